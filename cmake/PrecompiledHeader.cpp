@@ -1,0 +1,1 @@
+// The source file through which the shared precompiled headers are built.

@@ -1,0 +1,61 @@
+# One library a folder, one test program a library. A folder's CMakeLists.txt names what the folder
+# uses; its source files are found by themselves.
+
+# Adds every folder below `root` that has a CMakeLists.txt.
+function(stepboard_add_folders root)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${root}/CMakeLists.txt)
+    list(REMOVE_ITEM lists CMakeLists.txt)
+    foreach(list IN LISTS lists)
+        get_filename_component(folder ${list} DIRECTORY)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
+
+# A precompiled header that many targets share.
+function(stepboard_precompiled_header name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;USES;OPTIONS" ${ARGN})
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeader.cpp)
+    list(TRANSFORM ARG_HEADERS REPLACE "(.+)" "<\\1>")
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+    target_link_libraries(${name} PRIVATE ${ARG_USES})
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+endfunction()
+
+set(STEPBOARD_CORE_HEADERS
+    algorithm array atomic cmath complex condition_variable cstdint functional map memory mutex numbers
+    numeric optional ranges set span unordered_map variant vector
+    QColor QCoreApplication QDataStream QDateTime QDir QFile QFileInfo QObject QString QStringList
+    QTextStream QVariant QXmlStreamReader QAbstractTableModel)
+set(STEPBOARD_WIDGET_HEADERS ${STEPBOARD_CORE_HEADERS}
+    QApplication QBoxLayout QButtonGroup QCheckBox QComboBox QDialog QFormLayout QGraphicsScene
+    QGraphicsView QGridLayout QGroupBox QHeaderView QLabel QLineEdit QMouseEvent QPainter QPushButton
+    QRadioButton QSpinBox QTableView QTableWidget)
+
+stepboard_precompiled_header(pch_core HEADERS ${STEPBOARD_CORE_HEADERS} USES Qt5::Gui)
+stepboard_precompiled_header(pch_widgets HEADERS ${STEPBOARD_WIDGET_HEADERS} USES Qt5::Widgets)
+
+# stepboard_library(<name> [NO_QT | WIDGETS] [USES <library>...])
+#
+# The library made of the sources in this folder and its plain sub-folders. Headers are included by
+# their path below stepboard/. Only a WIDGETS library sees QtWidgets.
+function(stepboard_library name)
+    cmake_parse_arguments(ARG "NO_QT;WIDGETS" "" "USES" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp *.h *.qrc)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/stepboard)
+    target_link_libraries(${name} PUBLIC ${ARG_USES})
+    if(ARG_NO_QT)
+        return()
+    endif()
+
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    if(ARG_WIDGETS)
+        target_link_libraries(${name} PUBLIC Qt5::Widgets)
+        target_precompile_headers(${name} REUSE_FROM pch_widgets)
+    else()
+        target_link_libraries(${name} PUBLIC Qt5::Gui)
+        target_precompile_headers(${name} REUSE_FROM pch_core)
+    endif()
+endfunction()

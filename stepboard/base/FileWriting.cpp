@@ -1,0 +1,85 @@
+#include "base/FileWriting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+
+namespace {
+
+constexpr qint64 CopyBlockBytes = 1 << 20;
+constexpr int MostLinksFollowed = 40;
+
+std::filesystem::path NativePath(const QString& path) { return path.toStdU16String(); }
+
+// Where the file is, or would be created: a link may point to a file that is not there yet.
+std::filesystem::path ResolvedPath(const QString& path)
+{
+    QFileInfo file(path);
+    for (int links = 0; links < MostLinksFollowed && file.isSymLink(); ++links)
+        file.setFile(file.symLinkTarget());
+
+    const std::filesystem::path absolute = NativePath(file.absoluteFilePath());
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute : resolved;
+}
+
+} // namespace
+
+FileResult ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileResult::Failure(file.errorString());
+
+    const bool finished = write(file);
+    // commit() overlooks a failure of its own last flush, so flush first.
+    if (file.error() != QFile::NoError || !file.flush())
+        return FileResult::Failure(file.errorString());
+    if (!finished)
+        return FileResult::Failure("the contents could not be written");
+    return file.commit() ? FileResult{} : FileResult::Failure(file.errorString());
+}
+
+FileResult ReplaceFile(const QString& path, const QByteArray& contents)
+{
+    return ReplaceFile(path, [&](QIODevice& file) { return file.write(contents) == contents.size(); });
+}
+
+FileResult ReplaceWithCopy(const QString& source, const QString& target)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return FileResult::Failure(input.errorString());
+    if (IsSameFile(source, target))
+        return {};
+
+    const FileResult result = ReplaceFile(target, [&](QIODevice& output) {
+        QByteArray block(CopyBlockBytes, Qt::Uninitialized);
+        qint64 count = 0;
+        while ((count = input.read(block.data(), block.size())) > 0) {
+            if (output.write(block.data(), count) != count)
+                return false;
+        }
+        return count == 0;
+    });
+    return input.error() == QFile::NoError ? result : FileResult::Failure(input.errorString());
+}
+
+bool IsSameFile(const QString& first, const QString& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    std::error_code error;
+    return std::filesystem::equivalent(NativePath(first), NativePath(second), error) ||
+           ResolvedPath(first) == ResolvedPath(second);
+}
+
+QString WithSuffix(const QString& path, const QString& suffix)
+{
+    const int dot = path.lastIndexOf('.');
+    const int nameStart = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1;
+    return (dot >= nameStart ? path.left(dot) : path) + suffix;
+}

@@ -1,0 +1,65 @@
+#include "base/FileWriting.h"
+
+#include "support/core/Files.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(ReplaceFile, AFailureLeavesTheOldFileAndNothingElse)
+{
+    const ScratchFolder folder;
+    const QString path = folder.Write("card.txt", "old");
+
+    // The small size fails only when the buffer is flushed, the large one at once.
+    for (const int size : {100, 1 << 20}) {
+        const FullDisk full(10);
+        const FileResult result = ReplaceFile(path, QByteArray(size, 'x'));
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(result.Reason.isEmpty());
+    }
+    EXPECT_FALSE(ReplaceFile(path, [](QIODevice& file) { return file.write("half") < 0; }));
+    EXPECT_FALSE(ReplaceFile(folder.Path("missing/card.txt"), "new"));
+    EXPECT_EQ(folder.Read("card.txt"), "old");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"card.txt"});
+
+    EXPECT_TRUE(ReplaceFile(path, "new"));
+    EXPECT_EQ(folder.Read("card.txt"), "new");
+}
+
+TEST(ReplaceWithCopy, CopiesWholeOrNotAtAll)
+{
+    const ScratchFolder folder;
+    const QByteArray contents(3'000'000, 's');
+    const QString source = folder.Write("source", contents);
+    const QString target = folder.Write("target", "old");
+
+    EXPECT_FALSE(ReplaceWithCopy(folder.Path("missing"), target));
+    EXPECT_EQ(folder.Read("target"), "old");
+    EXPECT_TRUE(ReplaceWithCopy(source, source));
+    EXPECT_TRUE(ReplaceWithCopy(source, target));
+    EXPECT_EQ(folder.Read("target"), contents);
+}
+
+TEST(IsSameFile, SeesThroughLinks)
+{
+    const ScratchFolder folder;
+    const QString file = folder.Write("data/a.sgy", "a");
+    QFile::link(folder.Path("data"), folder.Path("alias"));
+    QFile::link(folder.Path("data/new.sgy"), folder.Path("dangling.sgy"));
+    std::filesystem::create_hard_link(file.toStdString(), folder.Path("hard.sgy").toStdString());
+
+    EXPECT_TRUE(IsSameFile(file, folder.Path("alias/a.sgy")));
+    EXPECT_TRUE(IsSameFile(file, folder.Path("hard.sgy")));
+    EXPECT_TRUE(IsSameFile(folder.Path("alias/new.sgy"), folder.Path("dangling.sgy")));
+    EXPECT_FALSE(IsSameFile(file, folder.Write("data/b.sgy", "a")));
+    EXPECT_FALSE(IsSameFile("", ""));
+}
+
+TEST(WithSuffix, CutsOnlyWithinTheFileName)
+{
+    EXPECT_EQ(WithSuffix("line.1/a.b.sgy", ".indx"), "line.1/a.b.indx");
+    EXPECT_EQ(WithSuffix("line.1/a", ".indx"), "line.1/a.indx");
+}

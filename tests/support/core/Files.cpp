@@ -1,0 +1,46 @@
+#include "support/core/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <random>
+#include <stdexcept>
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QString ScratchFolder::Write(const QString& name, const QByteArray& contents) const
+{
+    WriteFileBytes(Path(name), contents);
+    return Path(name);
+}
+
+QByteArray Mutated(QByteArray contents, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto below = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
+    for (int changes = 1 + below(4); changes > 0 && !contents.isEmpty(); --changes) {
+        const int position = below(contents.size());
+        switch (below(8)) {
+        case 0: contents.truncate(position); break;
+        case 1: contents.remove(position, 1 + below(8)); break;
+        case 2: contents.insert(position, contents.mid(position, 1 + below(80))); break;
+        case 3: contents.replace(position, 4, "\x7f\xff\xff\xff"); break;
+        case 4: contents[position] = "9-. \n"[below(5)]; break;
+        default: contents[position] = static_cast<char>(below(256)); break;
+        }
+    }
+    return contents;
+}

@@ -1,0 +1,3 @@
+#include "support/core/Files.h"
+
+QString SourcePath(const QString& relativePath) { return STEPBOARD_SOURCE_DIR "/" + relativePath; }
