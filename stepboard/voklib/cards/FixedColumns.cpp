@@ -1,0 +1,260 @@
+#include "voklib/cards/FixedColumns.h"
+
+#include "base/Undefined.h"
+#include "numerics/CheckedConversion.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view Blanks = " \t\r\n\v\f";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t LongestWrittenLine = 4096;
+constexpr int MostDecimals = 6;
+/// Marks the columns of a line in the making that no field has taken.
+constexpr char FreeColumn = '\0';
+
+/// The bytes of a line that a field covers; the length is npos for the rest of the line.
+struct ByteSpan
+{
+    std::size_t Offset;
+    std::size_t Length;
+};
+
+ByteSpan SpanOf(ColumnField field)
+{
+    const std::int64_t first = std::int64_t{field.Start} - 1;
+    const std::int64_t offset = std::max<std::int64_t>(first, 0);
+    if (field.Width < 0)
+        return {static_cast<std::size_t>(offset), std::string_view::npos};
+    const std::int64_t length = std::max<std::int64_t>(first + field.Width - offset, 0);
+    return {static_cast<std::size_t>(offset), static_cast<std::size_t>(length)};
+}
+
+QString FromBytes(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+/// Room for any double in fixed notation.
+using NumberBuffer = std::array<char, 400>;
+
+std::string_view FormatFixed(NumberBuffer& buffer, double value, int decimals, bool trailingZeros)
+{
+    const double shown = decimals == 0 ? std::round(value) + 0.0 : value; // Halves go up, and -0 is 0.
+    const char* end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, decimals)
+            .ptr;
+    std::string_view text(buffer.data(), end);
+    if (!trailingZeros && decimals > 0) {
+        text = text.substr(0, text.find_last_not_of('0') + 1);
+        if (text.ends_with('.'))
+            text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+ColumnField ColumnField::Between(int first, int last)
+{
+    return {first, last < first ? -1 : numerics::truncate_to(1.0 + last - first)};
+}
+
+std::string_view ColumnField::Cut(std::string_view line) const
+{
+    const ByteSpan span = SpanOf(*this);
+    return span.Offset < line.size() ? line.substr(span.Offset, span.Length) : std::string_view();
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto isBlank = [](char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<double> ParseReal(std::string_view text)
+{
+    text = Trimmed(text);
+    if (text.starts_with('+') && !text.starts_with("+-"))
+        text.remove_prefix(1);
+
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+ColumnReader::ColumnReader(QByteArray contents, QString fileName, VokConsole* console)
+    : m_contents(std::move(contents)), m_fileName(std::move(fileName)), m_console(console),
+      m_text(m_contents.constData(), m_contents.size())
+{
+    if (m_text.starts_with(ByteOrderMark))
+        m_text.remove_prefix(ByteOrderMark.size());
+    const bool openLastLine = !m_text.empty() && !m_text.ends_with('\n');
+    m_lineCount = static_cast<int>(std::ranges::count(m_text, '\n')) + (openLastLine ? 1 : 0);
+}
+
+bool ColumnReader::NextLine()
+{
+    m_line = {};
+    if (AtEnd())
+        return false;
+
+    const std::size_t end = std::min(m_text.find('\n', m_next), m_text.size());
+    m_line = m_text.substr(m_next, end - m_next);
+    while (m_line.ends_with('\r'))
+        m_line.remove_suffix(1);
+    m_next = end + 1;
+    ++m_lineNumber;
+    return true;
+}
+
+bool ColumnReader::OnlyBlanksFollow() const
+{
+    return m_text.find_first_not_of(Blanks, m_next) == std::string_view::npos;
+}
+
+QString ColumnReader::LineText() const
+{
+    return QString::fromUtf8(m_line.data(), static_cast<int>(m_line.size()));
+}
+
+std::string_view ColumnReader::AfterColon() const { return Trimmed(m_line.substr(m_line.rfind(':') + 1)); }
+
+QString ColumnReader::Text(ColumnField field) const { return FromBytes(field.Cut(m_line)); }
+
+double ColumnReader::Real(std::string_view text)
+{
+    if (const std::optional<double> value = ParseReal(text))
+        return *value;
+    if (!Trimmed(text).empty())
+        WarnOnce(m_warnedOfText, "%1, line %2: \"%3\" is not a number.  Such fields are read as 0.", text);
+    return 0;
+}
+
+int ColumnReader::Integer(std::string_view text)
+{
+    const double value = Real(text);
+    if (!numerics::fits_integer(value)) {
+        WarnOnce(m_warnedOfText, "%1, line %2: \"%3\" is out of range.  Such fields are read as 0.", text);
+        return 0;
+    }
+    const int whole = numerics::truncate_to(value);
+    if (whole != value)
+        WarnOnce(m_warnedOfFraction, "%1, line %2: %3 is not a whole number.  Such fractions are dropped.",
+                 text);
+    return whole;
+}
+
+void ColumnReader::WarnOnce(bool& warned, const char* message, std::string_view text)
+{
+    constexpr std::size_t longestQuote = 40;
+    if (std::exchange(warned, true))
+        return;
+    const QString quote = FromBytes(Trimmed(text).substr(0, longestQuote));
+    m_console->Warning(QString(message).arg(m_fileName, QString::number(m_lineNumber), quote));
+}
+
+ColumnWriter& ColumnWriter::Text(ColumnField field, const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    std::string_view kept(bytes.constData(), bytes.size());
+    while (kept.size() > SpanOf(field).Length && kept.ends_with(' '))
+        kept.remove_suffix(1);
+
+    if (kept.find_first_of("\r\n") != std::string_view::npos)
+        Refuse("holds a line end", field, kept);
+    else
+        Place(field, kept);
+    return *this;
+}
+
+ColumnWriter& ColumnWriter::Real(ColumnField field, double value, int decimals)
+{
+    return Number(field, value, decimals, true);
+}
+
+ColumnWriter& ColumnWriter::Digits(ColumnField field, double value)
+{
+    return Number(field, value, MostDecimals, false);
+}
+
+ColumnWriter& ColumnWriter::Number(ColumnField field, double value, int decimals, bool trailingZeros)
+{
+    NumberBuffer buffer;
+    std::string_view text = FormatFixed(buffer, value, decimals, trailingZeros);
+    if (!std::isfinite(value)) {
+        Refuse("is not a number", field, text);
+        return *this;
+    }
+
+    const std::size_t width = SpanOf(field).Length;
+    while (text.size() > width && decimals > 0)
+        text = FormatFixed(buffer, value, --decimals, trailingZeros);
+    const bool blankWillDo = value == 0 || value == UndefinedInt || value == UndefinedDouble;
+    Place(field, text.size() > width && blankWillDo ? std::string_view() : text);
+    return *this;
+}
+
+void ColumnWriter::Place(ColumnField field, std::string_view text)
+{
+    const ByteSpan span = SpanOf(field);
+    const std::size_t length = span.Length == std::string_view::npos ? text.size() : span.Length;
+    if (text.size() > length)
+        return Refuse("is too wide", field, text);
+    if (span.Offset + length > LongestWrittenLine)
+        return Refuse("lies beyond the longest line", field, text);
+
+    m_line.resize(std::max(m_line.size(), span.Offset + length), FreeColumn);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char byte = i < text.size() ? text[i] : ' ';
+        char& column = m_line[span.Offset + i];
+        if (column != FreeColumn && column != byte)
+            return Refuse("would overwrite another field", field, text);
+        column = byte;
+    }
+}
+
+void ColumnWriter::Refuse(const char* reason, ColumnField field, std::string_view text)
+{
+    if (m_result) {
+        m_result = FileResult::Failure(QString("line %1, column %2, width %3: \"%4\" %5")
+                                           .arg(QString::number(m_lineNumber), QString::number(field.Start),
+                                                QString::number(field.Width), FromBytes(text), reason));
+    }
+}
+
+void ColumnWriter::EndLine()
+{
+    std::ranges::replace(m_line, FreeColumn, ' ');
+    Bytes(m_line);
+    m_line.clear();
+}
+
+void ColumnWriter::Line(const QString& text) { Bytes(text.toStdString()); }
+
+void ColumnWriter::Bytes(std::string_view line)
+{
+    m_contents.append(line).push_back('\n');
+    ++m_lineNumber;
+}
+
+FileResult ColumnWriter::Save(const QString& path) const
+{
+    if (!m_result)
+        return m_result;
+    const auto size = static_cast<qint64>(m_contents.size());
+    return ReplaceFile(path, [&](QIODevice& file) { return file.write(m_contents.data(), size) == size; });
+}

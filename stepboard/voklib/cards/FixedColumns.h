@@ -1,0 +1,119 @@
+// The reader and the writer of fixed-column text, for every card and survey file. Columns are bytes,
+// counted from 1; numbers are in the C locale; lines may end in CR LF.
+#pragma once
+
+#include "base/FileWriting.h"
+#include "base/VokConsole.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Where a field lies in its line. Any numbers are safe: columns before the first do not exist, and a
+/// negative width means the rest of the line.
+struct ColumnField
+{
+    int Start = 1;
+    int Width = 0;
+
+    /// From the first to the last column, both included. A `last` before `first` means the rest of the line.
+    static ColumnField Between(int first, int last);
+
+    /// The field's part of `line`, blanks included: shorter, or empty, where the line ends early.
+    std::string_view Cut(std::string_view line) const;
+
+    bool operator==(const ColumnField&) const = default;
+};
+
+std::string_view Trimmed(std::string_view text);
+
+/// The finite decimal number that `text` holds, apart from blanks around it.
+std::optional<double> ParseReal(std::string_view text);
+
+/// Walks through the lines of a file and cuts fields from the current one. A field that is no number
+/// reads as 0; unless it is blank, the console is warned, once for the file.
+class ColumnReader
+{
+public:
+    /// `fileName` is for the warnings.
+    ColumnReader(QByteArray contents, QString fileName, VokConsole* console);
+
+    /// Makes the next line the current one. At the end of the file it gives false and an empty line.
+    bool NextLine();
+    bool AtEnd() const { return m_next >= m_text.size(); }
+    /// Whether nothing but blank lines follows the current line.
+    bool OnlyBlanksFollow() const;
+    /// The lines after the current one; the bound for any count that the file gives.
+    int LinesLeft() const { return m_lineCount - m_lineNumber; }
+    /// From 1; 0 before the first line.
+    int LineNumber() const { return m_lineNumber; }
+
+    /// The current line without its line end.
+    std::string_view Line() const { return m_line; }
+    QString LineText() const;
+    bool IsBlankLine() const { return Trimmed(m_line).empty(); }
+    /// What follows the last colon of the current line, or else all of it, without blanks around it.
+    std::string_view AfterColon() const;
+
+    /// Blanks included, one character a byte.
+    QString Text(ColumnField field) const;
+    bool IsBlank(ColumnField field) const { return Trimmed(field.Cut(m_line)).empty(); }
+    double Real(ColumnField field) { return Real(field.Cut(m_line)); }
+    /// "101.00" is 101. A fraction is cut off, with one warning for the file.
+    int Integer(ColumnField field) { return Integer(field.Cut(m_line)); }
+
+    /// The same for a piece of the current line that the caller has found.
+    double Real(std::string_view text);
+    int Integer(std::string_view text);
+
+private:
+    void WarnOnce(bool& warned, const char* message, std::string_view text);
+
+    QByteArray m_contents;
+    QString m_fileName;
+    VokConsole* m_console;
+    std::string_view m_text;
+    std::string_view m_line;
+    std::size_t m_next = 0;
+    int m_lineCount = 0;
+    int m_lineNumber = 0;
+    bool m_warnedOfText = false;
+    bool m_warnedOfFraction = false;
+};
+
+/// Builds a file in memory, every field left-aligned and padded in its own columns, in whatever order
+/// they are given. A number that is too wide loses decimals until it fits. If it still does not, an
+/// undefined value is left blank and any other fails the whole file, as do fields that collide.
+class ColumnWriter
+{
+public:
+    ColumnWriter& Text(ColumnField field, const QString& text);
+    ColumnWriter& Integer(ColumnField field, int value) { return Real(field, value, 0); }
+    ColumnWriter& Real(ColumnField field, double value, int decimals);
+    /// With as many decimals as the value needs and no exponent: 1234567 or 101.5.
+    ColumnWriter& Digits(ColumnField field, double value);
+    void EndLine();
+
+    /// A whole line and its line end, from text or from bytes as they were read.
+    void Line(const QString& text);
+    void Bytes(std::string_view line);
+
+    const std::string& Contents() const { return m_contents; }
+    /// Success, or the first field that could not be written.
+    FileResult Result() const { return m_result; }
+    /// Replaces the file atomically, and only when every field was written.
+    FileResult Save(const QString& path) const;
+
+private:
+    ColumnWriter& Number(ColumnField field, double value, int decimals, bool trailingZeros);
+    void Place(ColumnField field, std::string_view text);
+    void Refuse(const char* reason, ColumnField field, std::string_view text);
+
+    std::string m_contents;
+    std::string m_line;
+    int m_lineNumber = 1;
+    FileResult m_result;
+};

@@ -1,0 +1,104 @@
+#include "voklib/cards/FixedColumns.h"
+
+#include "base/Undefined.h"
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+
+#include <gmock/gmock.h>
+
+#include <climits>
+
+using testing::HasSubstr;
+
+TEST(ColumnField, CutsAnyColumnsSafely)
+{
+    const std::pair<ColumnField, std::string_view> cases[] = {
+        {{2, 3}, "bcd"},
+        {{5, 9}, "ef"},
+        {{7, 1}, ""},
+        {{0, 3}, "ab"},
+        {{-9, 3}, ""},
+        {{3, 0}, ""},
+        {{INT_MAX, INT_MAX}, ""},
+        {{INT_MIN, INT_MIN}, "abcdef"},
+        {ColumnField::Between(2, 2), "b"},
+        {ColumnField::Between(4, 3), "def"},
+    };
+    for (const auto& [field, text] : cases)
+        EXPECT_EQ(field.Cut("abcdef"), text) << field.Start << '/' << field.Width;
+}
+
+TEST(ColumnReader, ReadsLinesWithEitherEnd)
+{
+    ColumnReader reader("\xEF\xBB\xBFone\r\n\nkey: a: b \r\n ", "file", VokConsole::Silent());
+    EXPECT_EQ(reader.LinesLeft(), 4);
+    ASSERT_TRUE(reader.NextLine());
+    EXPECT_EQ(reader.Line(), "one");
+    ASSERT_TRUE(reader.NextLine());
+    EXPECT_TRUE(reader.IsBlankLine());
+    EXPECT_FALSE(reader.OnlyBlanksFollow());
+    ASSERT_TRUE(reader.NextLine());
+    EXPECT_EQ(reader.AfterColon(), "b");
+    EXPECT_TRUE(reader.OnlyBlanksFollow());
+    EXPECT_TRUE(reader.NextLine());
+    EXPECT_FALSE(reader.NextLine());
+    EXPECT_EQ(reader.LinesLeft(), 0);
+}
+
+TEST(ColumnReader, WarnsOnceOfTextAndOnceOfFractions)
+{
+    RecordingConsole console;
+    ColumnReader reader("", "file", &console);
+    EXPECT_EQ(reader.Real(" +1.5e2 "), 150);
+    EXPECT_EQ(reader.Integer("101.00"), 101);
+    EXPECT_EQ(reader.Real("   "), 0);
+    EXPECT_TRUE(console.Warnings().isEmpty());
+
+    for (const char* text : {"A12", "nan", "inf", "1e999", "1,5", "1 2", "+-3", "3e10"})
+        EXPECT_EQ(reader.Integer(text), 0) << text;
+    EXPECT_EQ(reader.Integer("12.7"), 12);
+    EXPECT_EQ(reader.Integer("-3.9"), -3);
+    ASSERT_EQ(console.Warnings().size(), 2);
+    EXPECT_THAT(console.WarningText(), HasSubstr("\"A12\" is not a number"));
+}
+
+TEST(ColumnWriter, PlacesFieldsAndDropsDecimalsUntilTheyFit)
+{
+    ColumnWriter writer;
+    writer.Real({11, 9}, 1234567.89, 2).Integer({2, 4}, -12).Real({21, 4}, 999.96, 2).EndLine();
+    writer.Real({1, 9}, UndefinedDouble, 2).Real({10, 4}, UndefinedDouble, 1).Text({14, 2}, "G1  ").EndLine();
+    writer.Digits({1, 8}, 1234567).Digits({9, 8}, 101.1F).Digits({17, 4}, 100).EndLine();
+    EXPECT_TRUE(writer.Result());
+    EXPECT_EQ(writer.Contents(), " -12      1234567.9 1000\n-99999999    G1\n1234567 101.1   100 \n");
+}
+
+TEST(ColumnWriter, AFieldThatCannotBeWrittenLeavesTheOldFile)
+{
+    const ScratchFolder folder;
+    const QString path = folder.Write("card", "old");
+    const std::pair<std::function<void(ColumnWriter&)>, const char*> cases[] = {
+        {[](ColumnWriter& writer) {
+             writer.Integer({1, 4}, 12345);
+         },
+         "too wide"},
+        {[](ColumnWriter& writer) {
+             writer.Real({1, 9}, NAN, 2);
+         },
+         "not a number"},
+        {[](ColumnWriter& writer) {
+             writer.Integer({1, 9}, 1).Integer({5, 9}, 2);
+         },
+         "another field"},
+        {[](ColumnWriter& writer) {
+             writer.Integer({INT_MAX, INT_MAX}, 1);
+         },
+         "longest line"},
+    };
+    for (const auto& [write, reason] : cases) {
+        ColumnWriter writer;
+        write(writer);
+        writer.EndLine();
+        EXPECT_THAT(writer.Save(path).Reason.toStdString(), HasSubstr(reason));
+        EXPECT_EQ(folder.Read("card"), "old");
+    }
+}
