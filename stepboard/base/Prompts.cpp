@@ -23,6 +23,7 @@ QStringList Prompts::ChooseFilesToOpen(QObject*, const FileRequest&) { return {}
 QString Prompts::ChooseFileToSave(QObject*, const FileRequest&) { return {}; }
 QString Prompts::ChooseFolder(QObject*, const FileRequest&) { return {}; }
 std::optional<QColor> Prompts::ChooseColor(QObject*, const QColor&) { return {}; }
+void Prompts::OfferFileCopy(const QString&, CopyTarget) {}
 void Prompts::SetBusy(bool) {}
 
 void Prompts::Information(QObject* parent, const QString& title, const QString& text)

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-enum class Answer { Ok, Cancel, Yes, No, Save, Discard, Retry, Abort, Ignore };
+enum class Answer { Ok, Cancel, Yes, No, Save, Discard, Retry, Abort, Ignore, Help };
 
 struct PromptBox
 {
@@ -31,6 +31,9 @@ struct FileRequest
     QString Filter;
 };
 
+/// The project folders that files can be copied into.
+enum class CopyTarget { Survey = 0, Seismic = 1 };
+
 /// Used as it is, this class is a user who is not there: boxes are declined and choosers cancelled.
 /// `parent` is the asking window, or null.
 class Prompts
@@ -46,6 +49,9 @@ public:
     virtual QString ChooseFileToSave(QObject* parent, const FileRequest& request);
     virtual QString ChooseFolder(QObject* parent, const FileRequest& request);
     virtual std::optional<QColor> ChooseColor(QObject* parent, const QColor& initial);
+
+    /// Lets the user copy files into `folder`, and returns when that is done.
+    virtual void OfferFileCopy(const QString& folder, CopyTarget target);
 
     /// Shows or removes the wait cursor. May be called from any thread; see BusyCursor.
     virtual void SetBusy(bool busy);

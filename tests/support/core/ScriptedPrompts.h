@@ -16,6 +16,7 @@ public:
 
     std::vector<PromptBox> Shown;
     std::vector<FileRequest> Requests;
+    std::vector<std::pair<QString, CopyTarget>> CopyOffers;
 
     /// For HasSubstr: the texts of all boxes so far.
     std::string ShownText() const
@@ -46,6 +47,11 @@ public:
     std::optional<QColor> ChooseColor(QObject*, const QColor&) override
     {
         return Colors.isEmpty() ? std::nullopt : std::optional(Colors.takeFirst());
+    }
+
+    void OfferFileCopy(const QString& folder, CopyTarget target) override
+    {
+        CopyOffers.emplace_back(folder, target);
     }
 
 private:

@@ -1,0 +1,136 @@
+#include "project/KajProject.h"
+
+#include "base/Prompts.h"
+#include "project/ProjectDescriptionXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString DescriptionSuffix = ".xml";
+
+} // namespace
+
+void KajProject::SetProgramFolder(const QString& folder)
+{
+    const bool exists = QFileInfo(folder).isDir();
+    const auto child = [&](const char* name) { return exists ? folder + name : QString(); };
+    ProgramFolder = folder;
+    ProjectFilesDirectory = child("/ProjectFiles");
+    ColorScaleFormatDirectory = child("/ColorScaleFormats");
+    SegyFormatDirectory = child("/SegyFormats");
+}
+
+void KajProject::SetDefaults() { ProjectAttributes::operator=({}); }
+
+FileResult KajProject::Load() { return ProjectDescriptionXml(ProjectFile).Read(*this); }
+
+FileResult KajProject::Save() const { return ProjectDescriptionXml(ProjectFile).Write(*this); }
+
+QString KajProject::GetNameFromFile() const
+{
+    QString name = QFileInfo(ProjectFile).fileName();
+    name.chop(DescriptionSuffix.size());
+    return name;
+}
+
+QString KajProject::GetSurveyDimensionText() const { return SurveyTypeTexts.TextOf(SurveyDimension); }
+
+FileResult KajProject::CreateProject()
+{
+    PrepareProjectFolders();
+    if (HasFlowDirectory && !GetFlowRoot().isEmpty()) {
+        GetDisplayFlowDirectory();
+        GetModelDirectory();
+        QDir(GetFlowRoot()).mkdir("TraceCalculator");
+    }
+    const FileResult described = Save();
+
+    SurveyRecord survey(GetSurveyFile());
+    survey.SurveyDimension = SurveyDimension;
+    const FileResult surveyed = AdoptAndSave(survey);
+
+    if (CopySurveyFiles)
+        Prompt().OfferFileCopy(GetSurveyDirectory(), CopyTarget::Survey);
+    if (CopySeismicFiles)
+        Prompt().OfferFileCopy(GetSeismicDirectory(), CopyTarget::Seismic);
+    return described ? surveyed : described;
+}
+
+FileResult KajProject::UpdateProject()
+{
+    PrepareProjectFolders();
+    if (const FileResult described = Save(); !described)
+        return described;
+
+    SurveyRecord survey(GetSurveyFile());
+    survey.SurveyDimension = SurveyDimension;
+    if (QFileInfo::exists(survey.FilePath)) {
+        if (const FileResult loaded = survey.Load(); !loaded)
+            return loaded;
+    }
+    return AdoptAndSave(survey);
+}
+
+// Names the project file and makes the folders that the flags ask for, most of them by asking for them.
+void KajProject::PrepareProjectFolders()
+{
+    ProjectFile = ProjectFilesDirectory + '/' + Name + DescriptionSuffix;
+    if (GetProjectDirectory().isEmpty())
+        return;
+
+    QDir().mkdir(GetProjectDirectory());
+    if (HasAuxiliaryDirectory)
+        GetAuxiliaryDirectory();
+    if (HasFlowDirectory)
+        GetJobDirectory();
+    if (HasDisplaysDirectory)
+        GetDisplaysDirectory();
+    if (HasImageDirectory)
+        GetImagesDirectory();
+    if (HasReportDirectory)
+        GetReportDirectory();
+    if (HasSeismicDirectory)
+        GetFieldDataDirectory();
+    if (HasSurveyDirectory)
+        QDir().mkdir(GetSurveyDirectory());
+}
+
+FileResult KajProject::AdoptAndSave(SurveyRecord survey)
+{
+    survey.ProjectName = Name;
+    survey.ProjectRootDirectory = RootDirectory;
+    survey.SurveyRootDirectory = GetSurveyDirectory();
+    ChangeSurvey([&](SurveyRecord& held) { held = survey; });
+    return SaveSurvey();
+}
+
+SurveyRecord KajProject::Survey() const
+{
+    const std::scoped_lock lock(m_surveyMutex);
+    return m_survey;
+}
+
+void KajProject::ChangeSurvey(const std::function<void(SurveyRecord&)>& change)
+{
+    const std::scoped_lock lock(m_surveyMutex);
+    change(m_survey);
+}
+
+FileResult KajProject::SaveSurvey() const
+{
+    const std::scoped_lock lock(m_surveyMutex);
+    return m_survey.Save();
+}
+
+FileResult KajProject::LoadSurvey()
+{
+    const std::scoped_lock lock(m_surveyMutex);
+    m_survey = SurveyRecord(GetSurveyFile());
+    const FileResult loaded = m_survey.Load();
+    if (!loaded)
+        m_survey.FilePath.clear(); // so that the default is never saved in place of the real survey
+    m_survey.SurveyDimension = SurveyDimension;
+    return loaded;
+}
