@@ -1,0 +1,33 @@
+#include "voklib/cards/ValueRange.h"
+
+#include "base/Undefined.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ValueRange::Widen(double value)
+{
+    if (value == UndefinedInt || value == UndefinedDouble || !std::isfinite(value))
+        return;
+    *this =
+        IsEmpty() ? ValueRange{value, value} : ValueRange{std::min(Minimum, value), std::max(Maximum, value)};
+}
+
+ValueRange ValueRange::RoundedOut() const
+{
+    constexpr ValueRange unit{0, 1};
+    if (IsEmpty())
+        return unit;
+
+    const double margin = Minimum < Maximum ? 0 : std::max(1.0, std::abs(Minimum) / 10);
+    const double low = Minimum - margin;
+    const double high = Maximum + margin;
+    const double step = std::pow(10.0, std::floor(std::log10(high - low)));
+    const ValueRange rounded{std::floor(low / step) * step, std::ceil(high / step) * step};
+    return std::isfinite(rounded.Maximum - rounded.Minimum) ? rounded : unit;
+}
+
+ValueRange ValueRange::RoundedFromZero() const
+{
+    return ValueRange{0, Maximum > 0 ? Maximum : 1}.RoundedOut();
+}

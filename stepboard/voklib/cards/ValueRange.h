@@ -1,0 +1,20 @@
+// The smallest and the largest of some values, and the round numbers around them for a plot axis.
+#pragma once
+
+struct ValueRange
+{
+    double Minimum = 999999999.0;
+    double Maximum = -999999999.0;
+
+    bool IsEmpty() const { return Minimum > Maximum; }
+    /// The values that stand for "undefined" stay out of the range.
+    void Widen(double value);
+
+    /// Both ends moved outwards to multiples of the largest power of ten within the span: 120 to 3370
+    /// gives 0 to 4000. The result always has a width.
+    ValueRange RoundedOut() const;
+    /// From 0 to the maximum, rounded in the same way; 0 to 1 without a positive maximum.
+    ValueRange RoundedFromZero() const;
+
+    bool operator==(const ValueRange&) const = default;
+};
