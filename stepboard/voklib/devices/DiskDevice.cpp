@@ -1,0 +1,190 @@
+#include "voklib/devices/DiskDevice.h"
+
+#include "voklib/devices/FileCalls.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+QIODevice::OpenMode FileMode(OpenMode mode)
+{
+    switch (mode) {
+    case OpenMode::Read: return QIODevice::ReadOnly;
+    case OpenMode::Write: return QIODevice::WriteOnly;
+    case OpenMode::Rewrite: return QIODevice::ReadWrite | QIODevice::Truncate;
+    case OpenMode::Update: break;
+    }
+    return QIODevice::ReadWrite;
+}
+
+} // namespace
+
+DiskDevice::DiskDevice(VokConsole* console, const QString& path, OpenMode mode) : VokDevice(console)
+{
+    if (OpenFile(path, mode))
+        m_kind = DeviceKind::Disk;
+}
+
+bool DiskDevice::OpenFile(const QString& path, OpenMode mode)
+{
+    const QFileInfo info(path);
+    m_mode = mode;
+    m_path = path;
+    m_fileName = info.fileName();
+    m_directory = info.path();
+
+    m_file.close();
+    m_file.setFileName(path);
+    m_isOpen = m_file.open(FileMode(mode) | QIODevice::Unbuffered);
+    if (m_isOpen)
+        return true;
+    return Fail(mode == OpenMode::Read ? DeviceStatus::ReadFailed : DeviceStatus::WriteFailed,
+                "failed to open disk file: " + path);
+}
+
+bool DiskDevice::Close()
+{
+    if (!m_isOpen)
+        return true;
+    m_isOpen = false;
+    m_file.unsetError();
+    m_file.close();
+    if (m_file.error() == QFileDevice::NoError)
+        return true;
+    return Fail(DeviceStatus::WriteFailed, "Error occurred writing to file: " + m_fileName + ErrorCodeText());
+}
+
+bool DiskDevice::ReadSome(std::span<char> destination)
+{
+    m_status = DeviceStatus::Success;
+    m_bytesRead = m_file.read(destination.data(), std::ssize(destination));
+    if (m_bytesRead >= 0 && m_console->ShowsLowLevel()) {
+        m_console->LowLevel(m_bytesRead == 0
+                                ? "read EOF from file: " + m_fileName
+                                : QString("read %1 bytes from file: %2").arg(m_bytesRead).arg(m_fileName));
+    }
+    return m_bytesRead >= 0;
+}
+
+bool DiskDevice::Read(std::span<char> destination)
+{
+    if (ReadSome(destination))
+        return m_bytesRead > 0;
+    return Fail(DeviceStatus::ReadFailed,
+                "Error occurred reading from file: " + m_fileName + ErrorCodeText());
+}
+
+bool DiskDevice::ReadBuffer(int count)
+{
+    if (!FitsBuffer(count))
+        return false;
+    return ReadSome(m_buffer.first(count)) ||
+           Fail(DeviceStatus::ReadFailed, "error occurred reading from file: " + m_fileName);
+}
+
+bool DiskDevice::ReadAt(qint64 position, std::span<char> destination) const
+{
+    const qint64 count = ReadFileAt(m_file.handle(), position, destination);
+    if (count != std::ssize(destination)) {
+        const QString reason =
+            count < 0 ? qt_error_string()
+                      : QString("the file ends before byte %1").arg(position + std::ssize(destination));
+        return Fail(DeviceStatus::ReadFailed,
+                    "Error occurred reading from file: " + m_fileName + " - " + reason);
+    }
+    if (m_console->ShowsLowLevel())
+        m_console->LowLevel(QString("read %1 bytes from file: %2").arg(count).arg(m_fileName));
+    return true;
+}
+
+bool DiskDevice::Write(std::span<const char> source)
+{
+    const qint64 count = std::ssize(source);
+    if (m_file.write(source.data(), count) != count || !m_file.flush())
+        return Fail(DeviceStatus::WriteFailed,
+                    "Error occurred writing to file: " + m_fileName + ErrorCodeText());
+    if (m_console->ShowsLowLevel())
+        m_console->LowLevel(QString("wrote %1 bytes to file: %2").arg(count).arg(m_fileName));
+    m_status = DeviceStatus::Success;
+    return true;
+}
+
+bool DiskDevice::WriteBuffer(int count) { return FitsBuffer(count) && Write(m_buffer.first(count)); }
+
+qint64 DiskDevice::Size() const { return m_file.size(); }
+
+bool DiskDevice::Seek(qint64 position)
+{
+    const auto text = [&](const char* pattern) { return QString(pattern).arg(position).arg(m_fileName); };
+
+    m_status = DeviceStatus::Success;
+    if (position < 0) {
+        return Fail(DeviceStatus::BadRequest,
+                    text("requested a seek to a negative byte position [%1] within disk file: %2"));
+    }
+    if (position > Size()) {
+        return Fail(DeviceStatus::BadRequest,
+                    text("requested a seek to a byte position [%1] beyond size of the disk file: %2"));
+    }
+    if (!m_file.seek(position))
+        return Fail(DeviceStatus::SeekRefused,
+                    text("error seeking to byte position %1 within disk file: %2"));
+    if (m_console->ShowsLowLevel())
+        m_console->LowLevel(text("seek to byte position %1 in file: %2"));
+    return true;
+}
+
+std::span<char> DiskDevice::Buffer()
+{
+    if (m_buffer.empty())
+        AllocateBuffer(StandardBufferSize);
+    return m_buffer;
+}
+
+bool DiskDevice::AllocateBuffer(int size)
+{
+    if (size <= 0)
+        return Fail(DeviceStatus::BadRequest, "cannot create buffer of size 0 for file: " + m_fileName);
+    ReleaseBuffer();
+    try {
+        m_ownBuffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return Fail(DeviceStatus::AllocationFailed, "failed to allocate memory for disk file: " + m_fileName);
+    }
+    m_buffer = m_ownBuffer;
+    m_status = DeviceStatus::Success;
+    return true;
+}
+
+bool DiskDevice::SetBuffer(std::span<char> buffer)
+{
+    if (!buffer.data())
+        return Fail(DeviceStatus::BadRequest, "cannot set null buffer for file: " + m_fileName);
+    if (buffer.empty())
+        return Fail(DeviceStatus::BadRequest, "cannot set buffer size to 0 for file: " + m_fileName);
+    ReleaseBuffer();
+    m_buffer = buffer;
+    m_status = DeviceStatus::Success;
+    return true;
+}
+
+void DiskDevice::ReleaseBuffer()
+{
+    m_buffer = {};
+    m_ownBuffer = std::vector<char>();
+}
+
+bool DiskDevice::FitsBuffer(int count)
+{
+    if (count >= 0 && count <= std::ssize(Buffer()))
+        return true;
+    return Fail(DeviceStatus::BadRequest,
+                QString("%1 bytes do not fit the buffer for file: %2").arg(count).arg(m_fileName));
+}
+
+QString DiskDevice::ErrorCodeText() const
+{
+    return QString(" - QFileDevice Error code %1").arg(static_cast<int>(m_file.error()));
+}

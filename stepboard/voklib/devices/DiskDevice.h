@@ -1,0 +1,60 @@
+// The device for one disk file. Nothing is held back in memory: what Write accepts is in the file.
+#pragma once
+
+#include "voklib/devices/VokDevice.h"
+
+#include <QFile>
+
+#include <vector>
+
+class DiskDevice : public VokDevice
+{
+public:
+    static constexpr int StandardBufferSize = 1'024'000;
+
+    /// Opens the file; see IsOpen.
+    DiskDevice(VokConsole* console, const QString& path, OpenMode mode);
+    /// A device that has no file yet.
+    explicit DiskDevice(VokConsole* console) : VokDevice(console) {}
+
+    /// Changes nothing: the constructor has opened the file.
+    bool Open(OpenMode) override { return true; }
+    bool Close() override;
+
+    bool Read(std::span<char> destination) override;
+    bool ReadBuffer(int count) override;
+    bool Write(std::span<const char> source) override;
+    bool WriteBuffer(int count) override;
+
+    /// Fills all of `destination` or fails, and leaves the position alone. Any number of threads may
+    /// call it at once.
+    bool ReadAt(qint64 position, std::span<char> destination) const;
+
+    qint64 Size() const override;
+    qint64 Position() const override { return m_file.pos(); }
+    /// The end of the file is a valid position; what lies beyond it is not.
+    bool Seek(qint64 position) override;
+    bool AtEnd() const override { return m_file.atEnd(); }
+    QString Directory() const override { return m_directory; }
+
+    /// The standard buffer is made when it is first needed, unless another has been given.
+    std::span<char> Buffer() override;
+    bool AllocateBuffer(int size);
+    /// The buffer stays the caller's.
+    bool SetBuffer(std::span<char> buffer);
+    void ReleaseBuffer();
+
+protected:
+    /// Makes `path` the device's file, in place of any that is open.
+    bool OpenFile(const QString& path, OpenMode mode);
+
+private:
+    bool ReadSome(std::span<char> destination);
+    bool FitsBuffer(int count);
+    QString ErrorCodeText() const;
+
+    QFile m_file;
+    QString m_directory;
+    std::vector<char> m_ownBuffer;
+    std::span<char> m_buffer;
+};

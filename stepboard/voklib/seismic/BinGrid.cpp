@@ -1,0 +1,47 @@
+#include "voklib/seismic/BinGrid.h"
+
+#include <cmath>
+
+namespace {
+
+struct GridOffsets
+{
+    double East;
+    double North;
+};
+
+GridOffsets Rotate(double easting, double northing, const BinGrid& grid)
+{
+    const double east = easting - grid.OriginEasting;
+    const double north = northing - grid.OriginNorthing;
+    return {north * grid.Sine + east * grid.Cosine, north * grid.Cosine - east * grid.Sine};
+}
+
+/// The nudge keeps a point that lies on a bin's edge from being truncated into the bin before.
+double Bins(double distance, double spacing)
+{
+    constexpr double nudge = 0.00001;
+    return distance / spacing + nudge;
+}
+
+} // namespace
+
+BinPosition ConvertToBinGrid(double easting, double northing, const BinGrid& grid)
+{
+    const auto [east, north] = Rotate(easting, northing, grid);
+    return {.Line = grid.FirstLine + grid.LineIncrement * Bins(east, grid.LineSpacing),
+            .Location = grid.FirstLocation + grid.LocationIncrement * Bins(north, grid.LocationSpacing)};
+}
+
+RotatedPosition RotateToGrid(double easting, double northing, const BinGrid& grid, float firstLine,
+                             float firstLocation)
+{
+    const auto [east, signedNorth] = Rotate(easting, northing, grid);
+    const double north = std::abs(signedNorth);
+    const auto lines = static_cast<float>(Bins(north, grid.LineSpacing));
+    const auto locations = static_cast<float>(Bins(east, grid.LocationSpacing));
+    return {.Line = firstLine + lines * static_cast<float>(grid.LineIncrement),
+            .Location = firstLocation + locations * grid.LocationIncrement,
+            .Easting = grid.OriginEasting + east,
+            .Northing = grid.OriginNorthing + north};
+}

@@ -1,0 +1,134 @@
+#include "voklib/seismic/SeismicTrace.h"
+
+#include "numerics/CheckedConversion.h"
+#include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/UniqueId.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+template <typename From, typename To>
+void CopyCommonPart(std::span<const From> source, std::span<To> target)
+{
+    const std::size_t count = std::min(source.size(), target.size());
+    for (std::size_t i = 0; i < count; ++i)
+        target[i] = static_cast<To>(source[i]);
+}
+
+/// Integers are cut toward zero.
+template <typename Type>
+Type Mean(Type first, Type second)
+{
+    return static_cast<Type>((static_cast<double>(first) + second) / 2);
+}
+
+} // namespace
+
+SeismicTrace::SeismicTrace(int sampleCount, float sampleInterval)
+{
+    Header.SampleInterval = sampleInterval;
+    SetSampleCount(sampleCount);
+}
+
+SeismicTrace::SeismicTrace(const DatasetDescription& dataset)
+    : SeismicTrace(dataset.SamplesPerTrace, dataset.SampleInterval)
+{}
+
+void SeismicTrace::SetSampleCount(int count) { m_samples.resize(std::max(count, 0)); }
+
+void SeismicTrace::ZeroSamples() { std::ranges::fill(m_samples, 0.0); }
+
+void SeismicTrace::ReleaseSamples() { m_samples = std::vector<double>(); }
+
+void SeismicTrace::ResetHeader()
+{
+    Header = {.SampleInterval = Header.SampleInterval};
+    MaximumAbsoluteSample = 0;
+}
+
+void SeismicTrace::AssignTraceNumber() { Header.TraceNumber = NextUniqueId(); }
+
+int SeismicTrace::HeaderValueInt(TraceHeaderKey key) const
+{
+    return numerics::truncate_to(Header.Value(key));
+}
+
+QVariant SeismicTrace::HeaderVariant(TraceHeaderKey key) const
+{
+    if (IsOriginalStationKey(key))
+        return {};
+    if (KeyInfo(key).Holds<int>())
+        return HeaderValueInt(key);
+    if (KeyInfo(key).Holds<float>())
+        return HeaderValue(key);
+    return HeaderValueDouble(key);
+}
+
+std::span<const double> SeismicTrace::SamplesFrom(int first) const
+{
+    return Samples().subspan(std::clamp(first, 0, SampleCount()));
+}
+
+void SeismicTrace::GetSampleRange(std::span<float> target, int first) const
+{
+    CopyCommonPart(SamplesFrom(first), target);
+}
+
+void SeismicTrace::GetSampleRangeDouble(std::span<double> target, int first) const
+{
+    CopyCommonPart(SamplesFrom(first), target);
+}
+
+void SeismicTrace::SetSamples(std::span<const float> source) { CopyCommonPart(source, Samples()); }
+
+void SeismicTrace::SetSamplesDouble(std::span<const double> source) { CopyCommonPart(source, Samples()); }
+
+void SeismicTrace::CopyHeader(const SeismicTrace& other, bool withSampleCount)
+{
+    const qint64 bytePosition = Header.BytePosition;
+    Header = other.Header;
+    Header.BytePosition = bytePosition;
+    if (withSampleCount)
+        SetSampleCount(other.SampleCount());
+}
+
+void SeismicTrace::CopyWithSamples(const SeismicTrace& other, int first, int count)
+{
+    CopyHeader(other, true);
+    other.GetSampleRangeDouble(Samples().first(std::clamp(count, 0, SampleCount())), first);
+}
+
+void SeismicTrace::CopyHeaderFrom(const TraceHeaderValues& values)
+{
+    const qint64 bytePosition = Header.BytePosition;
+    const int sliceNumber = Header.SliceNumber;
+    Header = values;
+    Header.BytePosition = bytePosition;
+    Header.SliceNumber = sliceNumber;
+}
+
+void SeismicTrace::AverageHeaders(const SeismicTrace& first, const SeismicTrace& second)
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKeyInfo& info : TraceHeaderKeys()) {
+        if (info.Key != None && info.Key != TraceNumber && info.Key != SliceNumber)
+            Header.SetField(info.Key, Mean(first.Header.Field(info.Key), second.Header.Field(info.Key)));
+    }
+
+    const auto average = [&](auto... fields) {
+        ((Header.*fields = Mean(first.Header.*fields, second.Header.*fields)), ...);
+    };
+    average(&TraceHeaderValues::SampleInterval, &TraceHeaderValues::StartTime,
+            &TraceHeaderValues::CoordinateScalar, &TraceHeaderValues::ElevationScalar,
+            &TraceHeaderValues::TimeScalar);
+    SetSampleCount(Mean(first.SampleCount(), second.SampleCount()));
+}
+
+void SeismicTrace::ScaleByGain()
+{
+    const double gain = std::exchange(Header.Gain, 1.0F);
+    for (double& sample : m_samples)
+        sample *= gain;
+}

@@ -1,0 +1,114 @@
+// The header of one trace, as a plain value. Code that knows which field it wants names it; a key that
+// the user chose goes through Value and SetValue.
+#pragma once
+
+#include "voklib/seismic/TraceHeaderKey.h"
+
+inline constexpr int LiveTraceType = 1;
+inline constexpr int DeadTraceType = 2;
+
+struct TraceHeaderValues
+{
+    qint64 BytePosition = 0; ///< Where the trace starts in its file.
+    int TraceNumber = 0;
+    int TraceType = 0; ///< The SEG-Y trace identification code; see IsDead.
+    int FieldFile = 0;
+    int Channel = 0;
+    float SampleInterval = 0; ///< In the dataset's unit: milliseconds for time data.
+    float StartTime = 0;      ///< The recording delay.
+
+    float Cmp = 0;
+    float CmpLine = 0;
+    float CmpLocation = 0;
+    double CmpEasting = 0;
+    double CmpNorthing = 0;
+    float CmpElevation = 0;
+    float CmpDatum = 0;
+
+    int SourceLine = 0;
+    float SourceLocation = 0;
+    double SourceEasting = 0;
+    double SourceNorthing = 0;
+    float SourceElevation = 0;
+    float SourceDatum = 0;
+    float ShotDepth = 0;
+    float UpholeTime = 0;
+    int SourceComponent = 0;
+
+    int ReceiverLine = 0;
+    float ReceiverLocation = 0;
+    double ReceiverEasting = 0;
+    double ReceiverNorthing = 0;
+    float ReceiverElevation = 0;
+    float ReceiverDatum = 0;
+    float ReceiverDepth = 0;
+    float ReceiverOrientation = 0;
+    int ReceiverComponent = 0;
+
+    int OriginalSourceLine = 0;
+    int OriginalSourceLocation = 0;
+    int OriginalReceiverLine = 0;
+    int OriginalReceiverLocation = 0;
+
+    float Offset = 0;
+    float Azimuth = 0;
+    float Rotation = 0;
+    float RayParameter = 0;
+    int Fold = 0;
+    int EarlyMuteTime = 0;
+    float Gain = 0;
+    float StaticTime = 0;
+    float SourceStatic = 0;
+    float ReceiverStatic = 0;
+    float Attribute = 0;
+    int StackPanel = 0; ///< The panel of a constant-velocity stack.
+    int SliceNumber = 0;
+    int GatherIndex = 0;
+    int AvaComponent = 0;
+
+    // Times are taken from ground level or from the seismic reference datum.
+    float VspMeasuredDepth = 0;
+    float VspTrueDepth = 0;
+    float VspOneWayTime = 0;
+    float VspOneWayTimeGround = 0;
+    float VspOneWayTimeDatum = 0;
+    float VspTwoWayTimeGround = 0;
+    float VspTwoWayTimeDatum = 0;
+    float VspAverageVelocity = 0;
+    float VspIntervalVelocity = 0;
+    float VspRmsVelocity = 0;
+    int VspComponent = 0;
+    float WeatheringDepth = 0;
+    float MonitorElevation = 0;
+
+    float UserDefined1 = 0;
+    float UserDefined2 = 0;
+    float UserDefined3 = 0;
+    float UserDefined4 = 0;
+    float UserDefined5 = 0;
+    float UserDefined6 = 0;
+    float UserDefined7 = 0;
+    float UserDefined8 = 0;
+    float UserDefined9 = 0;
+    float UserDefined10 = 0;
+    float UserDefined11 = 0;
+    float UserDefined12 = 0;
+
+    // How the values above are stored in a SEG-Y header. In memory they are always true values.
+    int CoordinateScalar = 1;
+    int ElevationScalar = 1;
+    int TimeScalar = -1000;
+
+    bool IsDead() const { return (TraceType & DeadTraceType) != 0; }
+
+    /// Exact for every field. 0 for None and for keys that steps cannot reach.
+    double Value(TraceHeaderKey key) const;
+    /// An integer field drops the fraction. Cmp and CmpLocation each set both fields.
+    void SetValue(TraceHeaderKey key, double value);
+
+    /// The one field that the key names, as files and index rows see it: None is the byte position.
+    double Field(TraceHeaderKey key) const;
+    void SetField(TraceHeaderKey key, double value);
+
+    bool operator==(const TraceHeaderValues&) const = default;
+};
