@@ -1,8 +1,23 @@
 #include "voklib/cards/SurveyColumnLayout.h"
 
+#include "numerics/CheckedConversion.h"
+
 #include <algorithm>
+#include <utility>
+
+int SurveyColumnLayout::Field::Width() const { return numerics::truncate_to(EndColumn + 1.0 - StartColumn); }
+
+void SurveyColumnLayout::Field::SetWidth(int width)
+{
+    EndColumn = numerics::truncate_to(StartColumn - 1.0 + width);
+}
 
 SurveyColumnLayout::Field* SurveyColumnLayout::Find(const QString& name)
+{
+    return const_cast<Field*>(std::as_const(*this).Find(name));
+}
+
+const SurveyColumnLayout::Field* SurveyColumnLayout::Find(const QString& name) const
 {
     const auto field = std::ranges::find_if(Fields, [&](const Field& candidate) {
         return candidate.Name.compare(name, Qt::CaseInsensitive) == 0;

@@ -18,6 +18,10 @@ struct SurveyColumnLayout
         bool Load = true;
 
         ColumnField Columns() const { return ColumnField::Between(StartColumn, EndColumn); }
+        /// For the pick files, whose descriptions give a start and a width.
+        int Width() const;
+        void SetWidth(int width);
+
         bool operator==(const Field&) const = default;
     };
 
@@ -30,6 +34,7 @@ struct SurveyColumnLayout
     bool ReadPointId() const { return !Fields.empty() && Fields.front().Load; }
     /// Letter case is ignored. Null when there is no such field.
     Field* Find(const QString& name);
+    const Field* Find(const QString& name) const;
 
     /// Each replaces the whole layout.
     SurveyColumnLayout& SetSpsPointDefaults();
