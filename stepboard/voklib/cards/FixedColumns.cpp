@@ -167,6 +167,12 @@ void ColumnReader::WarnOnce(bool& warned, const char* message, std::string_view 
     m_console->Warning(QString(message).arg(m_fileName, QString::number(m_lineNumber), quote));
 }
 
+ColumnWriter& ColumnWriter::Align(Alignment alignment)
+{
+    m_alignment = alignment;
+    return *this;
+}
+
 ColumnWriter& ColumnWriter::Text(ColumnField field, const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
@@ -218,8 +224,9 @@ void ColumnWriter::Place(ColumnField field, std::string_view text)
         return Refuse("lies beyond the longest line", field, text);
 
     m_line.resize(std::max(m_line.size(), span.Offset + length), FreeColumn);
+    const std::size_t indent = m_alignment == Alignment::Right ? length - text.size() : 0;
     for (std::size_t i = 0; i < length; ++i) {
-        const char byte = i < text.size() ? text[i] : ' ';
+        const char byte = i >= indent && i - indent < text.size() ? text[i - indent] : ' ';
         char& column = m_line[span.Offset + i];
         if (column != FreeColumn && column != byte)
             return Refuse("would overwrite another field", field, text);

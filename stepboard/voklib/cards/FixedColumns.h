@@ -84,12 +84,17 @@ private:
     bool m_warnedOfFraction = false;
 };
 
-/// Builds a file in memory, every field left-aligned and padded in its own columns, in whatever order
+/// Builds a file in memory, every field padded in its own columns, at first left-aligned, in whatever order
 /// they are given. A number that is too wide loses decimals until it fits. If it still does not, an
 /// undefined value is left blank and any other fails the whole file, as do fields that collide.
 class ColumnWriter
 {
 public:
+    enum class Alignment { Left, Right };
+
+    /// Holds for the fields that follow.
+    ColumnWriter& Align(Alignment alignment);
+
     ColumnWriter& Text(ColumnField field, const QString& text);
     ColumnWriter& Integer(ColumnField field, int value) { return Real(field, value, 0); }
     ColumnWriter& Real(ColumnField field, double value, int decimals);
@@ -115,5 +120,6 @@ private:
     std::string m_contents;
     std::string m_line;
     int m_lineNumber = 1;
+    Alignment m_alignment = Alignment::Left;
     FileResult m_result;
 };

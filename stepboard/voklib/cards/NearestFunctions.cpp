@@ -62,9 +62,10 @@ FunctionWeights InverseDistanceWeights(std::span<const Neighbour> neighbours)
 class NearestFunctions::Search
 {
 public:
-    explicit Search(QPointF point) : m_point(point) {}
+    /// For the `count` nearest, from 1 to Kept.
+    Search(QPointF point, std::size_t count) : m_point(point), m_count(count) {}
 
-    std::span<const Neighbour> Found(std::size_t count) const { return std::span(m_best).first(count); }
+    std::span<const Neighbour> Found() const { return std::span(m_best).first(m_count); }
 
     void Visit(std::span<const Node> nodes)
     {
@@ -75,7 +76,7 @@ public:
         if (halves[1].SquaredDistance < halves[0].SquaredDistance)
             std::swap(halves[0], halves[1]);
         for (const Half& half : halves) {
-            if (!half.Nodes.empty() && half.SquaredDistance <= m_best.back().SquaredDistance)
+            if (!half.Nodes.empty() && half.SquaredDistance <= Found().back().SquaredDistance)
                 Visit(half.Nodes);
         }
     }
@@ -99,13 +100,14 @@ private:
 
     void Offer(Neighbour candidate)
     {
-        for (Neighbour& kept : m_best) {
+        for (Neighbour& kept : std::span(m_best).first(m_count)) {
             if (candidate.IsNearerThan(kept))
                 std::swap(candidate, kept);
         }
     }
 
     QPointF m_point;
+    std::size_t m_count;
     std::array<Neighbour, Kept> m_best;
 };
 
@@ -152,7 +154,15 @@ FunctionWeights NearestFunctions::WeightsAt(QPointF point) const
 {
     if (m_nodes.empty())
         return {};
-    Search search(Tamed(point));
+    Search search(Tamed(point), std::min<std::size_t>(Kept, m_nodes.size()));
     search.Visit(m_nodes);
-    return InverseDistanceWeights(search.Found(std::min<std::size_t>(Kept, m_nodes.size())));
+    return InverseDistanceWeights(search.Found());
+}
+
+int NearestFunctions::NearestTo(QPointF point) const
+{
+    Search search(Tamed(point), 1);
+    if (!m_nodes.empty())
+        search.Visit(m_nodes);
+    return search.Found().front().Function;
 }

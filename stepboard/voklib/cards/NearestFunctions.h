@@ -20,6 +20,8 @@ public:
     /// the largest of their distances, one at distance d weighs ((R - d) / (d * R))^2, so the farthest has
     /// no weight. Functions at the point itself take all the weight, and equal distances share it equally.
     FunctionWeights WeightsAt(QPointF point) const;
+    /// The first of those alone, found faster; -1 when there are no functions.
+    int NearestTo(QPointF point) const;
 
 private:
     struct Box
