@@ -9,6 +9,19 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 // The font library keeps its caches until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
+namespace {
+
+QtMessageHandler printMessage = nullptr;
+
+/// The offscreen platform remarks on every window that it is asked to size or raise.
+void DropPlatformRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith("This plugin does not support"))
+        printMessage(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const QTemporaryDir home;
@@ -17,6 +30,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");
 
+    printMessage = qInstallMessageHandler(DropPlatformRemarks);
     testing::InitGoogleMock(&argc, argv);
     const QApplication application(argc, argv);
     return RUN_ALL_TESTS();

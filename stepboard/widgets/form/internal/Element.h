@@ -1,0 +1,77 @@
+// What a Form says about one of its parts. Each kind uses the members that apply to it.
+#pragma once
+
+#include "widgets/form/Form.h"
+
+namespace Ui {
+
+struct Limits
+{
+    double Minimum;
+    double Maximum;
+};
+
+struct Requirement
+{
+    Condition Test;
+    Refusal Otherwise;
+};
+
+struct Element
+{
+    // clang-format off
+    enum class Kind {
+        Sequence, Column, Row, Grid, Group, Tabs, Tab, Scroll, Buttons, Gap, Stretch,
+        Label, Check, Text, Number, Spin, Combo, Radio, Button, Custom, Table
+    };
+    // clang-format on
+
+    Kind Is;
+    QString Name;
+    QString Text;  ///< On the widget itself.
+    QString Label; ///< Beside the widget.
+    QString LabelName;
+    QString ToolTip;
+    std::vector<Form> Parts;
+
+    NumberBinding Value;
+    TextBinding TextValue;
+
+    std::vector<Condition> EnabledBy;
+    std::vector<Condition> ShownBy;
+    std::vector<Action> OnChange;
+    std::vector<Action> OnClick;
+    std::vector<Requirement> Requirements;
+
+    bool IsDisabled = false;
+    bool IsHidden = false;
+    bool IsReadOnly = false;
+    int Span = 1;
+    int Width = 0;
+
+    // Numbers and combo boxes
+    std::optional<int> Decimals;
+    int Digits = 6;
+    std::optional<Limits> Range;
+    double Step = 1;
+    Items Choices;
+
+    // Radio buttons and the layout that gathers them
+    bool ChoosesCode = false;
+    std::optional<double> RadioCode;
+    bool IsFallback = false;
+
+    // Buttons and groups
+    bool IsCheckable = false;
+    bool IsTool = false;
+    QString IconPath;
+
+    // Tables and their columns
+    QString CountName;
+    ListBinding List;
+    NewRowValue NewRow;
+
+    std::function<QWidget*()> Create;
+};
+
+} // namespace Ui

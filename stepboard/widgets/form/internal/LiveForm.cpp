@@ -1,0 +1,112 @@
+#include "widgets/form/internal/LiveForm.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QGroupBox>
+
+namespace Ui {
+namespace {
+
+template <class Part>
+Part& Found(Part* part, const QString& name)
+{
+    if (!part)
+        qFatal("The form has no control named \"%s\" that can be used in this way.", qPrintable(name));
+    return *part;
+}
+
+} // namespace
+
+Field& LiveForm::FieldNamed(const QString& name) const { return Found(m_fieldsByName.value(name), name); }
+
+QWidget& LiveForm::WidgetNamed(const QString& name) const { return Found(m_host.findChild<QWidget*>(name), name); }
+
+void LiveForm::AddField(const Element& element, std::unique_ptr<Field> field)
+{
+    connect(field.get(), &Field::Changed, this, [this, actions = element.OnChange] { Run(actions); });
+    if (!element.Name.isEmpty())
+        m_fieldsByName.insert(element.Name, field.get());
+    m_fields.push_back(std::move(field));
+}
+
+void LiveForm::AddClickActions(const Element& element, QWidget& widget)
+{
+    if (element.OnClick.empty())
+        return;
+    const auto run = [this, actions = element.OnClick] { Run(actions); };
+    if (auto* const group = qobject_cast<QGroupBox*>(&widget))
+        connect(group, &QGroupBox::clicked, this, run);
+    else
+        connect(&Found(qobject_cast<QAbstractButton*>(&widget), element.Name), &QAbstractButton::clicked, this, run);
+}
+
+void LiveForm::AddRules(const Element& element, const std::vector<QWidget*>& widgets)
+{
+    for (QWidget* const widget : widgets) {
+        for (const Condition& condition : element.EnabledBy)
+            m_enabling[widget].push_back({condition, element.Name});
+        for (const Condition& condition : element.ShownBy)
+            m_showing[widget].push_back({condition, element.Name});
+    }
+    for (const Requirement& requirement : element.Requirements)
+        m_requirements.push_back({{requirement.Test, element.Name}, requirement.Otherwise});
+}
+
+void LiveForm::Load()
+{
+    m_loading = true;
+    std::ranges::for_each(m_fields, &Field::Load);
+    std::ranges::for_each(m_fields, &Field::Settle);
+    m_loading = false;
+    ApplyRules();
+}
+
+std::optional<Refusal> LiveForm::FirstRefusal()
+{
+    FinishTyping();
+    for (const auto& [rule, refusal] : m_requirements) {
+        if (!rule.Test.Holds(m_controls, rule.Owner))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+void LiveForm::Store()
+{
+    FinishTyping();
+    std::ranges::for_each(m_fields, &Field::Store);
+}
+
+void LiveForm::Run(const std::vector<Action>& actions)
+{
+    if (m_loading)
+        return;
+    for (const Action& action : actions)
+        action(m_controls);
+    ApplyRules();
+}
+
+void LiveForm::ApplyRules()
+{
+    for (const auto& [widget, rules] : m_enabling)
+        widget->setEnabled(AllHold(rules));
+    for (const auto& [widget, rules] : m_showing)
+        widget->setVisible(AllHold(rules));
+}
+
+bool LiveForm::AllHold(const std::vector<Rule>& rules) const
+{
+    // All are asked, so that a misspelt name shows as soon as the dialog opens.
+    const auto fails = [this](const Rule& rule) { return !rule.Test.Holds(m_controls, rule.Owner); };
+    return std::ranges::count_if(rules, fails) == 0;
+}
+
+void LiveForm::FinishTyping()
+{
+    for (QAbstractSpinBox* const box : m_host.findChildren<QAbstractSpinBox*>()) {
+        if (!box->keyboardTracking())
+            box->interpretText();
+    }
+}
+
+} // namespace Ui

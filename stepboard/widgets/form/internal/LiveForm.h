@@ -1,0 +1,58 @@
+// A form at work: its fields, and the rules, callbacks and requirements that tie them together.
+#pragma once
+
+#include "widgets/form/internal/Element.h"
+#include "widgets/form/internal/Field.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+
+class LiveForm : public QObject
+{
+public:
+    LiveForm(QWidget& host, Controls& controls) : m_host(host), m_controls(controls) {}
+
+    QWidget& Host() const { return m_host; }
+    const Controls& Values() const { return m_controls; }
+    Field& FieldNamed(const QString& name) const;
+    QWidget& WidgetNamed(const QString& name) const;
+
+    void AddField(const Element& element, std::unique_ptr<Field> field);
+    void AddClickActions(const Element& element, QWidget& widget);
+    /// `widgets` are all that the element has put into its layout.
+    void AddRules(const Element& element, const std::vector<QWidget*>& widgets);
+
+    void Load();
+    std::optional<Refusal> FirstRefusal();
+    void Store();
+
+private:
+    struct Rule
+    {
+        Condition Test;
+        QString Owner;
+    };
+    using RulesByWidget = std::map<QWidget*, std::vector<Rule>>;
+
+    void Run(const std::vector<Action>& actions);
+    void ApplyRules();
+    bool AllHold(const std::vector<Rule>& rules) const;
+    void FinishTyping();
+
+    QWidget& m_host;
+    Controls& m_controls;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, Field*> m_fieldsByName;
+    RulesByWidget m_enabling;
+    RulesByWidget m_showing;
+    std::vector<std::pair<Rule, Refusal>> m_requirements;
+    bool m_loading = true;
+};
+
+} // namespace Ui
