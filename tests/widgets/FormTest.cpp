@@ -1,8 +1,7 @@
-#include "widgets/form/FormDialog.h"
-
 #include "support/core/Pictures.h"
 #include "support/core/ScriptedPrompts.h"
 #include "support/widgets/Driver.h"
+#include "widgets/form/FormDialog.h"
 
 #include <QSlider>
 
@@ -43,18 +42,19 @@ struct Settings
 
 Form FilterForm(Settings& s)
 {
-    return Group{"Filter",
-                 Check("ApplyCut", "Apply filter", s.ApplyCut),
-                 Column{Number("Frequency", "Corner frequency (Hz)", s.Frequency).Tip("Half power"),
-                        Number("Scale", "Scale", s.Scale)
-                            .Decimals(2)
-                            .Require([](double scale) { return scale <= 1; }, "The scale must not exceed one.")
-                            .DisabledBy("UseConstant")}
-                     .EnabledBy("ApplyCut"),
-                 Number("Taper", "Taper (samples)", s.Taper).ShownBy(Is("Phase", Phase::Zero)),
-                 Spin("Passes", "Passes", s.Passes).Range(1, 10),
-                 Combo("Logarithmic", "Logarithm", s.Logarithmic, {"No", "Yes"}),
-                 Combo("Key", "Header", s.Key, HeaderKeys())};
+    return Group{
+        "Filter",
+        Check("ApplyCut", "Apply filter", s.ApplyCut),
+        Column{Number("Frequency", "Corner frequency (Hz)", s.Frequency).Tip("Half power"),
+               Number("Scale", "Scale", s.Scale)
+                   .Decimals(2)
+                   .Require([](double scale) { return scale <= 1; }, "The scale must not exceed one.")
+                   .DisabledBy("UseConstant")}
+            .EnabledBy("ApplyCut"),
+        Number("Taper", "Taper (samples)", s.Taper).ShownBy(Is("Phase", Phase::Zero)),
+        Spin("Passes", "Passes", s.Passes).Range(1, 10),
+        Combo("Logarithmic", "Logarithm", s.Logarithmic, {"No", "Yes"}),
+        Combo("Key", "Header", s.Key, HeaderKeys())};
 }
 
 Form WindowForm(Settings& s)
@@ -62,12 +62,12 @@ Form WindowForm(Settings& s)
     const auto nextStart = [](std::span<const double> above, const Controls& controls) {
         return above[1] + above[2] - controls.Value("Overlap");
     };
-    return Group{"Windows",
-                 Spin("Windows", "Number of operators", s.Windows).Range(1, 10),
+    return Group{"Windows", Spin("Windows", "Number of operators", s.Windows).Range(1, 10),
                  Number("Overlap", "Overlap (ms)", s.Overlap).Decimals(1),
                  Table{"Table", RowNumbers("Window"),
                        NumberColumn("Start time (ms)", s.Starts).Decimals(2).NewRows(nextStart),
-                       NumberColumn("Window length (ms)", s.Lengths).Decimals(2), CheckColumn("Moveout", s.Moveout),
+                       NumberColumn("Window length (ms)", s.Lengths).Decimals(2),
+                       CheckColumn("Moveout", s.Moveout),
                        ComboColumn("Header", s.Keys, HeaderKeys()).NewRows(42)}
                      .CountedBy("Windows")};
 }
@@ -147,9 +147,20 @@ TEST(Form, OkStoresEditsAndCancelNone)
         form.User.Click(button);
 
         if (button == "Ok") {
-            expected = {.Frequency = 0, .Scale = 0, .Taper = 12, .Logarithmic = 1, .PhaseType = Phase::Minimum,
-                        .UseCard = false, .UseConstant = true, .Report = true, .FileName = "new.txt",
-                        .Windows = 1, .Starts = {0.004F}, .Lengths = {500.004F}, .Moveout = {false}, .Keys = {40}};
+            expected = {.Frequency = 0,
+                        .Scale = 0,
+                        .Taper = 12,
+                        .Logarithmic = 1,
+                        .PhaseType = Phase::Minimum,
+                        .UseCard = false,
+                        .UseConstant = true,
+                        .Report = true,
+                        .FileName = "new.txt",
+                        .Windows = 1,
+                        .Starts = {0.004F},
+                        .Lengths = {500.004F},
+                        .Moveout = {false},
+                        .Keys = {40}};
         }
         EXPECT_EQ(settings, expected) << button;
         EXPECT_FALSE(form.Dialog.isVisible());
@@ -263,7 +274,8 @@ private:
         const NumberBinding port{[] { return true; }, [&dialog](bool) { dialog.Events << "stored"; }};
         std::vector<Form> rows;
         for (const QString number : {"1", "2"})
-            rows.push_back(Row{Check("Use" + number, number), Row{Number("Start" + number, "")}.EnabledBy("Use" + number)});
+            rows.push_back(Row{Check("Use" + number, number),
+                               Row{Number("Start" + number, "")}.EnabledBy("Use" + number)});
         return Tabs{Tab{"Main", Check("Port", "Port", port).OnChange(&HookedDialog::on_Port_toggled),
                         Number("Gain", "Gain", Initially(3)).Range(0, 9), Custom<QSlider>("Slider")},
                     Tab{"Windows", Grid{Row{Label("Window"), Label("Start")}, rows}}};

@@ -38,7 +38,8 @@ TEST(OnlineDocumentation, OpensFromAHelpButtonAtTheAnchorAndMovesAbout)
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 
     view->setSource(QUrl("Other.html"));
-    for (const auto& [button, title] : {std::pair{"Previous", "Steps"}, {"Next", "Other"}, {"Home", "Steps"}}) {
+    for (const auto& [button, title] :
+         {std::pair{"Previous", "Steps"}, {"Next", "Other"}, {"Home", "Steps"}}) {
         user.Click(button);
         EXPECT_EQ(help->windowTitle(), QString("Online Documentation: ") + title);
     }

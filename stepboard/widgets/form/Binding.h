@@ -13,7 +13,7 @@
 namespace Ui {
 
 template <class T>
-concept Numeric = (std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_const_v<T>;
+concept Numeric = (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&!std::is_const_v<T>;
 
 /// A flag, a number or an enum, as a plain value.
 struct Code
@@ -46,7 +46,8 @@ struct NumberBinding
     NumberBinding();
 
     template <Numeric T>
-    NumberBinding(T& member) : NumberBinding([&member] { return member; }, [&member](T value) { member = value; })
+    NumberBinding(T& member)
+        : NumberBinding([&member] { return member; }, [&member](T value) { member = value; })
     {}
 
     template <std::invocable Getter, class Setter, class T = std::decay_t<std::invoke_result_t<Getter>>>
@@ -83,7 +84,8 @@ struct ListBinding
     ListBinding(List& list)
         : Size([&list] { return static_cast<int>(list.size()); }),
           Resize([&list](int size) { list.resize(size); }), At([&list](int row) -> NumberBinding {
-              return {[&list, row]() -> T { return list[row]; }, [&list, row](T value) { list[row] = value; }};
+              return {[&list, row]() -> T { return list[row]; },
+                      [&list, row](T value) { list[row] = value; }};
           }),
           IsWhole(!std::is_floating_point_v<T>)
     {}

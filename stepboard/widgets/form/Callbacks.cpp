@@ -14,7 +14,9 @@ Condition::~Condition() = default;
 
 Condition Is(Words name, Code code)
 {
-    return [name = QString(name), code](const Controls& controls) { return controls.Value(name) == code.Number; };
+    return [name = QString(name), code](const Controls& controls) {
+        return controls.Value(name) == code.Number;
+    };
 }
 
 Condition Not(const Condition& condition)

@@ -61,8 +61,7 @@ public:
     {}
 
     template <class Result, class Dialog>
-    Action(Result (Dialog::*slot)())
-        requires(!std::is_same_v<Dialog, Controls>)
+    Action(Result (Dialog::*slot)()) requires(!std::is_same_v<Dialog, Controls>)
         : m_run([slot](Controls& controls) { (dynamic_cast<Dialog&>(controls).*slot)(); })
     {}
 

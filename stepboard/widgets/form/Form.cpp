@@ -65,7 +65,10 @@ Element& Form::Edit()
 Form Form::Named(Words name) const { return With(*this, &Element::Name, QString(name)); }
 Form Form::LabelNamed(Words name) const { return With(*this, &Element::LabelName, QString(name)); }
 Form Form::Tip(Words toolTip) const { return With(*this, &Element::ToolTip, QString(toolTip)); }
-Form Form::EnabledBy(const Condition& condition) const { return Adding(*this, &Element::EnabledBy, condition); }
+Form Form::EnabledBy(const Condition& condition) const
+{
+    return Adding(*this, &Element::EnabledBy, condition);
+}
 Form Form::DisabledBy(const Condition& condition) const { return EnabledBy(Not(condition)); }
 Form Form::ShownBy(const Condition& condition) const { return Adding(*this, &Element::ShownBy, condition); }
 Form Form::HiddenBy(const Condition& condition) const { return ShownBy(Not(condition)); }
@@ -87,10 +90,13 @@ Row::Row(std::initializer_list<Form> parts) : Form(Element{.Is = Kind::Row, .Par
 Grid::Grid(std::initializer_list<Form> rows) : Form(Element{.Is = Kind::Grid, .Parts = rows}) {}
 Tabs::Tabs(std::initializer_list<Form> tabs) : Form(Element{.Is = Kind::Tabs, .Parts = tabs}) {}
 Scroll::Scroll(std::initializer_list<Form> parts) : Form(Element{.Is = Kind::Scroll, .Parts = parts}) {}
-Buttons::Buttons(std::initializer_list<Form> buttons) : Form(Element{.Is = Kind::Buttons, .Parts = buttons}) {}
-Tab::Tab(Words title, const Column& parts) : Form(Element{.Is = Kind::Tab, .Text = title, .Parts = {parts}}) {}
+Buttons::Buttons(std::initializer_list<Form> buttons) : Form(Element{.Is = Kind::Buttons, .Parts = buttons})
+{}
+Tab::Tab(Words title, const Column& parts) : Form(Element{.Is = Kind::Tab, .Text = title, .Parts = {parts}})
+{}
 
-Group::Group(Words title, const Column& parts) : Form(Element{.Is = Kind::Group, .Text = title, .Parts = {parts}})
+Group::Group(Words title, const Column& parts)
+    : Form(Element{.Is = Kind::Group, .Text = title, .Parts = {parts}})
 {}
 
 Form Group::Checkable(Words name, const NumberBinding& on) const
@@ -198,11 +204,15 @@ Form Custom(Words name, Words label, const std::function<QWidget*()>& create)
     return Draft({.Is = Kind::Custom, .Name = name, .Label = label, .Create = create});
 }
 
-TableColumn::TableColumn(const Form& control, const ListBinding& values) : Form(With(control, &Element::List, values))
+TableColumn::TableColumn(const Form& control, const ListBinding& values)
+    : Form(With(control, &Element::List, values))
 {}
 
 TableColumn TableColumn::Decimals(int count) const { return With(*this, &Element::Decimals, count); }
-TableColumn TableColumn::NewRows(const NewRowValue& value) const { return With(*this, &Element::NewRow, value); }
+TableColumn TableColumn::NewRows(const NewRowValue& value) const
+{
+    return With(*this, &Element::NewRow, value);
+}
 
 TableColumn TableColumn::NewRows(Code value) const
 {
@@ -222,7 +232,9 @@ TableColumn ComboColumn(Words heading, const ListBinding& codes, const Items& it
     return {Combo("", heading, {}, items), codes};
 }
 
-Table::Table(Words name, const Row& columns) : Form(Element{.Is = Kind::Table, .Name = name, .Parts = {columns}}) {}
+Table::Table(Words name, const Row& columns)
+    : Form(Element{.Is = Kind::Table, .Name = name, .Parts = {columns}})
+{}
 Form Table::CountedBy(Words spinBox) const { return With(*this, &Element::CountName, QString(spinBox)); }
 Form Table::CountedIn(const NumberBinding& count) const { return With(*this, &Element::Value, count); }
 

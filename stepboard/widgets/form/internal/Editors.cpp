@@ -80,9 +80,10 @@ Editor MakeSpin(const Element& control, Box* box)
     const auto [minimum, maximum] = control.Range.value_or(SpinRange);
     box->setRange(Code(minimum).As<Number>(), Code(maximum).As<Number>());
     box->setSingleStep(Code(control.Step).As<Number>());
-    return {box, Watch(
-                     box, qOverload<Number>(&Box::valueChanged), control.Value, [box] { return box->value(); },
-                     [box](double value) { box->setValue(Code(value).As<Number>()); })};
+    return {box,
+            Watch(
+                box, qOverload<Number>(&Box::valueChanged), control.Value, [box] { return box->value(); },
+                [box](double value) { box->setValue(Code(value).As<Number>()); })};
 }
 
 Editor MakeSpin(const Element& control)

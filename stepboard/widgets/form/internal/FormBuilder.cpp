@@ -109,7 +109,8 @@ public:
         if (element.ChoosesCode)
             m_live.AddField(element, m_radios->MakeCodeField(element.Value));
 
-        const Widgets widgets = Blends(element, cursor) ? AddInLine(element, cursor) : AddWidget(element, cursor);
+        const Widgets widgets =
+            Blends(element, cursor) ? AddInLine(element, cursor) : AddWidget(element, cursor);
         Decorate(element, widgets);
         return widgets;
     }

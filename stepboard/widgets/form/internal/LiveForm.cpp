@@ -19,7 +19,10 @@ Part& Found(Part* part, const QString& name)
 
 Field& LiveForm::FieldNamed(const QString& name) const { return Found(m_fieldsByName.value(name), name); }
 
-QWidget& LiveForm::WidgetNamed(const QString& name) const { return Found(m_host.findChild<QWidget*>(name), name); }
+QWidget& LiveForm::WidgetNamed(const QString& name) const
+{
+    return Found(m_host.findChild<QWidget*>(name), name);
+}
 
 void LiveForm::AddField(const Element& element, std::unique_ptr<Field> field)
 {
@@ -37,7 +40,8 @@ void LiveForm::AddClickActions(const Element& element, QWidget& widget)
     if (auto* const group = qobject_cast<QGroupBox*>(&widget))
         connect(group, &QGroupBox::clicked, this, run);
     else
-        connect(&Found(qobject_cast<QAbstractButton*>(&widget), element.Name), &QAbstractButton::clicked, this, run);
+        connect(&Found(qobject_cast<QAbstractButton*>(&widget), element.Name), &QAbstractButton::clicked,
+                this, run);
 }
 
 void LiveForm::AddRules(const Element& element, const std::vector<QWidget*>& widgets)

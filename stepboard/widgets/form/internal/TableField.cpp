@@ -39,10 +39,11 @@ TableField::TableField(const Element& table, QTableWidget& view, LiveForm& form)
     QHeaderView& header = *view.horizontalHeader();
     for (int column = 0; column < headings.size(); ++column) {
         const bool isCombo = m_columns[column].Is == Element::Kind::Combo;
-        header.resizeSection(column, std::max(header.sectionSizeHint(column),
-                                              isCombo ? ComboColumnWidth : LeastColumnWidth));
+        header.resizeSection(
+            column, std::max(header.sectionSizeHint(column), isCombo ? ComboColumnWidth : LeastColumnWidth));
     }
-    view.setMinimumWidth(header.length() + 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width());
+    view.setMinimumWidth(header.length() + 2 * view.frameWidth() +
+                         view.verticalScrollBar()->sizeHint().width());
     header.setStretchLastSection(true);
 }
 
@@ -102,13 +103,15 @@ void TableField::FollowCountBox()
     // Typing "10" must not pass through 1 and drop the rows on the way.
     m_countBox = &dynamic_cast<QSpinBox&>(m_form.WidgetNamed(m_table.CountName));
     m_countBox->setKeyboardTracking(false);
-    connect(&m_form.FieldNamed(m_table.CountName), &Field::Changed, this, [this] { Resize(m_countBox->value()); });
+    connect(&m_form.FieldNamed(m_table.CountName), &Field::Changed, this,
+            [this] { Resize(m_countBox->value()); });
 }
 
 int TableField::StoredRowCount() const
 {
     if (m_countBox)
-        return std::min(numerics::truncate_to(m_form.FieldNamed(m_table.CountName).Value()), m_countBox->value());
+        return std::min(numerics::truncate_to(m_form.FieldNamed(m_table.CountName).Value()),
+                        m_countBox->value());
     if (m_table.Value.Get)
         return numerics::truncate_to(m_table.Value.Get());
     int longest = 0;
