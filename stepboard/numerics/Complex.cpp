@@ -43,6 +43,13 @@ Value<Real> quotient(Value<Real> dividend, Value<Real> divisor)
 }
 
 template <class Real>
+Value<Real> quotient_by_reciprocal(Value<Real> dividend, Value<Real> divisor)
+{
+    const auto [conjugate, denominator] = scaled(divisor, real_part_is_larger(divisor));
+    return product(dividend, conjugate) * (1 / denominator);
+}
+
+template <class Real>
 Value<Real> quotient_of_real(Real dividend, Value<Real> divisor)
 {
     const auto [conjugate, denominator] = scaled(divisor, real_part_is_larger(divisor));
@@ -144,13 +151,10 @@ Value<Real> real_power(Value<Real> base, double exponent)
 complex complex_divide(complex dividend, complex divisor) { return quotient(dividend, divisor); }
 dcomplex dcomplex_divide(dcomplex dividend, dcomplex divisor) { return quotient(dividend, divisor); }
 
-complex complex_div(complex dividend, complex divisor)
-{
-    const auto [conjugate, denominator] = scaled(divisor, real_part_is_larger(divisor));
-    return product(dividend, conjugate) * (1 / denominator);
-}
-
+complex complex_div(complex dividend, complex divisor) { return quotient_by_reciprocal(dividend, divisor); }
 complex complex_div(float dividend, complex divisor) { return quotient_of_real(dividend, divisor); }
+dcomplex dcomplex_div(dcomplex dividend, dcomplex divisor) { return quotient_by_reciprocal(dividend, divisor); }
+dcomplex dcomplex_div(double dividend, dcomplex divisor) { return quotient_of_real(dividend, divisor); }
 complex complex_reciprocal(complex z) { return quotient_of_real(1.0f, z); }
 dcomplex dcomplex_reciprocal(dcomplex z) { return quotient_of_real(1.0, z); }
 

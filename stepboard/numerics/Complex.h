@@ -82,6 +82,8 @@ dcomplex dcomplex_divide(dcomplex dividend, dcomplex divisor);
 /// The form of the array kernels, which multiplies by the reciprocal of the denominator.
 complex complex_div(complex dividend, complex divisor);
 complex complex_div(float dividend, complex divisor);
+dcomplex dcomplex_div(dcomplex dividend, dcomplex divisor);
+dcomplex dcomplex_div(double dividend, dcomplex divisor);
 complex complex_reciprocal(complex z);
 dcomplex dcomplex_reciprocal(dcomplex z);
 

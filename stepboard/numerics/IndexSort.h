@@ -27,45 +27,53 @@ void insertion_sort(const T* values, std::span<int> order)
     }
 }
 
-/// Returns the parts below and above the median of the first, middle and last value.
-template <class T>
-std::pair<std::span<int>, std::span<int>> partition(const T* values, std::span<int> order)
+/// Returns the parts below and above the median of the first, middle and last of three or more items.
+template <class Item, class Less>
+std::pair<std::span<Item>, std::span<Item>> partition(std::span<Item> items, Less less)
 {
-    const auto putInOrder = [&](int& first, int& second) {
-        if (values[second] < values[first])
+    const auto putInOrder = [&](Item& first, Item& second) {
+        if (less(second, first))
             std::swap(first, second);
     };
     std::size_t up = 1;
-    std::size_t down = order.size() - 1;
-    std::swap(order[down / 2], order[1]);
-    putInOrder(order[0], order[down]);
-    putInOrder(order[1], order[down]);
-    putInOrder(order[0], order[1]);
+    std::size_t down = items.size() - 1;
+    std::swap(items[down / 2], items[1]);
+    putInOrder(items[0], items[down]);
+    putInOrder(items[1], items[down]);
+    putInOrder(items[0], items[1]);
 
-    // The pivot and the last value stop the two scans.
-    const T& pivot = values[order[1]];
+    // The pivot and the last item stop the two scans.
+    const Item pivot = items[1];
     for (;;) {
-        while (values[order[++up]] < pivot) {
+        while (less(items[++up], pivot)) {
         }
-        while (pivot < values[order[--down]]) {
+        while (less(pivot, items[--down])) {
         }
         if (down < up)
             break;
-        std::swap(order[up], order[down]);
+        std::swap(items[up], items[down]);
     }
-    std::swap(order[1], order[down]);
-    return {order.first(down), order.subspan(up)};
+    std::swap(items[1], items[down]);
+    return {items.first(down), items.subspan(up)};
+}
+
+/// Only data that would take quadratic time are partitioned this deep; a heap sort then finishes them.
+inline int depth_limit(std::size_t count)
+{
+    constexpr int depthPerDoubling = 8;
+    return depthPerDoubling * static_cast<int>(std::bit_width(count));
 }
 
 template <class T>
 void quicksort(const T* values, std::span<int> order, int depthLeft)
 {
+    const auto less = [values](int first, int second) -> bool { return values[first] < values[second]; };
     if (order.size() <= LongestForInsertion) {
         insertion_sort(values, order);
     } else if (depthLeft == 0) {
-        heap_sort(order, [&](int first, int second) -> bool { return values[first] < values[second]; });
+        heap_sort(order, less);
     } else {
-        const auto [below, above] = partition(values, order);
+        const auto [below, above] = index_sorting::partition(order, less);
         quicksort(values, below, depthLeft - 1);
         quicksort(values, above, depthLeft - 1);
     }
@@ -77,12 +85,9 @@ void quicksort(const T* values, std::span<int> order, int depthLeft)
 template <std::ranges::contiguous_range Values>
 void index(const Values& values, std::span<int> order)
 {
-    // Only data that would take quadratic time get this deep; a heap sort then finishes them.
-    constexpr int depthPerDoubling = 8;
     order = order.first(std::ranges::size(values));
     std::iota(order.begin(), order.end(), 0);
-    index_sorting::quicksort(std::ranges::data(values), order,
-                             depthPerDoubling * static_cast<int>(std::bit_width(order.size())));
+    index_sorting::quicksort(std::ranges::data(values), order, index_sorting::depth_limit(order.size()));
 }
 
 } // namespace numerics
