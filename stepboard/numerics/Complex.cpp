@@ -153,7 +153,10 @@ dcomplex dcomplex_divide(dcomplex dividend, dcomplex divisor) { return quotient(
 
 complex complex_div(complex dividend, complex divisor) { return quotient_by_reciprocal(dividend, divisor); }
 complex complex_div(float dividend, complex divisor) { return quotient_of_real(dividend, divisor); }
-dcomplex dcomplex_div(dcomplex dividend, dcomplex divisor) { return quotient_by_reciprocal(dividend, divisor); }
+dcomplex dcomplex_div(dcomplex dividend, dcomplex divisor)
+{
+    return quotient_by_reciprocal(dividend, divisor);
+}
 dcomplex dcomplex_div(double dividend, dcomplex divisor) { return quotient_of_real(dividend, divisor); }
 complex complex_reciprocal(complex z) { return quotient_of_real(1.0f, z); }
 dcomplex dcomplex_reciprocal(dcomplex z) { return quotient_of_real(1.0, z); }
