@@ -4,13 +4,6 @@
 
 #include <vector>
 
-namespace {
-
-/// More rows than this in one insertion are a typing error, and would exhaust the memory.
-constexpr int MostNewRows = 1'000'000;
-
-} // namespace
-
 bool KajTableModel::Holds(int row, int column) const
 {
     return row >= 0 && row < RowCount() && column >= 0 && column < ColumnCount();

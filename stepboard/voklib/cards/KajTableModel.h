@@ -21,6 +21,9 @@ public:
         QVariant Value;
     };
 
+    /// More rows than this in one insertion are a typing error, and would exhaust the memory.
+    static constexpr int MostNewRows = 1'000'000;
+
     using QAbstractTableModel::QAbstractTableModel;
 
     QStringList Titles;

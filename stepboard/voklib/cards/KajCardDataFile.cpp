@@ -1,0 +1,295 @@
+// Reading and writing the file of a card.
+#include "base/FileWriting.h"
+#include "voklib/cards/KajCardData.h"
+#include "voklib/cards/SortKeyNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr qint64 LargestFileBytes = 2'000'000'000;
+
+/// The titles that contain another kind's word, as "Linear Velocity" contains "Velocity".
+constexpr std::array CompoundTitles = {
+    "Linear Velocity File", "Offset Gains File", "Receiver Gains File", "Source Gains File",  "Receiver Statics File",
+    "Source Statics File",  "Trace Edit File",   "Trace Reversal File", "Select Traces File", "Trace Statics File",
+};
+
+constexpr std::array<std::pair<const char*, TraceHeaderKey DataSortKeys::*>, SortLevelCount> SortKeyLines = {{
+    {"Primary data sort key:", &DataSortKeys::Primary},
+    {"Secondary data sort key:", &DataSortKeys::Secondary},
+    {"Tertiary data sort key:", &DataSortKeys::Tertiary},
+    {"Quaternary data sort key:", &DataSortKeys::Quaternary},
+}};
+constexpr int NarrowLabelWidth = 26;
+constexpr int PickFileLabelWidth = 30;
+constexpr int CoordinateDecimals = 2;
+
+bool IsWholeNumber(const LineField& field)
+{
+    return field.Whole || std::holds_alternative<int SeismicPick::*>(field.Field);
+}
+
+/// In its own columns, but without padding.
+void WriteCountLine(ColumnWriter& writer, ColumnField field, std::size_t count)
+{
+    const QString digits = QString::number(count);
+    writer.Text({field.Start, std::min(field.Width, digits.size())}, digits).EndLine();
+}
+
+} // namespace
+
+bool KajCardData::HasData() const { return QFileInfo(m_fileName).size() != 0; }
+
+std::optional<QByteArray> KajCardData::ReadFile(CardAccess access) const
+{
+    QFile file(m_fileName);
+    if (access == CardAccess::Edit && !m_fileName.isEmpty() && !file.exists())
+        return QByteArray();
+
+    const bool tooLarge = file.size() > LargestFileBytes;
+    if (!tooLarge && file.open(QIODevice::ReadOnly)) {
+        const QByteArray contents = file.read(file.size());
+        if (file.error() == QFile::NoError)
+            return contents;
+    }
+    m_console->Error(m_kind.OpenError.arg(m_fileName, tooLarge ? "The file is too large" : file.errorString()), true);
+    return std::nullopt;
+}
+
+bool KajCardData::Load(CardAccess access)
+{
+    m_sortKeys = m_kind.SortKeys.value_or(DefaultSortKeys(m_kind.Type));
+    CurrentFunction = CurrentRow = 0;
+    ClearRows();
+    m_state = State::Failed;
+
+    const std::optional<QByteArray> contents = ReadFile(access);
+    if (!contents)
+        return false;
+    ColumnReader reader(*contents, m_fileName, m_console);
+    if (!ReadContents(reader)) {
+        ClearRows();
+        return false;
+    }
+
+    SortRows({SortedKeyCount()});
+    BuildFunctionIndex();
+    m_state = State::Loaded;
+    return true;
+}
+
+bool KajCardData::ReadContents(ColumnReader& reader)
+{
+    return reader.AtEnd() || (ReadHeader(reader) && ReadSortKeys(reader) && ReadFunctions(reader));
+}
+
+bool KajCardData::NamesThisKind(const QString& header) const
+{
+    const auto isForeign = [&](const char* title) {
+        return header.contains(title, Qt::CaseInsensitive) && !m_kind.HeaderText.contains(title);
+    };
+    return header.contains(m_kind.HeaderWord, Qt::CaseInsensitive) && std::ranges::none_of(CompoundTitles, isForeign);
+}
+
+bool KajCardData::ReadHeader(ColumnReader& reader)
+{
+    for (int line = 0; line < m_layout.CommentLines && reader.NextLine();)
+        ++line;
+    return NamesThisKind(reader.LineText()) || m_console->Fail(m_kind.WrongKindError.arg(m_fileName), true);
+}
+
+bool KajCardData::ReadSortKeys(ColumnReader& reader)
+{
+    if (m_kind.SortKeyLines == CardKind::KeyLines::None)
+        return true;
+    const bool oldVersion = m_kind.SortKeyLines == CardKind::KeyLines::Narrow && !reader.LineText().contains("3.0");
+    if (oldVersion || m_layout.SortKeyLines <= 0) {
+        m_console->Warning(QString("%1 names no sort keys.  It is taken to be keyed by %2 and %3.")
+                               .arg(m_fileName, CardText::HeaderKeyName(m_sortKeys.Primary),
+                                    CardText::HeaderKeyName(m_sortKeys.Secondary)));
+        return true;
+    }
+
+    for (int line = 0; line < m_layout.SortKeyLines; ++line) {
+        if (!reader.NextLine())
+            return ReportShortFile();
+        const QString name = reader.LineText().section(':', -1).simplified();
+        if (line < SortLevelCount)
+            m_sortKeys.*SortKeyLines[line].second = CardText::HeaderKeyCode(name);
+        else if (line == SortLevelCount)
+            m_sortKeys.Flag = CardText::RecordFlagCode(name);
+    }
+    return true;
+}
+
+bool KajCardData::NextDataLine(ColumnReader& reader)
+{
+    while (reader.NextLine()) {
+        if (!reader.IsBlankLine())
+            return true;
+    }
+    return false;
+}
+
+bool KajCardData::ReportShortFile() const
+{
+    const QString text = QString("%1 has fewer lines than its counts say.").arg(m_fileName);
+    if (!m_kind.LoadsWhenShort)
+        return m_console->Fail(text + "  The file will not be loaded.", true);
+    m_console->Warning(text);
+    return true;
+}
+
+bool KajCardData::ReadFunctions(ColumnReader& reader)
+{
+    if (!NextDataLine(reader))
+        return ReportShortFile();
+    const int count = ReadFunctionCount(reader);
+
+    const SeismicPick blank(m_sortKeys, m_kind.Type);
+    bool whole = m_kind.FunctionKeys == 0 ? ReadCountedLines(reader, count, blank) : count >= 0;
+    for (int function = 0; m_kind.FunctionKeys > 0 && whole && function < count; ++function) {
+        SeismicPick shared = blank;
+        whole = NextDataLine(reader) && ReadCountedLines(reader, ReadFunctionLine(reader, shared), shared);
+    }
+    if (!whole)
+        return ReportShortFile();
+
+    if (NextDataLine(reader)) {
+        m_console->Warning(QString("%1 has more lines than its counts say.  Line %2 and what follows are not read.")
+                               .arg(m_fileName, QString::number(reader.LineNumber())));
+    }
+    return true;
+}
+
+bool KajCardData::ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function)
+{
+    for (int line = 0; line < count; ++line) {
+        if (!NextDataLine(reader))
+            return false;
+        ReadValueLine(reader, function);
+    }
+    return count >= 0;
+}
+
+int KajCardData::ReadFunctionLine(ColumnReader& reader, SeismicPick& function)
+{
+    const int line = reader.Integer(m_layout[CardField::Line]);
+    const int location = m_kind.FunctionKeys > 1 ? reader.Integer(m_layout[CardField::Location]) : 0;
+    AssignFunctionKeys(function, line, location);
+    if (m_kind.FunctionsHavePosition)
+        function.SetPosition({reader.Real(m_layout[CardField::Easting]), reader.Real(m_layout[CardField::Northing])});
+    return reader.Integer(m_layout[CardField::ValueCount]);
+}
+
+void KajCardData::ReadValueLine(ColumnReader& reader, SeismicPick row)
+{
+    for (const LineField& field : m_kind.ValueLine) {
+        const ColumnField columns = m_layout[field.Role];
+        row.Set(field.Field, IsWholeNumber(field) ? reader.Integer(columns) : reader.Real(columns));
+    }
+    TakeKeysFromFields(row);
+    m_rows.push_back(row);
+}
+
+bool KajCardData::Write() { return Save(false); }
+
+bool KajCardData::SaveWithBackup()
+{
+    m_saveName = m_fileName;
+    return Save(true);
+}
+
+bool KajCardData::SaveAs(const QString& fileName)
+{
+    m_saveName = fileName;
+    return Save(false);
+}
+
+bool KajCardData::Save(bool withBackup)
+{
+    const auto fail = [&](const QString& reason) {
+        return m_console->Fail(QString("cannot write %1: %2").arg(m_saveName, reason), true);
+    };
+    if (!m_kind.Writable)
+        return fail("files of this kind can only be read");
+    if (m_state == State::Failed && IsSameFile(m_saveName, m_fileName) && HasData())
+        return fail("the file was not loaded, and its contents would be lost");
+
+    // The old backup is kept until the new contents are known to be sound.
+    ColumnWriter writer;
+    WriteContents(writer);
+    if (const FileResult formatted = writer.Result(); !formatted)
+        return fail(formatted.Reason);
+
+    if (withBackup && QFileInfo::exists(m_fileName)) {
+        const QString backup = m_fileName + ".bak";
+        if (const FileResult copied = ReplaceWithCopy(m_fileName, backup); !copied)
+            return fail(QString("no backup could be made in %1: %2").arg(backup, copied.Reason));
+    }
+    const FileResult saved = writer.Save(m_saveName);
+    return saved || fail(saved.Reason);
+}
+
+void KajCardData::WriteContents(ColumnWriter& writer) const
+{
+    WriteHeader(writer);
+    const bool hasFunctionLines = m_kind.FunctionKeys > 0;
+    const std::vector<CardFunctionEntry> functions = GroupRows(m_kind.FunctionKeys);
+    WriteCountLine(writer, m_layout[CardField::Count], hasFunctionLines ? functions.size() : m_rows.size());
+
+    for (const CardFunctionEntry& function : functions) {
+        const auto rows = std::span(m_rows).subspan(function.FirstRow, function.RowCount);
+        if (hasFunctionLines) {
+            WriteFunctionLine(writer, rows);
+            writer.EndLine();
+        }
+        for (const SeismicPick& row : rows) {
+            WriteValueLine(writer, row);
+            writer.EndLine();
+        }
+    }
+}
+
+void KajCardData::WriteHeader(ColumnWriter& writer) const
+{
+    writer.Line(HeaderText());
+    if (m_kind.SortKeyLines == CardKind::KeyLines::None)
+        return;
+
+    const int width = m_kind.SortKeyLines == CardKind::KeyLines::Narrow ? NarrowLabelWidth : PickFileLabelWidth;
+    for (const auto& [label, key] : SortKeyLines)
+        writer.Line(QString(label).leftJustified(width) + CardText::HeaderKeyName(m_sortKeys.*key));
+    writer.Line(QString("Record flag:").leftJustified(width) + CardText::RecordFlagName(m_sortKeys.Flag));
+}
+
+void KajCardData::WriteFunctionLine(ColumnWriter& writer, std::span<const SeismicPick> rows) const
+{
+    const SeismicPick& first = rows.front();
+    writer.Real(m_layout[CardField::Line], std::trunc(first.Key1), 0);
+    if (m_kind.FunctionKeys > 1)
+        writer.Real(m_layout[CardField::Location], std::trunc(first.Key2), 0);
+    writer.Integer(m_layout[CardField::ValueCount], static_cast<int>(rows.size()));
+    if (m_kind.FunctionsHavePosition) {
+        writer.Real(m_layout[CardField::Easting], first.Position().x(), CoordinateDecimals);
+        writer.Real(m_layout[CardField::Northing], first.Position().y(), CoordinateDecimals);
+    }
+}
+
+void KajCardData::WriteValueLine(ColumnWriter& writer, const SeismicPick& row) const
+{
+    for (const LineField& field : m_kind.ValueLine) {
+        const double value = row.Get(field.Field);
+        if (IsWholeNumber(field))
+            writer.Real(m_layout[field.Role], std::trunc(value), 0);
+        else
+            writer.Real(m_layout[field.Role], value, field.Decimals);
+    }
+}
