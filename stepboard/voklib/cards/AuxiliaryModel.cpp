@@ -25,7 +25,8 @@ TableCell AuxiliaryModel::CellAt(int row, int column)
 {
     SeismicPick& pick = m_card.m_rows[m_firstRow + row];
     const CardColumnInfo& info = DescribeColumn(column, m_card.CardType());
-    return {std::visit([&](auto member) { return TableCell::Field(&(pick.*member)); }, info.Field), info.Format};
+    return {std::visit([&](auto member) { return TableCell::Field(&(pick.*member)); }, info.Field),
+            info.Format};
 }
 
 bool AuxiliaryModel::AcceptsNewRows() const { return RowCount() > 0 || m_card.SharedKeyCount() == 0; }
@@ -33,7 +34,8 @@ bool AuxiliaryModel::AcceptsNewRows() const { return RowCount() > 0 || m_card.Sh
 void AuxiliaryModel::InsertBlankRows(int row, int count)
 {
     // The row before the new ones, so that they stay there when one entry holds several functions.
-    const SeismicPick sibling = RowCount() > 0 ? m_card.m_rows[m_firstRow + std::max(row - 1, 0)] : m_card.BlankRow();
+    const SeismicPick sibling =
+        RowCount() > 0 ? m_card.m_rows[m_firstRow + std::max(row - 1, 0)] : m_card.BlankRow();
     m_card.InsertBlankRows(m_firstRow + row, count, sibling);
     m_rowCount += count;
     m_card.RebuildIndexForModel();

@@ -9,7 +9,9 @@ class KajCardData;
 class AuxiliaryModel : public KajTableModel
 {
 public:
-    explicit AuxiliaryModel(KajCardData& card, QObject* parent = nullptr) : KajTableModel(parent), m_card(card) {}
+    explicit AuxiliaryModel(KajCardData& card, QObject* parent = nullptr)
+        : KajTableModel(parent), m_card(card)
+    {}
 
     /// Shows a run of the card's rows.
     void SetFunction(int firstRow, int rowCount);

@@ -30,7 +30,8 @@ DataSortKeys DefaultSortKeys(AuxiliaryType type)
     case Type::FieldFileStatics: return {SourceLine, FieldFile, StaticTime};
     case Type::TraceStatics: return {TraceNumber};
     case Type::OffsetGain: return {Offset, None, None, None, RecordFlag::OnPrimary};
-    case Type::VspFirstArrival: return {SourceLine, SourceLocation, VspMeasuredDepth, None, RecordFlag::OnSecondary};
+    case Type::VspFirstArrival:
+        return {SourceLine, SourceLocation, VspMeasuredDepth, None, RecordFlag::OnSecondary};
     case Type::MigrationPanels: return {CmpLine, CmpLocation, Attribute, Offset, RecordFlag::OnSecondary};
     default: return {};
     }

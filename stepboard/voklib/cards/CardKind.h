@@ -34,7 +34,8 @@ struct CardAxis
 
 /// The axes of the cards that are picked on a gather.
 inline const CardAxis OffsetAxis{CardColumn::Offset, "Offset", CardAxis::Limits::RoundedOut};
-inline const CardAxis TwoWayTimeAxis{CardColumn::Time, "Two-way time (ms)", CardAxis::Limits::RoundedFromZero};
+inline const CardAxis TwoWayTimeAxis{CardColumn::Time, "Two-way time (ms)",
+                                     CardAxis::Limits::RoundedFromZero};
 
 struct CardKind
 {

@@ -22,8 +22,9 @@ ValueRange RangeOver(std::span<const SeismicPick> rows, auto valueOf)
 } // namespace
 
 KajCardData::KajCardData(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout)
-    : m_layout(std::move(layout)), m_console(console ? console : VokConsole::Silent()), m_fileName(std::move(fileName)),
-      m_saveName(m_fileName), m_kind(std::move(kind)), m_sortKeys(m_kind.SortKeys.value_or(DefaultSortKeys(m_kind.Type)))
+    : m_layout(std::move(layout)), m_console(console ? console : VokConsole::Silent()),
+      m_fileName(std::move(fileName)), m_saveName(m_fileName), m_kind(std::move(kind)),
+      m_sortKeys(m_kind.SortKeys.value_or(DefaultSortKeys(m_kind.Type)))
 {}
 
 KajCardData::~KajCardData() = default;
@@ -43,7 +44,8 @@ std::optional<int> KajCardData::IndexKeyCount() const
 
     const RecordFlag flag = m_sortKeys.Flag;
     const bool hasFunctions = flag >= RecordFlag::OnPrimary && flag <= RecordFlag::OnLastTrace;
-    return hasFunctions && flag != RecordFlag::OnEachTrace ? std::optional(RecordLevelCount(flag)) : std::nullopt;
+    return hasFunctions && flag != RecordFlag::OnEachTrace ? std::optional(RecordLevelCount(flag))
+                                                           : std::nullopt;
 }
 
 void KajCardData::SortRows(KeyOrder order)
@@ -91,7 +93,8 @@ CardFunctionEntry KajCardData::CurrentEntry() const
 {
     if (m_kind.Index == CardKind::Grouping::None)
         return {0, static_cast<int>(m_rows.size())};
-    return CurrentFunction >= 0 && CurrentFunction < FunctionCount() ? m_index[CurrentFunction] : CardFunctionEntry();
+    return CurrentFunction >= 0 && CurrentFunction < FunctionCount() ? m_index[CurrentFunction]
+                                                                     : CardFunctionEntry();
 }
 
 std::span<const SeismicPick> KajCardData::CurrentRows() const
@@ -111,14 +114,15 @@ std::optional<KajCardData::Summary> KajCardData::FunctionSummary(int function) c
 
 std::optional<int> KajCardData::FindFunction(double key1, double key2) const
 {
-    const auto [first, last] =
-        std::equal_range(m_index.begin(), m_index.end(), KeyValues{key1, key2}, CardFunctionEntry::LessByKeys);
+    const auto [first, last] = std::equal_range(m_index.begin(), m_index.end(), KeyValues{key1, key2},
+                                                CardFunctionEntry::LessByKeys);
     return first == last ? std::nullopt : std::optional(static_cast<int>(first - m_index.begin()));
 }
 
 std::optional<int> KajCardData::NeighbourFunction(const SeismicPick& probe, NeighbourMode mode) const
 {
-    const auto [first, last] = std::equal_range(m_index.begin(), m_index.end(), probe, CardFunctionEntry::LessByKeys);
+    const auto [first, last] =
+        std::equal_range(m_index.begin(), m_index.end(), probe, CardFunctionEntry::LessByKeys);
     if (mode == NeighbourMode::Previous && first != m_index.begin())
         return static_cast<int>(first - m_index.begin()) - 1;
     if (mode == NeighbourMode::Next && last != m_index.end())
@@ -136,7 +140,8 @@ std::optional<SeismicPick> KajCardData::RowFromRecord(const SeismicRecord& recor
 {
     if (record.IsEmpty())
         return std::nullopt;
-    return SeismicPick(*record.FirstTrace(), record.Dataset ? record.Dataset->SortKeys : m_sortKeys, m_kind.Type);
+    return SeismicPick(*record.FirstTrace(), record.Dataset ? record.Dataset->SortKeys : m_sortKeys,
+                       m_kind.Type);
 }
 
 std::vector<SeismicPick> KajCardData::PicksAtTrace(const SeismicRecord& record) const
@@ -144,11 +149,15 @@ std::vector<SeismicPick> KajCardData::PicksAtTrace(const SeismicRecord& record) 
     const std::optional<SeismicPick> probe = RowFromRecord(record);
     if (!probe || m_kind.FunctionKeys < 2)
         return {};
-    const std::span<const SeismicPick> rows = RowsWithKeys({probe->Key1, probe->Key2}, SeismicPick::LessByKeys);
+    const std::span<const SeismicPick> rows =
+        RowsWithKeys({probe->Key1, probe->Key2}, SeismicPick::LessByKeys);
     return {rows.begin(), rows.end()};
 }
 
-std::vector<SeismicPick> KajCardData::NeighbourPicksAtTrace(const SeismicRecord&, NeighbourMode) const { return {}; }
+std::vector<SeismicPick> KajCardData::NeighbourPicksAtTrace(const SeismicRecord&, NeighbourMode) const
+{
+    return {};
+}
 
 FunctionWeights KajCardData::WeightsAt(const SeismicPick& probe, int dimension) const
 {
@@ -190,8 +199,10 @@ ValueRange KajCardData::FieldRange(RangeField field) const
     switch (field) {
     case RangeField::Line: return RangeOver(m_rows, &SeismicPick::Key1);
     case RangeField::Location: return RangeOver(m_rows, &SeismicPick::Key2);
-    case RangeField::Easting: return RangeOver(m_rows, [](const SeismicPick& row) { return row.Position().x(); });
-    case RangeField::Northing: return RangeOver(m_rows, [](const SeismicPick& row) { return row.Position().y(); });
+    case RangeField::Easting:
+        return RangeOver(m_rows, [](const SeismicPick& row) { return row.Position().x(); });
+    case RangeField::Northing:
+        return RangeOver(m_rows, [](const SeismicPick& row) { return row.Position().y(); });
     default: return {0, 0};
     }
 }

@@ -127,7 +127,8 @@ public:
     /// Copies of the rows that belong to a record. Unless a kind knows better, those of the function with
     /// the keys that the record's first trace has in its dataset's order.
     virtual std::vector<SeismicPick> PicksAtTrace(const SeismicRecord& record) const;
-    virtual std::vector<SeismicPick> NeighbourPicksAtTrace(const SeismicRecord& record, NeighbourMode mode) const;
+    virtual std::vector<SeismicPick> NeighbourPicksAtTrace(const SeismicRecord& record,
+                                                           NeighbourMode mode) const;
 
     // Editing. Each of these leaves the function index up to date.
 
@@ -140,7 +141,7 @@ public:
     /// sort keys takes those of the pick.
     virtual bool AddPick(SeismicPick pick);
     /// For filling a card in a job, in n log n: sorts the picks in among the rows, and of two that are the
-    /// same pick keeps the later. Nothing is written.
+    /// same pick keeps the later. Nothing is written. Not for outlines, whose corners have an order.
     void AddPicks(std::vector<SeismicPick> picks);
     /// False when the card has no such pick.
     virtual bool DeletePick(const SeismicPick& pick);
@@ -152,7 +153,8 @@ public:
     virtual void InsertRecord(int /*row*/) {}
     void DeleteCurrentRow();
     void DeleteCurrentFunction();
-    /// Gives the current function the keys EditKey1 and EditKey2. It moves to its new place and stays current.
+    /// Gives the current function the keys EditKey1 and EditKey2. It moves to its new place and stays
+    /// current.
     void SetFunctionKeys();
     /// Fills CurrentColumn; see KajTableModel::FillColumn.
     virtual void FillColumn(double start, double step, int repeat);
@@ -237,13 +239,14 @@ protected:
     virtual int PickKeyCount() const { return m_kind.PickKeys; }
     /// The place in m_rows of the row that agrees with `pick` on so many keys.
     std::optional<int> FindPick(const SeismicPick& pick, int keyCount) const;
-    /// AddPick without the index and the writing. Gives the place of the pick.
-    int PlacePick(SeismicPick pick);
-    /// Readies a row for joining the card: its sort keys for an empty card, its keys from its fields, and
-    /// its function's position.
+    /// AddPick without the index and the writing.
+    virtual void PlacePick(SeismicPick pick);
+    /// Readies a row for joining the card: an empty card takes its sort keys, and it gets the card's type,
+    /// its keys from its fields, and its function's position.
     void Adopt(SeismicPick& pick);
     /// Rebuilds the index and, if the kind does so, writes the file.
     bool FinishPickEdit();
+    int PlaceOf(const SeismicPick* row) const { return static_cast<int>(row - m_rows.data()); }
     /// Stable.
     void SortRows(KeyOrder order);
     /// One entry for each run of rows that agree on so many keys.
@@ -276,7 +279,6 @@ private:
     void InsertBlankRows(int place, int count, const SeismicPick& sibling);
     void EraseRows(int place, int count);
     void RebuildIndexForModel();
-    int PlaceOf(const SeismicPick* row) const { return static_cast<int>(row - m_rows.data()); }
     ValueRange LimitsOf(const CardAxis& axis) const;
 
     VokConsole* m_console;

@@ -12,13 +12,16 @@
 
 namespace {
 
-constexpr std::array KeyMembers = {&SeismicPick::Key1, &SeismicPick::Key2, &SeismicPick::Key3, &SeismicPick::Key4};
+constexpr std::array KeyMembers = {&SeismicPick::Key1, &SeismicPick::Key2, &SeismicPick::Key3,
+                                   &SeismicPick::Key4};
 
 } // namespace
 
 KeyValues KajCardData::KeysFromFields(const SeismicPick& row) const
 {
-    const auto key = [&](const std::optional<PickField>& field, double own) { return field ? row.Get(*field) : own; };
+    const auto key = [&](const std::optional<PickField>& field, double own) {
+        return field ? row.Get(*field) : own;
+    };
     return {key(m_kind.Key1, row.Key1), key(m_kind.Key2, row.Key2), key(m_kind.Key3, row.Key3),
             key(m_kind.Key4, row.Key4)};
 }
@@ -72,6 +75,7 @@ void KajCardData::Adopt(SeismicPick& pick)
     const bool namesKeys = pick.SortKeys.Flag != RecordFlag::Undefined;
     if (m_rows.empty() && namesKeys && m_kind.SortKeyLines != CardKind::KeyLines::None)
         m_sortKeys = pick.SortKeys;
+    pick.CardType = m_kind.Type;
     TakeKeysFromFields(pick);
 
     if (!m_kind.FunctionsHavePosition)
@@ -92,22 +96,22 @@ std::optional<int> KajCardData::FindPick(const SeismicPick& pick, int keyCount) 
     return std::nullopt;
 }
 
-int KajCardData::PlacePick(SeismicPick pick)
+void KajCardData::PlacePick(SeismicPick pick)
 {
     Adopt(pick);
     if (const std::optional<int> same = FindPick(pick, PickKeyCount())) {
         m_rows[*same] = pick;
-        return *same;
+        return;
     }
 
     const KeyValues keys = KeysFromFields(pick);
-    const auto candidates = RowsWithKeys(keys, {m_kind.AppendsPicks ? m_kind.FunctionKeys : SortedKeyCount()});
+    const auto candidates =
+        RowsWithKeys(keys, {m_kind.AppendsPicks ? m_kind.FunctionKeys : SortedKeyCount()});
     const auto follows = [&](const SeismicPick& row) {
         return !m_kind.AppendsPicks && !KeyOrder{PickKeyCount()}(KeysFromFields(row), keys);
     };
     const int place = PlaceOf(std::to_address(std::ranges::find_if(candidates, follows)));
     m_rows.insert(m_rows.begin() + place, pick);
-    return place;
 }
 
 bool KajCardData::FinishPickEdit()
@@ -132,7 +136,9 @@ void KajCardData::AddPicks(std::vector<SeismicPick> picks)
 
     const KeyOrder identity{PickKeyCount()};
     SortRows(identity);
-    const auto same = [&](const SeismicPick& first, const SeismicPick& second) { return identity.Equal(first, second); };
+    const auto same = [&](const SeismicPick& first, const SeismicPick& second) {
+        return identity.Equal(first, second);
+    };
     m_rows.erase(m_rows.begin(), std::unique(m_rows.rbegin(), m_rows.rend(), same).base());
     BuildFunctionIndex();
 }
@@ -188,7 +194,8 @@ void KajCardData::RebuildIndexForModel()
 void KajCardData::MakeCurrent(const KeyValues& keys)
 {
     const KeyOrder order{std::min(IndexKeyCount().value_or(0), SharedKeyCount())};
-    CurrentFunction = static_cast<int>(std::lower_bound(m_index.begin(), m_index.end(), keys, order) - m_index.begin());
+    CurrentFunction =
+        static_cast<int>(std::lower_bound(m_index.begin(), m_index.end(), keys, order) - m_index.begin());
     if (m_model)
         ShowCurrentFunction();
 }

@@ -17,8 +17,9 @@ constexpr qint64 LargestFileBytes = 2'000'000'000;
 
 /// The titles that contain another kind's word, as "Linear Velocity" contains "Velocity".
 constexpr std::array CompoundTitles = {
-    "Linear Velocity File", "Offset Gains File", "Receiver Gains File", "Source Gains File",  "Receiver Statics File",
-    "Source Statics File",  "Trace Edit File",   "Trace Reversal File", "Select Traces File", "Trace Statics File",
+    "Linear Velocity File",  "Offset Gains File",   "Receiver Gains File", "Source Gains File",
+    "Receiver Statics File", "Source Statics File", "Trace Edit File",     "Trace Reversal File",
+    "Select Traces File",    "Trace Statics File",
 };
 
 constexpr std::array<std::pair<const char*, TraceHeaderKey DataSortKeys::*>, SortLevelCount> SortKeyLines = {{
@@ -59,7 +60,8 @@ std::optional<QByteArray> KajCardData::ReadFile(CardAccess access) const
         if (file.error() == QFile::NoError)
             return contents;
     }
-    m_console->Error(m_kind.OpenError.arg(m_fileName, tooLarge ? "The file is too large" : file.errorString()), true);
+    m_console->Error(
+        m_kind.OpenError.arg(m_fileName, tooLarge ? "The file is too large" : file.errorString()), true);
     return std::nullopt;
 }
 
@@ -95,7 +97,8 @@ bool KajCardData::NamesThisKind(const QString& header) const
     const auto isForeign = [&](const char* title) {
         return header.contains(title, Qt::CaseInsensitive) && !m_kind.HeaderText.contains(title);
     };
-    return header.contains(m_kind.HeaderWord, Qt::CaseInsensitive) && std::ranges::none_of(CompoundTitles, isForeign);
+    return header.contains(m_kind.HeaderWord, Qt::CaseInsensitive) &&
+           std::ranges::none_of(CompoundTitles, isForeign);
 }
 
 bool KajCardData::ReadHeader(ColumnReader& reader)
@@ -109,7 +112,8 @@ bool KajCardData::ReadSortKeys(ColumnReader& reader)
 {
     if (m_kind.SortKeyLines == CardKind::KeyLines::None)
         return true;
-    const bool oldVersion = m_kind.SortKeyLines == CardKind::KeyLines::Narrow && !reader.LineText().contains("3.0");
+    const bool oldVersion =
+        m_kind.SortKeyLines == CardKind::KeyLines::Narrow && !reader.LineText().contains("3.0");
     if (oldVersion || m_layout.SortKeyLines <= 0) {
         m_console->Warning(QString("%1 names no sort keys.  It is taken to be keyed by %2 and %3.")
                                .arg(m_fileName, CardText::HeaderKeyName(m_sortKeys.Primary),
@@ -163,8 +167,9 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
         return ReportShortFile();
 
     if (NextDataLine(reader)) {
-        m_console->Warning(QString("%1 has more lines than its counts say.  Line %2 and what follows are not read.")
-                               .arg(m_fileName, QString::number(reader.LineNumber())));
+        m_console->Warning(
+            QString("%1 has more lines than its counts say.  Line %2 and what follows are not read.")
+                .arg(m_fileName, QString::number(reader.LineNumber())));
     }
     return true;
 }
@@ -185,7 +190,8 @@ int KajCardData::ReadFunctionLine(ColumnReader& reader, SeismicPick& function)
     const int location = m_kind.FunctionKeys > 1 ? reader.Integer(m_layout[CardField::Location]) : 0;
     AssignFunctionKeys(function, line, location);
     if (m_kind.FunctionsHavePosition)
-        function.SetPosition({reader.Real(m_layout[CardField::Easting]), reader.Real(m_layout[CardField::Northing])});
+        function.SetPosition(
+            {reader.Real(m_layout[CardField::Easting]), reader.Real(m_layout[CardField::Northing])});
     return reader.Integer(m_layout[CardField::ValueCount]);
 }
 
@@ -264,7 +270,8 @@ void KajCardData::WriteHeader(ColumnWriter& writer) const
     if (m_kind.SortKeyLines == CardKind::KeyLines::None)
         return;
 
-    const int width = m_kind.SortKeyLines == CardKind::KeyLines::Narrow ? NarrowLabelWidth : PickFileLabelWidth;
+    const int width =
+        m_kind.SortKeyLines == CardKind::KeyLines::Narrow ? NarrowLabelWidth : PickFileLabelWidth;
     for (const auto& [label, key] : SortKeyLines)
         writer.Line(QString(label).leftJustified(width) + CardText::HeaderKeyName(m_sortKeys.*key));
     writer.Line(QString("Record flag:").leftJustified(width) + CardText::RecordFlagName(m_sortKeys.Flag));

@@ -79,7 +79,8 @@ SeismicPick::SeismicPick(const SeismicTrace& trace, const DataSortKeys& sortKeys
     CmpNorthing = header.CmpNorthing;
     CmpElevation = header.CmpElevation;
 
-    const bool sortedByDepth = sortKeys.Tertiary == Key::VspMeasuredDepth || sortKeys.Tertiary == Key::VspTrueDepth;
+    const bool sortedByDepth =
+        sortKeys.Tertiary == Key::VspMeasuredDepth || sortKeys.Tertiary == Key::VspTrueDepth;
     Offset = sortedByDepth ? Key3 : header.Offset;
 }
 
@@ -138,7 +139,8 @@ SeismicPick& SeismicPick::SetUndefined(AuxiliaryType type)
     SourceLine = ReceiverLine = CmpLine = ExtraInt1 = ExtraInt2 = UndefinedInt;
     SourceLocation = ReceiverLocation = CmpLocation = UndefinedFloat;
     SetPosition({UndefinedDouble, UndefinedDouble});
-    SourceElevation = SourceDepth = SourceUphole = ReceiverElevation = ReceiverDepth = CmpElevation = UndefinedDouble;
+    SourceElevation = SourceDepth = SourceUphole = ReceiverElevation = ReceiverDepth = CmpElevation =
+        UndefinedDouble;
     Offset = VspDepth = Amplitude = Azimuth = Correction = Static = ReferenceX = ReferenceY = UndefinedDouble;
     Extra1 = Extra2 = Extra3 = Extra4 = UndefinedDouble;
     return *this;
@@ -220,7 +222,9 @@ void SeismicPick::UpdateKeys()
 
 std::optional<QPointF> SeismicPick::KeyedPosition() const
 {
-    const auto isSortKey = [keys = SortKeys.Keys()](Key key) { return std::ranges::find(keys, key) != keys.end(); };
+    const auto isSortKey = [keys = SortKeys.Keys()](Key key) {
+        return std::ranges::find(keys, key) != keys.end();
+    };
     if (isSortKey(Key::SourceLocation))
         return QPointF(SourceEasting, SourceNorthing);
     if (isSortKey(Key::ReceiverLocation))

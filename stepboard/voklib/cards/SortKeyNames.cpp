@@ -7,15 +7,18 @@ namespace {
 constexpr std::array FlagNames = {"On Primary Sort Key",    "On Secondary Sort Key", "On Tertiary Sort Key",
                                   "On Quaternary Sort Key", "On Each Trace",         "On Last Trace"};
 
-bool SameText(const QString& first, const QString& second) { return first.compare(second, Qt::CaseInsensitive) == 0; }
+bool SameText(const QString& first, const QString& second)
+{
+    return first.compare(second, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
 QString CardText::HeaderKeyName(TraceHeaderKey key)
 {
     using enum TraceHeaderKey;
-    if (!IsKnownKey(key) || IsOriginalStationKey(key) || key == None || key == ReceiverDepth || key == VspComponent ||
-        key == AvaComponent)
+    if (!IsKnownKey(key) || IsOriginalStationKey(key) || key == None || key == ReceiverDepth ||
+        key == VspComponent || key == AvaComponent)
         return "Undefined";
     if (key == PickTime)
         return "Pick time";
