@@ -59,3 +59,18 @@ function(stepboard_library name)
         target_precompile_headers(${name} REUSE_FROM pch_core)
     endif()
 endfunction()
+
+# What a user step's library links: the headers. The code behind them comes from the program.
+add_library(stepboard_plugin INTERFACE)
+target_include_directories(stepboard_plugin INTERFACE ${PROJECT_SOURCE_DIR}/stepboard)
+target_link_libraries(stepboard_plugin INTERFACE Qt5::Widgets)
+
+# Lets user steps find in `program` all of the engine and what is below it, also what it does not use itself.
+function(stepboard_host_plugins program)
+    set(exported engine project seismic devices base numerics)
+    target_link_libraries(${program} PRIVATE ${exported})
+    set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+    foreach(library IN LISTS exported)
+        set_target_properties(${program} PROPERTIES LINK_LIBRARY_OVERRIDE_${library} WHOLE_ARCHIVE)
+    endforeach()
+endfunction()

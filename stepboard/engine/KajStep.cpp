@@ -1,0 +1,201 @@
+#include "engine/KajStep.h"
+
+#include "project/KajProject.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+bool HoldsKind(const KajStep::StepList& steps, StepKind kind)
+{
+    return std::ranges::count(steps, kind, &KajStep::GetKind) > 0;
+}
+
+bool Holds(const KajStep::StepList& steps, const KajStep* step)
+{
+    return std::ranges::count(steps, step) > 0;
+}
+
+template <class T>
+bool AppendOnce(QList<T>& list, T value)
+{
+    if (list.contains(value))
+        return false;
+    list << value;
+    return true;
+}
+
+} // namespace
+
+KajStep::KajStep(StepKind kind, const StepInfo& info)
+    : m_kind(kind), m_info(info), m_node{.Name = info.Title, .ID = info.Code}, m_label(info.Title)
+{}
+
+bool KajStep::SetDefaults(VokConsole* console, const FlowNode& node)
+{
+    m_console = console;
+    m_node = node;
+    m_label = node.Name;
+    m_setUp = true;
+    return true;
+}
+
+bool KajStep::CopyFrom(VokConsole* console, const KajStep& other, int threadIndex)
+{
+    m_console = console;
+    m_threadIndex = threadIndex;
+    m_node = other.m_node;
+    m_label = other.m_label;
+    m_project = other.m_project;
+    m_processIndex = other.m_processIndex;
+    m_links = other.m_links;
+    FileName = other.FileName;
+    Bypass = other.Bypass;
+    m_setUp = Parameters().CopyFrom(other.Parameters());
+    return m_setUp;
+}
+
+ParameterTable KajStep::Parameters() const
+{
+    ParameterTable table(m_project);
+    // Describing changes nothing; it only takes references to the members.
+    const_cast<KajStep*>(this)->Describe(table);
+    return table;
+}
+
+void KajStep::GetParameters(StepParameterList& parameters) const { Parameters().Write(parameters); }
+
+bool KajStep::SetParameters(const StepParameterList& parameters)
+{
+    Parameters().Read(parameters);
+    return true;
+}
+
+QList<AuxiliaryPort> KajStep::GetAuxiliaryPorts() const
+{
+    QList<AuxiliaryPort> ports;
+    for (const ParameterTable table = Parameters(); const AuxiliaryPort* port : table.Ports())
+        ports << *port;
+    return ports;
+}
+
+int KajStep::FindAuxiliaryPort(int code) const
+{
+    const QList<AuxiliaryPort> ports = GetAuxiliaryPorts();
+    const auto found = std::ranges::find(ports, code, &AuxiliaryPort::Code);
+    return found == ports.end() ? 0 : static_cast<int>(found - ports.begin());
+}
+
+QString KajStep::AbsolutePath(ProjectFolder folder, const QString& path) const
+{
+    const bool resolves = m_project && !path.isEmpty() && QFileInfo(path).isRelative();
+    return resolves ? m_project->MakeAbsolute(folder, path) : path;
+}
+
+void KajStep::LabelAfterFile()
+{
+    const QString name = QFileInfo(FileName).fileName();
+    m_label = name.isEmpty() ? GetName() : name;
+}
+
+void KajStep::AddInputLink(int index) { AppendOnce(m_links.InputIndices, index); }
+
+void KajStep::AddOutputLink(int index) { AppendOnce(m_links.OutputIndices, index); }
+
+bool KajStep::AttachServingStep(KajStep* step)
+{
+    StepList& list = step->IsProcessingStep() ? m_links.AuxiliaryBranches
+                     : step->IsDisplayStep()  ? m_links.Displays
+                                              : m_links.Auxiliaries;
+    return AppendOnce(list, step);
+}
+
+bool KajStep::HasAuxiliaryStep(const StepList& steps) { return HoldsKind(steps, StepKind::Auxiliary); }
+
+bool KajStep::HasDisplayStep(const StepList& steps) { return HoldsKind(steps, StepKind::Display); }
+
+bool KajStep::HasPrimaryLink(const StepList& steps) const
+{
+    return std::ranges::any_of(steps, [this](const KajStep* step) {
+        return step->IsProcessingStep() && !Holds(m_links.AuxiliaryBranches, step);
+    });
+}
+
+bool KajStep::IsAuxiliaryBranch() const
+{
+    return m_kind == StepKind::Auxiliary ||
+           std::ranges::any_of(m_links.Outputs + m_links.Inputs, [this](const KajStep* neighbour) {
+               return Holds(neighbour->m_links.AuxiliaryBranches, this);
+           });
+}
+
+int KajStep::GetPrimaryInputIndex() const
+{
+    int index = 0;
+    for (const KajStep* step : m_links.Inputs) {
+        if (step->IsProcessingStep() && !step->IsAuxiliaryBranch())
+            index = step->m_processIndex;
+    }
+    return index;
+}
+
+bool KajStep::CanConnect(const KajStep&) const { return true; }
+
+bool KajStep::CheckConnections(QString&) const { return false; }
+
+bool KajStep::RequireInputLink(QString& message) const
+{
+    if (!HasPrimaryInput())
+        message =
+            QString("%1 does not contain an input link.\nCorrect or remove %1 and re-submit.").arg(GetName());
+    return HasPrimaryInput();
+}
+
+bool KajStep::RequireOutputLink(QString& message) const
+{
+    if (!HasPrimaryOutput())
+        message = QString("%1 does not contain an output link.\nCorrect or remove %1 and re-submit.")
+                      .arg(GetName());
+    return HasPrimaryOutput();
+}
+
+bool KajStep::RequireConnection(bool linked, QString& message) const
+{
+    if (!linked)
+        message =
+            QString("%1 is not properly connected.\nCorrect or remove %1 and re-submit.").arg(GetName());
+    return linked;
+}
+
+void KajStep::RemoveOutputStep(KajStep* step)
+{
+    m_links.Outputs.removeAll(step);
+    m_links.Displays.removeAll(step);
+    m_links.Auxiliaries.removeAll(step);
+}
+
+void KajStep::DetachFromNeighbours()
+{
+    for (KajStep* input : std::as_const(m_links.Inputs)) {
+        input->m_links.Outputs.removeAll(this);
+        input->m_links.OutputIndices.removeAll(m_processIndex);
+    }
+    for (KajStep* output : std::as_const(m_links.Outputs)) {
+        output->m_links.Inputs.removeAll(this);
+        output->m_links.InputIndices.removeAll(m_processIndex);
+    }
+}
+
+void KajStep::DetachAuxiliaryStep()
+{
+    for (KajStep* neighbour : m_links.Inputs + m_links.Outputs)
+        neighbour->m_links.Auxiliaries.removeAll(this);
+}
+
+void KajStep::DetachDisplayStep()
+{
+    for (KajStep* input : std::as_const(m_links.Inputs))
+        input->m_links.Displays.removeAll(this);
+}

@@ -1,0 +1,221 @@
+#include "engine/ParameterTable.h"
+
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// "nan" and "inf" are no numbers, and like any other such text give 0.
+double FiniteNumber(const QVariant& value)
+{
+    const double number = value.toDouble();
+    return std::isfinite(number) ? number : 0.0;
+}
+
+bool FitsRowPattern(const QString& name, const QString& pattern)
+{
+    const QString prefix = pattern.section("%1", 0, 0);
+    const QString suffix = pattern.section("%1", 1);
+    const int digits = name.size() - prefix.size() - suffix.size();
+    if (digits < 1 || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    return std::ranges::all_of(name.mid(prefix.size(), digits), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+using Entry = ParameterTable::Entry;
+
+Entry& Entry::As(ParameterType type)
+{
+    m_type = type;
+    return *this;
+}
+
+Entry& Entry::Alias(const QString& name)
+{
+    m_aliases << name;
+    return *this;
+}
+
+Entry& Entry::WrittenIf(bool condition)
+{
+    m_written = m_written && condition;
+    return *this;
+}
+
+Entry& Entry::OnlyWritten()
+{
+    m_read = false;
+    return *this;
+}
+
+Entry& Entry::Matching(const QStringList& words)
+{
+    return Matching([words](const QString& name) {
+        return std::ranges::all_of(words, [&](const QString& word) { return name.contains(word); });
+    });
+}
+
+Entry& Entry::Matching(std::function<bool(const QString&)> test)
+{
+    m_matches = std::move(test);
+    return *this;
+}
+
+Entry& Entry::FirstRows(int count)
+{
+    m_mostRows = std::max(count, 0);
+    return *this;
+}
+
+Entry& Entry::NumberedFrom(int first)
+{
+    m_firstNumber = first;
+    return *this;
+}
+
+Entry& Entry::Interleaved()
+{
+    m_interleaved = true;
+    return *this;
+}
+
+bool Entry::Reads(const QString& name) const
+{
+    if (m_matches)
+        return m_matches(name);
+    const auto fits = [&](const QString& own) { return m_isRows ? FitsRowPattern(name, own) : name == own; };
+    return fits(m_name) || std::ranges::any_of(m_aliases, fits);
+}
+
+QVariantList Entry::ValuesToWrite() const
+{
+    if (!m_written)
+        return {};
+    QVariantList values = m_get().mid(0, m_mostRows);
+    for (QVariant& value : values)
+        value = m_writtenText ? m_writtenText(value.toString()) : Converted(value, m_type);
+    return values;
+}
+
+QVariant ParameterTable::Converted(const QVariant& value, ParameterType type)
+{
+    const bool isReal = value.userType() == QMetaType::Float || value.userType() == QMetaType::Double;
+    switch (type) {
+    case ParameterType::String: return value.toString();
+    case ParameterType::Boolean: return value.toBool();
+    case ParameterType::Integer: return isReal ? numerics::truncate_to(value.toDouble()) : value.toInt();
+    case ParameterType::Float:
+        return static_cast<float>(std::clamp<double>(FiniteNumber(value), -FLT_MAX, FLT_MAX));
+    case ParameterType::Double: break;
+    }
+    return FiniteNumber(value);
+}
+
+Entry& ParameterTable::AddEntry(const QString& name, ParameterType type, const QString& meaning,
+                                std::function<QVariantList()> get,
+                                std::function<void(const QVariantList&)> set)
+{
+    Entry& entry = m_entries.emplace_back();
+    entry.m_name = name;
+    entry.m_type = type;
+    entry.m_meaning = meaning;
+    entry.m_get = std::move(get);
+    entry.m_set = std::move(set);
+    return entry;
+}
+
+Entry& ParameterTable::Add(const QString& name, AuxiliaryPort& port, const QString& meaning)
+{
+    AddPort(port);
+    return Add(name, port.InUse, meaning);
+}
+
+void ParameterTable::AddPort(AuxiliaryPort& port)
+{
+    if (std::ranges::count(m_ports, &port) > 0)
+        return;
+    m_ports.push_back(&port);
+    Copy(port);
+}
+
+Entry& ParameterTable::AddPath(const QString& name, QString& member, ProjectFolder folder,
+                               const QString& meaning)
+{
+    Entry& entry = AddComputed<QString>(
+        name, [&member] { return member; },
+        [&member](const QString& path) { member = QFileInfo(path).filePath(); }, meaning);
+    if (m_project)
+        entry.m_writtenText = [project = m_project, folder](const QString& path) {
+            return project->MakeRelative(folder, path);
+        };
+    return entry;
+}
+
+void ParameterTable::Write(StepParameterList& parameters) const
+{
+    for (size_t first = 0, end = 1; first < m_entries.size(); first = end++) {
+        while (end < m_entries.size() && m_entries[end].m_interleaved)
+            ++end;
+        WriteTogether(first, end, parameters);
+    }
+}
+
+void ParameterTable::WriteTogether(size_t first, size_t end, StepParameterList& parameters) const
+{
+    std::vector<QVariantList> columns;
+    int rows = 0;
+    for (size_t index = first; index < end; ++index)
+        rows = std::max(rows, columns.emplace_back(m_entries[index].ValuesToWrite()).size());
+
+    for (int row = 0; row < rows; ++row) {
+        for (size_t index = first; index < end; ++index) {
+            const Entry& entry = m_entries[index];
+            const QVariantList& values = columns[index - first];
+            if (row >= values.size())
+                continue;
+            const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
+            parameters.push_back({name, values[row], entry.m_type});
+        }
+    }
+}
+
+void ParameterTable::Read(const StepParameterList& parameters) const
+{
+    for (const Entry& entry : m_entries) {
+        if (!entry.m_read)
+            continue;
+        // A real passes through double, so that the member takes all the precision that it can hold.
+        const ParameterType type =
+            entry.m_type == ParameterType::Float ? ParameterType::Double : entry.m_type;
+        QVariantList values;
+        for (const StepParameter& parameter : parameters) {
+            if (entry.Reads(parameter.Name))
+                values << Converted(parameter.Value, type);
+        }
+        if (entry.m_isRows || !values.isEmpty())
+            entry.m_set(values);
+    }
+    for (const auto& action : m_afterReading)
+        action();
+}
+
+bool ParameterTable::CopyFrom(const ParameterTable& other) const
+{
+    if (!std::ranges::equal(m_entries, other.m_entries, {}, &Entry::m_name, &Entry::m_name) ||
+        !std::ranges::equal(m_copied, other.m_copied, {}, &CopiedMember::Assign, &CopiedMember::Assign))
+        return false;
+
+    for (size_t index = 0; index < m_entries.size(); ++index)
+        m_entries[index].m_set(other.m_entries[index].m_get());
+    for (size_t index = 0; index < m_copied.size(); ++index)
+        m_copied[index].Assign(m_copied[index].Address, other.m_copied[index].Address);
+    return true;
+}

@@ -1,0 +1,190 @@
+// The one declaration of a step's parameters. From it come what a flow file holds, how it is read
+// back, what a worker's copy of the step receives, the step's ports and its entry in the help pages.
+//
+//     table.Add("Velocity", Velocity, "moveout velocity, m/s").Alias("Speed");
+//     table.Add("UseCard", VelocityPort, "take velocities from the linked card");
+//     table.AddRows("Window%1Start", WindowStarts, "ms").Matching({"Start"});
+//     table.AddPath("FileName", FileName, ProjectFolder::Report, "report file");
+//
+// A table refers to the step's members and is made afresh for each use. It must have the same entries
+// whatever the values are: say WrittenIf, do not put an Add under an if.
+#pragma once
+
+#include "engine/AuxiliaryPort.h"
+#include "engine/StepParameter.h"
+
+#include <QStringList>
+
+#include <concepts>
+#include <deque>
+#include <functional>
+
+class KajProject;
+enum class ProjectFolder;
+
+template <class T>
+concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || std::same_as<T, int> ||
+    std::same_as<T, float> || std::same_as<T, double> || std::is_enum_v<T>;
+
+class ParameterTable
+{
+public:
+    /// One parameter, or one column of numbered rows. The modifiers chain.
+    class Entry
+    {
+    public:
+        /// The type in the flow, where it is not the member's. An Integer drops a real's fraction.
+        Entry& As(ParameterType type);
+        /// Another name under which the parameter is read.
+        Entry& Alias(const QString& name);
+        /// Left out of the flow unless `condition` holds; still read and copied.
+        Entry& WrittenIf(bool condition);
+        Entry& OnlyRead() { return WrittenIf(false); }
+        Entry& OnlyWritten();
+
+        /// Rows: read from every name that contains all of `words`, not just from the name's own pattern.
+        Entry& Matching(const QStringList& words);
+        Entry& Matching(std::function<bool(const QString& name)> test);
+        /// Rows: no more than `count` are written.
+        Entry& FirstRows(int count);
+        /// Rows: the number in the first row's name, if not 1.
+        Entry& NumberedFrom(int first);
+        /// Rows: written row by row together with the entry before, not as a block after it.
+        Entry& Interleaved();
+
+        const QString& Name() const { return m_name; }
+        const QString& Meaning() const { return m_meaning; }
+        ParameterType Type() const { return m_type; }
+        bool IsRows() const { return m_isRows; }
+        /// The member's value; for rows, one for each.
+        QVariantList Values() const { return m_get(); }
+
+    private:
+        friend class ParameterTable;
+
+        bool Reads(const QString& name) const;
+        QVariantList ValuesToWrite() const;
+
+        QString m_name, m_meaning;
+        QStringList m_aliases;
+        ParameterType m_type = ParameterType::String;
+        bool m_written = true, m_read = true, m_isRows = false, m_interleaved = false;
+        int m_mostRows = INT_MAX, m_firstNumber = 1;
+        std::function<bool(const QString&)> m_matches;
+        std::function<QVariantList()> m_get;
+        std::function<void(const QVariantList&)> m_set;
+        std::function<QString(const QString&)> m_writtenText;
+    };
+
+    explicit ParameterTable(const KajProject* project) : m_project(project) {}
+
+    template <ParameterValue T>
+    Entry& Add(const QString& name, T& member, const QString& meaning)
+    {
+        return AddComputed<T>(
+            name, [&member] { return member; }, [&member](T value) { member = value; }, meaning);
+    }
+
+    /// A port, and the flag that says whether it is in use.
+    Entry& Add(const QString& name, AuxiliaryPort& port, const QString& meaning);
+    /// A port that has no flag in the flow. Ports count in the order of their declaration.
+    void AddPort(AuxiliaryPort& port);
+
+    /// A file name, written relative to `folder` when it lies inside it.
+    Entry& AddPath(const QString& name, QString& member, ProjectFolder folder, const QString& meaning);
+
+    /// One parameter for each element, with its number in place of "%1". Reading replaces all rows, and
+    /// takes them in their order of arrival whatever their numbers.
+    template <ParameterValue T>
+    Entry& AddRows(const QString& pattern, std::vector<T>& rows, const QString& meaning)
+    {
+        const auto get = [&rows] {
+            QVariantList values;
+            for (const T& value : rows)
+                values << ToVariant(value);
+            return values;
+        };
+        const auto set = [&rows](const QVariantList& values) {
+            rows.clear();
+            for (const QVariant& value : values)
+                rows.push_back(FromVariant<T>(value));
+        };
+        Entry& entry = AddEntry(pattern, TypeOf<T>(), meaning, get, set);
+        entry.m_isRows = true;
+        return entry;
+    }
+
+    /// A parameter that is no member of its own. A worker's copy receives set(get()).
+    template <ParameterValue T, class Get, class Set>
+    Entry& AddComputed(const QString& name, Get get, Set set, const QString& meaning)
+    {
+        return AddEntry(
+            name, TypeOf<T>(), meaning, [get] { return QVariantList{ToVariant<T>(get())}; },
+            [set](const QVariantList& values) { set(FromVariant<T>(values.last())); });
+    }
+
+    /// A member that worker copies receive but flows do not hold.
+    template <std::copyable T>
+    void Copy(T& member)
+    {
+        m_copied.push_back({&member, [](void* to, const void* from) {
+                                *static_cast<T*>(to) = *static_cast<const T*>(from);
+                            }});
+    }
+
+    /// Runs when a whole list has been read.
+    void AfterReading(std::function<void()> action) { m_afterReading.push_back(std::move(action)); }
+
+    void Write(StepParameterList& parameters) const;
+    void Read(const StepParameterList& parameters) const;
+    /// False when `other` is not the table of the same class.
+    bool CopyFrom(const ParameterTable& other) const;
+
+    const std::deque<Entry>& Entries() const { return m_entries; }
+    const std::vector<AuxiliaryPort*>& Ports() const { return m_ports; }
+
+private:
+    struct CopiedMember
+    {
+        void* Address;
+        void (*Assign)(void* to, const void* from);
+    };
+
+    template <class T>
+    static constexpr ParameterType TypeOf()
+    {
+        return std::same_as<T, QString>  ? ParameterType::String
+               : std::same_as<T, bool>   ? ParameterType::Boolean
+               : std::same_as<T, float>  ? ParameterType::Float
+               : std::same_as<T, double> ? ParameterType::Double
+                                         : ParameterType::Integer;
+    }
+
+    template <class T>
+    static QVariant ToVariant(const T& value)
+    {
+        if constexpr (std::is_enum_v<T>)
+            return static_cast<int>(value);
+        else
+            return value;
+    }
+
+    template <class T>
+    static T FromVariant(const QVariant& value)
+    {
+        using Held = std::conditional_t<std::is_enum_v<T>, int, T>;
+        return static_cast<T>(Converted(value, TypeOf<T>()).template value<Held>());
+    }
+
+    static QVariant Converted(const QVariant& value, ParameterType type);
+
+    Entry& AddEntry(const QString& name, ParameterType type, const QString& meaning,
+                    std::function<QVariantList()> get, std::function<void(const QVariantList&)> set);
+    void WriteTogether(size_t first, size_t end, StepParameterList& parameters) const;
+
+    const KajProject* m_project;
+    std::deque<Entry> m_entries;
+    std::vector<AuxiliaryPort*> m_ports;
+    std::vector<CopiedMember> m_copied;
+    std::vector<std::function<void()>> m_afterReading;
+};

@@ -1,0 +1,37 @@
+// The base of the display steps. Such a step only holds the settings of a window that shows the
+// output of the processing step before it; no worker runs it.
+#pragma once
+
+#include "engine/KajStep.h"
+
+#include <QObject>
+
+class SbDisplay : public QObject, public KajStep
+{
+    Q_OBJECT
+
+public:
+    virtual QString GetDisplayTitle() const { return m_displayTitle; }
+
+    /// A display has one source, so a new link replaces the old.
+    void AddInputLink(int index) override
+    {
+        ClearInputLinks();
+        KajStep::AddInputLink(index);
+    }
+    bool CanConnect(const KajStep&) const override { return GetInputSteps().isEmpty(); }
+    bool CheckConnections(QString& message) const override { return RequireInputLink(message); }
+
+    void EmitGetProjectInformation() { emit GetProjectInformation(); }
+
+public slots:
+    void SetProjectInformation(KajProject* project) { SetProject(project); }
+
+signals:
+    void GetProjectInformation();
+
+protected:
+    explicit SbDisplay(const StepInfo& info) : KajStep(StepKind::Display, info) {}
+
+    QString m_displayTitle;
+};

@@ -1,0 +1,140 @@
+#include "engine/SbExec.h"
+
+#include "base/Prompts.h"
+#include "engine/JobHost.h"
+#include "engine/SbAuxiliary.h"
+#include "engine/SbDisplay.h"
+#include "engine/SbJobThread.h"
+#include "project/KajProject.h"
+#include "transfer/VokFtp.h"
+
+#include <ranges>
+
+namespace {
+
+template <class Step>
+void ShareProject(JobHost* host, Step* step)
+{
+    QObject::connect(step, &Step::GetProjectInformation, host, &JobHost::onProjectInformation);
+    QObject::connect(host, &JobHost::updateProject, step, &Step::SetProjectInformation);
+    step->EmitGetProjectInformation();
+}
+
+template <class Step>
+void ShareProject(JobHost* host, const KajStep::StepList& steps)
+{
+    for (KajStep* step : steps)
+        ShareProject(host, static_cast<Step*>(step));
+}
+
+} // namespace
+
+SbExec::SbExec(const JobSetup& setup, JobHost* host) : VokExec(setup), m_host(host)
+{
+    if (m_host) {
+        m_host->TakePendingUploads();
+        m_sharedMemory.setKey("StepBoard");
+        m_sharedMemory.attach();
+        ConnectSignals();
+    }
+    Say("SbExec started");
+}
+
+SbExec::~SbExec() { StopAndWait(); }
+
+void SbExec::ConnectSignals()
+{
+    for (KajStep* primary : Steps()) {
+        auto* const step = static_cast<SbProcessingStep*>(primary);
+        if (step->HasModelessDialog()) {
+            connect(step, &SbProcessingStep::PostStepModelessDialog, m_host,
+                    &JobHost::on_PostStepModelessDialog);
+            connect(step, &SbProcessingStep::UpdateDisplayReport, m_host, &JobHost::on_DisplayReportUpdate);
+            connect(step, &SbProcessingStep::ClearDisplayReport, m_host, &JobHost::on_ClearDisplayReport);
+            connect(step, &SbProcessingStep::CloseDisplayReport, m_host, &JobHost::on_CloseDisplayReport);
+        }
+        ShareProject(m_host, step);
+        ShareProject<SbAuxiliary>(m_host, step->GetAuxiliarySteps());
+        ShareProject<SbProcessingStep>(m_host, step->GetAuxiliaryBranchSteps());
+        ShareProject<SbDisplay>(m_host, step->GetDisplaySteps());
+    }
+}
+
+void SbExec::Abort()
+{
+    if (m_realTime)
+        Say("Real-time input ended by user.");
+    else
+        Prompt().Show(m_host, {.Icon = PromptBox::Kind::Warning,
+                               .Title = "StepBoard",
+                               .Text = "Execution aborted by user",
+                               .Buttons = {Answer::Abort, Answer::Cancel, Answer::Help}});
+    RequestStop();
+}
+
+void SbExec::StartRealTime(SegmentRun& segment)
+{
+    m_realTime = segment.RealTime = true;
+    segment.Records.SetTotal(std::nullopt);
+    emit renameAbort(true);
+    emit initializeProgressBar("Executing real-time process...", 0);
+}
+
+void SbExec::QueueUpload(const QString& path, bool copy)
+{
+    VokFtp* const client = m_host && !path.isEmpty() ? m_host->UploadClient() : nullptr;
+    if (client && !client->Host().isEmpty())
+        client->QueueUpload(path, copy);
+}
+
+void SbExec::QueuePendingUploads()
+{
+    for (const QString& path : m_host ? m_host->TakePendingUploads() : QStringList())
+        QueueUpload(path, false);
+}
+
+std::unique_ptr<VokJobThread> SbExec::MakeWorker(SegmentRun& segment, int threadIndex)
+{
+    return std::make_unique<SbJobThread>(*this, segment, threadIndex);
+}
+
+void SbExec::SegmentInitialized(SegmentRun& segment)
+{
+    if (segment.RealTime)
+        return;
+    emit renameAbort(false);
+    if (const int total = segment.Records.GetTotal().value_or(0); total > 0)
+        emit initializeProgressBar(QString("Execution of segment %1 in progress...").arg(SegmentNumber()),
+                                   total);
+}
+
+void SbExec::AnnounceRecord(const SegmentRun& segment, int number, RecordCounter::Total& total)
+{
+    if (total)
+        Say(QStringLiteral(" Processing record %1 of %2").arg(number).arg(*total));
+    emit initializeProgressBar({}, total.value_or(0));
+    emit updateProgressBar(number);
+    if (total)
+        total = segment.Steps.front()->TotalAfterRecord(number, *total);
+}
+
+void SbExec::FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker)
+{
+    firstWorker.SignalEndOfData();
+    if (segment.Job.HasFailed())
+        return;
+    Say(QString(" Processed %1 records").arg(segment.Records.Processed()));
+    Say("Trace scanning...");
+}
+
+// A file is uploaded only once its step has closed it.
+void SbExec::SegmentEnded(const SegmentRun& segment)
+{
+    if (!segment.RealTime && !segment.Job.HasFailed() && segment.Records.Processed() > 0) {
+        for (const SbProcessingStep* step : std::views::reverse(segment.Steps))
+            QueueUpload(step->UploadFile(), false);
+    }
+    m_realTime = false;
+    emit renameAbort(false);
+    emit clearProgressBar();
+}

@@ -1,0 +1,44 @@
+#include "engine/SbJobThread.h"
+
+#include "engine/SbExec.h"
+
+#include <QCoreApplication>
+
+SbJobThread::SbJobThread(SbExec& executor, SegmentRun& segment, int threadIndex)
+    : VokJobThread(executor, segment, threadIndex), m_executor(executor)
+{}
+
+// The later steps cannot be initialised before a real-time input knows the shape of its data. It looks
+// at its source, and pauses, each time that it is asked for a record.
+bool SbJobThread::OpenInput(SbProcessingStep& input)
+{
+    if (!input.IsRealTimeInput())
+        return VokJobThread::OpenInput(input);
+
+    if (m_threadIndex == 0) {
+        m_executor.StartRealTime(m_segment);
+        if (SeismicData* const dataset = input.GetOutputRecord()->Dataset)
+            dataset->AbortRequested = [&job = m_segment.Job] { return job.Ending(); };
+    }
+    while (!input.HasRealTimeData()) {
+        QCoreApplication::processEvents();
+        input.ProcessRecord();
+        if (m_segment.Job.Ending())
+            return false;
+    }
+    return true;
+}
+
+void SbJobThread::PrepareStep(SbProcessingStep& step)
+{
+    if (step.HasModelessDialog())
+        step.PostModelessDialog();
+}
+
+void SbJobThread::StepProcessed(SbProcessingStep& step)
+{
+    if (m_segment.RealTime)
+        m_executor.QueueUpload(step.UploadFile(), true);
+}
+
+void SbJobThread::RecordProcessed() { m_executor.QueuePendingUploads(); }

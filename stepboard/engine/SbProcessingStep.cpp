@@ -1,0 +1,226 @@
+#include "engine/SbProcessingStep.h"
+
+#include "engine/OrderedGate.h"
+#include "engine/SbAuxiliary.h"
+#include "engine/SegmentRun.h"
+
+#include <algorithm>
+#include <map>
+
+// What a step and its copies have in common during one job.
+struct SbProcessingStep::JobState
+{
+    OrderedGate Gate;
+    std::mutex Mutex;
+    std::map<std::type_index, std::shared_ptr<void>> Objects;
+    std::set<QString> WarnedTopics;
+};
+
+namespace {
+
+KajStep* FirstWithCode(const KajStep::StepList& steps, int code)
+{
+    const auto found = std::ranges::find(steps, code, &KajStep::GetTypeCode);
+    return found == steps.end() ? nullptr : *found;
+}
+
+} // namespace
+
+SbProcessingStep::SbProcessingStep(const StepInfo& info)
+    : KajStep(StepKind::Processing, info), m_jobState(std::make_shared<JobState>())
+{}
+
+bool SbProcessingStep::CopyFrom(VokConsole* console, const KajStep& other, int threadIndex)
+{
+    const auto& original = static_cast<const SbProcessingStep&>(other);
+    m_jobState = original.m_jobState;
+    // A host listens to the flow's own step only.
+    connect(this, &SbProcessingStep::UpdateDisplayReport,
+            [listenedTo = const_cast<SbProcessingStep*>(&original)](SbProcessingStep*, const QString& text,
+                                                                    const QColor& color) {
+                listenedTo->EmitUpdateDisplayReport(text, color);
+            });
+    return KajStep::CopyFrom(console, other, threadIndex);
+}
+
+bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
+{
+    if (!IsCopy())
+        m_jobState = std::make_shared<JobState>();
+    m_segment = &segment;
+    m_input = input;
+    m_output.Clear();
+    m_output.Dataset = input ? input->Dataset : nullptr;
+    m_inputEnded = false;
+
+    if (input && !(SampleInterval() > 0 && SamplesPerTrace() > 0))
+        return Refuse("the input has no samples or no sample interval");
+    if (!InitializeJob(input, &m_output) || HasJobFailed())
+        return false;
+    RegisterOutputHeaders();
+    return true;
+}
+
+bool SbProcessingStep::ProcessRecordChecked(int number)
+{
+    m_currentRecord = number;
+    if (!m_input) {
+        m_output.Clear();
+        m_output.RecordNumber = number;
+        m_output.Status = RecordStatus::Live;
+        return ProcessRecord();
+    }
+
+    if (m_outputRule == OutputRule::CopyOfInput) {
+        m_output.CopyFrom(*m_input);
+    } else {
+        m_output.Clear();
+        m_output.RecordNumber = m_input->RecordNumber;
+        m_output.Status = m_input->Status;
+        m_output.Source = m_input->Source;
+    }
+    return (m_input->IsEmpty() && !m_processesEmptyRecords) || ProcessRecord();
+}
+
+SeismicRecord* SbProcessingStep::GetOutputRecord()
+{
+    return m_input && m_outputRule == OutputRule::PassInput ? m_input : &m_output;
+}
+
+SeismicData& SbProcessingStep::DescribeOutput()
+{
+    SetOutputDataset(m_input ? std::make_shared<SeismicData>(InputData())
+                             : std::make_shared<SeismicData>(DatasetDescription(), Console()));
+    return *m_data;
+}
+
+void SbProcessingStep::SetOutputDataset(std::shared_ptr<SeismicData> dataset)
+{
+    m_data = std::move(dataset);
+    m_output.Dataset = m_data.get();
+}
+
+bool SbProcessingStep::WaitForTurn()
+{
+    m_jobState->Gate.WaitForEarlier(m_currentRecord);
+    return !HasJobFailed();
+}
+
+void SbProcessingStep::PassGate(int number) { m_jobState->Gate.Pass(number); }
+
+void SbProcessingStep::EndInput()
+{
+    m_inputEnded = true;
+    m_segment->Records.EndInput();
+}
+
+void SbProcessingStep::RequestStop() { m_segment->Job.RequestStop(); }
+
+bool SbProcessingStep::Fail(const QString& text)
+{
+    Console()->Error(text, true);
+    return FailJob();
+}
+
+bool SbProcessingStep::FailJob()
+{
+    if (m_segment)
+        m_segment->Job.Fail();
+    return false;
+}
+
+bool SbProcessingStep::Refuse(const QString& problem)
+{
+    return Fail(QString("%1: %2.  Correct and resubmit.").arg(GetName(), problem));
+}
+
+void SbProcessingStep::WarnOnce(const QString& topic, const QString& text)
+{
+    std::unique_lock lock(m_jobState->Mutex);
+    const bool isFirst = m_jobState->WarnedTopics.insert(topic).second;
+    lock.unlock();
+    if (isFirst)
+        Console()->Warning(text);
+}
+
+void* SbProcessingStep::SharedObject(std::type_index type, std::shared_ptr<void> (*make)())
+{
+    const std::scoped_lock lock(m_jobState->Mutex);
+    std::shared_ptr<void>& object = m_jobState->Objects[type];
+    if (!object)
+        object = make();
+    return object.get();
+}
+
+SbAuxiliary* SbProcessingStep::LinkedCardStep(const AuxiliaryPort& port) const
+{
+    return static_cast<SbAuxiliary*>(FirstWithCode(GetAuxiliarySteps(), port.Code));
+}
+
+SbProcessingStep* SbProcessingStep::LinkedDatasetStep(const AuxiliaryPort& port) const
+{
+    return static_cast<SbProcessingStep*>(FirstWithCode(GetAuxiliaryBranchSteps(), port.Code));
+}
+
+bool SbProcessingStep::IsTraceSelected(int index, int windowStart, int windowLength) const
+{
+    if (index < 0 || index >= Input().TraceCount() || Input()[index].IsDead())
+        return false;
+    const std::span<const double> samples = Input()[index].Samples();
+    const qint64 first = std::clamp<qint64>(windowStart, 0, std::ssize(samples));
+    const qint64 end = std::clamp<qint64>(qint64{windowStart} + windowLength, first, std::ssize(samples));
+    return std::any_of(samples.begin() + first, samples.begin() + end,
+                       [](double sample) { return std::abs(sample) > 0; });
+}
+
+int SbProcessingStep::ThreadCount() const { return m_segment ? m_segment->ThreadCount : 1; }
+
+bool SbProcessingStep::IsRealTime() const { return m_segment && m_segment->RealTime; }
+
+bool SbProcessingStep::IsJobEnding() const { return m_segment && m_segment->Job.Ending(); }
+
+bool SbProcessingStep::HasJobFailed() const { return m_segment && m_segment->Job.HasFailed(); }
+
+bool SbProcessingStep::WritesProducts() const
+{
+    return m_segment && !HasJobFailed() && m_segment->Records.Processed() > 0;
+}
+
+bool SbProcessingStep::UsesPort(AuxiliaryPort::Kind kind, int code) const
+{
+    return std::ranges::any_of(GetAuxiliaryPorts(), [=](const AuxiliaryPort& port) {
+        return port.Accepts == kind && port.Code == code && port.InUse;
+    });
+}
+
+bool SbProcessingStep::CanConnect(const KajStep& other) const
+{
+    if (std::ranges::count(GetInputSteps(), &other) > 0)
+        return false;
+    const QList<AuxiliaryPort> ports = GetAuxiliaryPorts();
+    const bool fitsPort = std::ranges::count(ports, other.GetTypeCode(), &AuxiliaryPort::Code) > 0;
+    return fitsPort || (!HasPrimaryInput() && (other.IsProcessingStep() || ports.isEmpty()));
+}
+
+bool SbProcessingStep::CheckConnections(QString& message) const
+{
+    switch (GetInfo().Links) {
+    case RequiredLinks::Output: return RequireConnection(HasPrimaryOutput(), message);
+    case RequiredLinks::Input: return RequireConnection(HasPrimaryInput(), message);
+    case RequiredLinks::None: return true;
+    case RequiredLinks::InputAndOutput: break;
+    }
+    if (HasPrimaryInput())
+        return RequireOutputLink(message);
+    message =
+        QString("%1 does not contain an input link.\n Correct or remove %1 and re-submit.").arg(GetName());
+    return false;
+}
+
+void SbProcessingStep::RemoveUnusedAuxiliaryLinks()
+{
+    for (const AuxiliaryPort& port : GetAuxiliaryPorts()) {
+        if (!port.InUse && std::ranges::count(GetAuxiliarySteps(), port.Label, &KajStep::GetName) > 0)
+            EmitRemoveAuxiliaryFile(port.Label);
+    }
+}

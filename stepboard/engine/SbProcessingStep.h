@@ -1,0 +1,248 @@
+// The base of every step that records pass through. A step declares its parameters (Describe), checks
+// them and derives what the run needs (InitializeJob), and turns one record into the next
+// (ProcessRecord). With several workers each has its own copy of the step, which receives the parameters
+// and runs InitializeJob for itself; what the copies have in common comes from Shared().
+#pragma once
+
+#include "engine/KajStep.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <QObject>
+
+#include <memory>
+#include <span>
+#include <typeindex>
+
+class SbAuxiliary;
+struct SegmentRun;
+
+enum class DatasetRole { Read = 0, Write = 1 };
+
+/// What the output record holds when ProcessRecord begins.
+enum class OutputRule {
+    CopyOfInput,
+    Shaped,   ///< No traces: the step makes them.
+    PassInput ///< The step changes nothing, and the next one gets this step's input record.
+};
+
+enum class DeadTraces { Process, Skip };
+
+class SbProcessingStep : public QObject, public KajStep
+{
+    Q_OBJECT
+
+public:
+    // The life of a step in a job. FinalizeJob follows if InitializeJob was true.
+
+    /// `input` is null for the first step of a segment, which must give `output` its dataset. For the
+    /// others `output` starts with the input's. Both records stay the same objects for the whole job.
+    virtual bool InitializeJob(SeismicRecord* input, SeismicRecord* output) = 0;
+    /// False fails the job, unless it is being stopped or the input has ended; see also Fail.
+    virtual bool ProcessRecord() = 0;
+    /// On the flow's own step only, after the last record, and not after a failure.
+    virtual void EndOfData() {}
+
+    /// Declares the header keys that the step sets or spoils; called after InitializeJob.
+    virtual void RegisterOutputHeaders() {}
+    virtual SeismicRecord* GetOutputRecord();
+    virtual SeismicData* GetDisplaySource() const { return m_data.get(); }
+    DatasetKind GetDatasetType() const { return m_data ? m_data->Kind : DatasetKind::Unknown; }
+
+    // What the engine asks of dataset and input steps.
+
+    virtual void SetDatasetRole(DatasetRole) {}
+    virtual bool NeedsInputRecord() const { return true; }
+    /// Such an input has no total: it runs until it ends itself or is stopped.
+    virtual bool IsRealTimeInput() const { return m_output.Dataset && m_output.Dataset->IsRealTime(); }
+    virtual bool HasRealTimeData() const { return m_output.Dataset && m_output.Dataset->HasRealTimeData(); }
+    /// Lets a live feed raise the total as a number goes out. Called on the flow's own step, from any worker.
+    virtual int TotalAfterRecord(int /*number*/, int total) const { return total; }
+    /// The output file that a host uploads; empty for none.
+    virtual QString UploadFile() const { return {}; }
+
+    // For a host and the flow editor. The defaults follow the step's ports and StepInfo::Links.
+
+    virtual bool HasModelessDialog() const { return false; }
+    virtual void PostModelessDialog() {}
+    virtual bool AcceptsAuxiliaryStep(int code) const { return UsesPort(AuxiliaryPort::Kind::Card, code); }
+    virtual bool AcceptsSeismicFileStep(int code) const
+    {
+        return UsesPort(AuxiliaryPort::Kind::Dataset, code);
+    }
+    virtual bool AcceptsDisplayStep(int code) const { return UsesPort(AuxiliaryPort::Kind::Display, code); }
+    virtual bool CheckInputSortKeys(DataSortKeys, QString& /*message*/) const { return true; }
+    virtual bool RecordHasTraces(const SeismicRecord& record) const { return !record.IsEmpty(); }
+    bool CanConnect(const KajStep& other) const override;
+    bool CheckConnections(QString& message) const override;
+    void RemoveUnusedAuxiliaryLinks() override;
+    bool CopyFrom(VokConsole* console, const KajStep& other, int threadIndex) override;
+
+    void EmitAddAuxiliaryFile(QString label) { emit AddAuxiliaryFile(this, label); }
+    void EmitRemoveAuxiliaryFile(QString label) { emit RemoveAuxiliaryFile(this, label); }
+    void EmitAddDisplayStep(QString label) { emit AddDisplayStep(this, label); }
+    void EmitRemoveDisplayStep(QString label) { emit RemoveDisplayStep(this, label); }
+    void EmitUpdateDisplayReport(const QString& text, const QColor& color)
+    {
+        emit UpdateDisplayReport(this, text, color);
+    }
+    void EmitClearDisplayReport() { emit ClearDisplayReport(); }
+    void EmitCloseDisplayReport() { emit CloseDisplayReport(); }
+    void EmitGetProjectInformation() { emit GetProjectInformation(); }
+
+    // For the workers.
+
+    bool StartJob(SegmentRun& segment, SeismicRecord* input);
+    bool ProcessRecordChecked(int number);
+    void PassGate(int number);
+    bool HasInputEnded() const { return m_inputEnded; }
+    void LeaveSegment() { m_segment = nullptr; }
+
+    // For the step, and for the parts of the kit that work on its behalf.
+
+    /// Reports an error and fails the job. Gives false, for `return Fail(...)`.
+    bool Fail(const QString& text);
+    /// Fails the job when the message has been given already. Gives false.
+    bool FailJob();
+    /// Fails with "<step>: <problem>.  Correct and resubmit."
+    bool Refuse(const QString& problem);
+    /// Gives the warning once a job, whichever copy comes first. Texts of one topic count as the same.
+    void WarnOnce(const QString& text) { WarnOnce(text, text); }
+    void WarnOnce(const QString& topic, const QString& text);
+
+    /// The object of this type that the step and its copies share, made at its first use in a job. The
+    /// copies are initialised one after the other, the flow's own step first; during the records they
+    /// must lock whatever they change. Look it up once, in InitializeJob.
+    template <class T>
+    T& Shared()
+    {
+        return *static_cast<T*>(
+            SharedObject(typeid(T), []() -> std::shared_ptr<void> { return std::make_shared<T>(); }));
+    }
+
+    /// The first step that is linked to this one and has the port's type code; null for none. Whether
+    /// the port is in use is the caller's question.
+    SbAuxiliary* LinkedCardStep(const AuxiliaryPort& port) const;
+    SbProcessingStep* LinkedDatasetStep(const AuxiliaryPort& port) const;
+    /// The segment in which the step runs; null outside a job.
+    SegmentRun* RunningSegment() const { return m_segment; }
+
+    const SeismicRecord& Input() const { return *m_input; }
+    SeismicRecord& Output() { return m_output; }
+    const SeismicData& InputData() const { return *m_input->Dataset; }
+    int SamplesPerTrace() const { return InputData().SamplesPerTrace; }
+    int TracesPerRecord() const { return InputData().TracesPerRecord; }
+    /// Milliseconds.
+    float SampleInterval() const { return InputData().SampleInterval; }
+
+public slots:
+    void SetProjectInformation(KajProject* project) { SetProject(project); }
+
+signals:
+    void AddAuxiliaryFile(SbProcessingStep* step, QString& label);
+    void RemoveAuxiliaryFile(SbProcessingStep* step, QString& label);
+    void AddDisplayStep(SbProcessingStep* step, QString& label);
+    void RemoveDisplayStep(SbProcessingStep* step, QString& label);
+    void AddSeismicFile(SbProcessingStep* step, QString& label);
+    void RemoveSeismicFile(SbProcessingStep* step, QString& label);
+    void GetProjectInformation();
+    void PostStepModelessDialog(SbProcessingStep* step);
+    void UpdateDisplayReport(SbProcessingStep* step, QString message, QColor color);
+    void ClearDisplayReport();
+    void CloseDisplayReport();
+
+protected:
+    explicit SbProcessingStep(const StepInfo& info);
+
+    // In InitializeJob.
+
+    void SetOutputRule(OutputRule rule) { m_outputRule = rule; }
+    /// A record without traces normally passes without ProcessRecord being called.
+    void ProcessEmptyRecords() { m_processesEmptyRecords = true; }
+    /// Gives the output a description of its own, at first the input's, for the step to change.
+    SeismicData& DescribeOutput();
+    /// Gives the output this dataset, which the step and its copies then keep alive.
+    void SetOutputDataset(std::shared_ptr<SeismicData> dataset);
+
+    // In ProcessRecord.
+
+    /// The executor's number of the record in hand, from 1.
+    int CurrentRecordNumber() const { return m_currentRecord; }
+    /// Returns when every earlier record has passed this step; false if the job has failed meanwhile.
+    /// Hold no lock. The turn ends when ProcessRecord returns, or earlier with EndTurn.
+    [[nodiscard]] bool WaitForTurn();
+    void EndTurn() { PassGate(m_currentRecord); }
+    /// For a first step: there are no more records. A false result is then no failure.
+    void EndInput();
+    /// Ends the job as the user would: the records in hand are finished and the products written.
+    void RequestStop();
+
+    /// Runs `apply(samples)` or `apply(samples, trace)` on each trace of the output, in place, in float
+    /// or double. If `apply` returns a bool, false ends the loop and is the result.
+    template <std::floating_point Sample, class Apply>
+    bool MapTraces(DeadTraces deadTraces, Apply&& apply);
+
+    /// False for a dead trace, for one that is zero throughout the window, and outside the record.
+    bool IsTraceSelected(int index, int windowStart, int windowLength) const;
+
+    // At any time.
+
+    int ThreadCount() const;
+    bool IsRealTime() const;
+    /// Stopped or failed. Long waits look at it.
+    bool IsJobEnding() const;
+    bool HasJobFailed() const;
+    /// At the end: whether cards, reports and the like are to be written. Not after a failure, and not
+    /// when there were no records.
+    bool WritesProducts() const;
+
+private:
+    struct JobState;
+
+    void* SharedObject(std::type_index type, std::shared_ptr<void> (*make)());
+    bool UsesPort(AuxiliaryPort::Kind kind, int code) const;
+
+    SegmentRun* m_segment = nullptr;
+    std::shared_ptr<JobState> m_jobState;
+    std::shared_ptr<SeismicData> m_data;
+    SeismicRecord* m_input = nullptr;
+    SeismicRecord m_output;
+    OutputRule m_outputRule = OutputRule::CopyOfInput;
+    bool m_processesEmptyRecords = false;
+    bool m_inputEnded = false;
+    int m_currentRecord = 0;
+    std::vector<float> m_floatSamples;
+};
+
+template <std::floating_point Sample, class Apply>
+bool SbProcessingStep::MapTraces(DeadTraces deadTraces, Apply&& apply)
+{
+    const auto call = [&](std::span<Sample> samples, SeismicTrace& trace) {
+        if constexpr (std::invocable<Apply, std::span<Sample>>)
+            return apply(samples);
+        else
+            return apply(samples, trace);
+    };
+
+    for (SeismicTrace& trace : m_output) {
+        if (deadTraces == DeadTraces::Skip && trace.IsDead())
+            continue;
+
+        std::span<Sample> samples;
+        if constexpr (std::same_as<Sample, float>) {
+            m_floatSamples.resize(trace.Samples().size());
+            trace.GetSamples(m_floatSamples);
+            samples = m_floatSamples;
+        } else {
+            samples = trace.Samples();
+        }
+
+        if constexpr (std::is_void_v<decltype(call(samples, trace))>)
+            call(samples, trace);
+        else if (!call(samples, trace))
+            return false;
+
+        if constexpr (std::same_as<Sample, float>)
+            trace.SetSamples(samples);
+    }
+    return true;
+}

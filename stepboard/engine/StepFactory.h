@@ -1,0 +1,22 @@
+// Makes the steps of a flow, built-in or from a plug-in library, and their copies for the workers.
+// Each operation gives null when there is no such step or the step refuses to be set up.
+#pragma once
+
+#include "engine/StepRegistry.h"
+
+class StepFactory
+{
+public:
+    StepFactory(VokConsole* console, const StepRegistry& registry) : m_console(console), m_registry(registry)
+    {}
+
+    std::unique_ptr<KajStep> CreateFromNode(const FlowNode& node) const;
+    std::unique_ptr<KajStep> CloneStep(const KajStep& step, int threadIndex) const;
+
+private:
+    std::unique_ptr<KajStep> CreateBuiltin(int code) const { return m_registry.Make(code); }
+    std::unique_ptr<KajStep> LoadPlugin(const QString& library) const;
+
+    VokConsole* m_console;
+    const StepRegistry& m_registry;
+};

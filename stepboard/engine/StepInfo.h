@@ -1,0 +1,23 @@
+// What is true of a step class whatever its parameters. Each class declares one, as `Info`.
+#pragma once
+
+/// The primary links that a processing step must have, as the flow editor checks them.
+enum class RequiredLinks {
+    InputAndOutput,
+    Output, ///< Without one: "... is not properly connected."
+    Input,  ///< Likewise.
+    None,
+};
+
+struct StepInfo
+{
+    int Code = 0;             ///< The type code in flow files; its hundreds give the category.
+    const char* Title = "";   ///< Of the step's dialog and its help entry.
+    const char* Help = "";    ///< "Page.html#Anchor"
+    const char* Summary = ""; ///< One sentence for the help page.
+    bool MultiThread = false; ///< Copies of the step may run side by side.
+    bool Dataset = false;     ///< The step stands for a dataset.
+    RequiredLinks Links = RequiredLinks::InputAndOutput;
+    int CodeVersion = 1;
+    int ParameterVersion = 1;
+};

@@ -1,0 +1,206 @@
+#include "engine/VokExec.h"
+
+#include "engine/VokJobThread.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+
+QString TimeText(const QDateTime& time) { return time.toString("hh:mm:ss,  ddd MMMM d yyyy"); }
+
+const char* ClosingLine(JobResult result)
+{
+    switch (result) {
+    case JobResult::Completed: return "Processing complete";
+    case JobResult::Stopped: return "Processing stopped";
+    case JobResult::Failed: break;
+    }
+    return "Processing failed";
+}
+
+} // namespace
+
+VokExec::VokExec(const JobSetup& setup)
+    : m_setup(setup), m_flow(setup.Console, *setup.Steps, setup.FlowPath),
+      m_threadCount(std::max(setup.ThreadCount, 1))
+{
+    m_loaded = BuildSegments();
+    if (!m_loaded)
+        m_job.Fail();
+}
+
+VokExec::~VokExec() { StopAndWait(); }
+
+void VokExec::StopAndWait()
+{
+    RequestStop();
+    wait();
+}
+
+bool VokExec::LoadFlow()
+{
+    m_flow.ItsProject = m_setup.Project;
+    return m_flow.ReadFlow();
+}
+
+bool VokExec::BuildSegments() { return LoadFlow() && m_segments.Build(Steps(), Console()); }
+
+void VokExec::run()
+{
+    Say(m_threadCount == 1 ? QString("Begin processing ....")
+                           : QString("Begin processing with %1 threads ....").arg(m_threadCount));
+    Say(" ");
+    for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber)
+        RunSegment(m_segments.NextSegment());
+
+    m_result = m_job.Result();
+    Say(" ");
+    Say(ClosingLine(m_result));
+}
+
+void VokExec::RunSegment(const Segment& steps)
+{
+    LimitThreadCount(steps);
+    const QDateTime start = QDateTime::currentDateTime();
+    Say(QString("Execution of segment %1 in progress.  Start time : %2")
+            .arg(m_segmentNumber)
+            .arg(TimeText(start)));
+
+    SegmentRun segment(m_job, m_threadCount);
+    if (ChooseSteps(steps, segment))
+        RunWorkers(segment);
+    SegmentEnded(segment);
+    if (m_job.HasFailed())
+        return;
+
+    const QDateTime end = QDateTime::currentDateTime();
+    Say(QString("Execution of segment %1 complete.  End time : %2\n")
+            .arg(m_segmentNumber)
+            .arg(TimeText(end)));
+    Say(QString("Total elapsed time  : %1\n").arg(ElapsedTimeText(start, end)));
+}
+
+// The limit holds for the rest of the job.
+void VokExec::LimitThreadCount(const Segment& steps)
+{
+    const auto single = std::ranges::find(steps, false, &KajStep::IsMultiThread);
+    if (m_threadCount == 1 || single == steps.end())
+        return;
+    Console()->Warning(QString("process '%1' is not multi-thread enabled -").arg((*single)->GetName()));
+    Console()->Warning(QString("segment %1 will be processed with a single thread.").arg(m_segmentNumber));
+    Say(" ");
+    m_threadCount = 1;
+}
+
+// A step is fed by the first step of the segment that links to it. A bypassed step hands on its own source.
+bool VokExec::ChooseSteps(const Segment& steps, SegmentRun& segment)
+{
+    if (SkipsBypassedSteps() && steps.front()->IsBypassed()) {
+        m_job.Fail();
+        return Console()->Fail(
+            QString("process '%1' begins a segment and cannot be bypassed.  Correct and resubmit.")
+                .arg(steps.front()->GetName()),
+            true);
+    }
+
+    std::map<const KajStep*, std::optional<size_t>> sources;
+    for (SbProcessingStep* step : steps) {
+        std::optional<size_t> feeds = sources[step];
+        if (!(SkipsBypassedSteps() && step->IsBypassed())) {
+            segment.Sources.push_back(feeds);
+            feeds = segment.Steps.size();
+            segment.Steps.push_back(step);
+        }
+        for (const KajStep* successor : step->GetOutputSteps())
+            sources.try_emplace(successor, feeds);
+    }
+    return true;
+}
+
+// One worker is made and initialised after the other, so that no step is copied while it works.
+void VokExec::RunWorkers(SegmentRun& segment)
+{
+    const StepFactory factory(Console(), *m_setup.Steps);
+    std::vector<std::unique_ptr<VokJobThread>> workers;
+    QThreadPool pool;
+    pool.setMaxThreadCount(m_threadCount);
+
+    for (int index = 0; index < m_threadCount && !m_job.Ending(); ++index) {
+        std::unique_ptr<VokJobThread> worker = MakeWorker(segment, index);
+        if (!worker->CloneSteps(factory))
+            break;
+        pool.start(workers.emplace_back(std::move(worker)).get());
+        workers.back()->WaitUntilInitialized();
+    }
+    if (workers.empty())
+        return;
+    if (!m_job.Ending())
+        SegmentInitialized(segment);
+
+    for (const auto& worker : workers)
+        worker->BeginRecords();
+    pool.waitForDone();
+
+    for (size_t index = 1; index < workers.size(); ++index)
+        workers[index]->FinalizeSteps();
+    if (!m_job.HasFailed() && segment.Records.Processed() > 0)
+        FinishSegment(segment, *workers.front());
+    workers.front()->FinalizeSteps();
+}
+
+std::unique_ptr<VokJobThread> VokExec::MakeWorker(SegmentRun& segment, int threadIndex)
+{
+    return std::make_unique<VokJobThread>(*this, segment, threadIndex);
+}
+
+int VokExec::NextRecordNumber(SegmentRun& segment)
+{
+    return segment.Records.Take([&](int number, RecordCounter::Total& total) {
+        if (number == 1 && total)
+            Say(" Begin processing ....");
+        AnnounceRecord(segment, number, total);
+    });
+}
+
+void VokExec::AnnounceRecord(const SegmentRun&, int number, RecordCounter::Total& total)
+{
+    Say(QStringLiteral(" Processing record number %1 of %2").arg(number).arg(total.value_or(0)));
+}
+
+void VokExec::FinishSegment(const SegmentRun& segment, VokJobThread&)
+{
+    Say(QString(" Processed %1 records").arg(segment.Records.Processed()));
+    Say(" ");
+}
+
+void VokExec::ListProcessingSequence(const KajStep::StepList& steps) const
+{
+    Say(" Processing sequence: \n");
+    for (int position = 0; position < steps.size(); ++position) {
+        const KajStep& step = *steps[position];
+        const QString number = QString::number(position + 1);
+        if (step.GetNode().Type == FlowNode::SeismicFileType)
+            Say(QString("(%1) %2\n      File name: %3").arg(number, step.GetName(), step.GetFileName()));
+        else if (step.IsProcessingStep())
+            Say(QString("(%1) %2").arg(number, step.GetName()));
+    }
+    Say("\n");
+}
+
+QString VokExec::ElapsedTimeText(const QDateTime& start, const QDateTime& end)
+{
+    static constexpr std::pair<qint64, const char*> units[] = {
+        {86400, "day"}, {3600, "hour"}, {60, "minute"}, {1, "second"}};
+
+    QStringList parts;
+    qint64 remaining = start.secsTo(end);
+    for (const auto& [seconds, name] : units) {
+        const qint64 count = remaining / seconds;
+        remaining %= seconds;
+        if (count != 0 || !parts.isEmpty())
+            parts << QString("%1 %2%3").arg(count).arg(name, count < 2 ? "" : "s");
+    }
+    return parts.join(", ");
+}

@@ -1,0 +1,84 @@
+// Runs one job in a thread of its own: loads the flow, cuts it into segments, and runs each segment on
+// the job's own pool of workers. This is the plain executor; the program uses SbExec.
+#pragma once
+
+#include "engine/SegmentList.h"
+#include "engine/SegmentRun.h"
+#include "engine/XmlFlow.h"
+
+#include <QDateTime>
+#include <QThread>
+
+class VokJobThread;
+
+struct JobSetup
+{
+    KajProject* Project = nullptr;
+    VokConsole* Console = nullptr; ///< Is called from the executor's and the workers' threads.
+    const StepRegistry* Steps = nullptr;
+    QString FlowPath;
+    int ThreadCount = 1;
+};
+
+class VokExec : public QThread
+{
+    Q_OBJECT
+
+public:
+    /// Loads the flow. All that `setup` points to must outlive the executor.
+    explicit VokExec(const JobSetup& setup);
+    /// Stops the job and waits for it.
+    ~VokExec() override;
+
+    /// False when the flow was refused; the reason has been given, and there is nothing to start.
+    bool IsLoaded() const { return m_loaded; }
+    /// From any thread, and without a word to the user.
+    void RequestStop() { m_job.RequestStop(); }
+    /// Final once the thread has finished.
+    JobResult Result() const { return m_result.load(); }
+
+    VokConsole* Console() const { return m_setup.Console; }
+    const KajStep::StepList& Steps() const { return m_flow.GetPrimarySteps(); }
+
+    /// For the workers: 0 when there is no more work.
+    int NextRecordNumber(SegmentRun& segment);
+
+    void ListProcessingSequence(const KajStep::StepList& steps) const;
+    static QString ElapsedTimeText(const QDateTime& start, const QDateTime& end);
+
+protected:
+    void run() override;
+    void StopAndWait();
+
+    virtual bool SkipsBypassedSteps() const { return false; }
+    virtual std::unique_ptr<VokJobThread> MakeWorker(SegmentRun& segment, int threadIndex);
+    /// Every worker is initialised, and record 1 is about to go out.
+    virtual void SegmentInitialized(SegmentRun&) {}
+    /// Under the counter's lock, as the number goes out.
+    virtual void AnnounceRecord(const SegmentRun& segment, int number, RecordCounter::Total& total);
+    /// There were records and no failure. The copies are finalised; the flow's own steps not yet.
+    virtual void FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker);
+    /// All steps are finalised, whatever the result.
+    virtual void SegmentEnded(const SegmentRun&) {}
+
+    void Say(const QString& line) const { m_setup.Console->Message(line); }
+    /// From 1.
+    int SegmentNumber() const { return m_segmentNumber; }
+
+private:
+    bool LoadFlow();
+    bool BuildSegments();
+    void RunSegment(const Segment& steps);
+    void LimitThreadCount(const Segment& steps);
+    bool ChooseSteps(const Segment& steps, SegmentRun& segment);
+    void RunWorkers(SegmentRun& segment);
+
+    const JobSetup m_setup;
+    XmlFlow m_flow;
+    SegmentList m_segments;
+    JobControl m_job;
+    std::atomic<JobResult> m_result = JobResult::Failed;
+    bool m_loaded = false;
+    int m_threadCount;
+    int m_segmentNumber = 0;
+};

@@ -1,0 +1,252 @@
+#include "engine/XmlFlow.h"
+
+#include "project/KajProject.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The type is a code. Flows normally hold a type's name there, which reads as 0, so that the value
+// reaches the step as text.
+QVariant ValueFromText(ParameterType type, const QString& text)
+{
+    switch (type) {
+    case ParameterType::String: return text;
+    case ParameterType::Boolean: return text == "true";
+    case ParameterType::Integer: return text.toInt();
+    case ParameterType::Float: return text.toFloat();
+    case ParameterType::Double: return text.toDouble();
+    }
+    return {};
+}
+
+} // namespace
+
+const std::array<XmlFlow::ElementNames, 3> XmlFlow::Elements{{
+    {StepKind::Processing, "ProcessingStep", "ProcessNode", "ProcessLink", "StepParameter"},
+    {StepKind::Auxiliary, "Auxiliary", "AuxiliaryNode", "AuxiliaryLink", "FormatParameter"},
+    {StepKind::Display, "DisplayType", "DisplayNode", "DisplayLink", "DisplayParameter"},
+}};
+
+XmlFlow::XmlFlow(VokConsole* console, const StepRegistry& registry, const QString& path)
+    : m_console(console), m_factory(std::in_place, console, registry), m_path(path)
+{
+    m_console->LowLevel(QString("in XmlFlow::XmlFlow for file %1 .").arg(path));
+}
+
+KajStep::StepList XmlFlow::GetSteps() const
+{
+    KajStep::StepList steps;
+    for (const auto& step : m_steps)
+        steps << step.get();
+    return steps;
+}
+
+bool XmlFlow::ReadFlow()
+{
+    if (m_path.isEmpty() || !m_factory)
+        return false;
+    if (ItsProject)
+        m_path.replace("$$PROJECTROOT$$", ItsProject->GetRootDirectory());
+
+    const std::optional<QString> path = FindFile();
+    if (!path)
+        return m_console->Fail(QString("flow file %1 does not exist.").arg(m_path), true);
+
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_console->Warning(
+            QString("File open failure in XmlFlow::ReadFlow for file %1 . Please check file permissions. ")
+                .arg(*path),
+            true);
+        return false;
+    }
+    m_console->LowLevel(QString("opened in XmlFlow::ReadFlow for file %1 .").arg(*path));
+    if (ItsProject && m_console->ShowsLowLevel())
+        m_console->LowLevel(
+            QString(" XmlFlow::ReadFlow ItsProject->GetFlowRoot() = %1 .").arg(ItsProject->GetFlowRoot()));
+
+    m_xml.setDevice(&file);
+    const bool read = ReadDocument(*path);
+    m_xml.clear();
+    return read;
+}
+
+std::optional<QString> XmlFlow::FindFile() const
+{
+    if (QFileInfo::exists(m_path))
+        return m_path;
+    if (!ItsProject)
+        return {};
+    for (const char* folder : {"/", "/Display/"}) {
+        const QString path = ItsProject->GetFlowRoot() + folder + m_path.section('/', -1);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+bool XmlFlow::ReadDocument(const QString& file)
+{
+    if (m_xml.readNextStartElement()) {
+        if (m_xml.name() != "StepBoard")
+            return m_console->Fail(QString("%1 is not a StepBoard processing flow file.").arg(file), true);
+        if (!ReadRootElement())
+            return false;
+    }
+    if (m_xml.hasError())
+        return m_console->Fail(QString("flow file %1 is damaged at line %2: %3")
+                                   .arg(file, QString::number(m_xml.lineNumber()), m_xml.errorString()),
+                               true);
+    return true;
+}
+
+bool XmlFlow::ReadRootElement()
+{
+    m_version = Text("Version");
+    m_comments = Text("Comments");
+    m_path = Text("FilePath");
+    if (ItsProject && m_path.contains("$$PROJECT$$"))
+        m_path.replace("$$PROJECT$$", ItsProject->GetFlowRoot());
+
+    const auto namesStep = [this](const ElementNames& names) { return m_xml.name() == names.Step; };
+    while (!m_xml.atEnd()) {
+        m_xml.readNext();
+        if (m_xml.isStartElement() && !ReadStartElement())
+            return false;
+        if (m_xml.isEndElement() && std::ranges::any_of(Elements, namesStep))
+            EndStepElement();
+    }
+    return true;
+}
+
+// An element counts by its name alone, at any depth.
+bool XmlFlow::ReadStartElement()
+{
+    const QStringRef name = m_xml.name();
+    for (const ElementNames& names : Elements) {
+        if (name == names.Node)
+            return ReadNode(names.Kind);
+        if (name == names.Step)
+            ReadStepAttributes(names.Kind);
+        else if (name == names.Link)
+            ReadLink(names.Kind);
+        else if (name == names.Parameter)
+            ReadParameter();
+    }
+    return true;
+}
+
+void XmlFlow::ReadStepAttributes(StepKind kind)
+{
+    m_element = {};
+    m_element.Node = {
+        .Name = Text("Name"),
+        .ID = Integer("ID"),
+        .Type = Integer("Type"),
+        .IconType = Integer("IconType"),
+        .UniqueID = Integer("UniqueID"),
+        .CodeVersion = kind == StepKind::Processing ? Integer("CodeVersion") : 0,
+        .ParameterVersion = kind == StepKind::Processing ? Integer("ParameterVersion") : 0,
+        .DeviceMode = kind == StepKind::Auxiliary ? Integer("DeviceMode") : 0,
+        .DllName = kind == StepKind::Display ? QString() : Text("DllName"),
+    };
+}
+
+bool XmlFlow::ReadNode(StepKind kind)
+{
+    const QString& name = m_element.Node.Name;
+    const int x = Integer("X_Coordinate");
+    const int y = Integer("Y_Coordinate");
+    if (x == 0 || y == 0) {
+        m_console->Warning(QString("step '%1' has no position in the flow chart and is left out.").arg(name));
+        return true;
+    }
+
+    std::unique_ptr<KajStep> step = m_factory->CreateFromNode(m_element.Node);
+    if (!step || step->GetKind() != kind || m_element.Step)
+        return m_console->Fail(QString("error occurred reading %1 step in flow file.").arg(name), true);
+    if (!CheckVersions(*step))
+        return false;
+
+    step->SetPosition(x, y);
+    if (kind == StepKind::Processing) {
+        step->SetProcessIndex(Integer("ProcessIndex"));
+        step->Bypass = Integer("Bypass") != 0;
+        m_element.Primary = Text("ProcessState") != "Auxiliary";
+    }
+    m_element.Step = m_steps.emplace_back(std::move(step)).get();
+    if (m_element.Primary)
+        m_primarySteps << m_element.Step;
+    return true;
+}
+
+bool XmlFlow::CheckVersions(const KajStep& step) const
+{
+    const auto accepts = [&](int stored, int own, const QString& refusal) {
+        return stored <= own || m_console->Fail(refusal.arg(stored).arg(step.GetName()), true);
+    };
+    return accepts(
+               m_element.Node.CodeVersion, step.GetInfo().CodeVersion,
+               "code version %1 for processing step '%2' is not supported by this version of StepBoard.") &&
+           accepts(
+               m_element.Node.ParameterVersion, step.GetInfo().ParameterVersion,
+               "parameter version %1 for processing step '%2' is not supported by this version of StepBoard.");
+}
+
+void XmlFlow::ReadLink(StepKind kind)
+{
+    KajStep* const step = m_element.Step;
+    if (!step)
+        return;
+
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    if (attributes.hasAttribute("FromIndex")) {
+        if (Text("FromIndex") != "HeadNode" || kind == StepKind::Display)
+            step->AddInputLink(Integer("FromIndex"));
+        else if (kind == StepKind::Processing)
+            step->ClearInputLinks();
+    }
+    if (attributes.hasAttribute("ToIndex") && Text("ToIndex") != "TailNode" && kind != StepKind::Display)
+        step->AddOutputLink(Integer("ToIndex"));
+
+    if (!m_element.Primary)
+        ConnectServingStep();
+}
+
+// Only the primary steps read so far can be served.
+void XmlFlow::ConnectServingStep()
+{
+    KajStep* const step = m_element.Step;
+    for (KajStep* served : std::as_const(m_primarySteps)) {
+        const bool feedsIt = step->GetOutputIndices().contains(served->GetProcessIndex());
+        const bool followsIt = step->GetInputIndices().contains(served->GetProcessIndex());
+        if (!(feedsIt || followsIt) || !served->AttachServingStep(step))
+            continue;
+        m_element.Connected = true;
+        const auto [from, to] = feedsIt ? std::pair(step, served) : std::pair(served, step);
+        from->AddOutputStep(to);
+        to->AddInputStep(from);
+    }
+}
+
+void XmlFlow::ReadParameter()
+{
+    const auto type = static_cast<ParameterType>(Integer("Type"));
+    m_element.Parameters.push_back({Text("Name"), ValueFromText(type, Text("Value")), type});
+}
+
+void XmlFlow::EndStepElement()
+{
+    if (KajStep* const step = m_element.Step) {
+        step->SetProject(ItsProject);
+        step->SetParameters(m_element.Parameters);
+        if (!m_element.Primary && !m_element.Connected)
+            m_console->Warning(QString("step '%1' is linked to no processing step before it and is not used.")
+                                   .arg(step->GetName()));
+    }
+    m_element = {};
+}

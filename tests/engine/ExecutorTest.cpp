@@ -1,0 +1,355 @@
+#include "ProbeStep.h"
+#include "engine/JobHost.h"
+#include "engine/SbExec.h"
+#include "numerics/WorkArray.h"
+
+#include <QCoreApplication>
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+struct Executor : testing::Test
+{
+    TestJob Job;
+    Probe Steps{Job};
+
+    /// One step for each name, in a chain.
+    FlowBuilder& Chain(const QStringList& names)
+    {
+        for (const QString& name : names)
+            Job.Flow.Then(Probe::Code).Named(name);
+        return Job.Flow;
+    }
+
+    /// Segment 1 is A with the branches D and B; D links on to C, which with E makes segment 2.
+    JobOutput RunTwoSegments(int threads, int codeOfB = Probe::Code)
+    {
+        Job.NewFlow()
+            .Then(Probe::Code)
+            .Named("A")
+            .Then(Probe::DatasetCode)
+            .Named("D")
+            .From(0)
+            .Then(codeOfB)
+            .Named("B");
+        Job.Flow.From(1).Then(Probe::Code).Named("C").Then(Probe::Code).Named("E");
+        return RunXml(Job.Flow.Xml().replace(R"(FromIndex="1")", R"(FromIndex="HeadNode")"), threads);
+    }
+
+    template <class Kind = SbExec>
+    JobOutput RunXml(const QByteArray& xml, int threads = 1)
+    {
+        Job.Console.Clear();
+        Kind executor(Setup(xml, threads));
+        if (executor.IsLoaded()) {
+            executor.start();
+            executor.wait();
+        }
+        return {{}, executor.Result(), Job.Console.Text()};
+    }
+
+    JobSetup Setup(const QByteArray& xml, int threads = 1)
+    {
+        return {Job.Project.Get(), &Job.Console, &Job.Flow.Registry, Job.Project.Write("flow.xml", xml),
+                threads};
+    }
+};
+
+} // namespace
+
+TEST_F(Executor, EachRecordRunsOnceTakesItsTurnAndStaysWithinTheWindow)
+{
+    Steps.SourceRecords = 200;
+    Chain({"A", "B", "C"});
+    for (const int threads : {1, 2, 8}) {
+        std::vector<int> turns;
+        std::atomic<int> lastAtGate = 0, furthestAhead = 0;
+        Steps.React = [&](ProbeStep& step, const QString& event) {
+            const int number = step.CurrentRecordNumber();
+            if (event != "record")
+                return true;
+            if (step.Is("A") && number - lastAtGate > threads + 1)
+                furthestAhead = number;
+            if (step.Is("B")) {
+                std::this_thread::sleep_for(std::chrono::microseconds(number * 7919 % 500));
+                if (number % 10 == 5)
+                    step.Output().Clear();
+            }
+            if (step.Is("C") && step.WaitForTurn())
+                turns.push_back(lastAtGate = number);
+            return true;
+        };
+
+        const JobOutput output = RequireCompleted(Job.Run(threads));
+        ASSERT_EQ(output.Records.size(), 200U);
+        for (int number = 1; const SeismicRecord& record : output.Records) {
+            EXPECT_EQ(record.RecordNumber, number);
+            EXPECT_EQ(record.IsEmpty() ? -1 : record[0].Samples()[0], number % 10 == 5 ? -1 : number);
+            ++number;
+        }
+        EXPECT_EQ(turns.size(), 180U);
+        EXPECT_TRUE(std::ranges::is_sorted(turns));
+        EXPECT_EQ(furthestAhead, 0);
+        EXPECT_THAT(output.Console, HasSubstr(" Processing record 200 of 200\n Processed 200 records"));
+        EXPECT_THAT(output.Console, EndsWith("\nProcessing complete"));
+    }
+}
+
+TEST_F(Executor, StepsAreStartedAndEndedInOrder)
+{
+    Steps.SourceRecords = 1;
+    Chain({"A", "B"});
+    RequireCompleted(Job.Run(2));
+    QStringList events = Steps.Events();
+    events.erase(events.begin() + 6, events.begin() + 8); // The record, on either worker.
+    EXPECT_THAT(events, ElementsAre("init A0", "init B0", "copy A1", "copy B1", "init A1", "init B1",
+                                    "final A1", "final B1", "end A0", "end B0", "final B0", "final A0"));
+}
+
+TEST_F(Executor, AFailureEndsTheJobWhereverItHappens)
+{
+    const struct
+    {
+        const char *Step, *Event;
+        int Worker, Record;
+        const char* Says;
+    } failures[] = {
+        {"A", "init", 0, 0, "Processing failed"},
+        {"B", "init", 0, 0, "job initialization failed for process: B"},
+        {"B", "init", 2, 0, "job initialization failed for process: B"},
+        {"B", "copy", 3, 0, "copy constructor failed for process 'B'."},
+        {"D", "record", -1, 7, "record 7 failed in process: D"},
+        {"B", "record", -1, 20, "record 20 failed in process: B"},
+        {"D", "end", 0, 0, "Processing failed"},
+        {"A", "final", 0, 0, "Processing failed"},
+        {"D", "record", -1, 3, "attempting to allocate memory (ALLOC2FLOATC: 4,-1)"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.Says);
+        Probe probe(Job);
+        probe.React = [&](ProbeStep& step, const QString& event) {
+            const bool fails = event == failure.Event && step.Is(failure.Step, failure.Record) &&
+                               (failure.Worker < 0 || failure.Worker == step.ThreadIndex());
+            if (fails && QString(failure.Says).contains("ALLOC"))
+                numerics::WorkArray<float, 2>(4, -1);
+            return !fails && (event != "record" || step.WaitForTurn());
+        };
+
+        const JobOutput output = RunTwoSegments(4);
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(failure.Says));
+        EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
+        EXPECT_THAT(probe.Events("init C"), IsEmpty());
+        const int refused = failure.Event == QString("init") ? 1 : 0;
+        EXPECT_EQ(probe.Events("final").size(), probe.Events("init").size() - refused);
+        EXPECT_EQ(probe.Events("end").isEmpty(), !QStringList({"end", "final"}).contains(failure.Event));
+    }
+}
+
+TEST_F(Executor, AStopFinishesTheRecordsInHandAndWritesProducts)
+{
+    std::atomic<bool> writes = false;
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.Is("A", 5))
+            step.RequestStop();
+        if (event == "final")
+            writes = step.WritesProducts();
+        return true;
+    };
+    const JobOutput output = RunTwoSegments(4);
+    EXPECT_EQ(output.Result, JobResult::Stopped);
+    EXPECT_THAT(Steps.Events("record A").size(), testing::AllOf(testing::Ge(5), testing::Le(8)));
+    EXPECT_EQ(Steps.Events("record B").size(), Steps.Events("record A").size());
+    EXPECT_THAT(Steps.Events("end"), ElementsAre("end A0", "end D0", "end B0"));
+    EXPECT_TRUE(writes);
+    EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
+}
+
+TEST_F(Executor, AnInputWithoutRecordsEndsAtOnceAndWritesNothing)
+{
+    Steps.SourceRecords = 0;
+    Steps.React = [](ProbeStep& step, const QString&) { return !step.WritesProducts(); };
+    Chain({"A", "B"});
+    RequireCompleted(Job.Run());
+    EXPECT_THAT(Steps.Events(), ElementsAre("init A0", "init B0", "final B0", "final A0"));
+}
+
+TEST_F(Executor, AnOpenInputRunsUntilItEndsItself)
+{
+    Steps.RealTime = true;
+    Steps.React = [](ProbeStep& step, const QString& event) {
+        const bool ended = event == "record" && step.Is("A") && step.CurrentRecordNumber() > 50;
+        if (ended)
+            step.EndInput();
+        return !ended;
+    };
+    Chain({"A", "B"});
+    const JobOutput output = RequireCompleted(Job.Run(4));
+    EXPECT_EQ(output.Records.size(), 50U);
+    EXPECT_THAT(output.Console, HasSubstr(" Processed 50 records"));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Processing record")));
+}
+
+TEST_F(Executor, ALiveFeedRaisesItsTotal)
+{
+    Chain({"Feed"});
+    EXPECT_EQ(RequireCompleted(Job.Run(8)).Records.size(), 60U);
+}
+
+TEST_F(Executor, OneSingleThreadedStepSlowsAllLaterSegments)
+{
+    const JobOutput output = RequireCompleted(RunTwoSegments(4, Probe::SingleThreadCode));
+    EXPECT_THAT(Steps.Events("init"), ElementsAre("init A0", "init D0", "init B0", "init C0", "init E0"));
+    EXPECT_THAT(Job.Console.Warnings(), ElementsAre("process 'B' is not multi-thread enabled -",
+                                                    "segment 1 will be processed with a single thread."));
+    EXPECT_THAT(output.Console, HasSubstr("Execution of segment 2 complete."));
+}
+
+TEST_F(Executor, ABypassedStepHandsOnItsInputWithinItsOwnBranch)
+{
+    Steps.React = [](ProbeStep& step, const QString& event) {
+        if (event == "record" && !step.Is("A"))
+            step.Output()[0].Samples()[0] += step.Is("Last") ? 100 : 1000;
+        return true;
+    };
+    Chain({"A", "Skipped"}).Bypassed().From(0).Then(Probe::Code).Named("Other");
+    Job.Flow.From(1).Then(Probe::Code).Named("Last");
+    EXPECT_EQ(RequireCompleted(Job.Run(2)).Samples(6)[0], 107);
+    EXPECT_THAT(Steps.Events(".* Skipped"), IsEmpty());
+
+    EXPECT_THAT(RequireCompleted(RunXml<VokExec>(Job.Flow.Xml())).Console,
+                HasSubstr("record number 20 of 20"));
+    EXPECT_EQ(Steps.Events("record Skipped").size(), 20);
+    EXPECT_EQ(Steps.Events("end Last").size(), 1) << "the plain executor makes no end-of-data calls";
+}
+
+TEST_F(Executor, AShapedOutputNeverHoldsThePreviousRecord)
+{
+    Steps.React = [](ProbeStep& step, const QString& event) {
+        if (step.Is("B") && event == "init")
+            step.SetOutputRule(OutputRule::Shaped);
+        if (step.Is("B", 1) && event == "record")
+            step.Output().AddTrace(step.Input()[0]);
+        return true;
+    };
+    Chain({"A", "B"});
+    const JobOutput output = RequireCompleted(Job.Run());
+    EXPECT_EQ(output.Records[0].TraceCount(), 1);
+    EXPECT_TRUE(output.Records[1].IsEmpty());
+    EXPECT_EQ(output.Records[1].RecordNumber, 2);
+}
+
+TEST_F(Executor, FlowsThatCannotRunAreRefusedByName)
+{
+    const QByteArray good = Chain({"A", "B"}).Xml();
+    const struct
+    {
+        const char *Find, *Replace, *Says;
+    } faults[] = {
+        {R"(ToIndex="1")", R"(ToIndex="7")", "output link not found for process: A"},
+        {R"(FromIndex="0")", R"(FromIndex="-3")", "input link not found for process: B"},
+        {R"(ProcessIndex="1")", R"(ProcessIndex="0")", "steps 'A' and 'B' have the same ProcessIndex"},
+        {R"(UniqueID="2")", R"(UniqueID="1")", "steps 'A' and 'B' have the same UniqueID"},
+        {R"(ProcessIndex="0")", R"(ProcessIndex="2")", "no first step"},
+        {R"(Bypass="0")", R"(Bypass="1")", "process 'A' begins a segment and cannot be bypassed"},
+        {R"(Name="A")", R"(Name="Filter")", "process 'Filter' needs input records"},
+        {R"(ID="9100")", R"(ID="109")", "error occurred reading A step in flow file."},
+        {R"(IconType="0")", R"(CodeVersion="2")", "code version 2 for processing step 'A' is not supported"},
+        {R"(IconType="0")", R"(ParameterVersion="2")", "parameter version 2 for processing step 'A'"},
+        {"</StepBoard>", "", "flow.xml is damaged at line"},
+        {"StepBoard", "Other", "flow.xml is not a StepBoard processing flow file."},
+    };
+    for (const auto& fault : faults) {
+        const JobOutput output = RunXml(QByteArray(good).replace(fault.Find, fault.Replace));
+        EXPECT_TRUE(output.Failed()) << fault.Says;
+        EXPECT_THAT(Job.Console.ErrorText(), HasSubstr(fault.Says));
+    }
+    EXPECT_THAT(Steps.Events(), IsEmpty());
+
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        const JobOutput output = RunXml(Mutated(good, seed), 2);
+        EXPECT_TRUE(output.Completed() || !Job.Console.Errors().isEmpty()) << seed;
+    }
+}
+
+TEST_F(Executor, StepsThatWillNotRunGetAWarning)
+{
+    Chain({"A"}).Then(Probe::DatasetCode).Named("D").Then(Probe::Code).Named("Beyond");
+    Job.Flow.Link(Probe::Code).Named("Loose").Link(Probe::Code).Named("Unplaced");
+    const QByteArray xml = Job.Flow.Xml()
+                               .replace(R"(Y_Coordinate="250")", R"(Y_Coordinate="0")")
+                               .replace("\"Auxiliary\"/>\n<ProcessLink ToIndex=\"2",
+                                        "\"Auxiliary\"/>\n<ProcessLink ToIndex=\"9");
+    RequireCompleted(RunXml(xml));
+    ASSERT_EQ(Job.Console.Warnings().size(), 3);
+    for (const char* name :
+         {"'Loose' is linked to no", "'Unplaced' has no position", "'Beyond' belongs to no segment"})
+        EXPECT_THAT(Job.Console.WarningText(), HasSubstr(name));
+}
+
+TEST_F(Executor, AUserStepComesFromItsLibraryAndRunsOnOneWorker)
+{
+    const QString library = QCoreApplication::applicationDirPath() + "/libdoubling_step";
+    Chain({"A"}).ThenPlugin(library, {{"Factor", 3}});
+    for (int job = 0; job < 2; ++job) {
+        EXPECT_EQ(RequireCompleted(Job.Run(4)).Samples(4)[0], 15);
+        EXPECT_THAT(Job.Console.WarningText(), HasSubstr("'User step' is not multi-thread enabled"));
+    }
+
+    Job.Flow.ThenPlugin(library);
+    EXPECT_THAT(Job.Run().Console, HasSubstr("is already in use"));
+    Job.NewFlow().ThenPlugin("no-such-library");
+    EXPECT_THAT(Job.Run().Console, HasSubstr("failed to load plugin processing step - "));
+}
+
+TEST_F(Executor, AHostHearsItsStepsAndMayAbort)
+{
+    struct Host : JobHost
+    {
+        KajProject Project;
+        QStringList Report;
+
+        VokFtp* UploadClient() override { return nullptr; }
+        QStringList TakePendingUploads() override { return {}; }
+        void on_PostStepModelessDialog(SbProcessingStep*) override {}
+        void on_DisplayReportUpdate(SbProcessingStep*, QString line, QColor) override { Report << line; }
+        void on_ClearDisplayReport() override {}
+        void on_CloseDisplayReport() override {}
+        void onProjectInformation() override { emit updateProject(&Project); }
+    } host;
+    Steps.RealTime = true;
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.Is("Report", 3))
+            step.EmitUpdateDisplayReport(step.Project() == &host.Project ? "third" : "wrong project",
+                                         Qt::red);
+        return true;
+    };
+
+    SbExec executor(Setup(Chain({"A", "Report"}).Xml(), 4), &host);
+    executor.start();
+    while (host.Report.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    executor.Abort();
+    executor.wait();
+    EXPECT_THAT(host.Report, ElementsAre("third"));
+    EXPECT_EQ(executor.Result(), JobResult::Stopped);
+    EXPECT_THAT(Job.Console.Text(), HasSubstr("Real-time input ended by user."));
+}
+
+TEST(ElapsedTimeText, LeavesOutLeadingZeros)
+{
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    EXPECT_EQ(VokExec::ElapsedTimeText(start, start), "");
+    EXPECT_EQ(VokExec::ElapsedTimeText(start, start.addSecs(60)), "1 minute, 0 second");
+    EXPECT_EQ(VokExec::ElapsedTimeText(start, start.addSecs(2 * 86400 + 125)),
+              "2 days, 0 hour, 2 minutes, 5 seconds");
+}

@@ -1,0 +1,195 @@
+#include "engine/SbAuxiliary.h"
+#include "engine/SbDisplay.h"
+#include "engine/SegmentList.h"
+#include "engine/XmlFlow.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class AwkwardStep : public SbProcessingStep
+{
+public:
+    enum class Mode { Fast = 101, Exact = 102 };
+    static constexpr StepInfo Info{.Code = 1, .Title = "Awkward", .Links = RequiredLinks::Output};
+
+    AwkwardStep() : SbProcessingStep(Info) {}
+
+    double Interval = 0.004;
+    float Hertz = 60;
+    Mode Method = Mode::Fast;
+    int Unsaved = 0;
+    AuxiliaryPort Card = AuxiliaryPort::Card("Card", 2);
+    std::vector<float> Starts{0}, Lengths{500};
+    std::vector<bool> Flags;
+
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+
+    void Describe(ParameterTable& table) override
+    {
+        table.AddPath("FileName", FileName, ProjectFolder::Report, "");
+        table.Add("Interval", Interval, "");
+        table.Add("Hertz", Hertz, "").As(ParameterType::Integer).WrittenIf(Method == Mode::Exact);
+        table.Add("Method", Method, "");
+        table.Add("UseCard", Card, "").Alias("UseFile");
+        table.AddRows("Window%1Start", Starts, "").Matching({"Start"});
+        table.AddRows("Window%1Length", Lengths, "").Interleaved();
+        table.AddRows("Flag%1", Flags, "").NumberedFrom(0).FirstRows(1);
+        table.Copy(Unsaved);
+    }
+};
+
+template <class Base, int Code>
+struct ServingStep : Base
+{
+    static constexpr StepInfo Info{.Code = Code, .Title = "Card"};
+
+    ServingStep() : Base(Info) {}
+    void EditParameters() override {}
+    void Describe(ParameterTable& table) override { table.Add("FileName", this->FileName, ""); }
+};
+using CardStep = ServingStep<SbAuxiliary, 2>;
+using DisplayStep = ServingStep<SbDisplay, 3>;
+
+QStringList Written(const KajStep& step)
+{
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    QStringList texts;
+    for (const StepParameter& parameter : parameters)
+        texts << parameter.Name + ' ' + XmlFlow::ParameterTypeName(parameter) + ' ' +
+                     XmlFlow::ParameterValueText(parameter);
+    return texts;
+}
+
+} // namespace
+
+TEST(ParameterTable, ReadsWritesAndCopiesTheIrregularForms)
+{
+    const TemporaryProject project;
+    AwkwardStep step;
+    step.SetProject(project.Get());
+    step.SetParameters({{"FileName", project.Path("Report/qc.txt")},
+                        {"Method", "102"},
+                        {"Interval", "nan"},
+                        {"UseFile", "yes"},
+                        {"Unknown", "1"},
+                        {"Window9Start", "7.5"},
+                        {"LateStart", "1e300"},
+                        {"Window2Length", "many"},
+                        {"WindowLength", "3"},
+                        {"Flag4", "true"},
+                        {"Flag5", "FALSE"}});
+    step.Hertz = 49.9F;
+    step.Unsaved = 4;
+    EXPECT_THAT(Written(step), ElementsAre("FileName String qc.txt", "Interval Double 0.00",
+                                           "Hertz Integer 49", "Method Integer 102", "UseCard Boolean true",
+                                           "Window1Start Float 7.5", "Window1Length Float 0",
+                                           "Window2Start Float 3.4028235e+38", "Flag0 Boolean true"));
+
+    AwkwardStep copy;
+    ASSERT_TRUE(copy.CopyFrom(VokConsole::Silent(), step, 3));
+    EXPECT_EQ(Written(copy), Written(step));
+    EXPECT_EQ(std::tie(copy.Hertz, copy.Unsaved, copy.Flags), std::tie(step.Hertz, step.Unsaved, step.Flags));
+    EXPECT_TRUE(copy.AcceptsAuxiliaryStep(2));
+    EXPECT_FALSE(copy.AcceptsSeismicFileStep(2));
+}
+
+TEST(XmlFlow, RealsKeepTheirCustomaryTextUnlessItLosesDigits)
+{
+    const auto text = [](QVariant value, ParameterType type) {
+        return XmlFlow::ParameterValueText({"", value, type});
+    };
+    EXPECT_EQ(text(0.1, ParameterType::Float), "0.1");
+    EXPECT_EQ(text(1234567, ParameterType::Float), "1234567");
+    EXPECT_EQ(text(2.5, ParameterType::Double), "2.50");
+    EXPECT_EQ(text(0.004, ParameterType::Double), "0.004");
+    EXPECT_EQ(text(6543210.125, ParameterType::Double), "6543210.125");
+}
+
+TEST(XmlFlow, ABranchedFlowWithServingStepsSurvivesWritingAndReading)
+{
+    TestJob job;
+    job.Flow.Registry.Add<DisplayStep>();
+    job.Flow.Then<AwkwardStep>().Then<AwkwardStep>({{"Interval", 0.0005}}).Bypassed().Named("a <\"b\">");
+    job.Flow.Link<CardStep>({{"FileName", "v.txt"}}).Link<AwkwardStep>().From(0).Then<AwkwardStep>();
+    const QByteArray display =
+        R"(<DisplayType Name="View" ID="3"><DisplayNode X_Coordinate="1" Y_Coordinate="2"/>
+        <DisplayLink FromIndex="2"/><DisplayParameter Name="FileName" Type="2" Value="x"/></DisplayType></StepBoard>)";
+    job.Project.Write("Flows/Display/first.xml", job.Flow.Xml().replace("</StepBoard>", display));
+
+    // Found by its bare name, then by a placeholder.
+    QString source = "elsewhere/first.xml";
+    QByteArrayList versions;
+    for (int pass = 0; pass < 2; ++pass) {
+        XmlFlow flow(&job.Console, job.Flow.Registry, source);
+        flow.ItsProject = job.Project.Get();
+        ASSERT_TRUE(flow.ReadFlow() && SegmentList().Build(flow.GetPrimarySteps(), &job.Console))
+            << job.Console.Text();
+
+        const KajStep::StepList steps = flow.GetSteps();
+        ASSERT_EQ(steps.size(), 6);
+        EXPECT_THAT(steps[0]->GetOutputSteps(), ElementsAre(steps[1], steps[4]));
+        EXPECT_THAT(steps[1]->GetAuxiliarySteps(), ElementsAre(steps[2]));
+        EXPECT_THAT(steps[1]->GetAuxiliaryBranchSteps(), ElementsAre(steps[3]));
+        EXPECT_THAT(steps[4]->GetDisplaySteps(), ElementsAre(steps[5]));
+        EXPECT_EQ(steps[1]->GetName(), "a <\"b\">");
+        EXPECT_TRUE(steps[1]->IsBypassed());
+        EXPECT_EQ(static_cast<AwkwardStep*>(steps[1])->Interval, 0.0005);
+        EXPECT_EQ(steps[2]->GetFileName(), job.Project.Path("Auxiliary/v.txt"));
+        EXPECT_EQ(steps[5]->FileName, "0");
+
+        XmlFlow writer(job.Project.Path("Flows/copy.xml"));
+        writer.ItsProject = job.Project.Get();
+        ASSERT_TRUE(writer.WriteFlow(steps));
+        versions << job.Project.Read("Flows/copy.xml");
+        source =
+            job.Project.Path("Flows/copy.xml").replace(job.Project->GetRootDirectory(), "$$PROJECTROOT$$");
+
+        const FullDisk full(100);
+        EXPECT_FALSE(writer.WriteFlow(steps));
+    }
+    EXPECT_EQ(versions[0], versions[1]);
+    EXPECT_THAT(versions[0].toStdString(),
+                HasSubstr(R"(FlowName="copy.xml" FilePath="$$PROJECT$$/copy.xml")"));
+    EXPECT_EQ(job.Console.Text(), "");
+
+    EXPECT_FALSE(XmlFlow(&job.Console, job.Flow.Registry, "missing.xml").ReadFlow());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("missing.xml"));
+}
+
+TEST(KajStep, LinkRulesFollowThePorts)
+{
+    AwkwardStep source, step, other;
+    CardStep card;
+    const auto link = [](KajStep& from, KajStep& to) {
+        from.AddOutputStep(&to);
+        to.AddInputStep(&from);
+    };
+    QString message;
+    EXPECT_FALSE(source.CheckConnections(message));
+    EXPECT_EQ(message, "Awkward is not properly connected.\nCorrect or remove Awkward and re-submit.");
+    EXPECT_FALSE(step.CanConnect(DisplayStep()));
+
+    link(source, step);
+    EXPECT_TRUE(source.CheckConnections(message));
+    EXPECT_FALSE(step.CanConnect(other));
+    EXPECT_TRUE(step.CanConnect(card));
+
+    link(card, step);
+    step.AttachServingStep(&card);
+    EXPECT_FALSE(step.CanConnect(card));
+    QObject::connect(&step, &SbProcessingStep::RemoveAuxiliaryFile, [&] {
+        card.DetachAuxiliaryStep();
+        card.DetachFromNeighbours();
+    });
+    step.RemoveUnusedAuxiliaryLinks();
+    EXPECT_THAT(step.GetInputSteps(), ElementsAre(&source));
+    EXPECT_EQ(step.LinkedCardStep(step.Card), nullptr);
+}

@@ -1,0 +1,65 @@
+// Runs a flow through the real executor, in a temporary project, from memory to memory:
+//
+//     TestJob job;
+//     job.Input(gathers).Then<SbBwFilter>({{"LowCutFrequency", 12}});
+//     const JobOutput output = job.Run(8);
+#pragma once
+
+#include "engine/JobControl.h"
+#include "support/core/RecordingConsole.h"
+#include "support/flow/FlowBuilder.h"
+#include "support/flow/TestData.h"
+#include "support/project/TemporaryProject.h"
+
+/// The records that left the flow's last step, in order. A flow that ends in a file gives none.
+struct JobOutput : TestData
+{
+    JobResult Result = JobResult::Failed;
+    std::string Console; ///< Every line of the run.
+
+    bool Completed() const { return Result == JobResult::Completed; }
+    bool Failed() const { return Result == JobResult::Failed; }
+};
+
+class TestJob
+{
+public:
+    static constexpr int InputCode = 9001;
+    static constexpr int OutputCode = 9002;
+
+    /// The arguments are those of TemporaryProject.
+    explicit TestJob(SurveyType dimension = SurveyType::TwoD,
+                     const std::function<void(SurveyRecord&)>& describe = {});
+
+    TemporaryProject Project;
+    RecordingConsole Console; ///< Of the last run.
+    FlowBuilder Flow;
+    TestData InputData; ///< May be changed between runs.
+
+    /// Begins a new flow with a step that reads `data`.
+    FlowBuilder& Input(TestData data);
+    /// Begins a new flow, whose first step is the caller's.
+    FlowBuilder& NewFlow();
+
+    JobOutput Run(int threads = 1);
+    /// Writes the flow as it stands into the project's job folder, and gives its path.
+    QString SaveFlow(const QString& name = "job.xml") const;
+};
+
+/// The output of one step, whether the job completes or not.
+template <class Step>
+JobOutput TryStep(TestData input, const Settings& settings = {}, int threads = 1)
+{
+    TestJob job;
+    job.Input(std::move(input)).Then<Step>(settings);
+    return job.Run(threads);
+}
+
+/// Throws, with the console's text, unless the job completed.
+JobOutput RequireCompleted(JobOutput output);
+
+template <class Step>
+JobOutput RunStep(TestData input, const Settings& settings = {}, int threads = 1)
+{
+    return RequireCompleted(TryStep<Step>(std::move(input), settings, threads));
+}
