@@ -1,0 +1,112 @@
+#include "voklib/kernels/MedianFilters.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <random>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace {
+
+// Few different values, so that there are many ties.
+KAJmat<float> RandomPanel(int rows, int cols, unsigned seed)
+{
+    std::mt19937 random(seed);
+    KAJmat<float> panel(rows, cols);
+    for (float& value : panel)
+        value = float(random() % 25);
+    return panel;
+}
+
+std::vector<float> MediansBySorting(const std::vector<KAJmat<float>>& panels, int rows, int cols)
+{
+    const KAJmat<float>& first = panels.front();
+    rows = std::clamp(rows, 1, first.rows);
+    cols = std::clamp(cols, 1, first.cols);
+    std::vector<float> medians;
+    for (int position = 0; position < first.size(); ++position) {
+        const int top = std::clamp(position / first.cols - rows / 2, 0, first.rows - rows);
+        const int left = std::clamp(position % first.cols - cols / 2, 0, first.cols - cols);
+        std::vector<float> window;
+        for (const KAJmat<float>& panel : panels) {
+            for (const float value : panel.submatrix(top, top + rows - 1, left, left + cols - 1))
+                window.push_back(value);
+        }
+        std::ranges::sort(window);
+        medians.push_back(window[(window.size() - 1) / 2]);
+    }
+    return medians;
+}
+
+} // namespace
+
+TEST(MedianFilters, PanelsAgreeWithASortInEveryDirection)
+{
+    const std::vector panels{RandomPanel(9, 11, 1), RandomPanel(9, 11, 2), RandomPanel(9, 11, 3),
+                             RandomPanel(4, 11, 4)};
+    for (const auto& [rows, cols] : {std::pair{1, 1}, {3, 3}, {4, 1}, {2, 5}, {20, 4}, {20, 20}, {0, -1}}) {
+        for (const int mode : {kaj::AnyDirection, kaj::DownColumns, kaj::AlongRows}) {
+            SCOPED_TRACE(testing::Message() << rows << " by " << cols << ", mode " << mode);
+            KAJmat<float> out = panels[1];
+            medfilt2(out, out, rows, cols, mode);
+            EXPECT_THAT(out, ElementsAreArray(MediansBySorting({panels[1]}, rows, cols)));
+            medfilt3(panels, {2, 3, 0, 7}, out, rows, cols, mode);
+            EXPECT_THAT(out, ElementsAreArray(MediansBySorting({panels[2], panels[0]}, rows, cols)));
+        }
+    }
+}
+
+TEST(MedianFilters, VectorsAgreeWithASort)
+{
+    const KAJmat<float> row = RandomPanel(1, 40, 5);
+    for (const int length : {0, 1, 2, 5, 8, 39, 40, 100}) {
+        KAJvec<float> values = flatten(row);
+        medfilt1(values, values, length);
+        EXPECT_THAT(values, ElementsAreArray(MediansBySorting({row}, 1, length))) << length;
+    }
+}
+
+TEST(MedianFilters, ANaNIsFilteredOutLikeASpike)
+{
+    KAJvec<float> out;
+    medfilt1(KAJvec<float>{NAN, 5, 1, 4, NAN, 2, 8, 3, 7, 6}, out, 3);
+    EXPECT_THAT(out, ElementsAre(5, 5, 4, 4, 4, 8, 3, 7, 6, 6));
+}
+
+TEST(MedianFilters, AlongAPath)
+{
+    const KAJvec<float> values{1, 9, 3, 7, 5, 0};
+    const KAJmat<float> matrix = reshape(values, 2, 3);
+    const ivec path{5, 1, 0, 3, 2, 4}; // 0 9 1 7 3 5
+    KAJmat<float> out;
+    medfiltdim(matrix, path, out, 3, false);
+    EXPECT_THAT(out, ElementsAre(1, 1, 7, 3, 5, 5));
+    medfiltdim(matrix, path, out, 3, true);
+    EXPECT_THAT(out, ElementsAre(7, 1, 5, 3, 5, 1));
+    medfiltdim(matrix, {1, 3, 4}, out, 3, true);
+    EXPECT_THAT(out, ElementsAre(7, 7, 7, 7, 7, 7));
+
+    KAJvec<float> shorter;
+    medfiltdim(values, {5, 1, 0, 3}, shorter, 3, false);
+    EXPECT_THAT(shorter, ElementsAre(1, 1, 7, 7));
+}
+
+TEST(MedianFilters, ABlockIsCopiedOnlyIfItLiesInTheMatrix)
+{
+    const KAJmat<float> matrix = kaj::reshape<float>({1, 2, 3, 4, 5, 6}, 2, 3);
+    KAJvec<float> block;
+    getwindow(matrix, 0, 1, 1, 2, block, true);
+    getwindow(matrix, 0, 2, 0, 2, block, false);
+    EXPECT_THAT(block, ElementsAre(2, 5, 3, 6));
+}
+
+TEST(MedianFilters, NothingInGivesNothingOut)
+{
+    KAJvec<float> vector(3);
+    KAJmat<float> matrix(3, 3);
+    medfilt1({}, vector, 3);
+    medfilt2({}, matrix, 3, 3);
+    EXPECT_TRUE(vector.empty() && matrix.empty());
+}
