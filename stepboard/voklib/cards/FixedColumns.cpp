@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -144,6 +145,12 @@ double ColumnReader::Real(std::string_view text)
     return 0;
 }
 
+float ColumnReader::Float(std::string_view text)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(Real(text), -largest, largest));
+}
+
 int ColumnReader::Integer(std::string_view text)
 {
     const double value = Real(text);
@@ -197,6 +204,13 @@ ColumnWriter& ColumnWriter::Digits(ColumnField field, double value)
     return Number(field, value, MostDecimals, false);
 }
 
+ColumnWriter& ColumnWriter::Undefined(ColumnField field, double value, int decimals)
+{
+    NumberBuffer buffer;
+    const bool fits = FormatFixed(buffer, value, 0, false).size() <= SpanOf(field).Length;
+    return fits ? Real(field, value, decimals) : Text(field, {});
+}
+
 ColumnWriter& ColumnWriter::Number(ColumnField field, double value, int decimals, bool trailingZeros)
 {
     NumberBuffer buffer;
@@ -236,11 +250,15 @@ void ColumnWriter::Place(ColumnField field, std::string_view text)
 
 void ColumnWriter::Refuse(const char* reason, ColumnField field, std::string_view text)
 {
-    if (m_result) {
-        m_result = FileResult::Failure(QString("line %1, column %2, width %3: \"%4\" %5")
-                                           .arg(QString::number(m_lineNumber), QString::number(field.Start),
-                                                QString::number(field.Width), FromBytes(text), reason));
-    }
+    Fail(QString("line %1, column %2, width %3: \"%4\" %5")
+             .arg(QString::number(m_lineNumber), QString::number(field.Start), QString::number(field.Width),
+                  FromBytes(text), reason));
+}
+
+void ColumnWriter::Fail(const QString& reason)
+{
+    if (m_result)
+        m_result = FileResult::Failure(reason);
 }
 
 void ColumnWriter::EndLine()

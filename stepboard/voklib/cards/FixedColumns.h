@@ -62,11 +62,14 @@ public:
     QString Text(ColumnField field) const;
     bool IsBlank(ColumnField field) const { return Trimmed(field.Cut(m_line)).empty(); }
     double Real(ColumnField field) { return Real(field.Cut(m_line)); }
+    /// Clipped to the range of a float.
+    float Float(ColumnField field) { return Float(field.Cut(m_line)); }
     /// "101.00" is 101. A fraction is cut off, with one warning for the file.
     int Integer(ColumnField field) { return Integer(field.Cut(m_line)); }
 
     /// The same for a piece of the current line that the caller has found.
     double Real(std::string_view text);
+    float Float(std::string_view text);
     int Integer(std::string_view text);
 
 private:
@@ -100,11 +103,16 @@ public:
     ColumnWriter& Real(ColumnField field, double value, int decimals);
     /// With as many decimals as the value needs and no exponent: 1234567 or 101.5.
     ColumnWriter& Digits(ColumnField field, double value);
+    /// For a field with an undefined value of its own: that value where it fits, else blanks.
+    ColumnWriter& Undefined(ColumnField field, double value, int decimals);
     void EndLine();
 
     /// A whole line and its line end, from text or from bytes as they were read.
     void Line(const QString& text);
     void Bytes(std::string_view line);
+
+    /// Fails the whole file.
+    void Fail(const QString& reason);
 
     const std::string& Contents() const { return m_contents; }
     /// Success, or the first field that could not be written.
