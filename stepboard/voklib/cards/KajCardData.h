@@ -191,9 +191,12 @@ protected:
     KajCardData(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout = {});
 
     VokConsole* Console() const { return m_console; }
+    /// For a card that is read from several files.
+    void SetFileName(const QString& fileName) { m_fileName = m_saveName = fileName; }
 
     // The steps of reading, from the outermost in. The card is empty when they begin.
 
+    std::optional<QByteArray> ReadFile(CardAccess access) const;
     /// Also called for an empty or missing file. Load then builds the index.
     virtual bool ReadContents(ColumnReader& reader);
     /// Leaves the reader on the last comment line.
@@ -206,6 +209,8 @@ protected:
     virtual int ReadFunctionCount(ColumnReader& reader) { return reader.Integer(m_layout[CardField::Count]); }
     virtual int ReadFunctionLine(ColumnReader& reader, SeismicPick& function);
     virtual void ReadValueLine(ColumnReader& reader, SeismicPick row);
+    /// The value lines of one function; false when the file has fewer.
+    bool ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function);
     /// Moves to the next line that is not blank; false at the end of the file.
     static bool NextDataLine(ColumnReader& reader);
     /// Reports that the file ends too early, and says whether it loads all the same.
@@ -261,9 +266,7 @@ private:
 
     enum class State { Constructed, Loaded, Failed };
 
-    std::optional<QByteArray> ReadFile(CardAccess access) const;
     bool Save(bool withBackup);
-    bool ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function);
     bool NamesThisKind(const QString& header) const;
 
     /// Nothing when the card has no index.

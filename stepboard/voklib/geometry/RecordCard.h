@@ -1,0 +1,166 @@
+// A survey card with its records. One table of fields tells how they are read, written and shown.
+#pragma once
+
+#include "base/Undefined.h"
+#include "voklib/cards/RecordTableModel.h"
+#include "voklib/geometry/SurveyCard.h"
+
+#include <algorithm>
+#include <concepts>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+/// The usual cell of an integer field.
+inline constexpr CellFormat IntegerCell = CellFormat().EmptyAt(UndefinedInt);
+
+template <class Record>
+struct RecordField
+{
+    const char* Name; ///< In the layout.
+    std::variant<QString Record::*, int Record::*, float Record::*, double Record::*> Member;
+    std::optional<RangeField> Range;
+    CellFormat Shown = IntegerCell;
+    int WrittenDecimals = 0;
+};
+
+/// Lookups see the records as they were loaded. The model has a copy of them, made only for a card that is
+/// shown or changed.
+template <class Record>
+class RecordCard : public SurveyCard
+{
+public:
+    /// In the order of the table's columns.
+    using Fields = std::vector<RecordField<Record>>;
+
+    /// As they would be saved now.
+    const std::vector<Record>& Records() const { return m_model ? m_model->Records() : m_loaded; }
+
+    RecordTableModel<Record>* RecordModel() override
+    {
+        if (!m_model) {
+            std::vector<TableColumn<Record>> columns;
+            for (const RecordField<Record>& field : m_fields)
+                std::visit([&](auto member) { columns.emplace_back(member, field.Shown); }, field.Member);
+            m_model = std::make_unique<RecordTableModel<Record>>(std::move(columns), Record{RecordLetter()});
+            m_model->SetRecords(m_loaded);
+        }
+        return m_model.get();
+    }
+
+    void ClearRows() override { SetRecords({}); }
+
+    /// Walks through the records.
+    ValueRange FieldRange(RangeField wanted) const override
+    {
+        const auto field = std::ranges::find(m_fields, wanted, &RecordField<Record>::Range);
+        if (field == m_fields.end())
+            return {0, 0};
+        ValueRange range;
+        for (const Record& record : Records()) {
+            if (const std::optional<double> value = DefinedNumber(record, *field))
+                range.Widen(*value);
+        }
+        return range;
+    }
+
+protected:
+    RecordCard(VokConsole* console, const QString& fileName, SurveyColumnLayout layout, Family family,
+               SurveyFileKind fileKind, Fields fields)
+        : SurveyCard(console, fileName, std::move(layout), family, fileKind), m_fields(std::move(fields))
+    {}
+
+    const std::vector<Record>& LoadedRecords() const { return m_loaded; }
+    /// Sorts the records that were just read, and readies the lookups.
+    virtual void Arrange(std::vector<Record>& records) = 0;
+
+private:
+    void SetRecords(std::vector<Record> records)
+    {
+        m_loaded = std::move(records);
+        Arrange(m_loaded);
+        if (m_model)
+            m_model->SetRecords(m_loaded);
+    }
+
+    bool ReadContents(ColumnReader& reader) override
+    {
+        std::vector<ColumnField> columns;
+        for (const RecordField<Record>& field : m_fields)
+            columns.push_back(ColumnsOf(field.Name));
+
+        std::vector<Record> records;
+        Record record;
+        ReadRecordLines(reader, [&] {
+            for (std::size_t i = 0; i < m_fields.size(); ++i)
+                std::visit([&](auto member) { ReadValue(reader, columns[i], record.*member); },
+                           m_fields[i].Member);
+            records.push_back(record);
+        });
+        SetRecords(std::move(records));
+        return true;
+    }
+
+    void WriteContents(ColumnWriter& writer) const override
+    {
+        std::vector<std::pair<const RecordField<Record>*, Placement>> written;
+        QStringList unwritten;
+        for (const RecordField<Record>& field : m_fields) {
+            if (const std::optional<Placement> placement = PlacementOf(field.Name))
+                written.emplace_back(&field, *placement);
+            else if (std::ranges::any_of(Records(),
+                                         [&](const Record& record) { return HoldsData(record, field); }))
+                unwritten << field.Name;
+        }
+        WarnOfUnwritten(unwritten);
+
+        WriteSkippedLines(writer);
+        for (const Record& record : Records()) {
+            for (const auto& [field, placement] : written)
+                WriteField(writer.Align(placement.Alignment), placement.Columns, record, *field);
+            writer.EndLine();
+        }
+    }
+
+    static void WriteField(ColumnWriter& writer, ColumnField columns, const Record& record,
+                           const RecordField<Record>& field)
+    {
+        if (const QString* text = Text(record, field))
+            writer.Text(columns, *text);
+        else if (const std::optional<double> value = DefinedNumber(record, field))
+            writer.Real(columns, *value, field.WrittenDecimals);
+        else
+            writer.Undefined(columns, *field.Shown.Undefined, field.WrittenDecimals);
+    }
+
+    static bool HoldsData(const Record& record, const RecordField<Record>& field)
+    {
+        const QString* text = Text(record, field);
+        return text ? !text->trimmed().isEmpty() : DefinedNumber(record, field).value_or(0) != 0;
+    }
+
+    /// Null for a numeric field.
+    static const QString* Text(const Record& record, const RecordField<Record>& field)
+    {
+        const auto member = std::get_if<QString Record::*>(&field.Member);
+        return member ? &(record.**member) : nullptr;
+    }
+
+    /// Nothing for a text field.
+    static std::optional<double> DefinedNumber(const Record& record, const RecordField<Record>& field)
+    {
+        const auto number = [&]<class Value>(Value Record::*member) -> std::optional<double> {
+            if constexpr (std::same_as<Value, QString>)
+                return std::nullopt;
+            else
+                return record.*member;
+        };
+        const std::optional<double> value = std::visit(number, field.Member);
+        return value == field.Shown.Undefined ? std::nullopt : value;
+    }
+
+    Fields m_fields;
+    std::vector<Record> m_loaded;
+    std::unique_ptr<RecordTableModel<Record>> m_model;
+};

@@ -1,0 +1,44 @@
+#include "voklib/geometry/SpsPointCard.h"
+
+namespace {
+
+SpsPointCard::Fields PointFields()
+{
+    using Record = SpsPointRecord;
+    constexpr CellFormat coordinate = CellFormat::Fixed(1).EmptyAt(UndefinedDouble);
+    return {
+        {"Point ID", &Record::PointId},
+        {"Line name", &Record::LineName, RangeField::Line},
+        {"Point number", &Record::PointNumber, RangeField::Location},
+        {"Point index", &Record::PointIndex, RangeField::PointIndex},
+        {"Point code", &Record::PointCode},
+        {"Static time", &Record::StaticTime, RangeField::StaticTime},
+        {"Point depth", &Record::PointDepth, RangeField::PointDepth,
+         CellFormat::Fixed(1).EmptyAt(UndefinedFloat), 1},
+        {"Seismic datum", &Record::SeismicDatum, RangeField::SeismicDatum},
+        {"Uphole time", &Record::UpholeTime, RangeField::UpholeTime},
+        {"Water depth", &Record::WaterDepth, RangeField::WaterDepth,
+         CellFormat::General().EmptyAt(UndefinedFloat)},
+        {"Point easting", &Record::PointEasting, RangeField::Easting, coordinate, 1},
+        {"Point northing", &Record::PointNorthing, RangeField::Northing, coordinate, 1},
+        {"Surface elevation", &Record::SurfaceElevation, RangeField::Elevation, coordinate, 1},
+        {"Day of year", &Record::DayOfYear, RangeField::DayOfYear},
+        {"Time of day", &Record::TimeOfDay, RangeField::TimeOfDay},
+    };
+}
+
+} // namespace
+
+SpsPointCard::SpsPointCard(VokConsole* console, SurveyFileKind kind, const QString& fileName,
+                           SurveyColumnLayout layout)
+    : PointCard(console, fileName, std::move(layout), Family::Sps, kind, PointFields())
+{}
+
+const SpsPointRecord* SpsPointCard::FindPoint(int line, int point, int pointIndex) const
+{
+    for (const SpsPointRecord& record : RecordsOfPoint(line, point)) {
+        if (pointIndex == 0 || record.PointIndex == pointIndex)
+            return &record;
+    }
+    return nullptr;
+}

@@ -1,0 +1,136 @@
+#include "voklib/geometry/SurveyCard.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LinesPerProgressReport = 500;
+/// The largest first line that a description can sensibly give.
+constexpr int LastFirstLine = 99999;
+constexpr const char* PointIdName = "Point ID";
+
+CardKind KindOf(SurveyFileKind fileKind)
+{
+    return {.OpenError = fileKind == SurveyFileKind::Relations ? "cannot open observer SPS file %1: %2"
+                                                               : "cannot open SPS file %1: %2",
+            .SortKeyLines = CardKind::KeyLines::None,
+            .FunctionKeys = 0,
+            .Index = CardKind::Grouping::None,
+            .Picks = CardKind::PickEditing::Refused,
+            .AddsFunctions = false};
+}
+
+} // namespace
+
+SurveyCard::SurveyCard(VokConsole* console, const QString& fileName, SurveyColumnLayout layout, Family family,
+                       SurveyFileKind fileKind)
+    : KajCardData(console, fileName, KindOf(fileKind)), m_surveyLayout(std::move(layout)), m_family(family),
+      m_fileKind(fileKind)
+{}
+
+void SurveyCard::InsertRecord(int row)
+{
+    KajTableModel* model = RecordModel();
+    model->insertRows(m_family == Family::Vsp ? std::clamp(row, 0, model->rowCount()) : row, 1);
+}
+
+void SurveyCard::FillColumn(double start, double step, int repeat)
+{
+    RecordModel()->FillColumn(CurrentColumn, start, step, repeat);
+}
+
+ColumnField SurveyCard::ColumnsOf(const QString& fieldName) const
+{
+    const SurveyColumnLayout::Field* field = m_surveyLayout.Find(fieldName);
+    return field ? field->Columns() : ColumnField();
+}
+
+bool SurveyCard::IsWritten(const SurveyColumnLayout::Field& field) const
+{
+    if (m_family == Family::Sps)
+        return field.Load;
+    if (field.Name != PointIdName || field.Load)
+        return true;
+
+    // Where the records carry no letter, its columns may belong to another field.
+    return std::ranges::none_of(m_surveyLayout.Fields, [&](const SurveyColumnLayout::Field& other) {
+        return &other != &field && other.StartColumn <= field.EndColumn &&
+               field.StartColumn <= other.EndColumn;
+    });
+}
+
+std::optional<SurveyCard::Placement> SurveyCard::PlacementOf(const QString& fieldName) const
+{
+    using enum ColumnWriter::Alignment;
+
+    const SurveyColumnLayout::Field* field = m_surveyLayout.Find(fieldName);
+    if (!field || !IsWritten(*field))
+        return std::nullopt;
+    const bool isName = fieldName == PointIdName || fieldName == "Line name";
+    return Placement{field->Columns(), m_family == Family::Sps || isName ? Left : Right};
+}
+
+void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void()>& readRecord)
+{
+    const QString progress =
+        m_fileKind == SurveyFileKind::Relations ? "Reading observer record: %1" : "Reading point record: %1";
+    Console()->InitProgress(progress.arg(QFileInfo(FileName()).fileName()), reader.LinesLeft(), false);
+
+    const bool byLetter = m_surveyLayout.ReadPointId();
+    const ColumnField letterColumns = ColumnsOf(PointIdName);
+    const std::string letter = RecordLetter().toStdString();
+
+    m_skippedLines.clear();
+    bool foundRecord = false;
+    while (reader.NextLine()) {
+        if (reader.LineNumber() % LinesPerProgressReport == 0)
+            Console()->UpdateProgress(reader.LineNumber());
+
+        const bool beforeFirstLine = !byLetter && reader.LineNumber() < m_surveyLayout.FirstLine;
+        if (!beforeFirstLine && reader.IsBlankLine())
+            continue;
+        if (beforeFirstLine || (byLetter && letterColumns.Cut(reader.Line()) != letter)) {
+            m_skippedLines.emplace_back(reader.Line());
+        } else {
+            readRecord();
+            foundRecord = true;
+        }
+    }
+    Console()->ClearProgress();
+
+    if (!foundRecord && byLetter && !m_skippedLines.empty())
+        Console()->Warning(QString("%1 holds no \"%2\" records.").arg(FileName(), RecordLetter()));
+}
+
+void SurveyCard::WriteSkippedLines(ColumnWriter& writer) const
+{
+    for (const std::string& line : m_skippedLines)
+        writer.Bytes(line);
+    if (m_surveyLayout.ReadPointId())
+        return;
+
+    // In a new or short file, blank lines keep the records from standing where they would be skipped.
+    if (m_surveyLayout.FirstLine > LastFirstLine)
+        return writer.Fail(
+            QString("the format has the records begin at line %1").arg(m_surveyLayout.FirstLine));
+    for (auto line = std::ssize(m_skippedLines) + 1; line < m_surveyLayout.FirstLine; ++line)
+        writer.EndLine();
+}
+
+void SurveyCard::WarnOfUnwritten(const QStringList& fieldNames) const
+{
+    if (m_family == Family::Sps && !fieldNames.isEmpty() && m_unwrittenWarning.First()) {
+        Console()->Warning(QString("%1 is written without these fields, which its format does not load: %2.")
+                               .arg(SaveName(), fieldNames.join(", ")));
+    }
+}
+
+void SurveyCard::ReadValue(ColumnReader& reader, ColumnField columns, QString& value)
+{
+    // Most records repeat the text of the one before, and can then share it.
+    const std::string_view text = columns.Cut(reader.Line());
+    if (value != QLatin1String(text.data(), static_cast<int>(text.size())))
+        value = reader.Text(columns);
+}

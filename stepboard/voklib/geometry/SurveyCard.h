@@ -1,0 +1,79 @@
+// The base of the SPS and VSP cards, whose files have one record a line in the columns of a survey
+// layout. This is all that an editor needs to know of them; RecordCard adds the records.
+#pragma once
+
+#include "base/Once.h"
+#include "voklib/cards/KajCardData.h"
+#include "voklib/cards/KajTableModel.h"
+#include "voklib/cards/SurveyColumnLayout.h"
+#include "voklib/geometry/SurveyFileKind.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SurveyCard : public KajCardData
+{
+public:
+    const SurveyColumnLayout& SurveyLayout() const { return m_surveyLayout; }
+    QString RecordLetter() const { return RecordLetterOf(m_fileKind); }
+
+    /// The table of the records, which is made when first asked for. Its rows are what the card saves.
+    virtual KajTableModel* RecordModel() = 0;
+
+    void InsertRecord(int row) override;
+    void RemoveRecord(int row) { RecordModel()->removeRows(row, 1); }
+    void FillColumn(double start, double step, int repeat) override;
+
+protected:
+    /// An SPS file gets the fields whose load flag is on, left-aligned. A VSP file gets all, its numbers
+    /// right-aligned.
+    enum class Family { Sps, Vsp };
+
+    struct Placement
+    {
+        ColumnField Columns;
+        ColumnWriter::Alignment Alignment;
+    };
+
+    SurveyCard(VokConsole* console, const QString& fileName, SurveyColumnLayout layout, Family family,
+               SurveyFileKind fileKind);
+
+    /// A field that the layout lacks has no columns.
+    ColumnField ColumnsOf(const QString& fieldName) const;
+    /// Nothing for a field that is not written.
+    std::optional<Placement> PlacementOf(const QString& fieldName) const;
+
+    /// Calls `readRecord` on each line that is a record, and keeps the other lines for writing.
+    void ReadRecordLines(ColumnReader& reader, const std::function<void()>& readRecord);
+    /// Those other lines, which go to the head of the file.
+    void WriteSkippedLines(ColumnWriter& writer) const;
+    /// Says, once, that these fields hold values which are not saved.
+    void WarnOfUnwritten(const QStringList& fieldNames) const;
+
+    void AppendBlankRecord() { InsertRecord(RecordModel()->rowCount()); }
+
+    static void ReadValue(ColumnReader& reader, ColumnField columns, QString& value);
+    static void ReadValue(ColumnReader& reader, ColumnField columns, int& value)
+    {
+        value = reader.Integer(columns);
+    }
+    static void ReadValue(ColumnReader& reader, ColumnField columns, double& value)
+    {
+        value = reader.Real(columns);
+    }
+    static void ReadValue(ColumnReader& reader, ColumnField columns, float& value)
+    {
+        value = reader.Float(columns);
+    }
+
+private:
+    bool IsWritten(const SurveyColumnLayout::Field& field) const;
+
+    SurveyColumnLayout m_surveyLayout;
+    Family m_family;
+    SurveyFileKind m_fileKind;
+    std::vector<std::string> m_skippedLines;
+    Once m_unwrittenWarning;
+};

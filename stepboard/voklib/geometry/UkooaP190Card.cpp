@@ -1,0 +1,177 @@
+#include "voklib/geometry/UkooaP190Card.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <tuple>
+
+namespace {
+
+// Start and width. Line, group number and receiver depth lie one column later than in the public standard.
+constexpr ColumnField LineColumns{3, 5};
+constexpr ColumnField PointColumns{20, 6};
+constexpr ColumnField FallbackEastingColumns{27, 9};
+constexpr ColumnField FallbackNorthingColumns{36, 9};
+constexpr ColumnField EastingColumns{47, 9};
+constexpr ColumnField NorthingColumns{56, 9};
+constexpr ColumnField WaterDepthColumns{65, 6};
+constexpr ColumnField HeaderValueColumns{34, 4};
+
+struct GroupColumns
+{
+    ColumnField Number;
+    ColumnField Easting;
+    ColumnField Northing;
+    ColumnField Depth;
+};
+
+constexpr std::array<GroupColumns, 3> GroupsOfALine{{
+    {{3, 4}, {7, 8}, {15, 9}, {25, 4}},
+    {{29, 4}, {33, 8}, {41, 9}, {51, 4}},
+    {{55, 4}, {59, 8}, {67, 9}, {77, 4}},
+}};
+
+constexpr int WholePercent = 100;
+constexpr int ProgressStepPercent = 5;
+
+CardKind UkooaKind()
+{
+    return {.OpenError = "cannot open UKOOA P1 90 file %1: %2",
+            .Writable = false,
+            .SortKeyLines = CardKind::KeyLines::None,
+            .FunctionKeys = 0,
+            .Index = CardKind::Grouping::None,
+            .Picks = CardKind::PickEditing::Refused,
+            .AddsFunctions = false};
+}
+
+constexpr auto KeysOf = [](const UkooaRecord& record) {
+    return std::tuple(record.Line, record.Point, record.Group);
+};
+
+const UkooaRecord* Find(const std::vector<UkooaRecord>& records, std::tuple<int, int, int> keys)
+{
+    const auto found = std::ranges::lower_bound(records, keys, {}, KeysOf);
+    return found != records.end() && KeysOf(*found) == keys ? &*found : nullptr;
+}
+
+} // namespace
+
+UkooaP190Card::UkooaP190Card(VokConsole* console, const QString& fileName)
+    : KajCardData(console, fileName, UkooaKind())
+{}
+
+bool UkooaP190Card::Open(const QString& fileName)
+{
+    SetFileName(fileName);
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ||
+           Console()->Fail(Kind().OpenError.arg(fileName, file.errorString()), true);
+}
+
+bool UkooaP190Card::ReadRecords()
+{
+    const std::optional<QByteArray> contents = ReadFile(CardAccess::Read);
+    if (!contents)
+        return false;
+    ColumnReader reader(*contents, FileName(), Console());
+    return AppendRecords(reader, "source line %1 location %2");
+}
+
+void UkooaP190Card::SortRecords()
+{
+    Console()->InitProgress("Sorting UKOOA shot records - this may take several minutes", WholePercent,
+                            false);
+    std::ranges::stable_sort(m_sources, {}, KeysOf);
+    Console()->InitProgress("Sorting UKOOA receiver records - this may take several minutes", WholePercent,
+                            false);
+    std::ranges::stable_sort(m_receivers, {}, KeysOf);
+    Console()->ClearProgress();
+}
+
+const UkooaRecord* UkooaP190Card::FindSource(int line, int point) const
+{
+    return Find(m_sources, {line, point, point});
+}
+
+const UkooaRecord* UkooaP190Card::FindReceiver(int line, int point, int group) const
+{
+    return Find(m_receivers, {line, point, group});
+}
+
+void UkooaP190Card::ClearRows()
+{
+    m_sources.clear();
+    m_receivers.clear();
+    m_shot = {};
+    m_headerValue = UndefinedInt;
+}
+
+bool UkooaP190Card::ReadContents(ColumnReader& reader)
+{
+    return AppendRecords(reader, " Read Source line %1 Source location %2 from UKOOA");
+}
+
+bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessage)
+{
+    if (reader.AtEnd())
+        return Console()->Fail(QString("UKOOA P1 90 file %1 is empty.").arg(FileName()));
+
+    const QFileInfo file(FileName());
+    Console()->Message(QString("UKOOA File %1 location %2").arg(file.fileName(), file.absolutePath()));
+    Console()->InitProgress(QString("Reading UKOOA record: %1").arg(file.fileName()), WholePercent, false);
+
+    const int lineCount = reader.LinesLeft();
+    int shownPercent = 0;
+    m_shot.Line = m_shot.Point = 0;
+    while (reader.NextLine()) {
+        if (reader.Line().starts_with('S')) {
+            ReadSource(reader);
+            Console()->Message(shotMessage.arg(m_shot.Line).arg(m_shot.Point));
+        } else if (reader.Line().starts_with('R')) {
+            ReadReceivers(reader);
+        } else if (reader.Line().starts_with("H1100")) {
+            m_headerValue = reader.Integer(HeaderValueColumns);
+        }
+
+        const int percent = static_cast<int>(std::int64_t{reader.LineNumber()} * WholePercent / lineCount);
+        if (percent >= shownPercent + ProgressStepPercent) {
+            shownPercent = percent - percent % ProgressStepPercent;
+            Console()->UpdateProgress(shownPercent);
+        }
+    }
+    Console()->ClearProgress();
+    return true;
+}
+
+void UkooaP190Card::ReadSource(ColumnReader& reader)
+{
+    m_shot.Line = m_shot.LastSourceLine = reader.Integer(LineColumns);
+    m_shot.Point = m_shot.Group = reader.Integer(PointColumns);
+    m_shot.Easting = reader.Real(EastingColumns);
+    m_shot.Northing = reader.Real(NorthingColumns);
+    if (m_shot.Easting == 0 && m_shot.Northing == 0) {
+        m_shot.Easting = reader.Real(FallbackEastingColumns);
+        m_shot.Northing = reader.Real(FallbackNorthingColumns);
+    }
+    m_shot.Depth = reader.Float(WaterDepthColumns);
+    ++m_shot.ShotNumber;
+    m_sources.push_back(m_shot);
+}
+
+void UkooaP190Card::ReadReceivers(ColumnReader& reader)
+{
+    for (const GroupColumns& columns : GroupsOfALine) {
+        UkooaRecord receiver = m_shot;
+        receiver.Group = reader.Integer(columns.Number);
+        if (receiver.Group == 0 && &columns != &GroupsOfALine.front())
+            continue;
+        receiver.Easting = reader.Real(columns.Easting);
+        receiver.Northing = reader.Real(columns.Northing);
+        receiver.Depth = reader.Float(columns.Depth);
+        m_receivers.push_back(receiver);
+    }
+}

@@ -1,0 +1,26 @@
+#include "voklib/geometry/VspPointCard.h"
+
+namespace {
+
+VspPointCard::Fields PointFields()
+{
+    using Record = VspPointRecord;
+    constexpr CellFormat real = CellFormat::Fixed(2).EmptyAt(UndefinedDouble);
+    return {
+        {"Point ID", &Record::PointId},
+        {"Line name", &Record::LineName, RangeField::Line},
+        {"Point number", &Record::PointNumber, RangeField::Location},
+        {"Point easting", &Record::PointEasting, RangeField::Easting, real, 1},
+        {"Point northing", &Record::PointNorthing, RangeField::Northing, real, 1},
+        {"Surface elevation", &Record::SurfaceElevation, RangeField::Elevation, real, 1},
+        {"Point depth", &Record::PointDepth, RangeField::PointDepth, real, 1},
+        {"Uphole elevation", &Record::UpholeElevation, std::nullopt, real, 1},
+    };
+}
+
+} // namespace
+
+VspPointCard::VspPointCard(VokConsole* console, SurveyFileKind kind, const QString& fileName,
+                           SurveyColumnLayout layout)
+    : PointCard(console, fileName, std::move(layout), Family::Vsp, kind, PointFields())
+{}
