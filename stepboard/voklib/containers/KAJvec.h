@@ -98,8 +98,8 @@ public:
     const T* end() const { return p + size(); }
 
     /// A bad index is reported, and yields a zero that is no part of the vector.
-    T& operator[](int index) { return element(index, checks::Vector<T>.Subscript); }
-    const T& operator[](int index) const { return element(index, checks::Vector<T>.ConstSubscript); }
+    T& operator[](int i) { return element(i, checks::Vector<T>.Subscript); }
+    const T& operator[](int i) const { return element(i, checks::Vector<T>.ConstSubscript); }
 
     /// The elements at the listed positions.
     KAJvec operator()(const ivec& positions) const
@@ -219,14 +219,17 @@ public:
     void limitBelow(T floor) { clipbelow(floor); }
     void limitAbove(T ceiling) { clipAbove(ceiling); }
 
+    /// The free index() of Sorting.h, as a member of ivec.
+    static ivec index(const ivec& values) requires std::same_as<T, int>;
+
 private:
     template <class>
     friend class KAJmat;
 
-    T& element(int index, const Check& check) const
+    T& element(int i, const Check& check) const
     {
-        if (detail::isIndex(index, n)) [[likely]]
-            return p[index];
+        if (detail::isIndex(i, n)) [[likely]]
+            return p[i];
         return *detail::spareElements<T>(check, 1);
     }
 

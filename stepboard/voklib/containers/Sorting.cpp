@@ -53,6 +53,13 @@ ivec runEnds(const KAJvec<T>& values)
 ivec index(const KAJvec<float>& values) { return sortOrder(values); }
 ivec index(const ivec& values) { return sortOrder(values); }
 
+template <class T>
+ivec KAJvec<T>::index(const ivec& values) requires std::same_as<T, int>
+{
+    return sortOrder(values);
+}
+template ivec ivec::index(const ivec&);
+
 float select(int rank, KAJvec<float>& values) { return selectRank(rank, values); }
 int select(int rank, ivec& values) { return selectRank(rank, values); }
 

@@ -10,6 +10,7 @@ TEST(Sorting, TiesComeInAFixedOrder)
     EXPECT_THAT(index(Floats{2, 1, 2, 1}), ElementsAre(1, 3, 0, 2));
     EXPECT_THAT(index(Floats(8, 1)), ElementsAre(0, 5, 6, 3, 4, 1, 2, 7));
     EXPECT_THAT(index(ivec(10, 1)), ElementsAre(0, 6, 8, 7, 4, 5, 1, 3, 2, 9));
+    EXPECT_THAT(ivec::index({30, 10, 20}), ElementsAre(1, 2, 0));
     EXPECT_THAT(index(Floats(-1)), IsEmpty());
 }
 
