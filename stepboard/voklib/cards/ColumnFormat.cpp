@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr const char* PointIdName = "Point ID";
-
 QString FlagText(bool flag) { return flag ? "true" : "false"; }
 bool IsSet(const QString& text) { return text == "true"; }
 
@@ -46,7 +44,7 @@ void ColumnFormat::ApplyStartOfFile(const FormatElement& element, SurveyColumnLa
 {
     if (const auto firstLine = element.Value("FirstLine"))
         layout.FirstLine = firstLine->toInt();
-    SurveyColumnLayout::Field* pointId = layout.Find(PointIdName);
+    SurveyColumnLayout::Field* pointId = layout.Find(SurveyColumnLayout::PointIdName);
     if (const auto flag = element.Value("ReadPointId"); flag && pointId)
         pointId->Load = IsSet(*flag);
 }
@@ -73,7 +71,7 @@ void ColumnFormat::ApplyField(const FormatElement& element, const Dialect& diale
 
     if (hasLoad)
         field->Load = IsSet(attributes[1].Value);
-    else if (mayHaveLoad && (field->Name != PointIdName || dialect.PointIdImpliesReading))
+    else if (mayHaveLoad && (field->Name != SurveyColumnLayout::PointIdName || dialect.PointIdImpliesReading))
         field->Load = true;
 }
 

@@ -25,6 +25,8 @@ struct SurveyColumnLayout
         bool operator==(const Field&) const = default;
     };
 
+    static constexpr const char* PointIdName = "Point ID";
+
     /// Counts only while records are not recognised by their identifier.
     int FirstLine = 1;
     /// "Point ID" first, then the fields in the order of their record.

@@ -9,7 +9,6 @@ namespace {
 constexpr int LinesPerProgressReport = 500;
 /// The largest first line that a description can sensibly give.
 constexpr int LastFirstLine = 99999;
-constexpr const char* PointIdName = "Point ID";
 
 CardKind KindOf(SurveyFileKind fileKind)
 {
@@ -51,7 +50,7 @@ bool SurveyCard::IsWritten(const SurveyColumnLayout::Field& field) const
 {
     if (m_family == Family::Sps)
         return field.Load;
-    if (field.Name != PointIdName || field.Load)
+    if (field.Name != SurveyColumnLayout::PointIdName || field.Load)
         return true;
 
     // Where the records carry no letter, its columns may belong to another field.
@@ -68,7 +67,7 @@ std::optional<SurveyCard::Placement> SurveyCard::PlacementOf(const QString& fiel
     const SurveyColumnLayout::Field* field = m_surveyLayout.Find(fieldName);
     if (!field || !IsWritten(*field))
         return std::nullopt;
-    const bool isName = fieldName == PointIdName || fieldName == "Line name";
+    const bool isName = fieldName == SurveyColumnLayout::PointIdName || fieldName == "Line name";
     return Placement{field->Columns(), m_family == Family::Sps || isName ? Left : Right};
 }
 
@@ -79,7 +78,7 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
     Console()->InitProgress(progress.arg(QFileInfo(FileName()).fileName()), reader.LinesLeft(), false);
 
     const bool byLetter = m_surveyLayout.ReadPointId();
-    const ColumnField letterColumns = ColumnsOf(PointIdName);
+    const ColumnField letterColumns = ColumnsOf(SurveyColumnLayout::PointIdName);
     const std::string letter = RecordLetter().toStdString();
 
     m_skippedLines.clear();
