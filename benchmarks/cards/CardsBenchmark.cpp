@@ -3,9 +3,9 @@
 #include "voklib/cards/MuteCard.h"
 #include "voklib/seismic/SeismicTrace.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <random>
@@ -59,7 +59,10 @@ protected:
             benchmark::DoNotOptimize(card->MuteTimeAtTrace(traces[next++ % traces.size()], dimension));
     }
 
-    void CountRows(benchmark::State& state) const { state.SetItemsProcessed(state.iterations() * std::ssize(picks)); }
+    void CountRows(benchmark::State& state) const
+    {
+        state.SetItemsProcessed(state.iterations() * std::ssize(picks));
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<EarlyMuteCard> card;

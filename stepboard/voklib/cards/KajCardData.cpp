@@ -50,8 +50,21 @@ std::optional<int> KajCardData::IndexKeyCount() const
 
 void KajCardData::SortRows(KeyOrder order)
 {
-    if (!std::is_sorted(m_rows.begin(), m_rows.end(), order))
-        std::stable_sort(m_rows.begin(), m_rows.end(), order);
+    if (std::is_sorted(m_rows.begin(), m_rows.end(), order))
+        return;
+
+    // Rows are large: sort their keys, and move each row once.
+    std::vector<CardFunctionEntry> places;
+    places.reserve(m_rows.size());
+    for (const SeismicPick& row : m_rows)
+        places.push_back({PlaceOf(&row), 1, row.Key1, row.Key2, row.Key3, row.Key4});
+    std::stable_sort(places.begin(), places.end(), order);
+
+    std::vector<SeismicPick> sorted;
+    sorted.reserve(m_rows.size());
+    for (const CardFunctionEntry& place : places)
+        sorted.push_back(m_rows[place.FirstRow]);
+    m_rows = std::move(sorted);
 }
 
 std::vector<CardFunctionEntry> KajCardData::GroupRows(int keyCount) const
@@ -205,6 +218,17 @@ ValueRange KajCardData::FieldRange(RangeField field) const
         return RangeOver(m_rows, [](const SeismicPick& row) { return row.Position().y(); });
     default: return {0, 0};
     }
+}
+
+int KajCardData::MinimumLine() const { return numerics::truncate_to(FieldRange(RangeField::Line).Minimum); }
+int KajCardData::MaximumLine() const { return numerics::truncate_to(FieldRange(RangeField::Line).Maximum); }
+int KajCardData::MinimumLocation() const
+{
+    return numerics::truncate_to(FieldRange(RangeField::Location).Minimum);
+}
+int KajCardData::MaximumLocation() const
+{
+    return numerics::truncate_to(FieldRange(RangeField::Location).Maximum);
 }
 
 ValueRange KajCardData::LimitsOf(const CardAxis& axis) const

@@ -179,12 +179,24 @@ public:
     virtual QString YAxisLabel() const { return m_kind.YAxis.Label; }
     virtual ValueRange XAxisLimits() const { return LimitsOf(m_kind.XAxis); }
     virtual ValueRange YAxisLimits() const { return LimitsOf(m_kind.YAxis); }
+    double XAxisMinimum() const { return XAxisLimits().Minimum; }
+    double XAxisMaximum() const { return XAxisLimits().Maximum; }
+    double YAxisMinimum() const { return YAxisLimits().Minimum; }
+    double YAxisMaximum() const { return YAxisLimits().Maximum; }
     virtual float PickX(const SeismicPick& row) const { return static_cast<float>(row.TraceNumber); }
     float PickY(const SeismicPick& row) const;
 
     ValueRange ColumnRange(int column) const;
     /// Line and location are keys 1 and 2. 0 to 0 for a field that the kind does not have.
     virtual ValueRange FieldRange(RangeField field) const;
+    int MinimumLine() const;
+    int MaximumLine() const;
+    int MinimumLocation() const;
+    int MaximumLocation() const;
+    double MinimumEasting() const { return FieldRange(RangeField::Easting).Minimum; }
+    double MaximumEasting() const { return FieldRange(RangeField::Easting).Maximum; }
+    double MinimumNorthing() const { return FieldRange(RangeField::Northing).Minimum; }
+    double MaximumNorthing() const { return FieldRange(RangeField::Northing).Maximum; }
 
 protected:
     /// Touches no file. A survey card, which has a layout of another shape, gives none.

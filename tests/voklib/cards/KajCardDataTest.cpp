@@ -271,6 +271,16 @@ TEST_F(CardFrame, TheModelEditsTheRowsOfTheShownFunction)
     EXPECT_EQ(card.FieldRange(RangeField::Northing), (ValueRange{-20, 7654321.2}));
 }
 
+TEST_F(CardFrame, APickOnAPlotJoinsTheCurrentFunction)
+{
+    ASSERT_TRUE(Load(CardHead(Header, "Receiver") + Functions));
+    card.CurrentFunction = 1;
+    const SeismicPick pick = SeismicPick::FromCard(card, card.CardType());
+    EXPECT_EQ(QPointF(pick.ReferenceX, pick.ReferenceY), QPointF(500.25, -20));
+    ASSERT_TRUE(card.AddPick(pick));
+    EXPECT_THAT(RowCounts(), ElementsAre(2, 2));
+}
+
 TEST_F(CardFrame, AStationListIsSortedAndFilledByItsKeys)
 {
     StationCard stations(&console, folder.Write("stations", "33 KAJ 3.0 Receiver Gains File\n0\n"));
