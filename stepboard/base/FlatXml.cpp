@@ -4,6 +4,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 XmlElement CurrentElement(const QXmlStreamReader& reader)
@@ -22,29 +24,42 @@ void WriteAttributes(QXmlStreamWriter& writer, const XmlElement& element)
 
 } // namespace
 
+QString XmlElement::Value(const QString& attributeName) const
+{
+    const auto found = std::ranges::find(Attributes, attributeName, &XmlAttribute::Name);
+    return found != Attributes.end() ? found->Value : QString();
+}
+
 FileResult FlatXml::Read(const QString& path, const QString& rootName, const QString& wrongRootText)
 {
+    FlatXml document;
+    const FileResult result = document.ReadUpToFault(path, rootName, wrongRootText);
+    if (result)
+        *this = std::move(document);
+    return result;
+}
+
+FileResult FlatXml::ReadUpToFault(const QString& path, const QString& rootName, const QString& wrongRootText)
+{
+    *this = {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileResult::Failure(path + ": " + file.errorString());
 
     QXmlStreamReader reader(&file);
-    FlatXml document;
     if (reader.readNextStartElement()) {
-        document.Root = CurrentElement(reader);
-        if (document.Root.Name != rootName)
+        Root = CurrentElement(reader);
+        if (Root.Name != rootName)
             reader.raiseError(wrongRootText);
     }
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement)
-            document.Elements.push_back(CurrentElement(reader));
+            Elements.push_back(CurrentElement(reader));
     }
     if (reader.hasError()) {
         return FileResult::Failure(
             QString("%1, line %2: %3").arg(path, QString::number(reader.lineNumber()), reader.errorString()));
     }
-
-    *this = std::move(document);
     return {};
 }
 

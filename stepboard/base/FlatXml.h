@@ -18,6 +18,9 @@ struct XmlElement
 {
     QString Name;
     std::vector<XmlAttribute> Attributes; ///< In document order.
+
+    /// Empty when there is no such attribute.
+    QString Value(const QString& attributeName) const;
 };
 
 /// The reason for a failure names the file and, where it applies, the line.
@@ -28,6 +31,8 @@ struct FlatXml
 
     /// Takes the file only if all of it is well formed and its root is `rootName`.
     FileResult Read(const QString& path, const QString& rootName, const QString& wrongRootText);
+    /// Fails as Read does, but keeps what stands before the fault.
+    FileResult ReadUpToFault(const QString& path, const QString& rootName, const QString& wrongRootText);
     /// Replaces the file atomically.
     FileResult Write(const QString& path) const;
 };

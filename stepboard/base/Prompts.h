@@ -29,6 +29,7 @@ struct FileRequest
     QString Caption;
     QString Start; ///< The folder, or the file, that the chooser opens on.
     QString Filter;
+    bool ConfirmsOverwrite = true; ///< Whether a chooser for saving asks before it gives an existing file.
 };
 
 /// The project folders that files can be copied into.

@@ -1,5 +1,7 @@
 #include "widgets/DesktopPrompts.h"
 
+#include "widgets/FileCopyDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -70,7 +72,10 @@ QString DesktopPrompts::ChooseFileToSave(QObject* parent, const FileRequest& req
 {
     if (!InGuiThread())
         return {};
-    return QFileDialog::getSaveFileName(Window(parent), request.Caption, request.Start, request.Filter);
+    const auto options =
+        QFileDialog::Options().setFlag(QFileDialog::DontConfirmOverwrite, !request.ConfirmsOverwrite);
+    return QFileDialog::getSaveFileName(Window(parent), request.Caption, request.Start, request.Filter,
+                                        nullptr, options);
 }
 
 QString DesktopPrompts::ChooseFolder(QObject* parent, const FileRequest& request)
@@ -84,6 +89,12 @@ std::optional<QColor> DesktopPrompts::ChooseColor(QObject* parent, const QColor&
 {
     const QColor color = InGuiThread() ? QColorDialog::getColor(initial, Window(parent)) : QColor();
     return color.isValid() ? std::optional(color) : std::nullopt;
+}
+
+void DesktopPrompts::OfferFileCopy(const QString& folder, CopyTarget target)
+{
+    if (InGuiThread())
+        FileCopyDialog(folder, target).exec();
 }
 
 void DesktopPrompts::SetBusy(bool busy)

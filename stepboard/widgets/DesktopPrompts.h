@@ -16,5 +16,6 @@ public:
     QString ChooseFolder(QObject* parent, const FileRequest& request) override;
     std::optional<QColor> ChooseColor(QObject* parent, const QColor& initial) override;
 
+    void OfferFileCopy(const QString& folder, CopyTarget target) override;
     void SetBusy(bool busy) override;
 };

@@ -108,6 +108,8 @@ Form Gap() { return Draft({.Is = Kind::Gap}); }
 Form Stretch() { return Draft({.Is = Kind::Stretch}); }
 Form Label(Words text) { return Draft({.Is = Kind::Label, .Text = text}); }
 
+Form Heading(Words text) { return Draft({.Is = Kind::Heading, .Text = text}); }
+
 Form Check(Words name, Words text, const NumberBinding& on)
 {
     return Draft({.Is = Kind::Check, .Name = name, .Text = text, .Value = on});
@@ -182,6 +184,7 @@ Button Button::Checkable(const NumberBinding& on) const
 }
 
 Button Button::Icon(Words path) const { return With(*this, &Element::IconPath, QString(path)); }
+Button Button::Default() const { return With(*this, &Element::IsDefault, true); }
 Button Button::Tool() const { return With(*this, &Element::IsTool, true); }
 
 Button BrowseToOpen(Words name, Words text, Words field, const FileRequest& request)

@@ -151,6 +151,8 @@ Form Stretch();
 // ---- Controls ---------------------------------------------------------------------------------------
 
 Form Label(Words text);
+/// A centred label, as over a column of a grid.
+Form Heading(Words text);
 Form Check(Words name, Words text, const NumberBinding& on = {});
 Form Text(Words name, Words label, const TextBinding& text = {});
 
@@ -231,13 +233,16 @@ struct Radio : Form
 /// A radio button with a flag of its own. It excludes the others of its Group, Tab or Radios.
 Form FlagRadio(Words name, Words text, const NumberBinding& on = {});
 
-/// A push button. Those named "Ok", "Cancel" and "Help" do what they say.
+/// A push button. Those named "Ok", "Cancel" and "Help" do what they say, and "Close" cancels.
 struct Button : Form
 {
     Button(Words name, Words text);
 
     Button Checkable(const NumberBinding& on = {}) const;
+    /// A path such as ":/Resources/up.png".
     Button Icon(Words path) const;
+    /// The button that the Enter key presses, in a dialog that has none named "Ok".
+    Button Default() const;
     /// As a small tool button.
     Button Tool() const;
 };

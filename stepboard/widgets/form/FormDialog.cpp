@@ -3,8 +3,8 @@
 #include "widgets/OnlineDocumentation.h"
 #include "widgets/form/internal/Element.h"
 
+#include <QAbstractButton>
 #include <QLayout>
-#include <QPushButton>
 
 namespace Ui {
 namespace {
@@ -38,9 +38,8 @@ FormDialog::FormDialog(const DialogInfo& info, const Ui::Form& form, QWidget* pa
 
     ConnectButton("Ok", &FormDialog::on_Ok_clicked);
     ConnectButton("Cancel", &FormDialog::on_Cancel_clicked);
+    ConnectButton("Close", &FormDialog::on_Cancel_clicked);
     ConnectButton("Help", &FormDialog::on_Help_clicked);
-    if (auto* const ok = findChild<QPushButton*>("Ok"))
-        ok->setDefault(true);
 }
 
 void FormDialog::on_Ok_clicked()
@@ -58,7 +57,11 @@ void FormDialog::on_Ok_clicked()
 
 void FormDialog::on_Cancel_clicked() { reject(); }
 
-void FormDialog::on_Help_clicked() { OnlineDocumentation::ShowPage(HelpPage()); }
+void FormDialog::on_Help_clicked()
+{
+    if (const QString page = HelpPage(); !page.isEmpty())
+        OnlineDocumentation::ShowPage(page);
+}
 
 void FormDialog::ShowRefusal(const Ui::Refusal& refusal)
 {

@@ -1,5 +1,8 @@
 // A dialog that shows a form above Ok, Cancel and Help. Ok checks the values, stores those that were
 // changed and closes; Cancel changes nothing.
+//
+// The form is read before the members of a derived dialog exist, so it must not be bound to them. A
+// dialog with answers of its own gives its controls Initially(...) and reads them by name.
 #pragma once
 
 #include "widgets/form/Form.h"
@@ -10,7 +13,7 @@ struct DialogInfo
 {
     QString Name; ///< The object name, such as "SbBwFilterUi".
     QString Title;
-    QString Help; ///< A page of the help, with an anchor or without.
+    QString Help; ///< A page of the help, with an anchor or without. With none, Help does nothing.
 };
 
 class FormDialog : public QDialog, public Ui::Controls

@@ -1,5 +1,7 @@
 #include "widgets/form/internal/Editors.h"
 
+#include "widgets/Icons.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,6 +122,13 @@ Editor MakeCombo(const Element& control)
     return {box, Watch(box, qOverload<int>(&QComboBox::currentIndexChanged), control.Value, read, show)};
 }
 
+Editor MakeHeading(const Element& control)
+{
+    auto* const label = new QLabel(control.Text);
+    label->setAlignment(Qt::AlignCenter);
+    return {label};
+}
+
 Editor MakeCheck(const Element& control)
 {
     auto* const box = new QCheckBox(control.Text);
@@ -134,11 +143,12 @@ Editor MakeButton(const Element& control)
     } else {
         auto* const push = new QPushButton;
         push->setAutoDefault(false);
+        push->setDefault(control.IsDefault || control.Name == "Ok");
         button = push;
     }
     button->setText(control.Text);
     if (!control.IconPath.isEmpty())
-        button->setIcon(QIcon(control.IconPath));
+        button->setIcon(ProgramIcon(control.IconPath));
     button->setCheckable(control.IsCheckable);
     return {button, control.IsCheckable ? MakeSwitch(*button, control.Value) : nullptr};
 }
@@ -157,6 +167,7 @@ Editor MakeEditor(const Element& control)
     using Kind = Element::Kind;
     switch (control.Is) {
     case Kind::Label: return {new QLabel(control.Text)};
+    case Kind::Heading: return MakeHeading(control);
     case Kind::Check: return MakeCheck(control);
     case Kind::Text: return MakeText(control);
     case Kind::Number: return MakeNumber(control);

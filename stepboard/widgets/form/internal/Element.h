@@ -22,7 +22,7 @@ struct Element
     // clang-format off
     enum class Kind {
         Sequence, Column, Row, Grid, Group, Tabs, Tab, Scroll, Buttons, Gap, Stretch,
-        Label, Check, Text, Number, Spin, Combo, Radio, Button, Custom, Table
+        Label, Heading, Check, Text, Number, Spin, Combo, Radio, Button, Custom, Table
     };
     // clang-format on
 
@@ -63,6 +63,7 @@ struct Element
 
     // Buttons and groups
     bool IsCheckable = false;
+    bool IsDefault = false;
     bool IsTool = false;
     QString IconPath;
 
