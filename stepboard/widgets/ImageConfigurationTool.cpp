@@ -19,6 +19,8 @@
 namespace {
 
 const QString Title = "Image Configuration";
+/// Small enough for a whole northing to fit its field.
+constexpr int FontPoints = 8;
 
 // The fields travel with their lines, so everything is placed by hand around the view. In pixels:
 constexpr QPoint ViewCorner(140, 80);
@@ -54,6 +56,7 @@ ImageConfigurationTool::ImageConfigurationTool(const QString& imageFile, const Q
 {
     setObjectName("ImageConfigurationToolUi");
     setWindowTitle(Title);
+    setFont(QFont(font().family(), FontPoints));
     const QSize screen = QGuiApplication::primaryScreen()->size();
     setFixedSize(
         QSize(screen.width() * 8 / 10, screen.height() * 8 / 10).expandedTo(AroundView + LeastViewSize));

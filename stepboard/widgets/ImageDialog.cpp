@@ -20,7 +20,7 @@ namespace Ui {
 Form ImageDialogUi()
 {
     const Form file =
-        Row{Text("FileName", "Image file name").LabelNamed("Title").Disabled(),
+        Row{Label("Image file name").Named("Title"), Text("FileName", "").Disabled(),
             Button("FileBrowse", "File Browse...").OnClick(&ImageDialog::on_FileBrowse_clicked)};
     const Form format =
         Combo("Format", "Image format", Initially(1), {"BMP", "JPEG", "TIFF", "PNG"}).LabelNamed("label_2");

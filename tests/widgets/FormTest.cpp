@@ -3,7 +3,9 @@
 #include "support/widgets/Driver.h"
 #include "widgets/form/FormDialog.h"
 
+#include <QApplication>
 #include <QSlider>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -221,6 +223,19 @@ TEST(Form, AddedRowsFollowTheRowAbove)
     EXPECT_THAT(settings.Lengths, ElementsAre(500.004F, 300, 300, 300));
     EXPECT_THAT(settings.Moveout, ElementsAre(false, true, true, false));
     EXPECT_THAT(settings.Keys, ElementsAre(40, 41, 42, 42));
+}
+
+TEST(Form, TheTabKeyVisitsCellsWhereTheTableStands)
+{
+    Settings settings;
+    Opened form(WindowForm(settings));
+    form.User.Type("Windows", "1");
+    QApplication::setActiveWindow(&form.Dialog);
+    form.User.Find("Overlap").setFocus();
+    for (const char* next : {"Table_0_1", "Table_0_2", "Table_0_3", "Table_0_4", "Ok"}) {
+        QTest::keyClick(form.Dialog.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(form.Dialog.focusWidget()->objectName(), next);
+    }
 }
 
 TEST(Form, ACountBeyondItsListsOrItsRangeDoesNoHarm)

@@ -13,7 +13,8 @@ using Mode = SpreadsheetInfo::Mode;
 
 struct Card : KajCardData
 {
-    Card(CardKind kind, const DataSortKeys& keys) : KajCardData(VokConsole::Silent(), "card.txt", std::move(kind))
+    Card(CardKind kind, const DataSortKeys& keys)
+        : KajCardData(VokConsole::Silent(), "card.txt", std::move(kind))
     {
         SetSortKeys(keys);
     }
@@ -52,7 +53,8 @@ TEST(SpreadsheetInfo, GivesBackTheCardsOwnValuesUntilTheyAreChanged)
         user.Click("TimeDomain");
         user.Click("Ok");
         EXPECT_EQ(dialog.SortKeys().Secondary, ReceiverLocation);
-        EXPECT_EQ(std::tuple(dialog.PrimaryValue(), dialog.RowsToAdd, dialog.OutputVelocityType(), dialog.IsDepthDomain()),
+        EXPECT_EQ(std::tuple(dialog.PrimaryValue(), dialog.RowsToAdd, dialog.OutputVelocityType(),
+                             dialog.IsDepthDomain()),
                   std::tuple(7.0, 5, 1, false));
     }
 }
@@ -60,10 +62,12 @@ TEST(SpreadsheetInfo, GivesBackTheCardsOwnValuesUntilTheyAreChanged)
 TEST(SpreadsheetInfo, ProposesKeysForACardWithoutAnyAndHidesWhatDoesNotApply)
 {
     SpreadsheetInfo mute(Card({.Type = AuxiliaryType::EarlyMute}, {}), Mode::AddSheet, {});
-    EXPECT_EQ(mute.SortKeys(), (DataSortKeys{SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary}));
+    EXPECT_EQ(mute.SortKeys(),
+              (DataSortKeys{SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary}));
     EXPECT_EQ(Driver(mute).Text("PrimaryValue"), "");
 
-    SpreadsheetInfo statics(Card({.Type = AuxiliaryType::Statics, .CopiesSecondaryKey = false}, {}), Mode::EditKeys, {});
+    SpreadsheetInfo statics(Card({.Type = AuxiliaryType::Statics, .CopiesSecondaryKey = false}, {}),
+                            Mode::EditKeys, {});
     EXPECT_EQ(statics.SortKeys().Secondary, None);
     EXPECT_TRUE(Driver(statics).IsShown("PrimaryValue"));
     for (const char* hidden : {"SecondaryLabel", "SecondaryValue", "Rows", "RMSVels"})

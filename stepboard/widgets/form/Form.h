@@ -266,6 +266,7 @@ Form Custom(Words name, Words label = {})
 /// `above` holds the row above, by column; it is all 0 for the first row.
 using NewRowValue = std::function<double(std::span<const double> above, const Controls& controls)>;
 
+/// Of the options that all parts share, a column takes only Tip and ReadOnly.
 struct TableColumn : Form
 {
     TableColumn Decimals(int count) const;

@@ -32,7 +32,6 @@ TableField::TableField(const Element& table, QTableWidget& view, LiveForm& form)
     view.verticalHeader()->hide();
     view.setSelectionMode(QAbstractItemView::NoSelection);
     view.setTabKeyNavigation(false);
-    view.setFocusPolicy(Qt::NoFocus);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
@@ -183,6 +182,22 @@ void TableField::FitToRows()
     const int rowHeight = m_view.verticalHeader()->defaultSectionSize();
     m_view.setFixedHeight(m_view.horizontalHeader()->sizeHint().height() + 2 * m_view.frameWidth() +
                           std::clamp(RowCount(), 1, MostVisibleRows) * rowHeight);
+    ChainFocus();
+}
+
+/// The cells are made last, but the Tab key must reach them where the table stands.
+void TableField::ChainFocus()
+{
+    // Qt orders only widgets that take the focus.
+    m_view.setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = &m_view;
+    for (int row = 0; row < RowCount(); ++row) {
+        for (int column = 0; column < m_view.columnCount(); ++column) {
+            if (QWidget* const cell = m_view.cellWidget(row, column); cell->focusPolicy() != Qt::NoFocus)
+                QWidget::setTabOrder(std::exchange(previous, cell), cell);
+        }
+    }
+    m_view.setFocusPolicy(Qt::NoFocus);
 }
 
 } // namespace Ui

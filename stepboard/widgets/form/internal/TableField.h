@@ -37,6 +37,7 @@ private:
     void AppendRow(bool stored);
     void AppendCell(int column, double value);
     void FitToRows();
+    void ChainFocus();
 
     Element m_table;
     std::vector<Element> m_columns;
