@@ -1,0 +1,69 @@
+// Recursive Butterworth filters: cascades of second-order sections, by the bilinear transform. A cutoff
+// is the half-power frequency of one pass in radians per sample, 2 pi f dt.
+#pragma once
+
+#include "numerics/Strided.h"
+
+#include <span>
+#include <vector>
+
+namespace numerics {
+
+inline constexpr int MaxButterworthPoles = 30;
+
+enum class FilterPass { Low = 0, High = 1 };
+
+/// y[k] = A0 x[k] + A1 x[k-1] + A2 x[k-2] - B1 y[k-1] - B2 y[k-2]
+struct Biquad
+{
+    double A0 = 1;
+    double A1 = 0;
+    double A2 = 0;
+    double B1 = 0;
+    double B2 = 0;
+};
+
+/// A filter designed once, for any number of traces and threads. Applying it allocates nothing.
+class ButterworthDesign
+{
+public:
+    /// Leaves traces as they are.
+    ButterworthDesign() = default;
+    /// The pole count is limited to 1 ... 30, the cutoff to 0 ... pi.
+    ButterworthDesign(FilterPass pass, double cutoff, int poles);
+
+    /// One pass from rest. With `zeroPhase` a second one runs backwards, which squares the gain.
+    void apply(FloatsOut samples, bool zeroPhase = false) const;
+    void apply(DoublesOut samples, bool zeroPhase = false) const;
+
+private:
+    std::vector<Biquad> m_sections;
+};
+
+/// 6 dB an octave for each pole, to the nearest count. Below 3 dB that is 0 or less.
+int butterworth_pole_count(float decibelsPerOctave);
+
+/// Fills `poles`, two for each pole of the filter: the stable ones and their mirror images.
+void butterworth_sections(double cutoff, std::span<complex> poles);
+void butterworth_sections_d(double cutoff, std::span<dcomplex> poles);
+
+/// One section from element 2 on, y[0] and y[1] being given.
+void recursive_biquad(FloatsIn x, const Biquad& section, FloatsOut y);
+void recursive_biquad_d(DoublesIn x, const Biquad& section, DoublesOut y);
+/// One section from rest.
+void biquad_section(FloatsIn x, const Biquad& section, FloatsOut y);
+void biquad_section_d(DoublesIn x, const Biquad& section, DoublesOut y);
+
+// Design and application in one call, for a filter that is used once.
+
+void butterworth_filter(FloatsOut samples, int poles, FilterPass pass, double cutoff);
+void butterworth_filter_d(DoublesOut samples, int poles, FilterPass pass, double cutoff);
+void butterworth_highpass(std::span<float> samples, double cutoff, int poles, bool zeroPhase);
+void butterworth_highpass_d(std::span<double> samples, double cutoff, int poles, bool zeroPhase);
+void butterworth_lowpass(std::span<float> samples, double cutoff, int poles, bool zeroPhase);
+void butterworth_lowpass_d(std::span<double> samples, double cutoff, int poles, bool zeroPhase);
+/// Frequencies in Hz, slopes in dB an octave.
+void butterworth_bandpass(std::span<float> samples, double lowFrequency, int lowSlope, double highFrequency,
+                          int highSlope, double intervalSeconds, bool zeroPhase);
+
+} // namespace numerics

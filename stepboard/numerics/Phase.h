@@ -1,0 +1,33 @@
+// Operations on the phase of a trace: the analytic signal, time shifts and rotations. Angles are in
+// radians. A result is as long as its trace, and may be the trace itself.
+#pragma once
+
+#include "numerics/Strided.h"
+
+#include <span>
+
+namespace numerics {
+
+/// Turns real values x into x - i H[x], H being the Hilbert transform: a cosine becomes cos - i sin.
+/// The length is an even valid one, or for the second routine a power of two.
+void analytic_signal(std::span<complex> values);
+void analytic_signal_radix2(std::span<complex> values);
+
+enum class ShiftMode { Fractional = 101, WholeSamples = 102 };
+
+/// Delays a trace by `shift` samples. In whole samples a shift below 1 is none, and any other is
+/// rounded; in either mode that many vacated samples are cleared. Returns 0, or -1 for a shift as long
+/// as the trace, which is then not shifted.
+int fft_shift(std::span<const float> samples, double shift, std::span<float> shifted, ShiftMode mode);
+
+/// y[k] = x[k] exp(i (startPhase + k phaseStep))
+void phase_ramp(float startPhase, float phaseStep, ComplexIn x, ComplexOut y);
+void phase_ramp_z(double startPhase, double phaseStep, DcomplexIn x, DcomplexOut y);
+
+/// Turns every frequency by `angle`: pi/2 makes a sine of a cosine. The length is a power of two.
+void phase_rotate(std::span<const float> samples, std::span<float> rotated, float angle);
+
+/// The envelope times the cosine of `factor` times the instantaneous phase.
+void inst_phase_multiply(std::span<const float> samples, std::span<float> result, float factor);
+
+} // namespace numerics
