@@ -16,10 +16,15 @@ XmlElement CurrentElement(const QXmlStreamReader& reader)
     return element;
 }
 
-void WriteAttributes(QXmlStreamWriter& writer, const XmlElement& element)
+void WriteElement(QXmlStreamWriter& writer, const XmlElement& element,
+                  const std::vector<XmlElement>& children)
 {
+    writer.writeStartElement(element.Name);
     for (const XmlAttribute& attribute : element.Attributes)
         writer.writeAttribute(attribute.Name, attribute.Value);
+    for (const XmlElement& child : children)
+        WriteElement(writer, child, child.Children);
+    writer.writeEndElement();
 }
 
 } // namespace
@@ -70,12 +75,7 @@ FileResult FlatXml::Write(const QString& path) const
         QXmlStreamWriter writer(&file);
         writer.setAutoFormatting(true);
         writer.writeStartDocument();
-        writer.writeStartElement(Root.Name);
-        WriteAttributes(writer, Root);
-        for (const XmlElement& element : Elements) {
-            writer.writeEmptyElement(element.Name);
-            WriteAttributes(writer, element);
-        }
+        WriteElement(writer, Root, Elements);
         writer.writeEndDocument();
         return !writer.hasError();
     });

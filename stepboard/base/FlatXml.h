@@ -18,6 +18,8 @@ struct XmlElement
 {
     QString Name;
     std::vector<XmlAttribute> Attributes; ///< In document order.
+    /// For writing only: a read lists all elements side by side.
+    std::vector<XmlElement> Children;
 
     /// Empty when there is no such attribute.
     QString Value(const QString& attributeName) const;

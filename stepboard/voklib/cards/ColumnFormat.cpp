@@ -11,7 +11,7 @@ ColumnFormat::Contents::Outcome ColumnFormat::ApplyFile(const QString& path, con
                                                         SurveyColumnLayout& layout)
 {
     const Contents contents = ReadElements(path, dialect.FileRoot);
-    for (const FormatElement& element : contents.Elements) {
+    for (const XmlElement& element : contents.Elements) {
         if (element.Name == "StartOfFile")
             ApplyStartOfFile(element, layout);
         else if (element.Name == dialect.FieldElement)
@@ -29,30 +29,31 @@ bool ColumnFormat::ReadLayout(const Dialect& dialect, SurveyColumnLayout& layout
 bool ColumnFormat::WriteLayout(const Dialect& dialect, const SurveyColumnLayout& layout,
                                const QString& description)
 {
-    FormatElement start{.Name = "StartOfFile"};
+    XmlElement start{.Name = "StartOfFile"};
     if (dialect.Attributes != FieldAttributes::StartAndWidth)
         start.Attributes.push_back({"ReadPointId", FlagText(layout.ReadPointId())});
     start.Attributes.push_back({"FirstLine", QString::number(layout.FirstLine)});
 
-    FormatElement record{.Name = dialect.RecordElement};
+    XmlElement record{.Name = dialect.RecordElement};
     for (const SurveyColumnLayout::Field& field : layout.Fields)
         record.Children.push_back(FieldElement(field, dialect));
     return WriteElements(dialect.FileRoot, FileName(), description, {start, record});
 }
 
-void ColumnFormat::ApplyStartOfFile(const FormatElement& element, SurveyColumnLayout& layout)
+void ColumnFormat::ApplyStartOfFile(const XmlElement& element, SurveyColumnLayout& layout)
 {
-    if (const auto firstLine = element.Value("FirstLine"))
-        layout.FirstLine = firstLine->toInt();
     SurveyColumnLayout::Field* pointId = layout.Find(SurveyColumnLayout::PointIdName);
-    if (const auto flag = element.Value("ReadPointId"); flag && pointId)
-        pointId->Load = IsSet(*flag);
+    for (const auto& [name, value] : element.Attributes) {
+        if (name == "FirstLine")
+            layout.FirstLine = value.toInt();
+        else if (name == "ReadPointId" && pointId)
+            pointId->Load = IsSet(value);
+    }
 }
 
-void ColumnFormat::ApplyField(const FormatElement& element, const Dialect& dialect,
-                              SurveyColumnLayout& layout)
+void ColumnFormat::ApplyField(const XmlElement& element, const Dialect& dialect, SurveyColumnLayout& layout)
 {
-    const std::vector<FormatElement::Attribute>& attributes = element.Attributes;
+    const std::vector<XmlAttribute>& attributes = element.Attributes;
     const bool mayHaveLoad = dialect.Attributes == FieldAttributes::LoadStartAndEnd;
     if (attributes.size() < 3 || (mayHaveLoad && attributes.size() > 4))
         return;
@@ -75,9 +76,9 @@ void ColumnFormat::ApplyField(const FormatElement& element, const Dialect& diale
         field->Load = true;
 }
 
-FormatElement ColumnFormat::FieldElement(const SurveyColumnLayout::Field& field, const Dialect& dialect)
+XmlElement ColumnFormat::FieldElement(const SurveyColumnLayout::Field& field, const Dialect& dialect)
 {
-    FormatElement element{dialect.FieldElement, {{"Name", field.Name}}};
+    XmlElement element{dialect.FieldElement, {{"Name", field.Name}}};
     if (dialect.Attributes == FieldAttributes::LoadStartAndEnd)
         element.Attributes.push_back({"Load", FlagText(field.Load)});
     element.Attributes.push_back({"StartColumn", QString::number(field.StartColumn)});

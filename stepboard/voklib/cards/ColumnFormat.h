@@ -34,7 +34,7 @@ protected:
     bool WriteLayout(const Dialect& dialect, const SurveyColumnLayout& layout, const QString& description);
 
 private:
-    static void ApplyStartOfFile(const FormatElement& element, SurveyColumnLayout& layout);
-    static void ApplyField(const FormatElement& element, const Dialect& dialect, SurveyColumnLayout& layout);
-    static FormatElement FieldElement(const SurveyColumnLayout::Field& field, const Dialect& dialect);
+    static void ApplyStartOfFile(const XmlElement& element, SurveyColumnLayout& layout);
+    static void ApplyField(const XmlElement& element, const Dialect& dialect, SurveyColumnLayout& layout);
+    static XmlElement FieldElement(const SurveyColumnLayout::Field& field, const Dialect& dialect);
 };

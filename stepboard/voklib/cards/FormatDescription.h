@@ -2,30 +2,12 @@
 // its full name with ".fmt" appended. It reads and writes the frame that all of them share.
 #pragma once
 
+#include "base/FlatXml.h"
 #include "base/VokConsole.h"
 
 #include <QString>
-#include <QStringList>
 
-#include <optional>
 #include <vector>
-
-/// One element of a description, with its attributes in the order of the file.
-struct FormatElement
-{
-    struct Attribute
-    {
-        QString Name;
-        QString Value;
-    };
-
-    QString Name;
-    std::vector<Attribute> Attributes;
-    /// For writing only: a read gives all elements in one list, however they were nested.
-    std::vector<FormatElement> Children;
-
-    std::optional<QString> Value(const QString& attributeName) const;
-};
 
 class FormatDescription
 {
@@ -56,7 +38,7 @@ protected:
 
         Outcome Result = Outcome::Read;
         /// Everything below the root, in document order; nothing unless the whole file is sound.
-        std::vector<FormatElement> Elements;
+        std::vector<XmlElement> Elements;
 
         bool WasRead() const { return Result == Outcome::Read; }
     };
@@ -68,11 +50,9 @@ protected:
     Contents ReadElements(const QString& path, const Root& root);
     /// Replaces the description's own file. `displayName` becomes the root's "Name".
     bool WriteElements(const Root& root, const QString& displayName, const QString& description,
-                       std::vector<FormatElement> elements);
+                       std::vector<XmlElement> elements);
 
 private:
-    Contents Refuse(Contents::Outcome outcome, const QString& path, const QString& reason);
-
     QString m_fileName;
     QString m_errorText;
 };

@@ -32,7 +32,7 @@ bool ImageConfigurationFormat::Read()
 {
     ClearError();
     const Contents contents = ReadElements(FileName(), FileRoot);
-    for (const FormatElement& element : contents.Elements) {
+    for (const XmlElement& element : contents.Elements) {
         if (element.Name != "Element" || element.Attributes.size() < 2)
             continue;
         const double number = element.Attributes[1].Value.toDouble();
@@ -46,7 +46,7 @@ bool ImageConfigurationFormat::Read()
 
 bool ImageConfigurationFormat::Write(const QRectF& extent)
 {
-    FormatElement geography{.Name = "GeographicElement"};
+    XmlElement geography{.Name = "GeographicElement"};
     for (const ExtentValue& value : ExtentValues) {
         const QString number = QString::number((extent.*value.Get)(), 'f', QLocale::FloatingPointShortest);
         geography.Children.push_back({"Element", {{"Name", value.Name}, {"Value", number}}});

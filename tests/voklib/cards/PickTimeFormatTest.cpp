@@ -69,8 +69,8 @@ TEST(PickTimeFormat, AFileThatIsNotWholeChangesNothing)
     folder.Write("empty.fmt", "");
     folder.Write("other.fmt", "<VspFirstArrivalTimeFormat>" + start + "</VspFirstArrivalTimeFormat>");
 
-    for (const auto& [name, warning] : {std::pair("cut", "cut.fmt is not used"),
-                                        {"empty", "empty.fmt is not used"},
+    for (const auto& [name, warning] : {std::pair("cut", "cut.fmt, line 1"),
+                                        {"empty", "empty.fmt, line 1"},
                                         {"other", "This is not a first break format file"},
                                         {"missing", ""}}) {
         FirstBreakTimeFormat format(folder.Path(name));
