@@ -71,6 +71,12 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         return ProcessRecord();
     }
 
+    for (const SeismicTrace& trace : *m_input) {
+        if (trace.SampleCount() != SamplesPerTrace())
+            return Fail(QString("%1: a trace of record %2 has %3 samples, but its dataset has %4.")
+                            .arg(GetName()).arg(number).arg(trace.SampleCount()).arg(SamplesPerTrace()));
+    }
+
     if (m_outputRule == OutputRule::CopyOfInput) {
         m_output.CopyFrom(*m_input);
     } else {
@@ -132,6 +138,16 @@ bool SbProcessingStep::FailJob()
 bool SbProcessingStep::Refuse(const QString& problem)
 {
     return Fail(QString("%1: %2.  Correct and resubmit.").arg(GetName(), problem));
+}
+
+bool SbProcessingStep::IsPositive(const QString& name, double value)
+{
+    return value > 0 || Refuse(QString("%1 must be above 0, not %2").arg(name).arg(value));
+}
+
+bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least)
+{
+    return value >= least || Refuse(QString("%1 must be at least %2, not %3").arg(name).arg(least).arg(value));
 }
 
 void SbProcessingStep::WarnOnce(const QString& topic, const QString& text)

@@ -105,6 +105,18 @@ public:
     bool FailJob();
     /// Fails with "<step>: <problem>.  Correct and resubmit."
     bool Refuse(const QString& problem);
+    // The usual checks of InitializeJob. Each is true, or refuses with the parameter's name.
+    bool IsPositive(const QString& name, double value);
+    bool IsAtLeast(const QString& name, double value, double least);
+    /// Every list has at least `count` rows.
+    template <class... Lists>
+    bool HasRows(const QString& name, int count, const Lists&... lists)
+    {
+        return IsAtLeast(name, count, 0) &&
+               (((count <= std::ssize(lists)) && ...) ||
+                Refuse(QString("%1 is %2, but the flow gives fewer").arg(name).arg(count)));
+    }
+
     /// Gives the warning once a job, whichever copy comes first. Texts of one topic count as the same.
     void WarnOnce(const QString& text) { WarnOnce(text, text); }
     void WarnOnce(const QString& topic, const QString& text);
@@ -126,6 +138,8 @@ public:
     /// The segment in which the step runs; null outside a job.
     SegmentRun* RunningSegment() const { return m_segment; }
 
+    // The engine sees to it that the sample count and interval are above 0, and that every input trace
+    // has that count.
     const SeismicRecord& Input() const { return *m_input; }
     SeismicRecord& Output() { return m_output; }
     const SeismicData& InputData() const { return *m_input->Dataset; }

@@ -1,0 +1,16 @@
+// What a card step offers to the processing steps that are linked to it.
+#pragma once
+
+#include "voklib/cards/KajCardData.h"
+
+#include <memory>
+
+class CardSource
+{
+public:
+    virtual ~CardSource() = default;
+
+    /// A new card of the step's kind, on its file and with its columns. It is not loaded yet. Null, with
+    /// the message given, when the columns cannot be had.
+    virtual std::unique_ptr<KajCardData> MakeCard() const = 0;
+};

@@ -1,0 +1,46 @@
+#include "steps/kit/LinkedCard.h"
+
+#include "engine/SbAuxiliary.h"
+#include "steps/kit/CardSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+struct LoadedCards
+{
+    std::map<const SbAuxiliary*, std::unique_ptr<KajCardData>> ByCardStep;
+};
+
+bool IsUsable(const QString& path, CardAccess access)
+{
+    const QFileInfo file(path);
+    if (access == CardAccess::Read)
+        return file.exists();
+    return !path.isEmpty() && !file.isDir() && file.dir().exists();
+}
+
+} // namespace
+
+bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAccess access, const QString& noFile,
+                    const Preparation& prepare)
+{
+    m_card = nullptr;
+    const SbAuxiliary* const cardStep = port.InUse ? step.LinkedCardStep(port) : nullptr;
+    if (!cardStep)
+        return true;
+
+    std::unique_ptr<KajCardData>& card = step.Shared<LoadedCards>().ByCardStep[cardStep];
+    if (!card) {
+        if (!IsUsable(cardStep->GetFileName(), access))
+            return step.Fail(noFile.arg(cardStep->GetName()));
+        card = dynamic_cast<const CardSource&>(*cardStep).MakeCard();
+        if (!card || !card->Load(access) || !prepare(*card))
+            return step.FailJob();
+    }
+    m_card = card.get();
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "steps/kit/StepDialog.h"
+
+#include "engine/SbProcessingStep.h"
+
+namespace {
+
+void AnnounceSwitch(SbProcessingStep& step, const AuxiliaryPort& port)
+{
+    if (port.Accepts == AuxiliaryPort::Kind::Display)
+        port.InUse ? step.EmitAddDisplayStep(port.Label) : step.EmitRemoveDisplayStep(port.Label);
+    else if (!port.InUse)
+        step.EmitRemoveAuxiliaryFile(port.Label);
+    else if (port.Accepts == AuxiliaryPort::Kind::Card || !step.LinkedDatasetStep(port))
+        step.EmitAddAuxiliaryFile(port.Label);
+}
+
+} // namespace
+
+StepDialog::StepDialog(KajStep& step, const Ui::Form& form)
+    : FormDialog({.Title = step.GetInfo().Title, .Help = step.GetInfo().Help}, form,
+                 qobject_cast<QWidget*>(step.ParentWindow())),
+      m_step(step), m_portsBefore(step.GetAuxiliaryPorts())
+{}
+
+void StepDialog::accept()
+{
+    auto* const step = dynamic_cast<SbProcessingStep*>(&m_step);
+    for (const AuxiliaryPort& port : m_step.GetAuxiliaryPorts()) {
+        if (step && !m_portsBefore.contains(port))
+            AnnounceSwitch(*step, port);
+    }
+    FormDialog::accept();
+}

@@ -1,0 +1,20 @@
+// The dialog of a step: its form, under the step's title, with the step's help page. A dialog with
+// behaviour of its own derives from it and has named slots.
+#pragma once
+
+#include "engine/KajStep.h"
+#include "widgets/form/FormDialog.h"
+
+class StepDialog : public FormDialog
+{
+public:
+    StepDialog(KajStep& step, const Ui::Form& form);
+
+    /// On Ok, asks the flow editor for the nodes of the ports that were switched on, and to remove those
+    /// of the ports that were switched off.
+    void accept() override;
+
+private:
+    KajStep& m_step;
+    const QList<AuxiliaryPort> m_portsBefore;
+};

@@ -1,0 +1,20 @@
+// Conversions between the user's units, milliseconds and hertz, and samples. Every `sampleInterval` is in
+// milliseconds.
+#pragma once
+
+#include "numerics/CheckedConversion.h"
+
+#include <numbers>
+
+/// The whole samples in a time, or the sample at or before it; divided in single precision.
+inline int SamplesIn(float milliseconds, float sampleInterval)
+{
+    return numerics::truncate_to(milliseconds / sampleInterval);
+}
+
+inline float NyquistFrequency(float sampleInterval) { return static_cast<float>(1000.0 / (2 * sampleInterval)); }
+
+inline float RadiansPerSample(float hertz, float sampleInterval)
+{
+    return static_cast<float>(2 * std::numbers::pi * hertz * (sampleInterval / 1000));
+}

@@ -1,0 +1,232 @@
+#include "support/contract/StepContract.h"
+
+#include "engine/XmlFlow.h"
+#include "support/core/Pictures.h"
+#include "support/core/ScriptedPrompts.h"
+#include "support/flow/SyntheticSurvey.h"
+#include "support/widgets/Driver.h"
+
+#include <QAbstractButton>
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+bool IsNumber(const StepParameter& parameter) { return parameter.Type >= ParameterType::Integer; }
+bool IsReal(const StepParameter& parameter) { return parameter.Type >= ParameterType::Float; }
+
+StepParameterList ParametersOf(const KajStep& step)
+{
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    return parameters;
+}
+
+std::vector<std::string> Listed(const KajStep& step)
+{
+    std::vector<std::string> lines;
+    for (const StepParameter& parameter : ParametersOf(step))
+        lines.push_back((parameter.Name + '=' + XmlFlow::ParameterValueText(parameter)).toStdString());
+    return lines;
+}
+
+// Reals get more digits than any field shows; with `all`, everything else changes too.
+void Disturb(KajStep& step, bool all)
+{
+    StepParameterList parameters = ParametersOf(step);
+    for (StepParameter& parameter : parameters) {
+        QVariant& value = parameter.Value;
+        if (IsReal(parameter))
+            value = value.toDouble() + 0.0012345678;
+        else if (all && parameter.Type == ParameterType::Integer)
+            value = value.toInt() + 1;
+        else if (all && parameter.Type == ParameterType::Boolean)
+            value = !value.toBool();
+        else if (all)
+            value = "a <name> & more.txt";
+    }
+    step.SetParameters(parameters);
+}
+
+std::unique_ptr<KajStep> MakeStep(const StepUnderTest& tested, TestJob& job)
+{
+    auto step = StepFactory(&job.Console, tested.Registry).CreateFromNode({.Name = "Step", .ID = tested.Notes.Code});
+    step->SetProject(job.Project.Get());
+    step->SetPosition(1, 1);
+    return step;
+}
+
+bool IsProcessingStep(const StepUnderTest& tested)
+{
+    return tested.Registry.Make(tested.Notes.Code)->IsProcessingStep();
+}
+
+TestData StandardInput(const StepNotes& notes)
+{
+    static const TestData gathers = SyntheticSurvey{.Shots = 5, .Channels = 6, .NoiseRms = 0.05}.CmpGathers();
+    TestData input = gathers;
+    if (notes.Input)
+        notes.Input(input);
+    input.UpdateDescription();
+    return input;
+}
+
+void BuildFlow(const StepUnderTest& tested, TestJob& job, TestData input)
+{
+    const StepNotes& notes = tested.Notes;
+    for (const int code : tested.Registry.Codes())
+        job.Flow.Registry.Add(code, [&tested, code] { return tested.Registry.Make(code); });
+
+    job.Input(std::move(input));
+    if (notes.BeginsFlow) {
+        notes.BeginsFlow(job);
+        job.NewFlow();
+    }
+    job.Flow.Then(notes.Code, notes.Parameters);
+    if (notes.Complete)
+        notes.Complete(job);
+}
+
+void ExpectResultOrClearError(TestJob& job)
+{
+    static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
+
+    const JobOutput output = job.Run(2);
+    const QStringList complaints = job.Console.Errors() + job.Console.Warnings();
+    EXPECT_TRUE(!output.Failed() || complaints.size() > complaints.filter(fromTheEngine).size())
+        << "a failure without a reason:\n" << output.Console;
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record)
+            ASSERT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
+    }
+}
+
+void ExpectSameRecords(const TestData& expected, const TestData& actual, double tolerance)
+{
+    ASSERT_EQ(actual.Records.size(), expected.Records.size());
+    for (int record = 0; record < std::ssize(expected.Records); ++record) {
+        ASSERT_EQ(actual.Records[record].TraceCount(), expected.Records[record].TraceCount());
+        for (int index = 0; const SeismicTrace& trace : expected.Records[record]) {
+            const SeismicTrace& other = actual.Trace(record, index++);
+            const double peak = std::abs(trace.Samples()[PeakIndex(trace.Samples())]);
+            ASSERT_TRUE(other.Header == trace.Header) << "record " << record + 1 << ", trace " << index;
+            ASSERT_LE(LargestDifference(other.Samples(), trace.Samples()), tolerance * peak) << "record " << record + 1;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<StepUnderTest> StepsUnderTest(void (*registerFamily)(StepRegistry&), const std::vector<StepNotes>& notes)
+{
+    StepRegistry registry;
+    registerFamily(registry);
+
+    std::vector<StepUnderTest> steps;
+    for (const int code : registry.Codes()) {
+        const auto own = std::ranges::find(notes, code, &StepNotes::Code);
+        steps.push_back({registry, own == notes.end() ? StepNotes{.Code = code} : *own});
+    }
+    return steps;
+}
+
+void PrintTo(const StepUnderTest& step, std::ostream* out) { *out << step.Notes.Code; }
+
+TEST_P(StepContract, ParametersSurviveAFlowFileAndAWorkerCopy)
+{
+    if (GetParam().Notes.NoRoundTrip)
+        return;
+    TestJob job;
+    const auto step = MakeStep(GetParam(), job);
+    const auto defaults = Listed(*step);
+    Disturb(*step, true);
+    EXPECT_TRUE(defaults.empty() || Listed(*step) != defaults);
+
+    const QString path = job.Project.Path("flow.xml");
+    ASSERT_TRUE(XmlFlow(path).WriteFlow({step.get()}));
+    XmlFlow reader(&job.Console, GetParam().Registry, path);
+    reader.ItsProject = job.Project.Get();
+    ASSERT_TRUE(reader.ReadFlow()) << job.Console.Text();
+    EXPECT_THAT(Listed(*reader.GetSteps().front()), testing::ContainerEq(Listed(*step)));
+
+    const auto copy = StepFactory(&job.Console, GetParam().Registry).CloneStep(*step, 1);
+    ASSERT_TRUE(copy);
+    EXPECT_THAT(Listed(*copy), testing::ContainerEq(Listed(*step)));
+}
+
+TEST_P(StepContract, AnUntouchedDialogChangesNothing)
+{
+    TestJob job;
+    const ScriptedPrompts prompts;
+    for (const char* button : {"Cancel", "Ok"}) {
+        const auto step = MakeStep(GetParam(), job);
+        Disturb(*step, false);
+        const auto before = Listed(*step);
+
+        const bool opened = InModalDialog([&] { step->EditParameters(); }, [&](const Driver& dialog) {
+            SavePicture(dialog.Window(), QString("step-%1").arg(step->GetTypeCode()));
+            if (auto* const found = dialog.Window().findChild<QAbstractButton*>(button))
+                found->click();
+        });
+        if (GetParam().Notes.NoDialog) {
+            EXPECT_FALSE(opened);
+        } else {
+            EXPECT_TRUE(opened);
+        }
+        if (!GetParam().Notes.DialogChangesValues) {
+            EXPECT_THAT(Listed(*step), testing::ContainerEq(before)) << button;
+        }
+    }
+}
+
+TEST_P(StepContract, OddInputGivesAResultOrAClearError)
+{
+    if (GetParam().Notes.NoOddInput || !IsProcessingStep(GetParam()))
+        return;
+    const TestData standard = StandardInput(GetParam().Notes);
+    const std::pair<const char*, void (*)(SeismicRecord&)> oddities[] = {
+        {"no traces", [](SeismicRecord& record) { record.Clear(); }},
+        {"one trace", [](SeismicRecord& record) { record.Resize(std::min(record.TraceCount(), 1)); }},
+        {"dead traces", [](SeismicRecord& record) { for (SeismicTrace& trace : record) trace.Header.TraceType = DeadTraceType; }},
+        {"zero traces", [](SeismicRecord& record) { std::ranges::for_each(record, &SeismicTrace::ZeroSamples); }},
+    };
+    for (const auto& [name, makeOdd] : oddities) {
+        for (const size_t every : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << name << " in one record of " << every);
+            TestData input = standard;
+            for (size_t record = 0; record < input.Records.size(); record += every)
+                makeOdd(input.Records[record]);
+            TestJob job;
+            BuildFlow(GetParam(), job, input);
+            ExpectResultOrClearError(job);
+        }
+    }
+
+    TestJob job;
+    BuildFlow(GetParam(), job, standard);
+    const FlowBuilder flow = job.Flow;
+    for (const StepParameter& parameter : ParametersOf(*MakeStep(GetParam(), job))) {
+        for (const int value : IsNumber(parameter) ? std::vector{0, -1} : std::vector<int>()) {
+            SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = " << value);
+            (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
+            ExpectResultOrClearError(job);
+        }
+    }
+}
+
+TEST_P(StepContract, OneWorkerAndEightGiveTheSameOutput)
+{
+    const StepNotes& notes = GetParam().Notes;
+    if (notes.NoThreads || !IsProcessingStep(GetParam()))
+        return;
+    TestJob one, eight;
+    BuildFlow(GetParam(), one, StandardInput(notes));
+    BuildFlow(GetParam(), eight, StandardInput(notes));
+
+    ExpectSameRecords(RequireCompleted(one.Run(1)), RequireCompleted(eight.Run(8)), notes.Tolerance);
+    for (const QString& product : notes.Products) {
+        EXPECT_FALSE(one.Project.Read(product).isEmpty()) << product;
+        EXPECT_TRUE(eight.Project.Read(product) == one.Project.Read(product)) << product;
+    }
+}

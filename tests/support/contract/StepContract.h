@@ -1,0 +1,59 @@
+// Four tests that every step must pass, so that no step's own tests repeat them:
+//
+//   1. its parameters survive a flow file and a worker copy;
+//   2. its dialog opens, and both Ok untouched and Cancel leave its values as they were;
+//   3. odd records, and each number set to 0 or -1, give finite samples or a clear error;
+//   4. one worker and eight give the same output.
+//
+// A family puts all its registered steps under them, with notes for those that need more than their
+// defaults and a few CMP gathers:
+//
+//     STEP_CONTRACT(RegisterStackSteps, {.Code = 1710, .Parameters = {{"NumberOfTraces", 3}}});
+#pragma once
+
+#include "support/flow/TestJob.h"
+
+#include <gtest/gtest.h>
+
+struct StepNotes
+{
+    int Code = 0;
+
+    // How to run the step.
+
+    Settings Parameters;
+    /// Changes or replaces the standard input.
+    std::function<void(TestData&)> Input;
+    /// Called when the step is the last of job.Flow: writes files, links cards and datasets, adds steps.
+    std::function<void(TestJob& job)> Complete;
+    /// For a step that begins a flow: called first, with job.InputData ready, to make what the step reads.
+    std::function<void(TestJob& job)> BeginsFlow;
+    /// Files in the project that must also be the same at any thread count.
+    QStringList Products;
+    /// As a share of a trace's peak, for a step that sums across workers.
+    double Tolerance = 0;
+
+    // Why one of the tests is not meant to hold.
+
+    const char* NoRoundTrip = nullptr;
+    const char* NoDialog = nullptr;
+    const char* DialogChangesValues = nullptr; ///< It must still open.
+    const char* NoOddInput = nullptr;
+    const char* NoThreads = nullptr;
+};
+
+struct StepUnderTest
+{
+    StepRegistry Registry;
+    StepNotes Notes;
+};
+
+class StepContract : public testing::TestWithParam<StepUnderTest>
+{};
+
+std::vector<StepUnderTest> StepsUnderTest(void (*registerFamily)(StepRegistry&), const std::vector<StepNotes>& notes);
+void PrintTo(const StepUnderTest& step, std::ostream* out);
+
+#define STEP_CONTRACT(registerFamily, ...)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(, StepContract, testing::ValuesIn(StepsUnderTest(registerFamily, {__VA_ARGS__})), \
+                             testing::PrintToStringParamName())
