@@ -74,7 +74,10 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
     for (const SeismicTrace& trace : *m_input) {
         if (trace.SampleCount() != SamplesPerTrace())
             return Fail(QString("%1: a trace of record %2 has %3 samples, but its dataset has %4.")
-                            .arg(GetName()).arg(number).arg(trace.SampleCount()).arg(SamplesPerTrace()));
+                            .arg(GetName())
+                            .arg(number)
+                            .arg(trace.SampleCount())
+                            .arg(SamplesPerTrace()));
     }
 
     if (m_outputRule == OutputRule::CopyOfInput) {
@@ -147,7 +150,8 @@ bool SbProcessingStep::IsPositive(const QString& name, double value)
 
 bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least)
 {
-    return value >= least || Refuse(QString("%1 must be at least %2, not %3").arg(name).arg(least).arg(value));
+    return value >= least ||
+           Refuse(QString("%1 must be at least %2, not %3").arg(name).arg(least).arg(value));
 }
 
 void SbProcessingStep::WarnOnce(const QString& topic, const QString& text)

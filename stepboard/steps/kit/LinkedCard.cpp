@@ -25,8 +25,8 @@ bool IsUsable(const QString& path, CardAccess access)
 
 } // namespace
 
-bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAccess access, const QString& noFile,
-                    const Preparation& prepare)
+bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAccess access,
+                    const QString& noFile, const Preparation& prepare)
 {
     m_card = nullptr;
     const SbAuxiliary* const cardStep = port.InUse ? step.LinkedCardStep(port) : nullptr;

@@ -12,7 +12,10 @@ inline int SamplesIn(float milliseconds, float sampleInterval)
     return numerics::truncate_to(milliseconds / sampleInterval);
 }
 
-inline float NyquistFrequency(float sampleInterval) { return static_cast<float>(1000.0 / (2 * sampleInterval)); }
+inline float NyquistFrequency(float sampleInterval)
+{
+    return static_cast<float>(1000.0 / (2 * sampleInterval));
+}
 
 inline float RadiansPerSample(float hertz, float sampleInterval)
 {

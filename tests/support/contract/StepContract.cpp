@@ -51,7 +51,8 @@ void Disturb(KajStep& step, bool all)
 
 std::unique_ptr<KajStep> MakeStep(const StepUnderTest& tested, TestJob& job)
 {
-    auto step = StepFactory(&job.Console, tested.Registry).CreateFromNode({.Name = "Step", .ID = tested.Notes.Code});
+    auto step =
+        StepFactory(&job.Console, tested.Registry).CreateFromNode({.Name = "Step", .ID = tested.Notes.Code});
     step->SetProject(job.Project.Get());
     step->SetPosition(1, 1);
     return step;
@@ -95,7 +96,8 @@ void ExpectResultOrClearError(TestJob& job)
     const JobOutput output = job.Run(2);
     const QStringList complaints = job.Console.Errors() + job.Console.Warnings();
     EXPECT_TRUE(!output.Failed() || complaints.size() > complaints.filter(fromTheEngine).size())
-        << "a failure without a reason:\n" << output.Console;
+        << "a failure without a reason:\n"
+        << output.Console;
     for (const SeismicRecord& record : output.Records) {
         for (const SeismicTrace& trace : record)
             ASSERT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
@@ -111,14 +113,16 @@ void ExpectSameRecords(const TestData& expected, const TestData& actual, double 
             const SeismicTrace& other = actual.Trace(record, index++);
             const double peak = std::abs(trace.Samples()[PeakIndex(trace.Samples())]);
             ASSERT_TRUE(other.Header == trace.Header) << "record " << record + 1 << ", trace " << index;
-            ASSERT_LE(LargestDifference(other.Samples(), trace.Samples()), tolerance * peak) << "record " << record + 1;
+            ASSERT_LE(LargestDifference(other.Samples(), trace.Samples()), tolerance * peak)
+                << "record " << record + 1;
         }
     }
 }
 
 } // namespace
 
-std::vector<StepUnderTest> StepsUnderTest(void (*registerFamily)(StepRegistry&), const std::vector<StepNotes>& notes)
+std::vector<StepUnderTest> StepsUnderTest(void (*registerFamily)(StepRegistry&),
+                                          const std::vector<StepNotes>& notes)
 {
     StepRegistry registry;
     registerFamily(registry);
@@ -164,11 +168,13 @@ TEST_P(StepContract, AnUntouchedDialogChangesNothing)
         Disturb(*step, false);
         const auto before = Listed(*step);
 
-        const bool opened = InModalDialog([&] { step->EditParameters(); }, [&](const Driver& dialog) {
-            SavePicture(dialog.Window(), QString("step-%1").arg(step->GetTypeCode()));
-            if (auto* const found = dialog.Window().findChild<QAbstractButton*>(button))
-                found->click();
-        });
+        const bool opened =
+            InModalDialog([&] { step->EditParameters(); },
+                          [&](const Driver& dialog) {
+                              SavePicture(dialog.Window(), QString("step-%1").arg(step->GetTypeCode()));
+                              if (auto* const found = dialog.Window().findChild<QAbstractButton*>(button))
+                                  found->click();
+                          });
         if (GetParam().Notes.NoDialog) {
             EXPECT_FALSE(opened);
         } else {
@@ -188,8 +194,13 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
     const std::pair<const char*, void (*)(SeismicRecord&)> oddities[] = {
         {"no traces", [](SeismicRecord& record) { record.Clear(); }},
         {"one trace", [](SeismicRecord& record) { record.Resize(std::min(record.TraceCount(), 1)); }},
-        {"dead traces", [](SeismicRecord& record) { for (SeismicTrace& trace : record) trace.Header.TraceType = DeadTraceType; }},
-        {"zero traces", [](SeismicRecord& record) { std::ranges::for_each(record, &SeismicTrace::ZeroSamples); }},
+        {"dead traces",
+         [](SeismicRecord& record) {
+             for (SeismicTrace& trace : record)
+                 trace.Header.TraceType = DeadTraceType;
+         }},
+        {"zero traces",
+         [](SeismicRecord& record) { std::ranges::for_each(record, &SeismicTrace::ZeroSamples); }},
     };
     for (const auto& [name, makeOdd] : oddities) {
         for (const size_t every : {1, 2}) {

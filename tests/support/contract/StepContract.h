@@ -51,9 +51,11 @@ struct StepUnderTest
 class StepContract : public testing::TestWithParam<StepUnderTest>
 {};
 
-std::vector<StepUnderTest> StepsUnderTest(void (*registerFamily)(StepRegistry&), const std::vector<StepNotes>& notes);
+std::vector<StepUnderTest> StepsUnderTest(void (*registerFamily)(StepRegistry&),
+                                          const std::vector<StepNotes>& notes);
 void PrintTo(const StepUnderTest& step, std::ostream* out);
 
 #define STEP_CONTRACT(registerFamily, ...)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(, StepContract, testing::ValuesIn(StepsUnderTest(registerFamily, {__VA_ARGS__})), \
+    INSTANTIATE_TEST_SUITE_P(, StepContract,                                                                 \
+                             testing::ValuesIn(StepsUnderTest(registerFamily, {__VA_ARGS__})),               \
                              testing::PrintToStringParamName())

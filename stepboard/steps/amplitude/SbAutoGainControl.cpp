@@ -1,0 +1,108 @@
+#include "steps/amplitude/SbAutoGainControl.h"
+
+#include "numerics/Smoothing.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbAutoGainControl::Info{
+    .Code = 106,
+    .Title = "Automatic Gain Control",
+    .Help = "AmplitudeAdjustmentSteps.html#AutomaticGainControl",
+    .Summary = "Divides every sample by the mean absolute amplitude around it.",
+    .MultiThread = true,
+};
+
+void SbAutoGainControl::Describe(ParameterTable& table)
+{
+    table.Add("NumberOfWindows", NumberOfWindows, "number of operators");
+    table.Add("WindowOverlap", WindowOverlap, "cross-fade from one operator to the next, ms");
+    table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
+    table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions");
+    table.AddRows("Window%1Start", WindowStarts, "time from which the operator applies, ms")
+        .Matching({"Start"});
+    table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms").Matching({"Length"});
+}
+
+bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
+        return false;
+
+    for (int window = 0; window < NumberOfWindows; ++window) {
+        if (WindowLengths[window] < 0)
+            return Refuse(QString("the length of window %1 is negative").arg(window + 1));
+        AddOperator(WindowStarts[window], WindowLengths[window], window == 0 ? 0 : FadeSamples());
+    }
+    m_gain = numerics::WorkArray<float>(SamplesPerTrace());
+    m_operatorGain = numerics::WorkArray<float>(SamplesPerTrace());
+    return true;
+}
+
+// A fade of more than half the trace is cut to ten samples less than half.
+int SbAutoGainControl::FadeSamples() const
+{
+    const int half = SamplesPerTrace() / 2;
+    const int overlap = SamplesIn(std::max(WindowOverlap, 0.0F), SampleInterval());
+    return overlap < half ? overlap + 1 : std::max(half - 10, 1);
+}
+
+// The window is moved and shortened to lie within the trace. One of length 0 is left out.
+void SbAutoGainControl::AddOperator(float start, float length, int fadeSamples)
+{
+    const float traceEnd = std::trunc(InputData().RecordLength());
+    start = std::max(start > traceEnd ? traceEnd - 1 : start, 0.0F);
+    length = std::min(length, traceEnd - start);
+    if (length == 0)
+        return;
+
+    Operator& added = m_operators.emplace_back();
+    added.Length = std::max(SamplesIn(length, SampleInterval()), 2);
+    added.Start = std::min(SamplesIn(start, SampleInterval()), SamplesPerTrace());
+    const int fade = std::min(fadeSamples, added.Start);
+    for (int sample = 0; sample < fade; ++sample)
+        added.FadeIn.push_back(static_cast<float>((1 - std::cos(std::numbers::pi * sample / fade)) / 2));
+}
+
+bool SbAutoGainControl::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+        ComputeGain(samples);
+        if (EqualizeRMS)
+            KeepRms(samples);
+        if (OutputType == Product::GainedTraces)
+            std::ranges::transform(samples, m_gain, samples.begin(), std::multiplies());
+        else
+            std::ranges::copy(m_gain, samples.begin());
+    });
+}
+
+void SbAutoGainControl::ComputeGain(std::span<const float> samples)
+{
+    std::ranges::fill(m_gain, 0.0F);
+    for (const Operator& next : m_operators) {
+        numerics::running_abs_mean(samples, next.Length, next.Length, m_operatorGain);
+
+        int sample = next.Start - static_cast<int>(next.FadeIn.size());
+        for (const float share : next.FadeIn) {
+            m_gain[sample] = (1 - share) * m_gain[sample] + share * m_operatorGain[sample];
+            ++sample;
+        }
+        std::copy(m_operatorGain.begin() + next.Start, m_operatorGain.end(), m_gain.begin() + next.Start);
+    }
+}
+
+void SbAutoGainControl::KeepRms(std::span<const float> samples)
+{
+    double before = 0, after = 0;
+    for (int index = 0; const double sample : samples) {
+        const double gained = sample * m_gain[index++];
+        before += sample * sample;
+        after += gained * gained;
+    }
+    const auto rms = [&](double energy) { return energy > 0 ? std::sqrt(energy / SamplesPerTrace()) : 1.0; };
+    const auto scale = static_cast<float>(rms(before) / rms(after));
+    for (float& gain : m_gain)
+        gain *= scale;
+}

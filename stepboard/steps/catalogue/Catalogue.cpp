@@ -1,0 +1,15 @@
+#include "steps/catalogue/Catalogue.h"
+
+#include "steps/amplitude/AmplitudeSteps.h"
+#include "steps/filter/FilterSteps.h"
+
+const StepRegistry& BuiltInSteps()
+{
+    static const StepRegistry steps = [] {
+        StepRegistry registry;
+        RegisterAmplitudeSteps(registry);
+        RegisterFilterSteps(registry);
+        return registry;
+    }();
+    return steps;
+}

@@ -1,0 +1,69 @@
+#include "steps/filter/SbBwFilter.h"
+
+#include "steps/kit/Units.h"
+
+using numerics::ButterworthDesign;
+using numerics::FilterPass;
+
+const StepInfo SbBwFilter::Info{
+    .Code = 607,
+    .Title = "Butterworth Filtering",
+    .Help = "FilteringSteps.html#ButterworthFiltering",
+    .Summary = "Band-limits every trace with recursive low-cut and high-cut filters.",
+    .MultiThread = true,
+};
+
+void SbBwFilter::Describe(ParameterTable& table)
+{
+    table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut filter");
+    table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of one pass, Hz");
+    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave; 6 for each pole");
+    table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut filter");
+    table.Add("HighCutFrequency", HighCutFrequency, "half-power frequency of one pass, Hz");
+    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave; 6 for each pole");
+    table.Add("PhaseType", PhaseType, "101 zero phase (two passes), 102 minimum phase");
+}
+
+bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (ApplyLowCut) {
+        if (!CheckCorner(LowCutFrequency,
+                         "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n"))
+            return false;
+        m_lowCut = Design(FilterPass::High, LowCutFrequency, LowCutRolloff);
+    }
+    if (ApplyHighCut) {
+        if (!CheckCorner(HighCutFrequency,
+                         "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n"))
+            return false;
+        m_highCut = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
+    }
+    return true;
+}
+
+bool SbBwFilter::CheckCorner(float frequency, const QString& aboveNyquist)
+{
+    if (frequency < 0)
+        return Refuse("a corner frequency is negative");
+    if (frequency > NyquistFrequency(SampleInterval())) {
+        Console()->Warning(aboveNyquist, true);
+        return false;
+    }
+    return true;
+}
+
+// A roll-off too gentle for one pole leaves that side unfiltered.
+ButterworthDesign SbBwFilter::Design(FilterPass pass, float frequency, float rolloff) const
+{
+    const int poles = numerics::butterworth_pole_count(rolloff);
+    return poles > 0 ? ButterworthDesign(pass, RadiansPerSample(frequency, SampleInterval()), poles)
+                     : ButterworthDesign();
+}
+
+bool SbBwFilter::ProcessRecord()
+{
+    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) {
+        m_lowCut.apply(samples, PhaseType == Phase::Zero);
+        m_highCut.apply(samples, PhaseType == Phase::Zero);
+    });
+}

@@ -1,0 +1,35 @@
+// Band-limits every trace with recursive Butterworth low-cut and high-cut filters.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Butterworth.h"
+
+class SbBwFilter : public SbProcessingStep
+{
+public:
+    enum class Phase { Zero = 101, Minimum = 102 };
+
+    static const StepInfo Info;
+
+    bool ApplyLowCut = true;
+    float LowCutFrequency = 9;
+    float LowCutRolloff = 18;
+    bool ApplyHighCut = true;
+    float HighCutFrequency = 72;
+    float HighCutRolloff = 18;
+    Phase PhaseType = Phase::Zero;
+
+    SbBwFilter() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool CheckCorner(float frequency, const QString& aboveNyquist);
+    numerics::ButterworthDesign Design(numerics::FilterPass pass, float frequency, float rolloff) const;
+
+    numerics::ButterworthDesign m_lowCut;
+    numerics::ButterworthDesign m_highCut;
+};

@@ -1,0 +1,98 @@
+#include "steps/amplitude/SbAutoGainControl.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+const Setting GainsOnly{"OutputType", SbAutoGainControl::Product::GainFunctions};
+
+TestData Chirp()
+{
+    return MakeGathers({.Samples = 1000},
+                       [](auto&, double time) { return (1 + time) * Sine(time, 5 + time / 100); });
+}
+
+std::vector<double> Part(const TestData& data, int first, int end)
+{
+    return {data.Trace().Samples().begin() + first, data.Trace().Samples().begin() + end};
+}
+
+} // namespace
+
+TEST(AutoGainControl, ASineOfAnyLevelPeaksAtHalfPi)
+{
+    TestData input =
+        MakeGathers({.Traces = 3, .Samples = 2000, .SampleInterval = 1}, [](auto& header, double time) {
+            return std::pow(1e-6, header.Channel - 2) * Sine(time, 10);
+        });
+    input.Trace(0, 1).Header.TraceType = DeadTraceType;
+
+    const JobOutput output = RunStep<SbAutoGainControl>(input);
+    EXPECT_NEAR(output.Samples(0, 0)[1025], std::numbers::pi / 2, 0.01);
+    EXPECT_NEAR(output.Samples(0, 2)[1025], std::numbers::pi / 2, 0.01);
+    EXPECT_EQ(output.Trace(0, 1), input.Trace(0, 1));
+
+    const JobOutput equalised = RunStep<SbAutoGainControl>(Chirp(), {{"EqualizeRMS", true}});
+    EXPECT_NEAR(Rms(equalised.Samples()) / Rms(Chirp().Samples()), 1, 1e-5);
+}
+
+TEST(AutoGainControl, EachOperatorTakesOverAtItsStart)
+{
+    const auto gains = [](Settings settings) {
+        settings.push_back(GainsOnly);
+        return RunStep<SbAutoGainControl>(Chirp(), settings);
+    };
+    const JobOutput both = gains({{"NumberOfWindows", 2},
+                                  {"WindowOverlap", 20},
+                                  {"Window1Start", 100},
+                                  {"Window2Start", 500},
+                                  {"Window2Length", 80}});
+    EXPECT_THAT(Part(both, 0, 50), Each(0));
+    EXPECT_EQ(Part(both, 50, 240), Part(gains({}), 50, 240));
+    EXPECT_EQ(Part(both, 250, 1000), Part(gains({{"Window1Length", 80}}), 250, 1000));
+}
+
+TEST(AutoGainControl, AFadeNeverChangesTheLevelEvenNearTimeZero)
+{
+    const TestData twos = MakeGathers({}, [](auto&, double) { return 2.0; });
+    for (const int start : {-10, 0, 20, 400}) {
+        const Settings windows{
+            GainsOnly, {"NumberOfWindows", 2}, {"Window2Start", start}, {"Window2Length", 400}};
+        EXPECT_THAT(RunStep<SbAutoGainControl>(twos, windows).Samples(), Each(DoubleNear(0.5, 0.01)))
+            << start;
+    }
+}
+
+TEST(AutoGainControl, RefusesWindowsThatAreMissingOrNegative)
+{
+    EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"NumberOfWindows", 2}}).Console,
+                HasSubstr("NumberOfWindows is 2"));
+    EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"Window1Length", -5}}).Console,
+                HasSubstr("window 1 is negative"));
+}
+
+TEST(AutoGainControlDialog, AddedWindowsFollowTheOneAboveAndCancelDropsThem)
+{
+    SbAutoGainControl step;
+    const auto addTwoWindows = [&](const char* button) {
+        InModalDialog([&] { step.EditParameters(); },
+                      [&](const Driver& dialog) {
+                          dialog.Type("Windows", "3");
+                          dialog.Click(button);
+                      });
+    };
+    addTwoWindows("Cancel");
+    EXPECT_THAT(step.WindowStarts, ElementsAre(0));
+    addTwoWindows("Ok");
+    EXPECT_EQ(step.NumberOfWindows, 3);
+    EXPECT_THAT(step.WindowStarts, ElementsAre(0, 450, 900));
+}

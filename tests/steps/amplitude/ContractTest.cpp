@@ -1,0 +1,4 @@
+#include "steps/amplitude/AmplitudeSteps.h"
+#include "support/contract/StepContract.h"
+
+STEP_CONTRACT(RegisterAmplitudeSteps);

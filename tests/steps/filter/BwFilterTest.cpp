@@ -1,0 +1,59 @@
+#include "steps/filter/SbBwFilter.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+// Ten seconds, of which the middle four are free of the filter's start and end.
+TestData LongSine(double frequency)
+{
+    return MakeGathers({.Samples = 5000}, [=](auto&, double time) { return Sine(time, frequency); });
+}
+
+std::span<const double> Middle(const TestData& data) { return data.Trace().Samples().subspan(1500, 2000); }
+
+} // namespace
+
+TEST(BwFilter, ZeroPhaseHalvesTheCornersAndShiftsNothing)
+{
+    for (const auto& [frequency, gain] :
+         {std::pair{9.0, 0.5}, {72.0, 0.5}, {26.0, 1.0}, {1.0, 0.0}, {220.0, 0.0}}) {
+        TestData expected = LongSine(frequency);
+        for (double& sample : expected.Trace().Samples())
+            sample *= gain;
+        const JobOutput output = RunStep<SbBwFilter>(LongSine(frequency));
+        EXPECT_LT(LargestDifference(Middle(output), Middle(expected)), 0.004) << frequency << " Hz";
+    }
+}
+
+TEST(BwFilter, MinimumPhaseIsCausalWithHalfPowerAtTheCorner)
+{
+    const Settings lowPass{{"PhaseType", SbBwFilter::Phase::Minimum}, {"ApplyLowCut", false}};
+    EXPECT_NEAR(Rms(Middle(RunStep<SbBwFilter>(LongSine(72), lowPass))), 0.5, 1e-3);
+
+    const std::vector<double> response =
+        RunStep<SbBwFilter>(MakeTraces({{0, 0, 1, 0, 0, 0}}), lowPass).Samples();
+    EXPECT_EQ(response[1], 0);
+    EXPECT_GT(response[2], 0);
+}
+
+TEST(BwFilter, ASideThatIsOffOrHasNoPoleIsLeftAlone)
+{
+    const Settings neither{{"ApplyLowCut", false}, {"LowCutFrequency", -1}, {"HighCutRolloff", 2.9}};
+    EXPECT_EQ(RunStep<SbBwFilter>(LongSine(100), neither).Trace(), LongSine(100).Trace());
+}
+
+TEST(BwFilter, CornersMustLieBetweenZeroAndNyquist)
+{
+    const std::pair<Setting, const char*> cases[] = {
+        {{"LowCutFrequency", 251}, "Lo-cut frequency exceeds Nyquist frequency."},
+        {{"HighCutFrequency", 251}, "High-cut frequency exceeds Nyquist frequency."},
+        {{"HighCutFrequency", -1}, "a corner frequency is negative"},
+        {{"HighCutFrequency", 250}, "Processing complete"},
+    };
+    for (const auto& [setting, says] : cases)
+        EXPECT_THAT(TryStep<SbBwFilter>(LongSine(10), {setting}).Console, HasSubstr(says));
+}
