@@ -12,9 +12,9 @@ inline constexpr const char* Functions = "kajvec";
 
 /// The line of a check that has one for single and one for double precision.
 template <class Real>
-constexpr int byPrecision(int singleLine, int doubleLine)
+constexpr int byPrecision(int inSingle, int inDouble)
 {
-    return std::is_same_v<Real, float> ? singleLine : doubleLine;
+    return std::is_same_v<Real, float> ? inSingle : inDouble;
 }
 
 namespace text {
@@ -34,6 +34,12 @@ inline constexpr const char* BlockColumns = "column indices are invalid for this
 inline constexpr const char* VectorLengths = "vectors must be of the same size";
 inline constexpr const char* MatrixShapes = "2D arrays are of different sizes";
 inline constexpr const char* ShiftCount = "Vector of shifts does mot match data size";
+inline constexpr const char* UnpaddedVector = "i/p vectors must be padded (use npsimp)";
+inline constexpr const char* SpectrumLength = "i/p complex vector length must be nfft/2 +1 (nfft from npsimp)";
+inline constexpr const char* UnpaddedComplexFast = "i/p complex matrix 1st (fast) dimension length must be padded (use npsimp)";
+inline constexpr const char* UnpaddedComplexSlow = "i/p complex matrix 2nd (slow) dimension length must be padded (use npsimp)";
+inline constexpr const char* UnpaddedRealFast = "i/p real matrix 2nd (fast) dimension length must be padded (use npsimp)";
+inline constexpr const char* UnpaddedRealSlow = "i/p real matrix 1st (slow) dimension length must be padded (use npsimp)";
 } // namespace text
 
 // Vectors. Index lists and masks report in their own words, and less.
@@ -172,5 +178,50 @@ inline constexpr Check InterpolationValues{"x must have at least as many element
 inline constexpr Check LineFitLengths{"x and y locations vectors are of different sizes", "voklib/linfit",
                                       17};
 inline constexpr Check SvdConvergence{"no convergence in 30 iterations of SVD decompose", "svd", 235};
+
+// Transform lengths.
+
+struct TransformChecks
+{
+    Check Fast;
+    Check SlowOfBoth;
+    Check SlowAlone;
+};
+
+template <class Real>
+inline constexpr Check Fft{text::UnpaddedVector, Functions, byPrecision<Real>(1716, 1728)};
+template <class Real>
+inline constexpr Check Rfft{text::UnpaddedVector, Functions, byPrecision<Real>(1409, 1425)};
+template <class Real>
+inline constexpr Check RfftInto{text::UnpaddedVector, Functions, byPrecision<Real>(1379, 1394)};
+template <class Real>
+inline constexpr Check Irfft{text::SpectrumLength, Functions, byPrecision<Real>(1472, 1488)};
+template <class Real>
+inline constexpr Check IrfftInto{text::SpectrumLength, Functions, byPrecision<Real>(1442, 1457)};
+
+template <class Real>
+inline constexpr TransformChecks Fft2{
+    {text::UnpaddedComplexFast, Functions, byPrecision<Real>(1743, 1786)},
+    {text::UnpaddedComplexSlow, Functions, byPrecision<Real>(1748, 1791)},
+    {text::UnpaddedComplexSlow, Functions, byPrecision<Real>(1753, 1796)},
+};
+template <class Real>
+inline constexpr TransformChecks Rfft2{
+    {text::UnpaddedRealFast, Functions, byPrecision<Real>(1513, 1563)},
+    {text::UnpaddedRealSlow, Functions, byPrecision<Real>(1518, 1568)},
+    {text::UnpaddedRealSlow, Functions, byPrecision<Real>(1518, 1568)},
+};
+template <class Real>
+inline constexpr TransformChecks Irfft2{
+    {"i/p real matrix 1st (fast) dimension length must be nfft/2 +1 (nfft from npsimp)", Functions, 1616},
+    {"i/p real matrix 2nd (slow) dimension length must be padded (use npsimp)", Functions, 1621},
+    {"i/p real matrix 2nd (slow) dimension length must be nfft/2 +1 (nfft from npsimp)", Functions, 1626},
+};
+template <>
+inline constexpr TransformChecks Irfft2<double>{
+    {"i/p real matrix 2nd  (fast) dimension length must be nfft/2 +1 (nfft from npsimp)", Functions, 1673},
+    {text::UnpaddedRealSlow, Functions, 1678},
+    {"i/p real matrix 1st (slow) dimension length must be nfft/2 +1 (nfft from npsimp)", Functions, 1683},
+};
 
 } // namespace kaj::checks

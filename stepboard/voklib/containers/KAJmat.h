@@ -2,6 +2,7 @@
 // matrix[row][column] and the whole converts to std::span. A panel of traces has one trace a row.
 #pragma once
 
+#include "numerics/ArrayView.h"
 #include "voklib/containers/Checks.h"
 #include "voklib/containers/KAJvec.h"
 #include "voklib/containers/Storage.h"
@@ -108,6 +109,10 @@ public:
     /// A row in place, checked like operator[].
     std::span<T> rowSpan(int r) { return {(*this)[r], rowLength()}; }
     std::span<const T> rowSpan(int r) const { return {(*this)[r], rowLength()}; }
+
+    /// The matrix as the numerical library takes it.
+    numerics::MatrixView<T> view() { return numerics::matrix_view(data(), std::max(rows, 0), std::max(cols, 0)); }
+    numerics::MatrixView<const T> view() const { return numerics::matrix_view(data(), std::max(rows, 0), std::max(cols, 0)); }
 
     /// The elements at the listed positions.
     KAJvec<T> operator()(const ivec& positions) const { return m_block(positions); }
