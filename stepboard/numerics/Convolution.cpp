@@ -21,10 +21,9 @@ void add_shifted(std::span<T> sums, std::ptrdiff_t offset, T factor, std::span<c
 // Adds a shifted copy of the longer sequence for each sample of the shorter, which vectorises. Either
 // way the terms of each sum come in order of x.
 template <class T>
-void convolve_any(std::span<const T> x, std::ptrdiff_t xFirst, std::span<const T> y, int yFirst,
-                  std::span<T> z, int zFirst)
+void add_terms(std::span<const T> x, std::ptrdiff_t xFirst, std::span<const T> y, int yFirst, std::span<T> z,
+               int zFirst)
 {
-    std::ranges::fill(z, T{});
     const std::ptrdiff_t offset = xFirst + yFirst - zFirst;
     if (x.size() <= y.size()) {
         for (std::ptrdiff_t tap = 0; tap < std::ssize(x); ++tap)
@@ -33,6 +32,14 @@ void convolve_any(std::span<const T> x, std::ptrdiff_t xFirst, std::span<const T
         for (std::ptrdiff_t tap = std::ssize(y) - 1; tap >= 0; --tap)
             add_shifted(z, offset + tap, y[tap], x);
     }
+}
+
+template <class T>
+void convolve_any(std::span<const T> x, std::ptrdiff_t xFirst, std::span<const T> y, int yFirst,
+                  std::span<T> z, int zFirst)
+{
+    std::ranges::fill(z, T{});
+    add_terms(x, xFirst, y, yFirst, z, zFirst);
 }
 
 constexpr int HilbertHalfLength = 30;
@@ -56,6 +63,12 @@ void convolve(std::span<const float> x, int xFirst, std::span<const float> y, in
               int zFirst)
 {
     convolve_any(x, xFirst, y, yFirst, z, zFirst);
+}
+
+void add_convolution(std::span<const float> x, int xFirst, std::span<const float> y, int yFirst,
+                     std::span<float> z, int zFirst)
+{
+    add_terms(x, xFirst, y, yFirst, z, zFirst);
 }
 
 void convolve_d(std::span<const double> x, int xFirst, std::span<const double> y, int yFirst,

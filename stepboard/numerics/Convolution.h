@@ -16,6 +16,10 @@ void convolve_d(std::span<const double> x, int xFirst, std::span<const double> y
 void complex_window_convolve(std::span<const complex> x, int xFirst, std::span<const complex> y, int yFirst,
                              std::span<complex> z, int zFirst);
 
+/// The sums of `convolve`, started from what z holds.
+void add_convolution(std::span<const float> x, int xFirst, std::span<const float> y, int yFirst,
+                     std::span<float> z, int zFirst);
+
 /// z(t) = sum of conj(x(s)) y(s - t), in order of s.
 void complex_lag_correlate(std::span<const complex> x, int xFirst, std::span<const complex> y, int yFirst,
                            std::span<complex> z, int zFirst);

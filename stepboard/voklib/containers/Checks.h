@@ -35,11 +35,16 @@ inline constexpr const char* VectorLengths = "vectors must be of the same size";
 inline constexpr const char* MatrixShapes = "2D arrays are of different sizes";
 inline constexpr const char* ShiftCount = "Vector of shifts does mot match data size";
 inline constexpr const char* UnpaddedVector = "i/p vectors must be padded (use npsimp)";
-inline constexpr const char* SpectrumLength = "i/p complex vector length must be nfft/2 +1 (nfft from npsimp)";
-inline constexpr const char* UnpaddedComplexFast = "i/p complex matrix 1st (fast) dimension length must be padded (use npsimp)";
-inline constexpr const char* UnpaddedComplexSlow = "i/p complex matrix 2nd (slow) dimension length must be padded (use npsimp)";
-inline constexpr const char* UnpaddedRealFast = "i/p real matrix 2nd (fast) dimension length must be padded (use npsimp)";
-inline constexpr const char* UnpaddedRealSlow = "i/p real matrix 1st (slow) dimension length must be padded (use npsimp)";
+inline constexpr const char* SpectrumLength =
+    "i/p complex vector length must be nfft/2 +1 (nfft from npsimp)";
+inline constexpr const char* UnpaddedComplexFast =
+    "i/p complex matrix 1st (fast) dimension length must be padded (use npsimp)";
+inline constexpr const char* UnpaddedComplexSlow =
+    "i/p complex matrix 2nd (slow) dimension length must be padded (use npsimp)";
+inline constexpr const char* UnpaddedRealFast =
+    "i/p real matrix 2nd (fast) dimension length must be padded (use npsimp)";
+inline constexpr const char* UnpaddedRealSlow =
+    "i/p real matrix 1st (slow) dimension length must be padded (use npsimp)";
 } // namespace text
 
 // Vectors. Index lists and masks report in their own words, and less.

@@ -1,5 +1,7 @@
 #include "voklib/containers/Convolution.h"
 
+#include "numerics/Convolution.h"
+
 #include <algorithm>
 #include <span>
 
@@ -20,20 +22,6 @@ OutputRange outputRange(int signalLength, int kernelLength, bool sameSize)
     if (sameSize)
         return {(kernelLength - 1) / 2, signalLength};
     return {0, std::max(signalLength + kernelLength - 1, 0)};
-}
-
-/// Adds the full convolution from sample `first` on to `out`. Taking the taps backwards gives each output
-/// its terms in the order of the signal, and leaves an inner loop that vectorises.
-void addConvolution(std::span<const float> signal, std::span<const float> kernel, int first,
-                    std::span<float> out)
-{
-    for (auto tap = std::ssize(kernel) - 1; tap >= 0; --tap) {
-        const float weight = kernel[tap];
-        const auto lag = tap - first;
-        const auto end = std::min(std::ssize(out), std::ssize(signal) + lag);
-        for (auto i = std::max<std::ptrdiff_t>(lag, 0); i < end; ++i)
-            out[i] += signal[i - lag] * weight;
-    }
 }
 
 /// A window of more than twice the data covers no more of them.
@@ -69,8 +57,8 @@ void conv(const KAJvec<float>& signal, const KAJvec<float>& kernel, KAJvec<float
     if (&out == &signal || &out == &kernel)
         return conv(KAJvec<float>(signal), KAJvec<float>(kernel), out, sameSize);
     const OutputRange range = outputRange(signal.n, kernel.n, sameSize);
-    out.assign(range.Count, 0);
-    addConvolution(signal, kernel, range.First, out);
+    out.resize(range.Count);
+    numerics::convolve(signal, 0, kernel, 0, out, range.First);
 }
 
 void conv2(const KAJmat<float>& panel, const KAJmat<float>& kernel, KAJmat<float>& out, bool sameSize)
@@ -83,7 +71,8 @@ void conv2(const KAJmat<float>& panel, const KAJmat<float>& kernel, KAJmat<float
     for (int r = 0; r < out.rows; ++r) {
         const int topRow = rows.First + r - (kernel.rows - 1); // The panel's row under the kernel's first.
         for (int k = std::max(-topRow, 0); k < std::min(kernel.rows, panel.rows - topRow); ++k)
-            addConvolution(panel.rowSpan(topRow + k), kernel.rowSpan(k), columns.First, out.rowSpan(r));
+            numerics::add_convolution(panel.rowSpan(topRow + k), 0, kernel.rowSpan(k), 0, out.rowSpan(r),
+                                      columns.First);
     }
 }
 

@@ -21,7 +21,8 @@ bool canTransform(int length, Data data, const Check& check)
 {
     if (verify(length == numerics::pfa_valid_length_even(length), check))
         return true;
-    return length == (data == Data::Real ? numerics::pfa_valid_length_real(length) : numerics::pfa_valid_length(length));
+    return length == (data == Data::Real ? numerics::pfa_valid_length_real(length)
+                                         : numerics::pfa_valid_length(length));
 }
 
 /// Checks the transformed dimensions of a matrix of samples. Of two, the slow one is always complex.
@@ -31,7 +32,8 @@ bool canTransform(const KAJmat<T>& samples, int dimension, Data data, const chec
     if (dimension == DownColumns)
         return canTransform(samples.rows, data, check.SlowAlone);
     const bool fast = canTransform(samples.cols, data, check.Fast);
-    const bool slow = dimension != BothDimensions || canTransform(samples.rows, Data::Complex, check.SlowOfBoth);
+    const bool slow =
+        dimension != BothDimensions || canTransform(samples.rows, Data::Complex, check.SlowOfBoth);
     return fast && slow;
 }
 
@@ -41,7 +43,9 @@ Along mainDirection(int dimension) { return dimension == DownColumns ? Along::Co
 template <class T>
 int pointsTransformed(const KAJmat<T>& samples, int dimension)
 {
-    return dimension == BothDimensions ? samples.size() : dimension == DownColumns ? samples.rows : samples.cols;
+    return dimension == BothDimensions ? samples.size()
+           : dimension == DownColumns  ? samples.rows
+                                       : samples.cols;
 }
 
 template <class C>
@@ -52,7 +56,8 @@ void normalise(C& result, int sign, int points)
 }
 
 template <class Real>
-void toSpectrum(const KAJvec<Real>& samples, int sign, KAJvec<std::complex<Real>>& spectrum, const Check& check)
+void toSpectrum(const KAJvec<Real>& samples, int sign, KAJvec<std::complex<Real>>& spectrum,
+                const Check& check)
 {
     spectrum.resize(spectrumLength(samples.n));
     if (!canTransform(samples.n, Data::Real, check))
@@ -62,7 +67,8 @@ void toSpectrum(const KAJvec<Real>& samples, int sign, KAJvec<std::complex<Real>
 }
 
 template <class Real>
-void toSamples(const KAJvec<std::complex<Real>>& spectrum, int sign, KAJvec<Real>& samples, const Check& check)
+void toSamples(const KAJvec<std::complex<Real>>& spectrum, int sign, KAJvec<Real>& samples,
+               const Check& check)
 {
     samples.resize(sampleCount(spectrum.size()));
     if (!canTransform(samples.n, Data::Real, check))
@@ -169,16 +175,16 @@ void irfft2(KAJmat<std::complex<Real>>& spectra, int sign, KAJmat<Real>& samples
     normalise(samples, sign, pointsTransformed(samples, dimension));
 }
 
-#define INSTANTIATE_TRANSFORMS(Real) \
-    template void fft(KAJvec<std::complex<Real>>&, int); \
-    template void fft2(KAJmat<std::complex<Real>>&, int, int); \
-    template KAJvec<std::complex<Real>> rfft(const KAJvec<Real>&, int); \
-    template void rfft(const KAJvec<Real>&, int, KAJvec<std::complex<Real>>&); \
-    template KAJvec<Real> irfft(const KAJvec<std::complex<Real>>&, int); \
-    template void irfft(const KAJvec<std::complex<Real>>&, int, KAJvec<Real>&); \
-    template KAJmat<std::complex<Real>> rfft2(const KAJmat<Real>&, int, int); \
-    template void rfft2(const KAJmat<Real>&, int, KAJmat<std::complex<Real>>&, int); \
-    template KAJmat<Real> irfft2(KAJmat<std::complex<Real>>&, int, int); \
+#define INSTANTIATE_TRANSFORMS(Real)                                                                         \
+    template void fft(KAJvec<std::complex<Real>>&, int);                                                     \
+    template void fft2(KAJmat<std::complex<Real>>&, int, int);                                               \
+    template KAJvec<std::complex<Real>> rfft(const KAJvec<Real>&, int);                                      \
+    template void rfft(const KAJvec<Real>&, int, KAJvec<std::complex<Real>>&);                               \
+    template KAJvec<Real> irfft(const KAJvec<std::complex<Real>>&, int);                                     \
+    template void irfft(const KAJvec<std::complex<Real>>&, int, KAJvec<Real>&);                              \
+    template KAJmat<std::complex<Real>> rfft2(const KAJmat<Real>&, int, int);                                \
+    template void rfft2(const KAJmat<Real>&, int, KAJmat<std::complex<Real>>&, int);                         \
+    template KAJmat<Real> irfft2(KAJmat<std::complex<Real>>&, int, int);                                     \
     template void irfft2(KAJmat<std::complex<Real>>&, int, KAJmat<Real>&, int);
 
 INSTANTIATE_TRANSFORMS(float)

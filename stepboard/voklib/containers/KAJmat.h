@@ -111,8 +111,14 @@ public:
     std::span<const T> rowSpan(int r) const { return {(*this)[r], rowLength()}; }
 
     /// The matrix as the numerical library takes it.
-    numerics::MatrixView<T> view() { return numerics::matrix_view(data(), std::max(rows, 0), std::max(cols, 0)); }
-    numerics::MatrixView<const T> view() const { return numerics::matrix_view(data(), std::max(rows, 0), std::max(cols, 0)); }
+    numerics::MatrixView<T> view()
+    {
+        return numerics::matrix_view(data(), std::max(rows, 0), std::max(cols, 0));
+    }
+    numerics::MatrixView<const T> view() const
+    {
+        return numerics::matrix_view(data(), std::max(rows, 0), std::max(cols, 0));
+    }
 
     /// The elements at the listed positions.
     KAJvec<T> operator()(const ivec& positions) const { return m_block(positions); }

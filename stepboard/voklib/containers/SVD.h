@@ -21,7 +21,7 @@ public:
     KAJmat<double> u; ///< m by n
     KAJmat<double> v; ///< n by n
     KAJvec<double> w; ///< in descending order
-    double tsh = 0; ///< the threshold last used
+    double tsh = 0;   ///< the threshold last used
 
     SVD() = default;
     explicit SVD(const KAJmat<double>& a);

@@ -34,7 +34,8 @@ Exact DirectTransform(const Exact& in, int sign, int dimension)
             const auto [inRow, inColumn] = std::pair(j / in.cols, j % in.cols);
             if ((!down && inRow != outRow) || (!along && inColumn != outColumn))
                 continue;
-            const double turns = down * 1.0 * inRow * outRow / in.rows + along * 1.0 * inColumn * outColumn / in.cols;
+            const double turns =
+                down * 1.0 * inRow * outRow / in.rows + along * 1.0 * inColumn * outColumn / in.cols;
             out.data()[k] += in.data()[j] * std::polar(scale, sign * 2 * std::numbers::pi * turns);
         }
     }
@@ -69,7 +70,8 @@ TYPED_TEST(Transforms, OfVectorsAgreeWithTheDirectSum)
         this->ExpectClose(transformed, DirectTransform(todouble(values), sign, kaj::AlongRows));
 
         const auto spectrum = rfft(flatten(samples), sign);
-        this->ExpectClose(spectrum, Exact(DirectTransform(todouble(complex(samples)), sign, kaj::AlongRows), 1, 16));
+        this->ExpectClose(spectrum,
+                          Exact(DirectTransform(todouble(complex(samples)), sign, kaj::AlongRows), 1, 16));
         this->ExpectClose(irfft(spectrum, -sign), samples);
     }
 }
