@@ -48,7 +48,14 @@ public:
     bool empty() const { return m_size == 0; }
     /// In elements.
     std::ptrdiff_t increment() const { return m_stepInBytes / ElementBytes; }
+    std::ptrdiff_t step_in_bytes() const { return m_stepInBytes; }
     bool is_contiguous() const { return m_stepInBytes == ElementBytes; }
+
+    /// Up to `count` elements from `first` on.
+    Strided part(std::ptrdiff_t first, std::ptrdiff_t count) const
+    {
+        return {first < m_size ? &(*this)[first] : m_first, m_stepInBytes, std::min(count, m_size - first)};
+    }
 
     Strided reversed() const
     {
@@ -80,6 +87,21 @@ template <std::ranges::contiguous_range Range>
 auto reversed(Range&& range)
 {
     return strided(std::ranges::data(range), 1, std::ranges::ssize(range)).reversed();
+}
+
+template <class Value>
+auto real_parts(Strided<Value> values)
+{
+    using Part = typename Value::value_type;
+    using Real = std::conditional_t<std::is_const_v<Value>, const Part, Part>;
+    return Strided(reinterpret_cast<Real*>(values.data()), values.step_in_bytes(), values.size());
+}
+
+template <class Value>
+auto imaginary_parts(Strided<Value> values)
+{
+    const auto reals = real_parts(values);
+    return values.empty() ? reals : Strided(reals.data() + 1, values.step_in_bytes(), values.size());
 }
 
 using FloatsIn = Strided<const float>;
