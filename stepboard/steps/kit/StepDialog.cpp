@@ -1,6 +1,9 @@
 #include "steps/kit/StepDialog.h"
 
 #include "engine/SbProcessingStep.h"
+#include "project/KajProject.h"
+
+#include <QDir>
 
 namespace {
 
@@ -30,4 +33,11 @@ void StepDialog::accept()
             AnnounceSwitch(*step, port);
     }
     FormDialog::accept();
+}
+
+QString StepDialog::HelpPage() const
+{
+    const QString page = FormDialog::HelpPage();
+    const QDir program(m_step.Project() ? m_step.Project()->GetProgramFolder() : QString());
+    return program.exists("Docs/" + page.section('#', 0, 0)) ? page : "NoDocumentation.html";
 }

@@ -14,6 +14,10 @@ public:
     /// of the ports that were switched off.
     void accept() override;
 
+protected:
+    /// "NoDocumentation.html" when the installation lacks the step's page.
+    QString HelpPage() const override;
+
 private:
     KajStep& m_step;
     const QList<AuxiliaryPort> m_portsBefore;
