@@ -40,7 +40,8 @@ public:
     void EmitGetProjectInformation() { emit GetProjectInformation(); }
 
     /// The card is written by the step before it, so it needs an input link instead of an output link.
-    bool InputOnly = false;
+    /// Set when CanConnect accepts such a step.
+    mutable bool InputOnly = false;
 
 public slots:
     void SetProjectInformation(KajProject* project) { SetProject(project); }

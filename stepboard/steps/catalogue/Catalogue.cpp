@@ -1,6 +1,7 @@
 #include "steps/catalogue/Catalogue.h"
 
 #include "steps/amplitude/AmplitudeSteps.h"
+#include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/filter/FilterSteps.h"
 
 const StepRegistry& BuiltInSteps()
@@ -8,6 +9,7 @@ const StepRegistry& BuiltInSteps()
     static const StepRegistry steps = [] {
         StepRegistry registry;
         RegisterAmplitudeSteps(registry);
+        RegisterAuxiliarySteps(registry);
         RegisterFilterSteps(registry);
         return registry;
     }();

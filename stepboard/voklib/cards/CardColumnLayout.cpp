@@ -43,8 +43,11 @@ std::vector<CardColumnLayout::FlowNumber> CardColumnLayout::FlowNumbers()
         return {};
 
     std::vector<FlowNumber> numbers = {{"NumberOfCommentLines", &CommentLines}};
-    if (m_extraFlowNumber)
-        numbers.push_back({m_extraFlowKey, &(this->*m_extraFlowNumber)});
+    if (m_extraFlowNumber) {
+        const bool comesFirst = m_extraFlowNumber == &CardColumnLayout::FormatType;
+        numbers.insert(comesFirst ? numbers.begin() : numbers.end(),
+                       {m_extraFlowKey, &(this->*m_extraFlowNumber)});
+    }
     for (Field& field : Fields) {
         numbers.push_back({field.FlowKey + "_Start_Column", &field.Columns.Start});
         numbers.push_back({field.FlowKey + "_Column_Width", &field.Columns.Width});
@@ -128,13 +131,13 @@ CardColumnLayout& CardColumnLayout::SetMuteDefaults()
 CardColumnLayout& CardColumnLayout::SetGainDefaults()
 {
     return Reset(NoSortKeyLines, {{Count, {1, 9}, "Number_Of_Locations"},
+                                  {Easting, {1, 9}, "Easting"},
+                                  {Northing, {11, 9}, "Northing"},
                                   {Line, {1, 9}, "Cmp_Line"},
                                   {Location, {11, 9}, "Cmp_Location"},
                                   {ValueCount, {21, 9}, "Number_Of_Picks"},
                                   {Time, {1, 9}, "Time"},
-                                  {Value, {11, 9}, "Gain"},
-                                  {Easting, {1, 9}, "Easting"},
-                                  {Northing, {11, 9}, "Northing"}});
+                                  {Value, {11, 9}, "Gain"}});
 }
 
 CardColumnLayout& CardColumnLayout::SetStaticsDefaults()

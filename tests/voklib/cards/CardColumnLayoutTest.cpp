@@ -10,10 +10,10 @@ TEST(CardColumnLayout, FlowNumbersReachTheLayoutInTheOrderOfWriting)
     CardColumnLayout layout = CardColumnLayout().SetVelocityDefaults(1);
     const auto numbers = layout.FlowNumbers();
     ASSERT_EQ(numbers.size(), 18U);
-    EXPECT_EQ(numbers[0].Key, "NumberOfCommentLines");
-    EXPECT_EQ(*numbers[0].Number, 2);
-    EXPECT_EQ(numbers[1].Key, "ItsFormatType");
-    EXPECT_EQ(*numbers[1].Number, 1);
+    EXPECT_EQ(numbers[1].Key, "NumberOfCommentLines");
+    EXPECT_EQ(*numbers[1].Number, 2);
+    EXPECT_EQ(numbers[0].Key, "ItsFormatType");
+    EXPECT_EQ(*numbers[0].Number, 1);
     EXPECT_EQ(numbers[2].Key, "Number_Of_Locations_Start_Column");
     EXPECT_EQ(numbers[17].Key, "Velocity_Column_Width");
 

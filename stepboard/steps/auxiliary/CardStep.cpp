@@ -1,0 +1,167 @@
+#include "steps/auxiliary/CardStep.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using FlowColumns = CardStepKind::FlowColumns;
+
+namespace {
+
+QString MeaningOf(const QString& key, const QStringList& formats)
+{
+    if (key.endsWith("FormatType")) {
+        QStringList choices;
+        for (const QString& format : formats)
+            choices << QString("%1 %2").arg(choices.size()).arg(format);
+        return "file format: " + choices.join(", ");
+    }
+    if (key.startsWith("NumberOf")) {
+        return key.contains("Comment")   ? "lines of text at the head of the file"
+               : key.contains("SortKey") ? "lines that name the sort keys"
+                                         : "horizons in the file";
+    }
+    return key.endsWith("Width") ? "width of the field, characters" : "first column of the field, from 1";
+}
+
+} // namespace
+
+CardStep::CardStep(const CardStepKind& kind) : SbAuxiliary(kind.Info), m_kind(kind)
+{
+    ColumnLayout = DefaultLayout(kind.FormatType);
+}
+
+CardColumnLayout CardStep::DefaultLayout(int formatType) const
+{
+    return m_kind.DefaultLayout ? m_kind.DefaultLayout(formatType) : CardColumnLayout();
+}
+
+void CardStep::Describe(ParameterTable& table)
+{
+    table.AddPath("FileName", FileName, m_kind.Folder, "the card file");
+    table.AfterReading([this] {
+        LabelAfterFile();
+        if (m_kind.LabelMayBeEmpty)
+            SetLabel(QFileInfo(FileName).fileName());
+    });
+    if (m_kind.Columns == FlowColumns::NotKept)
+        return;
+
+    for (const auto& [key, number] : ColumnLayout.FlowNumbers()) {
+        ParameterTable::Entry& entry = table.Add(key, *number, MeaningOf(key, GetFileFormats()));
+        if (m_kind.CoordinateColumnsAreReals && (key.startsWith("Easting") || key.startsWith("Northing")))
+            entry.As(ParameterType::Double);
+    }
+}
+
+QStringList CardStep::GetFileFormats() const
+{
+    QStringList names;
+    for (const char* name : m_kind.FormatNames) {
+        if (name)
+            names << name;
+    }
+    return names;
+}
+
+QString CardStep::Folder() const { return Project() ? Project()->GetDirectory(m_kind.Folder) : QString(); }
+
+void CardStep::SetFormatType(int formatType)
+{
+    const CardColumnLayout defaults = DefaultLayout(formatType);
+    ColumnLayout.FormatType = formatType;
+    ColumnLayout.CommentLines = defaults.CommentLines;
+    ColumnLayout.SortKeyLines = defaults.SortKeyLines;
+}
+
+std::unique_ptr<KajCardData> CardStep::MakeCardWith(const CardColumnLayout& layout) const
+{
+    if (m_kind.DefaultLayout && DefaultLayout(layout.FormatType).Fields.empty()) {
+        Console()->Error(QString("%1: there is no format type %2.").arg(GetName()).arg(layout.FormatType),
+                         true);
+        return nullptr;
+    }
+    return m_kind.Make(Console(), GetFileName(), layout);
+}
+
+std::unique_ptr<KajCardData> CardStep::MakeCard() const
+{
+    if (m_kind.Columns == FlowColumns::Used)
+        return MakeCardWith(ColumnLayout);
+    const CardColumnLayout defaults = DefaultLayout(ColumnLayout.FormatType);
+    WarnOfUnusedColumns(defaults);
+    return MakeCardWith(defaults);
+}
+
+void CardStep::WarnOfUnusedColumns(CardColumnLayout used) const
+{
+    // A flow keeps a new step's numbers when only its format is changed; nobody chose those.
+    CardColumnLayout held = ColumnLayout;
+    CardColumnLayout initial = DefaultLayout(m_kind.FormatType);
+    const auto heldNumbers = held.FlowNumbers();
+    const auto usedNumbers = used.FlowNumbers();
+    const auto initialNumbers = initial.FlowNumbers();
+
+    QStringList unused;
+    for (size_t i = 0; i < std::min(heldNumbers.size(), usedNumbers.size()); ++i) {
+        const int number = *heldNumbers[i].Number;
+        if (number != *usedNumbers[i].Number && number != *initialNumbers[i].Number)
+            unused << heldNumbers[i].Key;
+    }
+    if (!unused.isEmpty() && m_columnWarning.First()) {
+        Console()->Warning(QString("%1 is read with the standard columns.  The flow's %2 will not be used.")
+                               .arg(GetFileName(), unused.join(", ")));
+    }
+}
+
+bool CardStep::OpenOrCreateFile() const
+{
+    QFile file(GetFileName());
+    if (file.open(file.exists() ? QIODevice::ReadOnly : QIODevice::NewOnly))
+        return true;
+    const QString kind = m_kind.NameInErrors ? m_kind.NameInErrors : m_kind.FileDescription;
+    return Console()->Fail(
+        QString("cannot read %1 file %2: %3").arg(kind, file.fileName(), file.errorString()), true);
+}
+
+bool CardStep::LoadCard()
+{
+    if (GetFileName().isEmpty())
+        return m_kind.NoFileNameError && Console()->Fail(m_kind.NoFileNameError, true);
+    m_card.reset();
+    if (!OpenOrCreateFile())
+        return false;
+
+    const bool flowColumns = m_kind.Columns == FlowColumns::Used || m_kind.Columns == FlowColumns::EditorOnly;
+    const CardColumnLayout layout = flowColumns ? ColumnLayout : DefaultLayout(ColumnLayout.FormatType);
+    std::unique_ptr<KajCardData> card = MakeCardWith(layout);
+    if (card && m_kind.Columns == FlowColumns::Replaced)
+        ColumnLayout = layout;
+    if (card && card->Load(CardAccess::Edit))
+        m_card = std::move(card);
+    return m_card != nullptr;
+}
+
+void CardStep::EditParameters() { LabelAfterFile(); }
+
+bool CardStep::CheckFiles() const
+{
+    const QFileInfo file(GetFileName());
+    switch (m_kind.Check) {
+    case CardStepKind::FileCheck::ByLinks:
+        return (!HasPrimaryInput() || file.dir().exists()) && (!HasPrimaryOutput() || file.exists());
+    case CardStepKind::FileCheck::Exists: return file.exists();
+    default: return true;
+    }
+}
+
+bool CardStep::CanConnect(const KajStep& other) const
+{
+    const bool linked = std::ranges::count(GetInputSteps(), &other) > 0;
+    if (linked || other.GetTypeCode() == 0 || std::ranges::count(m_kind.Writers, other.GetTypeCode()) == 0)
+        return false;
+    InputOnly = true;
+    return true;
+}

@@ -1,0 +1,70 @@
+// The base of the card steps. Such a step names a card file, keeps the columns with which it is read, makes
+// cards for the processing steps linked to it, and holds one of its own for its editor.
+#pragma once
+
+#include "base/Once.h"
+#include "engine/SbAuxiliary.h"
+#include "steps/auxiliary/CardStepKind.h"
+#include "steps/kit/CardSource.h"
+
+#include <memory>
+
+class CardStep : public SbAuxiliary, public CardSource
+{
+public:
+    /// As the flow holds it. Its FormatType is the step's.
+    CardColumnLayout ColumnLayout;
+
+    const CardStepKind& Kind() const { return m_kind; }
+    /// The folder from which a relative file name counts; empty without a project.
+    QString Folder() const;
+
+    /// For a job, with a layout of its own.
+    std::unique_ptr<KajCardData> MakeCard() const override;
+
+    // The editor's card.
+
+    /// Creates a missing file, and otherwise only reads. Without a file name nothing changes.
+    bool LoadCard() override;
+    /// Null unless the last load succeeded. Every load makes a new one.
+    KajCardData* ItsCard() const { return m_card.get(); }
+    /// Also takes the format's numbers of comment and sort-key lines.
+    void SetFormatType(int formatType);
+
+    void EditParameters() override;
+    QString GetFileName() const override { return AbsolutePath(m_kind.Folder, FileName); }
+    bool CheckFiles() const override;
+    bool CanConnect(const KajStep& other) const override;
+
+    QString GetFileTitle() const override { return m_kind.FileGroupTitle; }
+    QString GetFileNameLabel() const override { return m_kind.FileNameLabel; }
+    QString GetCardName() const override { return m_kind.FileDescription; }
+    QStringList GetFileFormats() const override;
+    QString GetHorizontalLabel() const override { return m_kind.HorizontalLabel; }
+    bool VerticalAxisDown() const override { return m_kind.VerticalAxisDown; }
+
+protected:
+    explicit CardStep(const CardStepKind& kind);
+
+    void Describe(ParameterTable& table) override;
+
+private:
+    CardColumnLayout DefaultLayout(int formatType) const;
+    std::unique_ptr<KajCardData> MakeCardWith(const CardColumnLayout& layout) const;
+    void WarnOfUnusedColumns(CardColumnLayout used) const;
+    bool OpenOrCreateFile() const;
+
+    const CardStepKind& m_kind;
+    std::unique_ptr<KajCardData> m_card;
+    Once m_columnWarning;
+};
+
+/// Gives a kind the type that a registry wants.
+template <const CardStepKind& StepKind>
+class CardStepOf : public CardStep
+{
+public:
+    static constexpr const StepInfo& Info = StepKind.Info;
+
+    CardStepOf() : CardStep(StepKind) {}
+};
