@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <complex>
+#include <concepts>
 #include <type_traits>
 #include <utility>
 
@@ -110,8 +111,15 @@ void pow(const C& values, int exponent, C& out)
         mapInto(values, out, [exponent](T value) { return std::pow(value, static_cast<T>(exponent)); });
 }
 
-template <Container C>
-C pow(C values, int exponent)
+template <Container C, std::floating_point Real>
+void pow(const C& values, Real exponent, C& out)
+{
+    using T = ElementOf<C>;
+    mapInto(values, out, [exponent](T value) { return std::pow(value, static_cast<T>(exponent)); });
+}
+
+template <Container C, class Exponent>
+C pow(C values, Exponent exponent)
 {
     pow(values, exponent, values);
     return values;
