@@ -1,7 +1,7 @@
-#include "ProbeStep.h"
 #include "engine/JobHost.h"
 #include "engine/SbExec.h"
 #include "numerics/WorkArray.h"
+#include "support/flow/ProbeStep.h"
 
 #include <QCoreApplication>
 

@@ -4,11 +4,6 @@
 
 #include <gmock/gmock.h>
 
-// Oversized allocations fail as they do outside the sanitizer, so that their handling can be tested.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-// The font library keeps its caches until the process ends, and the offscreen platform its screen.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libqoffscreen\n"; }
-
 namespace {
 
 QtMessageHandler printMessage = nullptr;
@@ -32,6 +27,8 @@ int main(int argc, char** argv)
 
     printMessage = qInstallMessageHandler(DropPlatformRemarks);
     testing::InitGoogleMock(&argc, argv);
+#ifndef TESTS_MAKE_THE_APPLICATION
     const QApplication application(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,24 @@
+// The job runner: jobrun ROOT PROJECT THREADS FLOW
+#include "engine/StartupValues.h"
+#include "jobrun/JobrunApp.h"
+#include "steps/catalogue/Catalogue.h"
+#include "widgets/DesktopPrompts.h"
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // First, because the application removes the arguments that it understands itself.
+    const std::optional<StartupValues> startup = ParseCommandLine(argc, argv);
+    if (!startup)
+        return EXIT_FAILURE;
+
+    DesktopPrompts prompts;
+    const PromptsInForce inForce(prompts);
+    JobrunApp application(argc, argv, *startup, BuiltInSteps());
+    if (const int result = application.CreateMainWindow(); result < 1)
+        return result;
+
+    QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
+    return QApplication::exec();
+}
