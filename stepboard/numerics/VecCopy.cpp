@@ -40,8 +40,12 @@ void rotate(std::span<const T> x, int places, std::span<T> y)
 template <class Real, class Integer>
 void truncate(Strided<Real> x, Strided<Integer> y)
 {
-    elementwise(
-        y, [](double value) { return truncate_to<Integer>(value); }, x);
+    // By way of int, the only width that vector instructions convert to.
+    using Limits = std::numeric_limits<Integer>;
+    const auto clipped = [](double value) {
+        return std::clamp<int>(truncate_to(value), Limits::min(), Limits::max());
+    };
+    elementwise(y, clipped, x);
 }
 
 } // namespace

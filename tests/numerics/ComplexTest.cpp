@@ -14,7 +14,7 @@ TEST(Complex, AgreesWithTheStandardLibraryInEveryOctant)
         const std::tuple<const char*, dcomplex, complex, dcomplex> cases[] = {
             {"product", z * other, complex_multiply(single, otherSingle), dcomplex_multiply(z, other)},
             {"quotient", other / z, complex_divide(otherSingle, single), dcomplex_divide(other, z)},
-            {"second quotient", other / z, complex_div(otherSingle, single), other / z},
+            {"second quotient", other / z, complex_div(otherSingle, single), dcomplex_divide(other, z)},
             {"reciprocal", 1.0 / z, complex_reciprocal(single), dcomplex_reciprocal(z)},
             {"abs", std::abs(z), complex_abs(single), dcomplex_abs(z)},
             {"magnitude", std::abs(z), complex_magnitude(single), dcomplex_magnitude(z)},
