@@ -30,6 +30,9 @@ public:
     /// call it at once.
     bool ReadAt(qint64 position, std::span<char> destination) const;
 
+    /// Drops what lies beyond `size`, such as the rest of a write that failed.
+    bool Truncate(qint64 size) { return m_file.resize(size); }
+
     qint64 Size() const override;
     qint64 Position() const override { return m_file.pos(); }
     /// The end of the file is a valid position; what lies beyond it is not.

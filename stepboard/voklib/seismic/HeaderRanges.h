@@ -5,12 +5,23 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 struct HeaderRange
 {
     double Minimum = 0;
     double Maximum = 0;
 
+    /// A range for Include to widen.
+    static constexpr HeaderRange Empty()
+    {
+        return {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    }
+    /// From 0 to 0, if the range is still empty.
+    HeaderRange OrZero() const { return Minimum <= Maximum ? *this : HeaderRange{}; }
+
+    /// NaN is passed over.
+    void Include(double value) { Include({value, value}); }
     void Include(const HeaderRange& other)
     {
         Minimum = std::min(Minimum, other.Minimum);

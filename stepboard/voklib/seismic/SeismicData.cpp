@@ -1,5 +1,6 @@
 #include "voklib/seismic/SeismicData.h"
 
+#include "numerics/ByteOrder.h"
 #include "voklib/seismic/UniqueId.h"
 
 #include <QFileInfo>
@@ -59,6 +60,20 @@ void SeismicData::CheckFileSamples(int count, const QString& fileName)
         m_console->Warning(SampleCountWarning(count, fileName, SamplesPerTrace), true);
     if (count > SamplesPerTrace)
         m_console->Message("  !!!  TRACE SAMPLES WILL BE TRUNCATED  !!!", Qt::red);
+}
+
+void SeismicData::SwapSamples16(std::span<char> samples) const
+{
+    if (SwapBytes)
+        numerics::byteswap_array16(samples.data(),
+                                   std::min<qint64>(m_samplesInFile, std::ssize(samples) / 2));
+}
+
+void SeismicData::SwapSamples32(std::span<char> samples) const
+{
+    if (SwapBytes)
+        numerics::byteswap_array32(samples.data(),
+                                   std::min<qint64>(m_samplesInFile, std::ssize(samples) / 4));
 }
 
 bool SeismicData::IsSortKey(DataSortKeys keys, TraceHeaderKey key)

@@ -10,11 +10,13 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 
 class SeismicData : public VokData, public DatasetDescription
 {
 public:
-    // These three belong to one dataset in one job; a copy does not take them.
+    // These belong to one dataset in one job; a copy does not take them.
+    bool SwapBytes = false; ///< The open file's byte order is not the host's.
     bool WriteDeadTraces = true;
     bool SelfWriting = false; ///< The step keeps its results in the output dataset and rewrites them there.
     AbortTest AbortRequested; ///< For readers that wait for data; may be empty.
@@ -56,6 +58,10 @@ public:
     /// Notes a file's sample count. The dataset adopts it if it has none yet, or takes each file's;
     /// otherwise a difference gets a warning.
     void CheckFileSamples(int count, const QString& fileName = {});
+
+    /// With SwapBytes, reverse the bytes of each of the file's samples of one trace.
+    void SwapSamples16(std::span<char> samples) const;
+    void SwapSamples32(std::span<char> samples) const;
 
     static bool IsSortKey(DataSortKeys keys, TraceHeaderKey key);
 

@@ -1,6 +1,7 @@
 #include "voklib/seismic/SeismicTrace.h"
 
 #include "numerics/CheckedConversion.h"
+#include "numerics/Reductions.h"
 #include "voklib/seismic/DatasetDescription.h"
 #include "voklib/seismic/UniqueId.h"
 
@@ -41,6 +42,8 @@ void SeismicTrace::SetSampleCount(int count) { m_samples.resize(std::max(count, 
 void SeismicTrace::ZeroSamples() { std::ranges::fill(m_samples, 0.0); }
 
 void SeismicTrace::ReleaseSamples() { m_samples = std::vector<double>(); }
+
+float SeismicTrace::LargestMagnitude() const { return static_cast<float>(numerics::vec_absmax_d(Samples())); }
 
 void SeismicTrace::ResetHeader()
 {

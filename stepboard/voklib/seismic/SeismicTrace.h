@@ -30,6 +30,8 @@ public:
     void SetSampleCount(int count);
     void ZeroSamples();
     void ReleaseSamples();
+    /// The largest absolute sample value, as of now.
+    float LargestMagnitude() const;
 
     bool IsDead() const { return Header.IsDead(); }
 

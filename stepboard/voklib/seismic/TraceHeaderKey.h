@@ -126,6 +126,13 @@ struct TraceHeaderKeyInfo
     {
         return std::holds_alternative<Member<Type>>(Field);
     }
+
+    /// Only for a key that holds that type.
+    template <typename Type>
+    Member<Type> FieldAs() const
+    {
+        return std::get<Member<Type>>(Field);
+    }
 };
 
 /// All keys, in the order of their codes.

@@ -23,6 +23,10 @@ public:
         return std::span(m_values).subspan(Start(index), m_columnCount);
     }
 
+    /// Row after row.
+    std::span<double> Values() { return m_values; }
+    std::span<const double> Values() const { return m_values; }
+
     bool operator==(const TraceHeadersList&) const = default;
 
 private:

@@ -1,0 +1,25 @@
+// The record in which an index and its backup keep the dataset's description. One list of its fields
+// serves for writing it and for reading every version.
+#pragma once
+
+#include "voklib/seismic/DatasetDescription.h"
+
+#include <QDataStream>
+
+struct IndexProperties
+{
+    static constexpr int CurrentVersion = 12;
+
+    DatasetDescription Description;
+    int FewestTraces = 0; ///< In any record.
+    int MostTraces = 0;
+    bool EndsInPartialTrace = false;
+    int Unused = 0; ///< Written back as read.
+
+    /// What the record does not hold stays as it is.
+    void Read(QDataStream& stream, int version);
+    void Write(QDataStream& stream) const;
+
+    /// Whether the counts and sizes can be those of any SEG-Y file.
+    bool IsSound(int traceHeaderSize) const;
+};

@@ -1,0 +1,337 @@
+#include "voklib/segy/SegyData.h"
+
+#include "voklib/segy/SegySamples.h"
+#include "voklib/seismic/Ebcdic.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 LargestCount = std::numeric_limits<int>::max();
+constexpr qint64 LargestTextHeaders = 1 << 28;
+/// A longer trace is believed only if the file holds one.
+constexpr qint64 LongestUnseenTrace = 1 << 24;
+
+} // namespace
+
+SegyData::SegyData(VokConsole* console, const SegyFormat& format)
+    : SeismicData(std::make_unique<DiskDevice>(console)), m_format(format)
+{
+    FormatKind = DataFormatKind::Segy;
+    m_currentRecord = 1;
+    m_currentTrace = 1;
+}
+
+SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format)
+    : SegyData(console, format)
+{
+    m_valid = OpenDevice(path, mode) && ReadHeaders();
+}
+
+SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode) : SegyData(console, SegyFormat())
+{
+    m_valid = OpenThroughIndex(path, OpenMode::Read, mode);
+}
+
+SegyData::SegyData(VokConsole* console, const QString& path, FileList, const SegyFormat& format)
+    : SegyData(console, format)
+{
+    m_valid = OpenDevice(path, OpenMode::Read) && ListInputFiles(path) && OpenNextFile() && RereadHeaders();
+}
+
+// The shape is checked first: opening the device empties a file that exists.
+SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format,
+                   const DatasetDescription& shape)
+    : SegyData(console, format)
+{
+    if (!ShapeAfter(shape)) {
+        Fail(
+            DeviceStatus::BadRequest,
+            QString(
+                "the segy format cannot hold traces of %1 samples of sample format %2, or has a bad header size, for file: %3")
+                .arg(shape.SamplesPerTrace)
+                .arg(static_cast<int>(SampleFormatCode))
+                .arg(path));
+        return;
+    }
+    m_valid = OpenDevice(path, mode) && WriteTextHeader() && WriteBinaryHeader();
+    WarnOfFixedPointSamples();
+}
+
+SegyData::SegyData(VokConsole* console, const QString& path, Appending, const DatasetDescription& incoming)
+    : SegyData(console, SegyFormat())
+{
+    // Opening a file for writing would create it.
+    m_valid = OpenDevice(SegyIndex::DataPath(path), OpenMode::Read) &&
+              OpenThroughIndex(path, OpenMode::Update, IndexMode::FullRead) &&
+              CheckAppendCompatibility(incoming) && CanAppend() && SeekEnd();
+}
+
+SegyData::~SegyData() = default;
+
+bool SegyData::Close() { return m_device->Close() || TakeDeviceFailure(); }
+
+bool SegyData::FailForFile(DeviceStatus status, const QString& text) const
+{
+    return Fail(status, text + m_device->Path());
+}
+
+bool SegyData::OpenDevice(const QString& path, OpenMode mode)
+{
+    m_device = std::make_unique<DiskDevice>(Console(), path, mode);
+    return m_device->IsOpen() || TakeDeviceFailure();
+}
+
+bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode)
+{
+    if (!OpenDevice(SegyIndex::DataPath(path), openMode))
+        return false;
+
+    m_status = DeviceStatus::BadIndex;
+    if (SegyIndex::ReadHeader(VokConsole::Silent(), path) < SegyIndex::CurrentVersion) {
+        Console()->Warning("Old format index file encountered, must be rebuilt.", true);
+        return false;
+    }
+    auto index = std::make_unique<SegyIndex>(*this);
+    if (!index->ReadDiskFile(indexMode))
+        return false;
+
+    m_index = std::move(index);
+    m_headerOnly = indexMode == IndexMode::HeaderOnly;
+    m_layout.TraceLength = TraceLength;
+    BytesPerSample = static_cast<float>(SampleSize(SampleFormatCode));
+    if (!ReadHeaders()) {
+        m_index.reset();
+        return false;
+    }
+    if (!m_headerOnly && !m_index->FitsData()) {
+        m_index.reset();
+        m_status = DeviceStatus::BadIndex;
+        return false;
+    }
+    return true;
+}
+
+bool SegyData::CheckAppendCompatibility(const DatasetDescription& incoming) const
+{
+    const std::pair<bool, const char*> agreements[] = {
+        {SamplesPerTrace == incoming.SamplesPerTrace, "number of samples"},
+        {SampleInterval == incoming.SampleInterval, "sample interval"},
+        {Dimension == incoming.Dimension, "survey dimension"},
+        {Kind == incoming.Kind, "dataset type"},
+        {SampleFormatCode == incoming.SampleFormatCode, "sample format"},
+    };
+    for (const auto& [agrees, what] : agreements) {
+        if (!agrees) {
+            return FailForFile(
+                DeviceStatus::BadRequest,
+                QString(what) + " for new output does not match \nexisting dataset for appending to file: ");
+        }
+    }
+    return true;
+}
+
+bool SegyData::ListInputFiles(const QString& path)
+{
+    const QFileInfo first(path);
+    const QDir folder = first.dir();
+    for (const QString& name : folder.entryList({"*." + first.suffix()}, QDir::Files, QDir::Name))
+        m_inputFiles << folder.filePath(name);
+    Records = m_inputFiles.size();
+    return Records > 0 ||
+           FailForFile(DeviceStatus::BadRequest, "there are no files with the suffix of file: ");
+}
+
+bool SegyData::OpenNextFile()
+{
+    if (m_inputFiles.isEmpty() || !OpenDevice(m_inputFiles.first(), OpenMode::Read))
+        return false;
+    m_inputFiles.removeFirst();
+    return true;
+}
+
+bool SegyData::RereadHeaders()
+{
+    const int fileCount = Records;
+    const bool succeeded = ReadHeaders();
+    Records = fileCount;
+    GeometryAssigned = false;
+    m_currentRecord = 1;
+    return succeeded;
+}
+
+/// Leaves the device at the first trace.
+bool SegyData::ReadHeaders()
+{
+    m_status = DeviceStatus::Success;
+    m_layout.TraceCount = 0;
+    if (!m_format.HasSoundSizes())
+        return FailForFile(DeviceStatus::BadRequest, "the segy format gives a bad header size for file: ");
+    if (!ReadTextHeader() || !ReadBinaryHeader() || !ReadExtendedTextHeaders())
+        return false;
+    if (!(IsIndexed() ? CountTraces() : TakeShapeFromBinaryHeader()))
+        return false;
+    WarnOfFixedPointSamples();
+    return m_device->Seek(m_layout.DataStart) || TakeDeviceFailure();
+}
+
+bool SegyData::ReadHeaderBytes(qint64 position, qint64 size, QByteArray& bytes) const
+{
+    if (position + size > m_device->Size() || size > LargestTextHeaders)
+        return FailForFile(DeviceStatus::ReadFailed, "the segy headers are longer than the file: ");
+    bytes.resize(static_cast<int>(size));
+    return Disk().ReadAt(position, bytes) || TakeDeviceFailure();
+}
+
+bool SegyData::ReadTextHeader()
+{
+    if (!ReadHeaderBytes(0, m_format.TextHeaderSize, m_rawTextHeaders))
+        return false;
+    QByteArray text = m_rawTextHeaders;
+    if (m_format.TextHeaderCode == SegyTextCode::Ebcdic)
+        EbcdicToAscii(text);
+    m_textHeader = QString::fromUtf8(text.constData()); // Up to the first zero byte.
+    return true;
+}
+
+bool SegyData::ReadBinaryHeader()
+{
+    if (!ReadHeaderBytes(m_format.TextHeaderSize, m_format.BinaryHeaderSize, BinaryHeaderImage))
+        return false;
+    if (!IsIndexed() && m_format.ByteOrderFromData)
+        m_format.ByteOrder = SegyBinaryHeader::FindByteOrder(BinaryHeaderImage, m_format, Console());
+    SwapBytes = m_format.Endian() != std::endian::native;
+    m_binaryHeader = SegyBinaryHeader::Decode(BinaryHeaderImage, m_format);
+    SortBlockPresent = m_binaryHeader.SortBlock.has_value();
+    return true;
+}
+
+bool SegyData::ReadExtendedTextHeaders()
+{
+    if (m_binaryHeader.ExtendedHeaderCount < 0)
+        return FailForFile(DeviceStatus::ReadFailed,
+                           "the number of extended text headers is negative in file: ");
+
+    const qint64 start = m_format.TextHeaderSize + m_format.BinaryHeaderSize;
+    QByteArray extended;
+    if (!ReadHeaderBytes(start, qint64{m_binaryHeader.ExtendedHeaderCount} * m_format.TextHeaderSize,
+                         extended))
+        return false;
+    m_rawTextHeaders += extended;
+    m_layout.DataStart = start + extended.size();
+    return true;
+}
+
+bool SegyData::TakeShapeFromBinaryHeader()
+{
+    SampleFormat code = m_binaryHeader.SampleFormatCode;
+    if (SampleSize(code) == 0) {
+        Console()->Warning(
+            QString("undefined sample format: %1. \nSample format will be set to IEEE floating point.")
+                .arg(static_cast<int>(code)),
+            true);
+        code = SampleFormat::IeeeFloat;
+    }
+    if (!SetTraceShape(code, m_binaryHeader.SamplesPerTrace)) {
+        return FailForFile(
+            DeviceStatus::ReadFailed,
+            QString("a trace cannot have %1 samples, in file: ").arg(m_binaryHeader.SamplesPerTrace));
+    }
+    if (!CountTraces())
+        return false;
+
+    CheckFileSamples(m_binaryHeader.SamplesPerTrace);
+    SampleInterval = m_binaryHeader.SampleInterval;
+    Records = 1;
+    TracesPerRecord = TotalTraces = m_layout.TraceCount;
+    if (m_layout.EndsInPartialTrace)
+        Console()->Warning("the last trace is incomplete and is left out, in file: " + m_device->Path());
+    return true;
+}
+
+/// False if there can be no such trace.
+bool SegyData::SetTraceShape(SampleFormat code, int samplesPerTrace)
+{
+    SampleFormatCode = code;
+    const qint64 length = m_format.TraceHeaderSize + qint64{samplesPerTrace} * SampleSize(code);
+    if (samplesPerTrace < 0 || SampleSize(code) == 0 || length < 1 || length > LargestCount)
+        return false;
+    BytesPerSample = static_cast<float>(SampleSize(code));
+    TraceLength = m_layout.TraceLength = static_cast<int>(length);
+    return true;
+}
+
+bool SegyData::CountTraces()
+{
+    const qint64 dataSize = m_device->Size() - m_layout.DataStart;
+    const qint64 count = dataSize / m_layout.TraceLength;
+    if (count > LargestCount || (count == 0 && m_layout.TraceLength > LongestUnseenTrace)) {
+        return FailForFile(IsIndexed() ? DeviceStatus::BadIndex : DeviceStatus::ReadFailed,
+                           QString("traces of %1 bytes cannot be those of file: ").arg(m_layout.TraceLength));
+    }
+    m_layout.TraceCount = static_cast<int>(count);
+    m_layout.EndsInPartialTrace = dataSize % m_layout.TraceLength != 0;
+    return true;
+}
+
+/// False if the format cannot hold such traces.
+bool SegyData::ShapeAfter(const DatasetDescription& shape)
+{
+    Description() = shape;
+    CopyHeaderKeys(shape.HeaderKeys);
+    SetSamplesPerTrace(shape.SamplesPerTrace);
+    TotalTraces = 0;
+    Records = 0;
+    MaximumAbsoluteAmplitude = NoAmplitude;
+    Ranges = {};
+    Ranges[TraceHeaderKey::Attribute] = shape.Ranges[TraceHeaderKey::Attribute];
+    RangeLimits = {};
+    CreateSupergathers = false;
+    Order = SortOrder::TraceNumber;
+    FormatKind = DataFormatKind::Segy;
+    PerFileSampleCount = false;
+    SortBlockPresent = m_format.SortKeyBlock;
+
+    if (m_format.ByteOrder == SegyByteOrder::NotSet)
+        m_format.ByteOrder = SegyByteOrder::BigEndian;
+    SwapBytes = m_format.Endian() != std::endian::native;
+    m_textHeader = m_format.TextHeaderText.isEmpty() ? shape.CurrentFileTextHeader : m_format.TextHeaderText;
+
+    const auto& word = m_format.SampleFormatWord;
+    if (!SetTraceShape(word.Override ? word.OverrideValue : SampleFormat::IeeeFloat, SamplesPerTrace) ||
+        !m_format.HasSoundSizes())
+        return false;
+    m_layout.DataStart = m_format.TextHeaderSize + m_format.BinaryHeaderSize;
+    m_binaryHeader = {SamplesPerTrace, SampleInterval, SampleFormatCode};
+    if (SortBlockPresent)
+        m_binaryHeader.SortBlock = SortKeyBlock{SortKeys, Dimension};
+    return m_binaryHeader.SampleCountFits(m_format);
+}
+
+bool SegyData::WriteTextHeader()
+{
+    m_rawTextHeaders = m_textHeader.toLatin1().leftJustified(m_format.TextHeaderSize, '\0', true);
+    if (m_format.TextHeaderCode == SegyTextCode::Ebcdic)
+        TextToEbcdic(m_rawTextHeaders);
+    return m_device->Write(m_rawTextHeaders) || TakeDeviceFailure() ||
+           Console()->Fail("failed to write segy text header.");
+}
+
+bool SegyData::WriteBinaryHeader()
+{
+    BinaryHeaderImage = m_binaryHeader.Encode(m_format);
+    return m_device->Write(BinaryHeaderImage) || TakeDeviceFailure() ||
+           Console()->Fail("failed to write segy binary header.");
+}
+
+void SegyData::WarnOfFixedPointSamples() const
+{
+    if (SampleFormatCode == SampleFormat::FixedPointWithGain && m_fixedPointWarning.First()) {
+        Console()->Warning(
+            "sample format 4 (fixed point with gain) is not supported: all samples are zeros in file: " +
+            m_device->Path());
+    }
+}

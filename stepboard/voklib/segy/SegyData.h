@@ -1,0 +1,214 @@
+// A SEG-Y file as a dataset. Without an index its traces come in file order; with one, in the order of
+// any four header keys.
+//
+// A job's workers may share ReadRecordAt, HeaderFromIndex, EncodeRecord, AppendRecord, WriteRecord and
+// WriteRecordAt. All else is for one thread at a time. Test IsValid after any constructor.
+//
+// SegyData.cpp opens files and handles their headers, SegyDataRecords.cpp reads and writes traces, and
+// SegyDataIndex.cpp builds, sorts and selects.
+#pragma once
+
+#include "voklib/devices/DiskDevice.h"
+#include "voklib/segy/SegyBinaryHeader.h"
+#include "voklib/segy/SegyFormat.h"
+#include "voklib/segy/SegyIndex.h"
+#include "voklib/segy/SegyLayout.h"
+#include "voklib/segy/SegyTraceEncoder.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+/// A record as its bytes in the file. Use one again and again: it keeps its buffer.
+struct EncodedRecord
+{
+    std::vector<char> Bytes;
+    std::vector<SeismicTrace*> Traces; ///< Those that are written; they learn their byte positions.
+    float MaximumAbsoluteAmplitude = 0;
+};
+
+class SegyData : public SeismicData
+{
+public:
+    struct FileList
+    {};
+    struct Appending
+    {};
+
+    /// Opens a file without its index, as one record. `mode` is Read or Update.
+    SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
+    /// Opens a file through its index, which brings the format and the description.
+    SegyData(VokConsole* console, const QString& path, IndexMode mode);
+    /// Opens the files beside `path` that have its suffix, in name order, as one record each; see
+    /// ReadNextRecord. The description changes with each file.
+    SegyData(VokConsole* console, const QString& path, FileList, const SegyFormat& format);
+    /// Creates a file shaped after `shape` and writes its headers, so the samples per trace and the
+    /// interval are fixed from here on. `mode` is Write, or Rewrite for a file that is also read back.
+    /// An index left by an earlier file of that name is the caller's to remove.
+    SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format,
+             const DatasetDescription& shape);
+    /// Opens an indexed file to append records of the `incoming` kind to it.
+    SegyData(VokConsole* console, const QString& path, Appending, const DatasetDescription& incoming);
+
+    ~SegyData() override;
+
+    /// False if what was written may be incomplete. The index can still be built afterwards.
+    bool Close();
+
+    /// The dataset's own copy, with the byte order found. Changes to its words, like changes to
+    /// SampleFormatCode, govern the next trace that is read; the trace length stays.
+    SegyFormat& Format() { return m_format; }
+    const SegyFormat& Format() const { return m_format; }
+    const SegyLayout& Layout() const { return m_layout; }
+
+    const QString& TextHeader() const { return m_textHeader; }
+    /// As in the file, followed by any extended text headers.
+    const QByteArray& RawTextHeaders() const { return m_rawTextHeaders; }
+    /// The words as the file has them; an index may know better.
+    const SegyBinaryHeader& BinaryHeader() const { return m_binaryHeader; }
+
+    bool SeekRecord(int record) override;
+    /// Only without an index.
+    bool SeekRecordTrace(int record, int trace) override;
+    bool SeekTrace(int traceOfFile) override { return SeekRecordTrace(1, traceOfFile); }
+    /// Only with an index.
+    bool SeekTraceInRecord(int trace);
+    bool SeekEnd();
+    int TracesInCurrentRecord() const;
+
+    /// `number` counts the records that the range limits have selected, if any; the record gets the
+    /// number that it has among all. The current record and trace stay as they are.
+    bool ReadRecordAt(SeismicRecord& record, int number) override;
+    bool ReadRecord(SeismicRecord& record) override;
+    /// `number` is 1 for the file that the constructor opened; any higher one opens the next file.
+    bool ReadNextRecord(SeismicRecord& record, int number) override;
+    /// At the device's position. False, with the status Success, when the traces have ended.
+    bool ReadTrace(SeismicTrace& trace) override;
+    bool ReadTraceOfRecord(SeismicTrace& trace, int number) override;
+    bool ReadTraceAt(SeismicTrace& trace, int record, int number) override;
+    /// For the analyser: like ReadTrace, but it hands over the bytes too and decodes fewer words.
+    bool DecodeTraceHeader(QByteArray& bytes, SeismicTrace& trace);
+
+    /// Sets the header fields that the index carries. `position` counts from 0, in sort order.
+    bool HeaderFromIndex(SeismicTrace& trace, int position) const;
+    /// Without an index it only seeks the trace.
+    bool HeaderFromIndexAt(SeismicTrace& trace, int record, int number);
+
+    /// The work of writing, which needs no lock and no order. `record` must last until it is appended.
+    void EncodeRecord(SeismicRecord& record, EncodedRecord& encoded) const;
+    /// One write at the end of the file. If it fails, the file ends where it did before.
+    bool AppendRecord(const EncodedRecord& encoded);
+    bool WriteRecord(SeismicRecord& record) override;
+    /// Rewrites a record with as many traces as it has, dead ones too; past the last one, appends.
+    bool WriteRecordAt(SeismicRecord& record, int number) override;
+    /// At the device's position. At the end of the file the trace becomes a record of its own.
+    bool WriteTrace(SeismicTrace& trace);
+    bool WriteTraceAt(SeismicTrace& trace, int number) override;
+
+    bool IsIndexed() const { return m_index != nullptr; }
+    /// Null without an index.
+    const SegyIndex* Index() const { return m_index.get(); }
+    /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
+    /// works on a file that is being written, too. After a failed scan there is no index.
+    bool RebuildIndex(TraceHeaderKeyMap keys);
+    /// Gives a dataset that is about to be written an empty index, which WriteIndex fills.
+    bool CreateIndex(TraceHeaderKeyMap keys);
+    /// First scans the file if the index is empty, or traces have been written since it was made.
+    bool WriteIndex();
+    void RemoveIndexFile();
+    bool BackupIndex() override;
+    bool RestoreIndex() override;
+
+    bool SetSortKeys(DataSortKeys keys) override;
+    bool SortRecords(SortOrder order) override;
+    void UpdateSortKeys(DataSortKeys keys) override;
+    void CopySortKeys(DataSortKeys keys) override { SortKeys = keys; }
+    bool ResortIndex() { return SetSortKeys(SortKeys); }
+
+    // The number of records in these orders; 0 after an error. The dataset keeps its own order.
+    int CmpCount() { return CountRecords(SortOrder::Cmp); }
+    int InlineCount() { return CountRecords(SortOrder::Inline); }
+    int CrosslineCount() { return CountRecords(SortOrder::Crossline); }
+
+    bool ApplyRangeLimits() override;
+    int NumberOfRecords() const override;
+
+    // Both change the rows of the index, not the data file, and save the index.
+    bool ComputeCmpCoordinates() override;
+    bool UpdateIndexGeometry() override;
+
+private:
+    /// Traces of the file, counted from 0.
+    using TraceList = std::vector<int>;
+
+    SegyData(VokConsole* console, const SegyFormat& format);
+
+    DiskDevice& Disk() const { return static_cast<DiskDevice&>(*m_device); }
+    bool OpenDevice(const QString& path, OpenMode mode);
+    bool OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode);
+    bool CheckAppendCompatibility(const DatasetDescription& incoming) const;
+    bool ListInputFiles(const QString& path);
+    bool OpenNextFile();
+    bool RereadHeaders();
+    bool FailForFile(DeviceStatus status, const QString& text) const;
+
+    bool ReadHeaders();
+    bool ReadHeaderBytes(qint64 position, qint64 size, QByteArray& bytes) const;
+    bool ReadTextHeader();
+    bool ReadBinaryHeader();
+    bool ReadExtendedTextHeaders();
+    bool TakeShapeFromBinaryHeader();
+    bool SetTraceShape(SampleFormat code, int samplesPerTrace);
+    bool CountTraces();
+    bool ShapeAfter(const DatasetDescription& shape);
+    bool WriteTextHeader();
+    bool WriteBinaryHeader();
+    void WarnOfFixedPointSamples() const;
+
+    bool ReadsThroughIndex() const { return m_index && m_index->HasRows(); }
+    bool CheckRecordNumber(int record) const;
+    bool CheckTraceNumber(qint64 trace, int traceCount) const;
+    TraceRun RunOfRecord(int record) const;
+    int TraceCountOf(int record) const;
+    int TraceOfRecord(int record, int number) const;
+    TraceList TracesOfRecord(int record) const;
+    std::optional<int> TraceAtPosition() const;
+    bool SeekFileTrace(int fileTrace, int record, int number);
+    bool ReadTraces(SeismicRecord& record, int number);
+    std::optional<int> ReadTraceBytes(QByteArray& bytes);
+    void Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
+    void Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
+                EncodedRecord& encoded) const;
+    bool CanWrite() const;
+    bool CanAppend() const;
+    bool Append(const EncodedRecord& encoded);
+    bool WriteRun(const EncodedRecord& encoded, int place, TraceRun run);
+
+    bool NeedIndexRows() const;
+    bool AttachNewIndex(TraceHeaderKeyMap keys);
+    bool BuildIndex();
+    bool SaveIndex();
+    int CountRecords(SortOrder order);
+    bool RecordPassesLimits(int record) const;
+
+    SegyFormat m_format;
+    SegyLayout m_layout;
+    QString m_textHeader;
+    QByteArray m_rawTextHeaders;
+    SegyBinaryHeader m_binaryHeader;
+    QStringList m_inputFiles; ///< Those of a list that are yet to be opened.
+
+    std::unique_ptr<SegyIndex> m_index;
+    bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.
+    bool m_writtenSinceIndexing = false;
+    std::vector<int> m_selectedRecords;
+    std::vector<TraceRun> m_appendedRecords; ///< The last records, where the index does not know them yet.
+
+    EncodingWarnings m_warnings;
+    Once m_fixedPointWarning;
+    mutable std::mutex m_mutex; ///< Covers the file's position and all that writing changes.
+};

@@ -1,0 +1,210 @@
+// Building the index of a SEG-Y dataset, sorting by it and selecting from it.
+#include "base/Prompts.h"
+#include "voklib/segy/IndexGeometry.h"
+#include "voklib/segy/SegyData.h"
+#include "voklib/segy/SortOrders.h"
+#include "voklib/segy/TraceProgress.h"
+
+bool SegyData::NeedIndexRows() const
+{
+    return ReadsThroughIndex() ||
+           FailForFile(DeviceStatus::BadIndex, "the index has not been built or read for file: ");
+}
+
+/// Fills the index from the file. After a failure there is no index, in memory or on disk.
+bool SegyData::BuildIndex()
+{
+    m_headerOnly = false;
+    m_selectedRecords.clear();
+    if (!m_index->Build()) {
+        RemoveIndexFile();
+        m_status = DeviceStatus::ReadFailed;
+        return false;
+    }
+    m_writtenSinceIndexing = false;
+    m_appendedRecords = {};
+    m_currentRecord = 1;
+    m_currentTrace = 1;
+    return true;
+}
+
+bool SegyData::SaveIndex()
+{
+    const bool saved = m_index->Write();
+    m_status = saved ? DeviceStatus::Success : DeviceStatus::WriteFailed;
+    return saved;
+}
+
+bool SegyData::AttachNewIndex(TraceHeaderKeyMap keys)
+{
+    if (!m_valid)
+        return FailForFile(DeviceStatus::BadRequest, "a dataset that did not open cannot be indexed: ");
+    HeaderKeys = std::move(keys);
+    m_index = std::make_unique<SegyIndex>(*this);
+    m_headerOnly = false;
+    return true;
+}
+
+bool SegyData::RebuildIndex(TraceHeaderKeyMap keys)
+{
+    Order = SortOrder::TraceNumber;
+    return AttachNewIndex(std::move(keys)) && WriteIndex();
+}
+
+bool SegyData::CreateIndex(TraceHeaderKeyMap keys)
+{
+    if (!AttachNewIndex(std::move(keys)))
+        return false;
+    m_index->ResetHeaderRanges();
+    m_currentRecord = 1;
+    m_currentTrace = 1;
+    return true;
+}
+
+bool SegyData::WriteIndex()
+{
+    if (!IsIndexed() || m_headerOnly)
+        return NeedIndexRows();
+    const bool isCurrent = m_index->HasRows() && !m_writtenSinceIndexing;
+    return (isCurrent || BuildIndex()) && SaveIndex();
+}
+
+void SegyData::RemoveIndexFile()
+{
+    // A data file that is named like an index is not one.
+    if (IsIndexed() && SegyIndex::DataPath(DataFileName()) == DataFileName())
+        SegyIndex::RemoveFiles(DataFileName());
+    m_index.reset();
+    m_headerOnly = false;
+    m_selectedRecords.clear();
+}
+
+bool SegyData::BackupIndex() { return NeedIndexRows() && m_index->WriteBackup(); }
+
+bool SegyData::RestoreIndex()
+{
+    if (!NeedIndexRows())
+        return false;
+    const bool restored = m_index->RestoreBackup();
+    m_status = restored ? DeviceStatus::Success : DeviceStatus::BadIndex;
+    return restored;
+}
+
+void SegyData::UpdateSortKeys(DataSortKeys keys)
+{
+    if (!ReadsThroughIndex())
+        return;
+    const TraceProgress progress(Console(), "Updating data sort keys....", TotalTraces);
+    m_index->LoadSortValues(keys);
+}
+
+// An index that is still empty is sorted by these keys when it is filled.
+bool SegyData::SetSortKeys(DataSortKeys keys)
+{
+    if (!IsIndexed())
+        return NeedIndexRows();
+    SortKeys = keys;
+    if (!ReadsThroughIndex())
+        return true;
+
+    UpdateSortKeys(keys);
+    m_index->SetSortKeys(keys);
+    Records += static_cast<int>(m_appendedRecords.size());
+    m_currentRecord = 1;
+    m_currentTrace = 1;
+    return true;
+}
+
+bool SegyData::SortRecords(SortOrder order)
+{
+    Order = order;
+    const std::optional<DataSortKeys> keys = SortKeysOf(order, *this, Console());
+    return keys && SetSortKeys(*keys);
+}
+
+int SegyData::CountRecords(SortOrder order)
+{
+    const char* error = nullptr;
+    if (!ReadsThroughIndex())
+        error = "this dataset is not indexed. The crossline count cannot be determined.";
+    else if (order == SortOrder::Cmp && Is3D())
+        error = "this is a 3D dataset. It needs to be sorted by inline or crossline.";
+    else if (order != SortOrder::Cmp && !Is3D())
+        error = "this is a 2D dataset. It needs to be sorted by cmp.";
+    if (error) {
+        Console()->Error(error, true);
+        return 0;
+    }
+
+    const std::optional<DataSortKeys> keys = SortKeysOf(order, *this, Console());
+    if (!keys)
+        return 0;
+    SortList list(m_index->Rows().RowCount());
+    list.LoadSortValues(*keys, m_index->Keys(), m_index->Rows());
+    list.Sort();
+    list.BuildRecords(keys->Flag);
+    return list.RecordCount();
+}
+
+int SegyData::NumberOfRecords() const
+{
+    return m_selectedRecords.empty() ? Records : static_cast<int>(m_selectedRecords.size());
+}
+
+bool SegyData::RecordPassesLimits(int record) const
+{
+    const TraceSortingKey& first = m_index->Order().Record(record).front();
+    for (int level = 0; level < RecordLevelCount(SortKeys.Flag); ++level) {
+        if (RangeLimits[level].Limited && !RangeLimits[level].ContainsInGroup(first.Values[level]))
+            return false;
+    }
+    return true;
+}
+
+bool SegyData::ApplyRangeLimits()
+{
+    m_selectedRecords.clear();
+    if (!NeedIndexRows())
+        return false;
+    if (CreateSupergathers)
+        m_index->FormSupergathers();
+    for (int record = 1; record <= m_index->RecordCount(); ++record) {
+        if (RecordPassesLimits(record))
+            m_selectedRecords.push_back(record);
+    }
+
+    Console()->Message("");
+    if (m_selectedRecords.empty()) {
+        Console()->Error("range limiting parameters have resulted in no records being input into processing.",
+                         true);
+    } else {
+        Console()->Message(
+            QString(
+                "Based on range limiting settings, a total of %1 out of %2 records from the input dataset will be processed.")
+                .arg(NumberOfRecords())
+                .arg(Records));
+    }
+    Console()->Message("");
+    return !m_selectedRecords.empty();
+}
+
+bool SegyData::ComputeCmpCoordinates()
+{
+    if (!NeedIndexRows())
+        return false;
+    const BusyCursor busy;
+    PlaceCmpsAtMidpoints(m_index->Keys(), m_index->Rows(), *this);
+    return SaveIndex();
+}
+
+bool SegyData::UpdateIndexGeometry()
+{
+    if (!NeedIndexRows())
+        return false;
+    if (TotalTraces > 0 && !ZeroOffsetGeometry && (Grid.LineSpacing == 0 || Grid.LocationSpacing == 0))
+        return FailForFile(DeviceStatus::BadRequest,
+                           "the geometry cannot be updated without the bin sizes of file: ");
+    const BusyCursor busy;
+    DeriveStations(m_index->Keys(), m_index->Rows(), *this);
+    return SaveIndex();
+}

@@ -1,0 +1,409 @@
+// Finding, reading and writing the records and traces of a SEG-Y dataset.
+#include "voklib/segy/SegyData.h"
+#include "voklib/segy/SegySamples.h"
+#include "voklib/segy/SegyTraceDecoder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+/// Calls `transfer(place, run)` for each stretch of `fileTraces` that is one piece of the file, until it
+/// gives false.
+template <typename Transfer>
+bool ForEachRun(const std::vector<int>& fileTraces, Transfer transfer)
+{
+    const int count = static_cast<int>(fileTraces.size());
+    for (int place = 0; place < count;) {
+        TraceRun run{fileTraces[place], 1};
+        while (place + run.Count < count && fileTraces[place + run.Count] == run.First + run.Count)
+            ++run.Count;
+        if (!transfer(place, run))
+            return false;
+        place += run.Count;
+    }
+    return true;
+}
+
+} // namespace
+
+/// A record past the last one fails without a word: callers use that to find the end.
+bool SegyData::CheckRecordNumber(int record) const
+{
+    if (record < 1)
+        return FailForFile(DeviceStatus::BadRequest,
+                           "requested a record number less than 1 within disk file: ");
+    if (m_headerOnly)
+        return NeedIndexRows();
+    if (record > Records)
+        m_status = DeviceStatus::BadRequest;
+    return record <= Records;
+}
+
+bool SegyData::CheckTraceNumber(qint64 trace, int traceCount) const
+{
+    if (trace < 1)
+        return FailForFile(DeviceStatus::BadRequest,
+                           "requested a trace number less than 1 within disk file: ");
+    if (trace > traceCount) {
+        return FailForFile(DeviceStatus::BadRequest,
+                           "requested a trace number greater than the number of traces within disk file: ");
+    }
+    return true;
+}
+
+/// For a record that the index does not know: where it was appended, or else where it lies if all records
+/// have the same size. It has only the traces that the file holds.
+TraceRun SegyData::RunOfRecord(int record) const
+{
+    const qint64 appended = record - (Records - std::ssize(m_appendedRecords)) - 1;
+    if (appended >= 0 && appended < std::ssize(m_appendedRecords))
+        return m_appendedRecords[appended];
+
+    const qint64 start = (qint64{record} - 1) * TracesPerRecord;
+    const int first = static_cast<int>(std::clamp<qint64>(start, 0, m_layout.TraceCount));
+    return {first, record < 1 ? 0 : std::clamp(TracesPerRecord, 0, m_layout.TraceCount - first)};
+}
+
+int SegyData::TraceCountOf(int record) const
+{
+    if (ReadsThroughIndex() && record <= m_index->RecordCount())
+        return static_cast<int>(m_index->Order().Record(record).size());
+    return RunOfRecord(record).Count;
+}
+
+/// The trace of the file that is the record's `number`-th.
+int SegyData::TraceOfRecord(int record, int number) const
+{
+    if (ReadsThroughIndex() && record <= m_index->RecordCount())
+        return m_index->Order().Record(record)[number - 1].Trace;
+    return RunOfRecord(record).First + number - 1;
+}
+
+SegyData::TraceList SegyData::TracesOfRecord(int record) const
+{
+    TraceList fileTraces(TraceCountOf(record));
+    for (int number = 1; int& fileTrace : fileTraces)
+        fileTrace = TraceOfRecord(record, number++);
+    return fileTraces;
+}
+
+int SegyData::TracesInCurrentRecord() const
+{
+    return ReadsThroughIndex() ? TraceCountOf(m_currentRecord) : TracesPerRecord;
+}
+
+/// The trace count at the end of the data. Nothing, after an error, where no trace starts.
+std::optional<int> SegyData::TraceAtPosition() const
+{
+    const qint64 position = std::min(m_device->Position(), m_layout.DataEnd());
+    const qint64 offset = position - m_layout.DataStart;
+    if (m_valid && m_device->IsOpen() && offset >= 0 && offset % m_layout.TraceLength == 0)
+        return static_cast<int>(offset / m_layout.TraceLength);
+    FailForFile(DeviceStatus::BadRequest,
+                QString("no trace starts at byte position %1 within disk file: ").arg(position));
+    return std::nullopt;
+}
+
+bool SegyData::SeekFileTrace(int fileTrace, int record, int number)
+{
+    if (!m_device->Seek(m_layout.BytePosition(fileTrace)))
+        return TakeDeviceFailure();
+    m_status = DeviceStatus::Success;
+    m_currentRecord = record;
+    m_currentTrace = number;
+    return true;
+}
+
+bool SegyData::SeekRecord(int record)
+{
+    return CheckRecordNumber(record) && SeekFileTrace(TraceOfRecord(record, 1), record, 1);
+}
+
+bool SegyData::SeekRecordTrace(int record, int trace)
+{
+    if (ReadsThroughIndex() || m_headerOnly)
+        return false;
+    const qint64 numberInFile = record < 1 ? 0 : qint64{RunOfRecord(record).First} + trace;
+    return CheckTraceNumber(numberInFile, m_layout.TraceCount) &&
+           SeekFileTrace(static_cast<int>(numberInFile - 1), record, trace);
+}
+
+bool SegyData::SeekTraceInRecord(int trace)
+{
+    return ReadsThroughIndex() && CheckTraceNumber(trace, TraceCountOf(m_currentRecord)) &&
+           SeekFileTrace(TraceOfRecord(m_currentRecord, trace), m_currentRecord, trace);
+}
+
+bool SegyData::SeekEnd() { return SeekFileTrace(m_layout.TraceCount, Records + 1, 1); }
+
+void SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const
+{
+    TraceContext context{m_layout.BytePosition(fileTrace), number};
+    if (ReadsThroughIndex() && fileTrace < m_index->Rows().RowCount()) {
+        context.RowKeys = &m_index->Keys();
+        context.Row = m_index->Rows().Row(fileTrace);
+    }
+    SegyTraceDecoder(m_format, *this).Decode(bytes, context, trace);
+}
+
+bool SegyData::ReadRecordAt(SeismicRecord& record, int number)
+{
+    if (number >= 1 && !m_selectedRecords.empty())
+        number =
+            number <= NumberOfRecords() ? m_selectedRecords[number - 1] : std::numeric_limits<int>::max();
+    return ReadTraces(record, number);
+}
+
+bool SegyData::ReadRecord(SeismicRecord& record) { return ReadTraces(record, m_currentRecord); }
+
+bool SegyData::ReadTraces(SeismicRecord& record, int number)
+{
+    // Nothing that is needed here changes in a file that is only read.
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    if (m_device->Mode() != OpenMode::Read)
+        lock.lock();
+    if (!CheckRecordNumber(number))
+        return false;
+
+    const TraceList fileTraces = TracesOfRecord(number);
+    const int count = static_cast<int>(fileTraces.size());
+    if (count == 0 && number > 1)
+        return CheckTraceNumber(1, 0);
+
+    const auto buffer = std::make_unique_for_overwrite<char[]>(m_layout.SizeOf(count));
+    const std::span bytes(buffer.get(), m_layout.SizeOf(count));
+    const auto read = [&](int place, TraceRun run) {
+        return Disk().ReadAt(m_layout.BytePosition(run.First), m_layout.TraceBytes(bytes, place, run.Count));
+    };
+    if (!ForEachRun(fileTraces, read))
+        return TakeDeviceFailure();
+    if (lock)
+        lock.unlock();
+
+    if (!record.Dataset && record.SamplesPerTrace() == 0)
+        record.Dataset = this;
+    record.RecordNumber = number;
+    record.ResizeForOverwrite(count);
+    for (int place = 0; place < count; ++place)
+        Decode(m_layout.TraceBytes(bytes, place), fileTraces[place], place + 1, record[place]);
+    return true;
+}
+
+bool SegyData::ReadNextRecord(SeismicRecord& record, int number)
+{
+    if (number > 1 && !(OpenNextFile() && RereadHeaders()))
+        return false;
+    if (!ReadTraces(record, 1))
+        return false;
+    record.RecordNumber = number;
+    m_currentRecord = number + 1;
+    return true;
+}
+
+/// Reads the trace at the device's position, moves past it and says which one it was.
+std::optional<int> SegyData::ReadTraceBytes(QByteArray& bytes)
+{
+    m_status = DeviceStatus::Success;
+    const std::optional<int> fileTrace = TraceAtPosition();
+    if (!fileTrace || *fileTrace == m_layout.TraceCount)
+        return std::nullopt;
+
+    bytes.resize(m_layout.TraceLength);
+    if (!Disk().ReadAt(m_layout.BytePosition(*fileTrace), bytes)) {
+        TakeDeviceFailure();
+        return std::nullopt;
+    }
+    return SeekFileTrace(*fileTrace + 1, m_currentRecord, m_currentTrace + 1) ? fileTrace : std::nullopt;
+}
+
+bool SegyData::ReadTrace(SeismicTrace& trace)
+{
+    const int number = m_currentTrace;
+    QByteArray bytes;
+    const std::optional<int> fileTrace = ReadTraceBytes(bytes);
+    if (fileTrace)
+        Decode(bytes, *fileTrace, number, trace);
+    return fileTrace.has_value();
+}
+
+bool SegyData::DecodeTraceHeader(QByteArray& bytes, SeismicTrace& trace)
+{
+    const std::optional<int> fileTrace = ReadTraceBytes(bytes);
+    if (!fileTrace)
+        return false;
+    trace.Header.BytePosition = m_layout.BytePosition(*fileTrace);
+    SegyTraceDecoder(m_format, *this).DecodeForAnalysis(bytes, trace);
+    return true;
+}
+
+bool SegyData::ReadTraceOfRecord(SeismicTrace& trace, int number)
+{
+    return ReadTraceAt(trace, m_currentRecord, number);
+}
+
+bool SegyData::ReadTraceAt(SeismicTrace& trace, int record, int number)
+{
+    if (ReadsThroughIndex() || m_headerOnly)
+        return SeekRecord(record) && SeekTraceInRecord(number) && ReadTrace(trace);
+    return HeaderFromIndexAt(trace, record, number) && ReadTrace(trace);
+}
+
+bool SegyData::HeaderFromIndex(SeismicTrace& trace, int position) const
+{
+    if (!ReadsThroughIndex() || position < 0 || position >= m_index->Rows().RowCount())
+        return false;
+    m_index->Keys().SetTraceFromRow(trace.Header,
+                                    m_index->Rows().Row(m_index->Order().Entries()[position].Trace));
+    return true;
+}
+
+bool SegyData::HeaderFromIndexAt(SeismicTrace& trace, int record, int number)
+{
+    if (!ReadsThroughIndex())
+        return qint64{RunOfRecord(record).First} + number <= m_layout.TraceCount &&
+               SeekRecordTrace(record, number);
+
+    const std::span<const TraceSortingKey> entries = m_index->Order().Record(record);
+    if (number < 1 || number > std::ssize(entries))
+        return false;
+    return HeaderFromIndex(trace, static_cast<int>(&entries[number - 1] - m_index->Order().Entries().data()));
+}
+
+void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
+                      EncodedRecord& encoded) const
+{
+    encoded.Traces.clear();
+    for (SeismicTrace& trace : traces) {
+        if (withDeadTraces || !trace.IsDead())
+            encoded.Traces.push_back(&trace);
+    }
+    encoded.Bytes.resize(m_layout.SizeOf(static_cast<int>(encoded.Traces.size())));
+    encoded.MaximumAbsoluteAmplitude = NoAmplitude;
+
+    const SegyTraceEncoder encoder(m_format, *this, m_warnings);
+    for (int place = 0; SeismicTrace * trace : encoded.Traces) {
+        encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
+        encoded.MaximumAbsoluteAmplitude =
+            std::max(encoded.MaximumAbsoluteAmplitude, trace->LargestMagnitude());
+        ++place;
+    }
+}
+
+void SegyData::EncodeRecord(SeismicRecord& record, EncodedRecord& encoded) const
+{
+    Encode(record.Traces(), WriteDeadTraces, 1, encoded);
+}
+
+bool SegyData::CanWrite() const
+{
+    if (!m_valid || !m_device->IsOpen() || m_device->Mode() == OpenMode::Read)
+        return FailForFile(DeviceStatus::WriteFailed, "the dataset is not open for writing: ");
+    if (m_format.TraceHeaderSize + qint64{SamplesPerTrace} * SampleSize(SampleFormatCode) >
+        m_layout.TraceLength)
+        return FailForFile(DeviceStatus::BadRequest, "the traces have become longer than those of file: ");
+    return true;
+}
+
+bool SegyData::CanAppend() const
+{
+    return !m_layout.EndsInPartialTrace ||
+           FailForFile(DeviceStatus::BadRequest, "cannot append after the partial last trace of file: ");
+}
+
+bool SegyData::Append(const EncodedRecord& encoded)
+{
+    const TraceRun run{m_layout.TraceCount, static_cast<int>(encoded.Traces.size())};
+    if (run.Count == 0)
+        return true;
+    if (!CanWrite() || !CanAppend())
+        return false;
+    if (run.Count > std::numeric_limits<int>::max() - run.First)
+        return FailForFile(DeviceStatus::BadRequest, "there are too many traces for file: ");
+
+    if (!WriteRun(encoded, 0, run)) {
+        m_layout.EndsInPartialTrace = !Disk().Truncate(m_layout.DataEnd());
+        return false;
+    }
+    m_appendedRecords.push_back(run);
+    m_layout.TraceCount += run.Count;
+    TotalTraces = m_layout.TraceCount;
+    ++Records;
+    m_currentRecord = Records + 1;
+    m_currentTrace = 1;
+    return true;
+}
+
+/// Writes the encoded traces from `place` on as the run of the file.
+bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
+{
+    m_writtenSinceIndexing = true;
+    const qint64 position = m_layout.BytePosition(run.First);
+    if (m_device->Position() != position && !m_device->Seek(position))
+        return TakeDeviceFailure();
+    if (!m_device->Write(m_layout.TraceBytes(encoded.Bytes, place, run.Count)))
+        return TakeDeviceFailure();
+
+    for (int i = 0; i < run.Count; ++i)
+        encoded.Traces[place + i]->Header.BytePosition = m_layout.BytePosition(run.First + i);
+    MaximumAbsoluteAmplitude = std::max(MaximumAbsoluteAmplitude, encoded.MaximumAbsoluteAmplitude);
+    return true;
+}
+
+bool SegyData::AppendRecord(const EncodedRecord& encoded)
+{
+    const std::scoped_lock lock(m_mutex);
+    return Append(encoded);
+}
+
+bool SegyData::WriteRecord(SeismicRecord& record)
+{
+    EncodedRecord encoded;
+    EncodeRecord(record, encoded);
+    return AppendRecord(encoded);
+}
+
+bool SegyData::WriteRecordAt(SeismicRecord& record, int number)
+{
+    if (record.IsEmpty())
+        return true;
+    EncodedRecord encoded;
+    Encode(record.Traces(), true, 1, encoded);
+
+    const std::scoped_lock lock(m_mutex);
+    if (number > Records) {
+        if (!Append(encoded))
+            return false;
+        TracesPerRecord = std::max(TracesPerRecord, record.TraceCount());
+        return true;
+    }
+    if (!CheckRecordNumber(number) || !CanWrite())
+        return false;
+    if (TraceCountOf(number) != record.TraceCount()) {
+        return FailForFile(
+            DeviceStatus::BadRequest,
+            QString("cannot rewrite the %1 traces of record %2 with %3 traces within disk file: ")
+                .arg(TraceCountOf(number))
+                .arg(number)
+                .arg(record.TraceCount()));
+    }
+    return ForEachRun(TracesOfRecord(number),
+                      [&](int place, TraceRun run) { return WriteRun(encoded, place, run); });
+}
+
+bool SegyData::WriteTrace(SeismicTrace& trace)
+{
+    const std::optional<int> fileTrace = CanWrite() ? TraceAtPosition() : std::nullopt;
+    if (!fileTrace)
+        return false;
+
+    const bool appends = *fileTrace == m_layout.TraceCount;
+    EncodedRecord encoded;
+    Encode({&trace, 1}, true, appends ? 1 : m_currentTrace++, encoded);
+    return appends ? Append(encoded) : WriteRun(encoded, 0, {*fileTrace, 1});
+}
+
+bool SegyData::WriteTraceAt(SeismicTrace& trace, int number)
+{
+    return (!ReadsThroughIndex() || SeekTraceInRecord(number)) && WriteTrace(trace);
+}

@@ -1,0 +1,226 @@
+#include "voklib/segy/SegyIndex.h"
+
+#include "base/FileWriting.h"
+#include "voklib/segy/SegyData.h"
+#include "voklib/segy/SegyScan.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+constexpr const char* IndexSuffix = ".indx";
+
+bool RemoveIfThere(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
+
+/// Runs `work`, which allocates in proportion to the trace count. If memory runs out, warns and fails.
+template <typename Work>
+bool WithRows(VokConsole* console, const char* operation, Work work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        console->Warning(QString("Unable to allocate memory for TraceHeadersList in %1.").arg(operation),
+                         true);
+        return false;
+    }
+}
+
+} // namespace
+
+QString SegyIndex::IndexPath(const QString& path) { return WithSuffix(path, IndexSuffix); }
+
+QString SegyIndex::DataPath(const QString& path)
+{
+    return path.endsWith(IndexSuffix) ? WithSuffix(path, ".sgy") : path;
+}
+
+bool SegyIndex::Exists(const QString& path) { return QFile::exists(IndexPath(path)); }
+
+int SegyIndex::ReadHeader(VokConsole* console, const QString& path)
+{
+    SegyIndexFile file;
+    return file.ReadHeader(console, IndexPath(path)) ? file.Version : CurrentVersion;
+}
+
+bool SegyIndex::RemoveFiles(const QString& path)
+{
+    const bool indexIsGone = RemoveIfThere(IndexPath(path));
+    return RemoveIfThere(BackupPath(path)) && indexIsGone;
+}
+
+SegyIndex::SegyIndex(SegyData& dataset) : m_dataset(dataset)
+{
+    m_file.DatasetName = dataset.Device()->FileName();
+    m_file.Keys = dataset.HeaderKeys;
+}
+
+QString SegyIndex::IndexPath() const { return IndexPath(m_dataset.DataFileName()); }
+
+bool SegyIndex::ReadDiskFile(IndexMode mode)
+{
+    return WithRows(m_dataset.Console(), "ReadDiskFile", [&] {
+        SegyIndexFile file;
+        file.Properties.Description = m_dataset.Description();
+        if (!file.Read(m_dataset.Console(), IndexPath(), mode))
+            return false;
+        m_dataset.Format() = file.Format;
+        Adopt(std::move(file), mode);
+        return true;
+    });
+}
+
+void SegyIndex::Adopt(SegyIndexFile file, IndexMode mode)
+{
+    m_file = std::move(file);
+    m_dataset.Description() = m_file.Properties.Description;
+    m_dataset.SetSamplesPerTrace(m_dataset.SamplesPerTrace);
+    m_dataset.HeaderKeys = Keys();
+    m_dataset.TracesPerRecord = std::min(m_dataset.TracesPerRecord, m_dataset.TotalTraces);
+    if (mode == IndexMode::FullRead)
+        SortAllRows();
+}
+
+bool SegyIndex::Build()
+{
+    VokConsole* const console = m_dataset.Console();
+    if (m_dataset.SamplesPerTrace < 1)
+        return console->Fail(
+            "a file whose traces have no samples cannot be indexed: " + m_dataset.DataFileName(), true);
+
+    m_hasRows = false;
+    m_order = {};
+    m_file.Rows = {};
+    m_dataset.HeaderKeys.AddKey(TraceHeaderKey::None);
+    m_file.Keys = m_dataset.HeaderKeys;
+    return WithRows(console, "ScanSegyHeaders", [&] {
+        m_file.Rows = TraceHeadersList(Keys().ColumnCount(), m_dataset.Layout().TraceCount);
+        if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows))
+            return console->Fail("Error occurred reading from file: " + m_dataset.DataFileName() +
+                                     " - it was not indexed",
+                                 true);
+        m_dataset.TotalTraces = Rows().RowCount();
+        SortAllRows();
+        return true;
+    });
+}
+
+void SegyIndex::SortAllRows()
+{
+    m_order = SortList(Rows().RowCount());
+    m_hasRows = true;
+    LoadSortValues(m_dataset.SortKeys);
+    SetSortKeys(m_dataset.SortKeys);
+}
+
+void SegyIndex::SetSortKeys(DataSortKeys keys)
+{
+    m_dataset.SortKeys = keys;
+    m_order.Sort();
+    BuildRecords();
+}
+
+void SegyIndex::BuildRecords()
+{
+    if (!m_hasRows)
+        return;
+    m_order.BuildRecords(m_dataset.SortKeys.Flag);
+    m_file.Properties.FewestTraces = m_order.FewestTraces();
+    m_file.Properties.MostTraces = m_order.MostTraces();
+    m_dataset.Records = m_order.RecordCount();
+    m_dataset.TracesPerRecord = m_order.MostTraces();
+}
+
+void SegyIndex::FormSupergathers()
+{
+    const DataSortKeys keys = m_dataset.SortKeys;
+    const int levelCount = keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
+    for (int level = 0; level < levelCount; ++level) {
+        const RangeLimit& limit = m_dataset.RangeLimits[level];
+        const TraceHeaderKey key = keys.Keys()[level];
+        if (limit.GroupSize <= 1 || key == TraceHeaderKey::None)
+            continue;
+        for (TraceSortingKey& entry : m_order.Entries()) {
+            entry.Values[level] = limit.SnapToGroup(entry.Values[level]);
+            Keys().SetValue(Rows().Row(entry.Trace), key, entry.Values[level]);
+        }
+    }
+    m_order.SortStably(levelCount);
+    BuildRecords();
+}
+
+bool SegyIndex::FitsData(const SegyIndexFile& file, const QString& path) const
+{
+    const SegyLayout& layout = m_dataset.Layout();
+    const DatasetDescription& stored = file.Properties.Description;
+    bool fits = stored.TraceLength == layout.TraceLength && file.Rows.RowCount() == layout.TraceCount;
+    for (int trace = 0; fits && trace < layout.TraceCount; ++trace)
+        fits = file.Rows.Row(trace).front() == static_cast<double>(layout.BytePosition(trace));
+    if (fits)
+        return true;
+    return m_dataset.Console()->Fail(
+        QString(
+            "the index %1 does not fit its data: it lists %2 traces, and they are not the %3 traces of %4")
+            .arg(path, QString::number(stored.TotalTraces), QString::number(layout.TraceCount),
+                 m_dataset.DataFileName()),
+        true);
+}
+
+/// Brings the stored format and properties up to date with the dataset.
+bool SegyIndex::PrepareToWrite()
+{
+    if (!m_hasRows)
+        return m_dataset.Console()->Fail(
+            "the index has not been built or read for file: " + m_dataset.DataFileName(), true);
+
+    const SegyLayout& layout = m_dataset.Layout();
+    DatasetDescription& stored = m_file.Properties.Description;
+    m_file.Format = m_dataset.Format();
+    m_file.Properties.EndsInPartialTrace = layout.EndsInPartialTrace;
+    stored = m_dataset.Description();
+    stored.TotalTraces = Rows().RowCount();
+    stored.TraceLength = layout.TraceLength;
+    stored.Records = RecordCount();
+    stored.TracesPerRecord = MostTraces();
+    return true;
+}
+
+bool SegyIndex::Write()
+{
+    const QString path = IndexPath();
+    if (QFileInfo(path).fileName() == IndexSuffix || IsSameFile(path, m_dataset.DataFileName()))
+        return m_dataset.Console()->Fail(
+            "error creating index file (could not get name). - QFileDevice Error code 0", true);
+    return PrepareToWrite() && m_file.Write(m_dataset.Console(), path);
+}
+
+bool SegyIndex::WriteBackup()
+{
+    const QString path = BackupPath(m_dataset.DataFileName());
+    return QFile::exists(path) || (PrepareToWrite() && m_file.WriteBackup(m_dataset.Console(), path));
+}
+
+bool SegyIndex::RestoreBackup()
+{
+    const QString path = BackupPath(m_dataset.DataFileName());
+    return WithRows(m_dataset.Console(), "RestoreBackup", [&] {
+        SegyIndexFile file = m_file;
+        file.Properties.Description = m_dataset.Description();
+        if (!file.ReadBackup(m_dataset.Console(), path) || !FitsData(file, path))
+            return false;
+        Adopt(std::move(file), IndexMode::FullRead);
+        return Write();
+    });
+}
+
+void SegyIndex::ResetHeaderRanges()
+{
+    constexpr HeaderRange emptyForIntegers{999'999'999, -999'999'999};
+    constexpr HeaderRange emptyForReals{1e9, -1e9};
+    for (const TraceHeaderKeyInfo& info : TraceHeaderKeys()) {
+        if (info.Key != TraceHeaderKey::CmpDatum)
+            m_dataset.Ranges[info.Key] = info.Holds<int>() ? emptyForIntegers : emptyForReals;
+    }
+    m_dataset.MaximumAbsoluteAmplitude = DatasetDescription::NoAmplitude;
+}

@@ -1,0 +1,244 @@
+#include "voklib/segy/SegyIndexFile.h"
+
+#include "base/FileWriting.h"
+#include "voklib/segy/TraceProgress.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 IndexFileType = 1005;
+constexpr qint32 BackupFileType = 1006;
+constexpr int FirstVersionWithFormatVersion = 2;
+constexpr int FirstVersionWithReserves = 5;
+constexpr int OldestVersionWithRows = 10;
+
+// A value of a row is stored as a variant: its type, a null flag and the double. There are millions, so
+// they are converted here, a block of rows at a time.
+constexpr int CellValueOffset = 5;
+constexpr int CellSize = CellValueOffset + sizeof(double);
+constexpr int CellsPerBlock = 1 << 16;
+
+void EncodeCell(double value, char* cell)
+{
+    qToBigEndian<qint32>(QMetaType::Double, cell);
+    cell[CellValueOffset - 1] = 0;
+    qToBigEndian(value, cell + CellValueOffset);
+}
+
+bool DecodeCell(const char* cell, double& value)
+{
+    value = qFromBigEndian<double>(cell + CellValueOffset);
+    return qFromBigEndian<qint32>(cell) == QMetaType::Double;
+}
+
+/// Gives `transfer` the rows' values block after block, with room for their cells, until it gives false.
+template <typename Rows, typename Transfer>
+bool TransferBlocks(Rows& rows, TraceProgress& progress, Transfer transfer)
+{
+    const auto values = rows.Values();
+    std::vector<char> cells;
+    for (std::size_t done = 0; done < values.size();) {
+        const auto block = values.subspan(done, std::min<std::size_t>(CellsPerBlock, values.size() - done));
+        cells.resize(block.size() * CellSize);
+        if (!transfer(block, cells.data(), static_cast<int>(cells.size())))
+            return false;
+        done += block.size();
+        progress.Reach(static_cast<int>(done / rows.ColumnCount()));
+    }
+    return true;
+}
+
+bool ReportDamage(VokConsole* console, const QString& path)
+{
+    return console->Fail("the segy index file is cut short or damaged, and must be rebuilt: " + path, true);
+}
+
+/// Reads the type word and the version. `kind` names the file in messages.
+bool ReadSignature(VokConsole* console, QDataStream& stream, qint32 expectedType, const char* kind,
+                   int& version)
+{
+    qint32 type = 0;
+    stream >> type >> version;
+    if (type != expectedType)
+        return console->Fail(QString(" file type error - \nthis does not appear to be a %1 file.").arg(kind),
+                             true);
+    if (version > IndexProperties::CurrentVersion) {
+        return console->Fail(
+            QString(
+                " file version error - \nthis software release does not support version %1 of the %2 file.")
+                .arg(version)
+                .arg(kind),
+            true);
+    }
+    return true;
+}
+
+QString ErrorCodeText(QFileDevice::FileError code)
+{
+    return QString(" - QFileDevice Error code %1").arg(static_cast<int>(code));
+}
+
+} // namespace
+
+bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
+{
+    QFile file(path);
+    QDataStream stream(&file);
+    return ReadFileHeader(console, file, stream);
+}
+
+bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mode)
+{
+    QFile file(path);
+    QDataStream stream(&file);
+    if (!ReadFileHeader(console, file, stream) || Version < OldestVersionWithRows)
+        return false;
+    for (qint32& value : ReservedBlock)
+        stream >> value;
+
+    const bool startsWithPosition = Keys.ColumnOf(TraceHeaderKey::None) == 0;
+    if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || !RowsFillTheRest(stream))
+        return ReportDamage(console, path);
+    return mode == IndexMode::HeaderOnly || ReadTraceSortList(console, stream) || ReportDamage(console, path);
+}
+
+bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return console->Fail("error opening index file.", true);
+    if (!ReadSignature(console, stream, IndexFileType, "segy index", Version))
+        return false;
+
+    stream >> DatasetName;
+    if (Version >= FirstVersionWithReserves) {
+        for (qint32& value : ReservedValues)
+            stream >> value;
+    }
+    ReadFormat(stream);
+    Properties.Read(stream, Version);
+    Keys = TraceHeaderKeyMap(stream);
+    return stream.status() == QDataStream::Ok || ReportDamage(console, file.fileName());
+}
+
+void SegyIndexFile::ReadFormat(QDataStream& stream)
+{
+    qint32 formatVersion = 1;
+    if (Version >= FirstVersionWithFormatVersion)
+        stream >> formatVersion;
+    Format.SetDefaults(true);
+    Format.SetValid(Format.ReadStream(stream, formatVersion));
+}
+
+bool SegyIndexFile::RowsFillTheRest(const QDataStream& stream) const
+{
+    const qint64 rest = stream.device()->size() - stream.device()->pos();
+    const qint64 cellCount = qint64{Properties.Description.TotalTraces} * Keys.ColumnCount();
+    return stream.status() == QDataStream::Ok && rest % CellSize == 0 && rest / CellSize == cellCount;
+}
+
+bool SegyIndexFile::ReadTraceSortList(VokConsole* console, QDataStream& stream)
+{
+    const int traceCount = Properties.Description.TotalTraces;
+    TraceProgress progress(console, QString("Reading SEGY index file\n   %1").arg(DatasetName), traceCount);
+    Rows = TraceHeadersList(Keys.ColumnCount(), traceCount);
+    return TransferBlocks(Rows, progress, [&](std::span<double> values, char* cells, int size) {
+        bool isSound = stream.readRawData(cells, size) == size;
+        for (std::size_t i = 0; i < values.size() && isSound; ++i)
+            isSound = DecodeCell(cells + i * CellSize, values[i]);
+        return isSound;
+    });
+}
+
+void SegyIndexFile::WriteTraceSortList(VokConsole* console, QDataStream& stream) const
+{
+    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(DatasetName), Rows.RowCount());
+    TransferBlocks(Rows, progress, [&](std::span<const double> values, char* cells, int size) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EncodeCell(values[i], cells + i * CellSize);
+        return stream.writeRawData(cells, size) == size;
+    });
+}
+
+bool SegyIndexFile::Write(VokConsole* console, const QString& path) const
+{
+    bool opened = false;
+    const FileResult result = ReplaceFile(path, [&](QIODevice& file) {
+        opened = true;
+        return WriteSections(console, dynamic_cast<QFileDevice&>(file));
+    });
+    if (result)
+        return true;
+    if (!opened)
+        return console->Fail("error creating index file (could not open)." + ErrorCodeText(QFile::OpenError),
+                             true);
+    return console->Fail("error writing index file: " + path + " - " + result.Reason, true);
+}
+
+bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
+{
+    QDataStream stream(&file);
+    const auto finish = [&](const char* failure) {
+        if (stream.status() == QDataStream::Ok && file.flush())
+            return true;
+        console->Message(failure + ErrorCodeText(file.error()));
+        return false;
+    };
+
+    stream << IndexFileType << IndexProperties::CurrentVersion << DatasetName;
+    for (const qint32 value : ReservedValues)
+        stream << value;
+    Format.WriteStream(stream);
+    if (!finish("error writing index file format parameters."))
+        return false;
+
+    Properties.Write(stream);
+    if (!finish("error writing index file dataset properties."))
+        return false;
+
+    Keys.Write(stream);
+    for (const qint32 value : ReservedBlock)
+        stream << value;
+    if (!finish("error writing index file trace header map."))
+        return false;
+
+    WriteTraceSortList(console, stream);
+    return finish("error writing index file trace sort list.");
+}
+
+bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return console->Fail("error opening .indxbak file: " + path, true);
+
+    QDataStream stream(&file);
+    int version = 0;
+    if (!ReadSignature(console, stream, BackupFileType, ".indxbak", version))
+        return false;
+    QString storedPath;
+    stream >> storedPath;
+    if (stream.status() == QDataStream::Ok && storedPath != path)
+        return console->Fail(
+            " file name error - \nthis internal dataset name for this .indxbak file is: " + storedPath, true);
+
+    Properties.Read(stream, version);
+    if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream) &&
+        ReadTraceSortList(console, stream))
+        return true;
+    return console->Fail("the .indxbak file is damaged, or was made for other header keys: " + path, true);
+}
+
+bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
+{
+    const FileResult result = ReplaceFile(path, [&](QIODevice& file) {
+        QDataStream stream(&file);
+        stream << BackupFileType << IndexProperties::CurrentVersion << path;
+        Properties.Write(stream);
+        WriteTraceSortList(console, stream);
+        return stream.status() == QDataStream::Ok;
+    });
+    return result || console->Fail("error creating index backup file: " + path, true);
+}

@@ -1,0 +1,45 @@
+// What an index file (".indx") holds, and how it and its backup (".indxbak") are read and written. Both
+// are Qt data streams, and both are replaced atomically. Every failure is reported to the console.
+#pragma once
+
+#include "base/VokConsole.h"
+#include "voklib/segy/IndexProperties.h"
+#include "voklib/segy/SegyFormat.h"
+#include "voklib/seismic/TraceHeadersList.h"
+
+#include <QFile>
+
+#include <array>
+
+enum class IndexMode { FullRead, HeaderOnly };
+
+struct SegyIndexFile
+{
+    int Version = IndexProperties::CurrentVersion;
+    QString DatasetName; ///< As it was when the index was made; files get renamed.
+    SegyFormat Format;
+    IndexProperties Properties;
+    TraceHeaderKeyMap Keys;
+    TraceHeadersList Rows; ///< One for each trace, in file order.
+    // Written back as read.
+    std::array<qint32, 3> ReservedValues{};
+    std::array<qint32, 200> ReservedBlock{};
+
+    /// Up to the key map, of any version.
+    bool ReadHeader(VokConsole* console, const QString& path);
+    /// A version before 10 gives false without a word.
+    bool Read(VokConsole* console, const QString& path, IndexMode mode);
+    bool Write(VokConsole* console, const QString& path) const;
+
+    // A backup holds the properties and the rows. It is read with the format and the keys already here.
+    bool ReadBackup(VokConsole* console, const QString& path);
+    bool WriteBackup(VokConsole* console, const QString& path) const;
+
+private:
+    bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
+    void ReadFormat(QDataStream& stream);
+    bool RowsFillTheRest(const QDataStream& stream) const;
+    bool ReadTraceSortList(VokConsole* console, QDataStream& stream);
+    bool WriteSections(VokConsole* console, QFileDevice& file) const;
+    void WriteTraceSortList(VokConsole* console, QDataStream& stream) const;
+};

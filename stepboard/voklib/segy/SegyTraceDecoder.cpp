@@ -1,0 +1,130 @@
+#include "voklib/segy/SegyTraceDecoder.h"
+
+#include "voklib/segy/SegySamples.h"
+#include "voklib/seismic/SampleConversions.h"
+
+#include <algorithm>
+
+namespace {
+
+using enum SegyKeyWord;
+
+constexpr SegyKeyWord AnalysedWords[] = {
+    FieldFile,
+    Channel,
+    Offset,
+    Cmp,
+    CmpLine,
+    CmpLocation,
+    SourceLine,
+    SourceLocation,
+    ReceiverLine,
+    ReceiverLocation,
+    ReceiverDatum,
+    ReceiverComponent,
+    ReceiverOrientation,
+    CmpEasting,
+    CmpNorthing,
+    SourceEasting,
+    SourceNorthing,
+    ReceiverEasting,
+    ReceiverNorthing,
+    SourceElevation,
+    CmpElevation,
+    ReceiverElevation,
+    ReceiverDepth,
+    Attribute,
+    SliceNumber,
+    GatherIndex,
+    SourceStatic,
+    ReceiverStatic,
+    StaticTime,
+};
+
+int ScalarOf(WordCoding coding, const TraceHeaderValues& header)
+{
+    switch (coding) {
+    case WordCoding::Coordinate: return header.CoordinateScalar;
+    case WordCoding::Elevation: return header.ElevationScalar;
+    case WordCoding::Time: return header.TimeScalar;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void SegyTraceDecoder::Decode(std::span<const char> bytes, const TraceContext& context,
+                              SeismicTrace& trace) const
+{
+    const std::span<const char> words = HeaderPart(bytes);
+    const std::endian order = m_format.Endian();
+
+    trace.ResetHeader();
+    TraceHeaderValues& header = trace.Header;
+    header.BytePosition = context.BytePosition;
+    header.TraceNumber = context.TraceNumber;
+    header.SampleInterval = m_dataset.SampleInterval;
+    header.TraceType = HeaderWordInt(words, TraceTypeWord, order);
+    header.StartTime = static_cast<float>(HeaderWordValue(words, m_format.Word(RecordingDelay), order));
+
+    ReadScalars(words, header);
+    ReadWords(words, WordAuthority::Row, header);
+    if (context.RowKeys)
+        context.RowKeys->SetTraceFromRow(header, context.Row);
+    ReadWords(words, WordAuthority::File, header);
+    ReadSamples(bytes, trace);
+}
+
+void SegyTraceDecoder::DecodeForAnalysis(std::span<const char> bytes, SeismicTrace& trace) const
+{
+    const std::span<const char> words = HeaderPart(bytes);
+    ReadScalars(words, trace.Header);
+    for (const SegyKeyWord word : AnalysedWords) {
+        const SegyKeyWordInfo& info = KeyWordInfo(word);
+        const int scalar = word == ReceiverDatum ? 0 : ScalarOf(info.Coding, trace.Header);
+        const int value = HeaderWordInt(words, m_format.Word(word), m_format.Endian());
+        trace.Header.SetField(info.Key, ApplySegyScalar(value, scalar));
+    }
+    ReadSamples(bytes, trace);
+    trace.MaximumAbsoluteSample = trace.LargestMagnitude();
+}
+
+std::span<const char> SegyTraceDecoder::HeaderPart(std::span<const char> bytes) const
+{
+    return bytes.first(std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes)));
+}
+
+void SegyTraceDecoder::ReadScalars(std::span<const char> bytes, TraceHeaderValues& header) const
+{
+    const auto read = [&](SegyKeyWord word) {
+        return HeaderWordInt(bytes, m_format.Word(word), m_format.Endian());
+    };
+    header.CoordinateScalar = read(CoordinateScalar);
+    header.ElevationScalar = read(ElevationScalar);
+    header.TimeScalar = read(TimeScalar);
+}
+
+void SegyTraceDecoder::ReadWords(std::span<const char> bytes, WordAuthority authority,
+                                 TraceHeaderValues& header) const
+{
+    const std::endian order = m_format.Endian();
+    for (const SegyKeyWordInfo& info : SegyKeyWords()) {
+        if (info.Authority != authority || info.Key == TraceHeaderKey::None)
+            continue;
+        const SegyWordLocation word = m_format.Word(info.Word);
+        if (info.Coding == WordCoding::FloatBits)
+            header.*KeyInfo(info.Key).FieldAs<float>() = HeaderWordBits(bytes, word, order);
+        else
+            header.SetField(info.Key, ApplySegyScalar(HeaderWordValue(bytes, word, order),
+                                                      ScalarOf(info.Coding, header)));
+    }
+}
+
+void SegyTraceDecoder::ReadSamples(std::span<const char> bytes, SeismicTrace& trace) const
+{
+    const SampleFormat code = m_dataset.SampleFormatCode;
+    const std::span<const char> room = bytes.subspan(HeaderPart(bytes).size());
+    const qint64 used =
+        std::clamp<qint64>(qint64{m_dataset.SamplesInFile()} * SampleSize(code), 0, std::ssize(room));
+    DecodeSamples(room.first(used), code, m_format.Endian(), trace.Samples());
+}

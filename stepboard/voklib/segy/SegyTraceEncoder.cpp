@@ -1,0 +1,306 @@
+#include "voklib/segy/SegyTraceEncoder.h"
+
+#include "voklib/segy/SegyBinaryHeader.h"
+#include "voklib/segy/SegySamples.h"
+#include "voklib/segy/SegyTraceDecoder.h"
+#include "voklib/seismic/SampleConversions.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using enum SegyKeyWord;
+
+constexpr SegyWordLocation TraceNumberWord{1, SegyDataType::Int32};
+constexpr SegyWordLocation SampleCountWord{115, SegyDataType::Int16};
+constexpr SegyWordLocation SampleIntervalWord{117, SegyDataType::Int16};
+
+// The order of writing: where words share bytes, the later one wins.
+constexpr SegyKeyWord FirmWords[] = {
+    ElevationScalar,
+    TimeScalar,
+    CoordinateScalar,
+    FieldFile,
+    Channel,
+    Offset,
+    Fold,
+    Cmp,
+    CmpLine,
+    CmpLocation,
+    CmpEasting,
+    CmpNorthing,
+    CmpDatum,
+    SourceLine,
+    SourceLocation,
+    SourceEasting,
+    SourceNorthing,
+    SourceDatum,
+    ShotDepth,
+    UpholeTime,
+    ReceiverLine,
+    ReceiverLocation,
+    ReceiverEasting,
+    ReceiverNorthing,
+    SourceElevation,
+    ReceiverElevation,
+    CmpElevation,
+    SourceStatic,
+    ReceiverStatic,
+    StaticTime,
+    ReceiverDepth,
+    ReceiverDatum,
+    ReceiverComponent,
+};
+constexpr SegyKeyWord YieldingWords[] = {
+    ReceiverOrientation, Azimuth,
+    SliceNumber,         GatherIndex,
+    Attribute,           RecordingDelay,
+    VspMeasuredDepth,    VspTrueDepth,
+    VspOneWayTime,       VspOneWayTimeGround,
+    VspTwoWayTimeGround, VspOneWayTimeDatum,
+    VspTwoWayTimeDatum,  VspAverageVelocity,
+    VspIntervalVelocity, VspRmsVelocity,
+    VspComponent,        MonitorElevation,
+    WeatheringDepth,     AvaComponent,
+    UserDefined1,        UserDefined2,
+    UserDefined3,        UserDefined4,
+    UserDefined5,        UserDefined6,
+    UserDefined7,        UserDefined8,
+    UserDefined9,        UserDefined10,
+    UserDefined11,       UserDefined12,
+};
+static_assert(std::size(FirmWords) + std::size(YieldingWords) == SegyKeyWordCount);
+
+/// From the finest to the coarsest.
+constexpr int PowerOfTenScalars[] = {-10000, -1000, -100, -10, 1, 10, 100, 1000, 10000};
+
+double ScaledValue(double value, int scalar, SegyWordLocation word)
+{
+    const double scaled = RemoveSegyScalar(value, scalar);
+    return word.IsInteger() ? std::round(scaled) : scaled;
+}
+
+/// The trace's own scalar if the words that it governs fit with it, else the first coarser power of ten.
+int ChooseScalar(const TraceHeaderValues& header, int own, SegyKeyWord scalarWord, WordCoding coding,
+                 const SegyFormat& format)
+{
+    // A reader that finds no scalar takes the words as they are.
+    if (!format.Word(scalarWord).LiesWithin(format.TraceHeaderSize))
+        return 1;
+
+    const auto fitsWith = [&](int scalar) {
+        const auto fits = [&](const SegyKeyWordInfo& info) {
+            const SegyWordLocation word = format.Word(info.Word);
+            if (info.Coding != coding || !word.LiesWithin(format.TraceHeaderSize))
+                return true;
+            const double value = header.Field(info.Key);
+            return !std::isfinite(value) || word.CanHold(ScaledValue(value, scalar, word));
+        };
+        return format.Word(scalarWord).CanHold(scalar) && std::ranges::all_of(SegyKeyWords(), fits);
+    };
+    if (fitsWith(own))
+        return own;
+    for (const int scalar : PowerOfTenScalars) {
+        if (ApplySegyScalar(1, scalar) > ApplySegyScalar(1, own) && fitsWith(scalar))
+            return scalar;
+    }
+    return own;
+}
+
+/// What the key words of one trace header are to hold.
+class WordValues
+{
+public:
+    WordValues(const TraceHeaderValues& header, const SegyFormat& format)
+        : m_header(header), m_format(format),
+          m_coordinateScalar(ChooseScalar(header, header.CoordinateScalar, CoordinateScalar,
+                                          WordCoding::Coordinate, format)),
+          m_elevationScalar(
+              ChooseScalar(header, header.ElevationScalar, ElevationScalar, WordCoding::Elevation, format)),
+          m_timeScalar(ChooseScalar(header, header.TimeScalar, TimeScalar, WordCoding::Time, format))
+    {}
+
+    double Of(const SegyKeyWordInfo& info) const
+    {
+        switch (info.Word) {
+        case CoordinateScalar: return m_coordinateScalar;
+        case ElevationScalar: return m_elevationScalar;
+        case TimeScalar: return m_timeScalar;
+        case RecordingDelay: return m_header.StartTime;
+        default: break;
+        }
+
+        const double value = m_header.Field(info.Key);
+        switch (info.Coding) {
+        case WordCoding::Coordinate: return ScaledValue(value, m_coordinateScalar, m_format.Word(info.Word));
+        case WordCoding::Elevation: return ScaledValue(value, m_elevationScalar, m_format.Word(info.Word));
+        case WordCoding::Time: return ScaledValue(value, m_timeScalar, m_format.Word(info.Word));
+        default: return value;
+        }
+    }
+
+private:
+    const TraceHeaderValues& m_header;
+    const SegyFormat& m_format;
+    int m_coordinateScalar;
+    int m_elevationScalar;
+    int m_timeScalar;
+};
+
+} // namespace
+
+/// Writes words and remembers them, so that it can tell which one has overwritten another.
+class SegyTraceEncoder::HeaderWriter
+{
+public:
+    HeaderWriter(const SegyTraceEncoder& encoder, const TraceHeaderValues& header, std::span<char> bytes)
+        : m_encoder(encoder), m_format(encoder.m_format), m_header(header), m_values(header, m_format),
+          m_bytes(bytes)
+    {}
+
+    /// Whether the dataset carries the word's key, and the trace has a value for it.
+    bool IsInUse(const SegyKeyWordInfo& info) const
+    {
+        return info.Key != TraceHeaderKey::None && m_header.Field(info.Key) != 0 &&
+               m_encoder.m_dataset.HeaderKeys.Contains(info.Key);
+    }
+
+    void PutFixed(const char* name, SegyWordLocation word, double value)
+    {
+        SetHeaderWord(m_bytes, word, value, m_format.Endian());
+        m_written.append({.Location = word, .FixedName = name});
+    }
+
+    void Put(const SegyKeyWordInfo& info)
+    {
+        SegyWordLocation word = m_format.Word(info.Word);
+        const double value = m_values.Of(info);
+        if (info.Coding == WordCoding::FloatBits) {
+            word.DataType = SegyDataType::IeeeFloat;
+            SetHeaderWordBits(m_bytes, word, m_header.*KeyInfo(info.Key).FieldAs<float>(), m_format.Endian());
+        } else {
+            SetHeaderWord(m_bytes, word, value, m_format.Endian());
+        }
+        if (!word.LiesWithin(m_bytes.size()))
+            return;
+
+        if (!word.CanHold(value))
+            m_encoder.Warn(m_encoder.m_warnings.CutWord,
+                           "a value of \"" + info.Name() +
+                               "\" is too large for its trace header word and was cut");
+        const bool isWatched = value != 0 && (info.Word == ReceiverOrientation || IsInUse(info));
+        m_written.append({word, &info, nullptr, isWatched ? std::optional(BytesOf(word)) : std::nullopt});
+    }
+
+    void WarnOfOverlap() const
+    {
+        for (const Written& word : m_written) {
+            if (!word.WatchedBytes || *word.WatchedBytes == BytesOf(word.Location))
+                continue;
+            const auto overlaps = [&](const Written& other) { return other.Overlaps(word); };
+            const Written& winner = *std::find_if(m_written.rbegin(), m_written.rend(), overlaps);
+            m_encoder.Warn(
+                m_encoder.m_warnings.Overlap,
+                QString(
+                    "the trace header words \"%1\" and \"%2\" share bytes, and \"%2\" has overwritten a value of \"%1\"")
+                    .arg(word.Name(), winner.Name()));
+            return;
+        }
+    }
+
+private:
+    using WordBytes = std::array<char, 4>;
+
+    struct Written
+    {
+        SegyWordLocation Location;
+        const SegyKeyWordInfo* Info = nullptr;
+        const char* FixedName = nullptr;
+        std::optional<WordBytes> WatchedBytes; ///< As written, for a value whose loss deserves a warning.
+
+        QString Name() const { return Info ? Info->Name() : FixedName; }
+        bool Overlaps(const Written& other) const
+        {
+            const qint64 distance = qint64{other.Location.StartByte} - Location.StartByte;
+            return distance < Location.Width() && -distance < other.Location.Width();
+        }
+    };
+
+    WordBytes BytesOf(SegyWordLocation word) const
+    {
+        WordBytes bytes{};
+        std::ranges::copy(m_bytes.subspan(word.StartByte - 1, word.Width()), bytes.begin());
+        return bytes;
+    }
+
+    const SegyTraceEncoder& m_encoder;
+    const SegyFormat& m_format;
+    const TraceHeaderValues& m_header;
+    WordValues m_values;
+    std::span<char> m_bytes;
+    QVarLengthArray<Written, 2 * SegyKeyWordCount> m_written;
+};
+
+SegyTraceEncoder::SegyTraceEncoder(const SegyFormat& format, const SeismicData& dataset,
+                                   const EncodingWarnings& warnings)
+    : m_format(format), m_dataset(dataset), m_warnings(warnings),
+      m_sequenceField(format.FindField(QLatin1String("Sequential trace"))),
+      m_fieldFileField(format.FindField(QLatin1String("Field File Number")))
+{}
+
+void SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const
+{
+    const bool isDead = (trace.Header.TraceType & (LiveTraceType | DeadTraceType)) == DeadTraceType;
+    trace.Header.TraceType = isDead ? DeadTraceType : LiveTraceType;
+    trace.Header.TraceNumber = traceNumber;
+
+    const qint64 headerSize = std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes));
+    EncodeHeader(trace.Header, bytes.first(headerSize));
+
+    const std::span<const double> samples =
+        trace.Samples().first(std::clamp(m_dataset.SamplesPerTrace, 0, trace.SampleCount()));
+    if (!EncodeSamples(samples, m_dataset.SampleFormatCode, m_format.Endian(), bytes.subspan(headerSize)))
+        Warn(m_warnings.ClippedSample,
+             "samples are too large for the integer sample format and were clipped");
+}
+
+void SegyTraceEncoder::EncodeHeader(const TraceHeaderValues& header, std::span<char> bytes) const
+{
+    std::ranges::fill(bytes, 0);
+    HeaderWriter writer(*this, header, bytes);
+    const auto putYielding = [&writer](bool inUse) {
+        for (const SegyKeyWord word : YieldingWords) {
+            if (const SegyKeyWordInfo& info = KeyWordInfo(word); writer.IsInUse(info) == inUse)
+                writer.Put(info);
+        }
+    };
+
+    putYielding(false);
+    PutFixedWords(header, writer);
+    for (const SegyKeyWord word : FirmWords)
+        writer.Put(KeyWordInfo(word));
+    putYielding(true);
+    writer.WarnOfOverlap();
+}
+
+void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWriter& writer) const
+{
+    writer.PutFixed("Trace number", TraceNumberWord, header.TraceNumber);
+    writer.PutFixed("Number of samples", SampleCountWord, m_dataset.SamplesPerTrace);
+    writer.PutFixed("Sample interval", SampleIntervalWord, WholeMicroseconds(m_dataset.SampleInterval));
+    writer.PutFixed("Trace type", TraceTypeWord, header.TraceType);
+    if (m_sequenceField)
+        writer.PutFixed("Sequential trace", m_sequenceField->Location, header.TraceNumber);
+    if (m_fieldFileField)
+        writer.PutFixed("Field File Number", m_fieldFileField->Location, header.FieldFile);
+}
+
+void SegyTraceEncoder::Warn(const Once& once, const QString& text) const
+{
+    if (once.First())
+        m_dataset.Console()->Warning(text + " in file: " + m_dataset.DataFileName());
+}

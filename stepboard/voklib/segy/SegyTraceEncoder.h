@@ -1,0 +1,42 @@
+// Turns a trace into the bytes of a SEG-Y file. Like a decoder, it is a view that serves any number of
+// threads.
+//
+// Several words of the standard layout share bytes. The rarer ones therefore yield: one that the dataset
+// does not carry, or whose value is 0, is written before all others and may be overwritten.
+#pragma once
+
+#include "base/Once.h"
+#include "voklib/segy/SegyFormat.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <span>
+
+/// What a dataset says once of the values that its file cannot hold.
+struct EncodingWarnings
+{
+    Once ClippedSample;
+    Once CutWord;
+    Once Overlap;
+};
+
+class SegyTraceEncoder
+{
+public:
+    SegyTraceEncoder(const SegyFormat& format, const SeismicData& dataset, const EncodingWarnings& warnings);
+
+    /// Fills all of `bytes`. The trace gets its number, and its type becomes plainly live or dead.
+    void Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const;
+
+private:
+    class HeaderWriter;
+
+    void EncodeHeader(const TraceHeaderValues& header, std::span<char> bytes) const;
+    void PutFixedWords(const TraceHeaderValues& header, HeaderWriter& writer) const;
+    void Warn(const Once& once, const QString& text) const;
+
+    const SegyFormat& m_format;
+    const SeismicData& m_dataset;
+    const EncodingWarnings& m_warnings;
+    const SegyHeaderField* m_sequenceField;
+    const SegyHeaderField* m_fieldFileField;
+};

@@ -1,0 +1,174 @@
+#include "SegyFixture.h"
+
+using SegyCodec = SegyFixture;
+
+TEST_F(SegyCodec, UnusedWordsYieldToThoseThatShareTheirBytes)
+{
+    const TraceHeaderValues read = RoundTrip({.CmpDatum = 300, .ReceiverLocation = 70000});
+    EXPECT_EQ(HeaderHex(115, 2), "0004");
+    EXPECT_EQ(read.CmpDatum, 300);
+    EXPECT_EQ(read.ReceiverLocation, 70000);
+
+    // The words that shared them have now read something; a plain copy must not put that back over a change.
+    EXPECT_EQ(read.ReceiverOrientation, 300);
+    TraceHeaderValues changed = read;
+    changed.ReceiverLocation = 5;
+    shape.SamplesPerTrace = 9;
+    EXPECT_EQ(RoundTrip(changed).ReceiverLocation, 5);
+    EXPECT_EQ(HeaderHex(115, 2), "0009");
+    EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(SegyCodec, AnOverlapThatLosesAValueIsWarnedOfOnce)
+{
+    struct Case
+    {
+        TraceHeaderKeyMap Keys;
+        TraceHeaderValues Header;
+        Key Loser, Winner;
+    };
+    const Case cases[] = {
+        {{}, {.CmpDatum = 300, .ReceiverOrientation = 45}, Key::ReceiverOrientation, Key::CmpDatum},
+        {{Key::ReceiverLocation, Key::SliceNumber},
+         {.ReceiverLocation = 7, .SliceNumber = 3},
+         Key::ReceiverLocation,
+         Key::SliceNumber},
+        {{Key::VspTrueDepth, Key::VspOneWayTime},
+         {.VspTrueDepth = 900, .VspOneWayTime = 400},
+         Key::VspTrueDepth,
+         Key::VspOneWayTime},
+    };
+    for (const Case& each : cases) {
+        console.Clear();
+        shape.HeaderKeys = each.Keys;
+        Write({each.Header, each.Header});
+        ASSERT_EQ(console.Warnings().size(), 1);
+        EXPECT_TRUE(console.Warnings()[0].contains('"' + TraceHeaderKeyName(each.Winner) +
+                                                   "\" has overwritten a value of \"" +
+                                                   TraceHeaderKeyName(each.Loser)))
+            << console.Text();
+        EXPECT_EQ(RoundTrip(each.Header).Value(each.Winner), each.Header.Value(each.Winner));
+    }
+}
+
+TEST_F(SegyCodec, AValueTooLargeForItsScalarGetsACoarserOne)
+{
+    const TraceHeaderValues read = RoundTrip({.SourceNorthing = 6543210.987,
+                                              .SourceElevation = 12.34F,
+                                              .StaticTime = 40,
+                                              .SourceStatic = -1.25,
+                                              .CoordinateScalar = -1000,
+                                              .ElevationScalar = -100});
+    EXPECT_EQ(read.TimeScalar, -100);
+    EXPECT_EQ(read.StaticTime, 40);
+    EXPECT_EQ(read.SourceStatic, -1.25);
+    EXPECT_EQ(read.CoordinateScalar, -100);
+    EXPECT_EQ(read.SourceNorthing, 6543210.99);
+    EXPECT_EQ(read.ElevationScalar, -100);
+    EXPECT_EQ(read.SourceElevation, 12.34F);
+    EXPECT_EQ(RoundTrip({.StaticTime = 1e6, .TimeScalar = 0}).TimeScalar, 100);
+    EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(SegyCodec, WhatDoesNotFitIsCutOrClippedWithOneWarningEach)
+{
+    format.SampleFormatWord = {format.SampleFormatWord.Location, true, SampleFormat::Int16};
+    SeismicRecord record = RecordOf({{.Offset = 12.9F, .Fold = 65537}, {.Fold = 70000}});
+    for (SeismicTrace& trace : record)
+        trace.SetSamplesDouble(std::array{40000.0, -1e99, -2.9, std::nan("")});
+    ASSERT_TRUE(Create().WriteRecord(record));
+    EXPECT_THAT(console.WarningText(), testing::AllOf(HasSubstr("\"Fold\""), HasSubstr("clipped")));
+    EXPECT_EQ(console.Warnings().size(), 2);
+
+    SegyData data = OpenPlain();
+    const SeismicTrace trace = Read(data)[0];
+    EXPECT_THAT(SamplesOf(trace), ElementsAre(32767, -32768, -2, 0));
+    EXPECT_EQ(trace.Header.Fold, 1);
+    EXPECT_EQ(trace.Header.Offset, 12);
+}
+
+TEST_F(SegyCodec, WordsFollowTheFormat)
+{
+    using enum SegyDataType;
+    format.Word(SegyKeyWord::Offset) = {37, IbmFloat};
+    format.Word(SegyKeyWord::SourceEasting) = {73, IeeeFloat};
+    format.Word(SegyKeyWord::Channel) = {238, Int32}; // Sticks out.
+    format.Word(SegyKeyWord::TimeScalar) = {0, Int16};
+    format.Word(SegyKeyWord::UserDefined1).DataType = Int8;
+    format.AddField({"Field File Number", "", {205, Int16}});
+    const auto signallingNan = std::bit_cast<float>(0xFF800001);
+
+    const TraceHeaderValues read = RoundTrip({.FieldFile = 258,
+                                              .Channel = 5,
+                                              .SourceEasting = 0.5,
+                                              .Offset = -118.625,
+                                              .StaticTime = 12,
+                                              .UserDefined1 = 1.5,
+                                              .UserDefined2 = signallingNan});
+    EXPECT_EQ(HeaderHex(37, 4), "c276a000");
+    EXPECT_EQ(HeaderHex(121, 8), "3fc00000ff800001");
+    EXPECT_EQ(HeaderHex(205, 2), "0102");
+    EXPECT_EQ(HeaderHex(237, 4), "00000000");
+    EXPECT_EQ(read.Offset, -118.625);
+    EXPECT_EQ(read.SourceEasting, 0.5);
+    EXPECT_EQ(read.Channel, 0);
+    EXPECT_EQ(read.StaticTime, 12);
+    EXPECT_EQ(read.UserDefined1, 1.5);
+    EXPECT_EQ(std::bit_cast<quint32>(read.UserDefined2), 0xFF800001);
+}
+
+TEST_F(SegyCodec, DeadTracesAreDroppedByOneTestAndMarkedByAnother)
+{
+    const Headers headers = {
+        {.TraceType = 0}, {.TraceType = 2}, {.TraceType = 3}, {.TraceType = 6}, {.TraceType = 9}};
+    SeismicRecord record = RecordOf(headers);
+    ASSERT_TRUE(Create().WriteRecord(record));
+    EXPECT_THAT(ValuesOf(record, Key::TraceType), ElementsAre(1, 2, 1, 2, 1));
+    EXPECT_EQ(record[4].Header.BytePosition, DataStart + 4 * TraceLength);
+
+    SegyData data = Create();
+    data.WriteDeadTraces = false;
+    record = RecordOf(headers);
+    SeismicRecord allDead = RecordOf({headers[1]});
+    ASSERT_TRUE(data.WriteRecord(record) && data.WriteRecord(allDead));
+    EXPECT_THAT(ValuesOf(record, Key::TraceNumber), ElementsAre(1, 0, 0, 0, 2));
+    EXPECT_EQ(data.TotalTraces, 2);
+    EXPECT_EQ(data.Records, 1);
+}
+
+TEST_F(SegyCodec, FixedPointSamplesAreZerosWithOneWarning)
+{
+    Write({{.FieldFile = 3}, {.FieldFile = 4}});
+    Patch(path, 3225, "0004");
+    SegyData data = OpenPlain();
+    EXPECT_THAT(SamplesOf(Read(data)[1]), ElementsAre(0, 0, 0, 0));
+    EXPECT_EQ(console.Warnings().size(), 1);
+}
+
+TEST_F(SegyCodec, TheAnalysersDecoderFollowsLaterChanges)
+{
+    format.SampleFormatWord = {format.SampleFormatWord.Location, true, SampleFormat::Int16};
+    const TraceHeaderValues header{.FieldFile = 1,
+                                   .Channel = -9,
+                                   .ReceiverElevation = 1.5,
+                                   .ReceiverDatum = 2.5,
+                                   .ElevationScalar = -10};
+    Write({header, header});
+
+    SegyData data = OpenPlain();
+    SeismicTrace trace(data);
+    QByteArray bytes;
+    ASSERT_TRUE(data.DecodeTraceHeader(bytes, trace));
+    EXPECT_EQ(bytes.toHex(), HeaderHex(1, 248));
+    EXPECT_EQ(trace.Header.ReceiverElevation, 1.5);
+    EXPECT_EQ(trace.Header.ReceiverDatum, 25);
+    EXPECT_EQ(trace.MaximumAbsoluteSample, 9);
+
+    data.Format().Word(SegyKeyWord::FieldFile).StartByte = 13;
+    data.SampleFormatCode = SampleFormat::Int32;
+    ASSERT_TRUE(data.DecodeTraceHeader(bytes, trace));
+    EXPECT_EQ(trace.Header.FieldFile, -9);
+    EXPECT_THAT(SamplesOf(trace), ElementsAre(0x1FFF7, 0, 0, 0));
+    EXPECT_FALSE(data.DecodeTraceHeader(bytes, trace));
+    EXPECT_EQ(data.Status(), DeviceStatus::Success);
+}

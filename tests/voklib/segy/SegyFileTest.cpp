@@ -1,0 +1,315 @@
+#include "SegyFixture.h"
+
+#include <QDir>
+
+#include <thread>
+
+using SegyFile = SegyFixture;
+
+TEST_F(SegyFile, TheHeadersOfANewFile)
+{
+    format.SetDefaults(true);
+    format.ByteOrder = SegyByteOrder::NotSet;
+    format.TextHeaderCode = SegyTextCode::Ascii;
+    format.TextHeaderText = "format's";
+    format.MeasurementSystemWord.OverrideValue = 2;
+    shape.CurrentFileTextHeader = "dataset's";
+    shape.SortKeys = ByCmp;
+    ASSERT_TRUE(Create(OpenMode::Rewrite).IsValid());
+
+    QByteArray expected = QByteArray("format's").leftJustified(DataStart, '\0');
+    expected.replace(3216, 10, QByteArray::fromHex("07d0 0000 0004 0000 0005"));
+    expected.replace(3254, 2, QByteArray::fromHex("0002"));
+    expected.replace(3509, 14, QByteArray::fromHex("1eaf 0003 000a 0000 0000 0000 0002"));
+    EXPECT_EQ(ReadFileBytes(path).toHex(), expected.toHex());
+
+    const SegyData data = OpenPlain();
+    EXPECT_EQ(data.TextHeader(), "format's");
+    EXPECT_EQ(data.BinaryHeader().SortBlock, (SortKeyBlock{ByCmp, 2}));
+    EXPECT_EQ(data.Format().ByteOrder, SegyByteOrder::BigEndian);
+}
+
+TEST_F(SegyFile, AnUnknownSampleFormatIsReadAsIeee)
+{
+    const std::tuple<const char*, SegyByteOrder, int> cases[] = {{"0600", SegyByteOrder::LittleEndian, 1},
+                                                                 {"0000", SegyByteOrder::BigEndian, 2}};
+    for (const auto& [code, order, warnings] : cases) {
+        Write({});
+        Patch(path, 3225, code);
+        console.Clear();
+        const SegyData data = OpenPlain();
+        EXPECT_EQ(data.Format().ByteOrder, order);
+        EXPECT_EQ(data.SampleFormatCode, SampleFormat::IeeeFloat);
+        EXPECT_EQ(console.Warnings().size(), warnings);
+    }
+}
+
+TEST_F(SegyFile, CountsAndIntervalsAreUnsignedAndTheIndexKnowsALargerInterval)
+{
+    shape.SamplesPerTrace = 40000;
+    shape.SampleInterval = 50;
+    Write({{}});
+    EXPECT_EQ(OpenPlain().SamplesPerTrace, 40000);
+    EXPECT_EQ(OpenPlain().SampleInterval, 50);
+
+    shape.SampleInterval = 500;
+    WriteIndexed({{}});
+    EXPECT_EQ(OpenIndexed().SampleInterval, 500);
+    EXPECT_EQ(console.WarningText(), "");
+
+    const QByteArray before = ReadFileBytes(path);
+    shape.SamplesPerTrace = 65536;
+    EXPECT_FALSE(Create().IsValid());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("65536 samples"));
+    EXPECT_TRUE(ReadFileBytes(path) == before);
+}
+
+TEST_F(SegyFile, OverridesReplaceTheWords)
+{
+    Write({{.FieldFile = 1}, {.FieldFile = 2}});
+    Patch(path, 3217, "0001 0000 7000 0000 0001");
+    format.SamplesPerTraceWord = {format.SamplesPerTraceWord.Location, true, 4};
+    format.SampleIntervalWord.Override = true;
+    format.SampleFormatWord.Override = true;
+
+    SegyData data = OpenPlain();
+    EXPECT_EQ(data.SampleInterval, 2);
+    EXPECT_THAT(SamplesOf(Read(data)[1]), ElementsAre(2, 0, 0, 0));
+    SeismicRecord shorter(0, 1, 2);
+    ASSERT_TRUE(data.ReadRecordAt(shorter, 1));
+    EXPECT_THAT(SamplesOf(shorter[1]), ElementsAre(2));
+    EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(SegyFile, HeadersThatCannotBeTrueAreRefused)
+{
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { QFile::resize(path, 3599); }, "longer than the file"},
+        {[&] { Patch(path, 3501, "0100 0000 0001"); }, "longer than the file"},
+        {[&] { Patch(path, 3501, "0100 0000 ffff"); }, "negative"},
+        {[&] { format.TextHeaderSize = -1; }, "bad header size"},
+        {[&] {
+             format.SamplesPerTraceWord = {{}, true, -5};
+         },
+         "-5 samples"},
+        {[&] {
+             format.SamplesPerTraceWord = {{}, true, 400'000'000};
+         },
+         "cannot be those"},
+    };
+    for (const auto& [damage, error] : cases) {
+        format = {};
+        Write({{}});
+        damage();
+        console.Clear();
+        const SegyData data = OpenPlain();
+        EXPECT_FALSE(data.IsValid());
+        EXPECT_NE(data.Status(), DeviceStatus::Success);
+        EXPECT_THAT(console.ErrorText(), testing::AllOf(HasSubstr(error), HasSubstr("line.sgy")));
+    }
+}
+
+TEST_F(SegyFile, APartialLastTraceIsLeftOutAndNothingIsAppendedAfterIt)
+{
+    Write(ShuffledShots(1, 3));
+    QFile::resize(path, DataStart + 2 * TraceLength + 100);
+    SegyData data = OpenPlain();
+    EXPECT_EQ(Read(data).TraceCount(), 2);
+    data.TracesPerRecord = 5;
+    EXPECT_EQ(Read(data).TraceCount(), 2);
+    ASSERT_TRUE(data.RebuildIndex({}));
+    EXPECT_EQ(OpenIndexed().TotalTraces, 2);
+    EXPECT_EQ(console.Warnings().size(), 1);
+
+    EXPECT_FALSE(SegyData(&console, path, SegyData::Appending{}, data).IsValid());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("partial last trace"));
+}
+
+TEST_F(SegyFile, AFileThatShrinksWhileOpenFailsReadsAndScans)
+{
+    WriteIndexed(ShuffledShots(1, 3));
+    SegyData data = OpenPlain();
+    QFile::resize(path, DataStart + 2 * TraceLength + 1);
+
+    SeismicRecord record(&data);
+    EXPECT_FALSE(data.ReadRecord(record));
+    EXPECT_FALSE(data.ReadTraceAt(record[0], 1, 3));
+    EXPECT_FALSE(data.RebuildIndex({}));
+    EXPECT_EQ(data.Status(), DeviceStatus::ReadFailed);
+    EXPECT_FALSE(data.IsIndexed() || QFile::exists(indexPath));
+    EXPECT_EQ(console.Errors().filter("line.sgy").size(), 3);
+}
+
+TEST_F(SegyFile, AFileOfNoSamplesOpensButIsNotIndexed)
+{
+    shape.SamplesPerTrace = 0;
+    Write({{.FieldFile = 4}});
+    SegyData data = OpenPlain();
+    EXPECT_THAT(ValuesOf(Read(data), Key::FieldFile), ElementsAre(4));
+    EXPECT_FALSE(data.RebuildIndex({}));
+    EXPECT_THAT(console.ErrorText(), HasSubstr("no samples"));
+}
+
+TEST_F(SegyFile, TracesByPositionWithoutAnIndex)
+{
+    Write({{.Channel = 1}, {.Channel = 2}, {.Channel = 3}, {.Channel = 4}, {.Channel = 5}});
+    SegyData data = OpenPlain();
+    SeismicTrace trace(data);
+    EXPECT_TRUE(data.SeekTrace(4) && data.ReadTrace(trace) && data.ReadTrace(trace));
+    EXPECT_EQ(trace.Header.TraceNumber, 5);
+    EXPECT_FALSE(data.ReadTrace(trace) || data.ReadTraceAt(trace, 1, 6) || data.SeekRecord(2));
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_FALSE(data.SeekRecord(0) || data.SeekTrace(0) || data.SeekTrace(6));
+    EXPECT_EQ(console.Errors().size(), 3);
+    EXPECT_EQ(data.Status(), DeviceStatus::BadRequest);
+
+    data.Records = 3;
+    data.TracesPerRecord = 2;
+    EXPECT_THAT(ValuesOf(Read(data, 3), Key::Channel), ElementsAre(5));
+    EXPECT_TRUE(data.SeekRecord(2) && data.ReadTraceOfRecord(trace, 2));
+    EXPECT_EQ(trace.Header.Channel, 4);
+}
+
+TEST_F(SegyFile, RecordsAreRewrittenWhereTheyLie)
+{
+    SegyData data = Create(OpenMode::Rewrite);
+    data.WriteDeadTraces = false;
+    const auto writeAt = [&](int number, const Headers& headers) {
+        SeismicRecord record = RecordOf(headers);
+        return data.WriteRecordAt(record, number);
+    };
+    ASSERT_TRUE(writeAt(1, {{.Channel = 1}}));
+    ASSERT_TRUE(writeAt(2, {{.TraceType = DeadTraceType, .Channel = 2}, {.Channel = 3}}));
+    ASSERT_TRUE(writeAt(9, {{.Channel = 4}}));
+    ASSERT_TRUE(writeAt(2, {{.Channel = 5}, {.Channel = 6}}));
+    ASSERT_TRUE(writeAt(4, {}));
+    EXPECT_FALSE(writeAt(1, {{.Channel = 7}, {.Channel = 8}}));
+    EXPECT_THAT(ValuesOf(Read(data, 2), Key::Channel), ElementsAre(5, 6));
+
+    SeismicRecord last = RecordOf({{.Channel = 9}});
+    ASSERT_TRUE(data.WriteRecord(last) && data.WriteTrace(last[0]));
+    EXPECT_EQ(std::tuple(data.Records, data.TotalTraces, data.TracesPerRecord), std::tuple(5, 6, 2));
+    SegyData reopened = OpenPlain();
+    EXPECT_THAT(ValuesOf(Read(reopened), Key::Channel), ElementsAre(1, 5, 6, 4, 9, 9));
+}
+
+TEST_F(SegyFile, AFullDiskFailsTheWriteAndLeavesWholeRecords)
+{
+    SeismicRecord record = RecordOf(ShuffledShots(1, 2));
+    {
+        const FullDisk full(3300);
+        EXPECT_FALSE(Create().IsValid());
+        EXPECT_THAT(console.ErrorText(), HasSubstr("failed to write segy binary header."));
+    }
+    const FullDisk full(DataStart + 3 * TraceLength + 10);
+    SegyData data = Create();
+    EXPECT_TRUE(data.WriteRecord(record));
+    EXPECT_FALSE(data.WriteRecord(record));
+    EXPECT_EQ(data.Status(), DeviceStatus::WriteFailed);
+    EXPECT_EQ(data.TotalTraces, 2);
+    EXPECT_EQ(ReadFileBytes(path).size(), DataStart + 2 * TraceLength);
+}
+
+TEST_F(SegyFile, AppendingAddsToALikeDatasetOnly)
+{
+    WriteIndexed(ShuffledShots(2, 3));
+    DatasetDescription incoming = OpenIndexed().Description();
+    {
+        SegyData data(&console, path, SegyData::Appending{}, incoming);
+        SeismicRecord record = RecordOf({{.FieldFile = 1, .Channel = 4}, {.FieldFile = 0}});
+        EXPECT_EQ(data.CurrentRecord(), 3);
+        ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close() && data.WriteIndex());
+    }
+    SegyData data = OpenIndexed();
+    EXPECT_EQ(data.Records, 3);
+    EXPECT_THAT(ValuesOf(Read(data, 2), Key::Channel), ElementsAre(1, 2, 3, 4));
+
+    incoming.Dimension = 3;
+    EXPECT_FALSE(SegyData(&console, path, SegyData::Appending{}, incoming).IsValid());
+    EXPECT_EQ(
+        console.Errors(),
+        QStringList{
+            "survey dimension for new output does not match \nexisting dataset for appending to file: " +
+            path});
+    EXPECT_FALSE(SegyData(&console, folder.Path("none.sgy"), SegyData::Appending{}, incoming).IsValid());
+    EXPECT_FALSE(QFile::exists(folder.Path("none.sgy")));
+}
+
+TEST_F(SegyFile, AListOfFilesGivesOneRecordEach)
+{
+    for (const auto& [name, samples, channels] :
+         {std::tuple{"b.sgy", 1, 3}, {"a.sgy", 2, 2}, {"c.segy", 2, 1}}) {
+        path = folder.Path(name);
+        shape.SamplesPerTrace = samples;
+        Write(Headers(channels, {.FieldFile = channels, .Channel = 7}));
+    }
+    QDir(folder.Path()).mkdir("d.sgy");
+
+    SegyData data(&console, folder.Path("a.sgy"), SegyData::FileList{}, format);
+    SeismicRecord record(&data);
+    ASSERT_TRUE(data.ReadNextRecord(record, data.CurrentRecord()));
+    EXPECT_THAT(SamplesOf(record[1]), ElementsAre(2, 7));
+    ASSERT_TRUE(data.ReadNextRecord(record, data.CurrentRecord()));
+    EXPECT_EQ(record.RecordNumber, 2);
+    EXPECT_THAT(SamplesOf(record[2]), ElementsAre(3, 0));
+    EXPECT_THAT(console.WarningText(), HasSubstr("padded with zeros"));
+    EXPECT_EQ(data.NumberOfRecords(), 2);
+    EXPECT_FALSE(data.ReadNextRecord(record, data.CurrentRecord()));
+}
+
+TEST_F(SegyFile, ThreadsThatReadAndEncodeAtOnceCopyTheFileExactly)
+{
+    constexpr int threadCount = 8;
+    WriteIndexed(ShuffledShots(threadCount, 200));
+    SegyData input = OpenIndexed();
+
+    const auto copy = [&](const QString& name, bool inParallel) {
+        SegyData output(&console, folder.Path(name), OpenMode::Write, format, input);
+        std::vector<SeismicRecord> records(threadCount);
+        std::vector<EncodedRecord> encoded(threadCount);
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < threadCount; ++i) {
+            threads.emplace_back([&, i] {
+                EXPECT_TRUE(input.ReadRecordAt(records[i], i + 1));
+                output.EncodeRecord(records[i], encoded[i]);
+            });
+            if (!inParallel)
+                threads.clear();
+        }
+        threads.clear();
+        for (const EncodedRecord& record : encoded)
+            EXPECT_TRUE(output.AppendRecord(record));
+        return folder.Read(name);
+    };
+    const QByteArray inTurn = copy("one.sgy", false);
+    EXPECT_EQ(inTurn.size(), ReadFileBytes(path).size());
+    EXPECT_TRUE(copy("many.sgy", true) == inTurn);
+}
+
+TEST_F(SegyFile, PositionsBeyondFourGigabytes)
+{
+    // The file is nearly all holes, and its index is made by hand so that nobody has to read them.
+    constexpr int holes = 17'000;
+    shape.SamplesPerTrace = 65'000;
+    shape.SortKeys = {.Primary = Key::TraceNumber, .Flag = RecordFlag::OnEachTrace};
+    WriteIndexed({});
+    const SegyLayout layout{DataStart, 240 + 4 * 65'000, holes};
+    ASSERT_GT(layout.DataEnd(), 1LL << 32);
+    ASSERT_TRUE(QFile::resize(path, layout.DataEnd()));
+    SeismicRecord record = RecordOf({{.FieldFile = 5, .Channel = 6}});
+    ASSERT_TRUE(SegyData(&console, path, OpenMode::Update, format).WriteRecord(record));
+
+    SegyIndexFile index;
+    ASSERT_TRUE(index.Read(&console, indexPath, IndexMode::FullRead));
+    index.Properties.Description.TotalTraces = holes + 1;
+    index.Rows = TraceHeadersList(index.Keys.ColumnCount(), holes + 1);
+    for (int trace = 0; trace <= holes; ++trace)
+        index.Keys.FillRow({.BytePosition = layout.BytePosition(trace), .TraceNumber = trace + 1},
+                           index.Rows.Row(trace));
+    ASSERT_TRUE(index.Write(&console, indexPath));
+
+    SegyData data = OpenIndexed();
+    const SeismicTrace last = Read(data, holes + 1)[0];
+    EXPECT_EQ(last.Header.BytePosition, layout.DataEnd());
+    EXPECT_TRUE(SamplesOf(last) == SamplesOf(record[0]));
+}

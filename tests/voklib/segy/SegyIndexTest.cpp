@@ -1,0 +1,286 @@
+#include "SegyFixture.h"
+
+#include <QDir>
+
+class SegyIndexTest : public SegyFixture
+{
+protected:
+    /// After the signature, the name "line.sgy", the reserved values and the format.
+    static constexpr int PropertiesStart = 8 + 20 + 12 + 607;
+    static constexpr int CellSize = 13;
+
+    void ExpectRefusal(const char* error)
+    {
+        console.Clear();
+        const SegyData data = OpenIndexed();
+        EXPECT_FALSE(data.IsValid() || data.IsIndexed());
+        EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
+        EXPECT_THAT(console.Text(), HasSubstr(error));
+    }
+};
+
+TEST_F(SegyIndexTest, ShuffledShotsComeInCmpOrder)
+{
+    WriteIndexed(ShuffledShots(10, 24));
+    SegyData data = OpenIndexed();
+    EXPECT_EQ(data.Records, 10);
+    ASSERT_TRUE(data.SortRecords(SortOrder::Cmp));
+    EXPECT_EQ(std::tuple(data.NumberOfRecords(), data.TracesPerRecord, data.Index()->FewestTraces()),
+              std::tuple(42, 10, 1));
+
+    int traces = 0;
+    for (int number = 42; number >= 1; --number) {
+        const SeismicRecord record = Read(data, number);
+        EXPECT_EQ(record.RecordNumber, number);
+        EXPECT_THAT(ValuesOf(record, Key::Cmp), testing::Each(number + 2));
+        EXPECT_TRUE(std::ranges::is_sorted(ValuesOf(record, Key::Offset)));
+        for (const SeismicTrace& trace : record)
+            EXPECT_THAT(SamplesOf(trace), ElementsAre(trace.Header.FieldFile, trace.Header.Channel, 0, 0));
+        traces += record.TraceCount();
+    }
+    EXPECT_EQ(traces, 240);
+
+    SeismicTrace trace(data), fromIndex;
+    ASSERT_TRUE(data.ReadTraceAt(trace, 5, 2) && data.HeaderFromIndexAt(fromIndex, 5, 2));
+    EXPECT_EQ(trace, Read(data, 5)[1]);
+    EXPECT_EQ(fromIndex.Header.BytePosition, trace.Header.BytePosition);
+    EXPECT_FALSE(data.HeaderFromIndexAt(fromIndex, 1, 2) || data.HeaderFromIndex(fromIndex, 240));
+    EXPECT_FALSE(data.ReadTraceAt(trace, 1, 2) || data.SeekRecordTrace(1, 1));
+}
+
+TEST_F(SegyIndexTest, TheFileHasItsFixedLayout)
+{
+    shape.Kind = DatasetKind::Seismic;
+    shape.HeaderKeys = {};
+    WriteIndexed({{.FieldFile = 7, .Channel = 8, .Attribute = 5, .SliceNumber = 3, .GatherIndex = 9}});
+
+    const QByteArray bytes = ReadFileBytes(indexPath);
+    const auto hex = [&](int start, int size) { return bytes.mid(start, size).toHex(); };
+    // The record has 47 integers, 122 reals and 4 flags.
+    constexpr int keysStart = PropertiesStart + 47 * 4 + 122 * 8 + 4;
+    constexpr int rowsStart = keysStart + 44 + 800;
+    EXPECT_EQ(hex(0, 14), "000003ed0000000c00000010006c");
+    EXPECT_EQ(hex(PropertiesStart, 16), "0000001f000000010000000100000004");
+    EXPECT_EQ(hex(PropertiesStart + 77, 16), "40140000000000004014000000000000");
+    EXPECT_EQ(hex(keysStart - 8, 12), "000000090000000900000005");
+    EXPECT_EQ(hex(rowsStart, 2 * CellSize), "000000060040ac2000000000000000000600401c000000000000");
+    EXPECT_EQ(bytes.size(), rowsStart + 5 * CellSize);
+}
+
+TEST_F(SegyIndexTest, TheDescriptionSurvives)
+{
+    shape = {.Kind = DatasetKind{96},
+             .Dimension = 3,
+             .GeometryAssigned = true,
+             .Stacked = true,
+             .ZeroOffsetGeometry = true,
+             .SamplesPerTrace = 4,
+             .SampleInterval = 0.1F,
+             .StartValue = 1,
+             .SortKeys = ByCmp,
+             .GroupInterval = 2,
+             .CmpInterval = 3,
+             .CmpNumberIncrement = 4,
+             .Grid = {5.1, 6.1, 0.6, 0.8, -7, 8, 9, 10, 11, 12},
+             .SliceSpacing = 13,
+             .FrequencyIncrement = 14,
+             .AxisCount = 15,
+             .PanelAxisFirst = 16,
+             .PanelAxisLast = 17,
+             .TraceKey = Key::Cmp,
+             .TraceKeyCount = 18,
+             .TraceKeyFirst = 19,
+             .TraceKeyLast = 20};
+    format.ByteOrder = SegyByteOrder::NotSet;
+    Headers headers(2, {.ElevationScalar = -100});
+    for (int code = 1; code < TraceHeaderKeyCount; ++code)
+        headers[1].SetField(Key{code}, code % 30 + 1);
+    headers[1].CmpElevation = 12.34F;
+
+    SegyData written = Create();
+    SeismicRecord record = RecordOf(headers);
+    ASSERT_TRUE(written.WriteRecord(record) && written.RebuildIndex({Key::CmpElevation}));
+    const SegyData read = OpenIndexed();
+    EXPECT_EQ(read.Format().ByteOrder, SegyByteOrder::BigEndian);
+    EXPECT_EQ(read.MaxHeaderValue(Key::CmpElevation), 12.34F);
+    EXPECT_EQ(read.HeaderKeys.ValueOf(read.Index()->Rows().Row(1), Key::CmpElevation), 12.34F);
+    EXPECT_EQ(read.MaximumAbsoluteAmplitude, 3);
+    EXPECT_EQ(read.LastFrequency(), 8);
+    EXPECT_EQ(std::tuple(read.Grid, read.AxisCount, read.TraceKeyLast), std::tuple(shape.Grid, 15, 20.F));
+
+    written.Ranges[Key::UserDefined8] = {};
+    EXPECT_TRUE(read.Description() == written.Description());
+}
+
+TEST_F(SegyIndexTest, AScanInManyBlocksSeesEveryTrace)
+{
+    shape.SamplesPerTrace = 4000;
+    Headers headers = ShuffledShots(30, 30);
+    headers[700].Offset = -5;
+    WriteIndexed(headers);
+    EXPECT_EQ(console.Messages().size(), 100);
+    EXPECT_EQ(console.Messages().last(), "Scan of traces: 900  completed");
+
+    const SegyData data = OpenIndexed();
+    EXPECT_EQ(data.Ranges[Key::Offset], (HeaderRange{-5, 750}));
+    EXPECT_EQ(data.Ranges[Key::TraceNumber], (HeaderRange{1, 900}));
+    for (int trace = 0; trace < 900; ++trace)
+        ASSERT_EQ(data.HeaderKeys.ValueOf(data.Index()->Rows().Row(trace), Key::Cmp), headers[trace].Cmp);
+}
+
+TEST_F(SegyIndexTest, AnEmptyIndexIsFilledWhenItIsWritten)
+{
+    SegyData data = Create();
+    SeismicRecord record = RecordOf(ShuffledShots(3, 2));
+    ASSERT_TRUE(data.CreateIndex({Key::Cmp}) && data.WriteIndex());
+    EXPECT_EQ(OpenIndexed().NumberOfRecords(), 0);
+
+    ASSERT_TRUE(data.WriteRecord(record) && data.SetSortKeys(ByCmp) && data.WriteIndex());
+    EXPECT_EQ(OpenIndexed().NumberOfRecords(), 6);
+    EXPECT_EQ(console.ErrorText(), "");
+}
+
+TEST_F(SegyIndexTest, AHeaderOnlyIndexDescribesButNeitherReadsNorWrites)
+{
+    WriteIndexed(ShuffledShots(3, 2));
+    SegyData data = OpenIndexed(IndexMode::HeaderOnly);
+    SeismicRecord record;
+    EXPECT_EQ(std::tuple(data.Records, data.Index()->MostTraces(), data.SortKeys), std::tuple(3, 2, ByShot));
+    EXPECT_FALSE(data.ReadRecordAt(record, 1) || data.WriteIndex());
+    EXPECT_EQ(console.Errors().size(), 2);
+}
+
+TEST_F(SegyIndexTest, OnlyTheFileNamesSuffixIsCut)
+{
+    EXPECT_EQ(SegyIndex::IndexPath("/d.indx/v1.2/line"), "/d.indx/v1.2/line.indx");
+    EXPECT_EQ(SegyIndex::BackupPath("/d/a.b.segy"), "/d/a.b.indxbak");
+    EXPECT_EQ(SegyIndex::DataPath("/d/line1.indx"), "/d/line1.sgy");
+    EXPECT_EQ(SegyIndex::DataPath("/d.indx/line1.segy"), "/d.indx/line1.segy");
+
+    WriteIndexed({{}});
+    ASSERT_TRUE(QFile::rename(path, folder.Path("new.sgy")) &&
+                QFile::rename(indexPath, folder.Path("new.indx")));
+    EXPECT_TRUE(SegyData(&console, folder.Path("new.indx"), IndexMode::FullRead).IsValid());
+
+    path = indexPath;
+    SegyData namedLikeAnIndex = Create();
+    EXPECT_FALSE(namedLikeAnIndex.RebuildIndex({}));
+    namedLikeAnIndex.RemoveIndexFile();
+    EXPECT_EQ(ReadFileBytes(path).size(), DataStart);
+}
+
+TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
+{
+    const auto indexSize = [&] { return ReadFileBytes(indexPath).size(); };
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { QFile::remove(indexPath); }, "error opening index file."},
+        {[&] { Patch(indexPath, 1, "000003ec"); }, "does not appear to be a segy index file"},
+        {[&] { Patch(indexPath, 5, "0000000d"); }, "does not support version 13"},
+        {[&] { Patch(indexPath, 5, "0000000b"); }, "Old format index file"},
+        {[&] { QFile::resize(indexPath, indexSize() - 1); }, "damaged"},
+        {[&] { QFile::resize(indexPath, 900); }, "damaged"},
+        {[&] { Patch(indexPath, PropertiesStart + 5, "7fffffff"); }, "damaged"},
+        {[&] { Patch(indexPath, PropertiesStart + 13, "00000005"); }, "damaged"},
+        {[&] { Patch(indexPath, indexSize() - CellSize + 4, "0a"); }, "damaged"},
+        {[&] { Patch(indexPath, indexSize() - 7 * CellSize + 8, "ff"); }, "does not fit"},
+        {[&] { Write(ShuffledShots(2, 3)); }, "does not fit"},
+        {[&] { QFile::resize(path, DataStart + 4 * TraceLength - 1); }, "does not fit"},
+    };
+    for (const auto& [damage, error] : cases) {
+        WriteIndexed(ShuffledShots(2, 2));
+        damage();
+        ExpectRefusal(error);
+    }
+}
+
+TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
+{
+    WriteIndexed({{.Channel = 3, .GatherIndex = 9}});
+    QByteArray bytes = ReadFileBytes(indexPath);
+    const int keysStart = bytes.size() - 7 * CellSize - 800 - 60;
+    bytes.remove(keysStart - 8, 8); // The range of the gather index came with version 11.
+    for (const char version : {10, 9}) {
+        bytes[7] = version;
+        WriteFileBytes(indexPath, bytes);
+        SegyIndexFile file;
+        EXPECT_EQ(SegyIndex::ReadHeader(&console, path), version);
+        EXPECT_EQ(file.Read(&console, indexPath, IndexMode::FullRead), version == 10);
+        EXPECT_EQ(file.Keys, shape.HeaderKeys);
+    }
+    EXPECT_EQ(console.ErrorText(), "");
+}
+
+TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
+{
+    WriteIndexed(ShuffledShots(5, 5));
+    const QByteArray before = ReadFileBytes(indexPath);
+    SegyData data = OpenIndexed();
+    const FullDisk full(before.size() - 1);
+    EXPECT_FALSE(data.WriteIndex());
+    EXPECT_THAT(console.Text(),
+                HasSubstr("error writing index file trace sort list. - QFileDevice Error code"));
+    EXPECT_TRUE(ReadFileBytes(indexPath) == before);
+}
+
+TEST_F(SegyIndexTest, ABackupUndoesChangesOfTheSameDatasetOnly)
+{
+    shape.HeaderKeys = {Key::CmpEasting, Key::SourceEasting, Key::ReceiverEasting};
+    WriteIndexed({{.SourceEasting = 1000, .ReceiverEasting = 1100}, {.Channel = 1, .SourceEasting = 10}});
+    const QByteArray original = ReadFileBytes(indexPath);
+
+    SegyData data = OpenIndexed();
+    ASSERT_TRUE(data.BackupIndex() && data.ComputeCmpCoordinates() && data.BackupIndex());
+    SegyData changed = OpenIndexed();
+    EXPECT_THAT(ValuesOf(Read(changed), Key::CmpEasting), ElementsAre(1050, 5));
+    EXPECT_EQ(changed.Ranges[Key::CmpEasting], (HeaderRange{5, 1050}));
+
+    ASSERT_TRUE(data.RestoreIndex());
+    EXPECT_THAT(ValuesOf(Read(data), Key::CmpEasting), ElementsAre(0, 0));
+    EXPECT_TRUE(ReadFileBytes(indexPath) == original);
+
+    WriteIndexed({{}});
+    SegyData smaller = OpenIndexed();
+    EXPECT_FALSE(smaller.RestoreIndex());
+    EXPECT_EQ(smaller.TotalTraces, 1);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("does not fit"));
+
+    path = folder.Path("other.sgy");
+    WriteIndexed({{}, {}});
+    QFile::copy(indexPath + "bak", folder.Path("other.indxbak"));
+    EXPECT_FALSE(OpenIndexed().RestoreIndex());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("file name error"));
+    EXPECT_TRUE(SegyIndex::RemoveFiles(path));
+    EXPECT_EQ(QDir(folder.Path()).entryList({"other*"}), QStringList{"other.sgy"});
+}
+
+TEST_F(SegyIndexTest, MutatedFilesAreReadOrRefusedWithAReason)
+{
+    WriteIndexed(ShuffledShots(3, 2));
+    ASSERT_TRUE(OpenIndexed().BackupIndex());
+
+    const auto readAll = [&](SegyData& data) {
+        SeismicRecord record(&data);
+        for (int number = 1; number <= data.NumberOfRecords(); ++number)
+            EXPECT_TRUE(data.ReadRecordAt(record, number));
+    };
+    const QStringList files = {path, indexPath, indexPath + "bak"};
+    const QByteArrayList originals = {ReadFileBytes(files[0]), ReadFileBytes(files[1]),
+                                      ReadFileBytes(files[2])};
+    for (unsigned seed = 0; seed < 900; ++seed) {
+        SCOPED_TRACE(seed);
+        const int victim = seed % 3;
+        // Nothing depends on the text header, so the damage goes to the rest.
+        const int spared = victim == 0 ? 3200 : 0;
+        for (int i = 0; i < files.size(); ++i)
+            WriteFileBytes(files[i],
+                           i != victim ? originals[i]
+                                       : originals[i].left(spared) + Mutated(originals[i].mid(spared), seed));
+        console.Clear();
+
+        SegyData data = seed % 6 == 0 ? OpenPlain() : OpenIndexed();
+        if (data.IsValid() && (victim != 2 || data.RestoreIndex()))
+            readAll(data);
+        else
+            EXPECT_NE(console.ErrorText() + console.WarningText(), "");
+    }
+}

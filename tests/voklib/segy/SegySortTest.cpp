@@ -1,0 +1,171 @@
+#include "SegyFixture.h"
+
+namespace {
+
+using Pairs = std::vector<std::array<double, 2>>;
+using Records = std::vector<std::vector<int>>;
+
+/// The traces of each record, by their places in `values`.
+Records Sorted(const Pairs& values, RecordFlag flag)
+{
+    const TraceHeaderKeyMap keys{Key::Cmp, Key::Offset};
+    TraceHeadersList rows(keys.ColumnCount(), std::ssize(values));
+    for (int trace = 0; trace < rows.RowCount(); ++trace) {
+        keys.SetValue(rows.Row(trace), Key::Cmp, values[trace][0]);
+        keys.SetValue(rows.Row(trace), Key::Offset, values[trace][1]);
+    }
+    SortList list(rows.RowCount());
+    list.LoadSortValues(ByCmp, keys, rows);
+    list.Sort();
+    list.BuildRecords(flag);
+
+    Records records(list.RecordCount());
+    for (int record = 1; record <= list.RecordCount(); ++record)
+        std::ranges::transform(list.Record(record), std::back_inserter(records[record - 1]),
+                               &TraceSortingKey::Trace);
+    return records;
+}
+
+class SegySort : public SegyFixture
+{
+protected:
+    Records Selected(SegyData& data, Key key)
+    {
+        Records records;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number) {
+            const std::vector<double> values = ValuesOf(Read(data, number), key);
+            records.emplace_back(values.begin(), values.end());
+        }
+        return records;
+    }
+};
+
+} // namespace
+
+TEST(SortList, TheFlagCutsTheRecords)
+{
+    const Pairs values = {{20, 1}, {10, 2}, {20, 1}, {10, 1}, {20, 0}};
+    EXPECT_EQ(Sorted(values, RecordFlag::OnPrimary), (Records{{3, 1}, {4, 0, 2}}));
+    EXPECT_EQ(Sorted(values, RecordFlag::OnSecondary), (Records{{3}, {1}, {4}, {0, 2}}));
+    EXPECT_EQ(Sorted(values, RecordFlag::OnEachTrace), (Records{{3}, {1}, {4}, {0}, {2}}));
+    for (const int flag : {5, 6, -1})
+        EXPECT_EQ(Sorted(values, RecordFlag{flag}), (Records{{3, 1, 4, 0, 2}}));
+    EXPECT_EQ(Sorted({}, RecordFlag::OnPrimary), Records{});
+}
+
+TEST(SortList, ValuesWithinTheToleranceAreEqualAndNanComesLast)
+{
+    const double nan = std::nan("");
+    EXPECT_EQ(Sorted({{1, 9}, {nan, 2}, {1.0002, 0}, {1.00005, 3}, {nan, 1}, {0, 0}}, RecordFlag::OnPrimary),
+              (Records{{5}, {3, 0}, {2}, {4, 1}}));
+
+    // Each is equal to its neighbours but not to theirs: there is no right order, yet no trace is lost.
+    Pairs chain;
+    for (int i = 0; i < 500; ++i)
+        chain.push_back({i * 7 % 500 * 0.00006, -1. * i});
+    const std::vector<int> traces = Sorted(chain, RecordFlag::OnLastTrace)[0];
+    EXPECT_EQ(std::set(traces.begin(), traces.end()).size(), 500);
+}
+
+TEST_F(SegySort, OrdersNeedTheirDimensionAndKeysThatVary)
+{
+    WriteIndexed(ShuffledShots(3, 4));
+    SegyData data = OpenIndexed();
+    EXPECT_EQ(data.CmpCount(), 8);
+    EXPECT_EQ(data.InlineCount(), 0);
+    EXPECT_FALSE(data.SortRecords(SortOrder::Inline) || data.SortRecords(SortOrder::Receiver));
+    data.Dimension = 3;
+    EXPECT_FALSE(data.SortRecords(SortOrder::Cmp));
+    EXPECT_EQ(console.Errors(), (QStringList{"this is a 2D dataset. It needs to be sorted by cmp.",
+                                             "Data must have 3-D geometry to be sorted by Inline.",
+                                             "no min/max Receiver location numbers to sort by.",
+                                             "no min/max Inline numbers to sort by."}));
+    EXPECT_TRUE(data.SortRecords(SortOrder::CurrentKeys));
+    EXPECT_EQ(data.SortKeys, ByShot);
+    EXPECT_EQ(data.Records, 3);
+    EXPECT_TRUE(data.SortRecords(SortOrder::Offset));
+    EXPECT_EQ(data.Records, 4);
+}
+
+TEST_F(SegySort, RangeLimitsSelectRecords)
+{
+    WriteIndexed(ShuffledShots(9, 2));
+    SegyData data = OpenIndexed();
+    data.RangeLimits[0] = {true, 3, 8, 2};
+    data.RangeLimits[1] = {true, 2, 2};
+    ASSERT_TRUE(data.ApplyRangeLimits());
+    EXPECT_EQ(Selected(data, Key::FieldFile), (Records{{3, 3}, {5, 5}, {7, 7}}));
+    EXPECT_THAT(console.Text(), HasSubstr("a total of 3 out of 9 records"));
+    SeismicRecord record;
+    EXPECT_FALSE(data.ReadRecordAt(record, 4));
+
+    // Traces with equal keys are records of their own.
+    ASSERT_TRUE(data.SetSortKeys({.Primary = Key::FieldFile, .Flag = RecordFlag::OnEachTrace}));
+    data.RangeLimits = {RangeLimit{true, 4, 4}};
+    ASSERT_TRUE(data.ApplyRangeLimits());
+    EXPECT_EQ(Selected(data, Key::FieldFile), (Records{{4}, {4}}));
+
+    data.RangeLimits[0] = {true, 50, 60};
+    EXPECT_FALSE(data.ApplyRangeLimits());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("no records being input"));
+}
+
+TEST_F(SegySort, SupergathersJoinAcrossTwoKeys)
+{
+    shape.SortKeys = {Key::FieldFile, Key::Channel, Key::Offset, Key::None, RecordFlag::OnSecondary};
+    Headers headers = ShuffledShots(4, 7);
+    for (TraceHeaderValues& header : headers)
+        header.Fold = 10 * header.FieldFile + header.Channel;
+    WriteIndexed(headers);
+
+    SegyData data = OpenIndexed();
+    data.RangeLimits[0] = {true, 2, 2, 5, 3};
+    data.RangeLimits[1] = {true, 2, 6, 4, 3};
+    data.CreateSupergathers = true;
+    ASSERT_TRUE(data.ApplyRangeLimits());
+    EXPECT_EQ(Selected(data, Key::Fold),
+              (Records{{11, 12, 13, 21, 22, 23, 31, 32, 33}, {15, 16, 17, 25, 26, 27, 35, 36, 37}}));
+    EXPECT_THAT(ValuesOf(Read(data, 2), Key::FieldFile), testing::Each(2));
+}
+
+TEST_F(SegySort, TheIndexGeometryFollowsTheGridOrTheCmp)
+{
+    for (int code = KeyCode(Key::Cmp); code <= KeyCode(Key::ReceiverNorthing); ++code)
+        shape.HeaderKeys.AddKey(Key{code});
+    shape.Dimension = 3;
+    WriteIndexed({{.CmpLine = 100,
+                   .CmpLocation = 200,
+                   .CmpEasting = 1042,
+                   .CmpNorthing = 2061,
+                   .SourceEasting = 1000,
+                   .SourceNorthing = 2030,
+                   .ReceiverEasting = 1080,
+                   .ReceiverNorthing = 2090,
+                   .Attribute = 6}});
+
+    SegyData data = OpenIndexed();
+    EXPECT_FALSE(data.UpdateIndexGeometry());
+    data.Grid = {.OriginEasting = 1000,
+                 .OriginNorthing = 2000,
+                 .Cosine = 1,
+                 .LineSpacing = 30,
+                 .LocationSpacing = 10,
+                 .LineIncrement = 1,
+                 .LocationIncrement = 2};
+    ASSERT_TRUE(data.UpdateIndexGeometry());
+    SegyData saved = OpenIndexed();
+    const TraceHeaderValues header = Read(saved)[0].Header;
+    EXPECT_EQ(std::tuple(header.CmpLine, header.Cmp, header.CmpLocation), std::tuple(102, 208, 208));
+    EXPECT_EQ(std::tuple(header.CmpEasting, header.CmpNorthing, header.Offset), std::tuple(1040, 2060, 100));
+    EXPECT_EQ(std::tuple(header.SourceLine, header.SourceLocation), std::tuple(101, 200));
+    EXPECT_EQ(std::tuple(header.ReceiverLine, header.ReceiverLocation), std::tuple(103, 216));
+    EXPECT_EQ(saved.Ranges[Key::Offset], (HeaderRange{100, 100}));
+    EXPECT_EQ(saved.Ranges[Key::Attribute], (HeaderRange{6, 6}));
+
+    data.Dimension = 2;
+    data.ZeroOffsetGeometry = true;
+    ASSERT_TRUE(data.UpdateIndexGeometry());
+    const TraceHeaderValues stacked = Read(data)[0].Header;
+    EXPECT_EQ(std::tuple(stacked.SourceLine, stacked.ReceiverLocation, stacked.SourceEasting, stacked.Offset),
+              std::tuple(1, 208, 1040, 0));
+}
