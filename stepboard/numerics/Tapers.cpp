@@ -7,18 +7,6 @@
 namespace numerics {
 namespace {
 
-double window_value(WindowShape shape, double angle)
-{
-    const double cosine = std::cos(angle);
-    switch (shape) {
-    case WindowShape::Hanning: return (1 + cosine) / 2;
-    case WindowShape::Hamming: return 0.54 + 0.46 * cosine;
-    case WindowShape::Blackman: return 0.58 + 0.5 * cosine - 0.08 * std::cos(2 * angle);
-    case WindowShape::Zero: return 0;
-    }
-    return cosine;
-}
-
 template <class Real>
 void fill_window(std::span<Real> window, WindowShape shape, double startAngle = 0)
 {
@@ -96,6 +84,18 @@ void mute_with_ramps(Strided<const Real> x, Strided<Real> y, std::ptrdiff_t star
 }
 
 } // namespace
+
+double window_value(WindowShape shape, double angle)
+{
+    const double cosine = std::cos(angle);
+    switch (shape) {
+    case WindowShape::Hanning: return (1 + cosine) / 2;
+    case WindowShape::Hamming: return 0.54 + 0.46 * cosine;
+    case WindowShape::Blackman: return 0.58 + 0.5 * cosine - 0.08 * std::cos(2 * angle);
+    case WindowShape::Zero: return 0;
+    }
+    return cosine;
+}
 
 void window_function(std::span<float> window, WindowShape shape) { fill_window(window, shape); }
 void window_function_d(std::span<double> window, WindowShape shape) { fill_window(window, shape); }

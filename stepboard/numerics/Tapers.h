@@ -9,8 +9,11 @@ namespace numerics {
 
 enum class WindowShape { Hanning = 0, Hamming = 1, Blackman = 2, Zero = 3 };
 
-/// One period over the 2 n values of `window`: 1 at the start, least at n. The Blackman shape is one
-/// minus the textbook curve. A code outside the list gives the plain cosine.
+/// 1 at the angle 0, least at pi. The Blackman shape is one minus the textbook curve. A code outside the
+/// list gives the plain cosine.
+double window_value(WindowShape shape, double angle);
+
+/// One period over the 2 n values of `window`: 1 at the start, least at n.
 void window_function(std::span<float> window, WindowShape shape);
 void window_function_d(std::span<double> window, WindowShape shape);
 

@@ -1,0 +1,51 @@
+#include "steps/kit/MuteGate.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace {
+
+// The length is the user's and may be anything. The weights beyond the table are computed when needed.
+constexpr int LongestTable = 4096;
+
+} // namespace
+
+MuteGate::MuteGate(numerics::WindowShape shape, int length, RampEnd rampEnd)
+    : m_shape(shape), m_length(std::max(length, 0)), m_rampEnd(rampEnd)
+{
+    if (m_length == 0)
+        return;
+    for (int distance = 0; distance <= std::min(m_length, LongestTable); ++distance)
+        m_weights.push_back(Weight(distance, m_length));
+}
+
+double MuteGate::Weight(int distance, int rampLength) const
+{
+    if (rampLength == m_length && distance < std::ssize(m_weights))
+        return m_weights[distance];
+    return numerics::window_value(m_shape, std::numbers::pi * distance / rampLength);
+}
+
+template <class Sample>
+void MuteGate::Mute(std::span<Sample> samples, int top, int bottom) const
+{
+    const int count = static_cast<int>(samples.size());
+    top = std::clamp(top, 0, count);
+    bottom = std::clamp(bottom, top, count);
+
+    const int rampLength = std::min(m_length, bottom - top);
+    const int riseLength = bottom < count - rampLength ? rampLength : 0;
+    const int zerosEnd = riseLength > 0 ? bottom + 1 - riseLength : bottom;
+    const int zerosStart = top > rampLength ? std::min(top + rampLength, zerosEnd) : top;
+
+    for (int sample = top; sample < zerosStart; ++sample)
+        samples[sample] *= static_cast<Sample>(Weight(sample - top, m_length));
+    std::fill(samples.begin() + zerosStart, samples.begin() + zerosEnd, Sample{0});
+    const int fullWeightAt = m_rampEnd == RampEnd::AtBottom ? bottom : bottom + 1;
+    for (int sample = zerosEnd; sample < zerosEnd + riseLength; ++sample)
+        samples[sample] *= static_cast<Sample>(Weight(fullWeightAt - sample, riseLength));
+}
+
+void MuteGate::Apply(std::span<float> samples, int top, int bottom) const { Mute(samples, top, bottom); }
+
+void MuteGate::Apply(std::span<double> samples, int top, int bottom) const { Mute(samples, top, bottom); }

@@ -1,0 +1,45 @@
+#include "steps/kit/MuteGate.h"
+
+#include <gmock/gmock.h>
+
+#include <climits>
+
+using numerics::WindowShape;
+
+TEST(MuteGate, TheRampsLieInsideTheZone)
+{
+    const MuteGate hann(WindowShape::Hanning, 3);
+    const MuteGate moveout(WindowShape::Hanning, 3, MuteGate::RampEnd::AtBottom);
+    const struct
+    {
+        const char* Name;
+        MuteGate Gate;
+        int Top, Bottom;
+        std::vector<double> Weights;
+    } cases[] = {
+        {"both edges", hann, 4, 10, {1, 1, 1, 1, 1, 0.75, 0.25, 0, 0, 0.25, 0.75, 1, 1, 1}},
+        {"overlapping ramps", hann, 4, 8, {1, 1, 1, 1, 1, 0.75, 0, 0.25, 0.75, 1, 1, 1}},
+        {"early", hann, 0, 5, {0, 0, 0, 0, 0.25, 0.75, 1, 1, 1}},
+        {"early, shorter than the ramp", hann, 0, 2, {0, 0, 0.5, 1, 1, 1}},
+        {"moveout", moveout, 0, 5, {0, 0, 0, 0.25, 0.75, 1, 1, 1, 1}},
+        {"moveout, shorter than the ramp", moveout, 0, 2, {0, 0.5, 1, 1, 1, 1}},
+        {"bottom near the end", hann, 0, 5, {0, 0, 0, 0, 0, 1, 1, 1}},
+        {"tail", hann, 4, INT_MAX, {1, 1, 1, 1, 1, 0.75, 0.25, 0, 0}},
+        {"tail from near the top", hann, 3, 7, {1, 1, 1, 0, 0, 0, 0}},
+        {"everything", hann, INT_MIN, INT_MAX, {0, 0, 0, 0}},
+        {"empty", hann, 2, 2, {1, 1, 1, 1}},
+        {"upside down", hann, 3, 1, {1, 1, 1, 1}},
+        {"hard edges", MuteGate(), 1, 3, {1, 0, 0, 1, 1}},
+        {"no taper", MuteGate(WindowShape::Zero, 1), 2, 4, {1, 1, 0, 0, 0, 1, 1}},
+        {"Hamming", MuteGate(WindowShape::Hamming, 2), 0, 3, {0, 0, 0.08, 0.54, 1, 1}},
+        {"an endless ramp", MuteGate(WindowShape::Hanning, INT_MAX), 0, 2, {0, 0, 0.5, 1, 1}},
+    };
+    for (const auto& [name, gate, top, bottom, weights] : cases) {
+        std::vector<double> doubles(weights.size(), 1);
+        std::vector<float> floats(weights.size(), 1);
+        gate.Apply(doubles, top, bottom);
+        gate.Apply(floats, top, bottom);
+        EXPECT_THAT(doubles, testing::Pointwise(testing::DoubleNear(1e-12), weights)) << name;
+        EXPECT_THAT(floats, testing::Pointwise(testing::FloatNear(1e-6), weights)) << name;
+    }
+}
