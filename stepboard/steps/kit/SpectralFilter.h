@@ -1,0 +1,57 @@
+// Filters traces in the frequency domain: pads one with zeros, transforms it, multiplies the spectrum and
+// transforms back. Filtering is circular over Length() samples. A spectrum has the bins from zero
+// frequency to Nyquist, with the forward kernel exp(+i w t); negative frequencies follow by symmetry.
+//
+//     m_filter = SpectralFilter(SamplesPerTrace());        // InitializeJob
+//     m_filter.Apply(m_gains, samples);                    // for each trace
+//
+//     m_filter.Load(samples);                              // or one trace through several filters
+//     m_filter.Filter(m_lowBand, low);
+//     m_filter.Filter(m_highBand, high);
+#pragma once
+
+#include "numerics/Complex.h"
+#include "numerics/WorkArray.h"
+
+#include <span>
+
+class SpectralFilter
+{
+public:
+    using Spectrum = numerics::WorkArray<numerics::complex>;
+
+    SpectralFilter() = default;
+    /// Pads to the shortest even transform length not below `minimumLength`; throws if there is none.
+    explicit SpectralFilter(std::ptrdiff_t minimumLength);
+
+    int Length() const { return static_cast<int>(m_padded.size()); }
+    int BinCount() const { return Length() / 2 + 1; }
+    /// Hertz, for a sample interval in milliseconds.
+    float BinSpacing(float sampleInterval) const
+    {
+        return 1000 / (static_cast<float>(Length()) * sampleInterval);
+    }
+
+    /// The unscaled spectrum of up to Length() samples. That of a filter's coefficients is its response.
+    void Transform(std::span<const float> samples, std::span<numerics::complex> spectrum);
+    /// The inverse of Transform. It gives as many of the Length() samples as `result` holds.
+    void TransformBack(std::span<const numerics::complex> spectrum, std::span<float> result);
+
+    /// Transforms a trace and keeps its spectrum for Filter.
+    std::span<const numerics::complex> Load(std::span<const float> samples);
+    /// The loaded trace times BinCount() gains, or a response. Gains of 1 give the trace back.
+    void Filter(std::span<const float> gains, std::span<float> result);
+    void Filter(std::span<const numerics::complex> response, std::span<float> result);
+
+    /// Both in one, in place.
+    template <class Response>
+    void Apply(const Response& response, std::span<float> samples)
+    {
+        Load(samples);
+        Filter(response, samples);
+    }
+
+private:
+    numerics::WorkArray<float> m_padded;
+    Spectrum m_loaded, m_product;
+};
