@@ -35,6 +35,15 @@ void StepDialog::accept()
     FormDialog::accept();
 }
 
+bool StepDialog::NoneApplies(std::initializer_list<Objection> objections) const
+{
+    for (const Objection& objection : objections) {
+        if (objection.Applies)
+            m_step.Console()->Warning(objection.Text, true);
+    }
+    return std::ranges::none_of(objections, &Objection::Applies);
+}
+
 QString StepDialog::HelpPage() const
 {
     const QString page = FormDialog::HelpPage();

@@ -15,6 +15,15 @@ public:
     void accept() override;
 
 protected:
+    struct Objection
+    {
+        bool Applies;
+        QString Text;
+    };
+
+    /// For CheckValues: true when none applies. Each one that does is a shown warning on the step's console.
+    bool NoneApplies(std::initializer_list<Objection> objections) const;
+
     /// "NoDocumentation.html" when the installation lacks the step's page.
     QString HelpPage() const override;
 

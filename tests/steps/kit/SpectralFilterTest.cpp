@@ -34,7 +34,8 @@ TEST(PredictionErrorFilter, PredictsAnEchoAndRefusesWhatHasNoSolution)
 {
     PredictionErrorFilter filter(2, 2, 25);
     ASSERT_TRUE(filter.Design(std::vector<float>{8, 0, -5}));
-    EXPECT_THAT(std::vector(filter.Coefficients().begin(), filter.Coefficients().end()), Near({1, 0, 0.5, 0}));
+    EXPECT_THAT(std::vector(filter.Coefficients().begin(), filter.Coefficients().end()),
+                Near({1, 0, 0.5, 0}));
     EXPECT_FALSE(filter.Design(std::vector<float>{0, 0}));
     EXPECT_FALSE(PredictionErrorFilter(1, 2, 0).Design(std::vector<float>{1, 1, 1}));
 }

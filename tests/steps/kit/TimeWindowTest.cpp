@@ -20,7 +20,9 @@ TEST(TimeGates, FadeShareAndLeaveTheRestToTheInput)
     const auto near = [](std::vector<float> values) {
         return testing::Pointwise(testing::FloatNear(1e-6F), values);
     };
-    const auto listed = [](std::span<const float> values) { return std::vector(values.begin(), values.end()); };
+    const auto listed = [](std::span<const float> values) {
+        return std::vector(values.begin(), values.end());
+    };
     EXPECT_THAT(listed(weights.Weights(0)), near({0, 0, .5, 1, 2 / 3.F, .5, .5, 1 / 3.F, 0, 0, 0, 0}));
     EXPECT_THAT(listed(weights.Weights(1)), near({0, 0, 0, 0, 1 / 3.F, .5, .5, 2 / 3.F, 1, .5, 0, 0}));
     EXPECT_THAT(listed(weights.PassThroughWeights()), near({1, 1, .5, 0, 0, 0, 0, 0, 0, .5, 1, 1}));
