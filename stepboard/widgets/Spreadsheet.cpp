@@ -39,6 +39,22 @@ void Spreadsheet::SelectedRowRange(int& first, int& last) const
         first = last = 0;
 }
 
+void Spreadsheet::ShowOnlyColumns(const std::vector<int>& columns, int width)
+{
+    for (int column = 0; column < horizontalHeader()->count(); ++column) {
+        setColumnHidden(column, std::ranges::count(columns, column) == 0);
+        setColumnWidth(column, width);
+    }
+}
+
+void Spreadsheet::FinishTyping()
+{
+    if (QWidget* const editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void Spreadsheet::on_cellClicked(const QModelIndex& index)
 {
     ClickedRow = index.row();

@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 class Spreadsheet : public QTableView
 {
     Q_OBJECT
@@ -17,6 +19,11 @@ public:
     void SelectedColumnRange(int& first, int& last) const;
     /// The hull of the selection. With nothing selected both are 0, as if the first row were.
     void SelectedRowRange(int& first, int& last) const;
+
+    /// Hides all other columns.
+    void ShowOnlyColumns(const std::vector<int>& columns, int width);
+    /// Stores what is being typed into a cell, and closes its editor.
+    void FinishTyping();
 
     /// Of the cell that was last clicked; -1 before any.
     int ClickedRow = -1;

@@ -1,5 +1,7 @@
 #include "steps/auxiliary/CardStep.h"
 
+#include "base/FileWriting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +144,25 @@ bool CardStep::LoadCard()
     if (card && card->Load(CardAccess::Edit))
         m_card = std::move(card);
     return m_card != nullptr;
+}
+
+bool CardStep::SaveCard(const QString& fileName)
+{
+    const bool ownFile = IsSameFile(fileName, m_card->FileName());
+    if (!(ownFile ? m_card->SaveWithBackup() : m_card->SaveAs(fileName)))
+        return false;
+    if (m_kind.WriteFormat && (!ownFile || QFileInfo::exists(fileName + ".fmt"))) {
+        if (const QString error = m_kind.WriteFormat(*m_card, fileName); !error.isEmpty())
+            return Console()->Fail(error, true);
+    }
+
+    if (!ownFile) {
+        FileName = fileName;
+        m_card->SetFileName(fileName);
+    }
+    if (m_kind.Columns != FlowColumns::NotKept)
+        SetFormatType(0); // Whatever was read, it is a card file that is written.
+    return true;
 }
 
 void CardStep::EditParameters() { LabelAfterFile(); }

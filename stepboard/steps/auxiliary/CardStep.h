@@ -28,6 +28,10 @@ public:
     bool LoadCard() override;
     /// Null unless the last load succeeded. Every load makes a new one.
     KajCardData* ItsCard() const { return m_card.get(); }
+    void DropCard() { m_card.reset(); }
+    /// Writes it to its own file, with a backup, or to another, which becomes the step's. The step's format
+    /// and the file's description then say what was written. Failures are reported.
+    bool SaveCard(const QString& fileName);
     /// Also takes the format's numbers of comment and sort-key lines.
     void SetFormatType(int formatType);
 
@@ -47,6 +51,16 @@ protected:
     explicit CardStep(const CardStepKind& kind);
 
     void Describe(ParameterTable& table) override;
+
+    /// The whole of EditParameters, for a step with an editor of its own.
+    template <class Editor>
+    void RunEditor()
+    {
+        Editor editor(*this);
+        editor.Open();
+        editor.exec();
+        LabelAfterFile();
+    }
 
 private:
     CardColumnLayout DefaultLayout(int formatType) const;

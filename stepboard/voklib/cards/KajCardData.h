@@ -98,6 +98,8 @@ public:
     bool HasData() const;
     const QString& FileName() const { return m_fileName; }
     const QString& SaveName() const { return m_saveName; }
+    /// For a card that is read from several files, or that stays with the file it was saved as.
+    void SetFileName(const QString& fileName) { m_fileName = m_saveName = fileName; }
 
     /// Replaces the file SaveName, or leaves it whole. A card that failed to load does not write over
     /// its own file.
@@ -203,8 +205,6 @@ protected:
     KajCardData(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout = {});
 
     VokConsole* Console() const { return m_console; }
-    /// For a card that is read from several files.
-    void SetFileName(const QString& fileName) { m_fileName = m_saveName = fileName; }
 
     // The steps of reading, from the outermost in. The card is empty when they begin.
 

@@ -5,9 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+bool ValueRange::IsValue(double number)
+{
+    constexpr double nineNines = 999999999.0;
+    const bool isNines = std::abs(number) == nineNines || std::abs(number) == static_cast<float>(nineNines);
+    return std::isfinite(number) && number != UndefinedInt && number != UndefinedDouble && !isNines;
+}
+
 void ValueRange::Widen(double value)
 {
-    if (value == UndefinedInt || value == UndefinedDouble || !std::isfinite(value))
+    if (!IsValue(value))
         return;
     *this =
         IsEmpty() ? ValueRange{value, value} : ValueRange{std::min(Minimum, value), std::max(Maximum, value)};

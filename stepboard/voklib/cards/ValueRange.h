@@ -6,8 +6,13 @@ struct ValueRange
     double Minimum = 999999999.0;
     double Maximum = -999999999.0;
 
+    /// False for the numbers that stand for "no value" in any card: -9999, -99999999 and nine nines.
+    static bool IsValue(double number);
+
     bool IsEmpty() const { return Minimum > Maximum; }
-    /// The values that stand for "undefined" stay out of the range.
+    double Width() const { return Maximum - Minimum; }
+    bool Contains(double value) const { return Minimum <= value && value <= Maximum; }
+    /// What is no value stays out of the range.
     void Widen(double value);
 
     /// Both ends moved outwards to multiples of the largest power of ten within the span: 120 to 3370

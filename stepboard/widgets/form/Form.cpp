@@ -184,8 +184,14 @@ Button Button::Checkable(const NumberBinding& on) const
 }
 
 Button Button::Icon(Words path) const { return With(*this, &Element::IconPath, QString(path)); }
+Button Button::Shortcut(Words keys) const { return With(*this, &Element::Shortcut, QString(keys)); }
 Button Button::Default() const { return With(*this, &Element::IsDefault, true); }
 Button Button::Tool() const { return With(*this, &Element::IsTool, true); }
+
+Form ToolButton(Words name, Words toolTip, Words iconPath, Words shortcut)
+{
+    return Button(name, "...").Tool().Icon(iconPath).Shortcut(shortcut).Tip(toolTip);
+}
 
 Button BrowseToOpen(Words name, Words text, Words field, const FileRequest& request)
 {

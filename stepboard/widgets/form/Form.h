@@ -241,11 +241,16 @@ struct Button : Form
     Button Checkable(const NumberBinding& on = {}) const;
     /// A path such as ":/Resources/up.png".
     Button Icon(Words path) const;
+    /// Such as "Ctrl+C".
+    Button Shortcut(Words keys) const;
     /// The button that the Enter key presses, in a dialog that has none named "Ok".
     Button Default() const;
     /// As a small tool button.
     Button Tool() const;
 };
+
+/// A tool button that shows only its icon.
+Form ToolButton(Words name, Words toolTip, Words iconPath, Words shortcut = {});
 
 /// Buttons that open a chooser and put the path into the Text named `field`. Cancelling changes nothing.
 Button BrowseToOpen(Words name, Words text, Words field, const FileRequest& request);

@@ -149,6 +149,8 @@ Editor MakeButton(const Element& control)
     button->setText(control.Text);
     if (!control.IconPath.isEmpty())
         button->setIcon(ProgramIcon(control.IconPath));
+    if (!control.Shortcut.isEmpty())
+        button->setShortcut(control.Shortcut);
     button->setCheckable(control.IsCheckable);
     return {button, control.IsCheckable ? MakeSwitch(*button, control.Value) : nullptr};
 }

@@ -66,6 +66,7 @@ struct Element
     bool IsDefault = false;
     bool IsTool = false;
     QString IconPath;
+    QString Shortcut;
 
     // Tables and their columns
     QString CountName;
