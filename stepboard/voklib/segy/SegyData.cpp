@@ -28,7 +28,7 @@ SegyData::SegyData(VokConsole* console, const SegyFormat& format)
 SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format)
     : SegyData(console, format)
 {
-    m_valid = OpenDevice(path, mode) && ReadHeaders();
+    m_valid = CheckOpenMode(path, mode, false) && OpenDevice(path, mode) && ReadHeaders();
 }
 
 SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode) : SegyData(console, SegyFormat())
@@ -57,7 +57,8 @@ SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, cons
                 .arg(path));
         return;
     }
-    m_valid = OpenDevice(path, mode) && WriteTextHeader() && WriteBinaryHeader();
+    m_valid =
+        CheckOpenMode(path, mode, true) && OpenDevice(path, mode) && WriteTextHeader() && WriteBinaryHeader();
     WarnOfFixedPointSamples();
 }
 
@@ -77,6 +78,13 @@ bool SegyData::Close() { return m_device->Close() || TakeDeviceFailure(); }
 bool SegyData::FailForFile(DeviceStatus status, const QString& text) const
 {
     return Fail(status, text + m_device->Path());
+}
+
+/// A wrong mode would empty a file that is to be read, or put new headers before old traces.
+bool SegyData::CheckOpenMode(const QString& path, OpenMode mode, bool creates) const
+{
+    const bool empties = mode == OpenMode::Write || mode == OpenMode::Rewrite;
+    return empties == creates || Fail(DeviceStatus::BadRequest, "wrong open mode for disk file: " + path);
 }
 
 bool SegyData::OpenDevice(const QString& path, OpenMode mode)

@@ -1,8 +1,9 @@
 // A SEG-Y file as a dataset. Without an index its traces come in file order; with one, in the order of
 // any four header keys.
 //
-// A job's workers may share ReadRecordAt, HeaderFromIndex, EncodeRecord, AppendRecord, WriteRecord and
-// WriteRecordAt. All else is for one thread at a time. Test IsValid after any constructor.
+// A job's workers may share ReadRecordAt, EncodeRecord, AppendRecord, WriteRecord, WriteRecordAt and, with
+// an index, HeaderFromIndex and HeaderFromIndexAt. All else is for one thread at a time. Test IsValid after
+// any constructor.
 //
 // SegyData.cpp opens files and handles their headers, SegyDataRecords.cpp reads and writes traces, and
 // SegyDataIndex.cpp builds, sorts and selects.
@@ -148,6 +149,7 @@ private:
     SegyData(VokConsole* console, const SegyFormat& format);
 
     DiskDevice& Disk() const { return static_cast<DiskDevice&>(*m_device); }
+    bool CheckOpenMode(const QString& path, OpenMode mode, bool creates) const;
     bool OpenDevice(const QString& path, OpenMode mode);
     bool OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode);
     bool CheckAppendCompatibility(const DatasetDescription& incoming) const;

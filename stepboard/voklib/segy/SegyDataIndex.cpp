@@ -14,7 +14,6 @@ bool SegyData::NeedIndexRows() const
 /// Fills the index from the file. After a failure there is no index, in memory or on disk.
 bool SegyData::BuildIndex()
 {
-    m_headerOnly = false;
     m_selectedRecords.clear();
     if (!m_index->Build()) {
         RemoveIndexFile();
@@ -22,10 +21,11 @@ bool SegyData::BuildIndex()
         return false;
     }
     m_writtenSinceIndexing = false;
-    m_appendedRecords = {};
+    m_appendedRecords.clear();
     m_currentRecord = 1;
     m_currentTrace = 1;
-    return true;
+    // A file that is being written stays at its end.
+    return m_device->Mode() != OpenMode::Read || !m_device->IsOpen() || SeekFileTrace(0, 1, 1);
 }
 
 bool SegyData::SaveIndex()
@@ -101,7 +101,7 @@ void SegyData::UpdateSortKeys(DataSortKeys keys)
 // An index that is still empty is sorted by these keys when it is filled.
 bool SegyData::SetSortKeys(DataSortKeys keys)
 {
-    if (!IsIndexed())
+    if (!IsIndexed() || m_headerOnly)
         return NeedIndexRows();
     SortKeys = keys;
     if (!ReadsThroughIndex())

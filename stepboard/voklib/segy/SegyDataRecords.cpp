@@ -33,6 +33,8 @@ bool SegyData::CheckRecordNumber(int record) const
     if (record < 1)
         return FailForFile(DeviceStatus::BadRequest,
                            "requested a record number less than 1 within disk file: ");
+    if (!m_valid)
+        return FailForFile(DeviceStatus::BadRequest, "the dataset is not open: ");
     if (m_headerOnly)
         return NeedIndexRows();
     if (record > Records)

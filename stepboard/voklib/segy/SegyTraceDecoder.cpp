@@ -9,37 +9,15 @@ namespace {
 
 using enum SegyKeyWord;
 
+// clang-format off
 constexpr SegyKeyWord AnalysedWords[] = {
-    FieldFile,
-    Channel,
-    Offset,
-    Cmp,
-    CmpLine,
-    CmpLocation,
-    SourceLine,
-    SourceLocation,
-    ReceiverLine,
-    ReceiverLocation,
-    ReceiverDatum,
-    ReceiverComponent,
-    ReceiverOrientation,
-    CmpEasting,
-    CmpNorthing,
-    SourceEasting,
-    SourceNorthing,
-    ReceiverEasting,
-    ReceiverNorthing,
-    SourceElevation,
-    CmpElevation,
-    ReceiverElevation,
-    ReceiverDepth,
-    Attribute,
-    SliceNumber,
-    GatherIndex,
-    SourceStatic,
-    ReceiverStatic,
+    FieldFile, Channel, Offset, Cmp, CmpLine, CmpLocation, SourceLine, SourceLocation, ReceiverLine,
+    ReceiverLocation, ReceiverDatum, ReceiverComponent, ReceiverOrientation, CmpEasting, CmpNorthing,
+    SourceEasting, SourceNorthing, ReceiverEasting, ReceiverNorthing, SourceElevation, CmpElevation,
+    ReceiverElevation, ReceiverDepth, Attribute, SliceNumber, GatherIndex, SourceStatic, ReceiverStatic,
     StaticTime,
 };
+// clang-format on
 
 int ScalarOf(WordCoding coding, const TraceHeaderValues& header)
 {

@@ -20,59 +20,23 @@ constexpr SegyWordLocation SampleCountWord{115, SegyDataType::Int16};
 constexpr SegyWordLocation SampleIntervalWord{117, SegyDataType::Int16};
 
 // The order of writing: where words share bytes, the later one wins.
+// clang-format off
 constexpr SegyKeyWord FirmWords[] = {
-    ElevationScalar,
-    TimeScalar,
-    CoordinateScalar,
-    FieldFile,
-    Channel,
-    Offset,
-    Fold,
-    Cmp,
-    CmpLine,
-    CmpLocation,
-    CmpEasting,
-    CmpNorthing,
-    CmpDatum,
-    SourceLine,
-    SourceLocation,
-    SourceEasting,
-    SourceNorthing,
-    SourceDatum,
-    ShotDepth,
-    UpholeTime,
-    ReceiverLine,
-    ReceiverLocation,
-    ReceiverEasting,
-    ReceiverNorthing,
-    SourceElevation,
-    ReceiverElevation,
-    CmpElevation,
-    SourceStatic,
-    ReceiverStatic,
-    StaticTime,
-    ReceiverDepth,
-    ReceiverDatum,
-    ReceiverComponent,
+    ElevationScalar, TimeScalar, CoordinateScalar, FieldFile, Channel, Offset, Fold, Cmp, CmpLine,
+    CmpLocation, CmpEasting, CmpNorthing, CmpDatum, SourceLine, SourceLocation, SourceEasting,
+    SourceNorthing, SourceDatum, ShotDepth, UpholeTime, ReceiverLine, ReceiverLocation, ReceiverEasting,
+    ReceiverNorthing, SourceElevation, ReceiverElevation, CmpElevation, SourceStatic, ReceiverStatic,
+    StaticTime, ReceiverDepth, ReceiverDatum, ReceiverComponent,
 };
 constexpr SegyKeyWord YieldingWords[] = {
-    ReceiverOrientation, Azimuth,
-    SliceNumber,         GatherIndex,
-    Attribute,           RecordingDelay,
-    VspMeasuredDepth,    VspTrueDepth,
-    VspOneWayTime,       VspOneWayTimeGround,
-    VspTwoWayTimeGround, VspOneWayTimeDatum,
-    VspTwoWayTimeDatum,  VspAverageVelocity,
-    VspIntervalVelocity, VspRmsVelocity,
-    VspComponent,        MonitorElevation,
-    WeatheringDepth,     AvaComponent,
-    UserDefined1,        UserDefined2,
-    UserDefined3,        UserDefined4,
-    UserDefined5,        UserDefined6,
-    UserDefined7,        UserDefined8,
-    UserDefined9,        UserDefined10,
-    UserDefined11,       UserDefined12,
+    ReceiverOrientation, Azimuth, SliceNumber, GatherIndex, Attribute, RecordingDelay, VspMeasuredDepth,
+    VspTrueDepth, VspOneWayTime, VspOneWayTimeGround, VspTwoWayTimeGround, VspOneWayTimeDatum,
+    VspTwoWayTimeDatum, VspAverageVelocity, VspIntervalVelocity, VspRmsVelocity, VspComponent,
+    MonitorElevation, WeatheringDepth, AvaComponent, UserDefined1, UserDefined2, UserDefined3,
+    UserDefined4, UserDefined5, UserDefined6, UserDefined7, UserDefined8, UserDefined9, UserDefined10,
+    UserDefined11, UserDefined12,
 };
+// clang-format on
 static_assert(std::size(FirmWords) + std::size(YieldingWords) == SegyKeyWordCount);
 
 /// From the finest to the coarsest.
@@ -169,10 +133,10 @@ public:
                m_encoder.m_dataset.HeaderKeys.Contains(info.Key);
     }
 
-    void PutFixed(const char* name, SegyWordLocation word, double value)
+    void PutFixed(const char* name, SegyWordLocation word, double value, bool isWatched = false)
     {
         SetHeaderWord(m_bytes, word, value, m_format.Endian());
-        m_written.append({.Location = word, .FixedName = name});
+        Remember({.Location = word, .FixedName = name}, isWatched);
     }
 
     void Put(const SegyKeyWordInfo& info)
@@ -185,15 +149,12 @@ public:
         } else {
             SetHeaderWord(m_bytes, word, value, m_format.Endian());
         }
-        if (!word.LiesWithin(m_bytes.size()))
-            return;
-
-        if (!word.CanHold(value))
+        if (word.LiesWithin(m_bytes.size()) && !word.CanHold(value)) {
             m_encoder.Warn(m_encoder.m_warnings.CutWord,
                            "a value of \"" + info.Name() +
                                "\" is too large for its trace header word and was cut");
-        const bool isWatched = value != 0 && (info.Word == ReceiverOrientation || IsInUse(info));
-        m_written.append({word, &info, nullptr, isWatched ? std::optional(BytesOf(word)) : std::nullopt});
+        }
+        Remember({word, &info}, value != 0 && (info.Word == ReceiverOrientation || IsInUse(info)));
     }
 
     void WarnOfOverlap() const
@@ -229,6 +190,15 @@ private:
             return distance < Location.Width() && -distance < other.Location.Width();
         }
     };
+
+    void Remember(Written word, bool isWatched)
+    {
+        if (!word.Location.LiesWithin(m_bytes.size()))
+            return;
+        if (isWatched)
+            word.WatchedBytes = BytesOf(word.Location);
+        m_written.append(word);
+    }
 
     WordBytes BytesOf(SegyWordLocation word) const
     {
@@ -292,7 +262,8 @@ void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWrit
     writer.PutFixed("Trace number", TraceNumberWord, header.TraceNumber);
     writer.PutFixed("Number of samples", SampleCountWord, m_dataset.SamplesPerTrace);
     writer.PutFixed("Sample interval", SampleIntervalWord, WholeMicroseconds(m_dataset.SampleInterval));
-    writer.PutFixed("Trace type", TraceTypeWord, header.TraceType);
+    writer.PutFixed("Trace type", TraceTypeWord, header.TraceType,
+                    m_dataset.HeaderKeys.Contains(TraceHeaderKey::TraceType));
     if (m_sequenceField)
         writer.PutFixed("Sequential trace", m_sequenceField->Location, header.TraceNumber);
     if (m_fieldFileField)

@@ -66,7 +66,7 @@ std::optional<int> TraceHeaderKeyMap::ColumnOf(TraceHeaderKey key) const
 
 void TraceHeaderKeyMap::AddKey(TraceHeaderKey key)
 {
-    if (!Contains(key))
+    if (KeyCode(key) >= 0 && !Contains(key))
         m_keys.insert(std::ranges::lower_bound(m_keys, key), key);
 }
 

@@ -29,6 +29,7 @@ public:
     std::optional<int> ColumnOf(TraceHeaderKey key) const;
     bool Contains(TraceHeaderKey key) const { return ColumnOf(key).has_value(); }
 
+    /// A negative code is no key: it would push the byte position out of the first column.
     void AddKey(TraceHeaderKey key);
     /// False when the key is absent.
     bool RemoveKey(TraceHeaderKey key);

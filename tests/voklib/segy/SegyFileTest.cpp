@@ -64,6 +64,16 @@ TEST_F(SegyFile, CountsAndIntervalsAreUnsignedAndTheIndexKnowsALargerInterval)
     EXPECT_TRUE(ReadFileBytes(path) == before);
 }
 
+TEST_F(SegyFile, AWrongOpenModeHarmsNoFile)
+{
+    Write({{}});
+    const QByteArray before = ReadFileBytes(path);
+    shape.SampleInterval = 4;
+    EXPECT_FALSE(SegyData(&console, path, OpenMode::Write, format).IsValid());
+    EXPECT_FALSE(Create(OpenMode::Update).IsValid());
+    EXPECT_TRUE(ReadFileBytes(path) == before);
+}
+
 TEST_F(SegyFile, OverridesReplaceTheWords)
 {
     Write({{.FieldFile = 1}, {.FieldFile = 2}});

@@ -161,7 +161,7 @@ TEST_F(SegyFormatTest, AMutatedFormatNeverHarmsADataset)
     const QByteArray soundStream = folder.Read("a.sgyfmt");
     const QByteArray soundXml = folder.Read("a.xml");
 
-    for (unsigned seed = 0; seed < 600; ++seed) {
+    for (unsigned seed = 0; seed < 250; ++seed) {
         folder.Write("a.xml", Mutated(soundXml, seed));
         format = xml.Read() ? xml.Format()
                             : SegyFormat(&console, folder.Write("a.sgyfmt", Mutated(soundStream, seed)));

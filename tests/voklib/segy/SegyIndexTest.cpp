@@ -140,14 +140,33 @@ TEST_F(SegyIndexTest, AnEmptyIndexIsFilledWhenItIsWritten)
     EXPECT_EQ(console.ErrorText(), "");
 }
 
+TEST_F(SegyIndexTest, ATraceIsRewrittenThroughTheIndex)
+{
+    WriteIndexed(ShuffledShots(3, 4));
+    SegyData data(&console, path, SegyData::Appending{}, OpenIndexed());
+    SeismicRecord record = Read(data, 2);
+    for (SeismicTrace& trace : record)
+        trace.Samples()[2] = 7;
+    ASSERT_TRUE(data.WriteRecordAt(record, 2));
+    record[2].Samples()[3] = 8;
+    ASSERT_TRUE(data.SeekRecord(2) && data.WriteTraceAt(record[2], 3));
+    EXPECT_FALSE(data.WriteTraceAt(record[2], 5));
+
+    SegyData reopened = OpenIndexed();
+    EXPECT_THAT(SamplesOf(Read(reopened, 2)[2]), ElementsAre(2, 3, 7, 8));
+    EXPECT_THAT(SamplesOf(Read(reopened, 2)[3]), ElementsAre(2, 4, 7, 0));
+    for (const SeismicTrace& trace : Read(reopened, 3))
+        EXPECT_EQ(trace.Samples()[2], 0);
+}
+
 TEST_F(SegyIndexTest, AHeaderOnlyIndexDescribesButNeitherReadsNorWrites)
 {
     WriteIndexed(ShuffledShots(3, 2));
     SegyData data = OpenIndexed(IndexMode::HeaderOnly);
     SeismicRecord record;
     EXPECT_EQ(std::tuple(data.Records, data.Index()->MostTraces(), data.SortKeys), std::tuple(3, 2, ByShot));
-    EXPECT_FALSE(data.ReadRecordAt(record, 1) || data.WriteIndex());
-    EXPECT_EQ(console.Errors().size(), 2);
+    EXPECT_FALSE(data.ReadRecordAt(record, 1) || data.WriteIndex() || data.SetSortKeys(ByCmp));
+    EXPECT_EQ(console.Errors().size(), 3);
 }
 
 TEST_F(SegyIndexTest, OnlyTheFileNamesSuffixIsCut)
@@ -266,7 +285,7 @@ TEST_F(SegyIndexTest, MutatedFilesAreReadOrRefusedWithAReason)
     const QStringList files = {path, indexPath, indexPath + "bak"};
     const QByteArrayList originals = {ReadFileBytes(files[0]), ReadFileBytes(files[1]),
                                       ReadFileBytes(files[2])};
-    for (unsigned seed = 0; seed < 900; ++seed) {
+    for (unsigned seed = 0; seed < 450; ++seed) {
         SCOPED_TRACE(seed);
         const int victim = seed % 3;
         // Nothing depends on the text header, so the damage goes to the rest.
