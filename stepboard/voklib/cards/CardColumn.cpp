@@ -49,10 +49,14 @@ const std::array<CardColumnInfo, CardColumn::Count> Columns = {{
     {nullptr, &Pick::Extra4, Decimals(1).ReadOnly()},
 }};
 
+const CardColumnInfo TraceIndexColumn{"Trace", &Pick::TraceIndex, Whole};
+
 } // namespace
 
 const CardColumnInfo& DescribeColumn(int column, AuxiliaryType type)
 {
+    if (type == AuxiliaryType::TraceStatics && column == CardColumn::Trace)
+        return TraceIndexColumn;
     const bool isFrequency = type == AuxiliaryType::FKMute && column == CardColumn::Time;
     return Columns.at(isFrequency ? CardColumn::Attribute : column);
 }

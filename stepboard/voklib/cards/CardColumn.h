@@ -54,6 +54,7 @@ struct CardColumnInfo
     CellFormat Format;
 };
 
-/// `column` lies below CardColumn::Count. An FK mute has its frequencies in the time column.
+/// `column` lies below CardColumn::Count. An FK mute has its frequencies in the time column, and a trace
+/// static has its trace index in the first.
 const CardColumnInfo& DescribeColumn(int column, AuxiliaryType type);
 QStringList DefaultColumnNames();

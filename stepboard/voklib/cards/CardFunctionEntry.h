@@ -32,14 +32,14 @@ struct KeyOrder
     bool operator()(const auto& first, const auto& second) const { return Compare(first, second) < 0; }
     bool Equal(const auto& first, const auto& second) const { return Compare(first, second) == 0; }
 
+    static const KeyValues& KeysOf(const KeyValues& keys) { return keys; }
+    static KeyValues KeysOf(const auto& keyed) { return {keyed.Key1, keyed.Key2, keyed.Key3, keyed.Key4}; }
+
 private:
     std::weak_ordering Compare(const auto& first, const auto& second) const
     {
         return CompareKeys(KeysOf(first), KeysOf(second), Count, Tolerance);
     }
-
-    static const KeyValues& KeysOf(const KeyValues& keys) { return keys; }
-    static KeyValues KeysOf(const auto& keyed) { return {keyed.Key1, keyed.Key2, keyed.Key3, keyed.Key4}; }
 };
 
 struct CardFunctionEntry

@@ -16,16 +16,24 @@
 /// One field of a value line, and the field of the row that it fills.
 struct LineField
 {
+    /// How the file holds a real.
+    enum Notation {
+        Fixed,
+        Whole,        ///< As an integer: truncated in both directions.
+        WrittenWhole, ///< Truncated in writing only.
+        AllDigits,    ///< With the decimals that it needs.
+    };
+
     CardField Role;
     PickField Field;
-    int Decimals = 2;   ///< Of a real, in writing.
-    bool Whole = false; ///< A real that the file holds as an integer: truncated in both directions.
+    int Decimals = 2; ///< Of the fixed notation, in writing.
+    Notation Form = Fixed;
 };
 
 struct CardAxis
 {
     /// How the limits follow from the values in the column. Without a rule both are 0.
-    enum class Limits { None, Exact, RoundedOut, RoundedFromZero };
+    enum class Limits { None, Exact, RoundedOut, RoundedFromZero, RoundedAboutZero, TensAboutZero };
 
     int Column = 0;
     QString Label;
@@ -55,7 +63,7 @@ struct CardKind
     };
 
     /// What AddPick, DeletePick and ReplacePick do.
-    enum class PickEditing { Refused, InMemory, WrittenAtOnce };
+    enum class PickEditing { Refused, AddedOnly, InMemory, WrittenAtOnce };
 
     AuxiliaryType Type = AuxiliaryType::None;
     QString HeaderText;     ///< "4 KAJ 3.0 Early Mute File"
@@ -63,6 +71,8 @@ struct CardKind
     QString OpenError;      ///< With a place for the file name and one for the reason.
     QString WrongKindError; ///< With a place for the file name.
     bool Writable = true;
+    /// For a kind that writes the same columns whatever layout it was read with.
+    std::optional<CardColumnLayout> WrittenLayout;
 
     KeyLines SortKeyLines = KeyLines::Narrow;
     /// Where they are not DefaultSortKeys(Type).
@@ -101,4 +111,6 @@ struct CardKind
     CardAxis YAxis;
     std::vector<int> ExtraColumns; ///< Shown in the editor besides x and y.
     QString PrimaryLabel = "Line";
+
+    bool RemovesPicks() const { return Picks == PickEditing::InMemory || Picks == PickEditing::WrittenAtOnce; }
 };

@@ -238,6 +238,8 @@ ValueRange KajCardData::LimitsOf(const CardAxis& axis) const
     case CardAxis::Limits::Exact: return values.IsEmpty() ? values.RoundedOut() : values;
     case CardAxis::Limits::RoundedOut: return values.RoundedOut();
     case CardAxis::Limits::RoundedFromZero: return values.RoundedFromZero();
+    case CardAxis::Limits::RoundedAboutZero: return values.RoundedAboutZero();
+    case CardAxis::Limits::TensAboutZero: return values.TensAboutZero();
     case CardAxis::Limits::None: break;
     }
     return {0, 0};

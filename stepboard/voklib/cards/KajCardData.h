@@ -25,7 +25,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -144,7 +143,7 @@ public:
     virtual bool AddPick(SeismicPick pick);
     /// For filling a card in a job, in n log n: sorts the picks in among the rows, and of two that are the
     /// same pick keeps the later. Nothing is written. Not for outlines, whose corners have an order.
-    void AddPicks(std::vector<SeismicPick> picks);
+    virtual void AddPicks(std::vector<SeismicPick> picks);
     /// False when the card has no such pick.
     virtual bool DeletePick(const SeismicPick& pick);
     virtual bool ReplacePick(const SeismicPick& oldPick, SeismicPick newPick);
@@ -285,7 +284,6 @@ private:
     std::optional<int> IndexKeyCount() const;
     /// The keys that all rows of a shown function share.
     int SharedKeyCount() const;
-    int SortedKeyCount() const { return std::max(m_kind.FunctionKeys, m_kind.SortedKeys); }
     CardFunctionEntry CurrentEntry() const;
     KeyValues KeysFromFields(const SeismicPick& row) const;
     void TakeKeysFromFields(SeismicPick& row) const;

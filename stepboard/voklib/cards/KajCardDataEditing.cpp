@@ -89,7 +89,8 @@ std::optional<int> KajCardData::FindPick(const SeismicPick& pick, int keyCount) 
 {
     const KeyValues keys = KeysFromFields(pick);
     const KeyOrder identity{keyCount, m_kind.IsOutline ? 0 : KeyTolerance};
-    for (const SeismicPick& row : RowsWithKeys(keys, {std::min(keyCount, SortedKeyCount())})) {
+    // Within a function the table may have changed any field, and left the rows in any order.
+    for (const SeismicPick& row : RowsWithKeys(keys, {std::min(keyCount, m_kind.FunctionKeys)})) {
         if (identity.Equal(KeysFromFields(row), keys))
             return PlaceOf(&row);
     }
@@ -105,8 +106,7 @@ void KajCardData::PlacePick(SeismicPick pick)
     }
 
     const KeyValues keys = KeysFromFields(pick);
-    const auto candidates =
-        RowsWithKeys(keys, {m_kind.AppendsPicks ? m_kind.FunctionKeys : SortedKeyCount()});
+    const auto candidates = RowsWithKeys(keys, {m_kind.FunctionKeys});
     const auto follows = [&](const SeismicPick& row) {
         return !m_kind.AppendsPicks && !KeyOrder{PickKeyCount()}(KeysFromFields(row), keys);
     };
@@ -146,7 +146,7 @@ void KajCardData::AddPicks(std::vector<SeismicPick> picks)
 bool KajCardData::DeletePick(const SeismicPick& pick)
 {
     const std::optional<int> place = FindPick(pick, m_kind.PickKeys);
-    if (!place || m_kind.Picks == CardKind::PickEditing::Refused)
+    if (!place || !m_kind.RemovesPicks())
         return false;
     m_rows.erase(m_rows.begin() + *place);
     return FinishPickEdit();
@@ -155,7 +155,7 @@ bool KajCardData::DeletePick(const SeismicPick& pick)
 bool KajCardData::ReplacePick(const SeismicPick& oldPick, SeismicPick newPick)
 {
     const std::optional<int> place = FindPick(oldPick, m_kind.PickKeys);
-    if (!place || m_kind.Picks == CardKind::PickEditing::Refused)
+    if (!place || !m_kind.RemovesPicks())
         return false;
 
     Adopt(newPick); // While the old pick, perhaps its function's only one, still holds the position.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,7 @@ constexpr int CoordinateDecimals = 2;
 
 bool IsWholeNumber(const LineField& field)
 {
-    return field.Whole || std::holds_alternative<int SeismicPick::*>(field.Field);
+    return field.Form == LineField::Whole || std::holds_alternative<int SeismicPick::*>(field.Field);
 }
 
 /// In its own columns, but without padding.
@@ -81,7 +82,7 @@ bool KajCardData::Load(CardAccess access)
         return false;
     }
 
-    SortRows({SortedKeyCount()});
+    SortRows({m_kind.SortedKeys});
     BuildFunctionIndex();
     m_state = State::Loaded;
     return true;
@@ -230,6 +231,7 @@ bool KajCardData::Save(bool withBackup)
         return fail("the file was not loaded, and its contents would be lost");
 
     // The old backup is kept until the new contents are known to be sound.
+    const QScopedValueRollback layout(m_layout, m_kind.WrittenLayout.value_or(m_layout));
     ColumnWriter writer;
     WriteContents(writer);
     if (const FileResult formatted = writer.Result(); !formatted)
@@ -294,8 +296,10 @@ void KajCardData::WriteValueLine(ColumnWriter& writer, const SeismicPick& row) c
 {
     for (const LineField& field : m_kind.ValueLine) {
         const double value = row.Get(field.Field);
-        if (IsWholeNumber(field))
+        if (IsWholeNumber(field) || field.Form == LineField::WrittenWhole)
             writer.Real(m_layout[field.Role], std::trunc(value), 0);
+        else if (field.Form == LineField::AllDigits)
+            writer.Digits(m_layout[field.Role], value);
         else
             writer.Real(m_layout[field.Role], value, field.Decimals);
     }

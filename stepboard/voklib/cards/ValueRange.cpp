@@ -38,3 +38,20 @@ ValueRange ValueRange::RoundedFromZero() const
 {
     return ValueRange{0, Maximum > 0 ? Maximum : 1}.RoundedOut();
 }
+
+ValueRange ValueRange::RoundedAboutZero() const
+{
+    if (Minimum >= 0)
+        return RoundedFromZero();
+    const double reach = ValueRange{0, std::max(-Minimum, Maximum)}.RoundedFromZero().Maximum;
+    return {-reach, Maximum < 0 ? 0 : reach};
+}
+
+ValueRange ValueRange::TensAboutZero() const
+{
+    constexpr double step = 10;
+    if (Minimum >= 0 || Maximum < 0)
+        return RoundedAboutZero();
+    const double reach = step * std::trunc(std::max(-Minimum, Maximum) / step + 1);
+    return {-reach, reach};
+}

@@ -20,6 +20,10 @@ struct ValueRange
     ValueRange RoundedOut() const;
     /// From 0 to the maximum, rounded in the same way; 0 to 1 without a positive maximum.
     ValueRange RoundedFromZero() const;
+    /// The same for values of either sign. With both signs, as far below 0 as above.
+    ValueRange RoundedAboutZero() const;
+    /// Like that, but with both signs the ends are the first multiples of ten beyond the values.
+    ValueRange TensAboutZero() const;
 
     bool operator==(const ValueRange&) const = default;
 };

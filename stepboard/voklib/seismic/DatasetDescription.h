@@ -18,6 +18,7 @@ enum class DatasetKind : qint32 {
     Unknown = 0,
     Stack = 9,
     Semblance = 14,
+    ConstantVelocityStacks = 16,
     ConstantGammaStacks = 25,
     ConstantEtaStacks = 26,
     Seismic = 31, ///< Ordinary traces, as an import gives them.
