@@ -1,0 +1,233 @@
+#include "support/cards/CardFiles.h"
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "voklib/cards/FirstBreakTimes.h"
+#include "voklib/cards/HorizonCard.h"
+#include "voklib/cards/VspFirstArrivalTimes.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <gmock/gmock.h>
+
+using enum TraceHeaderKey;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+std::vector<double> TimesOf(const std::vector<SeismicPick>& picks)
+{
+    std::vector<double> times;
+    for (const SeismicPick& pick : picks)
+        times.push_back(pick.Time);
+    return times;
+}
+
+class FirstBreaks : public testing::Test
+{
+protected:
+    /// Shots 10, 20 and 30, each with times of a tenth of the offset, plus its number.
+    FirstBreaks()
+    {
+        data.SortKeys = card.SortKeys();
+        data.GroupInterval = 100;
+        std::vector<SeismicPick> picks;
+        for (const int offset : {300, 100, 200}) {
+            for (const int shot : {20, 30, 10})
+                picks.push_back(Pick(shot, offset, offset / 10 + shot));
+        }
+        card.AddPicks(picks);
+    }
+
+    static SeismicTrace Trace(int shot, float offset)
+    {
+        SeismicTrace trace = TraceAt(1, static_cast<float>(shot), offset);
+        trace.Header.FieldFile = shot;
+        trace.Header.TraceNumber = trace.Header.Channel = static_cast<int>(offset) / 100;
+        trace.Header.ReceiverLocation = static_cast<float>(shot + 10 * trace.Header.Channel);
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = shot;
+        return trace;
+    }
+
+    SeismicPick Pick(int shot, int offset, double time) const
+    {
+        SeismicPick pick(Trace(shot, static_cast<float>(offset)), card.SortKeys(), card.CardType());
+        pick.Time = time;
+        return pick;
+    }
+
+    SeismicRecord Shot(int shot, const std::vector<float>& offsets = {100})
+    {
+        SeismicRecord record;
+        record.Dataset = &data;
+        for (const float offset : offsets)
+            record.AddTrace(Trace(shot, offset));
+        return record;
+    }
+
+    ScratchFolder folder;
+    RecordingConsole console;
+    SeismicData data;
+    FirstBreakTimes card{&console, folder.Path("card")};
+};
+
+class VspArrivals : public testing::Test
+{
+protected:
+    static SeismicTrace Trace(float shot, float depth)
+    {
+        SeismicTrace trace = TraceAt(1, shot);
+        trace.Header.VspMeasuredDepth = trace.Header.ReceiverDepth = depth;
+        return trace;
+    }
+
+    void Add(float shot, float depth, double time, RecordFlag flag = RecordFlag::OnSecondary)
+    {
+        SeismicPick pick(Trace(shot, depth), {SourceLine, SourceLocation, VspMeasuredDepth, None, flag},
+                         card.CardType());
+        pick.VspDepth = depth;
+        pick.Time = time;
+        pick.Valid = time > 0;
+        ASSERT_TRUE(card.AddPick(pick));
+    }
+
+    ScratchFolder folder;
+    RecordingConsole console;
+    VspFirstArrivalTimes card{&console, folder.Path("card")};
+};
+
+} // namespace
+
+TEST_F(FirstBreaks, ARecordGetsItsPicksUnderTheKeysOfItsDataset)
+{
+    EXPECT_THAT(TimesOf(card.PicksForGather(Shot(20))), ElementsAre(30, 40, 50));
+    EXPECT_THAT(card.PicksForGather(Shot(21)), IsEmpty());
+    EXPECT_THAT(card.PicksForGather(Shot(20, {})), IsEmpty());
+    EXPECT_TRUE(card.PicksForGather(Shot(20)).front().Valid);
+
+    data.SortKeys = {FieldFile, None, Offset, None, RecordFlag::OnSecondary};
+    EXPECT_THAT(TimesOf(card.PicksForGather(Shot(30))), ElementsAre(40, 50, 60));
+    data.SortKeys = {Offset, SourceLocation, None, None, RecordFlag::OnPrimary};
+    EXPECT_THAT(TimesOf(card.PicksForGather(Shot(10, {200.4F}))), ElementsAre(30, 40, 50));
+    card.AddPick(Pick(5, 200, 1));
+    EXPECT_THAT(TimesOf(card.PicksForGather(Shot(10, {200}))), ElementsAre(1, 30, 40, 50));
+    EXPECT_EQ(card.FunctionCount(), 4);
+
+    card.ChangeSortKeys(data.SortKeys);
+    EXPECT_EQ(card.FunctionCount(), 3);
+    EXPECT_THAT(TimesOf(card.RowsOfRecord(card.GetPicks().front())), ElementsAre(20, 30, 40));
+    data.SortKeys.Flag = RecordFlag::OnLastTrace;
+    EXPECT_EQ(card.PicksForGather(Shot(77)).size(), 10U);
+}
+
+TEST_F(FirstBreaks, APickReplacesOnlyThatOfItsOwnTrace)
+{
+    EXPECT_EQ(card.GetPicks().size(), 9U);
+    ASSERT_TRUE(card.AddPick(Pick(20, 250, 7)));
+    EXPECT_FALSE(card.ReplacePick(Pick(20, 100, 0), Pick(20, 101, 8)));
+    ASSERT_TRUE(card.ReplacePick(Pick(20, 100, 0), Pick(20, 100, 8)));
+    EXPECT_FALSE(card.DeletePick(Pick(20, 200, 0)));
+    ASSERT_TRUE(card.DeletePick(Pick(20, 300, 0)));
+    EXPECT_THAT(TimesOf(card.PicksForGather(Shot(20))), ElementsAre(8, 7));
+    EXPECT_FALSE(card.HasData());
+
+    card.InsertRecord(1);
+    EXPECT_EQ(card.FunctionRows(0).size(), 4U);
+    EXPECT_TRUE(card.Write());
+}
+
+TEST_F(FirstBreaks, EstimatesTimesWithinAndBetweenRecords)
+{
+    EXPECT_EQ(card.PickTimeInFunction(0, 250), 35);
+    EXPECT_EQ(card.PickTimeInFunction(0, 301), 40);
+    EXPECT_FALSE(card.PickTimeInFunction(0, 350));
+    EXPECT_THAT(TimesOf(card.PicksFromFunction(Shot(99, {50, 150}), 2)), ElementsAre(45));
+
+    data.Dimension = 2;
+    EXPECT_THAT(TimesOf(card.EstimatePicksForGather(Shot(25, {150, 400}))), ElementsAre(40));
+    data.Dimension = 3;
+    EXPECT_THAT(TimesOf(card.EstimatePicksForGather(Shot(25, {150, 400}))), ElementsAre(40));
+    EXPECT_THAT(TimesOf(card.EstimatePicksForGather(Shot(10, {150}))), ElementsAre(25));
+    EXPECT_THAT(card.EstimatePicksForGather(Shot(15, {150})), IsEmpty());
+
+    const auto neighbours = [&](int shot, NeighbourMode mode) {
+        return TimesOf(card.NeighbourPicksAtTrace(Shot(shot, {110, 290, 310}), mode));
+    };
+    EXPECT_THAT(neighbours(20, NeighbourMode::Previous), ElementsAre(20, 40));
+    EXPECT_THAT(neighbours(15, NeighbourMode::Next), ElementsAre(30, 50));
+    EXPECT_THAT(neighbours(15, NeighbourMode::Interpolated), ElementsAre(25, 45));
+    EXPECT_THAT(neighbours(10, NeighbourMode::Previous), IsEmpty());
+    EXPECT_THAT(neighbours(30, NeighbourMode::Interpolated), IsEmpty());
+}
+
+TEST_F(FirstBreaks, LosesNoPickWithItsCountLinesAndSaysWhenItIsCut)
+{
+    ASSERT_TRUE(card.Write());
+    QByteArrayList lines = folder.Read("card").split('\n');
+    EXPECT_EQ(lines[7], "Number of receiver locations: 5 ");
+
+    folder.Write("card", (lines.mid(0, 6) + lines.mid(9)).join('\n') + "\n\n");
+    ASSERT_TRUE(card.Load());
+    EXPECT_EQ(card.GetPicks().size(), 9U);
+    EXPECT_EQ(console.Text(), "");
+
+    folder.Write("card", lines.mid(0, 12).join('\n'));
+    ASSERT_TRUE(card.Load());
+    EXPECT_THAT(console.WarningText(), HasSubstr("fewer picks"));
+}
+
+TEST_F(FirstBreaks, ADescriptionMovesTheColumns)
+{
+    ASSERT_TRUE(card.Write());
+    folder.Write("card.fmt", "<FirstBreakTimeFormat><broken");
+    ASSERT_TRUE(card.Load());
+    EXPECT_EQ(console.Warnings().size(), 1);
+    EXPECT_EQ(card.GetPicks().back().Time, 60);
+
+    CardColumnLayout layout = card.Layout();
+    layout.Set(CardField::Time, layout[CardField::Offset]);
+    ASSERT_TRUE(FirstBreakTimeFormat(card.FileName()).Write(layout));
+    ASSERT_TRUE(card.Load());
+    EXPECT_EQ(card.GetPicks().back().Time, 300);
+}
+
+TEST_F(VspArrivals, ATraceFindsItsDepthAsTheFileRoundedIt)
+{
+    for (const RecordFlag flag : {RecordFlag::OnPrimary, RecordFlag::OnEachTrace, RecordFlag::OnLastTrace}) {
+        card.ClearRows();
+        for (const auto& [depth, time] : {std::pair(609.64F, 3), {304.8F, 9}, {304.9F, 2}, {304.8F, 1}})
+            Add(7.5, depth, time, flag);
+        Add(2, 304.8F, 0, flag);
+        ASSERT_TRUE(card.Write() && card.Load());
+
+        EXPECT_EQ(card.PickTimeAtTrace(Trace(7.5, 304.8F)), 1);
+        EXPECT_EQ(card.PickTimeAtTrace(Trace(7.5, 304.855F)), 2);
+        EXPECT_EQ(card.PickTimeAtTrace(Trace(7.5, 609.64F)), 3);
+        EXPECT_FALSE(card.PickTimeAtTrace(Trace(7.5, 305)));
+        EXPECT_FALSE(card.PickTimeAtTrace(Trace(7.6F, 304.8F)));
+        EXPECT_THAT(TimesOf(card.PicksAtTrace(RecordAt(1, 7.5, {0}))), ElementsAre(1, 2, 3));
+        EXPECT_FALSE(card.PicksAtTrace(RecordAt(1, 2, {0})).front().Valid);
+    }
+    EXPECT_EQ(card.YAxisLimits(), (ValueRange{0, 700}));
+}
+
+TEST_F(VspArrivals, WithoutAFlagAtTheEndOfTheLineTheLayoutsHolds)
+{
+    Add(1, 100, 0);
+    ASSERT_TRUE(card.Write());
+    QByteArray contents = folder.Read("card").chopped(QByteArray("100.000       0 \n").size());
+    folder.Write("card", contents + "1\n");
+    ASSERT_TRUE(card.Load());
+    EXPECT_TRUE(card.GetPicks().front().Valid);
+}
+
+TEST(HorizonCard, ListsItsHorizonsAndSavesElsewhereWithoutTouchingItsFile)
+{
+    const ScratchFolder folder;
+    const QByteArray contents = "horizon picks\n2\n7         2         Top\npick\npick\n9         1         Base\npick\n";
+    HorizonCard card(nullptr, folder.Write("card", contents));
+    ASSERT_TRUE(card.Load() && card.Load() && card.SaveAs(folder.Path("copy")));
+    EXPECT_THAT(card.Horizons(), ElementsAre(testing::FieldsAre(7, "Top", 2), testing::FieldsAre(9, "Base", 1)));
+    EXPECT_EQ(folder.Read("card"), contents);
+    EXPECT_EQ(folder.Read("copy"), contents);
+}
