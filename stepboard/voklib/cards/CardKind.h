@@ -112,5 +112,8 @@ struct CardKind
     std::vector<int> ExtraColumns; ///< Shown in the editor besides x and y.
     QString PrimaryLabel = "Line";
 
-    bool RemovesPicks() const { return Picks == PickEditing::InMemory || Picks == PickEditing::WrittenAtOnce; }
+    bool RemovesPicks() const
+    {
+        return Picks == PickEditing::InMemory || Picks == PickEditing::WrittenAtOnce;
+    }
 };

@@ -21,7 +21,9 @@ CardKind FirstBreakKind()
                       {CardField::TraceIndex, &Pick::TraceIndex},
                       {CardField::Channel, &Pick::Channel},
                       {CardField::CmpLine, &Pick::CmpLine},
-                      {.Role = CardField::CmpLocation, .Field = &Pick::CmpLocation, .Form = LineField::AllDigits}},
+                      {.Role = CardField::CmpLocation,
+                       .Field = &Pick::CmpLocation,
+                       .Form = LineField::AllDigits}},
         .XAxis = OffsetAxis,
         .YAxis = TwoWayTimeAxis,
     };
@@ -44,7 +46,8 @@ struct PlaceInRecord
 
     const SeismicPick* FirstMatch(std::span<const SeismicPick> rows, const SeismicPick& other) const
     {
-        const auto match = std::ranges::find_if(rows, [&](const SeismicPick& row) { return Matches(row, other); });
+        const auto match =
+            std::ranges::find_if(rows, [&](const SeismicPick& row) { return Matches(row, other); });
         return match == rows.end() ? nullptr : &*match;
     }
 };
@@ -178,8 +181,9 @@ std::optional<float> FirstBreakTimes::PickTimeInFunction(int function, double of
     if (!(offset > lowest && offset < highest))
         return std::nullopt;
     const bool ascending = picks.front().Offset < picks.back().Offset;
-    const auto after = std::ranges::find_if(
-        picks, [&](const SeismicPick& pick) { return ascending ? pick.Offset >= offset : pick.Offset <= offset; });
+    const auto after = std::ranges::find_if(picks, [&](const SeismicPick& pick) {
+        return ascending ? pick.Offset >= offset : pick.Offset <= offset;
+    });
     const SeismicPick& before = after[-1];
     const double share = (offset - before.Offset) / (after->Offset - before.Offset);
     return static_cast<float>(std::lerp(before.Time, after->Time, share));
@@ -208,7 +212,8 @@ std::optional<float> FirstBreakTimes::PickTimeFromNearest(const SeismicPick& pro
     constexpr double mostShortfall = 0.1;
 
     const FunctionWeights weights = WeightsAt(probe, 3);
-    if (!weights.empty() && MapPosition(FunctionRows(weights.begin()->Function).front()) == MapPosition(probe))
+    if (!weights.empty() &&
+        MapPosition(FunctionRows(weights.begin()->Function).front()) == MapPosition(probe))
         return PickTimeInFunction(weights.begin()->Function, probe.Offset);
 
     double estimate = 0;
@@ -239,7 +244,8 @@ std::vector<SeismicPick> FirstBreakTimes::TimedRows(const SeismicRecord& record,
 
 std::vector<SeismicPick> FirstBreakTimes::PicksFromFunction(const SeismicRecord& record, int function) const
 {
-    return TimedRows(record, [&](const SeismicPick& row) { return PickTimeInFunction(function, row.Offset); });
+    return TimedRows(record,
+                     [&](const SeismicPick& row) { return PickTimeInFunction(function, row.Offset); });
 }
 
 std::vector<SeismicPick> FirstBreakTimes::EstimatePicksForGather(const SeismicRecord& record) const

@@ -15,7 +15,10 @@ public:
     /// Replaces the rows, and sorts them by the card's keys. AddPicks would keep one pick for each trace.
     void CopyFrom(std::vector<SeismicPick> picks);
 
-    std::vector<SeismicPick> PicksForGather(const SeismicRecord& record) const { return PicksAtTrace(record); }
+    std::vector<SeismicPick> PicksForGather(const SeismicRecord& record) const
+    {
+        return PicksAtTrace(record);
+    }
     /// The picks of the record before or after that lie within half a group interval of one of the record's
     /// traces. Interpolated gives those of the record before, with the mean of the two records' times.
     std::vector<SeismicPick> NeighbourPicksAtTrace(const SeismicRecord& record,

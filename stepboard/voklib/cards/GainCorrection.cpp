@@ -15,15 +15,17 @@ CardKind GainCorrection::KindOf(Stations stations)
 {
     using enum TraceHeaderKey;
     const bool sources = stations == Stations::Sources;
-    CardKind kind = StationKind({sources ? SourceLine : ReceiverLine, sources ? SourceLocation : ReceiverLocation,
-                                 Gain, None, RecordFlag::OnPrimary});
+    CardKind kind =
+        StationKind({sources ? SourceLine : ReceiverLine, sources ? SourceLocation : ReceiverLocation, Gain,
+                     None, RecordFlag::OnPrimary});
     kind.Type = AuxiliaryType::GainCorrection;
     kind.YAxis = {CardColumn::Static, "Gain", CardAxis::Limits::RoundedAboutZero};
     return sources ? AsGainCorrection(std::move(kind), "34 KAJ 3.0 Source Gains File", "source")
                    : AsGainCorrection(std::move(kind), "33 KAJ 3.0 Receiver Gains File", "receiver");
 }
 
-GainCorrection::GainCorrection(VokConsole* console, QString fileName, Stations stations, CardColumnLayout layout)
+GainCorrection::GainCorrection(VokConsole* console, QString fileName, Stations stations,
+                               CardColumnLayout layout)
     : StationListCard(console, std::move(fileName), KindOf(stations), std::move(layout))
 {}
 
@@ -38,6 +40,7 @@ void GainCorrection::AddCorrections(std::span<const CorrectionRecord> correction
     std::vector<SeismicPick> rows;
     rows.reserve(corrections.size());
     for (const CorrectionRecord& each : corrections)
-        rows.push_back(RowOf({each.Line, each.Location, each.Factor, {each.Easting, each.Northing}, each.Elevation}));
+        rows.push_back(
+            RowOf({each.Line, each.Location, each.Factor, {each.Easting, each.Northing}, each.Elevation}));
     AddPicks(std::move(rows));
 }

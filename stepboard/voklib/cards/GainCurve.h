@@ -20,7 +20,8 @@ public:
     void GainAtPoint(double line, double location, int dimension, float interval,
                      std::span<double> factors) const;
     /// At the trace's CMP line and location.
-    void GainAtTrace(const SeismicTrace& trace, int dimension, float interval, std::span<double> factors) const;
+    void GainAtTrace(const SeismicTrace& trace, int dimension, float interval,
+                     std::span<double> factors) const;
     void AverageCurve(float interval, std::span<double> factors) const;
 
     /// A pick that is not there is no failure.

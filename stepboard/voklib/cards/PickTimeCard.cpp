@@ -171,7 +171,8 @@ std::span<const PickTimeCard::KeyedRow> PickTimeCard::RecordOf(std::span<const K
     return {first, last};
 }
 
-std::vector<SeismicPick> PickTimeCard::CopiesOf(std::span<const KeyedRow> rows, const DataSortKeys& sortKeys) const
+std::vector<SeismicPick> PickTimeCard::CopiesOf(std::span<const KeyedRow> rows,
+                                                const DataSortKeys& sortKeys) const
 {
     std::vector<SeismicPick> picks;
     picks.reserve(rows.size());
@@ -232,7 +233,8 @@ void PickTimeCard::AddPicks(std::vector<SeismicPick> picks)
 bool PickTimeCard::RemovePick(const SeismicPick& pick)
 {
     const KeyOrder order = MatchOrder();
-    const auto match = std::ranges::find_if(m_rows, [&](const SeismicPick& row) { return order.Equal(row, pick); });
+    const auto match =
+        std::ranges::find_if(m_rows, [&](const SeismicPick& row) { return order.Equal(row, pick); });
     if (match == m_rows.end())
         return false;
     m_rows.erase(match);
@@ -250,7 +252,8 @@ bool PickTimeCard::ReplacePick(const SeismicPick& oldPick, SeismicPick newPick)
 void PickTimeCard::InsertRecord(int row)
 {
     const int place = std::clamp(row, 0, static_cast<int>(m_rows.size()));
-    const SeismicPick sibling = m_rows.empty() ? BlankRow() : m_rows[std::min<int>(place, std::ssize(m_rows) - 1)];
+    const SeismicPick sibling =
+        m_rows.empty() ? BlankRow() : m_rows[std::min<int>(place, std::ssize(m_rows) - 1)];
 
     SeismicPick blank;
     blank.SetUndefined(CardType()).Time = UndefinedDouble;

@@ -15,7 +15,8 @@ StationFields FieldsOf(TraceHeaderKey locationKey)
 {
     using Pick = SeismicPick;
     if (locationKey == TraceHeaderKey::SourceLocation)
-        return {CardColumn::SourceLocation, &Pick::SourceEasting, &Pick::SourceNorthing, &Pick::SourceElevation};
+        return {CardColumn::SourceLocation, &Pick::SourceEasting, &Pick::SourceNorthing,
+                &Pick::SourceElevation};
     if (locationKey == TraceHeaderKey::ReceiverLocation) {
         return {CardColumn::ReceiverLocation, &Pick::ReceiverEasting, &Pick::ReceiverNorthing,
                 &Pick::ReceiverElevation};
@@ -59,7 +60,8 @@ SeismicPick StationListCard::RowOf(const Station& station) const
 {
     const DataSortKeys& keys = *Kind().SortKeys;
     const StationFields fields = FieldsOf(keys.Secondary);
-    SeismicPick row = SeismicPick::FromStation(station.Line, station.Location, station.Value, keys, CardType());
+    SeismicPick row =
+        SeismicPick::FromStation(station.Line, station.Location, station.Value, keys, CardType());
     row.*fields.Easting = station.Position.x();
     row.*fields.Northing = station.Position.y();
     row.*fields.Elevation = station.Elevation;

@@ -59,7 +59,8 @@ void AddSampledCurve(const TimeCurve& curve, CurveShape shape, double interval, 
         const int end = std::clamp(numerics::truncate_to(std::ceil(later.Time / interval)), start, count);
         const bool slopes = shape == CurveShape::Linear && later.Time > earlier->Time;
         const double slope = slopes ? (later.Value - earlier->Value) / (later.Time - earlier->Time) : 0;
-        const double first = slopes ? earlier->Value + slope * (start * interval - earlier->Time) : later.Value;
+        const double first =
+            slopes ? earlier->Value + slope * (start * interval - earlier->Time) : later.Value;
         AddRamp(weight * first, weight * slope * interval, samples.subspan(start, end - start));
         start = end;
         earlier = &later;

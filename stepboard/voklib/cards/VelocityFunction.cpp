@@ -58,7 +58,10 @@ CardKind KindOf(VelocityKind contents, int formatType)
     return kind;
 }
 
-bool BeginsAsCardFile(ColumnReader reader) { return reader.NextLine() && reader.LineText().contains("KAJ 3.0"); }
+bool BeginsAsCardFile(ColumnReader reader)
+{
+    return reader.NextLine() && reader.LineText().contains("KAJ 3.0");
+}
 
 } // namespace
 
@@ -156,7 +159,8 @@ VelocityConversion VelocityFunction::ConversionTo(VelocityKind kind, bool inDept
     return conversion;
 }
 
-TimeCurve VelocityFunction::ConvertCurrentFunction(VelocityKind kind, bool inDepth, float minimumVelocity) const
+TimeCurve VelocityFunction::ConvertCurrentFunction(VelocityKind kind, bool inDepth,
+                                                   float minimumVelocity) const
 {
     VelocityConversion conversion = ConversionTo(kind, inDepth);
     conversion.MinimumVelocity = std::max(minimumVelocity, 0.0F);

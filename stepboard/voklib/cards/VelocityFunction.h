@@ -68,7 +68,8 @@ public:
     std::vector<SeismicPick> PicksAtTrace(const SeismicRecord& record) const override;
 
     // The rows hold the input kind, which loading takes from the file's header; the output kind is what
-    // ConvertFunctionsInPlace makes of them and the header that is written. A gamma or eta card keeps its kind.
+    // ConvertFunctionsInPlace makes of them and the header that is written. A gamma or eta card keeps its
+    // kind.
 
     VelocityKind InputKind() const { return m_conversion.InputKind; }
     bool InputInDepth() const { return m_conversion.InputInDepth; }
@@ -80,8 +81,9 @@ public:
     /// In samples, for the lookups that give interval velocities. Loading resets it to 0.
     void SetSmoothingLength(int length) { m_conversion.SmoothingLength = length; }
 
-    TimeCurve ConvertCurrentFunction(VelocityKind kind, bool inDepth,
-                                     float minimumVelocity = VelocityConversion::DefaultMinimumVelocity) const;
+    TimeCurve
+    ConvertCurrentFunction(VelocityKind kind, bool inDepth,
+                           float minimumVelocity = VelocityConversion::DefaultMinimumVelocity) const;
     /// Afterwards the output kind is the input kind too.
     void ConvertFunctionsInPlace();
     /// Replaces the rows by these, in any order. Their first two sort keys become the card's.

@@ -128,7 +128,8 @@ void VelocityFunction::SampleFunctions(const VelocitySampling& sampling, int sam
     const VelocityConversion conversion = ConversionTo(sampling.Kind, sampling.InDepth);
     functions = KAJmat<float>(FunctionCount(), sampleCount);
     for (int function = 0; function < FunctionCount() && sampleCount > 0; ++function) {
-        conversion.ConvertAndSample(FunctionRows(function), sampling.Interval, 1, functions.rowSpan(function));
+        conversion.ConvertAndSample(FunctionRows(function), sampling.Interval, 1,
+                                    functions.rowSpan(function));
         conversion.Smooth(functions.rowSpan(function));
     }
 }
@@ -151,8 +152,8 @@ bool VelocityFunction::SetGridVertices(const KajProject& project, trigrid& grid)
     KAJvec<float> lines(FunctionCount());
     for (int function = 0; function < FunctionCount(); ++function) {
         const SeismicPick& row = FunctionRows(function).front();
-        const BinPosition bin =
-            numbered ? BinPosition{row.Key1, row.Key2} : ConvertToBinGrid(row.CmpEasting, row.CmpNorthing, *bins);
+        const BinPosition bin = numbered ? BinPosition{row.Key1, row.Key2}
+                                         : ConvertToBinGrid(row.CmpEasting, row.CmpNorthing, *bins);
         locations[function] = static_cast<float>(numerics::truncate_to(bin.Location + rounding));
         lines[function] = static_cast<float>(numerics::truncate_to(bin.Line + rounding));
     }
@@ -174,6 +175,7 @@ std::vector<SeismicPick> VelocityFunction::PicksAtTrace(const SeismicRecord& rec
     const int panelWidth = record.TraceCount() / std::max(record.Dataset->AxisCount, 1);
     const SeismicPick middle(record[panelWidth / 2], record.Dataset->SortKeys,
                              stacks ? AuxiliaryType::VelocityStackPanels : AuxiliaryType::MigrationPanels);
-    const auto rows = RowsWithKeys({stacks ? middle.Key3 : middle.Key1, middle.Key2}, SeismicPick::LessByKeys);
+    const auto rows =
+        RowsWithKeys({stacks ? middle.Key3 : middle.Key1, middle.Key2}, SeismicPick::LessByKeys);
     return {rows.begin(), rows.end()};
 }

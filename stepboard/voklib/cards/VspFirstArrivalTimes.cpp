@@ -41,7 +41,8 @@ bool VspFirstArrivalTimes::ReadContents(ColumnReader& reader)
 void VspFirstArrivalTimes::ReadValueLine(ColumnReader& reader, SeismicPick row)
 {
     row.VspDepth = reader.Real(m_layout[CardField::ReceiverDepth]);
-    row.Valid = reader.Integer(reader.IsBlank(WrittenFlag) ? m_layout[CardField::PickFlag] : WrittenFlag) != 0;
+    row.Valid =
+        reader.Integer(reader.IsBlank(WrittenFlag) ? m_layout[CardField::PickFlag] : WrittenFlag) != 0;
     PickTimeCard::ReadValueLine(reader, row);
 }
 
@@ -65,7 +66,8 @@ std::optional<float> VspFirstArrivalTimes::PickTimeAtTrace(const SeismicTrace& t
     const SeismicPick probe(trace, SortKeys(), CardType());
     const auto record = RecordOf(RowsUnder(SortKeys()), KeyOrder::KeysOf(probe), SortKeys().Flag);
     const auto first = std::ranges::lower_bound(record, probe.Key3 - DepthTolerance, {}, &KeyedRow::Key3);
-    const auto last = std::ranges::upper_bound(first, record.end(), probe.Key3 + DepthTolerance, {}, &KeyedRow::Key3);
+    const auto last =
+        std::ranges::upper_bound(first, record.end(), probe.Key3 + DepthTolerance, {}, &KeyedRow::Key3);
 
     const auto distance = [&](const KeyedRow& row) { return std::abs(row.Key3 - probe.Key3); };
     const auto nearest = std::ranges::min_element(first, last, {}, distance);

@@ -62,7 +62,8 @@ TEST_F(GainCards, OffsetGainsAreInterpolated)
     ASSERT_TRUE(card.Load(CardAccess::Edit));
     EXPECT_EQ(card.GainAtOffset(5), 1);
 
-    card.AddCorrections({{{.Offset = 2000, .Factor = 4}, {.Offset = 0, .Factor = 1}, {.Offset = 1000, .Factor = 9}}});
+    card.AddCorrections(
+        {{{.Offset = 2000, .Factor = 4}, {.Offset = 0, .Factor = 1}, {.Offset = 1000, .Factor = 9}}});
     card.AddCorrection({.Offset = 1000.005, .Factor = 2});
     EXPECT_FALSE(card.DeletePick(card.GetPicks().front()));
     ASSERT_TRUE(card.Write() && card.Load());
@@ -75,7 +76,8 @@ TEST_F(GainCards, AStationThatIsNotListedSaysSo)
 {
     for (const auto stations : {GainCorrection::Stations::Receivers, GainCorrection::Stations::Sources}) {
         GainCorrection card(&console, folder.Path("card"), stations);
-        card.AddCorrections({{{.Line = 10, .Location = 102, .Factor = 12}, {.Line = 10, .Location = 100, .Factor = 7}}});
+        card.AddCorrections(
+            {{{.Line = 10, .Location = 102, .Factor = 12}, {.Line = 10, .Location = 100, .Factor = 7}}});
         card.AddCorrection({.Line = 10, .Location = 100, .Easting = 100, .Northing = 200, .Factor = -3});
         ASSERT_TRUE(card.Write() && card.Load());
 

@@ -7,6 +7,7 @@
 #include "voklib/cards/AuxiliaryModel.h"
 #include "voklib/cards/MuteCard.h"
 #include "voklib/cards/SortKeyNames.h"
+#include "voklib/cards/StaticCard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -25,29 +26,6 @@ const QByteArray Functions = "2\n"
                              "450.00    1000.00  \n"
                              "1         200       1        500.25    -20.00   \n"
                              "70.00     10.00    \n";
-
-/// A list of stations by line, as the static and gain cards are.
-class StationCard : public KajCardData
-{
-public:
-    StationCard(VokConsole* console, const QString& fileName)
-        : KajCardData(console, fileName,
-                      {.Type = AuxiliaryType::ReceiverStatics,
-                       .HeaderText = "2 KAJ 3.0 Receiver Statics File",
-                       .HeaderWord = "Receiver",
-                       .WrongKindError = "%1 is of another kind",
-                       .SortKeyLines = CardKind::KeyLines::None,
-                       .FunctionKeys = 1,
-                       .ValueLine = {{CardField::Location, &SeismicPick::ReceiverLocation, 0},
-                                     {CardField::Value, &SeismicPick::Static}},
-                       .Key2 = &SeismicPick::ReceiverLocation,
-                       .SortedKeys = 2,
-                       .Index = CardKind::Grouping::ByFunctionLine,
-                       .PickKeys = 2,
-                       .CopiesSecondaryKey = false},
-                      CardColumnLayout().SetStaticsDefaults())
-    {}
-};
 
 class CardFrame : public testing::Test
 {
@@ -283,7 +261,7 @@ TEST_F(CardFrame, APickOnAPlotJoinsTheCurrentFunction)
 
 TEST_F(CardFrame, AStationListIsSortedAndFilledByItsKeys)
 {
-    StationCard stations(&console, folder.Write("stations", "33 KAJ 3.0 Receiver Gains File\n0\n"));
+    ReceiverStaticCard stations(&console, folder.Write("stations", "33 KAJ 3.0 Receiver Gains File\n0\n"));
     EXPECT_FALSE(stations.Load());
 
     folder.Write("stations", "receiver\n" + NumberLines({{2}, {9, 2}, {20, 1}, {10, 2}, {4, 1}, {10, 3}}));

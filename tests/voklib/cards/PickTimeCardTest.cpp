@@ -224,10 +224,12 @@ TEST_F(VspArrivals, WithoutAFlagAtTheEndOfTheLineTheLayoutsHolds)
 TEST(HorizonCard, ListsItsHorizonsAndSavesElsewhereWithoutTouchingItsFile)
 {
     const ScratchFolder folder;
-    const QByteArray contents = "horizon picks\n2\n7         2         Top\npick\npick\n9         1         Base\npick\n";
+    const QByteArray contents =
+        "horizon picks\n2\n7         2         Top\npick\npick\n9         1         Base\npick\n";
     HorizonCard card(nullptr, folder.Write("card", contents));
     ASSERT_TRUE(card.Load() && card.Load() && card.SaveAs(folder.Path("copy")));
-    EXPECT_THAT(card.Horizons(), ElementsAre(testing::FieldsAre(7, "Top", 2), testing::FieldsAre(9, "Base", 1)));
+    EXPECT_THAT(card.Horizons(),
+                ElementsAre(testing::FieldsAre(7, "Top", 2), testing::FieldsAre(9, "Base", 1)));
     EXPECT_EQ(folder.Read("card"), contents);
     EXPECT_EQ(folder.Read("copy"), contents);
 }

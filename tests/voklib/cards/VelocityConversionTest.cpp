@@ -105,14 +105,16 @@ TEST(TimeCurve, IsSampledAsTheVectorLibraryInterpolates)
         for (int i = firstPoint; i < times.n; ++i)
             curve.push_back({times[i], values[i]});
 
-        for (const auto& [shape, method] : {std::pair(CurveShape::Linear, "linear"), {CurveShape::Blocky, "blocky"}}) {
+        for (const auto& [shape, method] :
+             {std::pair(CurveShape::Linear, "linear"), {CurveShape::Blocky, "blocky"}}) {
             for (const int count : {0, 8, 30}) {
                 KAJvec<float> expected;
                 interp(values.subset(firstPoint, times.n - 1), times.subset(firstPoint, times.n - 1),
                        kaj::ramp(count, 0.0F, 4.0F), expected, method);
                 std::vector<float> samples(count);
                 AddSampledCurve<float>(curve, shape, 4, 1, samples);
-                EXPECT_THAT(samples, testing::Pointwise(testing::FloatNear(1e-5F), std::vector(expected.begin(), expected.end())));
+                EXPECT_THAT(samples, testing::Pointwise(testing::FloatNear(1e-5F),
+                                                        std::vector(expected.begin(), expected.end())));
             }
         }
     }

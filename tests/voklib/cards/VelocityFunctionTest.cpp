@@ -20,7 +20,8 @@ using testing::StartsWith;
 namespace {
 
 const QByteArray RmsHeader = "13 KAJ 3.0 RMS (Stacking) Velocity File";
-const QByteArray TwoFunctions = NumberLines({{2}, {1, 200, 1, 900, 0}, {0, 3000}, {1, 100, 1, 100, 0}, {0, 2000}});
+const QByteArray TwoFunctions =
+    NumberLines({{2}, {1, 200, 1, 900, 0}, {0, 3000}, {1, 100, 1, 100, 0}, {0, 2000}});
 const QByteArray TwoLayers = NumberLines({{1}, {1, 100, 2}, {2000, 3000}, {1000, 2000}});
 
 std::vector<float> Sampled(const VelocityFunction& card, const VelocityLocation& location,
@@ -34,7 +35,8 @@ std::vector<float> Sampled(const VelocityFunction& card, const VelocityLocation&
 class Velocity : public testing::Test
 {
 protected:
-    void Load(const QByteArray& functions, const QByteArray& header = RmsHeader, const QByteArray& keys = "CMP")
+    void Load(const QByteArray& functions, const QByteArray& header = RmsHeader,
+              const QByteArray& keys = "CMP")
     {
         folder.Write("card", CardHead(header, keys) + functions);
         ASSERT_TRUE(card.Load());
@@ -95,7 +97,8 @@ TEST_F(Velocity, ConvertsFromTheKindInItsHeader)
     EXPECT_THAT(Sampled(card, {}, {Interval, 600}), ElementsAre(2000, 2000, 3000, 3000, 3000, 3000));
     EXPECT_THAT(Sampled(card, {}, {Average, 500}), ElementsAre(2000, 2000, 2000, 2250, 2500, 2500));
     EXPECT_THAT(Sampled(card, {}, {Rms, 1250, true}).back(), FloatNear(2549.51F, 0.01F));
-    EXPECT_THAT(card.ConvertCurrentFunction(Average, true), ElementsAre(CurvePoint{1000, 2000}, CurvePoint{2500, 2500}));
+    EXPECT_THAT(card.ConvertCurrentFunction(Average, true),
+                ElementsAre(CurvePoint{1000, 2000}, CurvePoint{2500, 2500}));
 
     card.SetSmoothingLength(3);
     EXPECT_THAT(Sampled(card, {}, {Interval, 100}, 20)[9], FloatNear(2333.33F, 0.01F));
@@ -110,7 +113,9 @@ TEST_F(Velocity, ConvertsFromTheKindInItsHeader)
 TEST_F(Velocity, AJobFillsItInAnyOrderAndConvertsItOnce)
 {
     Load(TwoFunctions, RmsHeader, "Source");
-    const DataSortKeys dataKeys{.Primary = TraceHeaderKey::CmpLine, .Secondary = TraceHeaderKey::Cmp, .Flag = RecordFlag::OnLastTrace};
+    const DataSortKeys dataKeys{.Primary = TraceHeaderKey::CmpLine,
+                                .Secondary = TraceHeaderKey::Cmp,
+                                .Flag = RecordFlag::OnLastTrace};
     std::vector<SeismicPick> rows;
     for (const auto& [time, velocity] : {std::pair(2000, 3000), {1000, 2000}}) {
         for (const float location : {20, 10}) {
@@ -148,7 +153,8 @@ TEST_F(Velocity, PicksAreEditedAfterTheTableHasMovedThem)
 
 TEST_F(Velocity, AListingIsSavedAsACardFileAndReadsBack)
 {
-    folder.Write("card", "title\n\n    7    120   1000 2400\n    7    100    500 1800\n\n    7    120      0 1500\n");
+    folder.Write("card",
+                 "title\n\n    7    120   1000 2400\n    7    100    500 1800\n\n    7    120      0 1500\n");
     VelocityFunction listing(&console, card.FileName(), CardColumnLayout().SetVelocityDefaults(1));
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(listing.Load());
@@ -162,7 +168,8 @@ TEST_F(Velocity, AListingIsSavedAsACardFileAndReadsBack)
     VelocityFunction unread(&console, card.FileName(), CardColumnLayout().SetVelocityDefaults(2));
     EXPECT_TRUE(unread.Load() && unread.GetPicks().empty());
     EXPECT_FALSE(unread.Write());
-    EXPECT_FALSE(VelocityFunction(&console, card.FileName(), CardColumnLayout().SetVelocityDefaults(3)).Load());
+    EXPECT_FALSE(
+        VelocityFunction(&console, card.FileName(), CardColumnLayout().SetVelocityDefaults(3)).Load());
 }
 
 TEST_F(Velocity, GammaAndEtaAreNeverConvertedOrRelabelled)

@@ -1,0 +1,80 @@
+#include "voklib/cards/StaticCard.h"
+
+#include "support/cards/CardFiles.h"
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "voklib/cards/AuxiliaryModel.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+class Statics : public testing::Test
+{
+protected:
+    ScratchFolder folder;
+    RecordingConsole console;
+};
+
+} // namespace
+
+TEST_F(Statics, HoldOnlyAtTheirStations)
+{
+    ReceiverStaticCard card(
+        &console,
+        folder.Write("card",
+                     "receiver\n" +
+                         NumberLines({{3}, {12, 1}, {102, 7}, {4, 1}, {100, 3}, {12, 1}, {99.005, -23}})));
+    ASSERT_TRUE(card.Load());
+    EXPECT_EQ(card.FunctionCount(), 2);
+    for (const auto& [line, location, time] :
+         {std::tuple(12, 102, 7), {12, 99, -23}, {12, 100, 0}, {5, 100, 0}})
+        EXPECT_EQ(card.StaticForKeys(line, location), time);
+    EXPECT_EQ(card.YAxisLimits(), (ValueRange{-30, 30}));
+}
+
+TEST_F(Statics, AJobsRecordsAreWrittenOnceEachAndInTheDefaultColumns)
+{
+    CardColumnLayout layout = CardColumnLayout().SetStaticsDefaults();
+    layout.Set(CardField::Value, {51, 9});
+    CmpStaticCard card(&console, folder.Path("card"), layout);
+    card.AddStaticRecords(
+        {{{.Line = 2, .Location = 7, .Static = 1}, {.Line = 1, .Location = 8, .Static = -3}}});
+    card.AddStaticRecord({.Line = 2, .Location = 7, .Easting = 10, .Northing = 20, .Static = -47});
+    ASSERT_TRUE(card.Write());
+    EXPECT_EQ(folder.Read("card"), "2 KAJ 3.0 CMP Statics File\n2\n"
+                                   "1         1        \n8         -3.00     0.00      0.00     \n"
+                                   "2         1        \n7         -47.00    10.00     20.00    \n");
+    EXPECT_EQ(card.YAxisLimits(), (ValueRange{-50, 0}));
+}
+
+TEST_F(Statics, AFieldFileIsSoughtOnAllLinesInOrder)
+{
+    FieldFileStaticCard card(
+        &console,
+        folder.Write("card",
+                     "field file\n" +
+                         NumberLines({{2}, {9, 2}, {30, 1, 5, 5}, {10, 2}, {4, 2}, {20, 3}, {30, 4}})));
+    ASSERT_TRUE(card.Load());
+    for (const auto& [fieldFile, time] : {std::pair(10, 2), {20, 3}, {30, 4}, {25, 0}, {40, 0}})
+        EXPECT_EQ(card.StaticForSecondKey(fieldFile), time);
+    ASSERT_TRUE(card.Write());
+    EXPECT_FALSE(folder.Read("card").contains("5.00"));
+}
+
+TEST_F(Statics, ATraceTypedIntoTheTableIsSaved)
+{
+    UniqueTraceIdStaticCard card(&console, folder.Path("card"));
+    card.AddTraceStatic(9, -12.3456);
+    AuxiliaryModel& table = *card.ShowCurrentFunction();
+    ASSERT_TRUE(table.insertRows(1, 1));
+    table.setData(table.index(1, card.XColumn()), "5");
+    table.setData(table.index(1, card.YColumn()), "2");
+
+    ASSERT_TRUE(card.Write() && card.Load());
+    EXPECT_THAT(ValuesOf(card, &SeismicPick::Static), ElementsAre(2, -12.346));
+    EXPECT_EQ(card.StaticForKey(5), 2);
+    EXPECT_EQ(card.StaticForKey(6), 0);
+}
