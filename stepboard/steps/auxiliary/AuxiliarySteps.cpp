@@ -6,6 +6,10 @@
 void RegisterAuxiliarySteps(StepRegistry& registry)
 {
     registry.Add<SbEarlyMute, SbTailMute, SbSurgicalMute, SbFKMute>();
-    registry.Add<SbLinearVelocityFunction>();
+    registry
+        .Add<SbVelocityFunction, SbGammaFunction, SbEtaFunction, SbLinearVelocityFunction, SbHorizonPicks>();
+    registry.Add<SbGainFunction, SbOffsetGainCorrection, SbRcvGainCorrection, SbSrcGainCorrection>();
+    registry.Add<SbCmpStatic, SbFFIDStatic, SbRcvStatic, SbSrcStatic, SbTraceStatic>();
+    registry.Add<SbFirstBreakTimes, SbVspFirstArrivalTimes>();
     registry.Add<SbLineDefinition, SbExclusion, SbPolygon, SbWindowDefinition>();
 }

@@ -56,6 +56,8 @@ protected:
 
     /// Before the card is replaced: shows the save prompt if there are edits. False unless they were saved.
     bool SecureEdits();
+    /// Drops anything typed into the name field.
+    void ShowFileName();
     /// Drops the card, with any edits, and loads the step's file.
     void LoadCard();
     /// For a dialog that may give the file another format description: secures the edits, runs it, and loads
@@ -70,7 +72,6 @@ private:
     Saving AskAndSave();
     bool MayClose();
     bool SwitchToFile(const QString& fileName);
-    void ShowFileName();
 
     CardStep& m_step;
     const Options m_options;

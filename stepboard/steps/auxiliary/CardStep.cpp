@@ -165,8 +165,6 @@ bool CardStep::SaveCard(const QString& fileName)
     return true;
 }
 
-void CardStep::EditParameters() { LabelAfterFile(); }
-
 bool CardStep::CheckFiles() const
 {
     const QFileInfo file(GetFileName());

@@ -1,7 +1,16 @@
 #include "steps/auxiliary/CardSteps.h"
 
+#include "voklib/cards/FirstBreakTimes.h"
+#include "voklib/cards/GainCorrection.h"
+#include "voklib/cards/GainCurve.h"
+#include "voklib/cards/HorizonCard.h"
 #include "voklib/cards/LinearVelocityCard.h"
 #include "voklib/cards/MuteCard.h"
+#include "voklib/cards/OffsetGainCorrection.h"
+#include "voklib/cards/PickTimeFormat.h"
+#include "voklib/cards/StaticCard.h"
+#include "voklib/cards/VelocityFunction.h"
+#include "voklib/cards/VspFirstArrivalTimes.h"
 #include "voklib/geometry/ExclusionZone.h"
 #include "voklib/geometry/LineDefinition.h"
 #include "voklib/geometry/PolygonDefinition.h"
@@ -13,6 +22,10 @@ using FileCheck = CardStepKind::FileCheck;
 using FlowColumns = CardStepKind::FlowColumns;
 
 constexpr const char* CardHelp = "auxiliarydialog.html";
+constexpr const char* PickHelp = "firstbreaktimes.html";
+
+constexpr std::array<int, 4> VelocityWriters = {2007, 2012};
+constexpr std::array<int, 4> StaticsWriters = {1806, 1807, 1808, 1811};
 
 template <auto SetDefaults>
 CardColumnLayout Defaults([[maybe_unused]] int formatType)
@@ -23,11 +36,20 @@ CardColumnLayout Defaults([[maybe_unused]] int formatType)
         return (CardColumnLayout().*SetDefaults)();
 }
 
-template <class Card>
+template <class Card, auto... Variety>
 std::unique_ptr<KajCardData> Make(VokConsole* console, const QString& fileName,
                                   const CardColumnLayout& layout)
 {
-    return std::make_unique<Card>(console, fileName, layout);
+    return std::make_unique<Card>(console, fileName, Variety..., layout);
+}
+
+template <class Format>
+QString WritePickFormat(const KajCardData& card, const QString& fileName)
+{
+    CardColumnLayout layout = card.Layout();
+    layout.FirstLine = 10; // After the header, five sort-key lines and three counts.
+    Format format(fileName);
+    return format.Write(layout) ? QString() : format.ErrorText();
 }
 
 } // namespace
@@ -74,6 +96,40 @@ constinit const CardStepKind FKMute{
     .Make = Make<FKMuteCard>,
 };
 
+constinit const CardStepKind Velocity{
+    .Info = {319, "Velocity Function", CardHelp, "Names a file of velocities against time or depth."},
+    .FileNameLabel = "Velocity function file name",
+    .FileGroupTitle = "Velocity function file",
+    .FileDescription = "velocity function",
+    .NameInErrors = "velocity",
+    .FormatNames = {"KAJ", "CGG"},
+    .DefaultLayout = Defaults<&CardColumnLayout::SetVelocityDefaults>,
+    .Columns = FlowColumns::EditorOnly,
+    .Make = Make<VelocityFunction>,
+    .Check = FileCheck::ByLinks,
+    .Writers = VelocityWriters,
+};
+
+constinit const CardStepKind Gamma{
+    .Info = {212, "Gamma Function", CardHelp, "Names a file of velocity ratios against time."},
+    .FileNameLabel = "Gamma function file name",
+    .FileGroupTitle = "Gamma function file",
+    .FileDescription = "gamma function",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetVelocityDefaults>,
+    .Make = Make<GammaCard>,
+    .Writers = VelocityWriters,
+};
+
+constinit const CardStepKind Eta{
+    .Info = {211, "Eta Function", CardHelp, "Names a file of anellipticities against time."},
+    .FileNameLabel = "Eta function file name",
+    .FileGroupTitle = "Eta function file",
+    .FileDescription = "eta function",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetVelocityDefaults>,
+    .Make = Make<EtaFunction>,
+    .Writers = VelocityWriters,
+};
+
 constinit const CardStepKind LinearVelocity{
     .Info = {224, "Linear Velocity Function", CardHelp,
              "Names a file of linear events and their velocities."},
@@ -84,6 +140,160 @@ constinit const CardStepKind LinearVelocity{
     .DefaultLayout = Defaults<&CardColumnLayout::SetLinearVelocityDefaults>,
     .Columns = FlowColumns::EditorOnly,
     .Make = Make<LinearVelocityCard>,
+    .Check = FileCheck::ByLinks,
+};
+
+constinit const CardStepKind Horizon{
+    .Info = {207, "Horizon Picks", CardHelp, "Names a file of picked horizon times."},
+    .FileNameLabel = "Horizon pick file name",
+    .FileGroupTitle = "Horizon pick file",
+    .FileDescription = "horizon pick",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetHorizonDefaults>,
+    .Columns = FlowColumns::Used,
+    .Make = Make<HorizonCard>,
+};
+
+constinit const CardStepKind Gain{
+    .Info = {206, "Gain Function", CardHelp, "Names a file of gains against time."},
+    .FileNameLabel = "Gain function file name",
+    .FileGroupTitle = "Gain function file",
+    .FileDescription = "gain function",
+    .NameInErrors = "gain",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetGainDefaults>,
+    .Columns = FlowColumns::Used,
+    .Make = Make<GainCurve>,
+    .Writers = {9999999},
+};
+
+constinit const CardStepKind OffsetGain{
+    .Info = {217, "Offset Gain Correction", CardHelp, "Names a file of gains by offset."},
+    .FileNameLabel = "File name",
+    .FileGroupTitle = "Offset gain correction file",
+    .FileDescription = "offset gain correction",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetOffsetGainDefaults>,
+    .Make = Make<OffsetGainCorrection>,
+    .Check = FileCheck::ByLinks,
+    .Writers = {217},
+    .HorizontalLabel = "Offset",
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind ReceiverGain{
+    .Info = {301, "Receiver Gain Correction", CardHelp, "Names a file of gains by receiver location."},
+    .FileNameLabel = "File name",
+    .FileGroupTitle = "Receiver gain correction file",
+    .FileDescription = "receiver gain correction",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetGainCorrectionDefaults>,
+    .Make = Make<GainCorrection, GainCorrection::Stations::Receivers>,
+    .Check = FileCheck::ByLinks,
+    .Writers = {301},
+    .HorizontalLabel = "Receiver Location",
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind SourceGain{
+    .Info = {308, "Source Gain Correction", CardHelp, "Names a file of gains by source location."},
+    .FileNameLabel = "Source gain correction file name",
+    .FileGroupTitle = "Source gain correction file",
+    .FileDescription = "source gain correction",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetGainCorrectionDefaults>,
+    .Make = Make<GainCorrection, GainCorrection::Stations::Sources>,
+    .Check = FileCheck::ByLinks,
+    .Writers = {301},
+    .HorizontalLabel = "Source location",
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind CmpStatic{
+    .Info = {201, "CMP Statics", CardHelp, "Names a file of static shifts by CMP."},
+    .FileNameLabel = "CMP static file name",
+    .FileGroupTitle = "CMP static file",
+    .FileDescription = "CMP static",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetStaticsDefaults>,
+    .Columns = FlowColumns::Unused,
+    .Make = Make<CmpStaticCard>,
+    .Writers = {1803, 1806, 1807, 1808},
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind FieldFileStatic{
+    .Info = {221, "Field File Statics", CardHelp, "Names a file of static shifts by field file."},
+    .FileNameLabel = "Field file statics file name",
+    .FileGroupTitle = "Field file static file",
+    .FileDescription = "field file static",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetStaticsDefaults>,
+    .Columns = FlowColumns::Unused,
+    .Make = Make<FieldFileStaticCard>,
+    .Check = FileCheck::ByLinks,
+    .Writers = StaticsWriters,
+    .HorizontalLabel = "Field File",
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind ReceiverStatic{
+    .Info = {303, "Receiver Statics", CardHelp, "Names a file of static shifts by receiver location."},
+    .FileNameLabel = "Receiver static file name",
+    .FileGroupTitle = "Receiver static file",
+    .FileDescription = "receiver static",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetStaticsDefaults>,
+    .Columns = FlowColumns::Unused,
+    .Make = Make<ReceiverStaticCard>,
+    .Check = FileCheck::ByLinks,
+    .Writers = StaticsWriters,
+    .HorizontalLabel = "Receiver Location",
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind SourceStatic{
+    .Info = {310, "Source Statics", CardHelp, "Names a file of static shifts by source location."},
+    .FileNameLabel = "Source static file name",
+    .FileGroupTitle = "Source static file",
+    .FileDescription = "source static",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetStaticsDefaults>,
+    .Columns = FlowColumns::Unused,
+    .Make = Make<SourceStaticCard>,
+    .Check = FileCheck::ByLinks,
+    .Writers = StaticsWriters,
+    .HorizontalLabel = "Source location",
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind TraceStatic{
+    .Info = {318, "Trace Statics", CardHelp, "Names a file of static shifts by trace."},
+    .FileNameLabel = "Trace static file name",
+    .FileGroupTitle = "trace static file",
+    .FileDescription = "trace static",
+    .DefaultLayout = Defaults<&CardColumnLayout::SetTraceStaticsDefaults>,
+    .Columns = FlowColumns::Unused,
+    .Make = Make<UniqueTraceIdStaticCard>,
+    .Check = FileCheck::ByLinks,
+    .Writers = {318},
+    .VerticalAxisDown = false,
+};
+
+constinit const CardStepKind FirstBreaks{
+    .Info = {204, "First Break Times", PickHelp, "Names a file of first-break picks."},
+    .FileNameLabel = "First break file name",
+    .FileGroupTitle = "First break file",
+    .FileDescription = "first break",
+    .FormatNames = {},
+    .LabelMayBeEmpty = true,
+    .DefaultLayout = Defaults<&CardColumnLayout::SetFirstBreakDefaults>,
+    .Make = Make<FirstBreakTimes>,
+    .WriteFormat = WritePickFormat<FirstBreakTimeFormat>,
+    .Check = FileCheck::ByLinks,
+};
+
+constinit const CardStepKind VspFirstArrivals{
+    .Info = {2203, "VSP First Arrival Times", PickHelp, "Names a file of VSP first-arrival picks."},
+    .FileNameLabel = "First break file name",
+    .FileGroupTitle = "First break file",
+    .FileDescription = "first break",
+    .FormatNames = {},
+    .LabelMayBeEmpty = true,
+    .DefaultLayout = Defaults<&CardColumnLayout::SetVspFirstArrivalDefaults>,
+    .Make = Make<VspFirstArrivalTimes>,
+    .WriteFormat = WritePickFormat<VspFirstArrivalTimeFormat>,
     .Check = FileCheck::ByLinks,
 };
 
