@@ -69,6 +69,8 @@ public:
     Form OnChange(const Action& action) const;
     /// After each click on a button, a check box, a radio button or a checkable group.
     Form OnClick(const Action& action) const;
+    /// When the user leaves a line edit or a spin box, or presses Enter in it.
+    Form OnEditingFinished(const Action& action) const;
 
     /// Unless the condition holds, Ok shows the text, stores nothing and leaves the dialog open.
     Form Require(const Condition& condition, Words text, Words title = {}) const;

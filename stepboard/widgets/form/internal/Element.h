@@ -41,6 +41,7 @@ struct Element
     std::vector<Condition> ShownBy;
     std::vector<Action> OnChange;
     std::vector<Action> OnClick;
+    std::vector<Action> OnEditingFinished;
     std::vector<Requirement> Requirements;
 
     bool IsDisabled = false;

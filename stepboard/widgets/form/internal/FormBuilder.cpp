@@ -153,6 +153,7 @@ private:
         if (editor.Value)
             m_live.AddField(element, std::move(editor.Value));
         m_live.AddClickActions(element, widget);
+        m_live.AddEditingActions(element, widget);
 
         QLabel* label = nullptr;
         if (!element.Label.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QGroupBox>
+#include <QLineEdit>
 
 namespace Ui {
 namespace {
@@ -42,6 +43,17 @@ void LiveForm::AddClickActions(const Element& element, QWidget& widget)
     else
         connect(&Found(qobject_cast<QAbstractButton*>(&widget), element.Name), &QAbstractButton::clicked,
                 this, run);
+}
+
+void LiveForm::AddEditingActions(const Element& element, QWidget& widget)
+{
+    if (element.OnEditingFinished.empty())
+        return;
+    const auto run = [this, actions = element.OnEditingFinished] { Run(actions); };
+    if (auto* const box = qobject_cast<QAbstractSpinBox*>(&widget))
+        connect(box, &QAbstractSpinBox::editingFinished, this, run);
+    else
+        connect(&Found(qobject_cast<QLineEdit*>(&widget), element.Name), &QLineEdit::editingFinished, this, run);
 }
 
 void LiveForm::AddRules(const Element& element, const std::vector<QWidget*>& widgets)

@@ -25,6 +25,7 @@ public:
 
     void AddField(const Element& element, std::unique_ptr<Field> field);
     void AddClickActions(const Element& element, QWidget& widget);
+    void AddEditingActions(const Element& element, QWidget& widget);
     /// `widgets` are all that the element has put into its layout.
     void AddRules(const Element& element, const std::vector<QWidget*>& widgets);
 
