@@ -79,7 +79,10 @@ Form Form::Span(int columns) const { return With(*this, &Element::Span, columns)
 Form Form::Width(int pixels) const { return With(*this, &Element::Width, pixels); }
 Form Form::OnChange(const Action& action) const { return Adding(*this, &Element::OnChange, action); }
 Form Form::OnClick(const Action& action) const { return Adding(*this, &Element::OnClick, action); }
-Form Form::OnEditingFinished(const Action& action) const { return Adding(*this, &Element::OnEditingFinished, action); }
+Form Form::OnEditingFinished(const Action& action) const
+{
+    return Adding(*this, &Element::OnEditingFinished, action);
+}
 
 Form Form::Require(const Condition& condition, Words text, Words title) const
 {

@@ -53,7 +53,8 @@ void LiveForm::AddEditingActions(const Element& element, QWidget& widget)
     if (auto* const box = qobject_cast<QAbstractSpinBox*>(&widget))
         connect(box, &QAbstractSpinBox::editingFinished, this, run);
     else
-        connect(&Found(qobject_cast<QLineEdit*>(&widget), element.Name), &QLineEdit::editingFinished, this, run);
+        connect(&Found(qobject_cast<QLineEdit*>(&widget), element.Name), &QLineEdit::editingFinished, this,
+                run);
 }
 
 void LiveForm::AddRules(const Element& element, const std::vector<QWidget*>& widgets)
