@@ -13,19 +13,6 @@ constexpr int MostLinksFollowed = 40;
 
 std::filesystem::path NativePath(const QString& path) { return path.toStdU16String(); }
 
-// Where the file is, or would be created: a link may point to a file that is not there yet.
-std::filesystem::path ResolvedPath(const QString& path)
-{
-    QFileInfo file(path);
-    for (int links = 0; links < MostLinksFollowed && file.isSymLink(); ++links)
-        file.setFile(file.symLinkTarget());
-
-    const std::filesystem::path absolute = NativePath(file.absoluteFilePath());
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-    return error ? absolute : resolved;
-}
-
 } // namespace
 
 FileResult ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)
@@ -66,6 +53,17 @@ FileResult ReplaceWithCopy(const QString& source, const QString& target)
         return count == 0;
     });
     return input.error() == QFile::NoError ? result : FileResult::Failure(input.errorString());
+}
+
+QString ResolvedPath(const QString& path)
+{
+    QFileInfo file(path);
+    for (int links = 0; links < MostLinksFollowed && file.isSymLink(); ++links)
+        file.setFile(file.symLinkTarget());
+
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical(NativePath(file.absoluteFilePath()), error);
+    return error ? file.absoluteFilePath() : QString::fromStdU16String(resolved.generic_u16string());
 }
 
 bool IsSameFile(const QString& first, const QString& second)

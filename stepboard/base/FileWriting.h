@@ -26,6 +26,8 @@ FileResult ReplaceFile(const QString& path, const QByteArray& contents);
 /// Replaces `target` once the copy is whole. Copying a file onto itself does nothing.
 FileResult ReplaceWithCopy(const QString& source, const QString& target);
 
+/// Where the file is, or would be created, without links: one may point to a file that is not there yet.
+QString ResolvedPath(const QString& path);
 /// Whether two paths lead to one file, by name or through a link. The file need not exist yet.
 bool IsSameFile(const QString& first, const QString& second);
 

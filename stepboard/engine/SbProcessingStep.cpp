@@ -96,6 +96,12 @@ SeismicRecord* SbProcessingStep::GetOutputRecord()
     return m_input && m_outputRule == OutputRule::PassInput ? m_input : &m_output;
 }
 
+QStringList SbProcessingStep::DatasetFiles() const
+{
+    const QString path = GetFileName();
+    return GetStateFlag() && !path.isEmpty() ? QStringList(path) : QStringList();
+}
+
 SeismicData& SbProcessingStep::DescribeOutput()
 {
     SetOutputDataset(m_input ? std::make_shared<SeismicData>(InputData())

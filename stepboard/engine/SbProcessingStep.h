@@ -18,6 +18,12 @@ struct SegmentRun;
 
 enum class DatasetRole { Read = 0, Write = 1 };
 
+/// Which records a linked dataset serves.
+enum class LinkedRecords {
+    AsIndexed, ///< All, in the order of the dataset's index.
+    AsSelected ///< Those within the linked step's range limits, in its sort order.
+};
+
 /// What the output record holds when ProcessRecord begins.
 enum class OutputRule {
     CopyOfInput,
@@ -52,6 +58,10 @@ public:
 
     virtual void SetDatasetRole(DatasetRole) {}
     virtual bool NeedsInputRecord() const { return true; }
+    /// Opens the step's dataset for a step that it is linked to. Null, with the message given, on failure.
+    virtual std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords) { return nullptr; }
+    /// The data files that the step reads or writes, which no output of its segment may replace.
+    virtual QStringList DatasetFiles() const;
     /// Such an input has no total: it runs until it ends itself or is stopped.
     virtual bool IsRealTimeInput() const { return m_output.Dataset && m_output.Dataset->IsRealTime(); }
     virtual bool HasRealTimeData() const { return m_output.Dataset && m_output.Dataset->HasRealTimeData(); }
@@ -142,6 +152,11 @@ public:
     // has that count.
     const SeismicRecord& Input() const { return *m_input; }
     SeismicRecord& Output() { return m_output; }
+    /// Whether `record` is this step's output, with a dataset that the step itself has given it.
+    bool HasDescribed(const SeismicRecord& record) const
+    {
+        return &record == &m_output && record.Dataset == m_data.get();
+    }
     const SeismicData& InputData() const { return *m_input->Dataset; }
     int SamplesPerTrace() const { return InputData().SamplesPerTrace; }
     int TracesPerRecord() const { return InputData().TracesPerRecord; }

@@ -3,6 +3,7 @@
 #include "steps/amplitude/AmplitudeSteps.h"
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/seismicfile/SeismicFileSteps.h"
 
 const StepRegistry& BuiltInSteps()
 {
@@ -11,6 +12,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAmplitudeSteps(registry);
         RegisterAuxiliarySteps(registry);
         RegisterFilterSteps(registry);
+        RegisterSeismicFileSteps(registry);
         return registry;
     }();
     return steps;

@@ -73,6 +73,11 @@ SegyData::SegyData(VokConsole* console, const QString& path, Appending, const Da
 
 SegyData::~SegyData() = default;
 
+bool SegyData::CanHold(const SegyFormat& format, const DatasetDescription& shape)
+{
+    return SegyData(VokConsole::Silent(), format).ShapeAfter(shape);
+}
+
 bool SegyData::Close() { return m_device->Close() || TakeDeviceFailure(); }
 
 bool SegyData::FailForFile(DeviceStatus status, const QString& text) const

@@ -57,6 +57,9 @@ public:
 
     ~SegyData() override;
 
+    /// Whether a file of this format can be created for such traces. Nothing is reported.
+    static bool CanHold(const SegyFormat& format, const DatasetDescription& shape);
+
     /// False if what was written may be incomplete. The index can still be built afterwards.
     bool Close();
 

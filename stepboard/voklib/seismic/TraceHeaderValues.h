@@ -6,6 +6,8 @@
 
 inline constexpr int LiveTraceType = 1;
 inline constexpr int DeadTraceType = 2;
+/// Dead, and by the doing of a processing step.
+inline constexpr int KilledTraceType = 34;
 
 struct TraceHeaderValues
 {
@@ -100,6 +102,12 @@ struct TraceHeaderValues
     int TimeScalar = -1000;
 
     bool IsDead() const { return (TraceType & DeadTraceType) != 0; }
+    /// The code also goes into a user word, since a file keeps only that the trace is dead.
+    void Kill()
+    {
+        TraceType = KilledTraceType;
+        UserDefined6 = KilledTraceType;
+    }
 
     /// Exact for every field. 0 for None and for keys that steps cannot reach.
     double Value(TraceHeaderKey key) const;

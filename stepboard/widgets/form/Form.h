@@ -295,6 +295,8 @@ TableColumn ComboColumn(Words heading, const ListBinding& codes, const Items& it
 /// longest list, unless it is counted. Cells are named like "Table_0_1", by row and column.
 struct Table : Form
 {
+    static constexpr int MostRows = 1000;
+
     template <class... Columns>
     Table(Words name, const Columns&... columns) : Table(name, Row{columns...})
     {}

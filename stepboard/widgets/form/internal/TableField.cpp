@@ -16,7 +16,6 @@ constexpr int MostVisibleRows = 10;
 constexpr int LeastColumnWidth = 70;
 constexpr int ComboColumnWidth = 150;
 /// A count comes from a flow file, and every row is a handful of widgets.
-constexpr int MostRows = 1000;
 
 } // namespace
 
@@ -61,7 +60,7 @@ void TableField::Settle()
 
     m_rows.clear();
     m_view.setRowCount(0);
-    for (int rows = std::min(StoredRowCount(), MostRows); rows > 0; --rows)
+    for (int rows = std::min(StoredRowCount(), Table::MostRows); rows > 0; --rows)
         AppendRow(true);
     m_resized = false;
     FitToRows();
@@ -121,7 +120,7 @@ int TableField::StoredRowCount() const
 
 void TableField::Resize(int rows)
 {
-    rows = std::clamp(rows, 0, MostRows);
+    rows = std::clamp(rows, 0, Table::MostRows);
     if (rows == RowCount())
         return;
     while (RowCount() < rows)

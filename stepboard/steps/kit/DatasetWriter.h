@@ -1,0 +1,68 @@
+// The one way in which a job writes a SEG-Y dataset: open, write in order, then commit or abandon.
+//
+// The samples are written in place. An old index goes before the file is emptied and the new one comes
+// last, by rename, so whenever the process ends, no index describes data that are not there. Every
+// failure is reported to the console; failing the job is the caller's part.
+#pragma once
+
+#include "steps/kit/FilesInUse.h"
+#include "voklib/segy/SegyData.h"
+
+#include <functional>
+#include <memory>
+
+struct OutputFile
+{
+    QString Path;
+    SegyFormat Format;           ///< A file that is appended to keeps its own.
+    TraceHeaderKeyMap IndexKeys; ///< Besides those of the incoming dataset, or of the one appended to.
+    bool WritesIndex = true;
+    bool DropsDeadTraces = false;
+    bool IsReadBack = false; ///< Records are read and rewritten through Dataset.
+};
+
+class DatasetWriter
+{
+public:
+    /// Replaces whatever is at the path with a file for records like `shape`'s. Null on failure; one that
+    /// can be foreseen leaves the old file and its index alone.
+    static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
+                                                 const DatasetDescription& shape, const FilesInUse& inUse);
+    /// Null unless the dataset is indexed, ends at its last indexed trace and agrees with `incoming`.
+    static std::unique_ptr<DatasetWriter> Append(VokConsole* console, const OutputFile& file,
+                                                 const DatasetDescription& incoming, const FilesInUse& inUse);
+    /// Deletes a dataset's index and its backup, also those beside the file that `path` is a link to.
+    static bool RemoveIndex(VokConsole* console, const QString& path);
+
+    /// Abandons a dataset that was not committed.
+    ~DatasetWriter() { Abandon(); }
+    Q_DISABLE_COPY_MOVE(DatasetWriter)
+
+    SegyData& Dataset() const { return *m_dataset; }
+    bool IsAppending() const { return m_sizeBeforeAppending.has_value(); }
+    /// After Commit or Abandon: whether a write, by any worker, or the close has failed.
+    bool WriteFailed() const { return m_writeFailed; }
+
+    /// For several workers at once, each with a buffer of its own: encodes, waits for the turn, and writes.
+    /// The traces get the number, type and position that they have in the file.
+    bool Write(SeismicRecord& record, EncodedRecord& buffer, const std::function<bool()>& waitForTurn);
+    /// For one thread.
+    bool Write(SeismicRecord& record) { return m_dataset->WriteRecord(record); }
+
+    /// Closes the file and indexes it. If that fails, the dataset is abandoned.
+    bool Commit();
+    /// A new file stays as far as it has come, without an index. One that was appended to is cut back to
+    /// what its index describes. After Commit, nothing happens.
+    void Abandon();
+
+private:
+    DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file);
+
+    bool Close();
+
+    std::unique_ptr<SegyData> m_dataset;
+    bool m_writesIndex;
+    std::optional<qint64> m_sizeBeforeAppending;
+    bool m_writeFailed = false;
+    bool m_ended = false;
+};

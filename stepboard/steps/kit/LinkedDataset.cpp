@@ -1,0 +1,51 @@
+#include "steps/kit/LinkedDataset.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+struct OpenDatasets
+{
+    std::map<const SbProcessingStep*, std::unique_ptr<SeismicData>> ByLinkedStep;
+};
+
+} // namespace
+
+bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, const Options& options)
+{
+    m_dataset = nullptr;
+    m_numberInHand = 0;
+    SbProcessingStep* const linked = port.InUse ? step.LinkedDatasetStep(port) : nullptr;
+    if (!linked)
+        return true;
+
+    std::unique_ptr<SeismicData>& dataset = step.Shared<OpenDatasets>().ByLinkedStep[linked];
+    if (!dataset) {
+        if (!QFileInfo::exists(linked->GetFileName()))
+            return step.Fail(options.NoFile.arg(linked->GetName()));
+        dataset = linked->OpenAsLinked(options.Records);
+        if (!dataset || (options.Check && !options.Check(dynamic_cast<SegyData&>(*dataset))))
+            return step.FailJob();
+    }
+    m_record.Dataset = m_dataset = &dynamic_cast<SegyData&>(*dataset);
+    return true;
+}
+
+const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
+{
+    if (number < 1 || number > m_dataset->NumberOfRecords()) {
+        step.Refuse(QString("record %1 is needed from %2, which gives %3 records")
+                        .arg(number)
+                        .arg(m_dataset->DataFileName(), QString::number(m_dataset->NumberOfRecords())));
+        return nullptr;
+    }
+    if (number != m_numberInHand && !m_dataset->ReadRecordAt(m_record, number)) {
+        m_numberInHand = 0;
+        step.FailJob();
+        return nullptr;
+    }
+    m_numberInHand = number;
+    return &m_record;
+}

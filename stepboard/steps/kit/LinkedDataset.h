@@ -1,0 +1,51 @@
+// The dataset behind a port of a processing step. It is opened and checked once a job, by the flow's own
+// step, and any worker reads from it into a record of its own.
+//
+//     LinkedDataset m_pilots;
+//
+//     if (!m_pilots.Open(*this, PilotPort))                       // InitializeJob, on every copy
+//         return false;
+//     const SeismicRecord* pilot = m_pilots.Read(*this, number);  // ProcessRecord
+//     if (!pilot)
+//         return false;
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedCard.h"
+#include "voklib/segy/SegyData.h"
+
+#include <functional>
+
+class LinkedDataset
+{
+public:
+    struct Options
+    {
+        LinkedRecords Records = LinkedRecords::AsIndexed;
+        /// "%1" stands for the linked step's name.
+        QString NoFile = CardLink::NoFile;
+        /// Runs once, on the opened dataset, before it is shared. False fails the job; say why first.
+        std::function<bool(const SegyData&)> Check;
+    };
+
+    /// False, with the job failed, when the dataset is wanted but does not open. A port that is off or has
+    /// no link is no failure.
+    bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const Options& options);
+    bool Open(SbProcessingStep& step, const AuxiliaryPort& port) { return Open(step, port, Options()); }
+
+    /// False while the port is off or has no link.
+    explicit operator bool() const { return m_dataset != nullptr; }
+    /// The description, NumberOfRecords and HeaderFromIndex.
+    const SegyData* operator->() const { return m_dataset; }
+    const SegyData& operator*() const { return *m_dataset; }
+
+    /// The record lasts until another is read through this object; asking for the same one again costs
+    /// nothing. `number` counts the records that are served, from 1. Null, with the job failed, when there
+    /// is no such record or it does not read.
+    const SeismicRecord* Read(SbProcessingStep& step, int number);
+
+private:
+    SegyData* m_dataset = nullptr;
+    SeismicRecord m_record;
+    int m_numberInHand = 0;
+};

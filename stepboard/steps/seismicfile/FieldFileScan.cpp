@@ -1,0 +1,53 @@
+#include "steps/seismicfile/FieldFileScan.h"
+
+#include "base/Once.h"
+#include "voklib/segy/SegyData.h"
+
+#include <QDir>
+
+namespace {
+
+DatasetDescription DescriptionOf(VokConsole* console, const QString& path, const SegyFormat& format)
+{
+    SegyData file(console, path, OpenMode::Read, format);
+    file.CurrentFileTextHeader = file.TextHeader();
+    return file.IsValid() ? file.Description() : DatasetDescription();
+}
+
+} // namespace
+
+FieldFileScan::FieldFileScan(VokConsole* console, const QString& folder, const SegyFormat& format)
+{
+    const Once samples, interval, sampleFormat;
+    const auto warnIf = [console](bool differs, const Once& once, const char* text) {
+        if (differs && once.First())
+            console->Warning(text, true);
+    };
+
+    const QDir directory(folder);
+    for (const QString& name :
+         directory.entryList({"*.sgy", "*.segy", "*.seg", "*.sy"}, QDir::Files, QDir::Name)) {
+        const QString path = directory.absoluteFilePath(name);
+        const DatasetDescription file = DescriptionOf(console, path, format);
+        if (Files.empty()) {
+            FirstFile = file;
+            RecordLength = static_cast<float>(file.SamplesPerTrace - 1) * file.SampleInterval;
+        }
+        Files.push_back({path, file.TotalTraces});
+
+        warnIf(file.SamplesPerTrace != FirstFile.SamplesPerTrace, samples, "Samples per trace is variable.");
+        warnIf(file.SampleInterval != FirstFile.SampleInterval, interval, "Sample interval is variable.");
+        warnIf(file.SampleFormatCode != FirstFile.SampleFormatCode, sampleFormat,
+               "Sample format is variable.");
+        TracesPerRecord = std::max(TracesPerRecord, file.TotalTraces);
+        SamplesPerTrace = std::max(SamplesPerTrace, file.SamplesPerTrace);
+    }
+}
+
+qint64 FieldFileScan::TotalTraces() const
+{
+    qint64 total = 0;
+    for (const File& file : Files)
+        total += file.TraceCount;
+    return total;
+}

@@ -1,0 +1,74 @@
+#include "steps/seismicfile/IndexFlags.h"
+
+#include "engine/ParameterTable.h"
+
+#include <optional>
+
+namespace {
+
+using enum TraceHeaderKey;
+
+struct IndexFlag
+{
+    const char* Name;
+    TraceHeaderKey Key;
+    std::optional<IndexFlagNames> OnlyAmong = std::nullopt;
+};
+
+constexpr IndexFlag Flags[] = {
+    {"IndexBytePosition", None},
+    {"IndexFieldFile", FieldFile},
+    {"IndexChannelNumber", Channel},
+    {"IndexSourceLineNumber", SourceLine},
+    {"IndexSourceLocationNumber", SourceLocation},
+    {"IndexReceiverLineNumber", ReceiverLine},
+    {"IndexReceiverLocationNumber", ReceiverLocation},
+    {"IndexCmpNumber", Cmp},
+    {"IndexCmpLineNumber", CmpLine},
+    {"IndexCmpLocationNumber", CmpLocation},
+    {"IndexOffset", Offset},
+    {"IndexAzimuth", Azimuth},
+    {"IndexGatherIndex", GatherIndex, IndexFlagNames::SeismicFile},
+    {"IndexSliceNumber", SliceNumber, IndexFlagNames::SeismicFile},
+    {"GatherIndex", GatherIndex, IndexFlagNames::Import},
+    {"IndexFrequency", Attribute, IndexFlagNames::Import},
+    {"IndexTraceIndex", TraceNumber},
+    {"IndexTraceType", TraceType},
+    {"IndexCmpEasting", CmpEasting},
+    {"IndexCmpNorthing", CmpNorthing},
+    {"IndexCmpElevation", CmpElevation},
+    {"IndexSourceEasting", SourceEasting},
+    {"IndexSourceNorthing", SourceNorthing},
+    {"IndexSourceElevation", SourceElevation},
+    {"IndexReceiverEasting", ReceiverEasting},
+    {"IndexReceiverNorthing", ReceiverNorthing},
+    {"IndexReceiverElevation", ReceiverElevation},
+    {"IndexReceiverComponent", ReceiverComponent},
+    {"IndexReceiverOrientation", ReceiverOrientation},
+    {"IndexAttribute", Attribute, IndexFlagNames::SeismicFile},
+    {"IndexVelocity", Attribute, IndexFlagNames::Import},
+    {"IndexCVSPanel", StackPanel},
+};
+
+void DescribeFlag(ParameterTable& table, const QString& name, TraceHeaderKeyMap& keys, TraceHeaderKey key)
+{
+    const auto add = [&keys, key](bool wanted) {
+        if (wanted)
+            keys.AddKey(key);
+    };
+    table.AddComputed<bool>(
+        name, [&keys, key] { return keys.Contains(key); }, add,
+        "keep in the index: " + (key == None ? "Byte position" : TraceHeaderKeyName(key)));
+}
+
+} // namespace
+
+void DescribeIndexFlags(ParameterTable& table, TraceHeaderKeyMap& keys, IndexFlagNames names)
+{
+    for (const IndexFlag& flag : Flags) {
+        if (flag.OnlyAmong.value_or(names) == names)
+            DescribeFlag(table, flag.Name, keys, flag.Key);
+    }
+    for (int number = 1; number <= UserDefinedKeyCount; ++number)
+        DescribeFlag(table, QString("IndexUserDef%1").arg(number), keys, UserDefinedKey(number));
+}

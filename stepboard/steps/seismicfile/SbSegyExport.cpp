@@ -1,0 +1,52 @@
+#include "steps/seismicfile/SbSegyExport.h"
+
+#include <QFileInfo>
+
+const StepInfo SbSegyExport::Info{
+    .Code = 1315,
+    .Title = "SEGY Export",
+    .Help = "SeismicDataSteps.html#SEGYExport",
+    .Summary = "Writes a SEG-Y file in the header layout and sample format of a format file.",
+    .MultiThread = true,
+    .Dataset = true,
+    .Links = RequiredLinks::Input,
+};
+
+void SbSegyExport::Describe(ParameterTable& table)
+{
+    table.Add("CreateIndexFile", CreateIndexFile, "index the file at the end of the job");
+    table.Add("DropDeadTraces", DropDeadTraces, "leave dead traces out");
+    DescribeFile(table, "the file to write");
+    table.Add("FormatName", FormatName,
+              "the header layout, absolute or in the SegyFormats folder; empty for the standard one");
+    table.Add("ItsTextHeader", ItsTextHeader, "the text header; empty for the input's");
+}
+
+OutputFile SbSegyExport::DescribeOutputFile() const
+{
+    OutputFile file = SbSeismicFile::DescribeOutputFile();
+    file.Format.TextHeaderText = ItsTextHeader;
+    file.Format.ExportFullHeader = true;
+    file.WritesIndex = m_writesIndex;
+    return file;
+}
+
+bool SbSegyExport::OpenOutput()
+{
+    Console()->Message(QString("Output SEGY format file:  %1").arg(FormatName));
+    if (const FileResult loaded = LoadFormat(); !loaded && !FormatName.isEmpty())
+        return Refuse(loaded.Reason);
+    m_writesIndex = CreateIndexFile && !InputData().IsRealTime();
+    LogStage("SbSegyExport::InitPrimary before new SegyData ");
+    return CreateOutput();
+}
+
+void SbSegyExport::FinalizeJob()
+{
+    if (FinishWriting() != OutputEnd::Committed)
+        return;
+    const QString name = QFileInfo(GetFileName()).fileName();
+    Console()->Message(QString("SEGY export complete for: %1\n").arg(name));
+    if (m_writesIndex)
+        Console()->Message(QString("Index file complete: %1\n").arg(name));
+}

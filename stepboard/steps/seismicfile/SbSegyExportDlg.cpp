@@ -1,0 +1,3 @@
+#include "steps/seismicfile/SbSegyExport.h"
+
+void SbSegyExport::EditParameters() {}

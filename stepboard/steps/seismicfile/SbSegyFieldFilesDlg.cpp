@@ -1,0 +1,3 @@
+#include "steps/seismicfile/SbSegyFieldFiles.h"
+
+void SbSegyFieldFiles::EditParameters() {}

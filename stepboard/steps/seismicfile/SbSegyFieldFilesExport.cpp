@@ -1,0 +1,78 @@
+#include "steps/seismicfile/SbSegyFieldFilesExport.h"
+
+#include <QFileInfo>
+
+const StepInfo SbSegyFieldFilesExport::Info{
+    .Code = 1325,
+    .Title = "SEGY Field Files Export",
+    .Help = "SeismicDataSteps.html#SEGYFieldExport",
+    .Summary = "Writes every record to a SEG-Y file of its own.",
+    .Dataset = true,
+    .Links = RequiredLinks::Input,
+};
+
+void SbSegyFieldFilesExport::Describe(ParameterTable& table)
+{
+    table.Add("UseReceiversForName", UseReceiversForName,
+              "name a file by its first trace's receiver location");
+    table.Add("UseFieldFilesForName", UseFieldFilesForName, "else by the field file number");
+    table.Add("UseFrequencyForName", UseFrequencyForName, "else by the frequency");
+    table.Add("UseTimeForName", UseTimeForName,
+              "else also by the receiver location: traces carry no time stamp");
+    table.Add("FilePrefix", FilePrefix, "first part of every file name");
+    DescribeFolder(table, "the folder to write to");
+    DescribeFormat(table);
+}
+
+OutputFile SbSegyFieldFilesExport::DescribeOutputFile() const
+{
+    return {.Path = GetFileName(), .Format = Format, .WritesIndex = false};
+}
+
+bool SbSegyFieldFilesExport::OpenOutput()
+{
+    if (FolderName.isEmpty())
+        return Refuse("no Directory is given");
+    Console()->Message(QString("Output SEGY format file:  %1").arg(FormatName));
+    m_filesInUse = FilesInUse(*this);
+    m_writtenFiles.clear();
+    return !SelfWritingInput() || CreateOutput();
+}
+
+QString SbSegyFieldFilesExport::BuildFileName() const
+{
+    const TraceHeaderValues& header = Input().FirstTrace()->Header;
+    const auto named = [this](auto value) { return PathStart() + '_' + QString::number(value) + ".sgy"; };
+    if (UseReceiversForName)
+        return named(header.ReceiverLocation);
+    if (UseFieldFilesForName)
+        return named(header.FieldFile);
+    if (UseFrequencyForName)
+        return named(header.Attribute);
+    return UseTimeForName ? named(header.ReceiverLocation) : PathStart();
+}
+
+bool SbSegyFieldFilesExport::ProcessRecord()
+{
+    if (SelfWritingInput())
+        return true;
+
+    OutputFile file = DescribeOutputFile();
+    file.Path = BuildFileName();
+    if (m_writtenFiles.contains(file.Path))
+        WarnOnce(
+            "replaced",
+            QString("several records have the file name %1: only the last of them is kept.").arg(file.Path));
+    m_writtenFiles.insert(file.Path);
+
+    const auto writer = DatasetWriter::Create(Console(), file, InputData(), m_filesInUse);
+    return (writer && writer->Write(IncomingRecord()) && writer->Commit()) || FailJob();
+}
+
+void SbSegyFieldFilesExport::FinalizeJob()
+{
+    FinishWriting();
+    if (!HasJobFailed())
+        Console()->Message(
+            QString("SEGY Field Files export complete for: %1\n").arg(QFileInfo(GetFileName()).fileName()));
+}

@@ -1,0 +1,3 @@
+#include "steps/seismicfile/SbSegyFieldFilesExport.h"
+
+void SbSegyFieldFilesExport::EditParameters() {}

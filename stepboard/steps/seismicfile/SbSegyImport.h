@@ -1,0 +1,26 @@
+// Brings a SEG-Y file from outside into a flow. It reads like a seismic file, but with the header layout
+// of a format file, and it builds the index when the file has none.
+#pragma once
+
+#include "steps/seismicfile/SbSeismicFile.h"
+
+class SbSegyImport : public SbSeismicFile
+{
+public:
+    static const StepInfo Info;
+
+    SbSegyImport() : SbSeismicFile(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void EditParameters() override;
+
+    bool NeedsInputRecord() const override { return false; }
+    bool CheckFiles() const override;
+    bool CanConnect(const KajStep&) const override { return false; }
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool OpenInput() override;
+    void TakeKeysFrom(const SegyData& dataset) override;
+    bool CreateIndex();
+};

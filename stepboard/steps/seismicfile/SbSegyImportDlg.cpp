@@ -1,0 +1,3 @@
+#include "steps/seismicfile/SbSegyImport.h"
+
+void SbSegyImport::EditParameters() {}

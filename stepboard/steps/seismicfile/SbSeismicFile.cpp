@@ -1,0 +1,228 @@
+#include "steps/seismicfile/SbSeismicFile.h"
+
+#include "project/KajProject.h"
+#include "steps/seismicfile/IndexFlags.h"
+#include "voklib/segy/SegyFormatXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 FileHeadersSize = 3600;
+constexpr const char* SeismicFolderToken = "$$PROJECT$$";
+
+// The type codes of the dataset steps that can feed a seismic file.
+constexpr int FirstDatasetCode = 1300;
+constexpr int LastDatasetCode = 1351;
+
+} // namespace
+
+const StepInfo SbSeismicFile::Info{
+    .Code = 1317,
+    .Title = "Seismic File",
+    .Help = "SeismicDataSteps.html#SeismicFile",
+    .Summary =
+        "Reads an indexed SEG-Y dataset in any order at the head of a segment, and writes one elsewhere.",
+    .MultiThread = true,
+    .Dataset = true,
+    .Links = RequiredLinks::None,
+    .CodeVersion = 3,
+    .ParameterVersion = 3,
+};
+
+SbSeismicFile::SbSeismicFile(const StepInfo& info) : SbProcessingStep(info) { Format.SetDefaults(true); }
+
+void SbSeismicFile::Describe(ParameterTable& table)
+{
+    DescribeFile(table, "the SEG-Y file");
+    DescribeOrder(table);
+    table.Add("AppendOutput", AppendOutput, "output: add the records to an existing dataset");
+    table.Add("ExportFullInputHeader", ExportFullInputHeader,
+              "output: mark the format for export of the full header");
+    table.Add("DropDeadTraces", DropDeadTraces, "output: leave dead traces out");
+    table.Add("DoNotOutput", DoNotOutput, "output: write nothing, and delete the file of an earlier run");
+    table.Add("DoNotWriteIndex", DoNotWriteIndex, "output: make no index");
+    table.Add("UserConfirmOverwriteOutput", UserConfirmOverwriteOutput,
+              "output: refuse to overwrite an existing file");
+    DescribeIndexFlags(table, IndexKeys, IndexFlagNames::SeismicFile);
+}
+
+void SbSeismicFile::DescribeFile(ParameterTable& table, const QString& meaning)
+{
+    table.AddPath("FileName", FileName, ProjectFolder::Seismic,
+                  meaning + ", absolute or in the Seismic folder");
+    table.AfterReading([this] { LabelAfterFile(); });
+}
+
+void SbSeismicFile::DescribeFormat(ParameterTable& table)
+{
+    table.AddPath("FormatName", FormatName, ProjectFolder::SegyFormat,
+                  "the header layout, absolute or in the SegyFormats folder; empty for the standard one");
+}
+
+void SbSeismicFile::DescribeFolder(ParameterTable& table, const QString& meaning)
+{
+    const auto withToken = [this] {
+        const QString seismic = Project() ? Project()->GetSeismicDirectory() : QString();
+        return seismic.isEmpty() ? FolderName : QString(FolderName).replace(seismic, SeismicFolderToken);
+    };
+    table.AddComputed<QString>(
+        "Directory", withToken, [this](const QString& path) { FolderName = WithSeismicFolder(path); },
+        QString("%1; %2 stands for the Seismic folder").arg(meaning, SeismicFolderToken));
+}
+
+void SbSeismicFile::DescribeOrder(ParameterTable& table)
+{
+    for (int index = 0; SortLevel & level : Levels) {
+        const QString name = SortLevelNames[index++];
+        table.Add(name + "SortKey", level.Key, "input: header key of this sort level; 0 for none");
+        table.Add("Limit" + name, level.Limited, "input: read only the values within this level's range");
+        table.Add("Min" + name, level.Minimum, "least value of the range");
+        table.Add("Max" + name, level.Maximum, "greatest value of the range");
+        table.Add(name + "Interval", level.Interval, "step between the values that are read");
+        table.Add(name + "GroupSize", level.GroupSize, "neighbouring values that are read with each of them");
+    }
+    table.Add(
+        "RecordKey", RecordKey,
+        "input: a record ends where the 0 primary, 1 secondary, 2 tertiary, 3 quaternary value changes; "
+        "4 with each trace, 5 with the last");
+    table.Add("CreateSupergathers", CreateSupergathers,
+              "input: join each group into one record; needs a limit on a record's level");
+    table.Add("OverrideSort", OverrideSort, "input: sort by these keys instead of the index's own");
+}
+
+bool SbSeismicFile::CopyFrom(VokConsole* console, const KajStep& other, int threadIndex)
+{
+    m_role = static_cast<const SbSeismicFile&>(other).m_role;
+    return SbProcessingStep::CopyFrom(console, other, threadIndex);
+}
+
+DataSortKeys SbSeismicFile::SortKeys() const
+{
+    return {Levels[0].Key, Levels[1].Key, Levels[2].Key, Levels[3].Key, RecordKey};
+}
+
+void SbSeismicFile::SetSortKeys(DataSortKeys keys)
+{
+    for (int level = 0; level < SortLevelCount; ++level)
+        Levels[level].Key = keys.Keys()[level];
+    RecordKey = keys.Flag;
+}
+
+bool SbSeismicFile::InitializeJob(SeismicRecord* input, SeismicRecord*)
+{
+    return m_role == DatasetRole::Read ? StartReading() : StartWriting(*input);
+}
+
+bool SbSeismicFile::ProcessRecord() { return m_incoming ? WriteRecord() : ReadRecord(); }
+
+void SbSeismicFile::FinalizeJob()
+{
+    if (!m_incoming) {
+        SetOutputDataset(nullptr);
+        Shared<Run>().Source.reset();
+    } else if (FinishWriting() == OutputEnd::WriteFailed) {
+        DeleteFailedOutput();
+    } else if (DoNotOutput && !AppendOutput && !IsCopy()) {
+        DeleteEarlierOutput();
+    }
+}
+
+QString SbSeismicFile::GetFileName() const { return AbsolutePath(ProjectFolder::Seismic, FileName); }
+
+QString SbSeismicFile::GetAbsoluteFormatName() const
+{
+    return AbsolutePath(ProjectFolder::SegyFormat, FormatName);
+}
+
+QStringList SbSeismicFile::DatasetFiles() const
+{
+    const bool touchesNothing = m_role == DatasetRole::Write && DoNotOutput;
+    return touchesNothing ? QStringList() : SbProcessingStep::DatasetFiles();
+}
+
+QString SbSeismicFile::GetBrowseFolder() const
+{
+    if (FolderName.isEmpty())
+        return Project() ? Project()->MakeSeismicPathAbsolute(FileName) : FileName;
+    const QFileInfo folder(FolderName);
+    if (folder.isDir())
+        return FolderName;
+    return folder.isRelative() && Project() ? Project()->GetSeismicDirectory() : QString();
+}
+
+QString SbSeismicFile::WithSeismicFolder(QString path) const
+{
+    return Project() ? path.replace(SeismicFolderToken, Project()->GetSeismicDirectory()) : path;
+}
+
+bool SbSeismicFile::SegyFileExists() const
+{
+    const QFileInfo file(GetFileName());
+    return file.isFile() && file.size() >= FileHeadersSize;
+}
+
+bool SbSeismicFile::FolderOfFileExists() const
+{
+    const QString path = GetFileName();
+    return !path.isEmpty() && QFileInfo(path).dir().exists();
+}
+
+QString SbSeismicFile::FormatPath() const
+{
+    if (FormatName.isEmpty())
+        return AbsolutePath(ProjectFolder::SegyFormat, SegyFormatXml::StandardFileName);
+    return QFileInfo(FormatName).isFile() ? FormatName : GetAbsoluteFormatName();
+}
+
+FileResult SbSeismicFile::LoadFormat()
+{
+    const QString path = FormatPath();
+    SegyFormatXml reader(path);
+    if (reader.Read()) {
+        Format = reader.Format();
+        return {};
+    }
+    Format.SetDefaults(true);
+    Format.SetValid(false);
+    return FileResult::Failure(QString("cannot read SEGY format file %1: %2").arg(path, reader.ErrorText()));
+}
+
+void SbSeismicFile::LoadFormatOrStandard()
+{
+    FormatName = FormatPath();
+    if (const FileResult loaded = LoadFormat(); !loaded)
+        Console()->Warning(loaded.Reason + "\nThe standard SEGY layout is used.");
+}
+
+bool SbSeismicFile::CheckFiles() const
+{
+    return (!HasPrimaryInput() || FolderOfFileExists()) &&
+           (!HasPrimaryOutput() || QFileInfo::exists(GetFileName()));
+}
+
+bool SbSeismicFile::CanConnect(const KajStep& other) const
+{
+    const bool servesOther = std::ranges::count(other.GetAuxiliaryBranchSteps(), this) > 0;
+    const bool isForeignDataset = other.GetStateFlag() && (other.GetTypeCode() < FirstDatasetCode ||
+                                                           other.GetTypeCode() > LastDatasetCode);
+    return !servesOther && !isForeignDataset && !HasPrimaryInput();
+}
+
+bool SbSeismicFile::CheckConnections(QString& message) const
+{
+    // A derived step that has only one role says which link it needs.
+    if (GetInfo().Links != RequiredLinks::None)
+        return SbProcessingStep::CheckConnections(message);
+    if (HasPrimaryInput() != HasPrimaryOutput())
+        return true;
+
+    message =
+        HasPrimaryInput()
+            ? "%1 receives the output of a processing sequence and provides input to a processing sequence.\n "
+              "StepBoard 3.x does not yet support multiple sequences.\n Correct and re-submit."
+            : "%1 is not properly connected.\nCorrect or remove %1 and re-submit.";
+    message = message.arg(QFileInfo(GetFileName()).fileName());
+    return false;
+}

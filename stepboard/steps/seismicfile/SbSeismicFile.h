@@ -1,0 +1,164 @@
+// One SEG-Y dataset in a flow. At the head of a segment the step reads it through its index, in the order of
+// up to four header keys; anywhere else it writes the records that reach it and hands them on. It is also
+// the base of the other steps that read or write a dataset.
+//
+// SbSeismicFile.cpp has the parameters, files and links; SbSeismicFileInput.cpp and
+// SbSeismicFileOutput.cpp have the two roles.
+#pragma once
+
+#include "base/FileWriting.h"
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/DatasetWriter.h"
+#include "steps/kit/FollowingFile.h"
+#include "steps/seismicfile/SortLevel.h"
+
+class SbSeismicFile : public SbProcessingStep, public ReplaceableOutput
+{
+public:
+    static const StepInfo Info;
+
+    std::array<SortLevel, SortLevelCount> Levels;
+    RecordFlag RecordKey = RecordFlag::OnPrimary;
+    bool CreateSupergathers = false;
+    bool OverrideSort = false;
+
+    bool AppendOutput = false;
+    bool ExportFullInputHeader = false;
+    bool DropDeadTraces = true;
+    bool DoNotOutput = false;
+    bool DoNotWriteIndex = false;
+    bool UserConfirmOverwriteOutput = false; ///< An existing file is not overwritten.
+
+    TraceHeaderKeyMap IndexKeys;
+    SegyFormat Format; ///< Of a file that is created, or opened without its index.
+
+    // Parameters of derived steps.
+    int Dimension = 0; ///< 2 or 3; 0 when nobody has said.
+    QString FormatName;
+    QString FolderName;
+
+    SbSeismicFile() : SbSeismicFile(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void FinalizeJob() override;
+    void EditParameters() override;
+
+    void SetDatasetRole(DatasetRole role) override { m_role = role; }
+    bool NeedsInputRecord() const override { return m_role == DatasetRole::Write; }
+    std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords records) override;
+    QStringList DatasetFiles() const override;
+    bool KeepsEarlierRecords() const override { return AppendOutput && SegyFileExists(); }
+    bool ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records) override;
+
+    bool CopyFrom(VokConsole* console, const KajStep& other, int threadIndex) override;
+    bool CheckFiles() const override;
+    bool CanConnect(const KajStep& other) const override;
+    bool CheckConnections(QString& message) const override;
+
+    DataSortKeys SortKeys() const;
+    void SetSortKeys(DataSortKeys keys);
+
+    // The step's files.
+
+    /// Absolute; a relative name counts from the project's Seismic folder.
+    QString GetFileName() const override;
+    QString GetAbsoluteFileName() const { return GetFileName(); }
+    QString GetAbsoluteFormatName() const;
+    /// Where a file chooser starts.
+    QString GetBrowseFolder() const;
+    /// There is a file that is long enough for a text and a binary header.
+    bool SegyFileExists() const;
+    bool IndexExists() const { return SegyIndex::Exists(GetFileName()); }
+    bool DeleteIndexFile() const { return SegyIndex::RemoveFiles(GetFileName()); }
+    /// Reads the format file into Format; without a name, the standard one. If that fails, Format is the
+    /// standard layout, marked not valid, and the result says why.
+    FileResult LoadFormat();
+
+    // The dataset, for reading. These also serve the dialogs.
+
+    /// Null unless ReadFile has succeeded.
+    SegyData* Dataset() const { return m_dataset.get(); }
+    /// Opens the file, through its index if it has one. The step takes the index's header keys and, unless
+    /// OverrideSort is set, its sort keys. False, with the message given, when it does not open.
+    bool ReadFile(IndexMode mode);
+    void CloseFile() { m_dataset.reset(); }
+    /// Indexes the open dataset by the step's header keys and sort keys.
+    bool BuildIndexFile();
+    /// Replaces an index of a version that can no longer be read.
+    void RebuildOldIndex();
+
+protected:
+    explicit SbSeismicFile(const StepInfo& info);
+
+    void DescribeFile(ParameterTable& table, const QString& meaning);
+    void DescribeFormat(ParameterTable& table);
+    /// FolderName as "Directory", in which "$$PROJECT$$" stands for the project's Seismic folder.
+    void DescribeFolder(ParameterTable& table, const QString& meaning);
+    void DescribeOrder(ParameterTable& table);
+    QString WithSeismicFolder(QString path) const;
+    bool FolderOfFileExists() const;
+    /// For an input: FormatName becomes the path that is read, and a file that does not read gets a warning.
+    void LoadFormatOrStandard();
+    void LogStage(const QString& text) const { Console()->LowLevel(text); }
+
+    // Reading.
+
+    /// Leaves the dataset open, ordered and limited. On the flow's own step only.
+    virtual bool OpenInput();
+    /// What ReadFile takes over from a dataset that has opened.
+    virtual void TakeKeysFrom(const SegyData& dataset);
+    bool OpenWithoutIndex();
+    /// ReadFile for a job: anything but a whole index is an error.
+    bool OpenThroughIndex();
+    /// Brings the open dataset into processing order and selects its records.
+    bool InitOutputRecord();
+    /// InitializeJob of an input.
+    bool StartReading();
+
+    // Writing.
+
+    /// The file that the step's parameters describe.
+    virtual OutputFile DescribeOutputFile() const;
+    /// Opens the file. On the flow's own step only.
+    virtual bool OpenOutput();
+    bool CreateOutput();
+    /// InitializeJob of an output.
+    bool StartWriting(SeismicRecord& input);
+    /// The step before this one writes into the dataset itself.
+    bool SelfWritingInput() const { return m_run->SelfWritingInput; }
+    SeismicRecord& IncomingRecord() const { return *m_incoming; }
+
+    enum class OutputEnd { NoFile, Committed, Abandoned, WriteFailed };
+    /// Commits the file or, if the job has failed, abandons it. A failure fails the job. Only the flow's own
+    /// step has a file to end, and WriteFailed is said of a new one only.
+    OutputEnd FinishWriting();
+
+private:
+    /// What the step and its copies have in common during a job.
+    struct Run
+    {
+        std::shared_ptr<SegyData> Source;
+        std::unique_ptr<DatasetWriter> Writer;
+        bool SelfWritingInput = false;
+        bool Replaced = false; ///< By the step before this one.
+    };
+
+    void Describe(ParameterTable& table) override;
+    QString FormatPath() const;
+
+    void WarnOfMissingSortKeys(DataSortKeys keys) const;
+    bool ReadRecord();
+    void ApplyTraceLimits();
+
+    bool AppendToOutput();
+    bool WriteRecord();
+    void DeleteEarlierOutput();
+    void DeleteFailedOutput() const;
+
+    DatasetRole m_role = DatasetRole::Read;
+    std::unique_ptr<SegyData> m_dataset;
+    Run* m_run = nullptr;
+    SeismicRecord* m_incoming = nullptr;
+    EncodedRecord m_encoded;
+};

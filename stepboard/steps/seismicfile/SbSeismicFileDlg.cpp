@@ -1,0 +1,3 @@
+#include "steps/seismicfile/SbSeismicFile.h"
+
+void SbSeismicFile::EditParameters() {}

@@ -1,0 +1,139 @@
+// The seismic file step after the head of a segment: creating or extending its dataset, and ending it.
+#include "engine/SegmentRun.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// A device is never deleted.
+bool RemoveDataFile(const QString& path) { return QFileInfo(path).isFile() && QFile::remove(path); }
+
+} // namespace
+
+bool SbSeismicFile::StartWriting(SeismicRecord& input)
+{
+    SetOutputRule(OutputRule::PassInput);
+    m_incoming = &input;
+    m_run = &Shared<Run>();
+    if (!IsCopy()) {
+        // With another step in between, the one that asks for the file would never get it.
+        const auto feeds = [&](const SbProcessingStep* step) { return step->HasDescribed(input); };
+        m_run->SelfWritingInput =
+            InputData().SelfWriting && std::ranges::any_of(RunningSegment()->Steps, feeds);
+        if (!OpenOutput())
+            return false;
+    }
+    if (SelfWritingInput() && m_run->Writer)
+        input.Dataset = &m_run->Writer->Dataset();
+    return true;
+}
+
+OutputFile SbSeismicFile::DescribeOutputFile() const
+{
+    OutputFile file{.Path = GetFileName(),
+                    .Format = Format,
+                    .IndexKeys = IndexKeys,
+                    .WritesIndex = !DoNotWriteIndex,
+                    .DropsDeadTraces = DropDeadTraces};
+    file.Format.ExportFullHeader = ExportFullInputHeader;
+    return file;
+}
+
+bool SbSeismicFile::OpenOutput()
+{
+    if (KeepsEarlierRecords())
+        return DoNotOutput || AppendToOutput();
+    if (UserConfirmOverwriteOutput && SegyFileExists()) {
+        Console()->Warning(QString("Output file %1 already exists. It will not be overwritten (deleted) ")
+                               .arg(GetFileName()),
+                           true);
+        return false;
+    }
+    LogStage("SbSeismicFile::InitPrimary before new SegyData ");
+    return DoNotOutput || CreateOutput();
+}
+
+bool SbSeismicFile::CreateOutput()
+{
+    OutputFile file = DescribeOutputFile();
+    file.IsReadBack = SelfWritingInput();
+    m_run->Writer = DatasetWriter::Create(Console(), file, InputData(), FilesInUse(*this));
+    return m_run->Writer != nullptr;
+}
+
+bool SbSeismicFile::AppendToOutput()
+{
+    if (SelfWritingInput())
+        return Refuse(
+            "the step before it rewrites the records of the file, which therefore cannot be appended to");
+
+    const OutputFile file = DescribeOutputFile();
+    const FilesInUse inUse(*this, FilesInUse::Purpose::Appending);
+    if (IndexExists() && inUse.FindClash(file.Path).isEmpty()) {
+        RebuildOldIndex();
+        CloseFile();
+    }
+    m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);
+    return m_run->Writer != nullptr;
+}
+
+bool SbSeismicFile::WriteRecord()
+{
+    if (!m_run->Writer || SelfWritingInput())
+        return true;
+    // A write that fails after a stop is a failure too.
+    return m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) || FailJob();
+}
+
+SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
+{
+    m_encoded = {};
+    if (IsCopy() || !m_run->Writer || m_run->Replaced)
+        return OutputEnd::NoFile;
+
+    DatasetWriter& writer = *m_run->Writer;
+    OutputEnd end = OutputEnd::Committed;
+    if (HasJobFailed() || !writer.Commit()) {
+        writer.Abandon();
+        FailJob();
+        end = writer.WriteFailed() && !writer.IsAppending() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
+    }
+    // A step that was given the dataset is yet to be finalised.
+    if (!SelfWritingInput())
+        m_run->Writer.reset();
+    return end;
+}
+
+bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records)
+{
+    m_run->Replaced = true;
+    if (m_run->Writer)
+        m_run->Writer->Abandon();
+
+    OutputFile file = DescribeOutputFile();
+    file.WritesIndex = true;
+    file.DropsDeadTraces = false;
+    const auto writer = DatasetWriter::Create(Console(), file, description, FilesInUse(*this));
+    return writer &&
+           std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }) &&
+           writer->Commit();
+}
+
+void SbSeismicFile::DeleteEarlierOutput()
+{
+    const QString path = GetFileName();
+    if (QFileInfo(path).isFile() && FilesInUse(*this).FindClash(path).isEmpty() && DeleteIndexFile())
+        RemoveDataFile(path);
+}
+
+void SbSeismicFile::DeleteFailedOutput() const
+{
+    const QString name = QFileInfo(GetFileName()).fileName();
+    Console()->Message(QString("Write failure occured for file : %1\n").arg(name));
+    if (RemoveDataFile(GetFileName()))
+        Console()->Message(QString("Index file deleted : %1\n").arg(name));
+}

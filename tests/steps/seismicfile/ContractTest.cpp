@@ -1,0 +1,61 @@
+#include "steps/seismicfile/SeismicFileSteps.h"
+#include "support/contract/StepContract.h"
+#include "support/flow/DatasetFiles.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr const char* NoDialogYet = "the dialog is yet to be built";
+
+void SaveUnindexed(TestJob& job)
+{
+    SaveDataset(job.Project, "in.sgy", job.InputData);
+    QFile::remove(job.Project.Path("Seismic/in.indx"));
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterSeismicFileSteps,
+              {.Code = 1315,
+               .Parameters = {{"FileName", "out.sgy"}},
+               .Products = {"Seismic/out.sgy", "Seismic/out.indx"},
+               .NoDialog = NoDialogYet},
+              {.Code = 1316,
+               .Parameters = {{"FileName", "in.sgy"}, {"PrimarySortKey", TraceHeaderKey::FieldFile}},
+               .Complete =
+                   [](TestJob& job) {
+                       job.Flow.Then(1317, {{"FileName", "out.sgy"}});
+                   },
+               .BeginsFlow = SaveUnindexed,
+               .Products = {"Seismic/out.sgy", "Seismic/out.indx"},
+               .NoDialog = NoDialogYet},
+              {.Code = 1317,
+               .Parameters = {{"FileName", "in.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", TraceHeaderKey::FieldFile},
+                              {"LimitPrimary", true},
+                              {"MaxPrimary", 4},
+                              {"CreateSupergathers", true}},
+               .Complete =
+                   [](TestJob& job) {
+                       job.Flow.Then(1315, {{"FileName", "out.sgy"}});
+                   },
+               .BeginsFlow = [](TestJob& job) { SaveDataset(job.Project, "in.sgy", job.InputData); },
+               .Products = {"Seismic/out.sgy"},
+               .NoDialog = NoDialogYet},
+              {.Code = 1322,
+               .Parameters = {{"Directory", "$$PROJECT$$"}},
+               .Complete =
+                   [](TestJob& job) {
+                       job.Flow.Then(1315, {{"FileName", job.Project.Path("out.sgy")}});
+                   },
+               .BeginsFlow = SaveUnindexed,
+               .Products = {"out.sgy"},
+               .NoDialog = NoDialogYet},
+              {.Code = 1325,
+               .Parameters = {{"Directory", "$$PROJECT$$"},
+                              {"UseReceiversForName", false},
+                              {"UseFieldFilesForName", true}},
+               .Products = {"Seismic/FieldData_1.sgy"},
+               .NoDialog = NoDialogYet});
