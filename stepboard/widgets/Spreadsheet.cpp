@@ -43,7 +43,7 @@ void Spreadsheet::ShowOnlyColumns(const std::vector<int>& columns, int width)
 {
     for (int column = 0; column < horizontalHeader()->count(); ++column) {
         setColumnHidden(column, std::ranges::count(columns, column) == 0);
-        setColumnWidth(column, width);
+        setColumnWidth(column, std::max(width, horizontalHeader()->sectionSizeHint(column)));
     }
 }
 

@@ -20,7 +20,7 @@ public:
     /// The hull of the selection. With nothing selected both are 0, as if the first row were.
     void SelectedRowRange(int& first, int& last) const;
 
-    /// Hides all other columns.
+    /// Hides all other columns. One whose title needs more than `width` gets it.
     void ShowOnlyColumns(const std::vector<int>& columns, int width);
     /// Stores what is being typed into a cell, and closes its editor.
     void FinishTyping();

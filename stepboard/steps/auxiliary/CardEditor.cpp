@@ -10,8 +10,7 @@ namespace Ui {
 
 Form FileGroup(const QString& title, const QString& label, bool nameIsEditable)
 {
-    const auto makeField = [] { return new QLineEdit; };
-    const Form name = Custom("FileName", label, makeField).LabelNamed("Title");
+    const Form name = Custom<QLineEdit>("FileName", label).LabelNamed("Title").Width(380);
     return Group{title,
                  Row{nameIsEditable ? name : name.ReadOnly(),
                      Button("FileBrowse", "File Browse...").OnClick(&CardEditor::on_FileBrowse_clicked)}};

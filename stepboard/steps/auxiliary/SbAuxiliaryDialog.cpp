@@ -54,7 +54,7 @@ Form SbAuxiliaryDialogUi(const CardStep& step)
                                           .OnChange(&Dialog::on_FormatSelection_currentIndexChanged)}
                           .Named("FormatGroup")},
                   Tools(),
-                  Row{Column{Custom<FunctionNavigator>("Functions"), Custom<Spreadsheet>("Table").Width(300)},
+                  Row{Column{Custom<FunctionNavigator>("Functions"), Custom<Spreadsheet>("Table").Width(400)},
                       Custom("View", "", makeView)},
                   Buttons{Button("Ok", "OK"), SaveButton("Save"),
                           Button("Cancel", "Cancel").OnClick(&Dialog::DiscardChanges),

@@ -136,9 +136,12 @@ void CardPlot::DrawVerticalAxis(double step, const QString& title)
     for (const double value : GridValues(m_frame.YRange(), step)) {
         const double y = m_frame.YToPixel(value);
         PlotFrame::DrawGridLine(m_scene, {area.left(), y, area.right(), y});
-        if (step > 1)
-            PlotFrame::DrawText(m_scene, QString::number(value, 'g', LabelDigits), AxisFont(),
-                                {area.right(), y}, Qt::AlignRight);
+        if (step <= 1)
+            continue;
+        QGraphicsItem* const label = PlotFrame::DrawText(m_scene, QString::number(value, 'g', LabelDigits),
+                                                         AxisFont(), {area.right(), y}, Qt::AlignRight);
+        // A northing of seven digits is a little wider than the margin.
+        label->setScale(std::min(1.0, (m_scene.width() - label->x() - 1) / label->boundingRect().width()));
     }
 
     // On the left, because long numbers fill the margin on the right.
