@@ -5,10 +5,10 @@ Form FileTypeSelectorUi()
 {
     return RadioGroup{"File type",
                       Initially(0),
-                      Radio("SourceRecord", "SPS source record", 309),
-                      Radio("ReceiverRecord", "SPS receiver record", 302),
-                      Radio("RelationRecord", "SPS relation record", 210),
-                      Radio("UkooaRecord", "UKOOA P1/90", 320)}
+                      Radio("SourceRecord", "SPS source record", FileTypeSelector::SourceRecords),
+                      Radio("ReceiverRecord", "SPS receiver record", FileTypeSelector::ReceiverRecords),
+                      Radio("RelationRecord", "SPS relation record", FileTypeSelector::RelationRecords),
+                      Radio("UkooaRecord", "UKOOA P1/90", FileTypeSelector::UkooaRecords)}
         .Named("groupBox");
 }
 } // namespace Ui

@@ -17,6 +17,7 @@ class SurveyCard : public KajCardData
 {
 public:
     const SurveyColumnLayout& SurveyLayout() const { return m_surveyLayout; }
+    SurveyFileKind FileKind() const { return m_fileKind; }
     QString RecordLetter() const { return RecordLetterOf(m_fileKind); }
 
     /// The table of the records, which is made when first asked for. Its rows are what the card saves.

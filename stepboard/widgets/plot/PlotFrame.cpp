@@ -37,7 +37,7 @@ void WidenTo(ValueRange& range, double width)
 {
     const double margin = (width - range.Width()) / 2;
     if (range.Minimum >= 0 && range.Minimum < margin)
-        range = {0, range.Minimum + range.Maximum};
+        range = {0, width};
     else
         range = {range.Minimum - margin, range.Maximum + margin};
 }
