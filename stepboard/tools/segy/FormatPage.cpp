@@ -1,6 +1,7 @@
 #include "tools/segy/FormatPage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 const FormatPage FormatPage::Analyzer([](const HeaderWordRow& row) { return row.Analyzer.Stem; },
                                       "_DataType");
@@ -85,6 +86,11 @@ void UseSmallFont(QWidget& dialog)
     QFont font = dialog.font();
     font.setPointSize(pointSize);
     dialog.setFont(font);
+
+    // A combo box keeps the least size that it had in the old font until its style changes.
+    QEvent styleChange(QEvent::StyleChange);
+    for (QComboBox* const box : dialog.findChildren<QComboBox*>())
+        QCoreApplication::sendEvent(box, &styleChange);
 }
 
 namespace Ui {
