@@ -1,0 +1,187 @@
+#include "steps/decon/SbDecon.h"
+
+#include "base/Undefined.h"
+#include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <functional>
+
+namespace {
+
+void Weigh(std::span<const float> samples, std::span<const float> weights, std::span<float> result)
+{
+    std::ranges::transform(samples, weights, result.begin(), std::multiplies());
+}
+
+} // namespace
+
+void SbDecon::Describe(ParameterTable& table)
+{
+    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator");
+    table.Add("WindowOverlap", WindowOverlap, "cross-fade between gates, ms");
+    table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
+    table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
+    table.AddRows("Prewhiten%1Percent", Prewhitening, "white noise, in percent of the zero lag")
+        .Matching({"Prewhiten"});
+    table.AddRows("Operator%1Len", OperatorLengths, "operator length, ms").Matching({"Operator", "Len"});
+    table.AddRows("Apply%1LinearMoveout", ApplyMoveout, "move the design window along a hyperbola")
+        .Matching({"LinearMoveout"});
+    table.AddRows("Moveout%1Velocity", MoveoutVelocities, "velocity of that hyperbola, offset units a second")
+        .Matching({"Velocity"});
+    table.AddRows("Window%1Start", WindowStarts, "start of the gate, ms").Matching({"Start"});
+    table.AddRows("Window%1Length", WindowLengths, "length of the gate, ms").Matching({"Length"});
+    if (Is.Predictive)
+        table.AddRows("Prediction%1Len", PredictionLengths, "prediction distance, ms").Matching({"Prediction"});
+    if (Is.MultiChannel) {
+        table.Add("DoRangeLimit", DoRangeLimit, "design only from traces with a header value in a range");
+        table.Add("TraceHeaderToUse", TraceHeaderToUse, "key code of that header");
+        table.Add("MinValue", MinValue, "lower bound, inclusive");
+        table.Add("MaxValue", MaxValue, "upper bound, inclusive");
+        table.Add("UseAbsoluteValues", UseAbsoluteValues, "take the magnitudes of the value and both bounds");
+    }
+}
+
+bool SbDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!HasRows("NumberOfOps", NumberOfOps, Prewhitening, OperatorLengths, ApplyMoveout, MoveoutVelocities,
+                 WindowStarts, WindowLengths) ||
+        (Is.Predictive && !HasRows("NumberOfOps", NumberOfOps, PredictionLengths)))
+        return false;
+
+    const int samples = SamplesPerTrace();
+    m_filter = SpectralFilter(2 * std::ptrdiff_t{samples});
+    m_overlapSamples = numerics::truncate_to(std::max(WindowOverlap, 0.0F) / SampleInterval() + 1.0);
+
+    std::vector<TimeWindow> windows;
+    for (int row = 0; row < NumberOfOps; ++row) {
+        if (!AddGate(row))
+            return false;
+        windows.push_back(m_gates.back().Window);
+    }
+    m_weights = TimeGates(windows, m_overlapSamples, samples);
+    for (auto* const array : {&m_trace, &m_weighted, &m_filtered})
+        *array = numerics::WorkArray<float>(samples);
+    return true;
+}
+
+bool SbDecon::AddGate(int row)
+{
+    const int samples = SamplesPerTrace();
+    const auto counted = [&](float time) { return std::clamp(SamplesIn(time, SampleInterval()), 1, samples); };
+    const int length = counted(OperatorLengths[row]);
+    const int lag = Is.Predictive ? counted(PredictionLengths[row]) : 1;
+    if (lag + length > samples)
+        return Refuse(QString("operator %1 and its prediction distance are longer than the trace").arg(row + 1));
+    if (ApplyMoveout[row] && !IsPositive(QString("Moveout%1Velocity").arg(row + 1), MoveoutVelocities[row]))
+        return false;
+
+    const DeconOperator::Reverse reverse{ApplyReverseOperator ? GhostAmplitude : 0, length};
+    m_gates.push_back({
+        .Window = GateWindow(row, length),
+        .MoveoutVelocity = ApplyMoveout[row] ? std::optional(MoveoutVelocities[row]) : std::nullopt,
+        .LeadIn = row == 0 ? 0 : m_overlapSamples,
+        .Correlation = {lag + length, samples},
+        .Operator = {{lag, length, Prewhitening[row]}, reverse, m_filter},
+    });
+    return true;
+}
+
+// A gate starts early enough to hold its operator.
+TimeWindow SbDecon::GateWindow(int row, int operatorLength) const
+{
+    const int samples = SamplesPerTrace();
+    const int start = std::clamp(SamplesIn(WindowStarts[row], SampleInterval()), 0, samples - operatorLength);
+    const int end =
+        std::max(numerics::truncate_to(WindowLengths[row] / SampleInterval() + static_cast<float>(start)), 1);
+    return TimeWindow::CutToTrace(start, end < start ? 1 : end - start, samples);
+}
+
+bool SbDecon::ProcessRecord() { return Is.MultiChannel ? ProcessMultiChannel() : ProcessSingleChannel(); }
+
+bool SbDecon::ProcessSingleChannel()
+{
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (numerics::vec_absmax(samples) == 0)
+            return;
+        Correlate(samples, trace.Header.Offset);
+        DesignOperators();
+        Deconvolve(samples);
+    });
+}
+
+bool SbDecon::ProcessMultiChannel()
+{
+    bool hasDesignTraces = false;
+    for (int index = 0; const SeismicTrace& trace : Input()) {
+        if (!IsTraceSelected(index++, 0, SamplesPerTrace()) || !IsInDesignRange(trace))
+            continue;
+        trace.GetSamples(m_trace);
+        Correlate(m_trace, trace.Header.Offset);
+        hasDesignTraces = true;
+    }
+    if (!hasDesignTraces)
+        return true;
+
+    DesignOperators();
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+        if (numerics::vec_absmax(samples) != 0)
+            Deconvolve(samples);
+    });
+}
+
+bool SbDecon::IsInDesignRange(const SeismicTrace& trace) const
+{
+    if (!DoRangeLimit)
+        return true;
+    const float value = trace.HeaderValue(TraceHeaderToUse);
+    return UseAbsoluteValues ? IsWithin(std::abs(value), std::abs(MinValue), std::abs(MaxValue))
+                             : IsWithin(value, MinValue, MaxValue);
+}
+
+// Longer than the gate by the overlap: after the first gate, and before each later one.
+TimeWindow SbDecon::DesignWindow(const Gate& gate, float offset) const
+{
+    const int samples = SamplesPerTrace();
+    const int arrival = gate.MoveoutVelocity ? HyperbolicMoveoutSample(gate.Window.Start, offset,
+                                                                       *gate.MoveoutVelocity, SampleInterval())
+                                             : gate.Window.Start;
+    const TimeWindow moved = TimeWindow::MovedIntoTrace(arrival - gate.LeadIn, gate.Window.Length, samples);
+    return TimeWindow::CutToTrace(moved.Start, moved.Length + std::min(m_overlapSamples, samples), samples);
+}
+
+void SbDecon::Correlate(std::span<const float> samples, float offset)
+{
+    for (Gate& gate : m_gates)
+        gate.Correlation.Add(DesignWindow(gate, offset).Of(samples));
+}
+
+// From all that was correlated since the last design.
+void SbDecon::DesignOperators()
+{
+    for (Gate& gate : m_gates) {
+        gate.Operator.Design(gate.Correlation.Lags(), m_filter);
+        gate.Correlation.Clear();
+    }
+}
+
+void SbDecon::Deconvolve(std::span<float> samples)
+{
+    std::ranges::copy(samples, m_trace.begin());
+    m_filter.Load(m_trace);
+    Weigh(m_trace, m_weights.PassThroughWeights(), samples);
+
+    for (int index = 0; const Gate& gate : m_gates) {
+        const std::span<const float> weights = m_weights.Weights(index++);
+        Weigh(m_trace, weights, m_weighted);
+
+        bool isFiltered = gate.Operator.IsDesigned();
+        if (isFiltered) {
+            m_filter.Filter(gate.Operator.Response(), m_filtered);
+            Weigh(m_filtered, weights, m_filtered);
+            isFiltered = ScaleToEnergy(m_filtered, numerics::vec_sum_squares(m_weighted));
+        }
+        if (!isFiltered)
+            WarnOfMissingOperator(*this);
+        std::ranges::transform(samples, isFiltered ? m_filtered : m_weighted, samples.begin(), std::plus());
+    }
+}

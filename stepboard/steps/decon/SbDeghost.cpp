@@ -1,0 +1,193 @@
+#include "steps/decon/SbDeghost.h"
+
+#include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <functional>
+
+using numerics::WorkArray;
+
+const StepInfo SbDeghost::Info{
+    .Code = 2313,
+    .Title = "Deghosting",
+    .Help = "WaveletShapingSteps.html#Deghosting",
+    .Summary = "Removes a surface ghost by trying predictive operators for a range of delays, window by window.",
+    .MultiThread = true,
+};
+
+void SbDeghost::Describe(ParameterTable& table)
+{
+    table.Add("MinDelay", MinDelay, "smallest ghost delay tried, ms");
+    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms");
+    table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag");
+    table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms");
+    table.Add("DesignLength", DesignLength, "length of the design window, ms");
+    table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second");
+    table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace");
+    table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record");
+    table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
+    table.Add("AllowUnfiltered", AllowUnfiltered, "the unfiltered trace competes too");
+    table.Add("ApplyMoveout", ApplyMoveout, "move the design window along a hyperbola");
+    table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
+}
+
+bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const int samples = SamplesPerTrace();
+    m_filter = SpectralFilter(2 * std::ptrdiff_t{samples});
+    if (!CheckParameters() || !AddOperators())
+        return false;
+
+    m_correlation = Autocorrelation(m_operators.back().Size(), samples);
+    m_timeWindows = OverlappingWindows(samples, SamplesIn(WindowLength, SampleInterval()));
+    m_trace = WorkArray<float>(samples);
+    m_normSums = WorkArray<float>(CandidateCount());
+    return true;
+}
+
+bool SbDeghost::CheckParameters()
+{
+    return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
+           IsAtLeast("MaxDelay", MaxDelay, MinDelay) &&
+           (!ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity)) &&
+           (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval())) &&
+           (WindowWidth <= 0 || IsAtLeast("WindowWidth", WindowWidth, 2));
+}
+
+// One for every delay in samples, or for evenly spaced ones where they would be too many.
+bool SbDeghost::AddOperators()
+{
+    constexpr int mostDelays = 50;
+    const int length = SamplesIn(FilterLength, SampleInterval());
+    const int shortest = std::max(SamplesIn(MinDelay, SampleInterval()), 1);
+    const int longest = std::max(SamplesIn(MaxDelay, SampleInterval()), 1);
+    if (longest > SamplesPerTrace() - length)
+        return Refuse("MaxDelay and FilterLength together are longer than the trace");
+
+    const int spacing = (longest - shortest) / mostDelays + 1;
+    for (int delay = shortest; delay <= longest; delay += spacing) {
+        m_operators.push_back(
+            {{delay, length, PcentWhiteNoise}, {ApplyReverseOperator ? GhostAmplitude : 0, -delay}, m_filter});
+    }
+    return true;
+}
+
+bool SbDeghost::ProcessRecord()
+{
+    m_liveTraces.clear();
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        if (IsTraceSelected(index, 0, SamplesPerTrace()))
+            m_liveTraces.push_back(index);
+    }
+    if (m_liveTraces.empty())
+        return true;
+    if (!DesignFilters()) {
+        WarnOfMissingOperator(*this);
+        return true;
+    }
+
+    const OverlappingWindows traceWindows(static_cast<int>(m_liveTraces.size()), WindowWidth);
+    while (std::ssize(m_trials) < traceWindows.Length()) {
+        m_trials.push_back({WorkArray<float, 2>(SamplesPerTrace(), CandidateCount()),
+                            WorkArray<float, 2>(CandidateCount(), m_timeWindows.Count())});
+    }
+    for (int window = 0, tried = 0; window < traceWindows.Count(); ++window) {
+        const TimeWindow traces = traceWindows.Window(window);
+        for (; tried < traces.End(); ++tried) {
+            TryCandidates(tried);
+            Output()[m_liveTraces[tried]].ZeroSamples();
+        }
+        Blend(traces, traceWindows.Weights(window));
+    }
+    return true;
+}
+
+bool SbDeghost::DesignFilters()
+{
+    const int zeroOffsetStart = SamplesIn(DesignStart, SampleInterval());
+    const int length = SamplesIn(DesignLength, SampleInterval());
+
+    m_correlation.Clear();
+    for (const int index : m_liveTraces) {
+        const SeismicTrace& trace = Input()[index];
+        const int start = ApplyMoveout ? HyperbolicMoveoutSample(zeroOffsetStart, trace.Header.Offset,
+                                                                 MoveoutVelocity, SampleInterval())
+                                       : zeroOffsetStart;
+        trace.GetSamples(m_trace);
+        m_correlation.Add(TimeWindow::CutToTrace(start, length, SamplesPerTrace()).Of(m_trace.span()));
+    }
+    return std::ranges::all_of(
+        m_operators, [this](DeconOperator& each) { return each.Design(m_correlation.Lags(), m_filter); });
+}
+
+// Every output gets the trace's RMS, so that the least summed magnitude marks the spikiest.
+void SbDeghost::TryCandidates(int liveTrace)
+{
+    Input()[m_liveTraces[liveTrace]].GetSamples(m_trace);
+    m_filter.Load(m_trace);
+    const float energy = numerics::vec_sum_squares(m_trace);
+
+    Trials& trials = TrialsOf(liveTrace);
+    int candidate = 0;
+    for (; candidate < std::ssize(m_operators); ++candidate) {
+        m_filter.Filter(m_operators[candidate].Response(), trials.Outputs[candidate]);
+        if (!ScaleToEnergy(trials.Outputs[candidate], energy))
+            ReportZeroOutput(liveTrace, candidate);
+    }
+    if (AllowUnfiltered)
+        std::ranges::copy(m_trace, trials.Outputs[candidate].begin());
+    MeasureNorms(trials);
+}
+
+// The last sample of a window of full length has no vote.
+void SbDeghost::MeasureNorms(Trials& trials) const
+{
+    for (int window = 0; window < m_timeWindows.Count(); ++window) {
+        TimeWindow voting = m_timeWindows.Window(window);
+        voting.Length = std::min(voting.Length, m_timeWindows.Length() - 1);
+        for (int candidate = 0; float& norm : trials.Norms[window])
+            norm = numerics::vec_sum_abs(voting.Of(trials.Outputs[candidate++]));
+    }
+}
+
+void SbDeghost::ReportZeroOutput(int liveTrace, int candidate) const
+{
+    const auto [weakest, strongest] =
+        std::ranges::minmax(m_trace.span(), {}, [](float sample) { return std::abs(sample); });
+    const auto response = m_operators[candidate].Response();
+    Console()->Message(QString("Filtered trace %1 is zero! filter no %2 of %3")
+                           .arg(liveTrace)
+                           .arg(candidate)
+                           .arg(m_operators.size()));
+    Console()->Message(QString("(Input trace: min=%1 max=%2, complex filter: min=%3 max=%4)")
+                           .arg(weakest)
+                           .arg(strongest)
+                           .arg(numerics::vec_cabs_min(response))
+                           .arg(numerics::vec_cabs_max(response)));
+}
+
+// Of equal candidates, the first.
+int SbDeghost::BestCandidate(TimeWindow traces, int timeWindow)
+{
+    m_normSums.fill(0);
+    for (int trace = traces.Start; trace < traces.End(); ++trace)
+        std::ranges::transform(m_normSums, TrialsOf(trace).Norms[timeWindow], m_normSums.begin(), std::plus());
+    return numerics::vec_argmin(m_normSums);
+}
+
+void SbDeghost::Blend(TimeWindow traces, std::span<const float> traceWeights)
+{
+    for (int window = 0; window < m_timeWindows.Count(); ++window) {
+        const int best = BestCandidate(traces, window);
+        const TimeWindow times = m_timeWindows.Window(window);
+        const std::span<const float> timeWeights = m_timeWindows.Weights(window);
+
+        for (int trace = traces.Start; const float traceWeight : traceWeights) {
+            const std::span<float> chosen = times.Of(TrialsOf(trace).Outputs[best]);
+            const std::span<double> sum = times.Of(Output()[m_liveTraces[trace++]].Samples());
+            for (int sample = 0; sample < times.Length; ++sample)
+                sum[sample] += traceWeight * timeWeights[sample] * chosen[sample];
+        }
+    }
+}

@@ -1,0 +1,69 @@
+// The constant-Q earth filter, forward or inverse, with each sample's time as its travel time. Dispersion
+// makes frequency f advance in phase as if it were the warped frequency f (f / reference)^(-1 / (pi Q)); the
+// inverse filter is the forward one with Q negated.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/SpectralFilter.h"
+
+#include <array>
+
+class SbQFilter : public SbProcessingStep
+{
+public:
+    enum class Direction { Forward = 0, Inverse = 1 };
+    enum class Compensation { PhaseOnly = 0, PhaseAndAmplitude = 1 };
+
+    static const StepInfo Info;
+
+    Direction OperatorType = Direction::Inverse;
+    Compensation CompensationType = Compensation::PhaseOnly;
+    float ConstantQ = 100;
+    float ReferenceFrequency = 10;
+    float GainLimit = 24;
+
+    SbQFilter() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    /// How one bin of the output is interpolated from neighbouring bins of the input.
+    struct Interpolator
+    {
+        static constexpr int MostBins = 10;
+
+        int FirstBin = 0;
+        int BinCount = 0;
+        std::array<float, MostBins> Weights{};
+    };
+
+    /// From this sample on, the bins from FirstBin up keep their amplitude.
+    struct GainStop
+    {
+        int Sample = 0;
+        int FirstBin = 0;
+    };
+
+    void Describe(ParameterTable& table) override;
+    double SignedQ() const { return OperatorType == Direction::Inverse ? -ConstantQ : ConstantQ; }
+    double DispersionExponent() const;
+    double Frequency(int bin) const;
+    double WarpedFrequency(int bin) const;
+
+    void BuildInterpolators();
+    void ApplyPhaseOnly(std::span<float> samples);
+    void BuildAmplitudeTables();
+    void ApplyPhaseAndAmplitude(std::span<float> samples);
+
+    SpectralFilter m_transform;
+
+    std::vector<Interpolator> m_interpolators; ///< For the bins between zero frequency and Nyquist.
+    SpectralFilter::Spectrum m_spectrum, m_warpedSpectrum;
+
+    // What one sample of travel does to each bin below Nyquist.
+    std::vector<numerics::dcomplex> m_phaseSteps, m_fullSteps;
+    std::vector<GainStop> m_gainStops; ///< In the order of their samples.
+    std::vector<numerics::dcomplex> m_travelling;
+};

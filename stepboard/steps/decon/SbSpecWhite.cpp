@@ -1,0 +1,115 @@
+#include "steps/decon/SbSpecWhite.h"
+
+#include "numerics/Reductions.h"
+#include "numerics/Smoothing.h"
+#include "numerics/Tapers.h"
+#include "steps/decon/DeconOperator.h"
+#include "steps/kit/Units.h"
+
+const StepInfo SbSpecWhite::Info{
+    .Code = 2308,
+    .Title = "Spectral Whitening",
+    .Help = "WaveletShapingSteps.html#SpectralWhitening",
+    .Summary = "Flattens each trace's spectrum by balancing its frequency bands in time and summing them.",
+    .MultiThread = true,
+};
+
+SbSpecWhite::SbSpecWhite() : SbProcessingStep(Info), Weights(NumberOfBands, 1)
+{
+    for (const BandCorners& band : DefaultBands(NumberOfBands, StartFrequency, EndFrequency)) {
+        LowCuts.push_back(static_cast<float>(band.LowCut));
+        LowPasses.push_back(static_cast<float>(band.LowPass));
+        HighPasses.push_back(static_cast<float>(band.HighPass));
+        HighCuts.push_back(static_cast<float>(band.HighCut));
+    }
+}
+
+std::vector<BandCorners> SbSpecWhite::DefaultBands(int count, int startFrequency, int endFrequency)
+{
+    const double range = static_cast<double>(endFrequency) - startFrequency;
+    const double flank = 0.1 * range / std::max(count - 1, 1);
+    const double pass = count > 1 ? (range + flank) / count - flank : range;
+
+    std::vector<BandCorners> bands;
+    double lowPass = startFrequency == 0 ? 0.0001 : startFrequency;
+    double lowCut = 0.8 * lowPass;
+    for (int band = 0; band < count; ++band) {
+        bands.push_back({lowCut, lowPass, lowPass + pass, lowPass + pass + flank});
+        lowCut = bands.back().HighPass;
+        lowPass = bands.back().HighCut;
+    }
+    return bands;
+}
+
+void SbSpecWhite::Describe(ParameterTable& table)
+{
+    table.Add("NumberOfBands", NumberOfBands, "number of frequency bands");
+    table.Add("AGCLength", AGCLength, "window over which each band is balanced, ms");
+    table.Add("StartFrequency", StartFrequency, "where the dialog's layout of the bands starts, Hz");
+    table.Add("EndFrequency", EndFrequency, "where it ends, Hz");
+    table.AddRows("LowCut%1", LowCuts, "foot of the band's rising flank, Hz").Matching({"LowCut"});
+    table.AddRows("LowPass%1", LowPasses, "start of its flat pass, Hz").Matching({"LowPass"});
+    table.AddRows("HighPass%1", HighPasses, "end of its flat pass, Hz").Matching({"HighPass"});
+    table.AddRows("HighCut%1", HighCuts, "foot of its falling flank, Hz").Matching({"HighCut"});
+    table.AddRows("Weights%1", Weights, "its relative weight in the sum").Matching({"Weights"});
+}
+
+bool SbSpecWhite::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!HasRows("NumberOfBands", NumberOfBands, LowCuts, LowPasses, HighPasses, HighCuts, Weights) ||
+        !IsAtLeast("AGCLength", AGCLength, 2 * SampleInterval()))
+        return false;
+    const float weightSum = numerics::vec_sum(std::span(Weights).first(NumberOfBands));
+    if (weightSum == 0)
+        return Refuse("the weights of the bands sum to 0");
+
+    m_agcSamples = SamplesIn(AGCLength, SampleInterval());
+    m_filter = SpectralFilter(SamplesPerTrace());
+    for (int row = 0; row < NumberOfBands; ++row)
+        m_bands.push_back({DesignBandFilter(row), Weights[row] / weightSum});
+    m_bandTrace = numerics::WorkArray<float>(SamplesPerTrace());
+    m_agcGain = numerics::WorkArray<float>(SamplesPerTrace());
+    return true;
+}
+
+numerics::WorkArray<float> SbSpecWhite::DesignBandFilter(int row) const
+{
+    // The bins are spaced for a transform of whole milliseconds.
+    const float duration = std::trunc(static_cast<float>(m_filter.Length()) * SampleInterval());
+    const float lowCut = LowCuts[row] == 0 ? 1 : LowCuts[row];
+    numerics::WorkArray<float> gains(m_filter.BinCount());
+    FillBandGains(gains, {lowCut, LowPasses[row], HighPasses[row], HighCuts[row]},
+                  1000 / std::max(duration, 1.0F));
+
+    // A band has no negative frequencies, which halves every bin that has such a twin.
+    for (int bin = 1; bin < m_filter.BinCount() - 1; ++bin)
+        gains[bin] /= 2;
+    return gains;
+}
+
+bool SbSpecWhite::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
+        const float energy = numerics::vec_sum_squares(samples);
+        if (energy == 0)
+            return;
+        SumBalancedBands(samples);
+
+        constexpr int muteTaperSamples = 12;
+        if (const int mute = trace.Header.EarlyMuteTime; mute != 0 && mute < SamplesPerTrace())
+            numerics::taper_trace(samples, numerics::WindowShape::Hanning, muteTaperSamples, 0, mute, samples);
+        ScaleToEnergy(samples, energy);
+    });
+}
+
+void SbSpecWhite::SumBalancedBands(std::span<float> samples)
+{
+    m_filter.Load(samples);
+    std::ranges::fill(samples, 0.0F);
+    for (const Band& band : m_bands) {
+        m_filter.Filter(band.Gains, m_bandTrace);
+        numerics::running_abs_mean(m_bandTrace, m_agcSamples, m_agcSamples, m_agcGain);
+        for (size_t sample = 0; sample < samples.size(); ++sample)
+            samples[sample] += band.Share * (m_bandTrace[sample] * m_agcGain[sample]);
+    }
+}
