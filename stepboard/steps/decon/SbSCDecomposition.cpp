@@ -1,0 +1,188 @@
+#include "steps/decon/SbSCDecomposition.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/VecComplex.h"
+#include "project/KajProject.h"
+#include "steps/decon/TermSpectra.h"
+#include "steps/kit/LinkedDataset.h"
+#include "steps/kit/TimeWindow.h"
+
+using numerics::truncate_to;
+
+const StepInfo SbSCDecomposition::Info{
+    .Code = 2310,
+    .Title = "Surface Consistent Decomposition",
+    .Help = "WaveletShapingSteps.html#SurfaceConsistentDecomposition",
+    .Summary = "Splits the traces' log amplitude spectra into source, receiver, midpoint and offset terms.",
+    .MultiThread = true,
+};
+
+void SbSCDecomposition::Describe(ParameterTable& table)
+{
+    table.Add("UseWindowDesign", UseWindowDesign, "enables the window in the dialog; the job always uses it");
+    table.Add("WindowStart", WindowStart, "start of the design window, ms");
+    table.Add("WindowStop", WindowStop, "end of the design window, ms");
+    table.Add("ApplyLMO", ApplyLMO, "delay the window by the absolute offset over MoveoutVelocity");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second");
+    table.Add("SpecifyOffsetBin", SpecifyOffsetBin, "use OffsetBin, not twice the survey's bin size");
+    table.Add("OffsetBin", OffsetBin, "width of an offset class");
+    table.Add("LimitOffset", LimitOffset, "has no effect");
+    table.Add("MinimumOffset", MinimumOffset, "has no effect");
+    table.Add("MaximumOffset", MaximumOffset, "has no effect");
+    table.Add("RmsDifference", RmsDifference, "iterations end when their RMS error changes by less than this");
+    table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the midpoint terms, bins; 0 for none");
+    for (const TermKind kind : TermKinds) {
+        table.Add(QString("Compute%1Spectra").arg(NameOf(kind)), Compute[kind],
+                  QString("1 to solve for and write the %1 terms, 0 not to").arg(NameOf(kind).toLower()));
+    }
+}
+
+bool SbSCDecomposition::CanConnect(const KajStep& other) const
+{
+    return std::ranges::count(GetInputSteps(), &other) == 0 &&
+           (other.GetTypeCode() == SeismicFileCode || (other.IsProcessingStep() && !HasPrimaryInput()));
+}
+
+bool SbSCDecomposition::CheckConnections(QString& message) const
+{
+    return HasPrimaryInput() || SbProcessingStep::CheckConnections(message);
+}
+
+bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const int start = std::max(truncate_to(WindowStart / SampleInterval() + 0.5), 0);
+    const int stop = std::min(truncate_to(WindowStop / SampleInterval() + 0.5), SamplesPerTrace());
+    if (stop <= start)
+        return Fail("Invalid start and stop times.  Correct and resubmit.");
+
+    const SurveyRecord survey = Project()->Survey();
+    m_dimension = Project()->SurveyDimension;
+    if (!CheckSurvey(survey) || !ChooseOffsetBin(survey) ||
+        (ApplyLMO && !IsPositive("MoveoutVelocity", MoveoutVelocity)) || !m_result.Find(*this))
+        return false;
+
+    m_transform = SpectralFilter(stop - start + 1);
+    m_window = numerics::WorkArray<float>(m_transform.Length());
+    m_spectrum = SpectralFilter::Spectrum(m_transform.BinCount());
+    m_decomposer = &Shared<SpectralDecomposer>();
+
+    SetOutputRule(OutputRule::Shaped);
+    DescribeTermSpectra(DescribeOutput(), m_transform.Length() / 2, m_transform.BinSpacing(SampleInterval()));
+    return true;
+}
+
+bool SbSCDecomposition::CheckSurvey(const SurveyRecord& survey)
+{
+    if (!survey.SurveyIsDefined)
+        return Refuse("the project's survey has not been defined");
+    if (m_dimension == SurveyType::ThreeD || m_dimension == SurveyType::CrookedLine)
+        return true;
+    if (m_dimension != SurveyType::TwoD)
+        return Refuse("the survey is not 2D, 3D or 2.5D");
+
+    const bool hasOneLine = std::ranges::all_of(TermKinds, [this](TermKind kind) {
+        const HeaderRange& lines = InputData().Ranges[HeadersOf(kind).Line];
+        return truncate_to(lines.Maximum) <= truncate_to(lines.Minimum);
+    });
+    return hasOneLine || Fail("Multiple lines found on a Two Dimensional Survey!");
+}
+
+bool SbSCDecomposition::ChooseOffsetBin(const SurveyRecord& survey)
+{
+    if (SpecifyOffsetBin) {
+        m_offsetBinSize = OffsetBin;
+        return IsPositive("OffsetBin", OffsetBin);
+    }
+
+    const double midpointBinSize =
+        m_dimension == SurveyType::TwoD ? std::abs(survey.MidpointDimension)
+        : m_dimension == SurveyType::ThreeD
+            ? std::max(std::abs(survey.InlineBinSize), std::abs(survey.CrosslineBinSize))
+            : std::abs(survey.InlineDimension);
+    constexpr double smallest = 1, largest = 500;
+    m_offsetBinSize = 2 * static_cast<float>(midpointBinSize);
+    return IsWithin(m_offsetBinSize, smallest, largest) ||
+           Fail("Invalid offset bin size obtained from survey geometry - please specify this size directly.");
+}
+
+// The workers measure side by side and file in turn, so the sums are the same at any thread count.
+bool SbSCDecomposition::ProcessRecord()
+{
+    numerics::WorkArray<float, 2> spectra(m_transform.Length() / 2, Input().TraceCount());
+    std::vector<int> measured;
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        if (MeasureSpectrum(index, spectra[index]))
+            measured.push_back(index);
+    }
+
+    if (!WaitForTurn())
+        return false;
+    for (const int index : measured) {
+        const TraceHeaderValues& header = Input()[index].Header;
+        m_decomposer->AddTrace(header, TermKeys(header), spectra[index]);
+    }
+    return true;
+}
+
+// False for a dead trace, and for one whose window is empty or silent.
+bool SbSCDecomposition::MeasureSpectrum(int index, std::span<float> logSpectrum)
+{
+    const SeismicTrace& trace = Input()[index];
+    const float delay = ApplyLMO ? LinearMoveoutTime(std::abs(trace.Header.Offset), MoveoutVelocity) : 0;
+    const TimeWindow window =
+        TimeWindow::Between(WindowStart + delay, WindowStop + delay, SampleInterval(), SamplesPerTrace());
+    const int length = std::min(window.Length, m_transform.Length());
+    if (!IsTraceSelected(index, window.Start, length))
+        return false;
+
+    const std::span<float> samples = m_window.span().first(length);
+    trace.GetSampleRange(samples, window.Start);
+    m_transform.Transform(samples, m_spectrum);
+    numerics::vec_scale_c(m_spectrum, m_spectrum, 1 / static_cast<float>(m_transform.Length()));
+    numerics::vec_clog_abs(m_spectrum.span().first(logSpectrum.size()), logSpectrum);
+    return true;
+}
+
+// A 2-D line has signed offset classes; the midpoints of a crooked line are known by their location alone.
+ByTermKind<TermKey> SbSCDecomposition::TermKeys(const TraceHeaderValues& header) const
+{
+    using enum TermKind;
+    ByTermKind<TermKey> keys;
+    for (const TermKind kind : {Source, Receiver, Midpoint})
+        keys[kind] = StationKey(header, kind);
+    if (m_dimension == SurveyType::CrookedLine)
+        keys[Midpoint].Line = 0;
+
+    const float offset = m_dimension == SurveyType::TwoD ? header.Offset : std::abs(header.Offset);
+    keys[Offset].Location = truncate_to(offset / m_offsetBinSize);
+    return keys;
+}
+
+void SbSCDecomposition::EndOfData()
+{
+    if (!WritesProducts())
+        return;
+    if (m_decomposer->Model().TraceCount() == 0) {
+        Refuse("no live trace has data in the design window");
+        return;
+    }
+
+    SpectralDecomposer::Settings settings{.RmsDifference = RmsDifference, .SmoothingRadius = RadiusOfSmoothing};
+    for (const TermKind kind : TermKinds)
+        settings.Solves[kind] = Compute[kind] != 0;
+    m_decomposer->Decompose(settings, *Console());
+    WriteSpectra();
+}
+
+void SbSCDecomposition::WriteSpectra()
+{
+    const DatasetDescription& description = *Output().Dataset;
+    std::vector records{MeanSpectrumRecord(description, m_decomposer->MeanSpectrum())};
+    for (const TermKind kind : TermKinds) {
+        if (Compute[kind] == 0)
+            continue;
+        Console()->Message(QString("Writing %1 spectra.").arg(NameOf(kind).toLower()));
+        records.push_back(TermSpectraRecord(description, m_decomposer->Model(), kind, m_offsetBinSize));
+    }
+    m_result.Replace(*this, description, records);
+}

@@ -1,0 +1,186 @@
+#include "steps/decon/SbSCDeconvolution.h"
+
+#include "numerics/PfaLengths.h"
+#include "numerics/VecComplex.h"
+#include "steps/decon/DeconOperator.h"
+#include "steps/kit/Units.h"
+
+#include <QFile>
+
+using numerics::complex;
+
+const StepInfo SbSCDeconvolution::Info{
+    .Code = 2311,
+    .Title = "Surface Consistent Deconvolution",
+    .Help = "WaveletShapingSteps.html#SurfaceConsistentDeconvolution",
+    .Summary = "Deconvolves each trace with an operator designed from its surface-consistent terms.",
+    .MultiThread = true,
+};
+
+void SbSCDeconvolution::Describe(ParameterTable& table)
+{
+    table.Add("OperatorType", OperatorType, "101 spiking, 102 predictive");
+    table.Add("PredictionLength", PredictionLength, "prediction distance of a predictive operator, ms");
+    table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag");
+    table.Add("FilterLength", FilterLength, "length of the prediction filter, ms");
+    table.Add("OutputType", OutputType, "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets");
+    table.AddPort(SpectraPort);
+}
+
+bool SbSCDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    // In the working directory. The job does not depend on it.
+    QFile log(QString("errormessages%1.txt").arg(ThreadIndex()));
+    log.open(QIODevice::ReadWrite | QIODevice::Text);
+    const auto note = [&log](const char* line) { return log.isOpen() && log.write(line) > 0; };
+    note("initialize sb sc decon \n");
+
+    auto& spectra = Shared<TermSpectra>();
+    if (!IsCopy()) {
+        note("before ReadFile sb sc decon \n");
+        if (!ReadSpectra(spectra))
+            return false;
+    }
+    m_spectra = &spectra;
+    m_termTransform = SpectralFilter(2 * std::ssize(spectra.Mean()));
+    m_spectrum = SpectralFilter::Spectrum(m_termTransform.BinCount());
+    m_sequence = numerics::WorkArray<float>(m_termTransform.Length());
+    if (OutputType != Product::Wavelets && !PrepareOperator())
+        return false;
+
+    note("Init aux file done sb sc decon \n");
+    return true;
+}
+
+bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
+{
+    LinkedDataset dataset;
+    if (!dataset.Open(*this, SpectraPort))
+        return false;
+    if (!dataset)
+        return Fail("A problem occurred opening required auxiliary seismic file.  Correct and resubmit.");
+
+    for (int number = 1; number <= std::min(dataset->NumberOfRecords(), TermSpectra::MostRecords); ++number) {
+        const SeismicRecord* const record = dataset.Read(*this, number);
+        if (!record)
+            return false;
+        if (record->IsEmpty()) {
+            return Fail(QString("Auxiliary Seismic record %1 does not contain any traces. Please check input "
+                                "parameters and files and resubmit.")
+                            .arg(number));
+        }
+        spectra.Add(*record);
+    }
+
+    if (spectra.Mean().empty())
+        return Refuse("the residual spectra have no mean spectrum, which is the record of field file 1");
+    const int transformLength = 2 * dataset->SamplesPerTrace;
+    return numerics::pfa_valid_length_even(transformLength) == transformLength ||
+           Refuse("the residual spectra do not have the length of a decomposition's");
+}
+
+bool SbSCDeconvolution::PrepareOperator()
+{
+    if (OutputType != Product::Traces && OutputType != Product::Operators)
+        return Refuse("OutputType must be 0, 1 or 2");
+    if (!IsAtLeast("FilterLength", FilterLength, SampleInterval()))
+        return false;
+
+    const int length = SamplesIn(FilterLength, SampleInterval());
+    const int lag =
+        OperatorType == Operator::Predictive ? std::max(SamplesIn(PredictionLength, SampleInterval()), 1) : 1;
+    m_filter = SpectralFilter(std::ptrdiff_t{length} + lag + SamplesPerTrace());
+    m_response = SpectralFilter::Spectrum(m_filter.BinCount());
+    m_errorFilter = PredictionErrorFilter(lag, length, WhiteNoise);
+    return true;
+}
+
+bool SbSCDeconvolution::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        const std::vector<float>& designed = DesignFor(TermsOf(trace.Header));
+        if (OutputType == Product::Traces) {
+            m_filter.Transform(designed, m_response);
+            m_filter.Apply(m_response, samples);
+        } else {
+            std::ranges::fill(samples, 0.0F);
+            std::copy_n(designed.begin(), std::min(designed.size(), samples.size()), samples.begin());
+        }
+    });
+}
+
+SbSCDeconvolution::TraceTerms SbSCDeconvolution::TermsOf(const TraceHeaderValues& header)
+{
+    TraceTerms terms;
+    std::ranges::transform(TermKinds, terms.begin(), [&](TermKind kind) {
+        const TermSpectra::Spectrum* const term = m_spectra->FindTermTrace(header, kind);
+        if (!term && m_spectra->Has(kind) && !header.IsDead()) {
+            WarnOnce("missing term",
+                     QString("%1: some traces lack a term in the residual spectra, and are designed without it.")
+                         .arg(GetName()));
+        }
+        return term;
+    });
+    return terms;
+}
+
+// With only one or two kinds of term in the dataset, many traces share all their terms.
+const std::vector<float>& SbSCDeconvolution::DesignFor(const TraceTerms& terms)
+{
+    if (const auto known = m_designs.find(terms); known != m_designs.end())
+        return known->second;
+
+    constexpr size_t mostKept = 4096;
+    if (m_designs.size() == mostKept)
+        m_designs.clear();
+    SumLogSpectrum(terms);
+    return m_designs[terms] = OutputType == Product::Wavelets ? EstimateWavelet() : DesignOperator();
+}
+
+// Into m_spectrum, whose Nyquist bin the terms do not have.
+void SbSCDeconvolution::SumLogSpectrum(const TraceTerms& terms)
+{
+    std::ranges::copy(m_spectra->Mean(), m_spectrum.begin());
+    for (const TermSpectra::Spectrum* term : terms) {
+        if (term)
+            std::ranges::transform(*term, m_spectrum, m_spectrum.begin(), std::plus());
+    }
+}
+
+// The autocorrelation is the transform of the power spectrum.
+std::vector<float> SbSCDeconvolution::DesignOperator()
+{
+    const int nyquist = m_termTransform.BinCount() - 1;
+    for (complex& value : m_spectrum.span().first(nyquist))
+        value = std::exp(2 * value.real());
+    m_spectrum[nyquist] = 0;
+    m_termTransform.TransformBack(m_spectrum, m_sequence);
+
+    if (!m_errorFilter.Design(m_sequence.span().first(nyquist))) {
+        WarnOfMissingOperator(*this);
+        return {1};
+    }
+    return {m_errorFilter.Coefficients().begin(), m_errorFilter.Coefficients().end()};
+}
+
+// Folding the cepstrum onto positive times gives the spectrum its minimum phase. The wavelet is left
+// unscaled, as many times too large as it has samples.
+std::vector<float> SbSCDeconvolution::EstimateWavelet()
+{
+    constexpr float nyquistLogAmplitude = -30;
+    const int half = m_termTransform.Length() / 2;
+    m_spectrum[half] = nyquistLogAmplitude;
+    m_termTransform.TransformBack(m_spectrum, m_sequence);
+
+    for (int time = 1; time < half; ++time)
+        m_sequence[time] *= 2;
+    m_termTransform.Transform(m_sequence.span().first(half + 1), m_spectrum);
+    numerics::vec_cexp(m_spectrum, m_spectrum);
+
+    std::vector<float> wavelet(m_termTransform.Length());
+    m_termTransform.TransformBack(m_spectrum, wavelet);
+    for (float& sample : wavelet)
+        sample *= static_cast<float>(wavelet.size());
+    wavelet[half] = 0;
+    return wavelet;
+}

@@ -1,0 +1,151 @@
+#include "steps/decon/SbSignatureDeconvolution.h"
+
+#include "numerics/Phase.h"
+#include "steps/decon/DeconOperator.h"
+#include "steps/kit/Units.h"
+
+const StepInfo SbSignatureDeconvolution::Info{
+    .Code = 2307,
+    .Title = "Signature Deconvolution",
+    .Help = "WaveletShapingSteps.html#SignatureDeconvolution",
+    .Summary = "Convolves each trace with the spiking inverse filter of a known source signature.",
+    .MultiThread = true,
+};
+
+void SbSignatureDeconvolution::Describe(ParameterTable& table)
+{
+    table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag");
+    table.Add("SignatureStartTime", SignatureStartTime, "where the signature starts in its trace, ms");
+    table.Add("SignatureLength", SignatureLength, "length of the signature, ms");
+    table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's");
+    table.Add("TimeShift", TimeShift, "delay of the output, ms");
+    table.Add("UseAuxiliarySignature", SignaturePort, "a dataset of signatures is linked");
+    table.Add("SignatureType", SignatureType,
+              "from the linked dataset: 0 its first trace, 1 the first of the record with the same number, "
+              "2 the same trace of that record; 3 a sweep trace of the record itself");
+    table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1");
+    table.Add("FirstKilledTrace", FirstKilledTrace, "lowers the declared traces per record; none is removed");
+    table.Add("LastKilledTrace", LastKilledTrace, "likewise; 0 declares no change");
+}
+
+void SbSignatureDeconvolution::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* linked : GetAuxiliaryBranchSteps()) {
+        if (linked->GetTypeCode() == SignaturePort.Code)
+            parameters.push_back({"VibroseisSignatures", linked->GetFileName(), ParameterType::String});
+    }
+}
+
+bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!CheckParameters())
+        return false;
+    if (SignatureType == Source::SweepTrace)
+        DeclareKilledTraces();
+    else if (!OpenSignatures())
+        return false;
+
+    const int signatureSamples = SamplesIn(SignatureLength, SampleInterval());
+    const int filterSamples = SamplesIn(FilterLength, SampleInterval());
+    m_startSample = SamplesIn(SignatureStartTime, SampleInterval());
+    m_shiftSamples = SamplesIn(TimeShift, SampleInterval());
+    m_filter = SpectralFilter(std::ptrdiff_t{filterSamples} + SamplesPerTrace());
+    m_response = SpectralFilter::Spectrum(m_filter.BinCount());
+    m_signature = numerics::WorkArray<float>(signatureSamples);
+    m_inverse = PredictionErrorFilter(1, filterSamples, PrewhiteningPercent);
+    // Lags from half the signature's length on count as 0.
+    m_correlation = Autocorrelation(std::min(signatureSamples / 2, m_inverse.Size()), signatureSamples);
+
+    return SignatureType != Source::LinkedPerDataset || DesignFromLinked(1, 1);
+}
+
+bool SbSignatureDeconvolution::CheckParameters()
+{
+    if (FilterLength > SignatureLength) {
+        return Fail(QString("Signature length (%1) must be greater than or equal to inverse filter length (%2).  "
+                            "Execution terminated.")
+                        .arg(SignatureLength)
+                        .arg(FilterLength));
+    }
+    if (SignatureType < Source::LinkedPerDataset || SignatureType > Source::SweepTrace)
+        return Refuse("SignatureType must be 0, 1, 2 or 3");
+    return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
+           IsAtLeast("SignatureStartTime", SignatureStartTime, 0);
+}
+
+// It is the signature type that asks for the dataset, whatever the port's flag says.
+bool SbSignatureDeconvolution::OpenSignatures()
+{
+    const auto hasSameInterval = [this](const SegyData& signatures) {
+        return signatures.SampleInterval == SampleInterval() ||
+               Fail(QString("Sample interval of signature (%1) not equal to sample interval of dataset (%2).  "
+                            "Execution terminated.")
+                        .arg(signatures.SampleInterval)
+                        .arg(SampleInterval()));
+    };
+    AuxiliaryPort port = SignaturePort;
+    port.InUse = true;
+    return m_signatures.Open(*this, port, {.Check = hasSameInterval}) &&
+           (m_signatures || Refuse("no seismic file of signatures is linked"));
+}
+
+void SbSignatureDeconvolution::DeclareKilledTraces()
+{
+    if (LastKilledTrace == 0)
+        return;
+    const qint64 declared = qint64{TracesPerRecord()} - FirstKilledTrace - LastKilledTrace + 1;
+    DescribeOutput().TracesPerRecord = static_cast<int>(std::clamp<qint64>(declared, 0, TracesPerRecord()));
+}
+
+bool SbSignatureDeconvolution::ProcessRecord()
+{
+    const int record = Input().RecordNumber;
+    if ((SignatureType == Source::SweepTrace && !DesignFrom(Input(), SignatureTrace)) ||
+        (SignatureType == Source::LinkedPerRecord && !DesignFromLinked(record, 1)))
+        return false;
+
+    int trace = 0;
+    return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples) {
+        if (SignatureType == Source::LinkedPerTrace && !DesignFromLinked(record, ++trace))
+            return false;
+        numerics::fft_shift(samples, m_shiftSamples, samples, numerics::ShiftMode::WholeSamples);
+        if (m_hasOperator)
+            m_filter.Apply(m_response, samples);
+        return true;
+    });
+}
+
+// Records and traces count from 1.
+bool SbSignatureDeconvolution::DesignFromLinked(int record, int trace)
+{
+    const SeismicRecord* const signatures = m_signatures.Read(*this, record);
+    return signatures && DesignFrom(*signatures, trace);
+}
+
+bool SbSignatureDeconvolution::DesignFrom(const SeismicRecord& signatures, int trace)
+{
+    if (trace < 1 || trace > signatures.TraceCount()) {
+        return Refuse(QString("the signature is to be trace %1 of record %2, which has %3 traces")
+                          .arg(trace)
+                          .arg(signatures.RecordNumber)
+                          .arg(signatures.TraceCount()));
+    }
+    DesignOperator(signatures[trace - 1]);
+    return true;
+}
+
+// The operator is FilterLength long, so the last coefficient of the design takes no part.
+void SbSignatureDeconvolution::DesignOperator(const SeismicTrace& signature)
+{
+    m_signature.fill(0);
+    signature.GetSampleRange(m_signature, m_startSample);
+    m_correlation.Clear();
+    m_correlation.Add(m_signature);
+
+    m_hasOperator = m_inverse.Design(m_correlation.Lags());
+    if (m_hasOperator)
+        m_filter.Transform(m_inverse.Coefficients().first(m_inverse.Size() - 1), m_response);
+    else
+        WarnOfMissingOperator(*this);
+}

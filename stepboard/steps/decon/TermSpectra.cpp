@@ -1,0 +1,126 @@
+#include "steps/decon/TermSpectra.h"
+
+#include "numerics/CheckedConversion.h"
+
+namespace {
+
+constexpr int MeanFieldFile = 1;
+
+constexpr int FieldFileOf(TermKind kind) { return MeanFieldFile + 1 + static_cast<int>(kind); }
+
+TraceHeaderValues& AddSpectrum(SeismicRecord& record, int fieldFile, int fold, std::span<const float> spectrum)
+{
+    SeismicTrace& trace = record.AddTrace();
+    trace.SetSamples(spectrum);
+    trace.Header.TraceType = LiveTraceType;
+    trace.Header.FieldFile = fieldFile;
+    trace.Header.Channel = record.TraceCount();
+    trace.Header.Fold = fold;
+    return trace.Header;
+}
+
+TermSpectra::Spectrum SpectrumOf(const SeismicTrace& trace)
+{
+    TermSpectra::Spectrum spectrum(trace.SampleCount());
+    trace.GetSamples(spectrum);
+    return spectrum;
+}
+
+} // namespace
+
+QString NameOf(TermKind kind)
+{
+    constexpr ByTermKind<const char*> names{{"Source", "Receiver", "Midpoint", "Offset"}};
+    return names[kind];
+}
+
+void DescribeTermSpectra(SeismicData& description, int frequencyCount, float frequencyStep)
+{
+    description.Kind = DatasetKind::Seismic;
+    description.Records = 1;
+    description.SetSamplesPerTrace(frequencyCount);
+    description.SampleInterval = frequencyStep;
+    description.SortKeys = {
+        .Primary = TraceHeaderKey::FieldFile, .Secondary = TraceHeaderKey::Channel, .Flag = RecordFlag::OnPrimary};
+}
+
+SeismicRecord MeanSpectrumRecord(const DatasetDescription& description, std::span<const float> mean)
+{
+    SeismicRecord record(0, description.SamplesPerTrace, description.SampleInterval);
+    AddSpectrum(record, MeanFieldFile, 1, mean);
+    return record;
+}
+
+SeismicRecord TermSpectraRecord(const DatasetDescription& description, const SurfaceConsistentModel& model,
+                                TermKind kind, double offsetBinSize)
+{
+    std::vector<const SurfaceConsistentTerm*> terms;
+    for (const auto& [key, term] : model.Terms(kind))
+        terms.push_back(&term);
+    if (kind != TermKind::Offset)
+        std::ranges::stable_sort(terms, {}, [](auto* term) { return std::pair(term->Line, term->Location); });
+
+    const bool keepsFraction = kind == TermKind::Source || kind == TermKind::Midpoint;
+    SeismicRecord record(0, description.SamplesPerTrace, description.SampleInterval);
+    for (const SurfaceConsistentTerm* term : terms) {
+        TraceHeaderValues& header =
+            AddSpectrum(record, FieldFileOf(kind), static_cast<int>(terms.size()), term->TermSpectrum);
+        header.SetValue(HeadersOf(kind).Line, std::trunc(term->Line));
+        header.SetValue(HeadersOf(kind).Location, keepsFraction ? term->Location : std::trunc(term->Location));
+        if (kind == TermKind::Offset)
+            header.SetValue(TraceHeaderKey::Offset, term->Key.Location * offsetBinSize);
+    }
+    return record;
+}
+
+TermKey StationKey(const TraceHeaderValues& header, TermKind kind)
+{
+    return {numerics::truncate_to(header.Value(HeadersOf(kind).Line)),
+            numerics::truncate_to(header.Value(HeadersOf(kind).Location))};
+}
+
+TermSpectra::Place TermSpectra::PlaceOf(const TraceHeaderValues& header, TermKind kind)
+{
+    if (kind == TermKind::Offset)
+        return {0, header.Offset};
+    const TermKey station = StationKey(header, kind);
+    return {station.Line, station.Location};
+}
+
+void TermSpectra::Add(const SeismicRecord& record)
+{
+    const int fieldFile = record[0].Header.FieldFile;
+    if (fieldFile == MeanFieldFile && m_mean.empty())
+        m_mean = SpectrumOf(record[0]);
+
+    for (const TermKind kind : TermKinds) {
+        if (fieldFile != FieldFileOf(kind) || Has(kind))
+            continue;
+        for (const SeismicTrace& trace : record)
+            m_terms[kind].emplace(PlaceOf(trace.Header, kind), SpectrumOf(trace));
+    }
+}
+
+const TermSpectra::Spectrum* TermSpectra::FindTermTrace(const TraceHeaderValues& header, TermKind kind) const
+{
+    if (!Has(kind))
+        return nullptr;
+    if (kind == TermKind::Offset)
+        return FindOffsetTerm(header.Offset);
+    const auto found = m_terms[kind].find(PlaceOf(header, kind));
+    return found == m_terms[kind].end() ? nullptr : &found->second;
+}
+
+// A term has the offset of its bin's edge towards zero. Bins are signed only if one of them is negative.
+const TermSpectra::Spectrum* TermSpectra::FindOffsetTerm(double offset) const
+{
+    const auto& terms = m_terms[TermKind::Offset];
+    const auto offsetOf = [](auto entry) { return entry->first.second; };
+
+    if (offset < 0 && offsetOf(terms.begin()) < 0) {
+        const auto above = terms.lower_bound({0, offset});
+        return above != terms.end() && offsetOf(above) <= 0 ? &above->second : nullptr;
+    }
+    const auto below = std::make_reverse_iterator(terms.upper_bound({0, std::abs(offset)}));
+    return below != terms.rend() && offsetOf(below) >= 0 ? &below->second : nullptr;
+}

@@ -1,0 +1,53 @@
+// The dataset that the surface-consistent decomposition writes and the deconvolution reads. A trace is a
+// natural-log amplitude spectrum, from zero frequency to one bin below Nyquist, and the sample interval is
+// in hertz. The record of field file 1 holds the mean of all traces; those of field files 2 to 5, where
+// present, hold the residuals of the source, receiver, midpoint and offset terms.
+#pragma once
+
+#include "steps/kit/SurfaceConsistentModel.h"
+#include "voklib/seismic/SeismicData.h"
+
+/// "Source", "Receiver", "Midpoint" or "Offset".
+QString NameOf(TermKind kind);
+
+// ---- Writing ----------------------------------------------------------------------------------------
+
+/// `description` comes as the input's.
+void DescribeTermSpectra(SeismicData& description, int frequencyCount, float frequencyStep);
+
+SeismicRecord MeanSpectrumRecord(const DatasetDescription& description, std::span<const float> mean);
+/// Offset terms are keyed by their bin, of `offsetBinSize`.
+SeismicRecord TermSpectraRecord(const DatasetDescription& description, const SurfaceConsistentModel& model,
+                                TermKind kind, double offsetBinSize);
+
+// ---- Reading ----------------------------------------------------------------------------------------
+
+/// The truncated line and location under which a trace finds its source, receiver or midpoint term.
+TermKey StationKey(const TraceHeaderValues& header, TermKind kind);
+
+class TermSpectra
+{
+public:
+    using Spectrum = std::vector<float>;
+
+    static constexpr int MostRecords = 5;
+
+    /// Takes a record that has traces. One of an unknown field file, or of a kind that has come, is ignored.
+    void Add(const SeismicRecord& record);
+
+    /// Empty until its record has come.
+    const Spectrum& Mean() const { return m_mean; }
+    bool Has(TermKind kind) const { return !m_terms[kind].empty(); }
+    /// The term that a trace belongs to; null for none.
+    const Spectrum* FindTermTrace(const TraceHeaderValues& header, TermKind kind) const;
+
+private:
+    /// Line and location; for an offset term, 0 and the offset.
+    using Place = std::pair<int, double>;
+
+    static Place PlaceOf(const TraceHeaderValues& header, TermKind kind);
+    const Spectrum* FindOffsetTerm(double offset) const;
+
+    Spectrum m_mean;
+    ByTermKind<std::map<Place, Spectrum>> m_terms;
+};

@@ -1,0 +1,63 @@
+#include "DeconTestData.h"
+#include "steps/decon/DeconSteps.h"
+#include "steps/decon/SbSCDecomposition.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/contract/StepContract.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/SyntheticSurvey.h"
+
+#include <QDir>
+
+namespace {
+
+// The surface-consistent deconvolution leaves its log files in the working directory.
+class InHomeFolder : public testing::Environment
+{
+    void SetUp() override { QDir::setCurrent(QDir::homePath()); }
+};
+const auto* const inHomeFolder = testing::AddGlobalTestEnvironment(new InHomeFolder);
+
+void WriteSpectraFile(TestJob& job)
+{
+    job.Project->ChangeSurvey(DefineSurvey);
+    job.Flow.Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+}
+
+void LinkSpectraFile(TestJob& job)
+{
+    static const TestData spectra = [] {
+        TestJob first;
+        first.Input(SyntheticSurvey{.NoiseRms = 0.05}.ShotGathers()).Then<SbSCDecomposition>({{"OffsetBin", 100}});
+        WriteSpectraFile(first);
+        RequireCompleted(first.Run());
+        return ReadDataset(first.Project, "spectra.sgy");
+    }();
+    SaveDataset(job.Project, "spectra.sgy", spectra);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+}
+
+void LinkSignatures(TestJob& job)
+{
+    SaveDataset(job.Project, "signatures.sgy", SyntheticSurvey{.Shots = 20, .NoiseRms = 0.05}.ShotGathers());
+    job.Flow.Link<SbSeismicFile>({{"FileName", "signatures.sgy"}});
+}
+
+void MakeSlices(TestData& data)
+{
+    data = FrequencySlices(1, [](int, int location) { return Noise(1, 1, location); });
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterDeconSteps,
+              {.Code = 2307,
+               .Parameters = {{"SignatureType", 2}, {"UseAuxiliarySignature", true}},
+               .Complete = LinkSignatures},
+              {.Code = 2310,
+               .Parameters = {{"OffsetBin", 100}, {"ApplyLMO", true}},
+               .Complete = WriteSpectraFile,
+               .Products = {"Seismic/spectra.sgy"}},
+              {.Code = 2311, .Complete = LinkSpectraFile},
+              {.Code = 2314,
+               .Parameters = {{"SpecifyTraceSpacing", true}, {"TraceSpacing", 25}},
+               .Input = MakeSlices});

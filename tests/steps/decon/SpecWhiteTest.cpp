@@ -1,0 +1,68 @@
+#include "steps/decon/SbSpecWhite.h"
+
+#include "DeconTestData.h"
+#include "support/widgets/Driver.h"
+
+using testing::Each, testing::ElementsAre, testing::FloatNear, testing::Pointwise;
+
+namespace {
+
+// One tone in each default band. The 997 samples are padded for the transform.
+TestData Tones()
+{
+    return MakeGathers({.Samples = 997}, [](auto&, double time) {
+        return 1000 * Sine(time, 20) + 300 * Sine(time, 45) + 100 * Sine(time, 75);
+    });
+}
+
+double AmplitudeAt(const JobOutput& output, double frequency)
+{
+    double sum = 0;
+    for (int sample = 200; sample < 800; ++sample)
+        sum += output.Trace().Samples()[sample] * Sine(2.0 * sample, frequency);
+    return sum / 300;
+}
+
+} // namespace
+
+TEST(SpecWhite, BandsComeOutInTheRatioOfTheirWeightsAtTheInputsRms)
+{
+    const JobOutput output = RunStep<SbSpecWhite>(Tones(), {{"Weights1", 2}, {"HighCut3", 1e6}});
+    EXPECT_NEAR(AmplitudeAt(output, 20) / AmplitudeAt(output, 45), 2, 0.1);
+    EXPECT_NEAR(AmplitudeAt(output, 75) / AmplitudeAt(output, 45), 1, 0.05);
+    EXPECT_NEAR(Rms(output.Samples()), Rms(Tones().Samples()), 0.01);
+}
+
+TEST(SpecWhite, TheEarlyMuteIsRestored)
+{
+    TestData input = Tones();
+    input.Trace().Header.EarlyMuteTime = 100;
+    const Samples output = RunStep<SbSpecWhite>(input).Samples();
+    EXPECT_THAT(Part(output, 0, 89), Each(0));
+    EXPECT_NE(output[89], 0);
+}
+
+TEST(SpecWhite, RefusesBandsThatGiveNothing)
+{
+    ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"Weights1", -2}}), "sum to 0");
+    ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"NumberOfBands", 4}}), "the flow gives fewer");
+    ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"AGCLength", 3}}), "AGCLength must be at least 4");
+}
+
+TEST(SpecWhite, TheDialogLaysTheBandsOutAgain)
+{
+    SbSpecWhite step;
+    EXPECT_THAT(step.LowCuts, ElementsAre(4, 30.5, 60.25));
+    EXPECT_THAT(step.HighCuts, ElementsAre(34.75, 64.5, 94.25));
+
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("Table_0_5", "7");
+                      dialog.Type("EndFrequency", "125");
+                      dialog.Type("NumberOfBands", "4");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_THAT(step.LowPasses, Pointwise(FloatNear(0.01F), {5, 36, 67, 98}));
+    EXPECT_THAT(step.HighPasses, Pointwise(FloatNear(0.01F), {32, 63, 94, 125}));
+    EXPECT_THAT(step.Weights, ElementsAre(1, 1, 1, 1));
+}

@@ -1,0 +1,203 @@
+#include "DeconTestData.h"
+#include "steps/decon/SbSCDecomposition.h"
+#include "steps/decon/SbSCDeconvolution.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+
+using testing::DoubleNear, testing::Each, testing::ElementsAre, testing::HasSubstr;
+
+namespace {
+
+// Three shots into the same four receivers. A trace is 0.5^k from sample 10, times the numbers of its source
+// and its receiver.
+TestData Shots()
+{
+    TestData shots = MakeGathers({.Records = 3, .Traces = 4}, [](auto&, double) { return 0.0; });
+    for (const TermKind kind : TermKinds) {
+        shots.Description.HeaderKeys.AddKey(HeadersOf(kind).Line);
+        shots.Description.HeaderKeys.AddKey(HeadersOf(kind).Location);
+    }
+    return shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceLocation = static_cast<float>(header.FieldFile);
+        header.ReceiverLocation = static_cast<float>(header.Channel) + 0.5F;
+        header.Offset = 100 * (header.ReceiverLocation - header.SourceLocation);
+        std::ranges::transform(Decaying(0.5, 10), trace.Samples().begin(),
+                               [&](double sample) { return sample * header.FieldFile * header.Channel; });
+    });
+}
+
+class SurfaceConsistent : public testing::Test
+{
+protected:
+    /// Solves for the kinds that are named.
+    JobOutput Decompose(TestData input, const QStringList& kinds, const Settings& settings = {}, int threads = 1)
+    {
+        Job.Input(std::move(input))
+            .Then<SbSCDecomposition>({{"WindowStart", 0}, {"WindowStop", 500}, {"OffsetBin", 100}});
+        for (const TermKind kind : TermKinds) {
+            const int isOn = kinds.contains(NameOf(kind));
+            Job.Flow.Set(SbSCDecomposition::Info.Code, {{"Compute" + NameOf(kind) + "Spectra", isOn}});
+        }
+        Job.Flow.Set(SbSCDecomposition::Info.Code, settings).Then<SbSeismicFile>({{"FileName", "terms.sgy"}});
+        return Job.Run(threads);
+    }
+
+    JobOutput Deconvolve(TestData input, const Settings& settings)
+    {
+        Job.Input(std::move(input)).Then<SbSCDeconvolution>(settings).Link<SbSeismicFile>({{"FileName", "terms.sgy"}});
+        return Job.Run(2);
+    }
+
+    TestData Terms() const { return ReadDataset(Job.Project, "terms.sgy"); }
+
+    /// One value for each term of a record: a header, or the lowest frequency.
+    Samples Listed(int record, TraceHeaderKey key = TraceHeaderKey::None) const
+    {
+        const TestData terms = Terms();
+        Samples values;
+        for (const SeismicTrace& term : terms.Records.at(record))
+            values.push_back(key == TraceHeaderKey::None ? term.Samples()[0] : term.Header.Value(key));
+        return values;
+    }
+
+    TestJob Job{SurveyType::TwoD, DefineSurvey};
+};
+
+} // namespace
+
+TEST_F(SurfaceConsistent, TermsDifferByTheLogarithmsOfTheirFactors)
+{
+    TestData shots = Shots();
+    shots.Trace(1, 2).Header.TraceType = DeadTraceType;
+    shots.Trace(1, 2).Samples()[50] = 1e6;
+    shots.Trace(2, 0).ZeroSamples();
+
+    for (const int threads : {1, 8}) {
+        const JobOutput output =
+            RequireCompleted(Decompose(shots, {"Source", "Receiver"}, {{"RmsDifference", 1e-5}}, threads));
+        EXPECT_THAT(output.Console, HasSubstr("is less than terminiation value."));
+
+        const TestData terms = Terms();
+        ASSERT_EQ(terms.Records.size(), 3);
+        for (const int kind : {1, 2}) {
+            for (const SeismicTrace& term : terms.Records[kind]) {
+                Samples difference = terms.Samples(kind, 0);
+                std::ranges::transform(term.Samples(), difference, difference.begin(), std::minus());
+                EXPECT_THAT(difference, Each(DoubleNear(std::log(term.Header.Channel), 1e-3)));
+            }
+        }
+    }
+}
+
+TEST_F(SurfaceConsistent, TheDatasetHasARecordForEachKindThatIsOn)
+{
+    RequireCompleted(Decompose(Shots(), {"Receiver", "Offset"}));
+    EXPECT_THAT(Listed(0, TraceHeaderKey::FieldFile), ElementsAre(1));
+    EXPECT_THAT(Listed(1, TraceHeaderKey::FieldFile), Each(3));
+    EXPECT_THAT(Listed(1, TraceHeaderKey::ReceiverLocation), ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(Listed(1, TraceHeaderKey::Fold), Each(4));
+    EXPECT_THAT(Listed(2, TraceHeaderKey::Offset), ElementsAre(-100, 0, 100, 200, 300));
+    EXPECT_THAT(Listed(2, TraceHeaderKey::CmpLocation), ElementsAre(3, 1, 1, 1, 1));
+
+    // 251 samples are padded to 252.
+    EXPECT_EQ(Terms().Description.SamplesPerTrace, 126);
+    EXPECT_NEAR(Terms().Description.SampleInterval, 1000.0 / 504, 1e-3);
+}
+
+TEST_F(SurfaceConsistent, InThreeDimensionsOffsetsHaveNoSignAndMidpointsAreSmoothedOverASquare)
+{
+    // A grid of 3 by 4 midpoints, of which a corner is e^36 times as strong as the others.
+    Job.Project->SurveyDimension = SurveyType::ThreeD;
+    const TestData grid = Shots().Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.Channel);
+        header.Offset = -1000.0F - 100 * header.CmpLocation;
+        trace.SetSamplesDouble(Spikes({{10, header.FieldFile + header.Channel == 2 ? std::exp(36) : 1}}));
+    });
+    RequireCompleted(Decompose(grid, {"Midpoint"}, {{"RadiusOfSmoothing", 1}}));
+    EXPECT_THAT(Listed(1), testing::Pointwise(DoubleNear(1e-4), {6, 3, -3, 3, 1, -3, -3, -3, -3, -3, -3, -3}));
+
+    RequireCompleted(Decompose(grid, {"Offset"}));
+    EXPECT_THAT(Listed(1, TraceHeaderKey::Offset), ElementsAre(1100, 1200, 1300));
+}
+
+TEST_F(SurfaceConsistent, TheWindowIsDelayedByTheMoveoutInMilliseconds)
+{
+    TestData late = MakeTraces({Spikes({{100, 1}, {400, 252}})});
+    late.Trace().Header.Offset = -800;
+    RequireCompleted(Decompose(late, {}, {{"ApplyLMO", true}}));
+    EXPECT_THAT(Terms().Samples(), Each(DoubleNear(0, 1e-5)));
+}
+
+TEST_F(SurfaceConsistent, TheDecompositionSaysWhyItCannotRun)
+{
+    ExpectRefusal(Decompose(Shots(), {}, {{"OffsetBin", 0}}), "OffsetBin must be above 0");
+    ExpectRefusal(Decompose(Shots(), {}, {{"SpecifyOffsetBin", false}}), "Invalid offset bin size obtained");
+    ExpectRefusal(Decompose(Shots(), {}, {{"WindowStart", 500}}), "Invalid start and stop times.");
+    ExpectRefusal(Decompose(Shots(), {}, {{"WindowStart", 400}}), "no live trace has data");
+    ExpectRefusal(
+        Decompose(Shots().Change([](SeismicTrace& trace) { trace.Header.ReceiverLine = trace.Header.Channel; }), {}),
+        "Multiple lines found on a Two Dimensional Survey!");
+    ExpectRefusal(TryStep<SbSCDecomposition>(Shots(), {{"WindowStart", 0}}), "survey has not been defined");
+}
+
+TEST_F(SurfaceConsistent, TheDeconvolutionSpikesTheWaveletOfTheTerms)
+{
+    RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
+    const Settings spiking{{"PredictionLength", 0}, {"WhiteNoise", 0}, {"FilterLength", 10}};
+    EXPECT_LT(LargestDifference(RequireCompleted(Deconvolve(Shots(), spiking)).Samples(1, 2), Spikes({{10, 6}})), 0.05);
+    EXPECT_TRUE(Job.Console.Warnings().isEmpty()) << Job.Console.WarningText();
+    EXPECT_EQ(ReadFileBytes("errormessages1.txt"), "initialize sb sc decon \nInit aux file done sb sc decon \n");
+
+    const Settings gapped{{"PredictionLength", 6}, {"WhiteNoise", 0}, {"FilterLength", 10}, {"OutputType", 1}};
+    EXPECT_LT(LargestDifference(RequireCompleted(Deconvolve(Shots(), gapped)).Samples(), Spikes({{0, 1}, {3, -0.125}})),
+              0.01);
+}
+
+TEST_F(SurfaceConsistent, TheWaveletHasMinimumPhase)
+{
+    RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
+    const Samples wavelet = RequireCompleted(Deconvolve(Shots(), {{"OutputType", 2}})).Samples(1, 2);
+    EXPECT_LT(LargestDifference(Part(wavelet, 0, 4), Samples{6, 3, 1.5, 0.75}), 0.7);
+    EXPECT_EQ(wavelet[126], 0);
+    EXPECT_THAT(Part(wavelet, 252, 500), Each(0));
+}
+
+TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrNone)
+{
+    // The offset terms are the logarithms of 2, 4 and 8, and the mean is 0.
+    const auto factorsAt = [&](std::array<float, 3> termOffsets, const std::vector<float>& offsets) {
+        TestData terms = MakeGathers({.Records = 2, .Traces = 3, .Samples = 63}, [](const auto& header, double) {
+            return header.FieldFile == 1 ? 0 : header.Channel * std::log(2);
+        });
+        SaveDataset(Job.Project, "terms.sgy", terms.Change([&](SeismicTrace& trace) {
+            trace.Header.FieldFile = trace.Header.FieldFile == 1 ? 1 : 5;
+            trace.Header.Offset = termOffsets.at(trace.Header.Channel - 1);
+        }));
+
+        TestData input = MakeTraces(std::vector(offsets.size(), Decaying(0.5)));
+        input.Change([&](SeismicTrace& trace) { trace.Header.Offset = offsets[trace.Header.Channel - 1]; });
+        const JobOutput wavelets = RequireCompleted(Deconvolve(input, {{"OutputType", 2}}));
+        std::vector<int> factors;
+        for (const SeismicTrace& wavelet : wavelets.Records[0])
+            factors.push_back(numerics::round_to(Rms(wavelet.Samples()) * std::sqrt(500) / 126));
+        return factors;
+    };
+    EXPECT_THAT(factorsAt({-100, 0, 200}, {-900, -100, -99, 199, 200, 900}), ElementsAre(2, 2, 4, 4, 8, 8));
+    EXPECT_TRUE(Job.Console.Warnings().isEmpty());
+    EXPECT_THAT(factorsAt({100, 200, 300}, {-250, 150, 50, -50}), ElementsAre(4, 2, 1, 1));
+    EXPECT_EQ(Job.Console.Warnings().size(), 1);
+}
+
+TEST_F(SurfaceConsistent, TheDeconvolutionNeedsADatasetOfTerms)
+{
+    ExpectRefusal(TryStep<SbSCDeconvolution>(Shots()), "A problem occurred opening required auxiliary seismic file.");
+    ExpectRefusal(Deconvolve(Shots(), {}), "file name is unassigned or invalid.");
+
+    SaveDataset(Job.Project, "terms.sgy", Shots());
+    ExpectRefusal(Deconvolve(Shots(), {}), "do not have the length");
+    SaveDataset(Job.Project, "terms.sgy", Shots().Change([](SeismicTrace& trace) { ++trace.Header.FieldFile; }));
+    ExpectRefusal(Deconvolve(Shots(), {}), "no mean spectrum");
+}
