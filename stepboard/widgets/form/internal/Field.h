@@ -28,6 +28,8 @@ public:
 
 Q_SIGNALS:
     void Changed();
+    /// For fields that follow this one: after a change, and before the form's rules and callbacks.
+    void Leads();
 };
 
 /// A flag, a number or a code. Until the widget is edited, the value is the exact one that it was given.

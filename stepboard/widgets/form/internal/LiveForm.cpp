@@ -27,7 +27,10 @@ QWidget& LiveForm::WidgetNamed(const QString& name) const
 
 void LiveForm::AddField(const Element& element, std::unique_ptr<Field> field)
 {
-    connect(field.get(), &Field::Changed, this, [this, actions = element.OnChange] { Run(actions); });
+    connect(field.get(), &Field::Changed, this, [this, changed = field.get(), actions = element.OnChange] {
+        Q_EMIT changed->Leads();
+        Run(actions);
+    });
     if (!element.Name.isEmpty())
         m_fieldsByName.insert(element.Name, field.get());
     m_fields.push_back(std::move(field));
