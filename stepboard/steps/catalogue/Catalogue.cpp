@@ -2,6 +2,7 @@
 
 #include "steps/amplitude/AmplitudeSteps.h"
 #include "steps/auxiliary/AuxiliarySteps.h"
+#include "steps/decon/DeconSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 
@@ -11,6 +12,7 @@ const StepRegistry& BuiltInSteps()
         StepRegistry registry;
         RegisterAmplitudeSteps(registry);
         RegisterAuxiliarySteps(registry);
+        RegisterDeconSteps(registry);
         RegisterFilterSteps(registry);
         RegisterSeismicFileSteps(registry);
         return registry;

@@ -13,5 +13,6 @@
 void RegisterDeconSteps(StepRegistry& registry)
 {
     registry.Add<SbSpikingDecon, SbPredictiveDecon, SbSpikingMultiChannelDecon, SbPredictiveMultiChannelDecon,
-                 SbSCDecomposition, SbSCDeconvolution, SbSignatureDeconvolution, SbSpecWhite, SbDeghost, SbQFilter, SbFKKShaping>();
+                 SbSCDecomposition, SbSCDeconvolution, SbSignatureDeconvolution, SbSpecWhite, SbDeghost,
+                 SbQFilter, SbFKKShaping>();
 }

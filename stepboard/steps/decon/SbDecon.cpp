@@ -31,7 +31,8 @@ void SbDecon::Describe(ParameterTable& table)
     table.AddRows("Window%1Start", WindowStarts, "start of the gate, ms").Matching({"Start"});
     table.AddRows("Window%1Length", WindowLengths, "length of the gate, ms").Matching({"Length"});
     if (Is.Predictive)
-        table.AddRows("Prediction%1Len", PredictionLengths, "prediction distance, ms").Matching({"Prediction"});
+        table.AddRows("Prediction%1Len", PredictionLengths, "prediction distance, ms")
+            .Matching({"Prediction"});
     if (Is.MultiChannel) {
         table.Add("DoRangeLimit", DoRangeLimit, "design only from traces with a header value in a range");
         table.Add("TraceHeaderToUse", TraceHeaderToUse, "key code of that header");
@@ -67,11 +68,14 @@ bool SbDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbDecon::AddGate(int row)
 {
     const int samples = SamplesPerTrace();
-    const auto counted = [&](float time) { return std::clamp(SamplesIn(time, SampleInterval()), 1, samples); };
+    const auto counted = [&](float time) {
+        return std::clamp(SamplesIn(time, SampleInterval()), 1, samples);
+    };
     const int length = counted(OperatorLengths[row]);
     const int lag = Is.Predictive ? counted(PredictionLengths[row]) : 1;
     if (lag + length > samples)
-        return Refuse(QString("operator %1 and its prediction distance are longer than the trace").arg(row + 1));
+        return Refuse(
+            QString("operator %1 and its prediction distance are longer than the trace").arg(row + 1));
     if (ApplyMoveout[row] && !IsPositive(QString("Moveout%1Velocity").arg(row + 1), MoveoutVelocities[row]))
         return false;
 
@@ -142,9 +146,10 @@ bool SbDecon::IsInDesignRange(const SeismicTrace& trace) const
 TimeWindow SbDecon::DesignWindow(const Gate& gate, float offset) const
 {
     const int samples = SamplesPerTrace();
-    const int arrival = gate.MoveoutVelocity ? HyperbolicMoveoutSample(gate.Window.Start, offset,
-                                                                       *gate.MoveoutVelocity, SampleInterval())
-                                             : gate.Window.Start;
+    const int arrival =
+        gate.MoveoutVelocity
+            ? HyperbolicMoveoutSample(gate.Window.Start, offset, *gate.MoveoutVelocity, SampleInterval())
+            : gate.Window.Start;
     const TimeWindow moved = TimeWindow::MovedIntoTrace(arrival - gate.LeadIn, gate.Window.Length, samples);
     return TimeWindow::CutToTrace(moved.Start, moved.Length + std::min(m_overlapSamples, samples), samples);
 }

@@ -14,8 +14,9 @@ Form OperatorTable(SbDecon& step)
                  RowNumbers("Operator"),
                  NumberColumn("Prewhiten %", step.Prewhitening).Decimals(2),
                  NumberColumn("Operator length (ms)", step.OperatorLengths).Decimals(2),
-                 step.Is.Predictive ? NumberColumn("Prediction length (ms)", step.PredictionLengths).Decimals(2)
-                                    : Form(),
+                 step.Is.Predictive
+                     ? NumberColumn("Prediction length (ms)", step.PredictionLengths).Decimals(2)
+                     : Form(),
                  CheckColumn("Moveout", step.ApplyMoveout),
                  NumberColumn("Velocity", step.MoveoutVelocities).Decimals(2),
                  NumberColumn("Window start (ms)", step.WindowStarts).Decimals(2).NewRows(afterGateAbove),
@@ -51,8 +52,9 @@ Form SbMultiChannelDeconUi(SbDecon& step)
 {
     const Column designRange{
         Check("DoRangeLimit", "Range limit traces used in operator design", step.DoRangeLimit)
-            .Tip("If checked, the range of traces used to design the deconvolution operator may be limited by "
-                 "offset."),
+            .Tip(
+                "If checked, the range of traces used to design the deconvolution operator may be limited by "
+                "offset."),
         Column{
             Combo("HeaderField", "Range limit header field", step.TraceHeaderToUse, HeaderKeys())
                 .LabelNamed("HeaderFieldTxt"),

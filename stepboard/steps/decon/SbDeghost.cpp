@@ -11,7 +11,8 @@ const StepInfo SbDeghost::Info{
     .Code = 2313,
     .Title = "Deghosting",
     .Help = "WaveletShapingSteps.html#Deghosting",
-    .Summary = "Removes a surface ghost by trying predictive operators for a range of delays, window by window.",
+    .Summary =
+        "Removes a surface ghost by trying predictive operators for a range of delays, window by window.",
     .MultiThread = true,
 };
 
@@ -67,8 +68,9 @@ bool SbDeghost::AddOperators()
 
     const int spacing = (longest - shortest) / mostDelays + 1;
     for (int delay = shortest; delay <= longest; delay += spacing) {
-        m_operators.push_back(
-            {{delay, length, PcentWhiteNoise}, {ApplyReverseOperator ? GhostAmplitude : 0, -delay}, m_filter});
+        m_operators.push_back({{delay, length, PcentWhiteNoise},
+                               {ApplyReverseOperator ? GhostAmplitude : 0, -delay},
+                               m_filter});
     }
     return true;
 }
@@ -172,7 +174,8 @@ int SbDeghost::BestCandidate(TimeWindow traces, int timeWindow)
 {
     m_normSums.fill(0);
     for (int trace = traces.Start; trace < traces.End(); ++trace)
-        std::ranges::transform(m_normSums, TrialsOf(trace).Norms[timeWindow], m_normSums.begin(), std::plus());
+        std::ranges::transform(m_normSums, TrialsOf(trace).Norms[timeWindow], m_normSums.begin(),
+                               std::plus());
     return numerics::vec_argmin(m_normSums);
 }
 

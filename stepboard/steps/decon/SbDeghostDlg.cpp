@@ -29,7 +29,8 @@ Form SbDeghostUi(SbDeghost& step)
         Group{"Reverse operator",
               Check("ApplyReverseOperator", "Apply reverse operator", step.ApplyReverseOperator)
                   .Tip(ReverseOperatorTip),
-              Number("GhostAmplitude", "Ghost amplitude", step.GhostAmplitude).EnabledBy("ApplyReverseOperator")}
+              Number("GhostAmplitude", "Ghost amplitude", step.GhostAmplitude)
+                  .EnabledBy("ApplyReverseOperator")}
             .Named("reverseOperatorGroup"),
     };
 }

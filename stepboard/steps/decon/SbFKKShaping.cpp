@@ -58,8 +58,9 @@ bool SbFKKShaping::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 bool SbFKKShaping::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (InputData().Kind != DatasetKind::FrequencySlices) {
-        return Fail("\n The input data is not frequency slices. Please use Frequency Slice to convert the data "
-                    "first.\n");
+        return Fail(
+            "\n The input data is not frequency slices. Please use Frequency Slice to convert the data "
+            "first.\n");
     }
     const int locations =
         StationCount(InputData().Ranges[TraceHeaderKey::CmpLocation], InputData().Grid.LocationIncrement);
@@ -106,16 +107,19 @@ bool SbFKKShaping::SetUpGrid(int locations)
     if (!IsCopy())
         Console()->Message("\n 3D FKK Shaping \n");
     const SurveyRecord survey = Project()->Survey();
-    const auto traceSpacing = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.CrosslineDimension);
+    const auto traceSpacing =
+        SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.CrosslineDimension);
     const auto lineSpacing = SpecifyLineSpacing ? LineSpacing : static_cast<float>(survey.InlineDimension);
-    const int lines = StationCount(InputData().Ranges[TraceHeaderKey::CmpLine], InputData().Grid.LineIncrement);
+    const int lines =
+        StationCount(InputData().Ranges[TraceHeaderKey::CmpLine], InputData().Grid.LineIncrement);
     if (!(traceSpacing > 0))
         return Fail("The input group interval is bad - Specify the trace spacing manually.");
     if (!(lineSpacing > 0))
         return Fail("The input line spacing is bad - Specify the trace spacing manually.");
     if (TracesPerRecord() != lines) {
-        return Fail(
-            QString("\n Expected %1 cmp lines, but %2 complex samples read \n").arg(lines).arg(TracesPerRecord()));
+        return Fail(QString("\n Expected %1 cmp lines, but %2 complex samples read \n")
+                        .arg(lines)
+                        .arg(TracesPerRecord()));
     }
 
     BuildWavenumberGrid({pfa_valid_length_even(locations), traceSpacing},
@@ -158,14 +162,14 @@ bool SbFKKShaping::ProcessRecord()
     Shape(frequencyIndex);
     kaj::fft2(m_plane, 1, dimension);
 
-    for (int row = 0; SeismicTrace& trace : Output())
+    for (int row = 0; SeismicTrace & trace : Output())
         trace.SetSamples(numerics::as_parts(m_plane.rowSpan(row++)));
     return true;
 }
 
 void SbFKKShaping::Shape(int frequencyIndex)
 {
-    for (const float* squaredWavenumber = m_squaredWavenumbers.begin(); numerics::complex& value : m_plane) {
+    for (const float* squaredWavenumber = m_squaredWavenumbers.begin(); numerics::complex & value : m_plane) {
         value *= Weight(frequencyIndex, *squaredWavenumber++);
         if (PhaseShift)
             value = {-value.imag(), value.real()};

@@ -21,17 +21,19 @@ Form SbFKKShapingUi(SbFKKShaping& step)
               ModeBox("ReplaceMode", "Replace", step.ReplaceMode,
                       "Check to apply wavelet shaping equivalent to removal of an integrating filter in the "
                       "migrated domain and application in the pre-migrated domain."),
-              ModeBox("ApplyMode", "Apply", step.ApplyMode, "Check to apply an integrating filter to the data."),
+              ModeBox("ApplyMode", "Apply", step.ApplyMode,
+                      "Check to apply an integrating filter to the data."),
               ModeBox("ApplyPreMigMode", "Apply pre-migration", step.ApplyPreMigMode,
                       "Check to apply an integrating filter in the pre-migrated domain."),
               ModeBox("RemoveMode", "Remove", step.RemoveMode, "Check to remove an integrating filter.")}
             .Named("modeBox"),
-        Group{"",
-              Number("StartFrequency", "Start frequency", step.StartFrequency).LabelNamed("StartFrequencyTxt"),
-              Check("PhaseShift", "Apply 90 deg phase shift", step.PhaseShift),
-              Number("Velocity", "Migration velocity", step.Velocity)
-                  .LabelNamed("VelocityTxt")
-                  .DisabledBy(AnyOf({"ApplyMode", "RemoveMode"}))}
+        Group{
+            "",
+            Number("StartFrequency", "Start frequency", step.StartFrequency).LabelNamed("StartFrequencyTxt"),
+            Check("PhaseShift", "Apply 90 deg phase shift", step.PhaseShift),
+            Number("Velocity", "Migration velocity", step.Velocity)
+                .LabelNamed("VelocityTxt")
+                .DisabledBy(AnyOf({"ApplyMode", "RemoveMode"}))}
             .Named("parameterBox"),
         Group{"Override trace spacing",
               Grid{Row{Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing),

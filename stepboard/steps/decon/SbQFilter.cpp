@@ -53,13 +53,15 @@ double SbQFilter::Frequency(int bin) const
 
 double SbQFilter::WarpedFrequency(int bin) const
 {
-    return bin == 0 ? 0 : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, -DispersionExponent());
+    return bin == 0 ? 0
+                    : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, -DispersionExponent());
 }
 
 bool SbQFilter::ProcessRecord()
 {
     return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples) {
-        CompensationType == Compensation::PhaseOnly ? ApplyPhaseOnly(samples) : ApplyPhaseAndAmplitude(samples);
+        CompensationType == Compensation::PhaseOnly ? ApplyPhaseOnly(samples)
+                                                    : ApplyPhaseAndAmplitude(samples);
     });
 }
 
@@ -101,8 +103,9 @@ void SbQFilter::ApplyPhaseOnly(std::span<float> samples)
     m_warpedSpectrum[0] = m_spectrum[0];
     m_warpedSpectrum[nyquist] = m_spectrum[nyquist];
     for (int bin = 1; const Interpolator& from : m_interpolators) {
-        m_warpedSpectrum[bin++] = std::inner_product(from.Weights.begin(), from.Weights.begin() + from.BinCount,
-                                                     m_spectrum.begin() + from.FirstBin, complex());
+        m_warpedSpectrum[bin++] =
+            std::inner_product(from.Weights.begin(), from.Weights.begin() + from.BinCount,
+                               m_spectrum.begin() + from.FirstBin, complex());
     }
     m_transform.TransformBack(m_warpedSpectrum, samples);
 }
@@ -120,8 +123,10 @@ void SbQFilter::BuildAmplitudeTables()
         if (factor <= 1)
             continue;
 
-        const int limitSample = std::max(numerics::truncate_to(GainLimit / (20 * std::log10(double{factor}))), 0);
-        if (limitSample < (m_gainStops.empty() ? SamplesPerTrace() : m_gainStops.back().Sample) - samplesApart)
+        const int limitSample =
+            std::max(numerics::truncate_to(GainLimit / (20 * std::log10(double{factor}))), 0);
+        if (limitSample <
+            (m_gainStops.empty() ? SamplesPerTrace() : m_gainStops.back().Sample) - samplesApart)
             m_gainStops.push_back({limitSample, bin});
     }
     std::ranges::reverse(m_gainStops);

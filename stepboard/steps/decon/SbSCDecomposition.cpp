@@ -29,12 +29,15 @@ void SbSCDecomposition::Describe(ParameterTable& table)
     table.Add("LimitOffset", LimitOffset, "has no effect");
     table.Add("MinimumOffset", MinimumOffset, "has no effect");
     table.Add("MaximumOffset", MaximumOffset, "has no effect");
-    table.Add("RmsDifference", RmsDifference, "iterations end when their RMS error changes by less than this");
+    table.Add("RmsDifference", RmsDifference,
+              "iterations end when their RMS error changes by less than this");
     table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the midpoint terms, bins; 0 for none");
-    for (const TermKind kind : TermKinds) {
-        table.Add(QString("Compute%1Spectra").arg(NameOf(kind)), Compute[kind],
-                  QString("1 to solve for and write the %1 terms, 0 not to").arg(NameOf(kind).toLower()));
-    }
+    table.Add("ComputeSourceSpectra", Compute[TermKind::Source], "1 to solve for the source terms, 0 not to");
+    table.Add("ComputeReceiverSpectra", Compute[TermKind::Receiver],
+              "1 to solve for the receiver terms, 0 not to");
+    table.Add("ComputeMidpointSpectra", Compute[TermKind::Midpoint],
+              "1 to solve for the midpoint terms, 0 not to");
+    table.Add("ComputeOffsetSpectra", Compute[TermKind::Offset], "1 to solve for the offset terms, 0 not to");
 }
 
 bool SbSCDecomposition::CanConnect(const KajStep& other) const
@@ -167,7 +170,8 @@ void SbSCDecomposition::EndOfData()
         return;
     }
 
-    SpectralDecomposer::Settings settings{.RmsDifference = RmsDifference, .SmoothingRadius = RadiusOfSmoothing};
+    SpectralDecomposer::Settings settings{.RmsDifference = RmsDifference,
+                                          .SmoothingRadius = RadiusOfSmoothing};
     for (const TermKind kind : TermKinds)
         settings.Solves[kind] = Compute[kind] != 0;
     m_decomposer->Decompose(settings, *Console());
@@ -176,12 +180,14 @@ void SbSCDecomposition::EndOfData()
 
 void SbSCDecomposition::WriteSpectra()
 {
+    constexpr ByTermKind<const char*> announcements{{"Writing source spectra.", "Writing receiver spectra.",
+                                                     "Writing midpoint spectra.", "Writing offset spectra."}};
     const DatasetDescription& description = *Output().Dataset;
     std::vector records{MeanSpectrumRecord(description, m_decomposer->MeanSpectrum())};
     for (const TermKind kind : TermKinds) {
         if (Compute[kind] == 0)
             continue;
-        Console()->Message(QString("Writing %1 spectra.").arg(NameOf(kind).toLower()));
+        Console()->Message(announcements[kind]);
         records.push_back(TermSpectraRecord(description, m_decomposer->Model(), kind, m_offsetBinSize));
     }
     m_result.Replace(*this, description, records);

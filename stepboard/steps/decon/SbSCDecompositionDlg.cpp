@@ -1,46 +1,45 @@
 #include "steps/decon/SbSCDecomposition.h"
-#include "steps/decon/TermSpectra.h"
 #include "steps/kit/StepDialog.h"
 
 namespace Ui {
 
 Form SbSCDecompositionUi(SbSCDecomposition& step)
 {
-    std::vector<Form> termSwitches;
-    for (const TermKind kind : TermKinds) {
-        termSwitches.push_back(Combo(QString("Compute%1Spectra").arg(NameOf(kind)),
-                                     QString("Compute %1 spectra").arg(NameOf(kind).toLower()),
-                                     step.Compute[kind], {"No", "Yes"}));
-    }
-
+    using enum TermKind;
+    const Items noOrYes{"No", "Yes"};
     return Column{
         Group{"Spectral decomposition",
               Number("RmsDifference", "RMS error change for termination", step.RmsDifference).Decimals(2),
-              Form(termSwitches),
+              Combo("ComputeSourceSpectra", "Compute source spectra", step.Compute[Source], noOrYes),
+              Combo("ComputeReceiverSpectra", "Compute receiver spectra", step.Compute[Receiver], noOrYes),
+              Combo("ComputeMidpointSpectra", "Compute midpoint spectra", step.Compute[Midpoint], noOrYes),
+              Combo("ComputeOffsetSpectra", "Compute offset spectra", step.Compute[Offset], noOrYes),
               Number("RadiusOfSmoothing", "Midpoint smoothing radius (bins)", step.RadiusOfSmoothing)}
             .Named("groupBox_2"),
-        Group{"Design window", Check("UseWindowDesign", "Use window design", step.UseWindowDesign),
-              Group{"Design Window ",
-                    Number("WindowStart", "Design window start time (ms)", step.WindowStart).Decimals(1),
-                    Number("WindowStop", "Design window stop time (ms)", step.WindowStop).Decimals(1),
-                    Check("ApplyLMO", "Apply linear moveout to design window", step.ApplyLMO)
-                        .Tip("If checked, a linear moveout will be applied to the deconvolution design window.  "
-                             "The window start time will shift by: delta time = offset/velocity."),
-                    Number("MoveoutVelocity", "Linear moveout velocity", step.MoveoutVelocity)
-                        .Decimals(1)
-                        .EnabledBy("ApplyLMO")}
-                  .Named("WindowDesignBox")
-                  .EnabledBy("UseWindowDesign"),
-              Check("LimitOffset", "Offset limit the traces used", step.LimitOffset),
-              Group{"Offset range",
-                    Column{Number("MinimumOffset", "Minimum offset", step.MinimumOffset).Decimals(1),
-                           Number("MaximumOffset", "Maximum offset", step.MaximumOffset).Decimals(1)}
-                        .EnabledBy("LimitOffset")}
-                  .Named("OffsetsBox"),
-              Group{"Offset bins",
-                    Row{Check("SpecifyOffsetBin", "Specify offset bin size:", step.SpecifyOffsetBin),
-                        Number("OffsetBin", "", step.OffsetBin).Decimals(1).EnabledBy("SpecifyOffsetBin")}}
-                  .Named("OffsetBinBox")}
+        Group{
+            "Design window", Check("UseWindowDesign", "Use window design", step.UseWindowDesign),
+            Group{
+                "Design Window ",
+                Number("WindowStart", "Design window start time (ms)", step.WindowStart).Decimals(1),
+                Number("WindowStop", "Design window stop time (ms)", step.WindowStop).Decimals(1),
+                Check("ApplyLMO", "Apply linear moveout to design window", step.ApplyLMO)
+                    .Tip("If checked, a linear moveout will be applied to the deconvolution design window.  "
+                         "The window start time will shift by: delta time = offset/velocity."),
+                Number("MoveoutVelocity", "Linear moveout velocity", step.MoveoutVelocity)
+                    .Decimals(1)
+                    .EnabledBy("ApplyLMO")}
+                .Named("WindowDesignBox")
+                .EnabledBy("UseWindowDesign"),
+            Check("LimitOffset", "Offset limit the traces used", step.LimitOffset),
+            Group{"Offset range",
+                  Column{Number("MinimumOffset", "Minimum offset", step.MinimumOffset).Decimals(1),
+                         Number("MaximumOffset", "Maximum offset", step.MaximumOffset).Decimals(1)}
+                      .EnabledBy("LimitOffset")}
+                .Named("OffsetsBox"),
+            Group{"Offset bins",
+                  Row{Check("SpecifyOffsetBin", "Specify offset bin size:", step.SpecifyOffsetBin),
+                      Number("OffsetBin", "", step.OffsetBin).Decimals(1).EnabledBy("SpecifyOffsetBin")}}
+                .Named("OffsetBinBox")}
             .Named("groupBox_3"),
     };
 }
@@ -50,7 +49,8 @@ Form SbSCDecompositionUi(SbSCDecomposition& step)
 class SbSCDecompositionDlg : public StepDialog
 {
 public:
-    explicit SbSCDecompositionDlg(SbSCDecomposition& step) : StepDialog(step, Ui::SbSCDecompositionUi(step)) {}
+    explicit SbSCDecompositionDlg(SbSCDecomposition& step) : StepDialog(step, Ui::SbSCDecompositionUi(step))
+    {}
 
 private:
     bool CheckValues() override

@@ -23,7 +23,8 @@ void SbSCDeconvolution::Describe(ParameterTable& table)
     table.Add("PredictionLength", PredictionLength, "prediction distance of a predictive operator, ms");
     table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag");
     table.Add("FilterLength", FilterLength, "length of the prediction filter, ms");
-    table.Add("OutputType", OutputType, "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets");
+    table.Add("OutputType", OutputType,
+              "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets");
     table.AddPort(SpectraPort);
 }
 
@@ -115,9 +116,10 @@ SbSCDeconvolution::TraceTerms SbSCDeconvolution::TermsOf(const TraceHeaderValues
     std::ranges::transform(TermKinds, terms.begin(), [&](TermKind kind) {
         const TermSpectra::Spectrum* const term = m_spectra->FindTermTrace(header, kind);
         if (!term && m_spectra->Has(kind) && !header.IsDead()) {
-            WarnOnce("missing term",
-                     QString("%1: some traces lack a term in the residual spectra, and are designed without it.")
-                         .arg(GetName()));
+            WarnOnce(
+                "missing term",
+                QString("%1: some traces lack a term in the residual spectra, and are designed without it.")
+                    .arg(GetName()));
         }
         return term;
     });

@@ -8,25 +8,26 @@ Form SbSCDeconvolutionUi(SbSCDeconvolution& step)
     using enum SbSCDeconvolution::Operator;
     using enum SbSCDeconvolution::Product;
     return Column{
-        RadioGroup{"Deconvolution parameters", step.OperatorType,
-                   Radio("SpikingDeconvolution", "Spiking deconvolution", Spiking)
-                       .Otherwise()
-                       .Tip("Weiner-Levinson spiking deconvolution."),
-                   Radio("PredictiveDeconvolution", "Predictive deconvolution", Predictive)
-                       .Tip("Weiner-Levinson predictive or gapped deconvolution."),
-                   Number("PredictionLength", "Prediction length (ms)", step.PredictionLength)
-                       .Decimals(2)
-                       .LabelNamed("PredictionLengthTxt")
-                       .Tip("Enter the prediction length in milliseconds.")
-                       .EnabledBy("PredictiveDeconvolution"),
-                   Number("WhiteNoise", "Pre-whitening (%)", step.WhiteNoise)
-                       .Decimals(2)
-                       .Tip("Enter the amount of white noise to add.  The zero lag of the autocorrelation "
-                            "function is increased by this amount to induce stability in the matrix solution."),
-                   Number("FilterLength", "Inverse filter length (ms)", step.FilterLength)
-                       .Decimals(2)
-                       .LabelNamed("FiltLengthTx")
-                       .Tip("Enter the length in milliseconds of the deconvolution design window.")}
+        RadioGroup{
+            "Deconvolution parameters", step.OperatorType,
+            Radio("SpikingDeconvolution", "Spiking deconvolution", Spiking)
+                .Otherwise()
+                .Tip("Weiner-Levinson spiking deconvolution."),
+            Radio("PredictiveDeconvolution", "Predictive deconvolution", Predictive)
+                .Tip("Weiner-Levinson predictive or gapped deconvolution."),
+            Number("PredictionLength", "Prediction length (ms)", step.PredictionLength)
+                .Decimals(2)
+                .LabelNamed("PredictionLengthTxt")
+                .Tip("Enter the prediction length in milliseconds.")
+                .EnabledBy("PredictiveDeconvolution"),
+            Number("WhiteNoise", "Pre-whitening (%)", step.WhiteNoise)
+                .Decimals(2)
+                .Tip("Enter the amount of white noise to add.  The zero lag of the autocorrelation "
+                     "function is increased by this amount to induce stability in the matrix solution."),
+            Number("FilterLength", "Inverse filter length (ms)", step.FilterLength)
+                .Decimals(2)
+                .LabelNamed("FiltLengthTx")
+                .Tip("Enter the length in milliseconds of the deconvolution design window.")}
             .Named("groupBox"),
         RadioGroup{"Output type", step.OutputType,
                    Radio("OutputWavelet", "Output estimated min phase wavelet", Wavelets),
@@ -41,7 +42,8 @@ Form SbSCDeconvolutionUi(SbSCDeconvolution& step)
 class SbSCDeconvolutionDlg : public StepDialog
 {
 public:
-    explicit SbSCDeconvolutionDlg(SbSCDeconvolution& step) : StepDialog(step, Ui::SbSCDeconvolutionUi(step)) {}
+    explicit SbSCDeconvolutionDlg(SbSCDeconvolution& step) : StepDialog(step, Ui::SbSCDeconvolutionUi(step))
+    {}
 };
 
 void SbSCDeconvolution::EditParameters() { SbSCDeconvolutionDlg(*this).exec(); }

@@ -63,10 +63,11 @@ bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbSignatureDeconvolution::CheckParameters()
 {
     if (FilterLength > SignatureLength) {
-        return Fail(QString("Signature length (%1) must be greater than or equal to inverse filter length (%2).  "
-                            "Execution terminated.")
-                        .arg(SignatureLength)
-                        .arg(FilterLength));
+        return Fail(
+            QString("Signature length (%1) must be greater than or equal to inverse filter length (%2).  "
+                    "Execution terminated.")
+                .arg(SignatureLength)
+                .arg(FilterLength));
     }
     if (SignatureType < Source::LinkedPerDataset || SignatureType > Source::SweepTrace)
         return Refuse("SignatureType must be 0, 1, 2 or 3");
@@ -79,10 +80,11 @@ bool SbSignatureDeconvolution::OpenSignatures()
 {
     const auto hasSameInterval = [this](const SegyData& signatures) {
         return signatures.SampleInterval == SampleInterval() ||
-               Fail(QString("Sample interval of signature (%1) not equal to sample interval of dataset (%2).  "
-                            "Execution terminated.")
-                        .arg(signatures.SampleInterval)
-                        .arg(SampleInterval()));
+               Fail(
+                   QString("Sample interval of signature (%1) not equal to sample interval of dataset (%2).  "
+                           "Execution terminated.")
+                       .arg(signatures.SampleInterval)
+                       .arg(SampleInterval()));
     };
     AuxiliaryPort port = SignaturePort;
     port.InUse = true;

@@ -97,7 +97,8 @@ bool SbSpecWhite::ProcessRecord()
 
         constexpr int muteTaperSamples = 12;
         if (const int mute = trace.Header.EarlyMuteTime; mute != 0 && mute < SamplesPerTrace())
-            numerics::taper_trace(samples, numerics::WindowShape::Hanning, muteTaperSamples, 0, mute, samples);
+            numerics::taper_trace(samples, numerics::WindowShape::Hanning, muteTaperSamples, 0, mute,
+                                  samples);
         ScaleToEnergy(samples, energy);
     });
 }

@@ -10,7 +10,8 @@ void ShowDefaultBands(Controls& controls)
         SbSpecWhite::DefaultBands(controls.Value<int>("NumberOfBands"), controls.Value<int>("StartFrequency"),
                                   controls.Value<int>("EndFrequency"));
     for (int row = 0; const BandCorners& band : bands) {
-        for (int column = 1; const double value : {band.LowCut, band.LowPass, band.HighPass, band.HighCut, 1.0})
+        for (int column = 1;
+             const double value : {band.LowCut, band.LowPass, band.HighPass, band.HighCut, 1.0})
             controls.SetCell("Table", row, column++, value);
         ++row;
     }
@@ -22,8 +23,9 @@ Form SbSpecWhiteUi(SbSpecWhite& step)
         Spin("NumberOfBands", "Number of bands", step.NumberOfBands)
             .Range(1, 10)
             .LabelNamed("NumBandsTx")
-            .Tip("Enter the number of frequency bands.  Each trace is split inot this number of frquency bands "
-                 "which are AGCed and then summed to create the output trace.")
+            .Tip(
+                "Enter the number of frequency bands.  Each trace is split inot this number of frquency bands "
+                "which are AGCed and then summed to create the output trace.")
             .OnChange(ShowDefaultBands),
         Number("AGCLength", "AGC length (ms)", step.AGCLength).Decimals(1),
         Spin("StartFrequency", "Start frequency (Hz)", step.StartFrequency)

@@ -20,7 +20,8 @@ void AddTo(std::vector<Sum>& sum, std::span<const float> spectrum)
 std::vector<float> MeanAround(const SurfaceConsistentModel::TermMap& terms, TermKey centre, int radius)
 {
     const auto moved = [centre](double bins) {
-        return TermKey{numerics::truncate_to(centre.Line + bins), numerics::truncate_to(centre.Location + bins)};
+        return TermKey{numerics::truncate_to(centre.Line + bins),
+                       numerics::truncate_to(centre.Location + bins)};
     };
     const TermKey first = moved(-radius), last = moved(radius);
 

@@ -8,7 +8,8 @@ constexpr int MeanFieldFile = 1;
 
 constexpr int FieldFileOf(TermKind kind) { return MeanFieldFile + 1 + static_cast<int>(kind); }
 
-TraceHeaderValues& AddSpectrum(SeismicRecord& record, int fieldFile, int fold, std::span<const float> spectrum)
+TraceHeaderValues& AddSpectrum(SeismicRecord& record, int fieldFile, int fold,
+                               std::span<const float> spectrum)
 {
     SeismicTrace& trace = record.AddTrace();
     trace.SetSamples(spectrum);
@@ -28,20 +29,22 @@ TermSpectra::Spectrum SpectrumOf(const SeismicTrace& trace)
 
 } // namespace
 
-QString NameOf(TermKind kind)
-{
-    constexpr ByTermKind<const char*> names{{"Source", "Receiver", "Midpoint", "Offset"}};
-    return names[kind];
-}
-
 void DescribeTermSpectra(SeismicData& description, int frequencyCount, float frequencyStep)
 {
     description.Kind = DatasetKind::Seismic;
     description.Records = 1;
     description.SetSamplesPerTrace(frequencyCount);
     description.SampleInterval = frequencyStep;
-    description.SortKeys = {
-        .Primary = TraceHeaderKey::FieldFile, .Secondary = TraceHeaderKey::Channel, .Flag = RecordFlag::OnPrimary};
+    description.SortKeys = {.Primary = TraceHeaderKey::FieldFile,
+                            .Secondary = TraceHeaderKey::Channel,
+                            .Flag = RecordFlag::OnPrimary};
+
+    // The file's header words round a fraction, but its index keeps it.
+    description.HeaderKeys.AddKey(TraceHeaderKey::Offset);
+    for (const TermKind kind : TermKinds) {
+        description.HeaderKeys.AddKey(HeadersOf(kind).Line);
+        description.HeaderKeys.AddKey(HeadersOf(kind).Location);
+    }
 }
 
 SeismicRecord MeanSpectrumRecord(const DatasetDescription& description, std::span<const float> mean)
@@ -66,7 +69,8 @@ SeismicRecord TermSpectraRecord(const DatasetDescription& description, const Sur
         TraceHeaderValues& header =
             AddSpectrum(record, FieldFileOf(kind), static_cast<int>(terms.size()), term->TermSpectrum);
         header.SetValue(HeadersOf(kind).Line, std::trunc(term->Line));
-        header.SetValue(HeadersOf(kind).Location, keepsFraction ? term->Location : std::trunc(term->Location));
+        header.SetValue(HeadersOf(kind).Location,
+                        keepsFraction ? term->Location : std::trunc(term->Location));
         if (kind == TermKind::Offset)
             header.SetValue(TraceHeaderKey::Offset, term->Key.Location * offsetBinSize);
     }

@@ -7,9 +7,6 @@
 #include "steps/kit/SurfaceConsistentModel.h"
 #include "voklib/seismic/SeismicData.h"
 
-/// "Source", "Receiver", "Midpoint" or "Offset".
-QString NameOf(TermKind kind);
-
 // ---- Writing ----------------------------------------------------------------------------------------
 
 /// `description` comes as the input's.

@@ -16,6 +16,9 @@
 
 #include <functional>
 
+/// The type code of the seismic file step, which a dataset port accepts.
+inline constexpr int SeismicFileCode = 1317;
+
 class LinkedDataset
 {
 public:

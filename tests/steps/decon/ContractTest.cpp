@@ -17,17 +17,14 @@ class InHomeFolder : public testing::Environment
 };
 const auto* const inHomeFolder = testing::AddGlobalTestEnvironment(new InHomeFolder);
 
-void WriteSpectraFile(TestJob& job)
-{
-    job.Project->ChangeSurvey(DefineSurvey);
-    job.Flow.Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
-}
+void WriteSpectraFile(TestJob& job) { job.Flow.Then<SbSeismicFile>({{"FileName", "spectra.sgy"}}); }
 
 void LinkSpectraFile(TestJob& job)
 {
     static const TestData spectra = [] {
         TestJob first;
-        first.Input(SyntheticSurvey{.NoiseRms = 0.05}.ShotGathers()).Then<SbSCDecomposition>({{"OffsetBin", 100}});
+        first.Input(SyntheticSurvey{.NoiseRms = 0.05}.ShotGathers())
+            .Then<SbSCDecomposition>({{"OffsetBin", 100}});
         WriteSpectraFile(first);
         RequireCompleted(first.Run());
         return ReadDataset(first.Project, "spectra.sgy");

@@ -39,11 +39,13 @@ inline double ShareAt(const Samples& samples, int sample)
 }
 
 /// Slices 1 to 10, at 10 to 100 Hz, of 16 locations on each line. `value` gets both from 0.
-inline TestData FrequencySlices(int lines, const std::function<std::complex<double>(int line, int location)>& value)
+inline TestData FrequencySlices(int lines,
+                                const std::function<std::complex<double>(int line, int location)>& value)
 {
     TestData slices = MakeGathers({.Records = 10, .Traces = lines, .Samples = 32, .SampleInterval = 1},
                                   [&](const TraceHeaderValues& header, double part) {
-                                      const auto whole = value(header.Channel - 1, static_cast<int>(part) / 2);
+                                      const auto whole =
+                                          value(header.Channel - 1, static_cast<int>(part) / 2);
                                       return static_cast<int>(part) % 2 == 0 ? whole.real() : whole.imag();
                                   });
     slices.Description.Kind = DatasetKind::FrequencySlices;
@@ -57,8 +59,6 @@ inline TestData FrequencySlices(int lines, const std::function<std::complex<doub
         header.CmpLocation = header.FieldFile == 1 ? 1 : 16;
     });
 }
-
-inline void DefineSurvey(SurveyRecord& survey) { survey.SurveyIsDefined = true; }
 
 /// The job fails, and says this.
 inline void ExpectRefusal(const JobOutput& output, const std::string& text)

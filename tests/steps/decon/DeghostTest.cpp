@@ -1,6 +1,5 @@
-#include "steps/decon/SbDeghost.h"
-
 #include "DeconTestData.h"
+#include "steps/decon/SbDeghost.h"
 #include "support/widgets/Driver.h"
 
 using testing::HasSubstr;
@@ -24,9 +23,11 @@ TEST(Deghost, TheWeightsSumToOneAtEverySampleOfEveryTrace)
             return time < 500 || time >= 900 ? Noise(1, header.Channel, time) : time == 600;
         });
         for (const float length : {0.0F, 70.0F, 996.0F, 5000.0F}) {
-            const JobOutput output = RunStep<SbDeghost>(
-                input, {{"ApplyMoveout", false}, {"DesignLength", 400}, {"MinDelay", 0}, {"WindowWidth", 7},
-                        {"WindowLength", length}});
+            const JobOutput output = RunStep<SbDeghost>(input, {{"ApplyMoveout", false},
+                                                                {"DesignLength", 400},
+                                                                {"MinDelay", 0},
+                                                                {"WindowWidth", 7},
+                                                                {"WindowLength", length}});
             for (int trace = 0; trace < traces; ++trace)
                 EXPECT_LT(LargestDifference(output.Samples(0, trace), input.Samples(0, trace)), 1e-4)
                     << "trace " << trace << " of " << traces << ", " << length << " ms";
@@ -39,9 +40,12 @@ TEST(Deghost, EachWindowChoosesForItsOwnTraces)
     // The last window has three traces. With the strong ghosted trace before them it would choose to filter.
     std::vector traces(7, Spikes({{270, 1}}));
     std::fill_n(traces.begin(), 4, Spikes({{270, 100}, {290, -50}}));
-    const JobOutput output = RunStep<SbDeghost>(
-        MakeTraces(traces), {{"ApplyMoveout", false}, {"WindowWidth", 4}, {"AllowUnfiltered", true},
-                             {"MinDelay", 40}, {"MaxDelay", 40}, {"WindowLength", 0}});
+    const JobOutput output = RunStep<SbDeghost>(MakeTraces(traces), {{"ApplyMoveout", false},
+                                                                     {"WindowWidth", 4},
+                                                                     {"AllowUnfiltered", true},
+                                                                     {"MinDelay", 40},
+                                                                     {"MaxDelay", 40},
+                                                                     {"WindowLength", 0}});
     EXPECT_GT(ShareAt(output.Samples(0, 0), 270), 0.99);
     EXPECT_LT(LargestDifference(output.Samples(0, 6), traces[6]), 1e-6);
 }
@@ -61,18 +65,18 @@ TEST(Deghost, SaysWhenThereIsNothingToDesignFromOrToScale)
     EXPECT_EQ(early.Samples(), Spikes({{10, 1}, {30, -0.5}}));
     EXPECT_THAT(early.Console, HasSubstr("They pass unfiltered."));
 
-    EXPECT_THAT(RunStep<SbDeghost>(MakeTraces({Spikes({{300, 1}}), Spikes({{300, 1e-30}})}),
-                                   {{"MaxDelay", 220}})
-                    .Console,
-                HasSubstr("Filtered trace 1 is zero! filter no 33 of 34"));
+    EXPECT_THAT(
+        RunStep<SbDeghost>(MakeTraces({Spikes({{300, 1}}), Spikes({{300, 1e-30}})}), {{"MaxDelay", 220}})
+            .Console,
+        HasSubstr("Filtered trace 1 is zero! filter no 33 of 34"));
 }
 
 TEST(Deghost, RefusesWindowsAndOperatorsThatCannotBe)
 {
     const std::pair<Setting, const char*> cases[] = {
-        {{"MaxDelay", 852}, "longer than the trace"},    {{"MaxDelay", 10}, "MaxDelay must be at least 20"},
-        {{"FilterLength", 1}, "FilterLength must be"},   {{"WindowWidth", 1}, "WindowWidth must be"},
-        {{"WindowLength", 3}, "WindowLength must be"},   {{"MoveoutVelocity", 0}, "MoveoutVelocity must be"},
+        {{"MaxDelay", 852}, "longer than the trace"},  {{"MaxDelay", 10}, "MaxDelay must be at least 20"},
+        {{"FilterLength", 1}, "FilterLength must be"}, {{"WindowWidth", 1}, "WindowWidth must be"},
+        {{"WindowLength", 3}, "WindowLength must be"}, {{"MoveoutVelocity", 0}, "MoveoutVelocity must be"},
     };
     for (const auto& [setting, says] : cases)
         ExpectRefusal(TryStep<SbDeghost>(MakeTraces({Decaying(0.5)}), {setting}), says);
@@ -89,7 +93,8 @@ TEST(Deghost, TheDialogReportsEveryObjectionAndStoresNothing)
                       dialog.Type("FilterLength", "450");
                       dialog.Click("Ok");
                   });
-    EXPECT_EQ(console.WarningText(), "Minimum delay must be greater than zero.\n\n"
-                                     "Design length must be at least the Filter length plus maximum delay.\n");
+    EXPECT_EQ(console.WarningText(),
+              "Minimum delay must be greater than zero.\n\n"
+              "Design length must be at least the Filter length plus maximum delay.\n");
     EXPECT_EQ(step.MinDelay, 20);
 }

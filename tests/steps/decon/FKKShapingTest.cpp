@@ -1,6 +1,5 @@
-#include "steps/decon/SbFKKShaping.h"
-
 #include "DeconTestData.h"
+#include "steps/decon/SbFKKShaping.h"
 #include "support/widgets/Driver.h"
 
 namespace {

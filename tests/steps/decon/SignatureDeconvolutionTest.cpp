@@ -1,6 +1,5 @@
-#include "steps/decon/SbSignatureDeconvolution.h"
-
 #include "DeconTestData.h"
+#include "steps/decon/SbSignatureDeconvolution.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/widgets/Driver.h"
@@ -13,7 +12,8 @@ namespace {
 TestData Wavelets(GatherShape shape = {.Records = 2, .Traces = 2})
 {
     return MakeGathers(shape, [](auto&, double) { return 0.0; }).Change([](SeismicTrace& trace) {
-        trace.SetSamplesDouble(Decaying((trace.Header.Channel == 1 ? 0.3 : -0.3) * trace.Header.FieldFile, 20));
+        trace.SetSamplesDouble(
+            Decaying((trace.Header.Channel == 1 ? 0.3 : -0.3) * trace.Header.FieldFile, 20));
     });
 }
 
@@ -74,7 +74,8 @@ TEST(SignatureDeconvolution, ASilentSignatureLeavesItsRecordUnfiltered)
 {
     TestData input = Wavelets();
     input.Trace(1, 0).ZeroSamples();
-    const JobOutput output = RunStep<SbSignatureDeconvolution>(input, {{"FirstKilledTrace", 1}, {"LastKilledTrace", 1}});
+    const JobOutput output =
+        RunStep<SbSignatureDeconvolution>(input, {{"FirstKilledTrace", 1}, {"LastKilledTrace", 1}});
     EXPECT_LT(LargestDifference(output.Samples(1, 1), input.Samples(1, 1)), 1e-6);
     EXPECT_THAT(output.Console, testing::HasSubstr("They pass unfiltered."));
     EXPECT_EQ(output.Description.TracesPerRecord, 1);

@@ -1,6 +1,5 @@
-#include "steps/decon/SbSpecWhite.h"
-
 #include "DeconTestData.h"
+#include "steps/decon/SbSpecWhite.h"
 #include "support/widgets/Driver.h"
 
 using testing::Each, testing::ElementsAre, testing::FloatNear, testing::Pointwise;

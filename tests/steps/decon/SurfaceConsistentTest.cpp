@@ -1,4 +1,5 @@
 #include "DeconTestData.h"
+#include "numerics/CheckedConversion.h"
 #include "steps/decon/SbSCDecomposition.h"
 #include "steps/decon/SbSCDeconvolution.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -13,16 +14,13 @@ namespace {
 TestData Shots()
 {
     TestData shots = MakeGathers({.Records = 3, .Traces = 4}, [](auto&, double) { return 0.0; });
-    for (const TermKind kind : TermKinds) {
-        shots.Description.HeaderKeys.AddKey(HeadersOf(kind).Line);
-        shots.Description.HeaderKeys.AddKey(HeadersOf(kind).Location);
-    }
+    shots.Description.HeaderKeys.AddKey(TraceHeaderKey::ReceiverLine);
     return shots.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.SourceLine = header.ReceiverLine = 1;
-        header.SourceLocation = static_cast<float>(header.FieldFile);
+        header.SourceLocation = static_cast<float>(header.FieldFile) + 0.75F;
         header.ReceiverLocation = static_cast<float>(header.Channel) + 0.5F;
-        header.Offset = 100 * (header.ReceiverLocation - header.SourceLocation);
+        header.Offset = static_cast<float>(100 * (header.Channel - header.FieldFile) + 50);
         std::ranges::transform(Decaying(0.5, 10), trace.Samples().begin(),
                                [&](double sample) { return sample * header.FieldFile * header.Channel; });
     });
@@ -32,13 +30,14 @@ class SurfaceConsistent : public testing::Test
 {
 protected:
     /// Solves for the kinds that are named.
-    JobOutput Decompose(TestData input, const QStringList& kinds, const Settings& settings = {}, int threads = 1)
+    JobOutput Decompose(TestData input, const QStringList& kinds, const Settings& settings = {},
+                        int threads = 1)
     {
         Job.Input(std::move(input))
             .Then<SbSCDecomposition>({{"WindowStart", 0}, {"WindowStop", 500}, {"OffsetBin", 100}});
-        for (const TermKind kind : TermKinds) {
-            const int isOn = kinds.contains(NameOf(kind));
-            Job.Flow.Set(SbSCDecomposition::Info.Code, {{"Compute" + NameOf(kind) + "Spectra", isOn}});
+        for (const QString kind : {"Source", "Receiver", "Midpoint", "Offset"}) {
+            const int isOn = kinds.contains(kind);
+            Job.Flow.Set(SbSCDecomposition::Info.Code, {{"Compute" + kind + "Spectra", isOn}});
         }
         Job.Flow.Set(SbSCDecomposition::Info.Code, settings).Then<SbSeismicFile>({{"FileName", "terms.sgy"}});
         return Job.Run(threads);
@@ -46,7 +45,9 @@ protected:
 
     JobOutput Deconvolve(TestData input, const Settings& settings)
     {
-        Job.Input(std::move(input)).Then<SbSCDeconvolution>(settings).Link<SbSeismicFile>({{"FileName", "terms.sgy"}});
+        Job.Input(std::move(input))
+            .Then<SbSCDeconvolution>(settings)
+            .Link<SbSeismicFile>({{"FileName", "terms.sgy"}});
         return Job.Run(2);
     }
 
@@ -62,7 +63,7 @@ protected:
         return values;
     }
 
-    TestJob Job{SurveyType::TwoD, DefineSurvey};
+    TestJob Job;
 };
 
 } // namespace
@@ -117,7 +118,8 @@ TEST_F(SurfaceConsistent, InThreeDimensionsOffsetsHaveNoSignAndMidpointsAreSmoot
         trace.SetSamplesDouble(Spikes({{10, header.FieldFile + header.Channel == 2 ? std::exp(36) : 1}}));
     });
     RequireCompleted(Decompose(grid, {"Midpoint"}, {{"RadiusOfSmoothing", 1}}));
-    EXPECT_THAT(Listed(1), testing::Pointwise(DoubleNear(1e-4), {6, 3, -3, 3, 1, -3, -3, -3, -3, -3, -3, -3}));
+    EXPECT_THAT(Listed(1),
+                testing::Pointwise(DoubleNear(1e-4), {6, 3, -3, 3, 1, -3, -3, -3, -3, -3, -3, -3}));
 
     RequireCompleted(Decompose(grid, {"Offset"}));
     EXPECT_THAT(Listed(1, TraceHeaderKey::Offset), ElementsAre(1100, 1200, 1300));
@@ -137,22 +139,31 @@ TEST_F(SurfaceConsistent, TheDecompositionSaysWhyItCannotRun)
     ExpectRefusal(Decompose(Shots(), {}, {{"SpecifyOffsetBin", false}}), "Invalid offset bin size obtained");
     ExpectRefusal(Decompose(Shots(), {}, {{"WindowStart", 500}}), "Invalid start and stop times.");
     ExpectRefusal(Decompose(Shots(), {}, {{"WindowStart", 400}}), "no live trace has data");
-    ExpectRefusal(
-        Decompose(Shots().Change([](SeismicTrace& trace) { trace.Header.ReceiverLine = trace.Header.Channel; }), {}),
-        "Multiple lines found on a Two Dimensional Survey!");
-    ExpectRefusal(TryStep<SbSCDecomposition>(Shots(), {{"WindowStart", 0}}), "survey has not been defined");
+    ExpectRefusal(Decompose(Shots().Change([](SeismicTrace& trace) {
+                      trace.Header.ReceiverLine = trace.Header.Channel;
+                  }),
+                            {}),
+                  "Multiple lines found on a Two Dimensional Survey!");
+
+    Job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.SurveyIsDefined = false; });
+    ExpectRefusal(Decompose(Shots(), {}), "survey has not been defined");
 }
 
 TEST_F(SurfaceConsistent, TheDeconvolutionSpikesTheWaveletOfTheTerms)
 {
     RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
     const Settings spiking{{"PredictionLength", 0}, {"WhiteNoise", 0}, {"FilterLength", 10}};
-    EXPECT_LT(LargestDifference(RequireCompleted(Deconvolve(Shots(), spiking)).Samples(1, 2), Spikes({{10, 6}})), 0.05);
+    EXPECT_LT(
+        LargestDifference(RequireCompleted(Deconvolve(Shots(), spiking)).Samples(1, 2), Spikes({{10, 6}})),
+        0.05);
     EXPECT_TRUE(Job.Console.Warnings().isEmpty()) << Job.Console.WarningText();
-    EXPECT_EQ(ReadFileBytes("errormessages1.txt"), "initialize sb sc decon \nInit aux file done sb sc decon \n");
+    EXPECT_EQ(ReadFileBytes("errormessages1.txt"),
+              "initialize sb sc decon \nInit aux file done sb sc decon \n");
 
-    const Settings gapped{{"PredictionLength", 6}, {"WhiteNoise", 0}, {"FilterLength", 10}, {"OutputType", 1}};
-    EXPECT_LT(LargestDifference(RequireCompleted(Deconvolve(Shots(), gapped)).Samples(), Spikes({{0, 1}, {3, -0.125}})),
+    const Settings gapped{
+        {"PredictionLength", 6}, {"WhiteNoise", 0}, {"FilterLength", 10}, {"OutputType", 1}};
+    EXPECT_LT(LargestDifference(RequireCompleted(Deconvolve(Shots(), gapped)).Samples(),
+                                Spikes({{0, 1}, {3, -0.125}})),
               0.01);
 }
 
@@ -160,7 +171,8 @@ TEST_F(SurfaceConsistent, TheWaveletHasMinimumPhase)
 {
     RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
     const Samples wavelet = RequireCompleted(Deconvolve(Shots(), {{"OutputType", 2}})).Samples(1, 2);
-    EXPECT_LT(LargestDifference(Part(wavelet, 0, 4), Samples{6, 3, 1.5, 0.75}), 0.7);
+    // The notch at Nyquist takes an eighth from the first sample.
+    EXPECT_LT(LargestDifference(Part(wavelet, 0, 4), Samples{6, 3, 1.5, 0.75}), 0.8);
     EXPECT_EQ(wavelet[126], 0);
     EXPECT_THAT(Part(wavelet, 252, 500), Each(0));
 }
@@ -169,9 +181,10 @@ TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrNone)
 {
     // The offset terms are the logarithms of 2, 4 and 8, and the mean is 0.
     const auto factorsAt = [&](std::array<float, 3> termOffsets, const std::vector<float>& offsets) {
-        TestData terms = MakeGathers({.Records = 2, .Traces = 3, .Samples = 63}, [](const auto& header, double) {
-            return header.FieldFile == 1 ? 0 : header.Channel * std::log(2);
-        });
+        TestData terms =
+            MakeGathers({.Records = 2, .Traces = 3, .Samples = 63}, [](const auto& header, double) {
+                return header.FieldFile == 1 ? 0 : header.Channel * std::log(2);
+            });
         SaveDataset(Job.Project, "terms.sgy", terms.Change([&](SeismicTrace& trace) {
             trace.Header.FieldFile = trace.Header.FieldFile == 1 ? 1 : 5;
             trace.Header.Offset = termOffsets.at(trace.Header.Channel - 1);
@@ -193,11 +206,13 @@ TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrNone)
 
 TEST_F(SurfaceConsistent, TheDeconvolutionNeedsADatasetOfTerms)
 {
-    ExpectRefusal(TryStep<SbSCDeconvolution>(Shots()), "A problem occurred opening required auxiliary seismic file.");
+    ExpectRefusal(TryStep<SbSCDeconvolution>(Shots()),
+                  "A problem occurred opening required auxiliary seismic file.");
     ExpectRefusal(Deconvolve(Shots(), {}), "file name is unassigned or invalid.");
 
     SaveDataset(Job.Project, "terms.sgy", Shots());
     ExpectRefusal(Deconvolve(Shots(), {}), "do not have the length");
-    SaveDataset(Job.Project, "terms.sgy", Shots().Change([](SeismicTrace& trace) { ++trace.Header.FieldFile; }));
+    SaveDataset(Job.Project, "terms.sgy",
+                Shots().Change([](SeismicTrace& trace) { ++trace.Header.FieldFile; }));
     ExpectRefusal(Deconvolve(Shots(), {}), "no mean spectrum");
 }

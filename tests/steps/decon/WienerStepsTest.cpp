@@ -10,9 +10,15 @@ namespace {
 // Two gates of 300 ms, from 100 and from 600 ms.
 Settings TwoGates()
 {
-    return {{"NumberOfOps", 2},          {"WindowOverlap", 20},    {"Window1Start", 100},
-            {"Window1Length", 300},      {"Prewhiten2Percent", 0.1}, {"Operator2Len", 40},
-            {"Apply2LinearMoveout", false}, {"Moveout2Velocity", 0},  {"Window2Start", 600},
+    return {{"NumberOfOps", 2},
+            {"WindowOverlap", 20},
+            {"Window1Start", 100},
+            {"Window1Length", 300},
+            {"Prewhiten2Percent", 0.1},
+            {"Operator2Len", 40},
+            {"Apply2LinearMoveout", false},
+            {"Moveout2Velocity", 0},
+            {"Window2Start", 600},
             {"Window2Length", 300}};
 }
 
@@ -30,7 +36,8 @@ TEST(WienerSteps, SpikingTurnsAMinimumPhaseWaveletIntoOneSpikeOfItsEnergy)
     const Samples spike = Spikes({{30, std::sqrt(4.0 / 3)}});
     EXPECT_LT(LargestDifference(RunStep<SbSpikingDecon>(input).Samples(), spike), 2e-3);
     EXPECT_LT(LargestDifference(RunStep<SbSpikingMultiChannelDecon>(input).Samples(), spike), 2e-3);
-    EXPECT_LT(LargestDifference(RunStep<SbPredictiveDecon>(input, {{"Prediction1Len", 0}}).Samples(), spike), 2e-3);
+    EXPECT_LT(LargestDifference(RunStep<SbPredictiveDecon>(input, {{"Prediction1Len", 0}}).Samples(), spike),
+              2e-3);
 }
 
 TEST(WienerSteps, PredictiveLeavesThePrimaryOfAReverberationWithItsWavelet)
@@ -40,8 +47,10 @@ TEST(WienerSteps, PredictiveLeavesThePrimaryOfAReverberationWithItsWavelet)
         train[sample] += 0.5 * train[sample - 1];
     const Samples primary = Spikes({{10, 1.25}, {11, 0.625}});
     const Settings gap{{"Prediction1Len", 30}};
-    EXPECT_LT(LargestDifference(RunStep<SbPredictiveDecon>(MakeTraces({train}), gap).Samples(), primary), 5e-3);
-    EXPECT_LT(LargestDifference(RunStep<SbPredictiveMultiChannelDecon>(MakeTraces({train}), gap).Samples(), primary),
+    EXPECT_LT(LargestDifference(RunStep<SbPredictiveDecon>(MakeTraces({train}), gap).Samples(), primary),
+              5e-3);
+    EXPECT_LT(LargestDifference(RunStep<SbPredictiveMultiChannelDecon>(MakeTraces({train}), gap).Samples(),
+                                primary),
               5e-3);
 }
 
@@ -87,8 +96,12 @@ TEST(WienerSteps, OnlyTracesInTheRangeShapeTheRecordsOperator)
     TestData input = MakeTraces({Decaying(0.5), Decaying(-0.8), Decaying(0.5)});
     for (int trace = 0; const float offset : {-1000.0F, 100.0F, 9000.0F})
         input.Trace(0, trace++).Header.Offset = offset;
-    Settings range{{"Apply1LinearMoveout", false}, {"DoRangeLimit", true}, {"TraceHeaderToUse", 10},
-                   {"MinValue", -500},             {"MaxValue", 3000},     {"UseAbsoluteValues", true}};
+    Settings range{{"Apply1LinearMoveout", false},
+                   {"DoRangeLimit", true},
+                   {"TraceHeaderToUse", 10},
+                   {"MinValue", -500},
+                   {"MaxValue", 3000},
+                   {"UseAbsoluteValues", true}};
     EXPECT_GT(ShareAt(RunStep<SbSpikingMultiChannelDecon>(input, range).Samples(0, 2), 0), 0.999);
 
     range.back() = {"UseAbsoluteValues", false};
