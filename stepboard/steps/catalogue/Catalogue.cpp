@@ -5,6 +5,7 @@
 #include "steps/decon/DeconSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
+#include "steps/stack/StackSteps.h"
 
 const StepRegistry& BuiltInSteps()
 {
@@ -15,6 +16,7 @@ const StepRegistry& BuiltInSteps()
         RegisterDeconSteps(registry);
         RegisterFilterSteps(registry);
         RegisterSeismicFileSteps(registry);
+        RegisterStackSteps(registry);
         return registry;
     }();
     return steps;

@@ -4,12 +4,19 @@
 
 #include "numerics/CheckedConversion.h"
 
+#include <algorithm>
 #include <numbers>
 
 /// The whole samples in a time, or the sample at or before it; divided in single precision.
 inline int SamplesIn(float milliseconds, float sampleInterval)
 {
     return numerics::truncate_to(milliseconds / sampleInterval);
+}
+
+/// The sample at or before a time, held to a trace that has at least one.
+inline int SampleInTrace(float milliseconds, float sampleInterval, int sampleCount)
+{
+    return std::clamp(SamplesIn(milliseconds, sampleInterval), 0, sampleCount - 1);
 }
 
 inline float NyquistFrequency(float sampleInterval)

@@ -24,10 +24,12 @@ enum class DatasetKind : qint32 {
     Seismic = 31, ///< Ordinary traces, as an import gives them.
     Slices = 32,
     LiveFeed = 36,
+    RunningStack = 37,
     TimeFrequency = 40,
     FrequencySlices = 42,
     ConstantVelocityMigration = 43,
     Vsp = 61,
+    MaskModel = 97,
 };
 
 enum class DataFormatKind { None = 0, Segy = 1, Segd = 2, Seg2 = 3, AutoSeis = 7 };

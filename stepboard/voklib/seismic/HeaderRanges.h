@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 struct HeaderRange
@@ -26,6 +27,12 @@ struct HeaderRange
     {
         Minimum = std::min(Minimum, other.Minimum);
         Maximum = std::max(Maximum, other.Maximum);
+    }
+
+    /// The range of the absolute values. It begins at 0 if there are negative ones.
+    HeaderRange Magnitudes() const
+    {
+        return {std::max(Minimum, 0.0), std::max(std::abs(Minimum), std::abs(Maximum))};
     }
 
     bool operator==(const HeaderRange&) const = default;

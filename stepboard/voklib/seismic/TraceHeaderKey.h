@@ -104,6 +104,12 @@ constexpr TraceHeaderKey UserDefinedKey(int number)
     return TraceHeaderKey{KeyCode(TraceHeaderKey::UserDefined1) + number - 1};
 }
 
+/// As sort keys the two are alike.
+constexpr bool IsCmpLocationKey(TraceHeaderKey key)
+{
+    return key == TraceHeaderKey::Cmp || key == TraceHeaderKey::CmpLocation;
+}
+
 /// The four original lines and locations travel with a header, but no step can get or set them by key.
 constexpr bool IsOriginalStationKey(TraceHeaderKey key)
 {

@@ -1,0 +1,53 @@
+// The base of the steps that mute with a function from a card: the card's port, the taper, and a constant
+// velocity that may stand in for the card.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/MuteGate.h"
+
+class SbApplyMute : public SbProcessingStep
+{
+public:
+    AuxiliaryPort MutePort;
+    bool UsesVelocity = false;
+    float VelocityofMute = 400;
+    numerics::WindowShape TaperType = numerics::WindowShape::Hanning;
+    int TaperLength = 16;
+    float OffsetScaler = 1;
+    bool MuteInterpolation = true;
+
+    /// Also gives a "MuteFileName" for each linked time mute card, which is never read back.
+    void GetParameters(StepParameterList& parameters) const override;
+    void EditParameters() override;
+
+protected:
+    SbApplyMute(const StepInfo& info, AuxiliaryPort port) : SbProcessingStep(info), MutePort(std::move(port))
+    {}
+
+    void Describe(ParameterTable& table) override;
+    /// The parameters from VelocityofMute on, for a step with a table of its own.
+    void DescribeVelocityAndTaper(ParameterTable& table);
+
+    /// Checks the taper's parameters and builds Gate.
+    bool PrepareGate();
+    const MuteGate& Gate() const { return m_gate; }
+
+    /// Loads the linked card, whether or not the port is switched on. Fails with `noCard` without one.
+    template <class Card>
+    bool RequireCard(LinkedCard<Card>& card, const QString& noCard,
+                     const typename LinkedCard<Card>::Options& options = {})
+    {
+        AuxiliaryPort port = MutePort;
+        port.InUse = true;
+        return card.Load(*this, port, options) && (card || Console()->Fail(noCard));
+    }
+
+    /// The sample that a wave of VelocityofMute reaches the trace at. It may lie beyond the trace.
+    int SampleAtVelocity(const SeismicTrace& trace) const;
+    /// Held to the trace.
+    int SampleAtTime(float milliseconds) const;
+
+private:
+    MuteGate m_gate;
+};

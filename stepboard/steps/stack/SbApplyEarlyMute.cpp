@@ -1,0 +1,148 @@
+#include "steps/stack/SbApplyEarlyMute.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/kit/Units.h"
+#include "steps/stack/MuteSortKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+const StepInfo SbApplyEarlyMute::Info{
+    .Code = 1101,
+    .Title = "Apply Early Mute",
+    .Help = "MutesSteps.html#ApplyEarlyMute",
+    .Summary = "Zeroes every trace above a time from a velocity, a mute card, picks or a header.",
+    .MultiThread = true,
+};
+
+namespace {
+
+// Linear in the sort key that varies within a record, and level beyond the outermost picks. `picks` are in
+// the order of that key. Where no key varies, the first pick holds.
+float PickTimeAt(const SeismicTrace& trace, std::span<const SeismicPick> picks, const DataSortKeys& sortKeys)
+{
+    static constexpr std::array pickKeys{&SeismicPick::Key1, &SeismicPick::Key2, &SeismicPick::Key3,
+                                         &SeismicPick::Key4};
+    if (sortKeys.Flag < RecordFlag::OnPrimary || sortKeys.Flag > RecordFlag::OnTertiary)
+        return static_cast<float>(picks.front().Time);
+
+    const int level = RecordLevelCount(sortKeys.Flag);
+    const auto key = pickKeys[level];
+    const double value = trace.HeaderValue(sortKeys.Keys()[level]);
+    const auto after = std::ranges::lower_bound(picks, value, {}, key);
+    if (after == picks.begin() || after == picks.end())
+        return static_cast<float>(after == picks.begin() ? picks.front().Time : picks.back().Time);
+
+    const SeismicPick& before = *std::prev(after);
+    const double share = (value - before.*key) / ((*after).*key - before.*key);
+    return static_cast<float>(std::lerp(before.Time, after->Time, share));
+}
+
+} // namespace
+
+SbApplyEarlyMute::SbApplyEarlyMute() : SbApplyMute(Info, AuxiliaryPort::Card("Early Mute Function", 203))
+{
+    UsesVelocity = true;
+    VelocityofMute = 1600;
+    TaperLength = 10;
+}
+
+void SbApplyEarlyMute::Describe(ParameterTable& table)
+{
+    table.Add("UsesVelocity", UsesVelocity, "mute at a constant velocity; switch off for any other source");
+    table.Add("UseMuteFile", MutePort, "mute by the linked early mute card");
+    table.Add("UseFirstBreaks", FirstBreakPort, "mute by the linked first-break picks");
+    table.Add("UseVSPFirstBreaks", VspFirstBreakPort, "mute by the linked VSP first-arrival picks");
+    table.Add("UseHeader", UseHeader, "mute by a trace header");
+    table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms");
+    table.Add("SampleShiftZeroOffset", SampleShiftZeroOffset,
+              "samples added to the pick at the dataset's least offset, or VSP depth");
+    table.Add("SampleShiftMaxOffset", SampleShiftMaxOffset, "samples added to the pick at the greatest");
+    DescribeVelocityAndTaper(table);
+    table.Add("FieldFileOrder", FieldFileOrder, "no effect");
+    table.Add("SourceOrder", SourceOrder, "no effect");
+    table.Add("ReceiverOrder", ReceiverOrder, "no effect");
+    table.Add("CmpOrder", CmpOrder, "no effect");
+    table.Add("SortOrderForRecordInterpolation", SortOrderForRecordInterpolation, "no effect");
+}
+
+bool SbApplyEarlyMute::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!PrepareGate())
+        return false;
+    if (UsesVelocity)
+        return IsPositive("VelocityofMute", VelocityofMute);
+    if (!LoadCards())
+        return false;
+    return m_mutes || m_firstBreaks || m_vspFirstBreaks || UseHeader ||
+           Console()->Fail("Early Mute step requires an early mute file, a first break picks file or a VSP "
+                           "first breaks picks file. Please select the appropriate file.");
+}
+
+bool SbApplyEarlyMute::LoadCards()
+{
+    const auto warnOfSortKeys = [this](EarlyMuteCard& card) {
+        WarnOfSortKeys(card);
+        return true;
+    };
+    const auto sortLikeTheData = [this](KajCardData& card) {
+        card.ChangeSortKeys(InputData().SortKeys);
+        return true;
+    };
+    return m_mutes.Load(*this, MutePort, {.Prepare = warnOfSortKeys}) &&
+           m_firstBreaks.Load(*this, FirstBreakPort, {.Prepare = sortLikeTheData}) &&
+           m_vspFirstBreaks.Load(*this, VspFirstBreakPort, {.Prepare = sortLikeTheData});
+}
+
+void SbApplyEarlyMute::WarnOfSortKeys(EarlyMuteCard& card) const
+{
+    if (card.SortKeys().Primary != InputData().SortKeys.Primary)
+        Console()->Warning(PrimaryKeysDiffer, true);
+    if (!MatchSecondaryKey(card, InputData().SortKeys))
+        Console()->Warning(SecondaryKeysDiffer, true);
+}
+
+bool SbApplyEarlyMute::ProcessRecord()
+{
+    const std::vector<SeismicPick> picks = PicksOfRecord();
+    for (SeismicTrace& trace : Output()) {
+        trace.Header.EarlyMuteTime = MuteSample(trace, picks);
+        Gate().Apply(trace.Samples(), 0, trace.Header.EarlyMuteTime);
+    }
+    return true;
+}
+
+std::vector<SeismicPick> SbApplyEarlyMute::PicksOfRecord() const
+{
+    if (m_vspFirstBreaks)
+        return m_vspFirstBreaks->PicksAtTrace(Input());
+    return m_firstBreaks ? m_firstBreaks->PicksForGather(Input()) : std::vector<SeismicPick>();
+}
+
+int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const
+{
+    if (UsesVelocity)
+        return std::min(SampleAtVelocity(trace), SamplesPerTrace());
+    if (m_mutes)
+        return SampleAtTime(m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
+    if (UseHeader)
+        return SampleAtTime(trace.HeaderValueFloat(MuteHeader));
+    if (picks.empty())
+        return 0;
+
+    const qint64 picked = SamplesIn(PickTimeAt(trace, picks, InputData().SortKeys), SampleInterval());
+    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, SamplesPerTrace() - 1));
+}
+
+// Linear over the dataset's absolute offsets or, for VSP picks, its depths.
+int SbApplyEarlyMute::SampleShift(const SeismicTrace& trace) const
+{
+    const TraceHeaderKey key = m_firstBreaks ? TraceHeaderKey::Offset : TraceHeaderKey::VspTrueDepth;
+    const HeaderRange range = InputData().Ranges[key].Magnitudes();
+    if (range.Maximum == range.Minimum)
+        return SampleShiftZeroOffset;
+    const double growth = static_cast<double>(SampleShiftMaxOffset) - SampleShiftZeroOffset;
+    const double distance = std::abs(trace.HeaderValue(key)) - range.Minimum;
+    return numerics::truncate_to(growth * distance / (range.Maximum - range.Minimum) + SampleShiftZeroOffset);
+}

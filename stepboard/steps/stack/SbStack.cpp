@@ -1,0 +1,56 @@
+#include "steps/stack/SbStack.h"
+
+#include "numerics/VecArithmetic.h"
+
+void SbStack::Describe(ParameterTable& table)
+{
+    table.Add("normalizationExponent", Options.NormalizationExponent, StackOptions::ExponentMeaning);
+    table.Add("stackRangeType", Offsets.Type, OffsetRange::TypeMeaning);
+    table.Add("minimumOffset", Offsets.Minimum, "least offset, for range types 4 and 5");
+    table.Add("maximumOffset", Offsets.Maximum, "greatest offset, for range types 4 and 5");
+    table.Add("amplitudeType", Options.AmplitudeType, StackOptions::AmplitudesMeaning);
+    table.Add("reapplyEarlyMute", Options.ReapplyEarlyMute, "no effect");
+    table.Add("overrideFormat", Options.OverrideFormat, "no effect");
+    table.Add("removeMeanAfterStack", Options.RemoveMeanAfterStack, "no effect");
+    table.Add("Bypass", Bypass, "leave the step out of the job");
+}
+
+bool SbStack::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    SetOutputRule(OutputRule::Shaped);
+    DescribeStack(DescribeOutput());
+    m_offsets = Offsets.PrepareOffsetRange(*this);
+    m_sum = numerics::WorkArray<float>(SamplesPerTrace());
+    return true;
+}
+
+bool SbStack::ProcessRecord()
+{
+    SumGather();
+
+    SeismicTrace& stack = Output().AddTrace();
+    stack.CopyHeader(Input()[0]);
+    stack.Header.TraceType = m_stacked.Fold() > 0 ? LiveTraceType : DeadTraceType;
+    if (stack.IsDead())
+        return true;
+
+    numerics::vec_scale(m_sum, FoldScale(m_stacked.Fold(), Options.NormalizationExponent), m_sum);
+    stack.SetSamples(m_sum);
+    stack.Header.Offset = stack.Header.CmpLocation * InputData().CmpInterval;
+    SetOrderHeaders(stack.Header, m_stacked);
+    return true;
+}
+
+// A trace of zeros counts as dead.
+void SbStack::SumGather()
+{
+    m_stacked.ClearHeaders();
+    m_sum.fill(0);
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        const SeismicTrace& trace = Input()[index];
+        if (m_offsets.Contains(trace.Header.Offset) && IsTraceSelected(index, 0, SamplesPerTrace())) {
+            m_stacked.CollectHeaders(trace);
+            AddTrace(m_sum.span(), trace);
+        }
+    }
+}

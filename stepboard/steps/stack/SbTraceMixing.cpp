@@ -1,0 +1,53 @@
+#include "steps/stack/SbTraceMixing.h"
+
+#include "steps/stack/TraceSums.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+
+const StepInfo SbTraceMixing::Info{
+    .Code = 1710,
+    .Title = "Trace Mixing",
+    .Help = "StackingSummingSteps.html#TraceMixing",
+    .Summary = "Replaces every trace by a weighted sum of itself and its neighbours.",
+    .MultiThread = true,
+};
+
+void SbTraceMixing::Describe(ParameterTable& table)
+{
+    table.Add("NumberOfTraces", NumberOfTraces,
+              "traces in each sum; half of them, rounded down, lie before the trace itself");
+    table.Add("NormalizeWeights", NormalizeWeights, "divide the weights by their sum");
+    table.AddRows("Weight%1", Weights, "weight of each trace in the sum, from the first on")
+        .Matching([](const QString& name) { return name.split(QRegularExpression("\\d")).contains("Weight"); });
+}
+
+bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("NumberOfTraces", NumberOfTraces, 1) || !HasRows("NumberOfTraces", NumberOfTraces, Weights))
+        return false;
+    const float divisor = NormalizeWeights ? std::accumulate(Weights.begin(), Weights.end(), 0.0F) : 1;
+    if (divisor == 0)
+        return Refuse("weights whose sum is 0 cannot be normalized");
+
+    m_weights = Weights;
+    for (float& weight : m_weights)
+        weight /= divisor;
+    m_sum = numerics::WorkArray<float>(SamplesPerTrace());
+    return true;
+}
+
+bool SbTraceMixing::ProcessRecord()
+{
+    const int traceCount = Input().TraceCount();
+    for (int index = 0; index < traceCount; ++index) {
+        const int first = index - NumberOfTraces / 2;
+        m_sum.fill(0);
+        for (int other = std::max(first, 0); other < std::min(first + NumberOfTraces, traceCount); ++other)
+            AddTrace(m_sum.span(), Input()[other], m_weights[other - first]);
+        Output()[index].SetSamples(m_sum);
+    }
+    return true;
+}
