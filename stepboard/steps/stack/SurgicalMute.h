@@ -15,7 +15,7 @@ inline void ApplySurgicalMute(const SurgicalMuteCard& card, const MuteGate& gate
         return SampleInTrace(time, record.SampleInterval(), record.SamplesPerTrace());
     };
     for (SeismicTrace& trace : record) {
-        const TimeWindow window = card.MuteWindowAtTrace(trace);
-        gate.Apply(trace.Samples(), sampleAt(window.Top), sampleAt(window.Bottom));
+        const auto [top, bottom] = card.MuteWindowAtTrace(trace);
+        gate.Apply(trace.Samples(), sampleAt(top), sampleAt(bottom));
     }
 }

@@ -26,7 +26,7 @@ double TraceHeaderValues::Value(TraceHeaderKey key) const { return IsReachable(k
 
 void TraceHeaderValues::SetValue(TraceHeaderKey key, double value)
 {
-    if (key == TraceHeaderKey::Cmp || key == TraceHeaderKey::CmpLocation)
+    if (IsCmpLocationKey(key))
         Cmp = CmpLocation = static_cast<float>(value);
     else if (IsReachable(key))
         SetField(key, value);

@@ -1,0 +1,168 @@
+#include "steps/stack/SbBuildMaskModel.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/kit/Units.h"
+
+#include <cmath>
+
+const StepInfo SbBuildMaskModel::Info{
+    .Code = 1104,
+    .Title = "Build mask model",
+    .Help = "MutesSteps.html#BuildMaskModel",
+    .Summary = "Makes traces of ones and zeros from a time gate or a surgical mute card.",
+    .Links = RequiredLinks::Output,
+};
+
+void SbBuildMaskModel::Describe(ParameterTable& table)
+{
+    table.Add("NumberOfLines", NumberOfLines, "CMP lines of the manual geometry");
+    table.Add("NumberOfLocations", NumberOfLocations, "CMP locations on each of them");
+    table.Add("SamplingInterval", SamplingInterval, "of the manual geometry, ms");
+    table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry");
+    table.Add("DefineGeometryManually", DefineGeometryManually, "make one record from the four values above");
+    table.Add("UseAuxiliarySeismicFile", GeometryPort,
+              "instead, make a mask for each record of the linked dataset, with its headers");
+    table.Add("UseConstantTimeGate", UseConstantTimeGate, "mask by the two boundaries");
+    table.Add("UseSurgicalMute", MutePort, "instead, zero the outlines of the linked surgical mute card");
+    table.Add("UpperBoundary", UpperBoundary, "top of the time gate, whole ms");
+    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms");
+    table.Add("MaskInside", MaskInside, "zeros inside the time gate and ones outside; else the reverse");
+    table.Add("MaskOutside", MaskOutside, "no effect");
+}
+
+bool SbBuildMaskModel::CanConnect(const KajStep& other) const
+{
+    return other.GetTypeCode() == GeometryPort.Code || other.GetTypeCode() == MutePort.Code;
+}
+
+bool SbBuildMaskModel::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    if (!m_geometry.Open(*this, GeometryPort) || !m_mutes.Load(*this, MutePort))
+        return false;
+    if (!m_geometry && !(CheckGrid() && CheckTimeGate()))
+        return false;
+
+    auto output = std::make_shared<SeismicData>(m_geometry ? m_geometry->Description() : GridDescription(), Console());
+    output->Kind = DatasetKind::MaskModel;
+    if (m_mutes && !CheckCardWithin(output->Ranges))
+        return false;
+    PrepareSamples(*output);
+    SetOutputDataset(std::move(output));
+    return true;
+}
+
+bool SbBuildMaskModel::CheckGrid()
+{
+    if (!DefineGeometryManually)
+        return Refuse("the geometry is neither defined manually nor linked as a seismic file");
+    if (NumberOfLines < 0)
+        return Reject("The number of Lines must be greater than zero. Correct geometry and re-submit. \n");
+    if (NumberOfLocations < 0)
+        return Reject("The number of Locations must be greater than zero. Correct geometry and re-submit. \n");
+    if (!(SamplingInterval > 0))
+        return Reject("The sampling interval must be greater than zero. Correct geometry and re-submit.");
+    if (NumberOfSamples <= 0)
+        return Reject("The number of samples must be greater than zero. Correct geometry and re-submit. \n");
+    return numerics::fits_integer(static_cast<double>(NumberOfLines) * NumberOfLocations) ||
+           Refuse("the geometry has too many traces");
+}
+
+bool SbBuildMaskModel::CheckTimeGate()
+{
+    if (!UseConstantTimeGate)
+        return true;
+    if (UpperBoundary < 0)
+        return Reject("Time gate top limit must be greater than zero. Correct time gate and re-submit. \n");
+    if (LowerBoundary <= 0)
+        return Reject("Time gate bottom limit must be greater than zero. Correct time gate and re-submit. \n");
+    if (UpperBoundary > LowerBoundary)
+        return Reject("Time gate top limit must be smaller than bottom limit. Correct time gate and re-submit. \n");
+    return true;
+}
+
+bool SbBuildMaskModel::Reject(const char* problem) const
+{
+    Console()->Message(QString("\n ERROR: ") + problem);
+    return false;
+}
+
+bool SbBuildMaskModel::CheckCardWithin(const HeaderRanges& ranges)
+{
+    const auto isWithin = [this](const char* keys, int first, int last, const HeaderRange& range) {
+        return (first >= range.Minimum && last <= range.Maximum) ||
+               Refuse(QString("the surgical mute's %1 %2 to %3 do not lie within the geometry's %4 to %5")
+                          .arg(keys)
+                          .arg(first)
+                          .arg(last)
+                          .arg(range.Minimum)
+                          .arg(range.Maximum));
+    };
+    return isWithin("lines", m_mutes->MinimumLine(), m_mutes->MaximumLine(), ranges[TraceHeaderKey::CmpLine]) &&
+           isWithin("locations", m_mutes->MinimumLocation(), m_mutes->MaximumLocation(),
+                    ranges[TraceHeaderKey::CmpLocation]);
+}
+
+DatasetDescription SbBuildMaskModel::GridDescription() const
+{
+    using Key = TraceHeaderKey;
+    DatasetDescription grid{
+        .Records = 1,
+        .TracesPerRecord = NumberOfLines * NumberOfLocations,
+        .SamplesPerTrace = NumberOfSamples,
+        .SampleInterval = SamplingInterval,
+        .SortKeys = {Key::CmpLine, Key::CmpLocation, Key::Offset, Key::None, RecordFlag::OnPrimary},
+        .SampleFormatCode = SampleFormat::IeeeFloat,
+    };
+    grid.Ranges[Key::CmpLine] = {1, static_cast<double>(NumberOfLines)};
+    grid.Ranges[Key::CmpLocation] = grid.Ranges[Key::Offset] = {1, static_cast<double>(NumberOfLocations)};
+    return grid;
+}
+
+void SbBuildMaskModel::RegisterOutputHeaders()
+{
+    if (m_geometry)
+        return;
+    for (const TraceHeaderKey key : {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::Offset})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+// A card takes the time gate's place. With neither, everything is masked.
+void SbBuildMaskModel::PrepareSamples(const DatasetDescription& output)
+{
+    m_samples.assign(output.SamplesPerTrace, m_mutes ? 1 : 0);
+    if (m_mutes || !UseConstantTimeGate)
+        return;
+    const int top = SamplesIn(std::trunc(UpperBoundary), output.SampleInterval);
+    const int bottom = SamplesIn(std::trunc(LowerBoundary), output.SampleInterval);
+    for (int sample = 0; sample < output.SamplesPerTrace; ++sample)
+        m_samples[sample] = (sample >= top && sample <= bottom) == MaskInside ? 0 : 1;
+}
+
+bool SbBuildMaskModel::ProcessRecord()
+{
+    if (!m_geometry)
+        MakeGrid();
+    else if (!m_geometry.Read(Output(), CurrentRecordNumber()))
+        return false;
+
+    for (SeismicTrace& trace : Output())
+        trace.SetSamplesDouble(m_samples);
+    if (m_mutes)
+        ApplySurgicalMute(*m_mutes, m_gate, Output());
+    return true;
+}
+
+void SbBuildMaskModel::MakeGrid()
+{
+    Output().Resize(NumberOfLines * NumberOfLocations);
+    for (int index = 0; index < Output().TraceCount(); ++index) {
+        TraceHeaderValues& header = Output()[index].Header;
+        const int line = index / NumberOfLocations + 1;
+        const int location = index % NumberOfLocations + 1;
+        header.Cmp = header.CmpLine = static_cast<float>(line);
+        header.CmpLocation = header.Offset = static_cast<float>(location);
+        header.TraceNumber = header.FieldFile = index;
+    }
+}

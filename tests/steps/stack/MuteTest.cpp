@@ -1,0 +1,233 @@
+#include "MuteCards.h"
+#include "steps/stack/SbApplyEarlyMute.h"
+#include "steps/stack/SbApplySurgMute.h"
+#include "steps/stack/SbApplyTailMute.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+const Setting NoVelocity{"UsesVelocity", false};
+const Setting HardEdges{"TaperLength", 0};
+
+/// 2 ms, with a trace every 100 m from offset 0.
+TestData Ones(int records = 1, int traces = 4)
+{
+    return MakeGathers({.Records = records, .Traces = traces, .Samples = 200}, [](auto&, double) { return 1.0; });
+}
+
+std::vector<int> MuteSamples(const TestData& data, int record = 0)
+{
+    std::vector<int> samples;
+    for (const SeismicTrace& trace : data.Records.at(record))
+        samples.push_back(trace.Header.EarlyMuteTime);
+    return samples;
+}
+
+std::vector<int> ZeroCounts(const TestData& data, int record = 0)
+{
+    std::vector<int> counts;
+    for (const SeismicTrace& trace : data.Records.at(record))
+        counts.push_back(static_cast<int>(std::ranges::count(trace.Samples(), 0)));
+    return counts;
+}
+
+/// Links a card with these times at traces of the first record.
+template <class CardStep, class Card>
+void LinkPicks(TestJob& job, const std::map<int, double>& timesByTrace)
+{
+    const QString path = job.Project.Path("Auxiliary/picks.txt");
+    Card card(&job.Console, path);
+    std::vector<SeismicPick> picks;
+    for (const auto& [trace, time] : timesByTrace)
+        picks.emplace_back(job.InputData.Trace(0, trace), card.SortKeys(), card.CardType()).Time = time;
+    card.AddPicks(picks);
+    ASSERT_TRUE(card.Write());
+    job.Flow.Link<CardStep>({{"FileName", path}});
+}
+
+/// Two shots of six traces, ordered by `key`.
+TestData Shots(TraceHeaderKey key)
+{
+    TestData shots = Ones(2, 6).Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceLocation = static_cast<float>(header.FieldFile);
+        header.ReceiverLocation = static_cast<float>(header.Channel);
+        header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = 1000 + header.Offset;
+    });
+    shots.Description.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation, key,
+                                  TraceHeaderKey::None, RecordFlag::OnSecondary};
+    return shots;
+}
+
+} // namespace
+
+TEST(EarlyMute, ATraceOfOnesNeverDecreasesAndRisesWhereTheCardSays)
+{
+    for (const int length : {10, 60}) {
+        TestJob job;
+        job.Input(Ones(3)).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}, {"TaperLength", length}});
+        LinkEarlyMute(job);
+        const JobOutput output = RequireCompleted(job.Run(2));
+        EXPECT_EQ(job.Console.WarningText(), "");
+        EXPECT_THAT(MuteSamples(output, 0), ElementsAre(50, 55, 60, 65));
+        EXPECT_THAT(MuteSamples(output, 1), ElementsAre(70, 75, 80, 85));
+        for (const SeismicTrace& trace : output.Records[0]) {
+            const int mute = trace.Header.EarlyMuteTime;
+            EXPECT_TRUE(std::ranges::is_sorted(trace.Samples())) << length;
+            EXPECT_EQ(std::ranges::count(trace.Samples(), 1), 199 - mute);
+            EXPECT_NEAR(trace.Samples()[mute + 1 - std::min(length, mute) / 2], 0.5, 0.03);
+        }
+    }
+}
+
+TEST(EarlyMute, ByVelocityOrHeader)
+{
+    TestData input = Ones();
+    input.Trace(0, 1).Header.Offset = -100;
+    const JobOutput byVelocity = RunStep<SbApplyEarlyMute>(input, {{"VelocityofMute", 600}, HardEdges});
+    EXPECT_THAT(MuteSamples(byVelocity), ElementsAre(0, 83, 166, 200));
+    EXPECT_EQ(ZeroCounts(byVelocity), MuteSamples(byVelocity));
+
+    input.Change([](SeismicTrace& trace) { trace.Header.UserDefined2 = 2 * trace.Header.Offset + 5; });
+    const JobOutput byHeader = RunStep<SbApplyEarlyMute>(input, {NoVelocity, {"UseHeader", true}, {"MuteHeader", 41}});
+    EXPECT_THAT(MuteSamples(byHeader), ElementsAre(2, 0, 199, 199));
+}
+
+TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
+{
+    const std::pair<std::map<int, double>, std::vector<int>> cases[] = {
+        {{{1, 100}, {4, 160}}, {50, 52, 64, 76, 88, 90}},
+        {{{0, 100}, {2, 200}, {5, 140}}, {50, 77, 104, 96, 88, 80}},
+    };
+    for (const auto& [picks, expected] : cases) {
+        TestJob job;
+        job.Input(Shots(TraceHeaderKey::Offset))
+            .Then<SbApplyEarlyMute>(
+                {NoVelocity, {"UseFirstBreaks", true}, {"SampleShiftZeroOffset", 0}, {"SampleShiftMaxOffset", 10}});
+        LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, picks);
+        const JobOutput output = RequireCompleted(job.Run(2));
+        EXPECT_EQ(MuteSamples(output, 0), expected);
+        EXPECT_THAT(MuteSamples(output, 1), Each(0));
+    }
+}
+
+TEST(EarlyMute, VspPicksAreShiftedByDepth)
+{
+    TestData input = Shots(TraceHeaderKey::VspTrueDepth);
+    TestJob job;
+    job.Input(input.Change([](SeismicTrace& trace) { trace.Header.Offset = 50; }))
+        .Then<SbApplyEarlyMute>({NoVelocity, {"UseVSPFirstBreaks", true}});
+    LinkPicks<SbVspFirstArrivalTimes, VspFirstArrivalTimes>(job, {{0, 100}, {5, 200}});
+    EXPECT_THAT(MuteSamples(RequireCompleted(job.Run())), ElementsAre(60, 78, 96, 114, 132, 150));
+}
+
+TEST(Mutes, ACardUnderOtherKeysWarnsTheEarlyMuteAndFailsTheTailMute)
+{
+    TestJob job;
+    job.Input(Ones()).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}});
+    LinkEarlyMute(job, "Source");
+    EXPECT_TRUE(job.Run(4).Completed());
+    EXPECT_THAT(job.Console.Warnings().size(), 2);
+
+    job.Input(Ones()).Then<SbApplyTailMute>({NoVelocity, {"UseMuteFile", true}});
+    LinkTailMute(job, "Source");
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("primary sort keys do not match"));
+}
+
+TEST(Mutes, RefuseWhatTheyCannotMuteBy)
+{
+    const std::pair<JobOutput, const char*> cases[] = {
+        {TryStep<SbApplyEarlyMute>(Ones(), {NoVelocity}), "requires an early mute file"},
+        {TryStep<SbApplyTailMute>(Ones(), {NoVelocity}), "requires a tail mute file"},
+        {TryStep<SbApplySurgMute>(Ones()), "requires a surgical mute file"},
+        {TryStep<SbApplyEarlyMute>(Ones(), {{"VelocityofMute", 0}}), "VelocityofMute must be above 0"},
+        {TryStep<SbApplyTailMute>(Ones(), {{"VelocityofMute", -1}}), "VelocityofMute must be above 0"},
+        {TryStep<SbApplyTailMute>(Ones(), {{"TaperType", 4}}), "TaperType must be"},
+    };
+    for (const auto& [output, text] : cases) {
+        EXPECT_TRUE(output.Failed()) << text;
+        EXPECT_THAT(output.Console, HasSubstr(text));
+    }
+
+    TestJob job;
+    job.Input(Ones()).Then<SbApplySurgMute>();
+    LinkEarlyMute(job);
+    job.Flow.Link<SbSurgicalMute>({{"FileName", job.Project.Path("Auxiliary/mute.txt")}});
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("is not a surgical mute file"));
+}
+
+TEST(TailMute, ZeroesFromTheMuteTimeDown)
+{
+    EXPECT_THAT(ZeroCounts(RunStep<SbApplyTailMute>(Ones(), {{"VelocityofMute", 600}, HardEdges})),
+                ElementsAre(200, 117, 34, 0));
+
+    for (const TraceHeaderKey secondary : {TraceHeaderKey::Cmp, TraceHeaderKey::CmpLocation}) {
+        TestJob job;
+        job.Input(Ones()).Then<SbApplyTailMute>({NoVelocity});
+        job.InputData.Description.SortKeys.Secondary = secondary;
+        LinkTailMute(job);
+        const JobOutput output = RequireCompleted(job.Run());
+        EXPECT_THAT(ZeroCounts(output), ElementsAre(134, 129, 124, 119));
+        EXPECT_TRUE(std::ranges::is_sorted(output.Samples(), std::greater()));
+        EXPECT_NEAR(output.Samples()[58], 0.5, 1e-9);
+    }
+}
+
+TEST(SurgicalMute, ZeroesInsideTheOutlineOnly)
+{
+    TestJob job;
+    job.Input(Ones()).Then<SbApplySurgMute>({{"TaperLength", 4}});
+    LinkSurgicalMute(job);
+    const JobOutput output = RequireCompleted(job.Run());
+    EXPECT_THAT(ZeroCounts(output), ElementsAre(0, 44, 44, 0));
+    for (const auto& [sample, weight] : std::map<int, double>{{50, 1}, {52, 0.5}, {75, 0}, {99, 0.5}, {101, 1}})
+        EXPECT_NEAR(output.Samples(0, 1)[sample], weight, 1e-9) << sample;
+}
+
+TEST(SurgicalMute, NamesItsCardAmongItsParameters)
+{
+    SbSurgicalMute card;
+    card.SetDefaults(VokConsole::Silent(), {.ID = SbSurgicalMute::Info.Code});
+    card.SetFileName("/cards/mute.txt");
+    SbApplySurgMute step;
+    step.AttachServingStep(&card);
+
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    EXPECT_EQ(parameters.back(), (StepParameter{"MuteFileName", "/cards/mute.txt"}));
+}
+
+TEST(MuteDialogs, TheChosenSourceSwitchesThePorts)
+{
+    SbApplyEarlyMute early;
+    InModalDialog([&] { early.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsEnabled("SampleShiftMaxOffset"));
+                      dialog.Click("UseVSPFirstBreaksFile");
+                      dialog.Type("SampleShiftMaxOffset", "7");
+                      dialog.Click("CmpOrder");
+                      dialog.Click("BlackmanTaper");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(early.AcceptsAuxiliaryStep(2203) && early.CmpOrder);
+    EXPECT_FALSE(early.UsesVelocity || early.FieldFileOrder);
+    EXPECT_EQ(static_cast<int>(early.TaperType), 1);
+
+    SbApplyTailMute tail;
+    InModalDialog([&] { tail.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Click("UsesVelocity");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(tail.AcceptsAuxiliaryStep(314));
+    EXPECT_FALSE(tail.UsesVelocity);
+}

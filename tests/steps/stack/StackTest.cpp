@@ -1,0 +1,146 @@
+#include "steps/stack/SbStackCmp.h"
+#include "steps/stack/SbStackMedian.h"
+#include "steps/stack/SbStackReceiver.h"
+#include "steps/stack/SbStackShot.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using Key = TraceHeaderKey;
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// Trace k holds 2 to the k, so that a sum says which traces are in it.
+TestData Bits(const std::vector<float>& offsets)
+{
+    TestData data = MakeGathers({.Traces = static_cast<int>(offsets.size()), .Samples = 1},
+                                [](auto& header, double) { return std::exp2(header.Channel - 1); });
+    return data.Change([&](SeismicTrace& trace) { trace.Header.Offset = offsets[trace.Header.Channel - 1]; });
+}
+
+} // namespace
+
+TEST(CmpStack, SixteenTracesOfUnitNoiseLeaveAQuarter)
+{
+    const TestData noise = MakeGathers({.Records = 3, .Traces = 16, .Samples = 4000}, [](auto& header, double time) {
+        return Noise(header.FieldFile, header.Channel, time);
+    });
+    for (const auto& [exponent, rms] : {std::pair{1.0, 0.25}, {0.5, 1.0}, {0.0, 4.0}}) {
+        const JobOutput output = RunStep<SbStackCmp>(noise, {{"normalizationExponent", exponent}});
+        ASSERT_EQ(output.Records[2].TraceCount(), 1);
+        EXPECT_NEAR(Rms(output.Samples(2)) / rms, 1, 0.04);
+        EXPECT_EQ(output.Trace(2).Header.Fold, 16);
+        EXPECT_EQ(output.Trace(2).Header.Offset, 3 * 25);
+    }
+
+    const DatasetDescription stack = RunStep<SbStackCmp>(noise).Description;
+    EXPECT_EQ(stack.SortKeys, (DataSortKeys{Key::CmpLine, Key::CmpLocation, {}, {}, RecordFlag::OnPrimary}));
+    EXPECT_TRUE(stack.Stacked && stack.Kind == DatasetKind::Stack && stack.TracesPerRecord == 1);
+    EXPECT_THAT(stack.HeaderKeys.AddedKeys(), testing::Contains(Key::Fold));
+}
+
+TEST(OrderStacks, DeadAndZeroTracesStayOutOfTheSumAndTheHeaders)
+{
+    TestData input = MakeTraces({{9, 9}, {0, 0}, {0, 2}, {6, 4}}).Change([](SeismicTrace& trace) {
+        trace.Header.CmpNorthing = trace.Header.Azimuth = trace.Header.UserDefined12 = trace.Header.Offset;
+    });
+    input.Trace().Header.TraceType = DeadTraceType;
+
+    const auto headers = [](const JobOutput& output) {
+        EXPECT_THAT(output.Samples(), ElementsAre(3, 3));
+        const TraceHeaderValues& header = output.Trace().Header;
+        EXPECT_EQ(header.TraceType, LiveTraceType);
+        return std::vector<double>{double(header.Fold), header.Offset, header.CmpNorthing, header.Azimuth,
+                                   header.UserDefined12, double(KeyCode(output.Description.SortKeys.Secondary))};
+    };
+    EXPECT_THAT(headers(RunStep<SbStackCmp>(input)), ElementsAre(2, 25, 250, 250, 250, 5));
+    EXPECT_THAT(headers(RunStep<SbStackShot>(input)), ElementsAre(0, 250, 0, 250, 250, 7));
+    EXPECT_THAT(headers(RunStep<SbStackReceiver>(input)), ElementsAre(0, 25, 0, 0, 0, 9));
+
+    input.Records[0].Resize(2);
+    const JobOutput nothing = RunStep<SbStackCmp>(input);
+    EXPECT_TRUE(nothing.Trace().IsDead());
+    EXPECT_THAT(nothing.Samples(), ElementsAre(0, 0));
+}
+
+TEST(CmpStack, SelectsOffsetsUnderEitherRecordFlag)
+{
+    const std::vector<float> oneSided{100, 1100, 1101, 2099, 2100, 3100};
+    const std::vector<float> split{-3000, -1500, -500, 499, 1000, 2500};
+    const std::tuple<std::vector<float>, int, int> cases[] = {
+        {oneSided, 1, 0b000011}, {oneSided, 2, 0b011110}, {oneSided, 3, 0b110000}, {split, 0, 0b111111},
+        {split, 1, 0b011100},    {split, 2, 0b010010},    {split, 3, 0b100001},    {split, 4, 0b011100},
+        {split, 5, 0b010110},    {split, 9, 0b011100},
+    };
+    for (const auto& [offsets, type, traces] : cases) {
+        TestData input = Bits(offsets);
+        const Settings settings{
+            {"stackRangeType", type}, {"minimumOffset", -500}, {"maximumOffset", 2000}, {"normalizationExponent", 0}};
+        EXPECT_THAT(RunStep<SbStackCmp>(input, settings).Samples(), ElementsAre(traces)) << type;
+
+        DataSortKeys& keys = input.Description.SortKeys;
+        keys = {Key::SourceLine, Key::CmpLine, Key::CmpLocation, Key::Offset, RecordFlag::OnTertiary};
+        const JobOutput output = RunStep<SbStackCmp>(input, settings);
+        EXPECT_THAT(output.Samples(), ElementsAre(traces)) << type;
+        EXPECT_EQ(output.Description.SortKeys,
+                  (DataSortKeys{Key::SourceLine, Key::CmpLine, Key::CmpLocation, {}, RecordFlag::OnSecondary}));
+    }
+}
+
+TEST(CmpStack, ReversedBoundsWarnOnceAndStackNothing)
+{
+    TestJob job;
+    job.Input(Bits({1600})).Then<SbStackCmp>({{"stackRangeType", 4}, {"minimumOffset", 2000}, {"maximumOffset", 1500}});
+    EXPECT_TRUE(RequireCompleted(job.Run(4)).Trace().IsDead());
+    EXPECT_EQ(job.Console.WarningText(),
+              "Minimum offset of 2000 is larger than the maximum offset of 1500.\n  Correct parameters.\n");
+}
+
+TEST(CmpStack, TellsTheFlowEditorWhichSortsGiveCmpGathers)
+{
+    using enum RecordFlag;
+    const std::pair<DataSortKeys, std::string> cases[] = {
+        {{Key::CmpLine, Key::Cmp, {}, {}, OnSecondary}, ""},
+        {{Key::SourceLine, Key::CmpLine, Key::CmpLocation, {}, OnTertiary}, ""},
+        {{Key::CmpLine, Key::Offset, {}, {}, OnSecondary}, "Secondary sort key to be"},
+        {{Key::CmpLine, Key::CmpLocation, {}, {}, OnTertiary}, "(Secondary sort key)"},
+        {{Key::FieldFile, Key::Channel, {}, {}, OnPrimary}, "      or\n"},
+        {{Key::SourceLine, Key::CmpLine, Key::Offset, {}, OnTertiary}, "Tertiary sort key to be"},
+        {{Key::SourceLine, Key::CmpLine, Key::Cmp, {}, OnSecondary}, "(Tertiary sort key)"},
+    };
+    for (const auto& [keys, problem] : cases) {
+        QString message;
+        EXPECT_EQ(SbStackCmp().CheckInputSortKeys(keys, message), problem.empty());
+        EXPECT_THAT(message.toStdString(), HasSubstr(problem));
+    }
+}
+
+TEST(MedianStack, AHugeSpikeChangesNothing)
+{
+    TestData input = MakeGathers({.Traces = 9}, [](auto& header, double time) {
+        return Ricker(time - 400) + 0.01 * header.Channel;
+    });
+    const JobOutput clean = RunStep<SbStackMedian>(input);
+    input.Trace(0, 8).Samples()[100] = 1e12;
+    EXPECT_EQ(RunStep<SbStackMedian>(input).Samples(), clean.Samples());
+    EXPECT_NEAR(clean.Samples()[200], 1.03 + 1.04 + 1.05 + 1.06, 1e-5);
+}
+
+TEST(MedianStack, SumsTheMiddleRanksOfTheLiveTraces)
+{
+    TestData input = MakeTraces({{16}, {2}, {8}, {1}, {4}});
+    for (const auto& [percent, sum] : {std::pair{50, 6}, {10, 4}, {60, 14}, {100, 31}})
+        EXPECT_THAT(RunStep<SbStackMedian>(input, {{"TracePercent", percent}}).Samples(), ElementsAre(sum));
+    EXPECT_THAT(TryStep<SbStackMedian>(input, {{"TracePercent", 101}}).Console, HasSubstr("at most 100"));
+
+    input.Trace().Header.TraceType = DeadTraceType;
+    const JobOutput output = RunStep<SbStackMedian>(input);
+    EXPECT_THAT(output.Samples(), ElementsAre(DoubleNear((2 + 4) * 5 / 4.0, 1e-6)));
+    EXPECT_EQ(output.Trace().Header.TraceType, LiveTraceType);
+    EXPECT_EQ(output.Trace().Header.Fold, 4);
+    EXPECT_EQ(output.Trace().Header.Offset, 250);
+    EXPECT_EQ(output.Description.SortKeys.Secondary, Key::Cmp);
+}
