@@ -1,28 +1,6 @@
 #include "steps/kit/SelfWrittenStore.h"
 
-#include "engine/SbProcessingStep.h"
-#include "engine/SegmentRun.h"
-
-namespace {
-
-// A file further down would give its dataset to another step's record, and nobody would write to it.
-bool FeedsDatasetStep(const SbProcessingStep& step)
-{
-    const SegmentRun& segment = *step.RunningSegment();
-    for (size_t position = 0; position < segment.Steps.size(); ++position) {
-        const std::optional<size_t> source = segment.Sources[position];
-        if (source && segment.Steps[*source] == &step && segment.Steps[position]->GetStateFlag())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-SelfWrittenStore::SelfWrittenStore(const SbProcessingStep& step) : SeismicData(step.InputData())
-{
-    SelfWriting = FeedsDatasetStep(step);
-}
+SelfWrittenStore::SelfWrittenStore(const SeismicData& shape) : SeismicData(shape) { SelfWriting = true; }
 
 bool SelfWrittenStore::ReadRecordAt(SeismicRecord& record, int number)
 {

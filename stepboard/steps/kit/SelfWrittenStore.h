@@ -1,7 +1,7 @@
 // The output dataset of a step that keeps its results there, and reads and rewrites them by record number:
 //
-//     SetOutputDataset(std::make_shared<SelfWrittenStore>(*this));     // InitializeJob
-//     Output().Dataset->WriteRecordAt(Output(), number);               // ProcessRecord
+//     SetOutputDataset(std::make_shared<SelfWrittenStore>(InputData()));  // InitializeJob
+//     Output().Dataset->WriteRecordAt(Output(), number);                  // ProcessRecord
 //
 // A file step that follows directly puts its own dataset into the step's output record in place of this one,
 // and writes nothing itself. Without one the records are kept here, in memory. For one worker.
@@ -11,13 +11,10 @@
 
 #include <vector>
 
-class SbProcessingStep;
-
 class SelfWrittenStore : public SeismicData
 {
 public:
-    /// Described like the step's input.
-    explicit SelfWrittenStore(const SbProcessingStep& step);
+    explicit SelfWrittenStore(const SeismicData& shape);
 
     int NumberOfRecords() const override { return static_cast<int>(m_records.size()); }
     bool ReadRecordAt(SeismicRecord& record, int number) override;

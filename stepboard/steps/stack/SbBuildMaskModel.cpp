@@ -144,7 +144,9 @@ bool SbBuildMaskModel::ProcessRecord()
 {
     if (!m_geometry)
         MakeGrid();
-    else if (!m_geometry.Read(Output(), CurrentRecordNumber()))
+    else if (const SeismicRecord* model = m_geometry.Read(*this, CurrentRecordNumber()))
+        Output().CopyFrom(*model);
+    else
         return false;
 
     for (SeismicTrace& trace : Output())

@@ -27,7 +27,7 @@ void SbStackCmpRealTime::Describe(ParameterTable& table)
 bool SbStackCmpRealTime::InitializeJob(SeismicRecord*, SeismicRecord* output)
 {
     SetOutputRule(OutputRule::Shaped);
-    SetOutputDataset(std::make_shared<SelfWrittenStore>(*this));
+    SetOutputDataset(std::make_shared<SelfWrittenStore>(InputData()));
     DescribeAsStack(*output->Dataset, SectionKeys(), DatasetKind::RunningStack);
     m_record = output;
     m_stackRecords.clear();

@@ -1,0 +1,102 @@
+#include "MuteCards.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/stack/SbBuildMaskModel.h"
+#include "support/flow/DatasetFiles.h"
+
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+JobOutput Masks(const Settings& settings)
+{
+    TestJob job;
+    job.NewFlow().Then<SbBuildMaskModel>(settings);
+    return job.Run(2);
+}
+
+std::vector<double> Mask(int samples, int firstZero, int lastZero)
+{
+    std::vector<double> mask(samples, 1);
+    std::fill(mask.begin() + firstZero, mask.begin() + lastZero + 1, 0);
+    return mask;
+}
+
+} // namespace
+
+TEST(MaskModel, AGridOfTracesWithATimeGate)
+{
+    Settings settings{{"NumberOfLines", 3},    {"NumberOfLocations", 2}, {"NumberOfSamples", 6},
+                      {"SamplingInterval", 4}, {"UpperBoundary", 7.9},   {"LowerBoundary", 12}};
+    const JobOutput inside = RequireCompleted(Masks(settings));
+    ASSERT_EQ(inside.Description.Records, 1);
+    ASSERT_EQ(inside.Records[0].TraceCount(), 6);
+    EXPECT_THAT(inside.Samples(0, 5), ElementsAre(1, 0, 0, 0, 1, 1));
+    const TraceHeaderValues& header = inside.Trace(0, 4).Header;
+    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset, header.TraceNumber), std::tuple(3, 1, 1, 4));
+
+    settings.push_back({"MaskInside", false});
+    EXPECT_THAT(Masks(settings).Samples(), ElementsAre(0, 1, 1, 1, 0, 0));
+    settings.push_back({"UseConstantTimeGate", false});
+    EXPECT_THAT(Masks(settings).Samples(), Each(0));
+}
+
+TEST(MaskModel, ACardReplacesTheGateAndMustLieWithinTheGeometry)
+{
+    TestJob job;
+    const Settings settings{{"NumberOfLocations", 3}, {"NumberOfSamples", 300}, {"UseSurgicalMute", true}};
+    job.NewFlow().Then<SbBuildMaskModel>(settings);
+    LinkSurgicalMute(job, 3);
+    const JobOutput output = RequireCompleted(job.Run());
+    EXPECT_THAT(output.Samples(0, 0), Each(1));
+    EXPECT_EQ(output.Samples(0, 1), Mask(300, 101, 200));
+
+    LinkSurgicalMute(job, 4);
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("locations 4 to 4 do not lie within the geometry's 1 to 3"));
+}
+
+TEST(MaskModel, EachRecordOfALinkedDatasetGivesAMaskWithItsHeadersAndInterval)
+{
+    TestJob job;
+    SaveDataset(job.Project, "gathers.sgy",
+                MakeGathers({.Records = 3, .Traces = 4, .Samples = 80, .SampleInterval = 4},
+                            [](auto&, double) { return 7.0; }));
+    job.NewFlow()
+        .Then<SbBuildMaskModel>({{"UseAuxiliarySeismicFile", true},
+                                 {"DefineGeometryManually", false},
+                                 {"UseSurgicalMute", true}})
+        .Link<SbSeismicFile>({{"FileName", "gathers.sgy"}});
+    LinkSurgicalMute(job);
+
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records.size(), 3U);
+    EXPECT_EQ(output.Description.Kind, DatasetKind::MaskModel);
+    EXPECT_EQ(output.Trace(2, 1).Header.CmpLocation, 3);
+    EXPECT_EQ(output.Samples(2, 1), Mask(80, 26, 50));
+    EXPECT_THAT(output.Samples(2, 3), Each(1));
+
+    QFile::remove(job.Project.Path("Seismic/gathers.sgy"));
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("file name is unassigned or invalid"));
+}
+
+TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
+{
+    const std::pair<Settings, const char*> cases[] = {
+        {{{"NumberOfLines", -1}}, "number of Lines must be"},
+        {{{"SamplingInterval", 0}}, "sampling interval must be"},
+        {{{"NumberOfLines", 100000}, {"NumberOfLocations", 100000}}, "too many traces"},
+        {{{"LowerBoundary", 0}}, "bottom limit must be greater"},
+        {{{"UpperBoundary", 2000}}, "must be smaller than bottom limit"},
+        {{{"DefineGeometryManually", false}, {"UseAuxiliarySeismicFile", true}}, "neither defined manually"},
+    };
+    for (const auto& [settings, text] : cases) {
+        const JobOutput output = Masks(settings);
+        EXPECT_TRUE(output.Failed()) << text;
+        EXPECT_THAT(output.Console, HasSubstr(text));
+    }
+}
