@@ -8,10 +8,12 @@ inline constexpr const char* PrimaryKeysDiffer =
 inline constexpr const char* SecondaryKeysDiffer =
     "Seismic secondary sort key and mute seconday sort keys do not match. Reset and rerun";
 
-/// Whether the secondary keys agree. Where one is the CMP and the other its location, the card takes the data's.
+/// Whether the secondary keys agree. Where one is the CMP and the other its location, the card takes the
+/// data's.
 inline bool MatchSecondaryKey(KajCardData& card, const DataSortKeys& dataKeys)
 {
-    if (DataSortKeys keys = card.SortKeys(); IsCmpLocationKey(keys.Secondary) && IsCmpLocationKey(dataKeys.Secondary)) {
+    if (DataSortKeys keys = card.SortKeys();
+        IsCmpLocationKey(keys.Secondary) && IsCmpLocationKey(dataKeys.Secondary)) {
         keys.Secondary = dataKeys.Secondary;
         card.SetSortKeys(keys);
     }

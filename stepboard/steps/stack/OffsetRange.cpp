@@ -18,8 +18,8 @@ OffsetRange ThirdOfOffsets(Kind type, const DatasetDescription& dataset)
     const auto nearest = static_cast<float>(offsets.Minimum);
     const auto farthest = static_cast<float>(offsets.Maximum);
     const double third = (farthest - nearest) / 3.0;
-    const std::array bounds{0.0F, static_cast<float>(third) + nearest, static_cast<float>(2 * third) + nearest,
-                            farthest};
+    const std::array bounds{0.0F, static_cast<float>(third) + nearest,
+                            static_cast<float>(2 * third) + nearest, farthest};
     return {type, bounds[static_cast<int>(type) - 1], bounds[static_cast<int>(type)]};
 }
 

@@ -31,7 +31,8 @@ Form MuteDefinitionGroup(SbApplyEarlyMute& step)
         FlagRadio("UseMuteFile", "Early mute file", step.MutePort.InUse)
             .Tip("Use an early mute text file for the mute definition."),
         FlagRadio("UseFirstBreaksFile", "First arrivals files", step.FirstBreakPort.InUse).Tip(picksTip),
-        FlagRadio("UseVSPFirstBreaksFile", "VSP first arrivals files", step.VspFirstBreakPort.InUse).Tip(picksTip),
+        FlagRadio("UseVSPFirstBreaksFile", "VSP first arrivals files", step.VspFirstBreakPort.InUse)
+            .Tip(picksTip),
         FlagRadio("UseHeader", "Apply value from header", step.UseHeader),
         MuteVelocity(step),
         Column{
@@ -66,7 +67,8 @@ Form SbApplyEarlyMuteUi(SbApplyEarlyMute& step)
 class SbApplyEarlyMuteDlg : public SbApplyMuteDlg
 {
 public:
-    explicit SbApplyEarlyMuteDlg(SbApplyEarlyMute& step) : SbApplyMuteDlg(step, Ui::SbApplyEarlyMuteUi(step)) {}
+    explicit SbApplyEarlyMuteDlg(SbApplyEarlyMute& step) : SbApplyMuteDlg(step, Ui::SbApplyEarlyMuteUi(step))
+    {}
 };
 
 void SbApplyEarlyMute::EditParameters() { SbApplyEarlyMuteDlg(*this).exec(); }

@@ -44,7 +44,8 @@ bool SbBuildMaskModel::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_geometry && !(CheckGrid() && CheckTimeGate()))
         return false;
 
-    auto output = std::make_shared<SeismicData>(m_geometry ? m_geometry->Description() : GridDescription(), Console());
+    auto output =
+        std::make_shared<SeismicData>(m_geometry ? m_geometry->Description() : GridDescription(), Console());
     output->Kind = DatasetKind::MaskModel;
     if (m_mutes && !CheckCardWithin(output->Ranges))
         return false;
@@ -60,7 +61,8 @@ bool SbBuildMaskModel::CheckGrid()
     if (NumberOfLines < 0)
         return Reject("The number of Lines must be greater than zero. Correct geometry and re-submit. \n");
     if (NumberOfLocations < 0)
-        return Reject("The number of Locations must be greater than zero. Correct geometry and re-submit. \n");
+        return Reject(
+            "The number of Locations must be greater than zero. Correct geometry and re-submit. \n");
     if (!(SamplingInterval > 0))
         return Reject("The sampling interval must be greater than zero. Correct geometry and re-submit.");
     if (NumberOfSamples <= 0)
@@ -76,9 +78,11 @@ bool SbBuildMaskModel::CheckTimeGate()
     if (UpperBoundary < 0)
         return Reject("Time gate top limit must be greater than zero. Correct time gate and re-submit. \n");
     if (LowerBoundary <= 0)
-        return Reject("Time gate bottom limit must be greater than zero. Correct time gate and re-submit. \n");
+        return Reject(
+            "Time gate bottom limit must be greater than zero. Correct time gate and re-submit. \n");
     if (UpperBoundary > LowerBoundary)
-        return Reject("Time gate top limit must be smaller than bottom limit. Correct time gate and re-submit. \n");
+        return Reject(
+            "Time gate top limit must be smaller than bottom limit. Correct time gate and re-submit. \n");
     return true;
 }
 
@@ -99,7 +103,8 @@ bool SbBuildMaskModel::CheckCardWithin(const HeaderRanges& ranges)
                           .arg(range.Minimum)
                           .arg(range.Maximum));
     };
-    return isWithin("lines", m_mutes->MinimumLine(), m_mutes->MaximumLine(), ranges[TraceHeaderKey::CmpLine]) &&
+    return isWithin("lines", m_mutes->MinimumLine(), m_mutes->MaximumLine(),
+                    ranges[TraceHeaderKey::CmpLine]) &&
            isWithin("locations", m_mutes->MinimumLocation(), m_mutes->MaximumLocation(),
                     ranges[TraceHeaderKey::CmpLocation]);
 }
@@ -124,7 +129,8 @@ void SbBuildMaskModel::RegisterOutputHeaders()
 {
     if (m_geometry)
         return;
-    for (const TraceHeaderKey key : {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::Offset})
+    for (const TraceHeaderKey key :
+         {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::Offset})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 

@@ -1,6 +1,6 @@
 // Makes traces of ones and zeros for a later step to multiply data with. The mask is a constant time gate or
-// the outlines of a surgical mute card. The traces are a grid that the user defines, as one record, or those of
-// a linked dataset, record for record.
+// the outlines of a surgical mute card. The traces are a grid that the user defines, as one record, or those
+// of a linked dataset, record for record.
 #pragma once
 
 #include "engine/SbProcessingStep.h"

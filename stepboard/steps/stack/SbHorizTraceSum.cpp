@@ -27,8 +27,9 @@ void SbHorizTraceSum::Describe(ParameterTable& table)
     table.Add("HeaderWord", HeaderWord, "header key whose value, without its fraction, makes a group");
     table.Add("SumMethod", SumMethod,
               "0 mean, 1 mean weighted by inverse energy, 2 mean of the values around the median");
-    table.Add("DiversityPercentage", DiversityPercentage,
-              "share of the values that method 2 keeps; up to 100, a group of three or more loses its two extremes");
+    table.Add(
+        "DiversityPercentage", DiversityPercentage,
+        "share of the values that method 2 keeps; up to 100, a group of three or more loses its two extremes");
 }
 
 bool SbHorizTraceSum::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -120,7 +121,8 @@ void SbHorizTraceSum::CombineDiversityEdit(TraceGroup group, std::span<double> s
 {
     const int count = static_cast<int>(group.size());
     const int half = count / 2;
-    const int dropped = std::clamp(truncate_to((100.0 - DiversityPercentage) * half / 100 + 1), 0, (count - 1) / 2);
+    const int dropped =
+        std::clamp(truncate_to((100.0 - DiversityPercentage) * half / 100 + 1), 0, (count - 1) / 2);
     const int kept = count - 2 * dropped;
     SumRanks(group, dropped, kept, sum);
     for (double& sample : sum)

@@ -12,7 +12,13 @@
 class SbHorizTraceSum : public SbProcessingStep
 {
 public:
-    enum class Grouping { Sequential = 101, OffsetBin = 102, Receiver = 103, HeaderValue = 104, Source = 105 };
+    enum class Grouping {
+        Sequential = 101,
+        OffsetBin = 102,
+        Receiver = 103,
+        HeaderValue = 104,
+        Source = 105
+    };
     enum class Method { Average = 0, DiversityWeighted = 1, DiversityEdit = 2 };
 
     static const StepInfo Info;

@@ -59,10 +59,7 @@ Form MethodGroup(SbHorizTraceSum& step)
 
 } // namespace
 
-Form SbHorizTraceSumUi(SbHorizTraceSum& step)
-{
-    return Column{GroupingGroup(step), MethodGroup(step)};
-}
+Form SbHorizTraceSumUi(SbHorizTraceSum& step) { return Column{GroupingGroup(step), MethodGroup(step)}; }
 
 } // namespace Ui
 

@@ -1,6 +1,7 @@
 // Keeps a running stack trace for every CMP while the traces arrive in any order, as they do in the field.
 // The stack lives in the dataset of the file step that follows, or without one in memory; a CMP's record
-// number there is its place in the order of arrival. The output record holds the trace last brought up to date.
+// number there is its place in the order of arrival. The output record holds the trace last brought up to
+// date.
 #pragma once
 
 #include "engine/SbProcessingStep.h"

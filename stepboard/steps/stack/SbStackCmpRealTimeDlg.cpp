@@ -19,7 +19,9 @@ Form SbStackCmpRealTimeUi(SbStackCmpRealTime& step)
 class SbStackCmpRealTimeDlg : public StepDialog
 {
 public:
-    explicit SbStackCmpRealTimeDlg(SbStackCmpRealTime& step) : StepDialog(step, Ui::SbStackCmpRealTimeUi(step)) {}
+    explicit SbStackCmpRealTimeDlg(SbStackCmpRealTime& step)
+        : StepDialog(step, Ui::SbStackCmpRealTimeUi(step))
+    {}
 };
 
 void SbStackCmpRealTime::EditParameters() { SbStackCmpRealTimeDlg(*this).exec(); }

@@ -21,12 +21,14 @@ void SbTraceMixing::Describe(ParameterTable& table)
               "traces in each sum; half of them, rounded down, lie before the trace itself");
     table.Add("NormalizeWeights", NormalizeWeights, "divide the weights by their sum");
     table.AddRows("Weight%1", Weights, "weight of each trace in the sum, from the first on")
-        .Matching([](const QString& name) { return name.split(QRegularExpression("\\d")).contains("Weight"); });
+        .Matching(
+            [](const QString& name) { return name.split(QRegularExpression("\\d")).contains("Weight"); });
 }
 
 bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("NumberOfTraces", NumberOfTraces, 1) || !HasRows("NumberOfTraces", NumberOfTraces, Weights))
+    if (!IsAtLeast("NumberOfTraces", NumberOfTraces, 1) ||
+        !HasRows("NumberOfTraces", NumberOfTraces, Weights))
         return false;
     const float divisor = NormalizeWeights ? std::accumulate(Weights.begin(), Weights.end(), 0.0F) : 1;
     if (divisor == 0)

@@ -5,20 +5,23 @@ namespace Ui {
 Form OffsetRangeGroup(OffsetRange& offsets)
 {
     using enum OffsetRange::Kind;
-    return RadioGroup{
-        "Offset range definition",
-        offsets.Type,
-        Radio("AllOffsets", "All offsets", All),
-        Radio("NearOffsets", "Near offsets", Near),
-        Radio("MidOffsets", "Mid offsets", Mid),
-        Radio("FarOffsets", "Far offsets", Far),
-        Radio("SignedOffsets", "Signed offsets", Signed).Otherwise(),
-        Radio("UnsignedOffsets", "Unsigned offsets", Unsigned),
-        Column{
-            Number("MinimumOffset", "Minimum offset", offsets.Minimum).Decimals(2).LabelNamed("MinimumOffsetTxt"),
-            Number("MaximumOffset", "Maximum offset", offsets.Maximum).Decimals(2).LabelNamed("MaximumOffsetTxt"),
-        }
-            .EnabledBy(AnyOf({"SignedOffsets", "UnsignedOffsets"}))}
+    return RadioGroup{"Offset range definition",
+                      offsets.Type,
+                      Radio("AllOffsets", "All offsets", All),
+                      Radio("NearOffsets", "Near offsets", Near),
+                      Radio("MidOffsets", "Mid offsets", Mid),
+                      Radio("FarOffsets", "Far offsets", Far),
+                      Radio("SignedOffsets", "Signed offsets", Signed).Otherwise(),
+                      Radio("UnsignedOffsets", "Unsigned offsets", Unsigned),
+                      Column{
+                          Number("MinimumOffset", "Minimum offset", offsets.Minimum)
+                              .Decimals(2)
+                              .LabelNamed("MinimumOffsetTxt"),
+                          Number("MaximumOffset", "Maximum offset", offsets.Maximum)
+                              .Decimals(2)
+                              .LabelNamed("MaximumOffsetTxt"),
+                      }
+                          .EnabledBy(AnyOf({"SignedOffsets", "UnsignedOffsets"}))}
         .Named("TaperType");
 }
 

@@ -36,7 +36,8 @@ TEST(MaskModel, AGridOfTracesWithATimeGate)
     ASSERT_EQ(inside.Records[0].TraceCount(), 6);
     EXPECT_THAT(inside.Samples(0, 5), ElementsAre(1, 0, 0, 0, 1, 1));
     const TraceHeaderValues& header = inside.Trace(0, 4).Header;
-    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset, header.TraceNumber), std::tuple(3, 1, 1, 4));
+    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset, header.TraceNumber),
+              std::tuple(3, 1, 1, 4));
 
     settings.push_back({"MaskInside", false});
     EXPECT_THAT(Masks(settings).Samples(), ElementsAre(0, 1, 1, 1, 0, 0));
@@ -56,7 +57,8 @@ TEST(MaskModel, ACardReplacesTheGateAndMustLieWithinTheGeometry)
 
     LinkSurgicalMute(job, 4);
     EXPECT_TRUE(job.Run().Failed());
-    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("locations 4 to 4 do not lie within the geometry's 1 to 3"));
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("locations 4 to 4 do not lie within the geometry's 1 to 3"));
 }
 
 TEST(MaskModel, EachRecordOfALinkedDatasetGivesAMaskWithItsHeadersAndInterval)
@@ -66,9 +68,8 @@ TEST(MaskModel, EachRecordOfALinkedDatasetGivesAMaskWithItsHeadersAndInterval)
                 MakeGathers({.Records = 3, .Traces = 4, .Samples = 80, .SampleInterval = 4},
                             [](auto&, double) { return 7.0; }));
     job.NewFlow()
-        .Then<SbBuildMaskModel>({{"UseAuxiliarySeismicFile", true},
-                                 {"DefineGeometryManually", false},
-                                 {"UseSurgicalMute", true}})
+        .Then<SbBuildMaskModel>(
+            {{"UseAuxiliarySeismicFile", true}, {"DefineGeometryManually", false}, {"UseSurgicalMute", true}})
         .Link<SbSeismicFile>({{"FileName", "gathers.sgy"}});
     LinkSurgicalMute(job);
 

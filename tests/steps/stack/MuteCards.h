@@ -31,6 +31,7 @@ inline void LinkTailMute(TestJob& job, const char* keys = "CMP")
 /// From 100 to 200 ms, between the offsets 1.5 and 250.
 inline void LinkSurgicalMute(TestJob& job, double location = 1)
 {
-    const QByteArray outline = NumberLines({{1}, {1, location, 4}, {100, 1.5}, {100, 250}, {200, 250}, {200, 1.5}});
+    const QByteArray outline =
+        NumberLines({{1}, {1, location, 4}, {100, 1.5}, {100, 250}, {200, 250}, {200, 1.5}});
     LinkMuteCard<SbSurgicalMute>(job, "6 KAJ 3.0 Surgical Mute File", outline, "CMP");
 }

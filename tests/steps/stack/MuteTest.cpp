@@ -18,7 +18,8 @@ const Setting HardEdges{"TaperLength", 0};
 /// 2 ms, with a trace every 100 m from offset 0.
 TestData Ones(int records = 1, int traces = 4)
 {
-    return MakeGathers({.Records = records, .Traces = traces, .Samples = 200}, [](auto&, double) { return 1.0; });
+    return MakeGathers({.Records = records, .Traces = traces, .Samples = 200},
+                       [](auto&, double) { return 1.0; });
 }
 
 std::vector<int> MuteSamples(const TestData& data, int record = 0)
@@ -43,9 +44,14 @@ void LinkPicks(TestJob& job, const std::map<int, double>& timesByTrace)
 {
     const QString path = job.Project.Path("Auxiliary/picks.txt");
     Card card(&job.Console, path);
+    card.ChangeSortKeys(job.InputData.Description.SortKeys);
     std::vector<SeismicPick> picks;
-    for (const auto& [trace, time] : timesByTrace)
-        picks.emplace_back(job.InputData.Trace(0, trace), card.SortKeys(), card.CardType()).Time = time;
+    for (const auto& [trace, time] : timesByTrace) {
+        SeismicPick& pick =
+            picks.emplace_back(job.InputData.Trace(0, trace), card.SortKeys(), card.CardType());
+        pick.Time = time;
+        pick.VspDepth = pick.ReceiverDepth;
+    }
     card.AddPicks(picks);
     ASSERT_TRUE(card.Write());
     job.Flow.Link<CardStep>({{"FileName", path}});
@@ -59,7 +65,8 @@ TestData Shots(TraceHeaderKey key)
         header.SourceLine = header.ReceiverLine = 1;
         header.SourceLocation = static_cast<float>(header.FieldFile);
         header.ReceiverLocation = static_cast<float>(header.Channel);
-        header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = 1000 + header.Offset;
+        header.VspMeasuredDepth = header.ReceiverDepth = 1000 + header.Offset;
+        header.VspTrueDepth = header.VspMeasuredDepth - 20;
     });
     shots.Description.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation, key,
                                   TraceHeaderKey::None, RecordFlag::OnSecondary};
@@ -72,7 +79,8 @@ TEST(EarlyMute, ATraceOfOnesNeverDecreasesAndRisesWhereTheCardSays)
 {
     for (const int length : {10, 60}) {
         TestJob job;
-        job.Input(Ones(3)).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}, {"TaperLength", length}});
+        job.Input(Ones(3)).Then<SbApplyEarlyMute>(
+            {NoVelocity, {"UseMuteFile", true}, {"TaperLength", length}});
         LinkEarlyMute(job);
         const JobOutput output = RequireCompleted(job.Run(2));
         EXPECT_EQ(job.Console.WarningText(), "");
@@ -96,7 +104,8 @@ TEST(EarlyMute, ByVelocityOrHeader)
     EXPECT_EQ(ZeroCounts(byVelocity), MuteSamples(byVelocity));
 
     input.Change([](SeismicTrace& trace) { trace.Header.UserDefined2 = 2 * trace.Header.Offset + 5; });
-    const JobOutput byHeader = RunStep<SbApplyEarlyMute>(input, {NoVelocity, {"UseHeader", true}, {"MuteHeader", 41}});
+    const JobOutput byHeader =
+        RunStep<SbApplyEarlyMute>(input, {NoVelocity, {"UseHeader", true}, {"MuteHeader", 41}});
     EXPECT_THAT(MuteSamples(byHeader), ElementsAre(2, 0, 199, 199));
 }
 
@@ -109,8 +118,10 @@ TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
     for (const auto& [picks, expected] : cases) {
         TestJob job;
         job.Input(Shots(TraceHeaderKey::Offset))
-            .Then<SbApplyEarlyMute>(
-                {NoVelocity, {"UseFirstBreaks", true}, {"SampleShiftZeroOffset", 0}, {"SampleShiftMaxOffset", 10}});
+            .Then<SbApplyEarlyMute>({NoVelocity,
+                                     {"UseFirstBreaks", true},
+                                     {"SampleShiftZeroOffset", 0},
+                                     {"SampleShiftMaxOffset", 10}});
         LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, picks);
         const JobOutput output = RequireCompleted(job.Run(2));
         EXPECT_EQ(MuteSamples(output, 0), expected);
@@ -120,7 +131,7 @@ TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
 
 TEST(EarlyMute, VspPicksAreShiftedByDepth)
 {
-    TestData input = Shots(TraceHeaderKey::VspTrueDepth);
+    TestData input = Shots(TraceHeaderKey::VspMeasuredDepth);
     TestJob job;
     job.Input(input.Change([](SeismicTrace& trace) { trace.Header.Offset = 50; }))
         .Then<SbApplyEarlyMute>({NoVelocity, {"UseVSPFirstBreaks", true}});
@@ -134,7 +145,7 @@ TEST(Mutes, ACardUnderOtherKeysWarnsTheEarlyMuteAndFailsTheTailMute)
     job.Input(Ones()).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}});
     LinkEarlyMute(job, "Source");
     EXPECT_TRUE(job.Run(4).Completed());
-    EXPECT_THAT(job.Console.Warnings().size(), 2);
+    EXPECT_EQ(job.Console.Warnings().size(), 2);
 
     job.Input(Ones()).Then<SbApplyTailMute>({NoVelocity, {"UseMuteFile", true}});
     LinkTailMute(job, "Source");
@@ -189,7 +200,8 @@ TEST(SurgicalMute, ZeroesInsideTheOutlineOnly)
     LinkSurgicalMute(job);
     const JobOutput output = RequireCompleted(job.Run());
     EXPECT_THAT(ZeroCounts(output), ElementsAre(0, 44, 44, 0));
-    for (const auto& [sample, weight] : std::map<int, double>{{50, 1}, {52, 0.5}, {75, 0}, {99, 0.5}, {101, 1}})
+    for (const auto& [sample, weight] :
+         std::map<int, double>{{50, 1}, {52, 0.5}, {75, 0}, {99, 0.5}, {101, 1}})
         EXPECT_NEAR(output.Samples(0, 1)[sample], weight, 1e-9) << sample;
 }
 

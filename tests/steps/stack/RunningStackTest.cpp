@@ -71,7 +71,9 @@ TEST(RunningStack, WithoutAFileEachRecordGivesTheTraceLastStackedInto)
 TEST(RunningStack, AFullDiskFailsTheJob)
 {
     TestJob job;
-    job.Input(Survey.ShotGathers()).Then<SbStackCmpRealTime>().Then<SbSeismicFile>({{"FileName", "running.sgy"}});
+    job.Input(Survey.ShotGathers())
+        .Then<SbStackCmpRealTime>()
+        .Then<SbSeismicFile>({{"FileName", "running.sgy"}});
     const FullDisk full(30000);
     EXPECT_TRUE(job.Run().Failed());
     EXPECT_THAT(job.Console.ErrorText(), testing::HasSubstr("running.sgy"));

@@ -25,9 +25,9 @@ TestData Bits(const std::vector<float>& offsets)
 
 TEST(CmpStack, SixteenTracesOfUnitNoiseLeaveAQuarter)
 {
-    const TestData noise = MakeGathers({.Records = 3, .Traces = 16, .Samples = 4000}, [](auto& header, double time) {
-        return Noise(header.FieldFile, header.Channel, time);
-    });
+    const TestData noise =
+        MakeGathers({.Records = 3, .Traces = 16, .Samples = 4000},
+                    [](auto& header, double time) { return Noise(header.FieldFile, header.Channel, time); });
     for (const auto& [exponent, rms] : {std::pair{1.0, 0.25}, {0.5, 1.0}, {0.0, 4.0}}) {
         const JobOutput output = RunStep<SbStackCmp>(noise, {{"normalizationExponent", exponent}});
         ASSERT_EQ(output.Records[2].TraceCount(), 1);
@@ -53,8 +53,10 @@ TEST(OrderStacks, DeadAndZeroTracesStayOutOfTheSumAndTheHeaders)
         EXPECT_THAT(output.Samples(), ElementsAre(3, 3));
         const TraceHeaderValues& header = output.Trace().Header;
         EXPECT_EQ(header.TraceType, LiveTraceType);
-        return std::vector<double>{double(header.Fold), header.Offset, header.CmpNorthing, header.Azimuth,
-                                   header.UserDefined12, double(KeyCode(output.Description.SortKeys.Secondary))};
+        return std::vector<double>{
+            double(header.Fold),  header.Offset,
+            header.CmpNorthing,   header.Azimuth,
+            header.UserDefined12, double(KeyCode(output.Description.SortKeys.Secondary))};
     };
     EXPECT_THAT(headers(RunStep<SbStackCmp>(input)), ElementsAre(2, 25, 250, 250, 250, 5));
     EXPECT_THAT(headers(RunStep<SbStackShot>(input)), ElementsAre(0, 250, 0, 250, 250, 7));
@@ -77,23 +79,27 @@ TEST(CmpStack, SelectsOffsetsUnderEitherRecordFlag)
     };
     for (const auto& [offsets, type, traces] : cases) {
         TestData input = Bits(offsets);
-        const Settings settings{
-            {"stackRangeType", type}, {"minimumOffset", -500}, {"maximumOffset", 2000}, {"normalizationExponent", 0}};
+        const Settings settings{{"stackRangeType", type},
+                                {"minimumOffset", -500},
+                                {"maximumOffset", 2000},
+                                {"normalizationExponent", 0}};
         EXPECT_THAT(RunStep<SbStackCmp>(input, settings).Samples(), ElementsAre(traces)) << type;
 
         DataSortKeys& keys = input.Description.SortKeys;
         keys = {Key::SourceLine, Key::CmpLine, Key::CmpLocation, Key::Offset, RecordFlag::OnTertiary};
         const JobOutput output = RunStep<SbStackCmp>(input, settings);
         EXPECT_THAT(output.Samples(), ElementsAre(traces)) << type;
-        EXPECT_EQ(output.Description.SortKeys,
-                  (DataSortKeys{Key::SourceLine, Key::CmpLine, Key::CmpLocation, {}, RecordFlag::OnSecondary}));
+        EXPECT_EQ(
+            output.Description.SortKeys,
+            (DataSortKeys{Key::SourceLine, Key::CmpLine, Key::CmpLocation, {}, RecordFlag::OnSecondary}));
     }
 }
 
 TEST(CmpStack, ReversedBoundsWarnOnceAndStackNothing)
 {
     TestJob job;
-    job.Input(Bits({1600})).Then<SbStackCmp>({{"stackRangeType", 4}, {"minimumOffset", 2000}, {"maximumOffset", 1500}});
+    job.Input(Bits({1600}))
+        .Then<SbStackCmp>({{"stackRangeType", 4}, {"minimumOffset", 2000}, {"maximumOffset", 1500}});
     EXPECT_TRUE(RequireCompleted(job.Run(4)).Trace().IsDead());
     EXPECT_EQ(job.Console.WarningText(),
               "Minimum offset of 2000 is larger than the maximum offset of 1500.\n  Correct parameters.\n");
@@ -120,9 +126,8 @@ TEST(CmpStack, TellsTheFlowEditorWhichSortsGiveCmpGathers)
 
 TEST(MedianStack, AHugeSpikeChangesNothing)
 {
-    TestData input = MakeGathers({.Traces = 9}, [](auto& header, double time) {
-        return Ricker(time - 400) + 0.01 * header.Channel;
-    });
+    TestData input = MakeGathers(
+        {.Traces = 9}, [](auto& header, double time) { return Ricker(time - 400) + 0.01 * header.Channel; });
     const JobOutput clean = RunStep<SbStackMedian>(input);
     input.Trace(0, 8).Samples()[100] = 1e12;
     EXPECT_EQ(RunStep<SbStackMedian>(input).Samples(), clean.Samples());

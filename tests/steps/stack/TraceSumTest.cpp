@@ -25,7 +25,10 @@ std::vector<double> ValuesOf(const TestData& data)
     return values;
 }
 
-auto AreNear(const std::vector<double>& values) { return testing::Pointwise(testing::DoubleNear(1e-5), values); }
+auto AreNear(const std::vector<double>& values)
+{
+    return testing::Pointwise(testing::DoubleNear(1e-5), values);
+}
 
 } // namespace
 
@@ -41,7 +44,8 @@ TEST(TraceMixing, TheFirstWeightIsTheLeftmostTraces)
 
 TEST(TraceMixing, RefusesWeightsThatAreMissingOrCannotBeNormalized)
 {
-    EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"NumberOfTraces", 4}}).Console, HasSubstr("NumberOfTraces is 4"));
+    EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"NumberOfTraces", 4}}).Console,
+                HasSubstr("NumberOfTraces is 4"));
     EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"Weight2", -2}, {"NormalizeWeights", true}}).Console,
                 HasSubstr("sum is 0"));
 }
@@ -90,7 +94,8 @@ TEST(HorizontalSum, EveryMethodCombinesTheGroupsOwnTraces)
     for (const int type : {102, 103, 104, 105}) {
         for (const int method : {0, 1, 2}) {
             const JobOutput output = RunStep<SbHorizTraceSum>(
-                input, {{"SumType", type}, {"SumMethod", method}, {"HeaderWord", TraceHeaderKey::SourceComponent}});
+                input,
+                {{"SumType", type}, {"SumMethod", method}, {"HeaderWord", TraceHeaderKey::SourceComponent}});
             EXPECT_THAT(ValuesOf(output), AreNear(expected[method])) << type << ' ' << method;
             EXPECT_EQ(output.Trace().Header.Channel, 2);
         }
@@ -116,8 +121,10 @@ TEST(HorizontalSum, TheDiversityMethods)
 
 TEST(HorizontalSum, RefusesGroupsThatAreNotDefined)
 {
-    const Settings cases[] = {
-        {{"NumberOfTraces", 0}}, {{"SumType", 106}}, {{"SumMethod", 3}}, {{"OffsetSize", 0}, {"SumType", 102}}};
+    const Settings cases[] = {{{"NumberOfTraces", 0}},
+                              {{"SumType", 106}},
+                              {{"SumMethod", 3}},
+                              {{"OffsetSize", 0}, {"SumType", 102}}};
     for (const Settings& settings : cases) {
         const JobOutput output = TryStep<SbHorizTraceSum>(Values({1}), settings);
         EXPECT_TRUE(output.Failed());

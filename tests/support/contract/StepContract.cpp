@@ -94,7 +94,8 @@ void ExpectResultOrClearError(TestJob& job)
     static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
 
     const JobOutput output = job.Run(2);
-    const QStringList complaints = job.Console.Errors() + job.Console.Warnings() + job.Console.Messages().filter("ERROR");
+    const QStringList complaints =
+        job.Console.Errors() + job.Console.Warnings() + job.Console.Messages().filter("ERROR");
     EXPECT_TRUE(!output.Failed() || complaints.size() > complaints.filter(fromTheEngine).size())
         << "a failure without a reason:\n"
         << output.Console;
