@@ -23,9 +23,8 @@ Form SbSpecWhiteUi(SbSpecWhite& step)
         Spin("NumberOfBands", "Number of bands", step.NumberOfBands)
             .Range(1, 10)
             .LabelNamed("NumBandsTx")
-            .Tip(
-                "Enter the number of frequency bands.  Each trace is split inot this number of frquency bands "
-                "which are AGCed and then summed to create the output trace.")
+            .Tip("Enter the number of frequency bands.  Each trace is split inot this number of frquency "
+                 "bands which are AGCed and then summed to create the output trace.")
             .OnChange(ShowDefaultBands),
         Number("AGCLength", "AGC length (ms)", step.AGCLength).Decimals(1),
         Spin("StartFrequency", "Start frequency (Hz)", step.StartFrequency)
