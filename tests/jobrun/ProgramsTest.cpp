@@ -1,4 +1,6 @@
 // The real jobrun and run_flow, each in a process of its own.
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,23 @@ protected:
     {
         job.NewFlow().ThenPlugin(Built("libcounting_step"), settings).ThenPlugin(Built("libdoubling_step"));
         return job.SaveFlow("zählen.xml");
+    }
+
+    QString CopyingFlow()
+    {
+        SaveDataset(job.Project, "in.sgy", MakeGathers({.Records = 40, .Traces = 12}, [](const TraceHeaderValues& header, double time) {
+            return Noise(header.FieldFile, header.Channel, time);
+        }));
+        job.NewFlow().Then<SbSeismicFile>({{"FileName", "in.sgy"}}).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        return job.SaveFlow();
+    }
+
+    bool OutputIsIndexed() const { return QFileInfo::exists(job.Project.Path("Seismic/out.indx")); }
+
+    void ExpectOutputIsTheInput() const
+    {
+        EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == job.Project.Read("Seismic/in.sgy"));
+        EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 40U);
     }
 
     // The root is given relative to the working directory.
@@ -96,4 +115,30 @@ TEST_F(Programs, RunFlowSaysWhyAJobDidNotComplete)
     EXPECT_EQ(RunToExit("run_flow", "1", CountingFlow({{"Records", 5}})), 1);
     EXPECT_THAT(printed, HasSubstr("Survey.xml, line 1"));
     EXPECT_EQ(job.Project.Read("Report/count.txt"), "");
+}
+
+TEST_F(Programs, JobrunRunsAJobToItsOutputFile)
+{
+    Start("jobrun", "4", CopyingFlow());
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OutputIsIndexed() || process.state() != QProcess::Running; }, PatienceMs));
+    process.kill();
+    process.waitForFinished(PatienceMs);
+    ExpectOutputIsTheInput();
+}
+
+TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesNoIndex)
+{
+    const QString flow = CopyingFlow();
+    ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
+    ExpectOutputIsTheInput();
+    const QByteArray input = job.Project.Read("Seismic/in.sgy");
+
+    // A process that writes beyond its file size limit is killed on the spot.
+    process.start("sh", {"-c", "ulimit -c 0; ulimit -f 500; exec \"$@\"", "sh", Built("run_flow"), job.Project.Root(), TemporaryProject::Name, "4", flow});
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_LT(job.Project.Read("Seismic/out.sgy").size(), input.size());
+    EXPECT_FALSE(OutputIsIndexed());
+    EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == input);
 }

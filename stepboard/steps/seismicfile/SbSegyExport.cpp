@@ -22,6 +22,13 @@ void SbSegyExport::Describe(ParameterTable& table)
     table.Add("ItsTextHeader", ItsTextHeader, "the text header; empty for the input's");
 }
 
+bool SbSegyExport::InitializeJob(SeismicRecord* input, SeismicRecord*)
+{
+    if (IsCopy())
+        LogStage("SbSegyExport::Initialize before new SeismicRecord ");
+    return StartWriting(*input);
+}
+
 OutputFile SbSegyExport::DescribeOutputFile() const
 {
     OutputFile file = SbSeismicFile::DescribeOutputFile();

@@ -14,7 +14,7 @@ public:
 
     SbSegyExport() : SbSeismicFile(Info) {}
 
-    bool InitializeJob(SeismicRecord* input, SeismicRecord*) override { return StartWriting(*input); }
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     void FinalizeJob() override;
     void EditParameters() override;
 

@@ -112,6 +112,10 @@ void SbSeismicFile::SetSortKeys(DataSortKeys keys)
 
 bool SbSeismicFile::InitializeJob(SeismicRecord* input, SeismicRecord*)
 {
+    if (IsCopy()) {
+        LogStage("SbSeismicFile::Initialize before new SeismicRecord ");
+        LogStage("SbSeismicFile::Initialize after new SeismicRecord ");
+    }
     return m_role == DatasetRole::Read ? StartReading() : StartWriting(*input);
 }
 

@@ -16,14 +16,10 @@ bool SbSeismicFile::StartReading()
 {
     m_incoming = nullptr;
     m_run = &Shared<Run>();
-    if (IsCopy()) {
-        LogStage("SbSeismicFile::Initialize before new SeismicRecord ");
-        LogStage("SbSeismicFile::Initialize after new SeismicRecord ");
-    } else if (OpenInput()) {
+    if (!IsCopy()) {
+        if (!OpenInput())
+            return false;
         m_run->Source = std::move(m_dataset);
-    } else {
-        CloseFile();
-        return false;
     }
     SetOutputDataset(m_run->Source);
     return true;

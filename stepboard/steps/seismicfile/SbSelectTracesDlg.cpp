@@ -40,13 +40,17 @@ Form SbSelectTracesUi(SbSelectTraces& step)
         columns.push_back(bounds(name + " start", level.Starts));
         columns.push_back(bounds(name + " stop", level.Stops));
     }
+    // Rows that the table cannot show are kept, as long as their number stays as it is.
+    const auto rowButton = [&step](Words name, Words text, const Action& action) {
+        const Form button = Button(name, text).OnClick(action);
+        return step.NumberOfRows > Table::MostRows ? button.Disabled() : button;
+    };
     return Column{
-        Table{"Table", Form(columns)}.CountedIn(step.NumberOfRows).Width(1160),
-        Buttons{Button("Load", "Import").OnClick(&SbSelectTracesDlg::on_Load_clicked),
-                Button("Save", "Export"),
-                Button("AddRow", "Add Row").OnClick(&SbSelectTracesDlg::on_AddRow_clicked),
-                Button("DeleteRow", "Delete Row").OnClick(&SbSelectTracesDlg::on_DeleteRow_clicked),
-                Stretch(), Button("Ok", "OK"), Button("Help", "Help"), Button("Cancel", "Cancel")},
+        Table{"Table", Form(columns)}.CountedIn(step.NumberOfRows),
+        Buttons{rowButton("Load", "Import", &SbSelectTracesDlg::on_Load_clicked), Button("Save", "Export"),
+                rowButton("AddRow", "Add Row", &SbSelectTracesDlg::on_AddRow_clicked),
+                rowButton("DeleteRow", "Delete Row", &SbSelectTracesDlg::on_DeleteRow_clicked), Stretch(),
+                Button("Ok", "OK"), Button("Help", "Help"), Button("Cancel", "Cancel")},
     };
 }
 

@@ -1,0 +1,244 @@
+// The ways in which a job could destroy data.
+#include "FileJob.h"
+
+#include <filesystem>
+#include <future>
+
+namespace {
+
+class DataSafety : public testing::Test, public FileJob
+{
+protected:
+    DataSafety()
+    {
+        Save("in.sgy", Gathers(12, 3));
+        Save("old.sgy", Gathers(2, 3));
+        WriteFileBytes(Path("old.indxbak"), "backup");
+    }
+
+    void ExpectFailsAndChangesNothing(const std::string& message, int threads = 1)
+    {
+        const auto before = Snapshot();
+        const JobOutput output = TestJob::Run(threads);
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(message));
+        EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
+        EXPECT_TRUE(Snapshot() == before);
+    }
+
+    JobOutput RunJob(int threads = 1) { return TestJob::Run(threads); }
+
+    void FailAtRecord(int number)
+    {
+        Probes.React = [number](ProbeStep& step, const QString& event) {
+            return event != "record" || step.CurrentRecordNumber() != number;
+        };
+    }
+};
+
+const char* const Clash = "which this segment uses";
+
+} // namespace
+
+TEST_F(DataSafety, NoOutputReplacesTheInputUnderAnyName)
+{
+    QFile::link(Path("in.sgy"), Path("symbolic.sgy"));
+    QFile::link(Path(""), Project.Path("Elsewhere"));
+    QFile::link(Path("in.indx"), Path("linkedindex.indx"));
+    std::filesystem::create_hard_link(Path("in.sgy").toStdString(), Path("hard.sgy").toStdString());
+
+    Flow.Registry.Add<SbSegyExport>();
+    for (const int code : {SbSeismicFile::Info.Code, SbSegyExport::Info.Code}) {
+        for (const QString& name : QStringList{"in.sgy", Path("in.sgy"), "../Seismic/in.sgy", "symbolic.sgy", "hard.sgy",
+                                               "../Elsewhere/in.sgy", "in.segy", "in", "linkedindex.sgy"}) {
+            SCOPED_TRACE(name.toStdString());
+            Read("in.sgy").Then(code, {{"FileName", name}});
+            ExpectFailsAndChangesNothing(Clash);
+        }
+        Read("in.sgy").Then(code, {{"FileName", "old.indx"}});
+        ExpectFailsAndChangesNothing("named like an index");
+    }
+}
+
+TEST_F(DataSafety, NoOutputReplacesALinkedDatasetOrAnotherOutput)
+{
+    Read("in.sgy").Then(Probe::Code).Link<SbSeismicFile>({{"FileName", "old.sgy"}}).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    ExpectFailsAndChangesNothing(Clash);
+
+    for (const bool appends : {false, true}) {
+        Read("in.sgy")
+            .Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"AppendOutput", appends}})
+            .From(0)
+            .Then<SbSegyExport>({{"FileName", "old.segy"}});
+        ExpectFailsAndChangesNothing(Clash);
+    }
+}
+
+TEST_F(DataSafety, NoOutputReplacesAFieldFileThatIsRead)
+{
+    Save("FieldData_1.sgy", Gathers(1, 3));
+    const Settings folder = {{"Directory", "$$PROJECT$$"}};
+    NewFlow().Then<SbSegyFieldFiles>(folder).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    ExpectFailsAndChangesNothing(Clash);
+
+    NewFlow().Then<SbSegyFieldFiles>(folder).Then<SbSegyFieldFilesExport>(folder);
+    Flow.Set(SbSegyFieldFilesExport::Info.Code, {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
+    ExpectFailsAndChangesNothing(Clash);
+}
+
+TEST_F(DataSafety, AStepThatRefusesToStartTouchesNothing)
+{
+    Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"UserConfirmOverwriteOutput", true}, {"DoNotOutput", true}});
+    ExpectFailsAndChangesNothing("already exists. It will not be overwritten (deleted) ");
+
+    Read("in.sgy", {{"LimitPrimary", true}, {"MinPrimary", 50}, {"DoNotOutput", true}}).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    ExpectFailsAndChangesNothing("no records being input");
+
+    Read("in.sgy").Then<SbSegyExport>({{"FileName", "old.sgy"}, {"FormatName", "missing.xml"}});
+    ExpectFailsAndChangesNothing("missing.xml");
+
+    Input(MakeTraces({std::vector<double>(70'000)})).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    ExpectFailsAndChangesNothing("cannot hold traces of 70000 samples");
+}
+
+TEST_F(DataSafety, DoNotOutputDeletesOnlyAnEarlierOutput)
+{
+    const auto before = Snapshot();
+    Read("in.sgy", {{"DoNotOutput", true}}).Then<SbSeismicFile>({{"FileName", "in.sgy"}, {"DoNotOutput", true}});
+    EXPECT_TRUE(RunJob(2).Completed());
+    Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"DoNotOutput", true}, {"AppendOutput", true}});
+    EXPECT_TRUE(RunJob(2).Completed());
+    EXPECT_TRUE(Snapshot() == before);
+
+    Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"DoNotOutput", true}});
+    EXPECT_TRUE(RunJob(2).Completed());
+    EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy"));
+}
+
+TEST_F(DataSafety, AWriteThatFailsInAWorkerCopyDeletesTheOutput)
+{
+    // Worker 0 stands back until a copy has a record, and the disk fills up within that record.
+    std::optional<FullDisk> disk;
+    std::once_flag once;
+    std::promise<void> filled;
+    const std::shared_future<void> isFull = filled.get_future();
+    Probes.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.IsCopy()) {
+            std::call_once(once, [&] {
+                disk.emplace(FileHeaderBytes + (step.CurrentRecordNumber() - 1) * 3 * TraceBytes + 100);
+                filled.set_value();
+            });
+        }
+        if (event == "record")
+            isFull.wait();
+        return true;
+    };
+    Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    const JobOutput output = RunJob(4);
+    disk.reset();
+
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("Write failure occured for file : old.sgy\n"));
+    EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy"));
+}
+
+TEST_F(DataSafety, AFailedWriteFailsAJobThatIsBeingStopped)
+{
+    std::optional<FullDisk> disk;
+    Probes.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.CurrentRecordNumber() == 2) {
+            step.RequestStop();
+            disk.emplace(FileHeaderBytes + 4 * TraceBytes);
+        }
+        return true;
+    };
+    Read("in.sgy").Then(Probe::Code).Then<SbSegyExport>({{"FileName", "old.sgy"}});
+    const JobOutput output = RunJob();
+    disk.reset();
+
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
+    EXPECT_EQ(Bytes("old.sgy").size(), FileHeaderBytes + 3 * TraceBytes);
+    EXPECT_FALSE(Exists("old.indx"));
+}
+
+TEST_F(DataSafety, NoIndexStaysBesideOtherData)
+{
+    const auto before = Snapshot();
+    const std::pair<int, Settings> withoutIndex[] = {{1317, {{"DoNotWriteIndex", true}}},
+                                                     {1317, {{"DoNotWriteIndex", true}, {"AppendOutput", true}}},
+                                                     {1315, {{"CreateIndexFile", false}}}};
+    Flow.Registry.Add<SbSegyExport>();
+    for (const auto& [code, settings] : withoutIndex) {
+        for (const QString& name : before.keys())
+            WriteFileBytes(Path(name), before[name]);
+        Read("in.sgy").Then(code, settings).Set(code, {{"FileName", "old.sgy"}});
+        EXPECT_TRUE(RunJob().Completed());
+        EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy", "old.sgy"));
+    }
+
+    // Also through a link, and when the job fails elsewhere.
+    Save("old.sgy", Gathers(2, 3));
+    QFile::link(Path("old.sgy"), Path("link.sgy"));
+    FailAtRecord(3);
+    Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "link.sgy"}});
+    EXPECT_TRUE(RunJob().Failed());
+    EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy", "link.sgy", "old.sgy"));
+}
+
+TEST_F(DataSafety, AnIndexThatCannotBeWrittenFailsTheJob)
+{
+    for (const bool appends : {false, true}) {
+        const QByteArray data = Bytes("old.sgy"), index = Bytes("old.indx");
+        const QString name = appends ? "old.sgy" : "new.sgy";
+        std::optional<FullDisk> disk;
+        Probes.React = [&](ProbeStep&, const QString& event) {
+            if (event == "end")
+                disk.emplace(100);
+            return true;
+        };
+        Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", name}, {"AppendOutput", appends}});
+        const bool failed = RunJob().Failed();
+        disk.reset();
+
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(Exists("new.sgy"));
+        EXPECT_FALSE(Exists("new.indx"));
+        EXPECT_TRUE(Bytes("old.sgy") == data && Bytes("old.indx") == index);
+    }
+}
+
+TEST_F(DataSafety, AFailedAppendKeepsTheOldRecordsAndTheirIndex)
+{
+    const Settings appending = {{"FileName", "old.sgy"}, {"AppendOutput", true}};
+    FailAtRecord(9);
+    Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>(appending);
+    ExpectFailsAndChangesNothing("record 9 failed", 4);
+
+    Read("in.sgy").Then<SbSeismicFile>(appending);
+    {
+        const FullDisk disk(FileHeaderBytes + 40 * TraceBytes + 7);
+        ExpectFailsAndChangesNothing("Error occurred writing to file", 4);
+    }
+
+    const QByteArray whole = Bytes("old.sgy");
+    for (const int extraBytes : {10, TraceBytes}) {
+        WriteFileBytes(Path("old.sgy"), whole + QByteArray(extraBytes, '\0'));
+        ExpectFailsAndChangesNothing("cannot append to file");
+    }
+    QFile::remove(Path("old.indx"));
+    ExpectFailsAndChangesNothing("error opening index file.");
+}
+
+TEST_F(DataSafety, AMissingOrBadIndexIsAnErrorThatNamesTheFile)
+{
+    Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    for (const QByteArray& index : {Bytes("old.indx"), Bytes("in.indx").left(3000), QByteArray()}) {
+        WriteFileBytes(Path("in.indx"), index);
+        ExpectFailsAndChangesNothing("in.sgy cannot be read through its index");
+    }
+    QFile::remove(Path("in.indx"));
+    ExpectFailsAndChangesNothing("in.sgy cannot be read through its index");
+    QFile::resize(Path("in.sgy"), FileHeaderBytes - 1);
+    ExpectFailsAndChangesNothing("in.sgy is missing");
+}

@@ -1,0 +1,112 @@
+#include "FileJob.h"
+#include "support/segyio/SegyioFile.h"
+
+namespace {
+
+const Settings FieldFolder = {{"Directory", "$$PROJECT$$/Field"}};
+
+void WriteShot(const FileJob& job, const QString& name, int samples, double value, const QByteArray& text = {})
+{
+    QDir(job.Path("")).mkpath("Field");
+    SegyioFile{.Text = text, .Traces = {{.Words = {{SEGY_TR_FIELD_RECORD, 7}}, .Samples = std::vector(samples, value)}}}.Write(job.Path("Field/" + name));
+}
+
+} // namespace
+
+TEST(FieldFiles, GoOutByNumberAndComeBackInOrder)
+{
+    TestData shots = FileJob::Gathers(6, 5);
+    for (int record = 0; const int traces : {3, 5, 4, 5, 2, 0})
+        shots.Records[record++].Resize(traces);
+    shots.Trace(2, 1).Header.Kill();
+
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    job.Input(shots).Then<SbSegyFieldFilesExport>(FieldFolder).Set(1325, {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
+    EXPECT_THAT(RequireCompleted(job.Run()).Console, HasSubstr("SEGY Field Files export complete for: FieldData.sgy\n"));
+    EXPECT_EQ(QDir(job.Path("Field")).entryList(QDir::Files).join(' '),
+              "FieldData_1.sgy FieldData_2.sgy FieldData_3.sgy FieldData_4.sgy FieldData_5.sgy");
+
+    const Settings byFirstFile = {{"SelectInputDirectory", false}, {"SelectFirstInput", true}, {"FileName", "Field/FieldData_3.sgy"}};
+    for (const Settings& settings : {FieldFolder, byFirstFile}) {
+        job.NewFlow().Then<SbSegyFieldFiles>(settings);
+        const JobOutput output = RequireCompleted(job.Collect(4));
+        EXPECT_THAT(TraceCounts(output), ElementsAre(3, 5, 4, 5, 2));
+        EXPECT_EQ(FirstSamples(output), FirstSamples(shots));
+        EXPECT_EQ(output.Records.back().RecordNumber, 5);
+        EXPECT_EQ(output.Description.TracesPerRecord, 5);
+        EXPECT_EQ(output.Description.Dimension, 2);
+        EXPECT_TRUE(output.Trace(2, 1).IsDead());
+    }
+}
+
+TEST(FieldFiles, TheExportWarnsOnceOfNamesThatRepeatAndNeedsItsFolder)
+{
+    FileJob job;
+    job.Input(FileJob::Gathers(3, 1).Change([](SeismicTrace& trace) { trace.Header.ReceiverLocation = 1234567; }))
+        .Then<SbSegyFieldFilesExport>({{"Directory", "$$PROJECT$$"}});
+    RequireCompleted(job.Run());
+    EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
+    EXPECT_EQ(SegyioFile::Read(job.Path("FieldData_1.23457e+06.sgy")).Traces.at(0).Samples.at(0), 301);
+
+    for (const char* folder : {"", "$$PROJECT$$/Missing"}) {
+        job.Flow.Set(1325, {{"Directory", folder}});
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
+    }
+}
+
+TEST(FieldFiles, TakeTheFirstFilesLengthAndSuffix)
+{
+    FileJob job;
+    WriteShot(job, "B.sgy", 3, 1);
+    WriteShot(job, "a.SGY", 2, 2);
+    WriteShot(job, "c.sgy", 4, 3);
+    WriteShot(job, "d.segy", 3, 4);
+    WriteShot(job, "e.txt", 3, 5);
+    job.NewFlow().Then<SbSegyFieldFiles>(FieldFolder);
+    const JobOutput output = RequireCompleted(job.Collect(2));
+
+    ASSERT_EQ(output.Records.size(), 3U);
+    EXPECT_THAT(output.Samples(0), ElementsAre(1, 1, 1));
+    EXPECT_THAT(output.Samples(1), ElementsAre(2, 2, 0));
+    EXPECT_THAT(output.Samples(2), ElementsAre(3, 3, 3));
+    for (const char* warning : {"Samples per trace is variable.", "other suffixes", "padded with zeros", "is more than"})
+        EXPECT_EQ(job.Console.Warnings().filter(warning).size(), 1) << warning;
+
+    WriteFileBytes(job.Path("Field/c.sgy"), "cut short");
+    EXPECT_TRUE(job.Run(2).Failed());
+    job.Flow.Set(1322, {{"Directory", "$$PROJECT$$/Missing"}});
+    EXPECT_THAT(job.Run().Console, HasSubstr("Missing is missing"));
+}
+
+TEST(FieldFiles, StampNumbersFromTheNameAndTheTextHeader)
+{
+    FileJob job;
+    WriteShot(job, "FFID_01234.sgy", 3, 1, "C 3 LINE   K11025");
+    WriteShot(job, "L3_S45.sgy", 3, 1, "C 2 K11025");
+    WriteShot(job, "shot12A.sgy", 3, 1, "C 3 LINE NONE");
+    job.NewFlow().Then<SbSegyFieldFiles>(FieldFolder).Set(1322, {{"SetFFIDFromFilename", true}, {"SetLineNumberFromHeader", true}});
+    const JobOutput output = RequireCompleted(job.Collect(2));
+
+    for (int record = 0; const auto& [fieldFile, line] : {std::pair(1234, 11025), {0, 1}, {12, 0}}) {
+        const TraceHeaderValues& header = output.Trace(record++).Header;
+        EXPECT_EQ(std::tuple(header.FieldFile, header.SourceLocation, header.SourceLine, header.ReceiverLine),
+                  std::tuple(fieldFile, float(fieldFile), line, line));
+    }
+    EXPECT_THAT(output.Console, HasSubstr("Processing file FFID_01234.sgy Line number 11025 first trace FFID 1234 "));
+}
+
+TEST(FieldFiles, OnlyTheWrittenDirectoryHasTheToken)
+{
+    FileJob job;
+    SbSegyFieldFiles step;
+    step.SetProject(job.Project.Get());
+    step.SetParameters({{"Directory", "$$PROJECT$$/Line7"}});
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    EXPECT_EQ(parameters.at(1).Value.toString(), "$$PROJECT$$/Line7");
+    EXPECT_EQ(step.FolderName, job.Path("Line7"));
+    EXPECT_EQ(step.GetLabel(), ".../Line7");
+}

@@ -1,0 +1,119 @@
+#include "FileJob.h"
+#include "support/segyio/SegyioFile.h"
+#include "voklib/segy/SegyFormatXml.h"
+
+using enum TraceHeaderKey;
+
+namespace {
+
+// 20 shots of 6 channels, with samples that both IBM and IEEE floats hold exactly.
+SegyioFile IbmShots()
+{
+    SegyioFile file{.Format = SEGY_IBM_FLOAT_4_BYTE, .IntervalMicroseconds = 2500, .Text = "C 1 CLIENT NORTH"};
+    for (int shot = 1; shot <= 20; ++shot) {
+        for (int channel = 1; channel <= 6; ++channel) {
+            SegyioTrace& trace = file.Traces.emplace_back();
+            trace.Words = {{SEGY_TR_FIELD_RECORD, shot},
+                           {SEGY_TR_NUMBER_ORIG_FIELD, channel},
+                           {SEGY_TR_TRACE_ID, 1},
+                           {SEGY_TR_OFFSET, 25 * channel - 80},
+                           {SEGY_TR_SOURCE_GROUP_SCALAR, -100},
+                           {SEGY_TR_SOURCE_X, 51'234'529 + shot},
+                           {SEGY_TR_GROUP_Y, 612'345'629 + channel}};
+            for (int sample = 0; sample < 40; ++sample)
+                trace.Samples.push_back((shot * 1000 - channel * sample * 77) / 8.0);
+        }
+    }
+    return file;
+}
+
+const Settings ByShot = {{"FileName", "shots.sgy"}, {"PrimarySortKey", FieldFile}, {"SecondarySortKey", Channel}, {"Dimension", 3}};
+
+} // namespace
+
+TEST(ImportExport, AnIbmFileComesOutAsItWentInAtAnyThreadCount)
+{
+    const SegyioFile shots = IbmShots();
+    QMap<QString, QByteArray> files[2];
+    for (const int threads : {1, 8}) {
+        FileJob job;
+        shots.Write(job.Path("shots.sgy"));
+        job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "line.sgy"}});
+        EXPECT_THAT(RequireCompleted(job.Run(threads)).Console, HasSubstr("error opening index file."));
+        job.Read("line.sgy").Then<SbSegyExport>({{"FileName", "export.sgy"}});
+        EXPECT_THAT(RequireCompleted(job.Run(threads)).Console,
+                    HasSubstr("SEGY export complete for: export.sgy\n\nIndex file complete: export.sgy\n"));
+        files[threads > 1] = job.Snapshot();
+
+        const SegyioFile exported = SegyioFile::Read(job.Path("export.sgy"));
+        EXPECT_EQ(exported.Format, SEGY_IEEE_FLOAT_4_BYTE);
+        EXPECT_EQ(exported.IntervalMicroseconds, 2500);
+        EXPECT_TRUE(exported.Text.startsWith(shots.Text));
+        ASSERT_EQ(exported.Traces.size(), shots.Traces.size());
+        for (int index = 0; const SegyioTrace& trace : shots.Traces) {
+            const SegyioTrace& copy = exported.Traces[index++];
+            ASSERT_EQ(copy.Samples, trace.Samples);
+            for (const auto& [firstByte, value] : trace.Words)
+                ASSERT_EQ(copy.Word(firstByte), value) << "byte " << firstByte;
+        }
+
+        const TestData indexed = job.Load("export.sgy");
+        EXPECT_EQ(TraceCounts(indexed), std::vector(20, 6));
+        EXPECT_EQ(indexed.Description.Dimension, 3);
+    }
+    EXPECT_TRUE(files[0] == files[1]);
+}
+
+TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
+{
+    constexpr int offsetByte = 61;
+    FileJob job;
+    SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
+    ASSERT_TRUE(standard.Read());
+    SegyFormat format = standard.Format();
+    format.SampleFormatWord.Override = true;
+    format.SampleFormatWord.OverrideValue = SampleFormat::IbmFloat;
+    for (SegyHeaderField& field : format.Fields) {
+        if (field.LongName == KeyWordInfo(SegyKeyWord::Offset).NameInFormatFiles)
+            field.Location.StartByte = offsetByte;
+    }
+    ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Client.xml")).Write(format, ""));
+
+    job.Input(FileJob::Gathers(2, 3))
+        .Then<SbSegyExport>({{"FileName", "shots.sgy"}, {"FormatName", "Client.xml"}, {"ItsTextHeader", "C 1 OURS"}, {"CreateIndexFile", false}});
+    EXPECT_THAT(RequireCompleted(job.Run()).Console, Not(HasSubstr("Index file complete")));
+    const SegyioFile exported = SegyioFile::Read(job.Path("shots.sgy"));
+    EXPECT_EQ(exported.Format, SEGY_IBM_FLOAT_4_BYTE);
+    EXPECT_TRUE(exported.Text.startsWith("C 1 OURS"));
+    const int thirdTrace = FileJob::FileHeaderBytes + 2 * FileJob::TraceBytes;
+    EXPECT_EQ(job.Bytes("shots.sgy").mid(thirdTrace + offsetByte - 1, 4).toHex().toInt(nullptr, 16), 200);
+
+    job.NewFlow().Then<SbSegyImport>(ByShot).Set(1316, {{"FormatName", "Client.xml"}});
+    const JobOutput imported = RequireCompleted(job.Collect());
+    EXPECT_EQ(imported.Trace(1, 2).Header.Offset, 200);
+    EXPECT_EQ(imported.Samples(1, 2).front(), 203);
+}
+
+TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
+{
+    FileJob job;
+    IbmShots().Write(job.Path("shots.sgy"));
+    job.NewFlow().Then<SbSegyImport>({{"FileName", "shots.sgy"}});
+    EXPECT_THAT(job.Collect().Console, HasSubstr("failed to create index file for"));
+    EXPECT_FALSE(job.Exists("shots.indx"));
+
+    job.NewFlow().Then<SbSegyImport>(ByShot).Set(1316, {{"FormatName", "missing.xml"}});
+    EXPECT_EQ(TraceCounts(job.Collect(4)), std::vector(20, 6));
+    EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
+    EXPECT_THAT(job.Console.WarningText(), HasSubstr("missing.xml"));
+
+    const std::pair<Settings, int> cases[] = {{{{"PrimarySortKey", Channel}}, 20},
+                                              {{{"OverrideSort", true}}, 20},
+                                              {{{"PrimarySortKey", Channel}, {"OverrideSort", true}}, 6}};
+    for (const auto& [settings, records] : cases) {
+        job.NewFlow().Then<SbSegyImport>(settings).Set(1316, {{"FileName", "shots.sgy"}});
+        const JobOutput output = job.Collect();
+        EXPECT_EQ(std::ssize(output.Records), records);
+        EXPECT_THAT(output.Console, Not(HasSubstr("Building index")));
+    }
+}

@@ -1,0 +1,220 @@
+#include "FileJob.h"
+
+#include <QtEndian>
+
+using enum TraceHeaderKey;
+
+namespace {
+
+// 9 lines of 9 locations, two traces each.
+TestData Grid()
+{
+    return FileJob::Gathers(81, 2).Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = (trace.Header.FieldFile - 1) / 9 + 1;
+        trace.Header.SetValue(CmpLocation, (trace.Header.FieldFile - 1) % 9 + 1);
+    });
+}
+
+Settings Limit(const QString& level, int minimum, int maximum, int interval = 1, int groupSize = 1)
+{
+    return {{"Limit" + level, true}, {"Min" + level, minimum}, {"Max" + level, maximum},
+            {level + "Interval", interval}, {level + "GroupSize", groupSize}};
+}
+
+Settings operator+(Settings first, const Settings& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+Settings SortedBy(RecordFlag flag, TraceHeaderKey primary, TraceHeaderKey secondary = None)
+{
+    return {{"OverrideSort", true}, {"PrimarySortKey", primary}, {"SecondarySortKey", secondary}, {"RecordKey", flag}};
+}
+
+QStringList NamesOf(const KajStep& step)
+{
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    QStringList names;
+    for (const StepParameter& parameter : parameters)
+        names << parameter.Name;
+    return names;
+}
+
+} // namespace
+
+TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
+{
+    const Settings joined = {{"CreateSupergathers", true}};
+    const Settings groupsOfThree = Limit("Primary", 2, 8, 3, 3) + Limit("Secondary", 2, 8, 3, 3);
+    const struct
+    {
+        const char* Name;
+        Settings Parameters;
+        int Records, TracesEach;
+    } cases[] = {
+        {"all", {}, 81, 2},
+        {"lines 2, 5, 8", Limit("Primary", 2, 8, 3), 27, 2},
+        {"and locations 4 to 6", Limit("Primary", 2, 8, 3) + Limit("Secondary", 4, 6), 9, 2},
+        {"an interval of 0 is 1", Limit("Primary", 2, 3, 0) + Limit("Tertiary", 0, 100, 0), 18, 2},
+        {"the far trace", Limit("Tertiary", 100, 100), 81, 1},
+        {"no trace", Limit("Tertiary", 5, 6), 81, 0},
+        {"groups apart", groupsOfThree, 81, 2},
+        {"3 x 3 supergathers", groupsOfThree + joined, 9, 18},
+        {"no supergathers without a limit", joined + Settings{{"PrimaryInterval", 3}, {"PrimaryGroupSize", 3}}, 81, 2},
+        {"crosslines, of odd lines", SortedBy(RecordFlag::OnPrimary, CmpLocation, CmpLine) + Limit("Secondary", 1, 9, 2), 9, 10},
+        {"single traces", SortedBy(RecordFlag::OnEachTrace, CmpLine, Offset) + Limit("Secondary", 0, 0), 81, 1},
+        {"one record", SortedBy(RecordFlag::OnLastTrace, CmpLine) + Limit("Primary", 4, 5), 1, 36},
+    };
+
+    FileJob job;
+    job.Save("grid.sgy", Grid());
+    const auto before = job.Snapshot();
+    for (const auto& [name, parameters, records, tracesEach] : cases) {
+        job.Read("grid.sgy", parameters);
+        EXPECT_EQ(TraceCounts(RequireCompleted(job.Collect(3))), std::vector(records, tracesEach)) << name;
+    }
+    EXPECT_TRUE(job.Snapshot() == before);
+
+    job.Read("grid.sgy", groupsOfThree + joined);
+    const JobOutput supergathers = job.Collect();
+    std::set<int> members;
+    for (const SeismicTrace& trace : supergathers.Records.at(5)) {
+        EXPECT_EQ(std::pair(trace.Header.CmpLine, trace.Header.CmpLocation), std::pair(5.0F, 8.0F));
+        members.insert(trace.Header.FieldFile);
+    }
+    EXPECT_THAT(members, ElementsAre(34, 35, 36, 43, 44, 45, 52, 53, 54));
+}
+
+TEST(SeismicFile, ASortKeyThatTheIndexLacksCountsAsZeroWithOneWarning)
+{
+    FileJob job;
+    job.Save("in.sgy", FileJob::Gathers(3, 2));
+    job.Read("in.sgy", SortedBy(RecordFlag::OnPrimary, SourceEasting, Channel));
+    EXPECT_THAT(FirstSamples(job.Collect(4)), ElementsAre(101, 201, 301, 102, 202, 302));
+    EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
+}
+
+TEST(SeismicFile, AnOutputHasTheIncomingOrderDescriptionAndKeys)
+{
+    TestData input = FileJob::Gathers(3, 3);
+    input.Description.Stacked = true;
+    input.Description.Kind = DatasetKind::Semblance;
+    input.Description.AxisCount = 7;
+    input.Trace(1, 1).Header.Kill();
+
+    FileJob job;
+    job.Input(input).Then<SbSeismicFile>({{"FileName", "out.sgy"}, {"IndexAzimuth", true}, {"PrimarySortKey", Channel}});
+    RequireCompleted(job.Run(2));
+    const TestData written = job.Load("out.sgy");
+    const DatasetDescription& description = written.Description;
+    EXPECT_THAT(TraceCounts(written), ElementsAre(3, 2, 3));
+    EXPECT_TRUE(description.SortKeys == input.Description.SortKeys);
+    EXPECT_TRUE(description.Stacked && description.Kind == DatasetKind::Semblance && description.AxisCount == 7);
+    EXPECT_TRUE(description.HeaderKeys.Contains(Azimuth) && description.HeaderKeys.Contains(CmpEasting));
+
+    job.Flow.Set(1317, {{"DropDeadTraces", false}});
+    RequireCompleted(job.Run(2));
+    EXPECT_TRUE(job.Load("out.sgy").Trace(1, 1).IsDead());
+
+    job.InputData.Records.clear();
+    RequireCompleted(job.Run(2));
+    EXPECT_THAT(job.Load("out.sgy").Records, testing::IsEmpty());
+}
+
+TEST(SeismicFile, AStoppedJobIndexesTheRecordsThatItWrote)
+{
+    FileJob job;
+    job.Probes.React = [](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.CurrentRecordNumber() == 2)
+            step.RequestStop();
+        return true;
+    };
+    job.Input(FileJob::Gathers(9, 1)).Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    EXPECT_EQ(job.Run().Result, JobResult::Stopped);
+    EXPECT_THAT(FirstSamples(job.Load("out.sgy")), ElementsAre(101, 201));
+}
+
+TEST(SeismicFile, AppendingKeepsTheOldOrderAndKeys)
+{
+    TestData old = FileJob::Gathers(2, 2);
+    old.Description.SortKeys = {Channel, FieldFile, None, None, RecordFlag::OnPrimary};
+    old.Description.HeaderKeys.AddKey(SourceEasting);
+    TestData more = FileJob::Gathers(3, 2);
+    more.Records.erase(more.Records.begin(), more.Records.begin() + 2);
+
+    FileJob job;
+    job.Save("all.sgy", old);
+    WriteFileBytes(job.Path("all.indxbak"), "of four traces");
+    const Settings appending = {{"FileName", "all.sgy"}, {"AppendOutput", true}, {"UserConfirmOverwriteOutput", true}, {"IndexAzimuth", true}};
+    job.Input(more).Then<SbSeismicFile>(appending);
+    RequireCompleted(job.Run(2));
+
+    const TestData all = job.Load("all.sgy");
+    EXPECT_THAT(FirstSamples(all), ElementsAre(101, 201, 301, 102, 202, 302));
+    EXPECT_TRUE(all.Description.HeaderKeys.Contains(SourceEasting) && all.Description.HeaderKeys.Contains(Azimuth));
+    EXPECT_FALSE(job.Exists("all.indxbak"));
+
+    job.Read("all.sgy").Then<SbSeismicFile>(appending);
+    RequireCompleted(job.Run(2));
+    EXPECT_THAT(TraceCounts(job.Load("all.sgy")), ElementsAre(6, 6));
+
+    more.Description.SampleFormatCode = SampleFormat::IbmFloat;
+    job.Input(more).Then<SbSeismicFile>(appending);
+    EXPECT_THAT(job.Run().Console, HasSubstr("sample format for new output does not match"));
+
+    job.Flow.Set(1317, {{"FileName", "new.sgy"}});
+    RequireCompleted(job.Run());
+    EXPECT_THAT(FirstSamples(job.Load("new.sgy")), ElementsAre(301, 302));
+}
+
+TEST(SeismicFile, AnOldIndexIsRebuiltByTheStepsKeys)
+{
+    FileJob job;
+    job.Save("in.sgy", FileJob::Gathers(2, 2));
+    QByteArray index = job.Bytes("in.indx");
+    qToBigEndian<qint32>(11, index.data() + 4);
+    WriteFileBytes(job.Path("in.indx"), index + QByteArray(1000, '\0'));
+
+    job.Read("in.sgy", {{"PrimarySortKey", Channel}});
+    const JobOutput output = RequireCompleted(job.Collect());
+    EXPECT_THAT(FirstSamples(output), ElementsAre(101, 201, 102, 202));
+    EXPECT_EQ(output.Description.Dimension, 2);
+}
+
+TEST(SeismicFile, FlowsHoldTheParametersInTheirOrder)
+{
+    const QStringList file = NamesOf(SbSeismicFile()), import = NamesOf(SbSegyImport());
+    ASSERT_EQ(file.size(), 75);
+    ASSERT_EQ(import.size(), 71);
+    EXPECT_EQ(file.mid(0, 8).join(' '),
+              "FileName PrimarySortKey LimitPrimary MinPrimary MaxPrimary PrimaryInterval PrimaryGroupSize SecondarySortKey");
+    EXPECT_EQ(QStringList({file[25], file[46], file[47], file[61]}).join(' '), "RecordKey IndexGatherIndex IndexSliceNumber IndexAttribute");
+    EXPECT_EQ(QStringList({import[27], import[42], import[43], import[57]}).join(' '), "RecordKey GatherIndex IndexFrequency IndexVelocity");
+
+    SbSegyImport step;
+    step.SetParameters({{"FileName", "a.b/line.sgy"}, {"IndexFieldFile", false}, {"IndexFrequency", true}, {"IndexVelocity", false}});
+    EXPECT_TRUE(step.IndexKeys == TraceHeaderKeyMap{Attribute});
+    EXPECT_EQ(step.GetLabel(), "line.sgy");
+}
+
+TEST(SeismicFile, NeedsAPrimaryLinkOnExactlyOneSide)
+{
+    SbSeismicFile file, before, after;
+    file.FileName = "/data/line.sgy";
+    QString message;
+    EXPECT_FALSE(file.CheckConnections(message));
+    EXPECT_EQ(message, "line.sgy is not properly connected.\nCorrect or remove line.sgy and re-submit.");
+
+    EXPECT_TRUE(file.CanConnect(before));
+    before.AttachServingStep(&file);
+    EXPECT_FALSE(file.CanConnect(before));
+
+    file.AddInputStep(&before);
+    EXPECT_TRUE(file.CheckConnections(message));
+    EXPECT_FALSE(file.CanConnect(after));
+    file.AddOutputStep(&after);
+    EXPECT_FALSE(file.CheckConnections(message));
+    EXPECT_TRUE(message.startsWith("line.sgy receives the output"));
+}

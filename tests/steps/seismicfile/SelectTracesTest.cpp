@@ -1,0 +1,110 @@
+#include "FileJob.h"
+#include "steps/seismicfile/SbSelectTraces.h"
+#include "support/core/Pictures.h"
+#include "support/core/ScriptedPrompts.h"
+#include "support/widgets/Driver.h"
+#include "voklib/cards/EditCard.h"
+
+using enum TraceHeaderKey;
+
+namespace {
+
+struct Range
+{
+    TraceHeaderKey Key = None;
+    double Start = 0, Stop = 0;
+};
+
+Settings Rows(const std::vector<std::array<Range, 3>>& rows)
+{
+    Settings settings = {{"NumberOfRows", int(rows.size())}};
+    for (int number = 1; const auto& row : rows) {
+        for (int level = 0; const Range& range : row) {
+            const auto name = [&](const char* part) { return QString(SortLevelNames[level]) + part + QString::number(number); };
+            settings.insert(settings.end(), {{name("Header"), range.Key}, {name("RangeStart"), range.Start}, {name("RangeStop"), range.Stop}});
+            ++level;
+        }
+        ++number;
+    }
+    return settings;
+}
+
+std::vector<double> LiveTraces(const Settings& rows)
+{
+    JobOutput output = RunStep<SbSelectTraces>(FileJob::Gathers(3, 3), rows);
+    EXPECT_THAT(TraceCounts(output), ElementsAre(3, 3, 3));
+    for (SeismicRecord& record : output.Records)
+        record.RemoveTracesIf([](const SeismicTrace& trace) { return trace.Header.TraceType == 34 && trace.Header.UserDefined6 == 34; });
+    return FirstSamples(output);
+}
+
+} // namespace
+
+TEST(SelectTraces, KeepsTheTracesForWhichSomeRowHolds)
+{
+    EXPECT_THAT(LiveTraces(Rows({})), ElementsAre());
+    EXPECT_THAT(LiveTraces(Rows({{{{}, {Channel, 1, 3}}}, {{{FieldFile, 3, 1}}}})), ElementsAre());
+    EXPECT_THAT(LiveTraces(Rows({{{{FieldFile, 1.5, 2}}}})), ElementsAre(201, 202, 203));
+    EXPECT_THAT(LiveTraces(Rows({{{{FieldFile, 1, 2}, {}, {Offset, 100, 100}}}, {{{Channel, 3, 3}, {FieldFile, 3, 9}}}})),
+                ElementsAre(102, 202, 303));
+    EXPECT_THAT(TryStep<SbSelectTraces>(FileJob::Gathers(1, 1), {{"NumberOfRows", 1}}).Console, HasSubstr("the flow gives fewer"));
+}
+
+TEST(SelectTraces, WritesRowByRowAndKeepsFractions)
+{
+    SbSelectTraces step;
+    step.SetParameters({{"NumberOfRows", 2}, {"PrimaryHeader12", 10}, {"PrimaryRangeStart", 2.5}, {"PrimaryHeader", 1}, {"PrimaryRangeStart1", -3}});
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+
+    QStringList written;
+    for (const StepParameter& parameter : parameters)
+        written << parameter.Name + (parameter.Type == ParameterType::Integer ? "=" : "~") + parameter.Value.toString();
+    EXPECT_EQ(written.join(' '), "NumberOfRows=2 PrimaryHeader1=10 PrimaryRangeStart1~2.5 PrimaryHeader2=1 PrimaryRangeStart2=-3");
+}
+
+TEST(SelectTraces, TheDialogEditsAndImportsRows)
+{
+    FileJob job;
+    TraceSelectCard card(&job.Console, job.Project.Path("Auxiliary/select.txt"));
+    ASSERT_TRUE(card.Load(CardAccess::Edit));
+    for (const int channel : {24, 25}) {
+        SeismicPick pick;
+        pick.TraceIndex = pick.Channel = channel;
+        pick.FieldFile = 1001;
+        card.AddPick(pick);
+    }
+    ASSERT_TRUE(card.SaveWithBackup());
+
+    for (const char* button : {"Cancel", "Ok"}) {
+        ScriptedPrompts prompts;
+        prompts.Paths = QStringList{job.Path("missing.txt"), job.Project.Path("Auxiliary/select.txt")};
+        SbSelectTraces step;
+        step.SetDefaults(&job.Console, {});
+        InModalDialog([&] { step.EditParameters(); },
+                      [&](const Driver& dialog) {
+                          for (const char* click : {"DeleteRow", "AddRow", "AddRow", "AddRow", "DeleteRow"})
+                              dialog.Click(click);
+                          dialog.Choose("Table_0_0", TraceHeaderShortNames()[KeyCode(Offset)]);
+                          dialog.Type("Table_0_1", "12.5");
+                          dialog.Type("Table_0_2", "1.5e6");
+                          for (int attempt = 0; attempt < 3; ++attempt)
+                              dialog.Click("Load");
+                          QCoreApplication::processEvents();
+                          SavePicture(dialog.Window(), "select-traces");
+                          dialog.Click(button);
+                      });
+        EXPECT_THAT(job.Console.ErrorText(), HasSubstr("missing.txt does not exist at the specified location"));
+        if (button == QString("Cancel")) {
+            EXPECT_EQ(step.NumberOfRows, 0);
+            continue;
+        }
+        EXPECT_EQ(step.NumberOfRows, 3);
+        EXPECT_THAT(step.Levels[0].Keys, ElementsAre(Offset, FieldFile, FieldFile));
+        EXPECT_THAT(step.Levels[0].Starts, ElementsAre(12.5, 1001, 1001));
+        EXPECT_THAT(step.Levels[0].Stops, ElementsAre(1.5e6, 1001, 1001));
+        EXPECT_THAT(step.Levels[1].Keys, ElementsAre(None, Channel, Channel));
+        EXPECT_THAT(step.Levels[1].Stops, ElementsAre(0, 24, 25));
+        EXPECT_THAT(step.Levels[2].Keys, ElementsAre(None, None, None));
+    }
+}
