@@ -30,10 +30,14 @@ protected:
 
     QString CopyingFlow()
     {
-        SaveDataset(job.Project, "in.sgy", MakeGathers({.Records = 40, .Traces = 12}, [](const TraceHeaderValues& header, double time) {
-            return Noise(header.FieldFile, header.Channel, time);
-        }));
-        job.NewFlow().Then<SbSeismicFile>({{"FileName", "in.sgy"}}).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        SaveDataset(
+            job.Project, "in.sgy",
+            MakeGathers({.Records = 40, .Traces = 12}, [](const TraceHeaderValues& header, double time) {
+                return Noise(header.FieldFile, header.Channel, time);
+            }));
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         return job.SaveFlow();
     }
 
@@ -121,7 +125,8 @@ TEST_F(Programs, JobrunRunsAJobToItsOutputFile)
 {
     Start("jobrun", "4", CopyingFlow());
     ASSERT_TRUE(process.waitForStarted(PatienceMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return OutputIsIndexed() || process.state() != QProcess::Running; }, PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OutputIsIndexed() || process.state() != QProcess::Running; },
+                                PatienceMs));
     process.kill();
     process.waitForFinished(PatienceMs);
     ExpectOutputIsTheInput();
@@ -135,7 +140,8 @@ TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesNoIndex)
     const QByteArray input = job.Project.Read("Seismic/in.sgy");
 
     // A process that writes beyond its file size limit is killed on the spot.
-    process.start("sh", {"-c", "ulimit -c 0; ulimit -f 500; exec \"$@\"", "sh", Built("run_flow"), job.Project.Root(), TemporaryProject::Name, "4", flow});
+    process.start("sh", {"-c", "ulimit -c 0; ulimit -f 500; exec \"$@\"", "sh", Built("run_flow"),
+                         job.Project.Root(), TemporaryProject::Name, "4", flow});
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     EXPECT_LT(job.Project.Read("Seismic/out.sgy").size(), input.size());

@@ -10,7 +10,7 @@ namespace {
 DatasetDescription DescriptionOf(VokConsole* console, const QString& path, const SegyFormat& format)
 {
     SegyData file(console, path, OpenMode::Read, format);
-    file.CurrentFileTextHeader = file.TextHeader();
+    file.CurrentFileTextHeader = file.UnpaddedTextHeader();
     return file.IsValid() ? file.Description() : DatasetDescription();
 }
 

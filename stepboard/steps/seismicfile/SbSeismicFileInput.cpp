@@ -69,7 +69,7 @@ bool SbSeismicFile::OpenThroughIndex()
         return Console()->Fail(
             QString("seismic file %1 cannot be read through its index.").arg(GetFileName()), true);
     }
-    m_dataset->CurrentFileTextHeader = m_dataset->TextHeader();
+    m_dataset->CurrentFileTextHeader = m_dataset->UnpaddedTextHeader();
     TakeKeysFrom(*m_dataset);
     return true;
 }

@@ -210,6 +210,14 @@ bool SegyData::ReadTextHeader()
     return true;
 }
 
+QString SegyData::UnpaddedTextHeader() const
+{
+    int length = std::min(m_format.TextHeaderSize, m_rawTextHeaders.size());
+    while (length > 0 && m_rawTextHeaders[length - 1] == '\0')
+        --length;
+    return m_textHeader.left(length);
+}
+
 bool SegyData::ReadBinaryHeader()
 {
     if (!ReadHeaderBytes(m_format.TextHeaderSize, m_format.BinaryHeaderSize, BinaryHeaderImage))

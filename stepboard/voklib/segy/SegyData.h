@@ -70,6 +70,8 @@ public:
     const SegyLayout& Layout() const { return m_layout; }
 
     const QString& TextHeader() const { return m_textHeader; }
+    /// For a file that is written from this one: without the zeros that pad it, which read as dots.
+    QString UnpaddedTextHeader() const;
     /// As in the file, followed by any extended text headers.
     const QByteArray& RawTextHeaders() const { return m_rawTextHeaders; }
     /// The words as the file has them; an index may know better.

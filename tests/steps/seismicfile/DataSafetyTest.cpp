@@ -49,8 +49,9 @@ TEST_F(DataSafety, NoOutputReplacesTheInputUnderAnyName)
 
     Flow.Registry.Add<SbSegyExport>();
     for (const int code : {SbSeismicFile::Info.Code, SbSegyExport::Info.Code}) {
-        for (const QString& name : QStringList{"in.sgy", Path("in.sgy"), "../Seismic/in.sgy", "symbolic.sgy", "hard.sgy",
-                                               "../Elsewhere/in.sgy", "in.segy", "in", "linkedindex.sgy"}) {
+        for (const QString& name :
+             QStringList{"in.sgy", Path("in.sgy"), "../Seismic/in.sgy", "symbolic.sgy", "hard.sgy",
+                         "../Elsewhere/in.sgy", "in.segy", "in", "linkedindex.sgy"}) {
             SCOPED_TRACE(name.toStdString());
             Read("in.sgy").Then(code, {{"FileName", name}});
             ExpectFailsAndChangesNothing(Clash);
@@ -62,7 +63,10 @@ TEST_F(DataSafety, NoOutputReplacesTheInputUnderAnyName)
 
 TEST_F(DataSafety, NoOutputReplacesALinkedDatasetOrAnotherOutput)
 {
-    Read("in.sgy").Then(Probe::Code).Link<SbSeismicFile>({{"FileName", "old.sgy"}}).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    Read("in.sgy")
+        .Then(Probe::Code)
+        .Link<SbSeismicFile>({{"FileName", "old.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "old.sgy"}});
     ExpectFailsAndChangesNothing(Clash);
 
     for (const bool appends : {false, true}) {
@@ -82,16 +86,19 @@ TEST_F(DataSafety, NoOutputReplacesAFieldFileThatIsRead)
     ExpectFailsAndChangesNothing(Clash);
 
     NewFlow().Then<SbSegyFieldFiles>(folder).Then<SbSegyFieldFilesExport>(folder);
-    Flow.Set(SbSegyFieldFilesExport::Info.Code, {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
+    Flow.Set(SbSegyFieldFilesExport::Info.Code,
+             {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
     ExpectFailsAndChangesNothing(Clash);
 }
 
 TEST_F(DataSafety, AStepThatRefusesToStartTouchesNothing)
 {
-    Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"UserConfirmOverwriteOutput", true}, {"DoNotOutput", true}});
+    Read("in.sgy").Then<SbSeismicFile>(
+        {{"FileName", "old.sgy"}, {"UserConfirmOverwriteOutput", true}, {"DoNotOutput", true}});
     ExpectFailsAndChangesNothing("already exists. It will not be overwritten (deleted) ");
 
-    Read("in.sgy", {{"LimitPrimary", true}, {"MinPrimary", 50}, {"DoNotOutput", true}}).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    Read("in.sgy", {{"LimitPrimary", true}, {"MinPrimary", 50}, {"DoNotOutput", true}})
+        .Then<SbSeismicFile>({{"FileName", "old.sgy"}});
     ExpectFailsAndChangesNothing("no records being input");
 
     Read("in.sgy").Then<SbSegyExport>({{"FileName", "old.sgy"}, {"FormatName", "missing.xml"}});
@@ -104,9 +111,11 @@ TEST_F(DataSafety, AStepThatRefusesToStartTouchesNothing)
 TEST_F(DataSafety, DoNotOutputDeletesOnlyAnEarlierOutput)
 {
     const auto before = Snapshot();
-    Read("in.sgy", {{"DoNotOutput", true}}).Then<SbSeismicFile>({{"FileName", "in.sgy"}, {"DoNotOutput", true}});
+    Read("in.sgy", {{"DoNotOutput", true}})
+        .Then<SbSeismicFile>({{"FileName", "in.sgy"}, {"DoNotOutput", true}});
     EXPECT_TRUE(RunJob(2).Completed());
-    Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"DoNotOutput", true}, {"AppendOutput", true}});
+    Read("in.sgy").Then<SbSeismicFile>(
+        {{"FileName", "old.sgy"}, {"DoNotOutput", true}, {"AppendOutput", true}});
     EXPECT_TRUE(RunJob(2).Completed());
     EXPECT_TRUE(Snapshot() == before);
 
@@ -165,9 +174,10 @@ TEST_F(DataSafety, AFailedWriteFailsAJobThatIsBeingStopped)
 TEST_F(DataSafety, NoIndexStaysBesideOtherData)
 {
     const auto before = Snapshot();
-    const std::pair<int, Settings> withoutIndex[] = {{1317, {{"DoNotWriteIndex", true}}},
-                                                     {1317, {{"DoNotWriteIndex", true}, {"AppendOutput", true}}},
-                                                     {1315, {{"CreateIndexFile", false}}}};
+    const std::pair<int, Settings> withoutIndex[] = {
+        {1317, {{"DoNotWriteIndex", true}}},
+        {1317, {{"DoNotWriteIndex", true}, {"AppendOutput", true}}},
+        {1315, {{"CreateIndexFile", false}}}};
     Flow.Registry.Add<SbSegyExport>();
     for (const auto& [code, settings] : withoutIndex) {
         for (const QString& name : before.keys())

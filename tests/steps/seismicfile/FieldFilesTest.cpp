@@ -5,10 +5,13 @@ namespace {
 
 const Settings FieldFolder = {{"Directory", "$$PROJECT$$/Field"}};
 
-void WriteShot(const FileJob& job, const QString& name, int samples, double value, const QByteArray& text = {})
+void WriteShot(const FileJob& job, const QString& name, int samples, double value,
+               const QByteArray& text = {})
 {
     QDir(job.Path("")).mkpath("Field");
-    SegyioFile{.Text = text, .Traces = {{.Words = {{SEGY_TR_FIELD_RECORD, 7}}, .Samples = std::vector(samples, value)}}}.Write(job.Path("Field/" + name));
+    SegyioFile{.Text = text,
+               .Traces = {{.Words = {{SEGY_TR_FIELD_RECORD, 7}}, .Samples = std::vector(samples, value)}}}
+        .Write(job.Path("Field/" + name));
 }
 
 } // namespace
@@ -22,12 +25,16 @@ TEST(FieldFiles, GoOutByNumberAndComeBackInOrder)
 
     FileJob job;
     QDir(job.Path("")).mkpath("Field");
-    job.Input(shots).Then<SbSegyFieldFilesExport>(FieldFolder).Set(1325, {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
-    EXPECT_THAT(RequireCompleted(job.Run()).Console, HasSubstr("SEGY Field Files export complete for: FieldData.sgy\n"));
+    job.Input(shots)
+        .Then<SbSegyFieldFilesExport>(FieldFolder)
+        .Set(1325, {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
+    EXPECT_THAT(RequireCompleted(job.Run()).Console,
+                HasSubstr("SEGY Field Files export complete for: FieldData.sgy\n"));
     EXPECT_EQ(QDir(job.Path("Field")).entryList(QDir::Files).join(' '),
               "FieldData_1.sgy FieldData_2.sgy FieldData_3.sgy FieldData_4.sgy FieldData_5.sgy");
 
-    const Settings byFirstFile = {{"SelectInputDirectory", false}, {"SelectFirstInput", true}, {"FileName", "Field/FieldData_3.sgy"}};
+    const Settings byFirstFile = {
+        {"SelectInputDirectory", false}, {"SelectFirstInput", true}, {"FileName", "Field/FieldData_3.sgy"}};
     for (const Settings& settings : {FieldFolder, byFirstFile}) {
         job.NewFlow().Then<SbSegyFieldFiles>(settings);
         const JobOutput output = RequireCompleted(job.Collect(4));
@@ -43,7 +50,8 @@ TEST(FieldFiles, GoOutByNumberAndComeBackInOrder)
 TEST(FieldFiles, TheExportWarnsOnceOfNamesThatRepeatAndNeedsItsFolder)
 {
     FileJob job;
-    job.Input(FileJob::Gathers(3, 1).Change([](SeismicTrace& trace) { trace.Header.ReceiverLocation = 1234567; }))
+    job.Input(FileJob::Gathers(3, 1).Change(
+                  [](SeismicTrace& trace) { trace.Header.ReceiverLocation = 1234567; }))
         .Then<SbSegyFieldFilesExport>({{"Directory", "$$PROJECT$$"}});
     RequireCompleted(job.Run());
     EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
@@ -72,7 +80,8 @@ TEST(FieldFiles, TakeTheFirstFilesLengthAndSuffix)
     EXPECT_THAT(output.Samples(0), ElementsAre(1, 1, 1));
     EXPECT_THAT(output.Samples(1), ElementsAre(2, 2, 0));
     EXPECT_THAT(output.Samples(2), ElementsAre(3, 3, 3));
-    for (const char* warning : {"Samples per trace is variable.", "other suffixes", "padded with zeros", "is more than"})
+    for (const char* warning :
+         {"Samples per trace is variable.", "other suffixes", "padded with zeros", "is more than"})
         EXPECT_EQ(job.Console.Warnings().filter(warning).size(), 1) << warning;
 
     WriteFileBytes(job.Path("Field/c.sgy"), "cut short");
@@ -87,7 +96,9 @@ TEST(FieldFiles, StampNumbersFromTheNameAndTheTextHeader)
     WriteShot(job, "FFID_01234.sgy", 3, 1, "C 3 LINE   K11025");
     WriteShot(job, "L3_S45.sgy", 3, 1, "C 2 K11025");
     WriteShot(job, "shot12A.sgy", 3, 1, "C 3 LINE NONE");
-    job.NewFlow().Then<SbSegyFieldFiles>(FieldFolder).Set(1322, {{"SetFFIDFromFilename", true}, {"SetLineNumberFromHeader", true}});
+    job.NewFlow()
+        .Then<SbSegyFieldFiles>(FieldFolder)
+        .Set(1322, {{"SetFFIDFromFilename", true}, {"SetLineNumberFromHeader", true}});
     const JobOutput output = RequireCompleted(job.Collect(2));
 
     for (int record = 0; const auto& [fieldFile, line] : {std::pair(1234, 11025), {0, 1}, {12, 0}}) {
@@ -95,7 +106,8 @@ TEST(FieldFiles, StampNumbersFromTheNameAndTheTextHeader)
         EXPECT_EQ(std::tuple(header.FieldFile, header.SourceLocation, header.SourceLine, header.ReceiverLine),
                   std::tuple(fieldFile, float(fieldFile), line, line));
     }
-    EXPECT_THAT(output.Console, HasSubstr("Processing file FFID_01234.sgy Line number 11025 first trace FFID 1234 "));
+    EXPECT_THAT(output.Console,
+                HasSubstr("Processing file FFID_01234.sgy Line number 11025 first trace FFID 1234 "));
 }
 
 TEST(FieldFiles, OnlyTheWrittenDirectoryHasTheToken)

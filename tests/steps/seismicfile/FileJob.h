@@ -29,8 +29,9 @@ struct FileJob : TestJob
     /// Every sample of a trace is 100 times its field file plus its channel.
     static TestData Gathers(int records, int traces)
     {
-        TestData data = MakeGathers({.Records = records, .Traces = traces, .Samples = Samples},
-                                    [](const TraceHeaderValues& header, double) { return 100 * header.FieldFile + header.Channel; });
+        TestData data = MakeGathers(
+            {.Records = records, .Traces = traces, .Samples = Samples},
+            [](const TraceHeaderValues& header, double) { return 100 * header.FieldFile + header.Channel; });
         data.Description.SampleFormatCode = SampleFormat::IeeeFloat;
         return data;
     }

@@ -9,7 +9,8 @@ namespace {
 // 20 shots of 6 channels, with samples that both IBM and IEEE floats hold exactly.
 SegyioFile IbmShots()
 {
-    SegyioFile file{.Format = SEGY_IBM_FLOAT_4_BYTE, .IntervalMicroseconds = 2500, .Text = "C 1 CLIENT NORTH"};
+    SegyioFile file{
+        .Format = SEGY_IBM_FLOAT_4_BYTE, .IntervalMicroseconds = 2500, .Text = "C 1 CLIENT NORTH"};
     for (int shot = 1; shot <= 20; ++shot) {
         for (int channel = 1; channel <= 6; ++channel) {
             SegyioTrace& trace = file.Traces.emplace_back();
@@ -27,7 +28,10 @@ SegyioFile IbmShots()
     return file;
 }
 
-const Settings ByShot = {{"FileName", "shots.sgy"}, {"PrimarySortKey", FieldFile}, {"SecondarySortKey", Channel}, {"Dimension", 3}};
+const Settings ByShot = {{"FileName", "shots.sgy"},
+                         {"PrimarySortKey", FieldFile},
+                         {"SecondarySortKey", Channel},
+                         {"Dimension", 3}};
 
 } // namespace
 
@@ -80,7 +84,10 @@ TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
     ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Client.xml")).Write(format, ""));
 
     job.Input(FileJob::Gathers(2, 3))
-        .Then<SbSegyExport>({{"FileName", "shots.sgy"}, {"FormatName", "Client.xml"}, {"ItsTextHeader", "C 1 OURS"}, {"CreateIndexFile", false}});
+        .Then<SbSegyExport>({{"FileName", "shots.sgy"},
+                             {"FormatName", "Client.xml"},
+                             {"ItsTextHeader", "C 1 OURS"},
+                             {"CreateIndexFile", false}});
     EXPECT_THAT(RequireCompleted(job.Run()).Console, Not(HasSubstr("Index file complete")));
     const SegyioFile exported = SegyioFile::Read(job.Path("shots.sgy"));
     EXPECT_EQ(exported.Format, SEGY_IBM_FLOAT_4_BYTE);

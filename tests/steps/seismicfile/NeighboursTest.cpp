@@ -121,7 +121,10 @@ TEST(LinkedDataset, ServesEveryWorkerItsOwnRecord)
     job.Save("other.sgy", FileJob::Gathers(40, 1));
     job.Input(FileJob::Gathers(30, 2))
         .Then<Swapper>()
-        .Link<SbSeismicFile>({{"FileName", "other.sgy"}, {"LimitSecondary", true}, {"MinSecondary", 11}, {"MaxSecondary", 40}});
+        .Link<SbSeismicFile>({{"FileName", "other.sgy"},
+                              {"LimitSecondary", true},
+                              {"MinSecondary", 11},
+                              {"MaxSecondary", 40}});
     EXPECT_EQ(FirstSamples(RequireCompleted(job.Run(8))), FirstSamples(FileJob::Gathers(30, 1)));
     EXPECT_EQ(job.Console.Messages().count("checked"), 1);
 
@@ -132,7 +135,10 @@ TEST(LinkedDataset, ServesEveryWorkerItsOwnRecord)
 TEST(LinkedDataset, FailsTheJobWhenItCannotServe)
 {
     FileJob job;
-    job.Input(FileJob::Gathers(3, 1)).Then<Swapper>().Link<SbSeismicFile>({{"FileName", "other.sgy"}}).Named("Pilots");
+    job.Input(FileJob::Gathers(3, 1))
+        .Then<Swapper>()
+        .Link<SbSeismicFile>({{"FileName", "other.sgy"}})
+        .Named("Pilots");
     const auto expectFailure = [&](const char* message) {
         const JobOutput output = job.Run(2);
         EXPECT_TRUE(output.Failed());
@@ -152,7 +158,9 @@ TEST(FollowingFile, EndsUpWithTheResultAlone)
 {
     for (const bool late : {false, true}) {
         FileJob job;
-        job.Input(FileJob::Gathers(9, 2)).Then<Summarizer>({{"Late", late}}).Then<SbSeismicFile>({{"FileName", "result.sgy"}});
+        job.Input(FileJob::Gathers(9, 2))
+            .Then<Summarizer>({{"Late", late}})
+            .Then<SbSeismicFile>({{"FileName", "result.sgy"}});
         RequireCompleted(job.Run(4));
         const TestData result = job.Load("result.sgy");
         EXPECT_THAT(TraceCounts(result), ElementsAre(2));

@@ -17,8 +17,11 @@ TestData Grid()
 
 Settings Limit(const QString& level, int minimum, int maximum, int interval = 1, int groupSize = 1)
 {
-    return {{"Limit" + level, true}, {"Min" + level, minimum}, {"Max" + level, maximum},
-            {level + "Interval", interval}, {level + "GroupSize", groupSize}};
+    return {{"Limit" + level, true},
+            {"Min" + level, minimum},
+            {"Max" + level, maximum},
+            {level + "Interval", interval},
+            {level + "GroupSize", groupSize}};
 }
 
 Settings operator+(Settings first, const Settings& second)
@@ -29,7 +32,10 @@ Settings operator+(Settings first, const Settings& second)
 
 Settings SortedBy(RecordFlag flag, TraceHeaderKey primary, TraceHeaderKey secondary = None)
 {
-    return {{"OverrideSort", true}, {"PrimarySortKey", primary}, {"SecondarySortKey", secondary}, {"RecordKey", flag}};
+    return {{"OverrideSort", true},
+            {"PrimarySortKey", primary},
+            {"SecondarySortKey", secondary},
+            {"RecordKey", flag}};
 }
 
 QStringList NamesOf(const KajStep& step)
@@ -62,9 +68,12 @@ TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
         {"no trace", Limit("Tertiary", 5, 6), 81, 0},
         {"groups apart", groupsOfThree, 81, 2},
         {"3 x 3 supergathers", groupsOfThree + joined, 9, 18},
-        {"no supergathers without a limit", joined + Settings{{"PrimaryInterval", 3}, {"PrimaryGroupSize", 3}}, 81, 2},
-        {"crosslines, of odd lines", SortedBy(RecordFlag::OnPrimary, CmpLocation, CmpLine) + Limit("Secondary", 1, 9, 2), 9, 10},
-        {"single traces", SortedBy(RecordFlag::OnEachTrace, CmpLine, Offset) + Limit("Secondary", 0, 0), 81, 1},
+        {"no supergathers without a limit",
+         joined + Settings{{"PrimaryInterval", 3}, {"PrimaryGroupSize", 3}}, 81, 2},
+        {"crosslines, of odd lines",
+         SortedBy(RecordFlag::OnPrimary, CmpLocation, CmpLine) + Limit("Secondary", 1, 9, 2), 9, 10},
+        {"single traces", SortedBy(RecordFlag::OnEachTrace, CmpLine, Offset) + Limit("Secondary", 0, 0), 81,
+         1},
         {"one record", SortedBy(RecordFlag::OnLastTrace, CmpLine) + Limit("Primary", 4, 5), 1, 36},
     };
 
@@ -105,13 +114,15 @@ TEST(SeismicFile, AnOutputHasTheIncomingOrderDescriptionAndKeys)
     input.Trace(1, 1).Header.Kill();
 
     FileJob job;
-    job.Input(input).Then<SbSeismicFile>({{"FileName", "out.sgy"}, {"IndexAzimuth", true}, {"PrimarySortKey", Channel}});
+    job.Input(input).Then<SbSeismicFile>(
+        {{"FileName", "out.sgy"}, {"IndexAzimuth", true}, {"PrimarySortKey", Channel}});
     RequireCompleted(job.Run(2));
     const TestData written = job.Load("out.sgy");
     const DatasetDescription& description = written.Description;
     EXPECT_THAT(TraceCounts(written), ElementsAre(3, 2, 3));
     EXPECT_TRUE(description.SortKeys == input.Description.SortKeys);
-    EXPECT_TRUE(description.Stacked && description.Kind == DatasetKind::Semblance && description.AxisCount == 7);
+    EXPECT_TRUE(description.Stacked && description.Kind == DatasetKind::Semblance &&
+                description.AxisCount == 7);
     EXPECT_TRUE(description.HeaderKeys.Contains(Azimuth) && description.HeaderKeys.Contains(CmpEasting));
 
     job.Flow.Set(1317, {{"DropDeadTraces", false}});
@@ -147,13 +158,17 @@ TEST(SeismicFile, AppendingKeepsTheOldOrderAndKeys)
     FileJob job;
     job.Save("all.sgy", old);
     WriteFileBytes(job.Path("all.indxbak"), "of four traces");
-    const Settings appending = {{"FileName", "all.sgy"}, {"AppendOutput", true}, {"UserConfirmOverwriteOutput", true}, {"IndexAzimuth", true}};
+    const Settings appending = {{"FileName", "all.sgy"},
+                                {"AppendOutput", true},
+                                {"UserConfirmOverwriteOutput", true},
+                                {"IndexAzimuth", true}};
     job.Input(more).Then<SbSeismicFile>(appending);
     RequireCompleted(job.Run(2));
 
     const TestData all = job.Load("all.sgy");
     EXPECT_THAT(FirstSamples(all), ElementsAre(101, 201, 301, 102, 202, 302));
-    EXPECT_TRUE(all.Description.HeaderKeys.Contains(SourceEasting) && all.Description.HeaderKeys.Contains(Azimuth));
+    EXPECT_TRUE(all.Description.HeaderKeys.Contains(SourceEasting) &&
+                all.Description.HeaderKeys.Contains(Azimuth));
     EXPECT_FALSE(job.Exists("all.indxbak"));
 
     job.Read("all.sgy").Then<SbSeismicFile>(appending);
@@ -188,13 +203,19 @@ TEST(SeismicFile, FlowsHoldTheParametersInTheirOrder)
     const QStringList file = NamesOf(SbSeismicFile()), import = NamesOf(SbSegyImport());
     ASSERT_EQ(file.size(), 75);
     ASSERT_EQ(import.size(), 71);
-    EXPECT_EQ(file.mid(0, 8).join(' '),
-              "FileName PrimarySortKey LimitPrimary MinPrimary MaxPrimary PrimaryInterval PrimaryGroupSize SecondarySortKey");
-    EXPECT_EQ(QStringList({file[25], file[46], file[47], file[61]}).join(' '), "RecordKey IndexGatherIndex IndexSliceNumber IndexAttribute");
-    EXPECT_EQ(QStringList({import[27], import[42], import[43], import[57]}).join(' '), "RecordKey GatherIndex IndexFrequency IndexVelocity");
+    EXPECT_EQ(
+        file.mid(0, 8).join(' '),
+        "FileName PrimarySortKey LimitPrimary MinPrimary MaxPrimary PrimaryInterval PrimaryGroupSize SecondarySortKey");
+    EXPECT_EQ(QStringList({file[25], file[46], file[47], file[61]}).join(' '),
+              "RecordKey IndexGatherIndex IndexSliceNumber IndexAttribute");
+    EXPECT_EQ(QStringList({import[27], import[42], import[43], import[57]}).join(' '),
+              "RecordKey GatherIndex IndexFrequency IndexVelocity");
 
     SbSegyImport step;
-    step.SetParameters({{"FileName", "a.b/line.sgy"}, {"IndexFieldFile", false}, {"IndexFrequency", true}, {"IndexVelocity", false}});
+    step.SetParameters({{"FileName", "a.b/line.sgy"},
+                        {"IndexFieldFile", false},
+                        {"IndexFrequency", true},
+                        {"IndexVelocity", false}});
     EXPECT_TRUE(step.IndexKeys == TraceHeaderKeyMap{Attribute});
     EXPECT_EQ(step.GetLabel(), "line.sgy");
 }

@@ -20,8 +20,12 @@ Settings Rows(const std::vector<std::array<Range, 3>>& rows)
     Settings settings = {{"NumberOfRows", int(rows.size())}};
     for (int number = 1; const auto& row : rows) {
         for (int level = 0; const Range& range : row) {
-            const auto name = [&](const char* part) { return QString(SortLevelNames[level]) + part + QString::number(number); };
-            settings.insert(settings.end(), {{name("Header"), range.Key}, {name("RangeStart"), range.Start}, {name("RangeStop"), range.Stop}});
+            const auto name = [&](const char* part) {
+                return QString(SortLevelNames[level]) + part + QString::number(number);
+            };
+            settings.insert(settings.end(), {{name("Header"), range.Key},
+                                             {name("RangeStart"), range.Start},
+                                             {name("RangeStop"), range.Stop}});
             ++level;
         }
         ++number;
@@ -34,7 +38,9 @@ std::vector<double> LiveTraces(const Settings& rows)
     JobOutput output = RunStep<SbSelectTraces>(FileJob::Gathers(3, 3), rows);
     EXPECT_THAT(TraceCounts(output), ElementsAre(3, 3, 3));
     for (SeismicRecord& record : output.Records)
-        record.RemoveTracesIf([](const SeismicTrace& trace) { return trace.Header.TraceType == 34 && trace.Header.UserDefined6 == 34; });
+        record.RemoveTracesIf([](const SeismicTrace& trace) {
+            return trace.Header.TraceType == 34 && trace.Header.UserDefined6 == 34;
+        });
     return FirstSamples(output);
 }
 
@@ -45,22 +51,31 @@ TEST(SelectTraces, KeepsTheTracesForWhichSomeRowHolds)
     EXPECT_THAT(LiveTraces(Rows({})), ElementsAre());
     EXPECT_THAT(LiveTraces(Rows({{{{}, {Channel, 1, 3}}}, {{{FieldFile, 3, 1}}}})), ElementsAre());
     EXPECT_THAT(LiveTraces(Rows({{{{FieldFile, 1.5, 2}}}})), ElementsAre(201, 202, 203));
-    EXPECT_THAT(LiveTraces(Rows({{{{FieldFile, 1, 2}, {}, {Offset, 100, 100}}}, {{{Channel, 3, 3}, {FieldFile, 3, 9}}}})),
+    EXPECT_THAT(LiveTraces(Rows(
+                    {{{{FieldFile, 1, 2}, {}, {Offset, 100, 100}}}, {{{Channel, 3, 3}, {FieldFile, 3, 9}}}})),
                 ElementsAre(102, 202, 303));
-    EXPECT_THAT(TryStep<SbSelectTraces>(FileJob::Gathers(1, 1), {{"NumberOfRows", 1}}).Console, HasSubstr("the flow gives fewer"));
+    EXPECT_THAT(TryStep<SbSelectTraces>(FileJob::Gathers(1, 1), {{"NumberOfRows", 1}}).Console,
+                HasSubstr("the flow gives fewer"));
 }
 
 TEST(SelectTraces, WritesRowByRowAndKeepsFractions)
 {
     SbSelectTraces step;
-    step.SetParameters({{"NumberOfRows", 2}, {"PrimaryHeader12", 10}, {"PrimaryRangeStart", 2.5}, {"PrimaryHeader", 1}, {"PrimaryRangeStart1", -3}});
+    step.SetParameters({{"NumberOfRows", 2},
+                        {"PrimaryHeader12", 10},
+                        {"PrimaryRangeStart", 2.5},
+                        {"PrimaryHeader", 1},
+                        {"PrimaryRangeStart1", -3}});
     StepParameterList parameters;
     step.GetParameters(parameters);
 
     QStringList written;
     for (const StepParameter& parameter : parameters)
-        written << parameter.Name + (parameter.Type == ParameterType::Integer ? "=" : "~") + parameter.Value.toString();
-    EXPECT_EQ(written.join(' '), "NumberOfRows=2 PrimaryHeader1=10 PrimaryRangeStart1~2.5 PrimaryHeader2=1 PrimaryRangeStart2=-3");
+        written << parameter.Name + (parameter.Type == ParameterType::Integer ? "=" : "~") +
+                       parameter.Value.toString();
+    EXPECT_EQ(
+        written.join(' '),
+        "NumberOfRows=2 PrimaryHeader1=10 PrimaryRangeStart1~2.5 PrimaryHeader2=1 PrimaryRangeStart2=-3");
 }
 
 TEST(SelectTraces, TheDialogEditsAndImportsRows)
@@ -94,7 +109,8 @@ TEST(SelectTraces, TheDialogEditsAndImportsRows)
                           SavePicture(dialog.Window(), "select-traces");
                           dialog.Click(button);
                       });
-        EXPECT_THAT(job.Console.ErrorText(), HasSubstr("missing.txt does not exist at the specified location"));
+        EXPECT_THAT(job.Console.ErrorText(),
+                    HasSubstr("missing.txt does not exist at the specified location"));
         if (button == QString("Cancel")) {
             EXPECT_EQ(step.NumberOfRows, 0);
             continue;
