@@ -162,7 +162,7 @@ void SegyAnalysis::InitTraceRanges()
         for (const auto& [end, trace] :
              {std::pair{"First", 1}, {"Last", std::min(TracesAtFirst, traceCount)}}) {
             const QString name = QString(pattern).arg(end);
-            // A number too large to be typed could not stand for "up to the last trace".
+            // That one takes any number, and its slot makes a larger one the last trace.
             if (name != "LastDisplayTrace")
                 Widget<QSpinBox>(name).setMaximum(traceCount);
             SetValue(name, trace);

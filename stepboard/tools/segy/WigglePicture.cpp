@@ -196,7 +196,7 @@ void WigglePainter::Annotate()
     QPainter painter(&m_image);
     painter.setPen(Qt::black);
     QFont font("Times", LabelPointSize);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting); // One bit a pixel has no greys to smooth with.
     painter.setFont(font);
     DrawTimeLines(painter);
     DrawTimeLabels(painter);
