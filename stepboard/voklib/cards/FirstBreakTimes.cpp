@@ -160,10 +160,10 @@ std::vector<SeismicPick> FirstBreakTimes::NeighbourPicksAtTrace(const SeismicRec
     return picks;
 }
 
-TimeWindow FirstBreakTimes::WindowAtOffset(int function, double offset) const
+OutlineWindow FirstBreakTimes::WindowAtOffset(int function, double offset) const
 {
     const auto plotted = [](const SeismicPick& pick) { return QPointF(pick.Offset, pick.Time); };
-    return CrossOutline(FunctionRows(function), plotted, offset).value_or(TimeWindow());
+    return CrossOutline(FunctionRows(function), plotted, offset).value_or(OutlineWindow());
 }
 
 std::optional<float> FirstBreakTimes::PickTimeInFunction(int function, double offset) const

@@ -31,7 +31,7 @@ public:
 
     /// Linear in offset; nothing more than half a per cent beyond the function's first or last pick.
     std::optional<float> PickTimeInFunction(int function, double offset) const;
-    TimeWindow WindowAtOffset(int function, double offset) const;
+    OutlineWindow WindowAtOffset(int function, double offset) const;
     /// A row for each trace that the function covers.
     std::vector<SeismicPick> PicksFromFunction(const SeismicRecord& record, int function) const;
     /// A row for each trace that has an estimate: from the functions on either side in a dataset of

@@ -136,10 +136,10 @@ float MuteCard::TimeAtOffset(int function, double offset) const
     return static_cast<float>(std::lerp(below->Time, above->Time, share));
 }
 
-TimeWindow MuteCard::WindowAtOffset(int function, double offset) const
+OutlineWindow MuteCard::WindowAtOffset(int function, double offset) const
 {
     const auto plotted = [](const SeismicPick& corner) { return QPointF(corner.X(), corner.Y()); };
-    return CrossOutline(FunctionRows(function), plotted, offset).value_or(TimeWindow());
+    return CrossOutline(FunctionRows(function), plotted, offset).value_or(OutlineWindow());
 }
 
 float MuteCard::InterpolateTime(const SeismicPick& probe, const FunctionWeights& weights) const
@@ -148,7 +148,7 @@ float MuteCard::InterpolateTime(const SeismicPick& probe, const FunctionWeights&
         weights.Blend([&](int function) { return TimeAtOffset(function, probe.Offset); }));
 }
 
-TimeWindow MuteCard::InterpolateWindow(const SeismicPick& probe) const
+OutlineWindow MuteCard::InterpolateWindow(const SeismicPick& probe) const
 {
     return BlendWindows(BracketingWeights(GetFunctionIndex(), probe.Key1, probe.Key2),
                         [&](int function) { return WindowAtOffset(function, probe.Offset); });
@@ -160,12 +160,12 @@ float MuteCard::MuteTimeAtTrace(const SeismicTrace& trace, int dimension) const
     return InterpolateTime(probe, WeightsAt(probe, dimension));
 }
 
-TimeWindow MuteCard::MuteWindowAtTrace(const SeismicTrace& trace) const
+OutlineWindow MuteCard::MuteWindowAtTrace(const SeismicTrace& trace) const
 {
     return InterpolateWindow({trace, SortKeys(), CardType()});
 }
 
-TimeWindow MuteCard::FkMuteAtTrace(const SeismicRecord& record, int traceIndex, float wavenumber) const
+OutlineWindow MuteCard::FkMuteAtTrace(const SeismicRecord& record, int traceIndex, float wavenumber) const
 {
     if (record.IsEmpty())
         return {};

@@ -14,14 +14,14 @@ public:
     /// In milliseconds; 0 for a card without functions. `dimension` is the survey's.
     float MuteTimeAtTrace(const SeismicTrace& trace, int dimension) const;
     /// 0 to 0 where the trace lies outside the outlines. Interpolated along the line in any survey.
-    TimeWindow MuteWindowAtTrace(const SeismicTrace& trace) const;
+    OutlineWindow MuteWindowAtTrace(const SeismicTrace& trace) const;
     /// The lowest and highest frequency at a wavenumber in cycles per metre. `traceIndex` is limited to
     /// the record's traces.
-    TimeWindow FkMuteAtTrace(const SeismicRecord& record, int traceIndex, float wavenumber) const;
+    OutlineWindow FkMuteAtTrace(const SeismicRecord& record, int traceIndex, float wavenumber) const;
 
     /// Linear between the picks in offset order, and level beyond the outermost.
     float TimeAtOffset(int function, double offset) const;
-    TimeWindow WindowAtOffset(int function, double offset) const;
+    OutlineWindow WindowAtOffset(int function, double offset) const;
 
     std::vector<SeismicPick> PicksAtTrace(const SeismicRecord& record) const override;
     /// A row for each trace, with its mute time; none for a record that has a function of its own.
@@ -39,7 +39,7 @@ protected:
 private:
     int PickKeyCount() const override;
     float InterpolateTime(const SeismicPick& probe, const FunctionWeights& weights) const;
-    TimeWindow InterpolateWindow(const SeismicPick& probe) const;
+    OutlineWindow InterpolateWindow(const SeismicPick& probe) const;
 };
 
 class EarlyMuteCard : public MuteCard

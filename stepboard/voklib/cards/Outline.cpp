@@ -14,8 +14,8 @@ double InSinglePrecision(double value) { return static_cast<float>(value); }
 
 } // namespace
 
-std::optional<TimeWindow> CrossOutline(std::span<const SeismicPick> corners,
-                                       QPointF (*pointOf)(const SeismicPick&), double x)
+std::optional<OutlineWindow> CrossOutline(std::span<const SeismicPick> corners,
+                                          QPointF (*pointOf)(const SeismicPick&), double x)
 {
     x = InSinglePrecision(x);
     ValueRange crossings;
@@ -37,5 +37,5 @@ std::optional<TimeWindow> CrossOutline(std::span<const SeismicPick> corners,
 
     if (crossings.IsEmpty())
         return std::nullopt;
-    return TimeWindow{static_cast<float>(crossings.Minimum), static_cast<float>(crossings.Maximum)};
+    return OutlineWindow{static_cast<float>(crossings.Minimum), static_cast<float>(crossings.Maximum)};
 }

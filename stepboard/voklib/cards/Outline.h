@@ -10,27 +10,27 @@
 #include <span>
 
 /// Times in milliseconds; for an FK mute, frequencies.
-struct TimeWindow
+struct OutlineWindow
 {
     float Top = 0;
     float Bottom = 0;
 
-    bool operator==(const TimeWindow&) const = default;
+    bool operator==(const OutlineWindow&) const = default;
 };
 
 /// The lowest and the highest y, from 0 to 100000, at which the vertical line at `x` meets the outline
 /// through the corners. An edge on that line counts with both its ends. Values of x are compared in
 /// single precision, as traces hold them.
-std::optional<TimeWindow> CrossOutline(std::span<const SeismicPick> corners,
-                                       QPointF (*pointOf)(const SeismicPick&), double x);
+std::optional<OutlineWindow> CrossOutline(std::span<const SeismicPick> corners,
+                                          QPointF (*pointOf)(const SeismicPick&), double x);
 
 /// The weighted sum of `windowOf(function)`.
-TimeWindow BlendWindows(const FunctionWeights& weights, auto windowOf)
+OutlineWindow BlendWindows(const FunctionWeights& weights, auto windowOf)
 {
     double top = 0;
     double bottom = 0;
     for (const auto& [function, weight] : weights) {
-        const TimeWindow window = windowOf(function);
+        const OutlineWindow window = windowOf(function);
         top += weight * window.Top;
         bottom += weight * window.Bottom;
     }

@@ -28,18 +28,18 @@ WindowDefinition::WindowDefinition(VokConsole* console, QString fileName, CardCo
     : OutlineCard(console, std::move(fileName), WindowKind(), std::move(layout), WindowShape::Rectangle)
 {}
 
-TimeWindow WindowDefinition::WindowAtTrace(const SeismicTrace& trace) const
+OutlineWindow WindowDefinition::WindowAtTrace(const SeismicTrace& trace) const
 {
     return InterpolateWindow({trace, SortKeys(), CardType()});
 }
 
-TimeWindow WindowDefinition::InterpolateWindow(const SeismicPick& probe) const
+OutlineWindow WindowDefinition::InterpolateWindow(const SeismicPick& probe) const
 {
     return BlendWindows(BracketingWeights(GetFunctionIndex(), probe.Key1, probe.Key2),
                         [&](int function) { return WindowAtOffset(function, probe.Offset); });
 }
 
-TimeWindow WindowDefinition::WindowAtOffset(int function, double offset) const
+OutlineWindow WindowDefinition::WindowAtOffset(int function, double offset) const
 {
     const std::span<const SeismicPick> corners = FunctionRows(function);
     if (corners.size() != CornerCount)
@@ -47,8 +47,8 @@ TimeWindow WindowDefinition::WindowAtOffset(int function, double offset) const
     const auto folded = [](const SeismicPick& corner) {
         return QPointF(std::abs(corner.Offset), corner.Time);
     };
-    const std::optional<TimeWindow> window = CrossOutline(corners, folded, std::abs(offset));
-    return window ? TimeWindow{window->Top + TimeNudge, window->Bottom + TimeNudge} : TimeWindow();
+    const std::optional<OutlineWindow> window = CrossOutline(corners, folded, std::abs(offset));
+    return window ? OutlineWindow{window->Top + TimeNudge, window->Bottom + TimeNudge} : OutlineWindow();
 }
 
 bool WindowDefinition::ReplaceFunction(std::vector<SeismicPick> corners)

@@ -13,10 +13,10 @@ public:
                      CardColumnLayout layout = CardColumnLayout().SetWindowDefaults());
 
     /// Interpolated along the line, in any survey. 0 to 0 stands for no window.
-    TimeWindow WindowAtTrace(const SeismicTrace& trace) const;
-    TimeWindow InterpolateWindow(const SeismicPick& probe) const;
+    OutlineWindow WindowAtTrace(const SeismicTrace& trace) const;
+    OutlineWindow InterpolateWindow(const SeismicPick& probe) const;
     /// 0 to 0 outside the corners' offsets, and for a function that has not four corners.
-    TimeWindow WindowAtOffset(int function, double offset) const;
+    OutlineWindow WindowAtOffset(int function, double offset) const;
 
     /// Replaces, one for one, the corners of the function with the keys of the first of `corners`, or adds
     /// that function. Writes the file.

@@ -118,7 +118,7 @@ TEST_F(Mutes, ASurgicalWindowIsWhereTheOutlineIsCrossed)
         {10, 200, 0, 0},        {15, 604.8F, 300, 600},
     };
     for (const auto& [location, offset, top, bottom] : cases) {
-        const TimeWindow window = card.MuteWindowAtTrace(TraceAt(1, location, offset));
+        const OutlineWindow window = card.MuteWindowAtTrace(TraceAt(1, location, offset));
         EXPECT_NEAR(window.Top, top, 1e-3) << offset;
         EXPECT_NEAR(window.Bottom, bottom, 1e-3) << offset;
     }
@@ -131,8 +131,8 @@ TEST_F(Mutes, AnFkMuteHoldsFrequenciesInItsTimeColumn)
     EXPECT_FALSE(SurgicalMuteCard(&console, path).Load());
     FKMuteCard card(&console, path);
     ASSERT_TRUE(card.Load());
-    EXPECT_EQ(card.FkMuteAtTrace(RecordAt(1, 1, {9}), 50, 0.0625F), (TimeWindow{16.25F, 36.25F}));
-    EXPECT_EQ(card.FkMuteAtTrace({}, 0, 0), TimeWindow());
+    EXPECT_EQ(card.FkMuteAtTrace(RecordAt(1, 1, {9}), 50, 0.0625F), (OutlineWindow{16.25F, 36.25F}));
+    EXPECT_EQ(card.FkMuteAtTrace({}, 0, 0), OutlineWindow());
     EXPECT_EQ(card.YAxisLimits(), (ValueRange{0, 60}));
 
     AuxiliaryModel& model = *card.ShowCurrentFunction();

@@ -43,7 +43,7 @@ TEST_F(Windows, InterpolateAtAbsoluteOffsets)
         {900, 500, 200, 500},  {150, 50, 0, 0},
     };
     for (const auto& [location, offset, top, bottom] : cases) {
-        const TimeWindow window = card.WindowAtTrace(TraceAt(1, location, offset));
+        const OutlineWindow window = card.WindowAtTrace(TraceAt(1, location, offset));
         EXPECT_NEAR(window.Top, top, 1e-3) << location << ' ' << offset;
         EXPECT_NEAR(window.Bottom, bottom, 1e-3) << location << ' ' << offset;
     }
@@ -65,7 +65,7 @@ TEST_F(Windows, CornersAreFoundByBothCoordinates)
     ASSERT_TRUE(card.ReplacePick(PickAt(card, 1, 100, 120, 100), PickAt(card, 1, 100, 120, 350)));
     EXPECT_FALSE(card.DeletePick(PickAt(card, 1, 100, 120, 100)));
     ASSERT_TRUE(card.DeletePick(PickAt(card, 1, 200, -120, 500)));
-    EXPECT_EQ(card.WindowAtOffset(1, 1000), TimeWindow());
+    EXPECT_EQ(card.WindowAtOffset(1, 1000), OutlineWindow());
     ASSERT_TRUE(card.AddPick(PickAt(card, 1, 200, -120, 500)));
     EXPECT_THAT(ValuesOf(card, &SeismicPick::Time), ElementsAre(350, 100, 300, 300, 200, 200, 500, 500));
 
