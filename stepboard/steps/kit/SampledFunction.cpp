@@ -1,0 +1,29 @@
+#include "steps/kit/SampledFunction.h"
+
+#include "steps/kit/PortWarnings.h"
+
+bool SampledFunction::Initialize(SbProcessingStep& step, const AuxiliaryPort& port, float constant,
+                                 int dimension, const QString& noFile)
+{
+    WarnIfUnlinked(step, port);
+    if (!m_card.Load(step, port, {.NoFile = noFile}))
+        return false;
+    WarnIfEmpty(step, port, m_card.Get());
+
+    m_dimension = dimension;
+    m_sampling = {VelocityKind::Rms, step.SampleInterval()};
+    m_location.reset();
+    m_values.assign(step.SamplesPerTrace(), constant);
+    return true;
+}
+
+bool SampledFunction::MoveTo(const SeismicTrace& trace)
+{
+    const VelocityLocation location = m_card ? m_card->LocationOf(trace, m_dimension) : VelocityLocation();
+    if (location == m_location)
+        return false;
+    m_location = location;
+    if (m_card)
+        m_card->FunctionAtKeys(location, m_sampling, m_values);
+    return true;
+}

@@ -1,0 +1,35 @@
+// The RMS velocity, eta or gamma at each sample of a trace: from the card behind a port, or without one a
+// constant. The card is asked only when the location changes.
+//
+//     if (m_velocity.MoveTo(trace))
+//         m_times.set_velocities(m_velocity.Values());
+#pragma once
+
+#include "steps/kit/LinkedCard.h"
+#include "voklib/cards/VelocityFunction.h"
+
+#include <optional>
+
+class SampledFunction
+{
+public:
+    static AuxiliaryPort VelocityPort() { return AuxiliaryPort::Card("Velocity Function", 319); }
+    static AuxiliaryPort EtaPort() { return AuxiliaryPort::Card("Eta Function", 211); }
+
+    /// In InitializeJob. `dimension` is the one in which the card is asked. Warns of a port without a link
+    /// and of a card without functions; false when the card does not load.
+    bool Initialize(SbProcessingStep& step, const AuxiliaryPort& port, float constant, int dimension,
+                    const QString& noFile = CardLink::NoFile);
+
+    bool IsConstant() const { return !m_card; }
+    /// True for the first trace, and whenever the values have changed.
+    bool MoveTo(const SeismicTrace& trace);
+    std::span<const float> Values() const { return m_values; }
+
+private:
+    LinkedCard<VelocityFunction> m_card;
+    int m_dimension = 0;
+    VelocitySampling m_sampling;
+    std::optional<VelocityLocation> m_location;
+    std::vector<float> m_values;
+};
