@@ -4,6 +4,12 @@
 
 bool FollowingFile::Find(SbProcessingStep& step)
 {
+    return FindIfAny(step) &&
+           (m_output || step.Refuse("a seismic file must follow this step, to take its result"));
+}
+
+bool FollowingFile::FindIfAny(SbProcessingStep& step)
+{
     const SegmentRun& segment = *step.RunningSegment();
     m_output = nullptr;
     for (size_t position = 0; position < segment.Steps.size() && !m_output; ++position) {
@@ -11,8 +17,6 @@ bool FollowingFile::Find(SbProcessingStep& step)
         if (source && segment.Steps[*source]->GetProcessIndex() == step.GetProcessIndex())
             m_output = dynamic_cast<ReplaceableOutput*>(segment.Steps[position]);
     }
-    if (!m_output)
-        return step.Refuse("a seismic file must follow this step, to take its result");
-    return !m_output->KeepsEarlierRecords() ||
+    return !m_output || !m_output->KeepsEarlierRecords() ||
            step.Refuse("its result replaces the seismic file that follows, which is set to be appended to");
 }

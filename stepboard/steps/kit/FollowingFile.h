@@ -35,6 +35,9 @@ class FollowingFile
 public:
     /// False, with the job failed, unless `step` feeds a file step whose file may be replaced.
     bool Find(SbProcessingStep& step);
+    /// For a step that can do without: no file step is no failure, and leaves this object false.
+    bool FindIfAny(SbProcessingStep& step);
+    explicit operator bool() const { return m_output != nullptr; }
 
     /// The file then holds just these records, indexed by the description's header keys and sort keys. The
     /// traces have the description's sample count. A failure fails the job.

@@ -1,0 +1,71 @@
+#include "steps/kit/SurveyBinGrid.h"
+
+#include "project/SurveyRecord.h"
+
+#include <cmath>
+
+namespace {
+
+/// Across a 2-D line, so wide that all its traces fall into one row of bins.
+constexpr double WidthOfALine = 1000;
+
+double WithSignOf(double direction, double spacing)
+{
+    const float magnitude = std::abs(static_cast<float>(spacing));
+    return direction < 0 ? -magnitude : magnitude;
+}
+
+bool IsBinSize(double size) { return IsDefinedDouble(size) && std::abs(static_cast<float>(size)) > 0; }
+
+BinPosition PositionOf(QPointF point, const BinGrid& grid)
+{
+    return ConvertToBinGrid(point.x(), point.y(), grid);
+}
+
+} // namespace
+
+BinGrid OrientBinGrid(BinGrid grid, const GridCorners& corners)
+{
+    const QPointF along = corners.AlongLocations - corners.Origin;
+    const QPointF across = corners.AcrossLines - corners.Origin;
+    const double length = std::hypot(along.x(), along.y());
+
+    // The rotation stays within a quarter turn of north. A grid that runs south has a negative spacing.
+    grid.OriginEasting = corners.Origin.x();
+    grid.OriginNorthing = corners.Origin.y();
+    grid.Sine = length == 0 ? 0 : (along.y() < 0 ? along.x() : -along.x()) / length;
+    grid.Cosine = std::cos(static_cast<float>(std::asin(grid.Sine)));
+
+    constexpr double sameEasting = 0.001;
+    const double side = std::abs(across.x()) < sameEasting ? -across.y() * along.x() : across.x();
+    grid.LocationSpacing = WithSignOf(along.y(), grid.LocationSpacing);
+    grid.LineSpacing = WithSignOf(side, grid.LineSpacing);
+
+    if (PositionOf(corners.AlongLocations, grid).Location < grid.FirstLocation)
+        grid.LocationSpacing = -grid.LocationSpacing;
+    if (PositionOf(corners.AcrossLines, grid).Line < grid.FirstLine)
+        grid.LineSpacing = -grid.LineSpacing;
+    return grid;
+}
+
+std::optional<BinGrid> SurveyBinGrid(const SurveyRecord& survey, SurveyType dimension)
+{
+    const bool isLine = dimension == SurveyType::TwoD;
+    const BinGrid grid{.LineSpacing = isLine ? WidthOfALine : survey.CrosslineBinSize,
+                       .LocationSpacing = isLine ? survey.MidpointDimension : survey.InlineBinSize,
+                       .FirstLine = survey.FirstInline,
+                       .FirstLocation = survey.FirstCrossline,
+                       .LineIncrement = survey.InlineIncrement,
+                       .LocationIncrement = static_cast<float>(survey.CrosslineIncrement)};
+    if ((!isLine && dimension != SurveyType::ThreeD) || !IsBinSize(grid.LineSpacing) ||
+        !IsBinSize(grid.LocationSpacing))
+        return std::nullopt;
+
+    if (isLine) {
+        const QPointF start(survey.StartLineEasting, survey.StartLineNorthing);
+        return OrientBinGrid(grid, {start, {survey.EndLineEasting, survey.EndLineNorthing}, start});
+    }
+    return OrientBinGrid(grid, {{survey.OriginEasting, survey.OriginNorthing},
+                                {survey.CornerTwoEasting, survey.CornerTwoNorthing},
+                                {survey.CornerThreeEasting, survey.CornerThreeNorthing}});
+}

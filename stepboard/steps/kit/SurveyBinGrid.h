@@ -1,0 +1,28 @@
+// Lays out a bin grid from its corners, or from the project's survey. ConvertToBinGrid then gives the line
+// and location of any point on the map.
+#pragma once
+
+#include "project/ProjectCodes.h"
+#include "voklib/seismic/BinGrid.h"
+
+#include <QPointF>
+
+#include <optional>
+
+struct SurveyRecord;
+
+/// Eastings and northings.
+struct GridCorners
+{
+    QPointF Origin;
+    QPointF AlongLocations; ///< Location numbers grow towards this corner.
+    QPointF AcrossLines;    ///< Line numbers grow towards the side on which this one lies.
+};
+
+/// `grid` comes with its numbering and the magnitudes of its spacings. It gets its origin and rotation, and
+/// the signs of the spacings.
+BinGrid OrientBinGrid(BinGrid grid, const GridCorners& corners);
+
+/// Along the line of a 2-D survey, or over the area of a 3-D one. Nothing for any other survey, and for one
+/// without a bin size.
+std::optional<BinGrid> SurveyBinGrid(const SurveyRecord& survey, SurveyType dimension);
