@@ -29,6 +29,7 @@ enum class DatasetKind : qint32 {
     FrequencySlices = 42,
     ConstantVelocityMigration = 43,
     Vsp = 61,
+    InterceptGradient = 91,
     MaskModel = 97,
 };
 

@@ -1,0 +1,73 @@
+#include "steps/amplitude/SbAmpEqual.h"
+
+#include "numerics/VecArithmetic.h"
+#include "numerics/VecMath.h"
+#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/TimeWindow.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbAmpEqual::Info{
+    .Code = 101,
+    .Title = "Amplitude Equalization",
+    .Help = "AmplitudeAdjustmentSteps.html#AmplitudeEqualization",
+    .Summary = "Scales each trace or record to a given RMS amplitude in a time window, and clips it.",
+    .MultiThread = true,
+};
+
+void SbAmpEqual::Describe(ParameterTable& table)
+{
+    table.Add("WindowStart", WindowStart, "start of the window that is measured, ms");
+    table.Add("WindowLength", WindowLength, "length of the window, ms");
+    table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to");
+    table.Add("Clipping", Clipping, "largest magnitude of the output");
+    table.Add("Method", Method, "0 one factor for each trace, 1 one for each record");
+    table.Add("ApplyMoveout", ApplyMoveout, "delay the window by the signed offset over MoveoutVelocity");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second");
+}
+
+bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_windowSamples = SamplesIn(WindowLength, SampleInterval());
+    if (m_windowSamples < 1)
+        return Refuse(QString("a window of %1 ms holds no samples").arg(WindowLength));
+    return !ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity);
+}
+
+bool SbAmpEqual::ProcessRecord()
+{
+    const float recordRms = Method == Scope::Record ? RecordRms() : 0;
+    return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples, const SeismicTrace& trace) {
+        if (trace.IsDead()) {
+            std::ranges::fill(samples, 0.0F);
+            return;
+        }
+        const float rms = Method == Scope::Record
+                              ? recordRms
+                              : static_cast<float>(std::sqrt(WindowPower(samples, trace.Header)));
+        numerics::vec_scale(samples, rms == 0 ? RmsLevel : FiniteOrZero(RmsLevel / rms), samples);
+        numerics::vec_clip(samples, -Clipping, Clipping, samples);
+    });
+}
+
+// The mean square. A window that reaches beyond the trace is moved into it.
+double SbAmpEqual::WindowPower(std::span<const float> samples, const TraceHeaderValues& header) const
+{
+    const float delay = ApplyMoveout ? LinearMoveoutTime(header.Offset, MoveoutVelocity) : 0;
+    const int start = SamplesIn(WindowStart + delay - header.StartTime, SampleInterval());
+    return MeanSquare(TimeWindow::MovedIntoTrace(start, m_windowSamples, SamplesPerTrace()).Of(samples));
+}
+
+// Over the windows of the live traces. If all are silent, their powers count as summing to 1.
+float SbAmpEqual::RecordRms()
+{
+    double power = 0;
+    int liveTraces = 0;
+    MapTraces<float>(DeadTraces::Skip, [&](std::span<float> samples, const SeismicTrace& trace) {
+        power += WindowPower(samples, trace.Header);
+        ++liveTraces;
+    });
+    return static_cast<float>(std::sqrt((power == 0 ? 1 : power) / std::max(liveTraces, 1)));
+}

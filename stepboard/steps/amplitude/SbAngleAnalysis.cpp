@@ -1,0 +1,61 @@
+#include "steps/amplitude/SbAngleAnalysis.h"
+
+#include "numerics/Moveout.h"
+#include "steps/amplitude/Amplitudes.h"
+
+#include <algorithm>
+#include <cmath>
+
+void SbAngleAnalysis::DescribeAngles(ParameterTable& table, bool usesRange)
+{
+    constexpr const char* unused = "has no effect";
+    table.Add("RayMethod", RayMethod, "0 straight, 1 curved, 2 perturbed; has no effect");
+    table.Add("FitType", FitType, "0 polynomial, 1 spline; has no effect");
+    table.Add("MinAngle", MinAngle, usesRange ? "smallest angle that enters the fit, degrees" : unused);
+    table.Add("MaxAngle", MaxAngle, usesRange ? "largest angle that enters the fit, degrees" : unused);
+    table.Add("UseFileVelocity", VelocityPort, "take the velocities from the linked card");
+    table.Add("UseSeismicVelocity", UseSeismicVelocity, unused);
+    table.Add("UseConstantVelocity", UseConstantVelocity, "enables the constant in the dialog");
+    table.Add("ConstantVelocity", ConstantVelocity, "used whenever there is no card; offset units a second");
+    table.Add("VelocityScalar", VelocityScalar, unused);
+}
+
+bool SbAngleAnalysis::InitializeAngles()
+{
+    if (InputData().Dimension == 0)
+        return Fail("Input data is dimensionless. Correct and re-submit");
+    if (!m_rmsVelocity.Initialize(
+            *this, VelocityPort, ConstantVelocity, InputData().Dimension,
+            "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit.") ||
+        (m_rmsVelocity.IsConstant() && !IsPositive("ConstantVelocity", ConstantVelocity)))
+        return false;
+
+    m_times = numerics::WorkArray<float>(SamplesPerTrace());
+    for (int sample = 0; sample < SamplesPerTrace(); ++sample)
+        m_times[sample] = static_cast<float>(sample) * (SampleInterval() / 1000);
+    m_intervalVelocities = numerics::WorkArray<float>(SamplesPerTrace());
+    m_angles = numerics::WorkArray<float>(SamplesPerTrace());
+    return true;
+}
+
+void SbAngleAnalysis::PrepareVelocities()
+{
+    if (m_rmsVelocity.MoveTo(Input()[0]))
+        numerics::dix_interval_velocity(m_rmsVelocity.Values(), m_times, m_intervalVelocities);
+}
+
+// The sine is the slope of the moveout hyperbola times the interval velocity.
+std::span<const float> SbAngleAnalysis::ComputeIncidenceAngles(const SeismicTrace& trace)
+{
+    const float offset = std::abs(trace.Header.Offset);
+    const std::span<const float> rmsVelocities = m_rmsVelocity.Values();
+    const std::span<float> angles = m_angles;
+    for (int sample = 0; sample < std::ssize(angles); ++sample) {
+        const float squaredVelocity = rmsVelocities[sample] * rmsVelocities[sample];
+        const float arrival =
+            std::sqrt(m_times[sample] * m_times[sample] + offset * offset / squaredVelocity);
+        const float sine = offset / arrival * (m_intervalVelocities[sample] / squaredVelocity);
+        angles[sample] = FiniteOrZero(std::asin(std::min(sine, 1.0F)));
+    }
+    return angles;
+}

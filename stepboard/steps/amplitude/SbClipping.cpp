@@ -1,0 +1,26 @@
+#include "steps/amplitude/SbClipping.h"
+
+#include "numerics/VecMath.h"
+
+const StepInfo SbClipping::Info{
+    .Code = 107,
+    .Title = "Clipping",
+    .Help = "AmplitudeAdjustmentSteps.html#Bandwidth",
+    .Summary = "Limits every sample to a lower and an upper value.",
+    .MultiThread = true,
+};
+
+void SbClipping::Describe(ParameterTable& table)
+{
+    table.Add("LowerValue", LowerValue, "replaces the samples below it; tested first");
+    table.Add("UpperValue", UpperValue, "replaces the samples above it");
+}
+
+bool SbClipping::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
+
+bool SbClipping::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+        numerics::vec_clip(samples, LowerValue, UpperValue, samples);
+    });
+}

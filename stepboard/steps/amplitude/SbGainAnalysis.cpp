@@ -1,0 +1,21 @@
+#include "steps/amplitude/SbGainAnalysis.h"
+
+bool SbGainAnalysis::CheckConnections(QString& message) const
+{
+    return HasPrimaryInput() || SbProcessingStep::CheckConnections(message);
+}
+
+void SbGainAnalysis::DescribeWindow(ParameterTable& table, bool isUsed)
+{
+    constexpr const char* unused = "has no effect";
+    table.Add("UseWindowDefinition", UseWindowDefinition, unused);
+    table.Add("UseFixedWindow", UseFixedWindow, unused);
+    table.Add("WindowStart", WindowStart, isUsed ? "start of the design window, ms" : unused);
+    table.Add("WindowStop", WindowStop, isUsed ? "end of the design window, ms" : unused);
+    table.Add("ApplyLMO", ApplyLMO,
+              isUsed ? "delay the window by the signed offset over MoveoutVelocity" : unused);
+    table.Add("MoveoutVelocity", MoveoutVelocity, isUsed ? "offset units a second" : unused);
+    table.Add("LimitOffset", LimitOffset, unused);
+    table.Add("MinimumOffset", MinimumOffset, unused);
+    table.Add("MaximumOffset", MaximumOffset, unused);
+}

@@ -1,0 +1,68 @@
+// Measures each trace's RMS amplitude in a design window, splits the amplitudes of the whole job into source,
+// receiver, structure and offset terms, and writes the cards with which SbApplyGain levels them. The records
+// pass on unchanged.
+#pragma once
+
+#include "numerics/WorkArray.h"
+#include "steps/amplitude/GainDecomposition.h"
+#include "steps/amplitude/GainPorts.h"
+#include "steps/amplitude/SbGainAnalysis.h"
+#include "voklib/cards/GainCorrection.h"
+#include "voklib/cards/OffsetGainCorrection.h"
+#include "voklib/seismic/BinGrid.h"
+
+#include <map>
+#include <optional>
+
+class SbSCGainCorrections : public SbGainAnalysis
+{
+public:
+    static const StepInfo Info;
+
+    int ComputeLogAmplitude = 1;
+    float RmsToleranceLevel = 0.2F;
+    ByTermKind<bool> Compute{{true, true, true, true}};
+    AuxiliaryPort SourcePort = GainPorts::InUse(GainPorts::Source("Source Gains"));
+    AuxiliaryPort ReceiverPort = GainPorts::InUse(GainPorts::Receiver("Receiver Gains"));
+    AuxiliaryPort OffsetPort = GainPorts::Offset("Offset Gains");
+    bool RemoveLinearTrend = false;
+
+    SbSCGainCorrections() : SbGainAnalysis(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void FinalizeJob() override;
+    void EditParameters() override;
+
+private:
+    /// A source or receiver as the headers number it. All stations in one bin share a term.
+    struct Station
+    {
+        TermKey Term;
+        double Easting = 0;
+        double Northing = 0;
+        bool IsMeasured = false; ///< Its term and position are those of a trace that was.
+    };
+    using StationMap = std::map<std::pair<int, int>, Station>; ///< By line and location.
+
+    void Describe(ParameterTable& table) override;
+    bool SetUpBinGrid();
+
+    std::optional<float> MeasureAmplitude(const SeismicTrace& trace);
+    ByTermKind<TermKey> TermKeys(const TraceHeaderValues& header) const;
+    void NoteStation(TermKind kind, const TraceHeaderValues& header, TermKey term, bool isMeasured);
+
+    double GainOf(const SurfaceConsistentTerm& term) const;
+    std::vector<CorrectionRecord> StationGains(TermKind kind) const;
+    bool WriteSourceGains() { return WriteCard(m_sourceCard, StationGains(TermKind::Source)); }
+    bool WriteReceiverGains() { return WriteCard(m_receiverCard, StationGains(TermKind::Receiver)); }
+    bool WriteOffsetGains();
+
+    OutputCard<GainCorrection> m_sourceCard, m_receiverCard;
+    OutputCard<OffsetGainCorrection> m_offsetCard;
+    BinGrid m_grid;
+    float m_offsetBinWidth = 0;
+    numerics::WorkArray<float> m_samples;
+    GainDecomposition m_decomposition;
+    ByTermKind<StationMap> m_stations;
+};

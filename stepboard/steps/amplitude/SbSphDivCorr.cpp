@@ -1,0 +1,72 @@
+#include "steps/amplitude/SbSphDivCorr.h"
+
+#include "numerics/VecArithmetic.h"
+#include "numerics/VecMath.h"
+#include "steps/amplitude/Amplitudes.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbSphDivCorr::Info{
+    .Code = 111,
+    .Title = "Spherical Divergence Correction",
+    .Help = "AmplitudeAdjustmentSteps.html#SphericalDivergence",
+    .Summary = "Multiplies the traces by a gain that grows with a power of time.",
+    .MultiThread = true,
+};
+
+void SbSphDivCorr::Describe(ParameterTable& table)
+{
+    table.Add("TimeMultiplier", TimeMultiplier, "the gain at the first sample");
+    table.Add("TimeExponent", TimeExponent, "power of 1 + t, with t in seconds");
+    table.Add("VelocityMultiplier", VelocityMultiplier, "has no effect");
+    table.Add("VelocityExponent", VelocityExponent, "has no effect");
+    table.Add("UseVelocityFile", VelocityPort,
+              "offer a port for a velocity card, which is read but not used");
+    table.Add("DoInverse", DoInverse, "use the reciprocal of the gain");
+    table.Add("UseNormalization", UseNormalization, "scale the gain curve to an RMS of 1");
+}
+
+bool SbSphDivCorr::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!CheckVelocityCard())
+        return false;
+    MakeGainCurve();
+    return std::ranges::all_of(m_gain, [](float gain) { return std::isfinite(gain); }) ||
+           Refuse("the gain grows beyond what a sample can hold");
+}
+
+// A linked card counts whether the port is in use or not.
+bool SbSphDivCorr::CheckVelocityCard()
+{
+    AuxiliaryPort port = VelocityPort;
+    port.InUse = true;
+    LinkedCard<VelocityFunction> card;
+    if (!card.Load(*this, port))
+        return false;
+    if (card)
+        WarnOnce(QString("%1: the linked velocities are not used.  Only the time correction is applied.")
+                     .arg(GetName()));
+    return true;
+}
+
+void SbSphDivCorr::MakeGainCurve()
+{
+    const float secondsPerSample = SampleInterval() / 1000;
+    m_gain = numerics::WorkArray<float>(SamplesPerTrace());
+    for (int sample = 0; sample < SamplesPerTrace(); ++sample)
+        m_gain[sample] = 1 + static_cast<float>(sample) * secondsPerSample;
+
+    numerics::vec_scaled_pow(m_gain, TimeMultiplier, TimeExponent, m_gain);
+    if (DoInverse)
+        numerics::vec_reciprocal_guarded(m_gain, m_gain);
+    if (const float rms = RmsAmplitude(m_gain); UseNormalization && rms != 0)
+        numerics::vec_scale(m_gain, 1 / rms, m_gain);
+}
+
+bool SbSphDivCorr::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+        numerics::vec_multiply(samples, m_gain, samples);
+    });
+}

@@ -1,0 +1,113 @@
+#include "steps/amplitude/SbWinTrace.h"
+
+#include "numerics/LinearInterpolation.h"
+#include "numerics/Reductions.h"
+#include "numerics/VecArithmetic.h"
+#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Units.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Accepts a name in which both words stand on their own between digits.
+std::function<bool(const QString&)> WordsAmongDigits(const QString& first, const QString& second)
+{
+    return [=](const QString& name) {
+        const QStringList words = name.split(QRegularExpression("[0-9]"));
+        return words.contains(first) && words.contains(second);
+    };
+}
+
+} // namespace
+
+const StepInfo SbWinTrace::Info{
+    .Code = 116,
+    .Title = "Windowed Trace",
+    .Help = "AmplitudeAdjustmentSteps.html#WindowedTraceBalance",
+    .Summary = "Brings each time window of a trace to its own reference level.",
+    .MultiThread = true,
+};
+
+void SbWinTrace::Describe(ParameterTable& table)
+{
+    table.Add("Windows", Windows, "number of windows");
+    table.Add("ReferenceType", ReferenceType, "0 RMS amplitude, 1 mean absolute amplitude");
+    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms")
+        .Matching(WordsAmongDigits("Window", "Start"));
+    table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
+        .Matching(WordsAmongDigits("Window", "Length"));
+    table.AddRows("Reference%1Level", ReferenceLevels, "amplitude that the window is brought to")
+        .Matching(WordsAmongDigits("Reference", "Level"));
+}
+
+bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!HasRows("Windows", Windows, WindowStarts, WindowLengths, ReferenceLevels))
+        return false;
+
+    for (int row = 0; row < Windows; ++row) {
+        if (!IsAtLeast(QString("Window%1Length").arg(row + 1), WindowLengths[row], 0))
+            return false;
+        AddWindow(WindowStarts[row], WindowLengths[row], ReferenceLevels[row]);
+    }
+    m_gain = numerics::WorkArray<double>(SamplesPerTrace());
+    return true;
+}
+
+// The window is cut off at the end of the trace, and left out if that leaves nothing.
+void SbWinTrace::AddWindow(float start, float length, float level)
+{
+    start = std::max(start, 0.0F);
+    length = std::min(length, std::trunc(InputData().RecordLength()) - start);
+    if (length <= 0)
+        return;
+
+    const int first = std::min(SamplesIn(start, SampleInterval()), SamplesPerTrace() - 1);
+    const int end = std::min(numerics::truncate_to(length / SampleInterval() + static_cast<float>(first)),
+                             SamplesPerTrace());
+    m_windows.push_back(
+        {.Samples = {first, std::max(end - first, 1)}, .Centre = (first + end) / 2, .Level = level});
+}
+
+bool SbWinTrace::ProcessRecord()
+{
+    if (m_windows.empty() || (ReferenceType != Measure::Rms && ReferenceType != Measure::MeanMagnitude))
+        return true;
+    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) {
+        ComputeGain(samples);
+        numerics::vec_multiply_d(samples, m_gain, samples);
+    });
+}
+
+// A silent window has the gain 1.
+double SbWinTrace::WindowGain(const Window& window, std::span<const double> samples) const
+{
+    const std::span<const double> part = window.Samples.Of(samples);
+    const int count = window.Samples.Length;
+    const auto amplitude = static_cast<float>(ReferenceType == Measure::Rms
+                                                  ? std::sqrt(numerics::vec_sum_squares_d(part) / count)
+                                                  : numerics::vec_sum_abs_d(part) / count);
+    return amplitude == 0 ? 1 : FiniteOrZero(window.Level / amplitude);
+}
+
+// The windows need not be in order: a later stretch of the curve replaces an earlier one.
+void SbWinTrace::ComputeGain(std::span<const double> samples)
+{
+    int centre = m_windows.front().Centre;
+    double gain = WindowGain(m_windows.front(), samples);
+    std::fill_n(m_gain.begin(), centre, gain);
+    for (const Window& next : std::span(m_windows).subspan(1)) {
+        const double nextGain = WindowGain(next, samples);
+        if (const int distance = next.Centre - centre; distance > 0)
+            numerics::interp_nodes_d(std::array{0, distance}, std::array{gain, nextGain},
+                                     m_gain.span().subspan(centre, distance));
+        centre = next.Centre;
+        gain = nextGain;
+    }
+    std::fill(m_gain.begin() + centre, m_gain.end(), gain);
+}

@@ -1,0 +1,43 @@
+// Brings each time window of a trace to a reference level of its own. The gain runs linearly from the centre
+// of one window to the next.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/TimeWindow.h"
+
+class SbWinTrace : public SbProcessingStep
+{
+public:
+    enum class Measure { Rms = 0, MeanMagnitude = 1 };
+
+    static const StepInfo Info;
+
+    int Windows = 3;
+    Measure ReferenceType = Measure::Rms;
+    std::vector<float> WindowStarts{0, 500, 1000};
+    std::vector<float> WindowLengths{500, 500, 500};
+    std::vector<float> ReferenceLevels{5000, 5000, 5000};
+
+    SbWinTrace() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    struct Window
+    {
+        TimeWindow Samples;
+        int Centre = 0;
+        float Level = 0;
+    };
+
+    void Describe(ParameterTable& table) override;
+    void AddWindow(float start, float length, float level);
+    double WindowGain(const Window& window, std::span<const double> samples) const;
+    void ComputeGain(std::span<const double> samples);
+
+    std::vector<Window> m_windows;
+    numerics::WorkArray<double> m_gain;
+};

@@ -1,0 +1,69 @@
+#include "steps/amplitude/SbWindowedAGC.h"
+
+#include "numerics/LinearInterpolation.h"
+#include "numerics/Reductions.h"
+#include "numerics/VecArithmetic.h"
+#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+
+const StepInfo SbWindowedAGC::Info{
+    .Code = 115,
+    .Title = "Windowed AGC",
+    .Help = "AmplitudeAdjustmentSteps.html#WindowedAGC",
+    .Summary = "Raises every time window of a trace to the RMS amplitude of its strongest.",
+    .MultiThread = true,
+};
+
+void SbWindowedAGC::Describe(ParameterTable& table)
+{
+    table.Add("NumberOfWindows", NumberOfWindows, "the list ends early at a window of fewer than 2 samples");
+    table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
+    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms").Matching({"Start"});
+    table.AddRows("Window%1Length", WindowLengths, "length of the window, ms").Matching({"Length"});
+}
+
+bool SbWindowedAGC::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
+        return false;
+
+    for (int row = 0; row < NumberOfWindows; ++row) {
+        const TimeWindow window =
+            TimeWindow::CutToTrace(std::max(SamplesIn(WindowStarts[row], SampleInterval()), 0),
+                                   SamplesIn(WindowLengths[row], SampleInterval()), SamplesPerTrace());
+        if (window.Length < 2)
+            break;
+        m_windows.push_back(window);
+    }
+
+    const auto centreOf = [](const TimeWindow& window) { return window.Start + window.Length / 2; };
+    std::ranges::stable_sort(m_windows, {}, centreOf);
+    std::ranges::transform(m_windows, std::back_inserter(m_centres), centreOf);
+    m_windowGains.resize(m_windows.size());
+    m_gain = numerics::WorkArray<float>(SamplesPerTrace());
+    m_gain.fill(1); // Without windows it stays so.
+    return true;
+}
+
+bool SbWindowedAGC::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+        ComputeGain(samples);
+        if (OutputGainFunctions)
+            std::ranges::copy(m_gain, samples.begin());
+        else
+            numerics::vec_multiply(samples, m_gain, samples);
+    });
+}
+
+void SbWindowedAGC::ComputeGain(std::span<const float> samples)
+{
+    std::ranges::transform(m_windows, m_windowGains.begin(),
+                           [samples](const TimeWindow& window) { return RmsAmplitude(window.Of(samples)); });
+    const float strongest = numerics::vec_max(m_windowGains);
+    for (float& value : m_windowGains)
+        value = FiniteOrZero(strongest / value);
+    numerics::interp_nodes(m_centres, m_windowGains, m_gain);
+}

@@ -1,0 +1,121 @@
+// The steps that balance traces in time windows.
+#include "AmplitudeTestData.h"
+#include "steps/amplitude/SbAmpEqual.h"
+#include "steps/amplitude/SbWinTrace.h"
+#include "steps/amplitude/SbWindowedAGC.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// Two seconds at 4 ms, in four steps of half a second.
+TestData Staircase(std::array<double, 4> levels)
+{
+    return MakeGathers({.SampleInterval = 4},
+                       [=](auto&, double time) { return levels.at(size_t(time / 500)); });
+}
+
+} // namespace
+
+TEST(WindowedAgc, TheGainRunsLinearlyBetweenTheCentresInAnyOrder)
+{
+    const TestData input = Staircase({2, -2, 1, -1});
+    for (const int first : {0, 1000}) {
+        Settings settings{{"NumberOfWindows", 2},
+                          {"Window1Start", first},
+                          {"Window2Start", 1000 - first},
+                          {"Window2Length", 1000}};
+        EXPECT_EQ(RunStep<SbWindowedAGC>(input, settings).Samples()[499], -2);
+
+        settings.push_back({"OutputGainFunctions", true});
+        const std::vector<double> gain = RunStep<SbWindowedAGC>(input, settings).Samples();
+        EXPECT_THAT((std::array{gain[0], gain[125], gain[250], gain[375], gain[499]}),
+                    ElementsAre(1, 1, 1.5, 2, 2));
+    }
+}
+
+TEST(WindowedAgc, AWindowOutsideTheTraceEndsTheListAndNoWindowMeansNoGain)
+{
+    const Settings settings{{"NumberOfWindows", 3}, {"OutputGainFunctions", true}, {"Window1Start", 3000},
+                            {"Window2Start", 0},    {"Window2Length", 500},        {"Window3Start", 500},
+                            {"Window3Length", 500}};
+    EXPECT_THAT(RunStep<SbWindowedAGC>(Staircase({1, 2, 3, 4}), settings).Samples(), Each(1));
+    EXPECT_THAT(RunStep<SbWindowedAGC>(Staircase({0, 0, 3, 4})).Samples(), Each(0));
+    EXPECT_THAT(TryStep<SbWindowedAGC>(Ones(), {{"NumberOfWindows", 2}}).Console,
+                HasSubstr("NumberOfWindows is 2"));
+}
+
+TEST(AmplitudeEqualization, EachTraceOrTheRecordReachesTheLevel)
+{
+    TestData input = Levels({.Traces = 3}, [](auto& header) { return header.Channel == 1 ? 1 : -3; });
+    input.Trace(0, 2).Header.TraceType = DeadTraceType;
+
+    const JobOutput byTrace = RunStep<SbAmpEqual>(input);
+    EXPECT_THAT(byTrace.Samples(0, 1), Each(DoubleNear(-20000, 0.01)));
+    EXPECT_THAT(byTrace.Samples(0, 2), Each(0));
+
+    const JobOutput byRecord = RunStep<SbAmpEqual>(input, {{"Method", 1}, {"Clipping", 25000}});
+    EXPECT_THAT(byRecord.Samples(0, 0), Each(DoubleNear(20000 / std::sqrt(5), 0.01)));
+    EXPECT_THAT(byRecord.Samples(0, 1), Each(-25000));
+    EXPECT_THAT(byRecord.Samples(0, 2), Each(0));
+}
+
+TEST(AmplitudeEqualization, TheWindowFollowsOffsetAndStartTimeAndStaysInTheTrace)
+{
+    struct Case
+    {
+        float Offset, StartTime;
+        double MeasuredLevel;
+    };
+    for (const auto& [offset, startTime, level] :
+         {Case{0, 0, 2}, {3500, 0, 4}, {-7000, 0, 1}, {70000, 0, 0}, {3500, 1000, 1}}) {
+        TestData input = Staircase({1, 2, 4, 0});
+        input.Trace().Header.Offset = offset;
+        input.Trace().Header.StartTime = startTime;
+        const JobOutput output =
+            RunStep<SbAmpEqual>(input, {{"WindowStart", 500}, {"WindowLength", 500}, {"RmsLevel", 8}});
+        EXPECT_EQ(output.Samples()[0], level == 0 ? 8 : 8 / level) << offset;
+    }
+    EXPECT_THAT(TryStep<SbAmpEqual>(Ones(), {{"WindowLength", 1}}).Console, HasSubstr("holds no samples"));
+    EXPECT_THAT(TryStep<SbAmpEqual>(Ones(), {{"MoveoutVelocity", 0}}).Console, HasSubstr("must be above 0"));
+}
+
+TEST(WindowedTraceBalance, EachCentreGetsItsWindowsGain)
+{
+    const std::vector<double> output =
+        RunStep<SbWinTrace>(Staircase({1, -2, 0, 3}), {{"Reference2Level", 1000}}).Samples();
+    EXPECT_THAT((std::array{output[0], output[62], output[187], output[499]}),
+                ElementsAre(5000, 5000, -1000, 3));
+    EXPECT_NEAR(output[87], 5000 - 4500 * 25 / 125, 1e-9);
+
+    const TestData spike = MakeTraces({{4, 0, 0, 0}});
+    EXPECT_EQ(RunStep<SbWinTrace>(spike).Samples()[0], 10000);
+    EXPECT_EQ(RunStep<SbWinTrace>(spike, {{"ReferenceType", 1}, {"Window1Start", -50}}).Samples()[0], 20000);
+    EXPECT_EQ(RunStep<SbWinTrace>(spike, {{"ReferenceType", 2}}).Samples()[0], 4);
+}
+
+TEST(WindowedTraceBalance, WindowsOfNoLengthAreLeftOut)
+{
+    const TestData oneSecond = Ones({.Samples = 500, .SampleInterval = 2});
+    EXPECT_THAT(RunStep<SbWinTrace>(oneSecond).Samples(), Each(DoubleNear(5000, 1e-9)));
+    EXPECT_THAT(RunStep<SbWinTrace>(oneSecond, {{"Windows", 1}, {"Window1Length", 0}}).Samples(), Each(1));
+    EXPECT_THAT(TryStep<SbWinTrace>(oneSecond, {{"Windows", 4}}).Console, HasSubstr("Windows is 4"));
+}
+
+TEST(WindowedTraceBalanceDialog, AnAddedWindowFollowsTheLast)
+{
+    SbWinTrace step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("Windows", "4");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_THAT(step.WindowStarts, ElementsAre(0, 500, 1000, 1500));
+    EXPECT_THAT(step.ReferenceLevels, ElementsAre(5000, 5000, 5000, 5000));
+}

@@ -1,0 +1,283 @@
+// The steps that write gain cards.
+#include "AmplitudeTestData.h"
+#include "steps/amplitude/SbApplyGain.h"
+#include "steps/amplitude/SbOffsetAmplitudeCorrections.h"
+#include "steps/amplitude/SbSCGainCorrections.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/ProbeStep.h"
+#include "support/flow/SyntheticSurvey.h"
+#include "support/widgets/Driver.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::Pointwise;
+
+namespace {
+
+const Settings SourcesAlone{
+    {"ComputeReceiver", false}, {"ComputeStructure", false}, {"ComputeOffset", false}};
+
+Settings operator+(Settings settings, const Settings& more)
+{
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+/// Shots along the line, with constant traces.
+TestData Shots(int shots, int channels, const std::function<double(const TraceHeaderValues&)>& level)
+{
+    return SyntheticSurvey{.Shots = shots, .Channels = channels, .Reflectors = {}}.ShotGathers().Change(
+        [&](SeismicTrace& trace) { std::ranges::fill(trace.Samples(), level(trace.Header)); });
+}
+
+/// Six lines of six locations, 100 m apart.
+void DescribeArea(SurveyRecord& survey)
+{
+    survey.SurveyIsDefined = true;
+    survey.FirstInline = survey.FirstCrossline = 1;
+    survey.OriginEasting = survey.OriginNorthing = survey.CornerTwoEasting = survey.CornerThreeNorthing =
+        1000;
+    survey.CornerTwoNorthing = survey.CornerThreeEasting = 1500;
+    survey.InlineBinSize = survey.CrosslineBinSize = 100;
+}
+
+class GainJob : public TestJob
+{
+public:
+    explicit GainJob(SurveyType dimension = SurveyType::TwoD)
+        : TestJob(dimension, dimension == SurveyType::TwoD ? DescribeLine : DescribeArea)
+    {}
+
+    void LinkCards()
+    {
+        Flow.Link<SbSrcGainCorrection>({{"FileName", "sources.txt"}})
+            .Link<SbRcvGainCorrection>({{"FileName", "receivers.txt"}})
+            .Link<SbOffsetGainCorrection>({{"FileName", "offsets.txt"}})
+            .Named("Offset card");
+    }
+
+    template <class Step = SbSCGainCorrections>
+    JobOutput Analyse(const TestData& input, const Settings& settings = {})
+    {
+        Input(input).Then<Step>(settings);
+        LinkCards();
+        return Run();
+    }
+
+    std::vector<double> SourceGains()
+    {
+        GainCorrection card(&Console, Project.Path("Auxiliary/sources.txt"),
+                            GainCorrection::Stations::Sources);
+        EXPECT_TRUE(card.Load());
+        return ValuesOf(card, &SeismicPick::Static);
+    }
+
+    std::vector<double> OffsetColumn(PickField field)
+    {
+        OffsetGainCorrection card(&Console, Project.Path("Auxiliary/offsets.txt"));
+        EXPECT_TRUE(card.Load());
+        return ValuesOf(card, field);
+    }
+};
+
+/// A card holds two decimals.
+auto Near(const std::vector<double>& expected) { return Pointwise(DoubleNear(0.005), expected); }
+
+/// One record of sines with these offsets and amplitudes.
+TestData SinesAt(const std::vector<std::pair<float, double>>& traces)
+{
+    return MakeGathers(
+               {.Traces = int(traces.size()), .Samples = 240},
+               [&](auto& header, double time) { return traces[header.Channel - 1].second * Sine(time, 25); })
+        .Change([&](SeismicTrace& trace) { trace.Header.Offset = traces[trace.Header.Channel - 1].first; });
+}
+
+} // namespace
+
+TEST(SurfaceConsistentGains, TheCardsLevelAGridOfKnownFactors)
+{
+    constexpr int side = 6;
+    TestData input =
+        Levels({.Records = side * side, .Traces = side * side, .Samples = 20, .SampleInterval = 100},
+               [](auto& header) { return (1 + header.FieldFile % 5) * (1 + header.Channel % 7 / 2.0); });
+    input.Description.Dimension = 3;
+    input.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = (header.FieldFile - 1) / side;
+        header.SourceLocation = float((header.FieldFile - 1) % side);
+        header.ReceiverLine = (header.Channel - 1) / side;
+        header.ReceiverLocation = float((header.Channel - 1) % side);
+        header.SourceEasting = 1000 + 100 * header.SourceLine;
+        header.SourceNorthing = 1000 + 100 * header.SourceLocation;
+        header.ReceiverEasting = 1000 + 100 * header.ReceiverLine;
+        header.ReceiverNorthing = 1000 + 100 * header.ReceiverLocation;
+    });
+
+    GainJob job(SurveyType::ThreeD);
+    const JobOutput passed =
+        RequireCompleted(job.Analyse(input, {{"ComputeStructure", false}, {"ComputeOffset", false}}));
+    EXPECT_EQ(passed.Trace(3, 4), input.Trace(3, 4));
+
+    job.Input(input).Then<SbApplyGain>({{"UseSourceGains", true}, {"UseReceiverGains", true}});
+    job.LinkCards();
+    std::vector<double> levels;
+    RequireCompleted(job.Run()).Change([&](SeismicTrace& trace) { levels.push_back(trace.Samples()[0]); });
+    // Of a spread of 20 to 1, the damping leaves the 37th root.
+    EXPECT_NEAR(std::ranges::max(levels) / std::ranges::min(levels), std::pow(20, 1.0 / 37), 0.02);
+}
+
+TEST(SurfaceConsistentGains, ATermIsItsDampedDistanceFromTheMean)
+{
+    const TestData input = Shots(2, 3, [](auto& header) { return header.FieldFile == 1 ? 1 : 9; });
+    GainJob job;
+    const JobOutput output =
+        RequireCompleted(job.Analyse(input, SourcesAlone + Settings{{"OutputOffset", true}}));
+    EXPECT_THAT(job.SourceGains(), Near({std::pow(3, 0.75), std::pow(3, -0.75)}));
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Offset), ElementsAre(50, 100, 150));
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Each(1));
+    // Two of the nine source, receiver and offset terms have moved.
+    EXPECT_THAT(output.Console, HasSubstr("RMS error for iteration 1 : 0.3884"));
+    EXPECT_THAT(output.Console, HasSubstr("RMS error at iteration 2 is less than tolerance level."));
+
+    const JobOutput endless =
+        job.Analyse(input, SourcesAlone + Settings{{"ComputeLogAmplitude", 0}, {"RmsToleranceLevel", 0}});
+    EXPECT_THAT(job.SourceGains(), Near({3, -3}));
+    EXPECT_THAT(endless.Console,
+                HasSubstr("iteration 31 : 0 ms\n\n\nNumber of iterations exceeds maximum (30)."));
+}
+
+TEST(SurfaceConsistentGains, EveryStationGetsARowAndOnlyTracesWithDataCount)
+{
+    // Shot 2 stands in the bin of shot 1, shot 4 is dead and shot 5 silent.
+    TestData input = Shots(5, 1, [](auto& header) {
+        return std::array{2, 2, 16, 1000, 0}[header.FieldFile - 1];
+    });
+    input.Trace(1).Header.SourceEasting = input.Trace(0).Header.SourceEasting + 10;
+    input.Trace(3).Header.TraceType = DeadTraceType;
+
+    GainJob job;
+    RequireCompleted(job.Analyse(input, SourcesAlone));
+    EXPECT_THAT(job.SourceGains(), Near({std::cbrt(4), std::cbrt(4), 0.5, 1, 1}));
+}
+
+TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
+{
+    // The second shot is louder, but only from 1 s on.
+    TestData input = Shots(2, 1, [](auto&) { return 1; });
+    std::ranges::fill(input.Trace(1).Samples().subspan(250), 16);
+
+    GainJob job;
+    const Settings window =
+        SourcesAlone + Settings{{"WindowStart", 0}, {"WindowStop", 500}, {"ApplyLMO", true}};
+    RequireCompleted(job.Analyse(input, window + Settings{{"MoveoutVelocity", 50}}));
+    EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
+
+    const JobOutput beyondTheTrace = job.Analyse(input, window + Settings{{"MoveoutVelocity", 5}});
+    EXPECT_TRUE(beyondTheTrace.Failed());
+    EXPECT_THAT(beyondTheTrace.Console, HasSubstr("no live trace has data in the design window"));
+    EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
+}
+
+TEST(SurfaceConsistentGains, NeedsTheSurveysBins)
+{
+    GainJob job;
+    job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.SurveyIsDefined = false; });
+    EXPECT_THAT(job.Analyse(Ones()).Console, HasSubstr("Survey bins have not been defined."));
+    EXPECT_THAT(GainJob(SurveyType::CrookedLine).Analyse(Ones()).Console, HasSubstr("must be 2D or 3D"));
+}
+
+template <class Step>
+class GainCardOutput : public testing::Test
+{};
+using CardWriters = testing::Types<SbSCGainCorrections, SbOffsetAmplitudeCorrections>;
+TYPED_TEST_SUITE(GainCardOutput, CardWriters);
+
+TYPED_TEST(GainCardOutput, NoFileIsLostAndNoFailureGoesUnnoticed)
+{
+    GainJob job;
+    job.Input(Shots(2, 2, [](auto&) { return 1; })).template Then<TypeParam>({{"OutputOffset", true}});
+    job.LinkCards();
+
+    job.Project.Write("Auxiliary/offsets.txt", VelocityFile());
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_EQ(job.Project.Read("Auxiliary/offsets.txt"), VelocityFile());
+
+    // The card is checked at the start, and its folder is gone by the end.
+    Probe probe(job);
+    probe.React = [&](ProbeStep&, const QString& event) {
+        return event != "record" || QDir(job.Project.Path("Auxiliary/gone")).removeRecursively();
+    };
+    job.Flow.Set(SbOffsetGainCorrection::Info.Code,
+                 {{"FileName", job.Project.Write("Auxiliary/gone/offsets.txt", "")}});
+    job.Flow.From(0).Then(Probe::Code);
+    const JobOutput unwritten = job.Run();
+    EXPECT_TRUE(unwritten.Failed());
+    EXPECT_THAT(unwritten.Console, HasSubstr("cannot write"));
+
+    EXPECT_THAT(job.Run().Console, HasSubstr("Output directory for Offset card does not exist."));
+}
+
+TEST(OffsetAmplitudes, TheScalarsLevelTheSumsOfTheBins)
+{
+    TestData input =
+        SinesAt({{0, 0.5}, {1100, 0.5}, {1150, 1}, {-1500, 2}, {1200, 50}, {1200, 0}, {-3200, 4}});
+    input.Trace(0, 4).Header.TraceType = DeadTraceType;
+
+    GainJob job;
+    const JobOutput output =
+        RequireCompleted(job.Analyse<SbOffsetAmplitudeCorrections>(input, {{"MinimumHitCount", 2}}));
+    EXPECT_TRUE(output.Records.at(0).IsEmpty());
+    EXPECT_THAT(output.Console, HasSubstr("Bin number3, Bin offset 2000, Trace count 0. Offset scalar"));
+    EXPECT_THAT(output.Console, HasSubstr("Bin number4, Bin offset 3000, Trace count 1."));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Bin number2")));
+    // The sums are 1, 3, 0 and 4.
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Offset), ElementsAre(0, 1000, 2000, 3000));
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Near({2, 2.0 / 3, 1, 1}));
+
+    RequireCompleted(job.Analyse<SbOffsetAmplitudeCorrections>(input, {{"MinimumHitCount", 0}}));
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Near({2, 2.0 / 3, 1, 0.5}));
+}
+
+TEST(OffsetAmplitudes, TheFollowingFileHoldsTheBinRecordAlone)
+{
+    TestJob job;
+    job.Input(SinesAt({{0, 1}, {100, 2}, {2999, 5}}))
+        .Then<SbOffsetAmplitudeCorrections>()
+        .Then<SbSeismicFile>({{"FileName", "bins.sgy"}});
+    RequireCompleted(job.Run());
+
+    const TestData bins = ReadDataset(job.Project, "bins.sgy");
+    ASSERT_EQ(bins.Records.size(), 1);
+    ASSERT_EQ(bins.Records[0].TraceCount(), 3);
+    EXPECT_THAT(bins.Samples(0, 0), Each(DoubleNear(3, 1e-4)));
+    EXPECT_THAT(bins.Samples(0, 1), Each(0));
+    EXPECT_EQ(bins.Trace(0, 0).Header.Fold, 2);
+    EXPECT_EQ(bins.Trace(0, 2).Header.Channel, 3);
+    EXPECT_EQ(bins.Trace(0, 2).Header.Offset, 2000);
+    EXPECT_NEAR(bins.Trace(0, 2).Header.UserDefined6, 5, 1e-4);
+}
+
+TEST(SurfaceConsistentGainsDialog, AWindowFileDisablesTheFixedWindow)
+{
+    SbSCGainCorrections step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Click("ApplyLMO");
+                      EXPECT_TRUE(dialog.IsEnabled("MoveoutVelocity"));
+                      dialog.Click("UseWindowDefinition");
+                      for (const char* name : {"WindowStart", "LimitOffset", "ApplyLMO", "MoveoutVelocity"})
+                          EXPECT_FALSE(dialog.IsEnabled(name)) << name;
+                      dialog.Choose("OutputOffsetCorrections", "Yes");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(step.UseWindowDefinition && !step.UseFixedWindow && step.OffsetPort.InUse);
+}

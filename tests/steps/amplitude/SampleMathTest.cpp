@@ -1,0 +1,133 @@
+// The steps that treat each sample by itself.
+#include "AmplitudeTestData.h"
+#include "steps/amplitude/SbApplyTraceBal.h"
+#include "steps/amplitude/SbClipping.h"
+#include "steps/amplitude/SbRandomNoise.h"
+#include "steps/amplitude/SbSphDivCorr.h"
+#include "steps/amplitude/SbTrHeadAmp.h"
+#include "steps/auxiliary/CardSteps.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+std::vector<double> AddedNoise(const TestData& input, const Settings& settings, int record = 0, int trace = 0)
+{
+    std::vector<double> noise = RunStep<SbRandomNoise>(input, settings).Samples(record, trace);
+    std::ranges::transform(noise, input.Samples(record, trace), noise.begin(), std::minus());
+    return noise;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    return std::reduce(values.begin(), values.end()) / double(values.size());
+}
+
+} // namespace
+
+TEST(Clipping, LimitsLiveTracesAndTestsTheLowerValueFirst)
+{
+    TestData input = MakeTraces({{40000, -40000, 100.5}, {40000, -40000, 7}});
+    input.Trace(0, 1).Header.TraceType = DeadTraceType;
+    const JobOutput output = RunStep<SbClipping>(input);
+    EXPECT_THAT(output.Samples(), ElementsAre(32767, -32767, 100.5));
+    EXPECT_EQ(output.Trace(0, 1), input.Trace(0, 1));
+    EXPECT_THAT(RunStep<SbClipping>(input, {{"LowerValue", 10}, {"UpperValue", 5}}).Samples(),
+                ElementsAre(5, 10, 5));
+}
+
+TEST(ApplyTraceBalance, TheNextStepGetsTheInput)
+{
+    const TestData input = MakeTraces({{1, 2, 3}});
+    EXPECT_EQ(RunStep<SbApplyTraceBal>(input).Trace(), input.Trace());
+}
+
+TEST(SphericalDivergence, TheCurveIsAPowerOfOnePlusTime)
+{
+    TestData input = Ones({.Traces = 2, .Samples = 501, .SampleInterval = 4});
+    input.Trace(0, 1).Header.TraceType = DeadTraceType;
+    const JobOutput gained = RunStep<SbSphDivCorr>(input, {{"TimeMultiplier", 3}});
+    EXPECT_EQ(gained.Samples()[0], 3);
+    EXPECT_NEAR(gained.Samples()[500], 27, 1e-5);
+    EXPECT_THAT(gained.Samples(0, 1), Each(1));
+
+    EXPECT_THAT(RunStep<SbSphDivCorr>(gained, {{"DoInverse", true}}).Samples(), Each(DoubleNear(3, 1e-5)));
+    EXPECT_NEAR(Rms(RunStep<SbSphDivCorr>(input, {{"UseNormalization", true}}).Samples()), 1, 1e-6);
+    EXPECT_THAT(TryStep<SbSphDivCorr>(input, {{"TimeExponent", 500}}).Console, HasSubstr("grows beyond"));
+}
+
+TEST(SphericalDivergence, AVelocityCardChangesNothingButMustLoad)
+{
+    TestJob job;
+    job.Input(Ones({.Records = 4})).Then<SbSphDivCorr>({{"UseVelocityFile", true}});
+    LinkCard<SbVelocityFunction>(job, "velocities.txt", VelocityFile());
+    EXPECT_EQ(RequireCompleted(job.Run(4)).Samples(), RunStep<SbSphDivCorr>(Ones()).Samples());
+    EXPECT_EQ(job.Console.Warnings().filter("velocities are not used").size(), 1);
+
+    job.Flow.Set(SbVelocityFunction::Info.Code, {{"FileName", "none.txt"}});
+    EXPECT_THAT(job.Run().Console, HasSubstr("file name is unassigned or invalid."));
+}
+
+TEST(TraceHeaderAmplitudeMath, CombinesSamplesAndHeaderAndGivesZeroWhereThatIsUndefined)
+{
+    using enum SbTrHeadAmp::Operation;
+    struct Case
+    {
+        SbTrHeadAmp::Operation Method;
+        float Value;
+        std::vector<double> Result;
+    };
+    const Case cases[] = {
+        {Add, 2, {6, 2, -2}},     {Subtract, 2, {2, -2, -6}},    {Multiply, 2, {8, 0, -8}},
+        {Divide, 2, {2, 0, -2}},  {Divide, 0, {0, 0, 0}},        {Power, 2, {16, 0, 16}},
+        {Power, 0.5F, {2, 0, 0}}, {Power, -1, {0.25, 0, -0.25}}, {SbTrHeadAmp::Operation{9}, 2, {4, 0, -4}},
+    };
+    TestData input = MakeTraces({{4, 0, -4}});
+    input.Trace().Header.TraceType = DeadTraceType;
+    input.Trace().Header.OriginalSourceLine = 5;
+    for (const auto& [method, value, result] : cases) {
+        input.Trace().Header.UserDefined1 = value;
+        EXPECT_EQ(RunStep<SbTrHeadAmp>(input, {{"Method", method}}).Samples(), result) << int(method);
+    }
+    for (const int key : {0, 52, 71, 75})
+        EXPECT_EQ(RunStep<SbTrHeadAmp>(input, {{"TraceHeader", key}}).Samples(), input.Samples()) << key;
+}
+
+TEST(RandomNoise, HasZeroMeanAndTheAskedRatioInEachMeasure)
+{
+    const TestData input = Levels({.Samples = 20000}, [](auto&) { return 1000; });
+    const auto noise = [&](SbRandomNoise::Measure measure) {
+        return AddedNoise(input, {{"Type", measure}, {"Ratio", 4}});
+    };
+    using Measure = SbRandomNoise::Measure;
+
+    EXPECT_NEAR(Rms(noise(Measure::Rms)), 250, 0.01);
+    EXPECT_NEAR(Mean(noise(Measure::Rms)), 0, 6);
+    EXPECT_NEAR(Rms(noise(Measure::Power)), 500, 0.2);
+    EXPECT_NEAR(std::ranges::max(noise(Measure::MaxAmplitude)), 250, 0.01);
+    EXPECT_NEAR(Mean(noise(Measure::MeanAmplitude)), 250, 0.1);
+    // Uniform noise has an RMS of its peak over the root of 3, and a mean magnitude of half its peak.
+    EXPECT_NEAR(Rms(noise(Measure::MaxMagnitude)), 250 / std::sqrt(3), 2);
+    EXPECT_NEAR(Rms(noise(Measure::MeanMagnitude)), 500 / std::sqrt(3), 3);
+
+    EXPECT_THAT(TryStep<SbRandomNoise>(input, {{"Ratio", 0}}).Console, HasSubstr("Ratio must not be 0"));
+    EXPECT_THAT(TryStep<SbRandomNoise>(input, {{"Type", 2}}).Console, HasSubstr("no measure"));
+}
+
+TEST(RandomNoise, ARecordMayShareItsLevelButNoTwoTracesTheirNoise)
+{
+    const TestData input =
+        Levels({.Records = 2, .Traces = 2}, [](auto& header) { return header.Channel == 1 ? 100 : 300; });
+    const Settings multi{{"Mode", 1}};
+    EXPECT_NEAR(Rms(AddedNoise(input, multi)), 40, 0.01);
+    EXPECT_NEAR(std::ranges::max(AddedNoise(input, {{"Mode", 1}, {"Type", 6}})), 60, 0.01);
+    EXPECT_GT(LargestDifference(AddedNoise(input, multi, 0, 0), AddedNoise(input, multi, 0, 1)), 100);
+    EXPECT_GT(LargestDifference(AddedNoise(input, multi, 0, 0), AddedNoise(input, multi, 1, 0)), 100);
+}
