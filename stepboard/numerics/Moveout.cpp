@@ -3,34 +3,65 @@
 #include "numerics/Elementwise.h"
 #include "numerics/Require.h"
 
+#include <array>
 #include <cmath>
 
 namespace numerics {
 namespace {
 
+constexpr int BlockLength = 64;
+
+// Finding the samples and weighting them vectorise, and fetching them does not: hence three passes. A time
+// outside the trace fetches sample 1 and drops the result.
+template <MoveoutInterpolation mode, class Real>
+void add_interpolated_block(std::span<const float> times, float timeLimit, std::span<const Real> trace,
+                            Real* sums)
+{
+    constexpr float snapDistance = 0.05F;
+    const auto is_inside = [timeLimit](float time) { return time >= 1 && time < timeLimit; };
+    const int count = static_cast<int>(times.size());
+    const int lastSample = static_cast<int>(trace.size()) - 1;
+
+    std::array<int, BlockLength> samples, nextSamples;
+    for (int output = 0; output < count; ++output) {
+        samples[output] = static_cast<int>(is_inside(times[output]) ? times[output] : 1);
+        nextSamples[output] = std::min(samples[output] + 1, lastSample);
+    }
+
+    std::array<Real, BlockLength> before, here, after;
+    for (int output = 0; output < count; ++output) {
+        if constexpr (mode == MoveoutInterpolation::Quadratic)
+            before[output] = trace[samples[output] - 1];
+        here[output] = trace[samples[output]];
+        after[output] = trace[nextSamples[output]];
+    }
+
+    for (int output = 0; output < count; ++output) {
+        const Real fraction = times[output] - static_cast<float>(samples[output]);
+        Real change = after[output] - here[output];
+        if constexpr (mode == MoveoutInterpolation::Quadratic) {
+            const Real curvature = (before[output] + after[output]) / 2 - here[output];
+            change = (after[output] - before[output]) / 2 + fraction * curvature;
+        }
+        const Real value = here[output] + (fraction < snapDistance ? 0 : fraction * change);
+        sums[output] += is_inside(times[output]) ? value : 0;
+    }
+}
+
 template <class Real>
 void add_interpolated(MoveoutInterpolation mode, std::span<const float> times, std::span<const Real> trace,
                       std::span<Real> sums)
 {
-    constexpr double snapDistance = 0.05;
+    using enum MoveoutInterpolation;
     require(sums.size() >= times.size(), "the output trace is shorter than its time table");
-    const std::ptrdiff_t lastSample = std::ssize(trace) - 1;
-    const auto timeLimit = static_cast<double>(std::min(times.size(), trace.size()));
-    for (std::size_t output = 0; output < times.size(); ++output) {
-        const double time = times[output];
-        if (!(time >= 1 && time < timeLimit))
-            continue;
-        const auto sample = static_cast<std::ptrdiff_t>(time);
-        const double past = time - static_cast<double>(sample);
-        const double fraction = past < snapDistance ? 0 : past;
-        const double here = trace[sample];
-        const double after = trace[std::min(sample + 1, lastSample)];
-        double change = after - here;
-        if (mode != MoveoutInterpolation::Linear) {
-            const double before = trace[sample - 1];
-            change = (after - before) / 2 + fraction * ((before + after) / 2 - here);
-        }
-        sums[output] += static_cast<Real>(fraction == 0 ? here : here + fraction * change);
+    if (trace.size() < 2)
+        return;
+    const auto timeLimit = static_cast<float>(std::min(times.size(), trace.size()));
+    const auto add_block =
+        mode == Linear ? add_interpolated_block<Linear, Real> : add_interpolated_block<Quadratic, Real>;
+    for (std::size_t first = 0; first < times.size(); first += BlockLength) {
+        const std::size_t count = std::min<std::size_t>(BlockLength, times.size() - first);
+        add_block(times.subspan(first, count), timeLimit, trace, &sums[first]);
     }
 }
 
@@ -38,11 +69,20 @@ template <class Real>
 int last_stretched(int percent, std::span<const Real> times)
 {
     const auto leastStep = static_cast<Real>(1 - percent / 100.0);
-    for (int sample = static_cast<int>(times.size()) - 3; sample > 0; --sample) {
-        if (times[sample + 1] - times[sample] < leastStep)
-            return sample;
+    const auto is_stretched = [&](int sample) { return times[sample + 1] - times[sample] < leastStep; };
+
+    // Most of a trace is not stretched, and a block of it is passed over with vector instructions.
+    int last = static_cast<int>(times.size()) - 3;
+    for (; last >= BlockLength; last -= BlockLength) {
+        int stretched = 0;
+        for (int sample = last - BlockLength + 1; sample <= last; ++sample)
+            stretched += is_stretched(sample);
+        if (stretched > 0)
+            break;
     }
-    return 0;
+    while (last > 0 && !is_stretched(last))
+        --last;
+    return std::max(last, 0);
 }
 
 float conversion_point(float velocityRatio, float squaredDepth, float estimate, float offset)

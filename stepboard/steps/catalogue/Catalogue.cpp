@@ -6,6 +6,7 @@
 #include "steps/filter/FilterSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/stack/StackSteps.h"
+#include "steps/velocity/VelocitySteps.h"
 
 const StepRegistry& BuiltInSteps()
 {
@@ -17,6 +18,7 @@ const StepRegistry& BuiltInSteps()
         RegisterFilterSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterStackSteps(registry);
+        RegisterVelocitySteps(registry);
         return registry;
     }();
     return steps;

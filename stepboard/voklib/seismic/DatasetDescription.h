@@ -23,9 +23,11 @@ enum class DatasetKind : qint32 {
     ConstantEtaStacks = 26,
     Seismic = 31, ///< Ordinary traces, as an import gives them.
     Slices = 32,
+    EtaSemblance = 34,
     LiveFeed = 36,
     RunningStack = 37,
     TimeFrequency = 40,
+    DispersionImage = 41,
     FrequencySlices = 42,
     ConstantVelocityMigration = 43,
     Vsp = 61,

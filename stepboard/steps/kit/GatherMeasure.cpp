@@ -1,0 +1,81 @@
+#include "steps/kit/GatherMeasure.h"
+
+#include "numerics/Convolution.h"
+
+#include <algorithm>
+#include <numeric>
+
+GatherMeasure GatherMeasure::Stack(int sampleCount, double gain)
+{
+    GatherMeasure measure;
+    measure.m_gain = gain;
+    measure.m_sums.resize(sampleCount);
+    return measure;
+}
+
+GatherMeasure GatherMeasure::Semblance(int sampleCount, int windowLength)
+{
+    GatherMeasure measure = Stack(sampleCount, 1);
+    measure.m_energies.resize(sampleCount);
+    measure.m_smoothedEnergies.resize(sampleCount);
+    measure.m_muteEnds.resize(sampleCount);
+
+    const int reach = windowLength / 2;
+    for (int lag = -reach; lag <= reach; ++lag) {
+        const double distance = lag / (reach + 1.0);
+        measure.m_window.push_back(1 - distance * distance);
+    }
+    const double total = std::accumulate(measure.m_window.begin(), measure.m_window.end(), 0.0);
+    for (double& weight : measure.m_window)
+        weight /= total;
+    return measure;
+}
+
+void GatherMeasure::Add(std::span<const float> trace, int muteSample)
+{
+    if (!IsSemblance()) {
+        std::ranges::transform(m_sums, trace, m_sums.begin(), std::plus());
+        return;
+    }
+    for (std::size_t sample = 0; sample < m_sums.size(); ++sample) {
+        const double value = trace[sample];
+        m_sums[sample] += value;
+        m_energies[sample] += value * value;
+    }
+    ++m_muteEnds[muteSample];
+}
+
+void GatherMeasure::Take(std::span<double> result)
+{
+    if (IsSemblance())
+        TakeSemblance(result);
+    else
+        std::ranges::transform(m_sums, result.begin(), [gain = m_gain](double sum) { return sum * gain; });
+    std::ranges::fill(m_sums, 0.0);
+    std::ranges::fill(m_energies, 0.0);
+    std::ranges::fill(m_muteEnds, 0);
+}
+
+void GatherMeasure::TakeSemblance(std::span<double> result)
+{
+    // It keeps silence from counting as coherent, and so lowers the semblance of amplitudes below 1.
+    constexpr double energyFloor = 1;
+    for (std::size_t sample = 0; sample < m_sums.size(); ++sample) {
+        m_sums[sample] *= m_sums[sample];
+        m_energies[sample] += energyFloor;
+    }
+    Smooth(m_sums, result);
+    Smooth(m_energies, m_smoothedEnergies);
+
+    int liveTraces = 0;
+    for (std::size_t sample = 0; sample < m_sums.size(); ++sample) {
+        liveTraces += m_muteEnds[sample];
+        const double denominator = liveTraces * m_smoothedEnergies[sample];
+        result[sample] = denominator > 0 ? result[sample] / denominator : 0;
+    }
+}
+
+void GatherMeasure::Smooth(std::span<const double> values, std::span<double> smoothed) const
+{
+    numerics::convolve_d(m_window, -static_cast<int>(m_window.size() / 2), values, 0, smoothed, 0);
+}

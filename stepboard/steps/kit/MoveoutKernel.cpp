@@ -1,0 +1,70 @@
+#include "steps/kit/MoveoutKernel.h"
+
+#include "steps/kit/PortWarnings.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+
+void MoveoutParameters::DescribeSwitch(ParameterTable& table)
+{
+    table.Add("ApplyStretchMute", ApplyStretchMute, "mute where the stretch exceeds PercentStretch");
+}
+
+void MoveoutParameters::DescribeValues(ParameterTable& table)
+{
+    table.Add("PercentStretch", PercentStretch, "stretch limit, percent");
+    table.Add("TaperLength", TaperLength, "length of the mute's ramp, samples");
+    table.Add("InterpolationType", InterpolationType, "101 linear, 102 quadratic");
+}
+
+MoveoutKernel::MoveoutKernel(const MoveoutParameters& parameters, int unusedSamples)
+    : m_parameters(parameters), m_unusedSamples(unusedSamples),
+      m_gate(numerics::WindowShape::Hanning, parameters.TaperLength, MuteGate::RampEnd::AtBottom)
+{}
+
+bool MoveoutKernel::LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& port, int dimension,
+                                 PreferredMute preferred)
+{
+    WarnIfUnlinked(step, port);
+    if (!m_card.Load(step, port))
+        return false;
+    m_dimension = dimension;
+    m_sampleInterval = step.SampleInterval();
+
+    if (m_card && preferred == PreferredMute::Card)
+        m_parameters.ApplyStretchMute = false;
+    if (m_card && m_parameters.ApplyStretchMute)
+        step.WarnOnce(QString("%1: the mute card has no effect, because the stretch mute takes its place.")
+                          .arg(step.GetName()));
+    return true;
+}
+
+void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded) const
+{
+    loaded.Samples.resize(trace.Samples().size() + 1);
+    trace.GetSamples(loaded.Samples);
+    loaded.Samples.back() = 0;
+    loaded.Offset = trace.Header.Offset;
+    const bool usesCard = m_card && !m_parameters.ApplyStretchMute;
+    loaded.CardMute = usesCard ? SamplesIn(m_card->MuteTimeAtTrace(trace, m_dimension), m_sampleInterval) : 0;
+}
+
+int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,
+                         std::span<float> moved) const
+{
+    std::ranges::fill(moved, 0.0F);
+    const int used = std::max(static_cast<int>(times.size()) - m_unusedSamples, 0);
+    numerics::nmo_interpolate(m_parameters.InterpolationType, times.first(used), trace.Samples, moved);
+    return Mute(trace, times, moved);
+}
+
+int MoveoutKernel::Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const
+{
+    const int lastSample = static_cast<int>(times.size()) - 1;
+    const int muteSample =
+        m_parameters.ApplyStretchMute
+            ? numerics::nmo_stretch_mute_index(m_parameters.PercentStretch, times.first(lastSample))
+            : std::clamp(trace.CardMute, 0, lastSample);
+    m_gate.Apply(moved, 0, muteSample);
+    return muteSample;
+}

@@ -1,0 +1,67 @@
+// Moves a trace out along a time table (numerics/MoveoutTimes.h), and mutes the top of the result: down to
+// where the stretch ends, or to the time of an early-mute card.
+//
+//     m_kernel.Load(trace, m_source);
+//     const int muteSample = m_kernel.Apply(m_source, m_times.hyperbolic(m_source.Offset, velocity), moved);
+#pragma once
+
+#include "numerics/Moveout.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/MuteGate.h"
+#include "voklib/cards/MuteCard.h"
+
+/// The parameters that all moveout steps have.
+struct MoveoutParameters
+{
+    bool ApplyStretchMute = true;
+    int PercentStretch = 30;
+    int TaperLength = 15;
+    numerics::MoveoutInterpolation InterpolationType = numerics::MoveoutInterpolation::Quadratic;
+
+    // Flows hold the switch apart from the other three.
+    void DescribeSwitch(ParameterTable& table);
+    void DescribeValues(ParameterTable& table);
+};
+
+/// A trace as the kernel reads it. A scan loads it once for all its trials.
+struct MoveoutTrace
+{
+    std::vector<float> Samples; ///< With a zero after the last.
+    float Offset = 0;
+    int CardMute = 0; ///< A sample.
+};
+
+class MoveoutKernel
+{
+public:
+    /// The two mutes are never combined.
+    enum class PreferredMute { Stretch, Card };
+
+    static AuxiliaryPort MutePort(const QString& label = "Early Mute Function")
+    {
+        return AuxiliaryPort::Card(label, 203);
+    }
+
+    MoveoutKernel() = default;
+    /// The last `unusedSamples` of a trace are neither moved nor filled.
+    explicit MoveoutKernel(const MoveoutParameters& parameters, int unusedSamples = 0);
+
+    /// In InitializeJob, for a step with a mute port. `dimension` is the one in which the card is asked.
+    /// Warns of a port without a link and of a card that has no effect; false when the card does not load.
+    bool LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& port, int dimension,
+                      PreferredMute preferred);
+
+    void Load(const SeismicTrace& trace, MoveoutTrace& loaded) const;
+    /// Overwrites `moved`, which is as long as `times`, and gives the mute sample.
+    int Apply(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
+    /// The second half of Apply, for samples that were moved in another way.
+    int Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
+
+private:
+    MoveoutParameters m_parameters;
+    int m_unusedSamples = 0;
+    MuteGate m_gate;
+    LinkedCard<EarlyMuteCard> m_card;
+    int m_dimension = 0;
+    float m_sampleInterval = 0;
+};

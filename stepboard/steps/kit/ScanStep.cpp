@@ -1,0 +1,155 @@
+#include "steps/kit/ScanStep.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Reductions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using enum TraceHeaderKey;
+
+constexpr DataSortKeys SemblanceKeys{CmpLine, CmpLocation, Attribute, None, RecordFlag::OnSecondary};
+constexpr DataSortKeys StackKeys{GatherIndex, Attribute, CmpLine, CmpLocation, RecordFlag::OnPrimary};
+
+void ScaleToCommonPeak(std::span<float> samples)
+{
+    constexpr double commonPeak = 32768;
+    const float peak = numerics::vec_absmax(samples);
+    // In double precision, because the gain of a faint trace does not fit a float.
+    const double gain = peak > 0 ? commonPeak / peak : 1;
+    for (float& sample : samples)
+        sample = static_cast<float>(sample * gain);
+}
+
+} // namespace
+
+void WarnOfFractionalAttribute(SbProcessingStep& step)
+{
+    step.WarnOnce(QString("%1: the Attribute header holds fractions, but a file stores it as a whole number.")
+                      .arg(step.GetName()));
+}
+
+bool ScanStep::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp))
+        return true;
+    message = QString("%1 step requires that the\nsort keys of the input data file must be set to:\n\n"
+                      "  Primary sort key - CMP Line\n  Secondary sort key - CMP Location\n"
+                      "  Create record at - Change in secondary")
+                  .arg(m_name);
+    return false;
+}
+
+void ScanStep::RegisterOutputHeaders()
+{
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    if (!m_design.SemblanceLength)
+        keys.DeclareAddedKey(GatherIndex);
+    keys.DeclareAddedKey(Attribute);
+}
+
+bool ScanStep::InitializeScan(const Design& design, const AuxiliaryPort& mutePort)
+{
+    using PreferredMute = MoveoutKernel::PreferredMute;
+    m_design = design;
+    m_kernel = MoveoutKernel(design.Moveout, design.UnusedSamples);
+    if (!design.Trials.Check(*this, design.TrialName) || !ChooseMeasure() ||
+        !m_kernel.LinkMuteCard(*this, mutePort, InputData().Dimension,
+                               design.SemblanceLength ? PreferredMute::Card : PreferredMute::Stretch))
+        return false;
+
+    for (int trial = 0; trial < design.Trials.Count(); ++trial) {
+        if (design.Trials[trial] != std::trunc(design.Trials[trial]))
+            WarnOfFractionalAttribute(*this);
+    }
+    DescribePanels();
+    m_moved.resize(SamplesPerTrace());
+    m_panelsMade = 0;
+    return true;
+}
+
+bool ScanStep::ChooseMeasure()
+{
+    if (!m_design.SemblanceLength) {
+        m_measure = GatherMeasure::Stack(SamplesPerTrace(), 1.0 / m_design.Trials.Count());
+        return true;
+    }
+
+    constexpr int longestWindow = 1'000'000;
+    const int windowLength = numerics::truncate_to(*m_design.SemblanceLength / SampleInterval() + 1);
+    if (!IsPositive("SemblanceLength", *m_design.SemblanceLength))
+        return false;
+    if (windowLength > longestWindow)
+        return Refuse(QString("SemblanceLength is more than %1 samples").arg(longestWindow));
+    m_measure = GatherMeasure::Semblance(SamplesPerTrace(), windowLength | 1);
+    return true;
+}
+
+void ScanStep::DescribePanels()
+{
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.Kind = m_design.Kind;
+    output.SortKeys = m_design.SemblanceLength ? SemblanceKeys : StackKeys;
+    output.TracesPerRecord = output.AxisCount = m_design.Trials.Count();
+    output.PanelAxisFirst = m_design.Trials.First;
+    output.PanelAxisLast = m_design.Trials.Last;
+    output.SetSamplesPerTrace(SamplesPerTrace());
+    output.CopyHeaderKeys(InputData().HeaderKeys);
+}
+
+const SeismicTrace& ScanStep::LeadTrace() const
+{
+    const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
+    return live == Input().end() ? Input()[0] : *live;
+}
+
+float ScanStep::LeadLocation() const
+{
+    return InputData().Is3D() ? LeadTrace().Header.CmpLocation : LeadTrace().Header.Cmp;
+}
+
+void ScanStep::ScanGather(const TimeTable& timeTable)
+{
+    const std::span<const MoveoutTrace> traces = LoadLiveTraces();
+    AddPanelTraces();
+    for (SeismicTrace& panelTrace : Output()) {
+        for (const MoveoutTrace& trace : traces) {
+            const auto times = timeTable(trace.Offset, panelTrace.Header.Attribute);
+            const int muteSample = m_kernel.Apply(trace, times, m_moved);
+            if (m_design.Amplitudes == ScanAmplitudes::Relative)
+                ScaleToCommonPeak(m_moved);
+            m_measure.Add(m_moved, muteSample);
+        }
+        m_measure.Take(panelTrace.Samples());
+    }
+}
+
+std::span<const MoveoutTrace> ScanStep::LoadLiveTraces()
+{
+    m_traces.resize(std::max(m_traces.size(), Input().Traces().size()));
+    std::size_t count = 0;
+    for (const SeismicTrace& trace : Input()) {
+        if (!trace.IsDead())
+            m_kernel.Load(trace, m_traces[count++]);
+    }
+    return std::span(m_traces).first(count);
+}
+
+// Where workers share the records, no copy can count the panels; trace numbers then follow the record's.
+void ScanStep::AddPanelTraces()
+{
+    const int count = m_design.Trials.Count();
+    const qint64 panelsBefore = IsMultiThread() ? CurrentRecordNumber() - 1 : m_panelsMade++;
+    const SeismicTrace& lead = LeadTrace();
+
+    Output().Reset(count);
+    for (int trial = 0; trial < count; ++trial) {
+        SeismicTrace& trace = Output()[trial];
+        trace.CopyHeader(lead);
+        trace.Header.SetValue(TraceNumber, static_cast<double>(panelsBefore * count + trial + 1));
+        trace.Header.Attribute = m_design.Trials[trial];
+    }
+}

@@ -1,0 +1,68 @@
+// The frame of the steps that turn each CMP gather into a panel: one trace for each trial velocity, eta or
+// gamma, which holds the semblance or the stack of the gather moved out with that value. A step supplies the
+// time tables:
+//
+//     ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity); });
+#pragma once
+
+#include "steps/kit/GatherMeasure.h"
+#include "steps/kit/MoveoutKernel.h"
+#include "steps/kit/TrialValues.h"
+
+#include <functional>
+#include <optional>
+
+enum class ScanAmplitudes { Relative = 101, True = 102 };
+
+/// Once a job, for a step whose panels carry fractions in Attribute.
+void WarnOfFractionalAttribute(SbProcessingStep& step);
+
+class ScanStep : public SbProcessingStep
+{
+public:
+    void RegisterOutputHeaders() override;
+    bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
+
+protected:
+    struct Design
+    {
+        DatasetKind Kind = DatasetKind::Unknown;
+        TrialValues Trials;
+        QString TrialName; ///< For messages, such as "velocity".
+        /// In milliseconds. Without it the panels are stacks, divided by the number of trials.
+        std::optional<float> SemblanceLength;
+        ScanAmplitudes Amplitudes = ScanAmplitudes::True;
+        MoveoutParameters Moveout;
+        int UnusedSamples = 0; ///< See MoveoutKernel.
+    };
+
+    using TimeTable = std::function<std::span<const float>(float offset, float trial)>;
+
+    /// `name` is what the message about the input's order calls the step.
+    ScanStep(const StepInfo& info, const char* name) : SbProcessingStep(info), m_name(name) {}
+
+    /// In InitializeJob: checks the design, loads the mute card and describes the output. The card mute takes
+    /// the place of the stretch mute in a semblance, and gives way to it in a stack.
+    bool InitializeScan(const Design& design, const AuxiliaryPort& mutePort);
+
+    /// The gather's first live trace or, without one, its first. The panel's traces get its header.
+    const SeismicTrace& LeadTrace() const;
+    /// By CMP location in a 3-D survey, else by CMP number.
+    float LeadLocation() const;
+    /// Fills the output with the panel of the input.
+    void ScanGather(const TimeTable& timeTable);
+
+private:
+    bool ChooseMeasure();
+    void DescribePanels();
+    std::span<const MoveoutTrace> LoadLiveTraces();
+    void AddPanelTraces();
+
+    const char* m_name;
+    Design m_design;
+    MoveoutKernel m_kernel;
+    GatherMeasure m_measure;
+    std::vector<MoveoutTrace> m_traces;
+    std::vector<float> m_moved;
+    qint64 m_panelsMade = 0;
+};

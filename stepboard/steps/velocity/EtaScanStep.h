@@ -1,0 +1,59 @@
+// What the two scans over eta share: the reference velocity, from a card or a constant, and the moveout.
+#pragma once
+
+#include "numerics/MoveoutTimes.h"
+#include "steps/kit/SampledFunction.h"
+#include "steps/kit/ScanStep.h"
+
+#include <initializer_list>
+
+class EtaScanStep : public ScanStep
+{
+public:
+    float FirstEtaValue = -1;
+    float LastEtaValue = 1;
+    float EtaIncrement = 0.1F;
+
+    AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
+    bool UseSeismicVelocity = false;
+    bool UseConstantVelocity = true;
+    float ConstantVelocityValue = 1500;
+    float VelocityScalarValue = 1;
+
+    AuxiliaryPort MutePort = MoveoutKernel::MutePort();
+    bool ApplyStretchMute = true;
+    float PercentStretch = 30;
+    int TaperLength = 15;
+    bool UseLinearInterpolation = false;
+    bool UseQuadraticInterpolation = true;
+    bool UseTrueAmplitude = true;
+    bool UseRelativeAmplitude = false;
+
+protected:
+    struct Requirement
+    {
+        bool IsMet;
+        const char* Complaint;
+    };
+
+    using ScanStep::ScanStep;
+
+    void DescribePorts(ParameterTable& table);
+    void DescribeEtaLimits(ParameterTable& table);
+    void DescribeVelocity(ParameterTable& table);
+    void DescribeStretchMute(ParameterTable& table, const QString& percentName, const QString& taperName);
+    void DescribeInterpolation(ParameterTable& table);
+
+    // Each prints the first complaint as a plain line.
+    bool Meets(std::initializer_list<Requirement> requirements);
+    bool CheckEtaRange();
+    bool CheckStretchMute();
+
+    /// Fills in the design from the parameters above. The caller gives what is left.
+    bool InitializeEtaScan(Design design);
+    void ScanEtas();
+
+private:
+    SampledFunction m_velocity;
+    numerics::MoveoutTimes m_times;
+};

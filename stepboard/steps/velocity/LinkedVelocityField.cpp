@@ -1,0 +1,124 @@
+#include "steps/velocity/LinkedVelocityField.h"
+
+#include "steps/kit/PortWarnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+// The line numbers of a field, or the locations along one line, in their order in the dataset.
+class Numbering
+{
+public:
+    Numbering() = default;
+    explicit Numbering(std::vector<float> numbers) : m_leastFromHere(std::move(numbers))
+    {
+        float least = std::numeric_limits<float>::infinity();
+        for (auto number = m_leastFromHere.rbegin(); number != m_leastFromHere.rend(); ++number)
+            *number = least = std::min(least, *number);
+    }
+
+    /// The place of the last number that is not above `number`; -1 for none.
+    int LastUpTo(float number) const
+    {
+        constexpr double tolerance = 1e-6;
+        const auto past = std::ranges::partition_point(
+            m_leastFromHere, [number](float least) { return least - number < tolerance; });
+        return static_cast<int>(past - m_leastFromHere.begin()) - 1;
+    }
+
+private:
+    std::vector<float> m_leastFromHere; ///< Ascending, whatever the order of the numbers.
+};
+
+bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicData& field)
+{
+    using enum TraceHeaderKey;
+    const DataSortKeys keys = field.SortKeys;
+    if (keys.Primary != CmpLine || (keys.Secondary != CmpLocation && keys.Secondary != Cmp) ||
+        keys.Flag != RecordFlag::OnPrimary)
+        return step.Fail(
+            QString("The auxiliary velocity field file \"%1\" has to be CmpLine;CmpLoc sorted. The "
+                    "record flag has to be se on primary.\nCorrect and resubmit.")
+                .arg(fieldName));
+
+    constexpr float microsecond = 0.001F; // The resolution of a file's sample interval.
+    if (!(std::abs(field.SampleInterval - step.SampleInterval()) < microsecond))
+        return step.Refuse(QString("the velocity field is sampled at %1 ms, but the data at %2 ms")
+                               .arg(field.SampleInterval)
+                               .arg(step.SampleInterval()));
+
+    if (field.SamplesPerTrace < step.SamplesPerTrace())
+        step.WarnOnce(QString("%1: the velocity field ends at %2 ms.  Below that the output is zero.")
+                          .arg(step.GetName())
+                          .arg(field.RecordLength()));
+    return true;
+}
+
+} // namespace
+
+// The workers share one reader, because a line of a field can be very large.
+struct LinkedVelocityField::Field
+{
+    Numbering Lines;
+    std::vector<Numbering> Locations; ///< By line.
+    std::mutex Mutex;
+    LinkedDataset Dataset;
+
+    bool Open(SbProcessingStep& step, AuxiliaryPort port);
+};
+
+bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port)
+{
+    port.InUse = true;
+    if (!Dataset.Open(step, port) || !IsUsable(step, step.LinkedDatasetStep(port)->GetName(), *Dataset))
+        return false;
+
+    std::vector<float> lines;
+    for (int number = 1; number <= Dataset->NumberOfRecords(); ++number) {
+        const SeismicRecord* const line = Dataset.Read(step, number);
+        if (!line)
+            return false;
+        std::vector<float> locations;
+        for (const SeismicTrace& trace : *line)
+            locations.push_back(trace.Header.CmpLocation);
+        Locations.emplace_back(std::move(locations));
+        lines.push_back(line->IsEmpty() ? std::numeric_limits<float>::infinity() : (*line)[0].Header.CmpLine);
+    }
+    Lines = Numbering(std::move(lines));
+    return true;
+}
+
+bool LinkedVelocityField::Open(SbProcessingStep& step, const AuxiliaryPort& port)
+{
+    *this = {};
+    WarnIfUnlinked(step, port);
+    if (!step.LinkedDatasetStep(port))
+        return true;
+
+    m_field = &step.Shared<Field>();
+    m_values.resize(step.SamplesPerTrace());
+    return m_field->Dataset || m_field->Open(step, port);
+}
+
+bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& trace)
+{
+    const int line = m_field->Lines.LastUpTo(trace.Header.CmpLine);
+    const int place = line < 0 ? -1 : m_field->Locations[line].LastUpTo(trace.Header.CmpLocation);
+    if (place < 0)
+        return step.Fail(QString("The specified velocity file does not contain velocity information at "
+                                 "CmpLine = %1 / CmpLoc = %2\nCorrect and resubmit.")
+                             .arg(QVariant(trace.Header.CmpLine).toString(),
+                                  QVariant(trace.Header.CmpLocation).toString()));
+
+    const std::scoped_lock lock(m_field->Mutex);
+    const SeismicRecord* const record = m_field->Dataset.Read(step, line + 1);
+    if (!record)
+        return false;
+    (*record)[place].GetSamples(m_values);
+    m_cmp = CmpOf(trace);
+    return true;
+}

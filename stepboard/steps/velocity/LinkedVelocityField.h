@@ -1,0 +1,37 @@
+// The velocity field behind a port: a dataset with a record for each CMP line and a trace of RMS velocities
+// for each CMP. A CMP between or past those of the field takes the one before it.
+#pragma once
+
+#include "steps/kit/LinkedDataset.h"
+
+#include <optional>
+#include <utility>
+
+class LinkedVelocityField
+{
+public:
+    /// In InitializeJob. A linked field is opened even if the port is off. False when it is not usable.
+    bool Open(SbProcessingStep& step, const AuxiliaryPort& port);
+    /// False without a link.
+    explicit operator bool() const { return m_field != nullptr; }
+
+    /// Whether Values are those of this trace's CMP.
+    bool IsAt(const SeismicTrace& trace) const { return m_cmp == CmpOf(trace); }
+    /// False, with the job failed, when the field has nothing at or before the trace's CMP.
+    bool MoveTo(SbProcessingStep& step, const SeismicTrace& trace);
+    /// One for each sample of the step's input; 0 past the end of the field's traces.
+    std::span<const float> Values() const { return m_values; }
+
+private:
+    struct Field;
+    using LineAndLocation = std::pair<float, float>;
+
+    static LineAndLocation CmpOf(const SeismicTrace& trace)
+    {
+        return {trace.Header.CmpLine, trace.Header.CmpLocation};
+    }
+
+    Field* m_field = nullptr;
+    std::optional<LineAndLocation> m_cmp;
+    std::vector<float> m_values;
+};

@@ -1,0 +1,61 @@
+#include "steps/velocity/SbApplyNHNMO.h"
+
+const StepInfo SbApplyNHNMO::Info{
+    .Code = 2003,
+    .Title = "Apply PP Nonhyperbolic NMO",
+    .Help = "VelocitiesSteps.html#ApplyPPNonhyperbolicMoveout",
+    .Summary = "Corrects every trace for the moveout of a velocity and an anellipticity eta.",
+    .MultiThread = true,
+};
+
+void SbApplyNHNMO::Describe(ParameterTable& table)
+{
+    table.Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
+              "velocity without a card, offset units per second");
+    table.Add("VelocityScalar", VelocityScalar, "not applied");
+    table.Add("ConstantEta", ConstantEta, "eta without a card");
+    table.Add("EtaScalar", EtaScalar, "not applied");
+    Moveout.DescribeSwitch(table);
+    table.Add("UseFileVelocity", VelocityPort, "take RMS velocities from the linked card");
+    table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
+    table.Add("UseFileEta", EtaPort, "take etas from the linked card");
+    table.Add("UseSeismicEta", UseSeismicEta, "the dialog's choice; no effect");
+    table.Add("UseConstantEta", UseConstantEta, "the dialog's choice; no effect");
+    Moveout.DescribeValues(table);
+    table.Add("ApplyInverseNMO", ApplyInverseNMO, "no effect: the correction is always forward");
+}
+
+void SbApplyNHNMO::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* const card : GetAuxiliarySteps()) {
+        const int code = card->GetTypeCode();
+        if (code == VelocityPort.Code || code == EtaPort.Code)
+            parameters.push_back({.Name = code == EtaPort.Code ? "EtaFunction" : "VelocityFunction",
+                                  .Value = card->GetFileName(),
+                                  .Type = ParameterType::String});
+    }
+}
+
+bool SbApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
+    m_kernel = MoveoutKernel(Moveout);
+    m_moved.resize(SamplesPerTrace());
+    return m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) &&
+           m_eta.Initialize(*this, EtaPort, ConstantEta, InputData().Dimension);
+}
+
+bool SbApplyNHNMO::ProcessRecord()
+{
+    for (SeismicTrace& trace : Output()) {
+        if (m_velocity.MoveTo(trace))
+            m_times.set_velocities(m_velocity.Values());
+        m_eta.MoveTo(trace);
+        m_kernel.Load(trace, m_source);
+        m_kernel.Apply(m_source, m_times.nonhyperbolic(m_source.Offset, m_eta.Values()), m_moved);
+        trace.SetSamples(m_moved);
+    }
+    return true;
+}

@@ -1,0 +1,109 @@
+#include "steps/velocity/SbApplyNMO.h"
+
+#include "numerics/PfaLengths.h"
+
+const StepInfo SbApplyNMO::Info{
+    .Code = 2002,
+    .Title = "Apply Normal Moveout",
+    .Help = "VelocitiesSteps.html#ApplyNormalMoveout",
+    .Summary = "Corrects every trace for hyperbolic moveout, and mutes what that stretches too far.",
+    .MultiThread = true,
+    .Links = RequiredLinks::Output,
+};
+
+void SbApplyNMO::Describe(ParameterTable& table)
+{
+    for (AuxiliaryPort* const port : {&FieldPort, &VelocityPort, &MutePort})
+        table.AddPort(*port);
+
+    table.Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
+              "velocity without a field or a card, offset units per second");
+    table.Add("VelocityScalar", VelocityScalar, "not applied");
+    table.Add("DoNostretchNMO", DoNostretchNMO, "move wavelet coefficients instead of samples; very slow");
+    Moveout.DescribeSwitch(table);
+    table.Add("ApplyFileMute", MutePort.InUse,
+              "apply the linked early-mute card, if the stretch mute is off");
+    table.Add("UseCardVelocity", VelocityPort.InUse, "take RMS velocities from the linked card")
+        .Alias("UseFileVelocity");
+    table.Add("UseSeismicVelocity", FieldPort.InUse,
+              "take RMS velocities from the linked field; a linked field is used even without this");
+    table.Add("UseConstantVelocity", UseConstantVelocity,
+              "the constant is the chosen source; cards are then read as in a 2-D survey");
+    Moveout.DescribeValues(table);
+    table.Add("ApplyInverseNMO", ApplyInverseNMO, "restore the moveout instead of removing it");
+    table.AfterReading([this] { UseConstantVelocity |= !FieldPort.InUse && !VelocityPort.InUse; });
+}
+
+bool SbApplyNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const int dimension = UseConstantVelocity ? 2 : InputData().Dimension;
+    if (dimension == 0)
+        return Fail("Input data is dimensionless. Correct and re-submit");
+
+    m_kernel = MoveoutKernel(Moveout);
+    if (!OpenVelocities(dimension) ||
+        !m_kernel.LinkMuteCard(*this, MutePort, dimension, MoveoutKernel::PreferredMute::Stretch))
+        return false;
+
+    if (DoNostretchNMO) {
+        if (SamplesPerTrace() > numerics::LongestPfaLength)
+            return Refuse("the traces are too long for the wavelet transform");
+        m_wavelets.emplace(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
+    }
+    m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
+    m_moved.resize(SamplesPerTrace());
+    SetOutputRule(OutputRule::Shaped);
+    return true;
+}
+
+bool SbApplyNMO::OpenVelocities(int dimension)
+{
+    if (!m_field.Open(*this, FieldPort) ||
+        !m_velocity.Initialize(
+            *this, VelocityPort, ConstantMoveoutVelocity, dimension,
+            "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit."))
+        return false;
+    return m_field || !m_velocity.IsConstant() ||
+           IsPositive("ConstantMoveoutVelocity", ConstantMoveoutVelocity);
+}
+
+bool SbApplyNMO::ProcessRecord()
+{
+    Output().ResizeForOverwrite(Input().TraceCount());
+    for (int index = 0; const SeismicTrace& trace : Input()) {
+        if (!UpdateVelocities(trace))
+            return false;
+        SeismicTrace& corrected = Output()[index++];
+        corrected.Header = trace.Header;
+        corrected.Header.EarlyMuteTime = MoveOut(trace);
+        corrected.SetSamples(m_moved);
+    }
+    return true;
+}
+
+bool SbApplyNMO::UpdateVelocities(const SeismicTrace& trace)
+{
+    if (!m_field) {
+        if (m_velocity.MoveTo(trace))
+            m_times.set_velocities(m_velocity.Values());
+    } else if (!m_field.IsAt(trace)) {
+        if (!m_field.MoveTo(*this, trace))
+            return false;
+        m_times.set_velocities(m_field.Values());
+    }
+    return true;
+}
+
+// Leaves the samples in m_moved, and gives the mute sample.
+int SbApplyNMO::MoveOut(const SeismicTrace& trace)
+{
+    using enum numerics::MoveoutTimes::Direction;
+    m_kernel.Load(trace, m_source);
+    const std::span<const float> times =
+        m_times.hyperbolic(m_source.Offset, ApplyInverseNMO ? Inverse : Forward);
+    if (!m_wavelets)
+        return m_kernel.Apply(m_source, times, m_moved);
+
+    m_wavelets->Apply(m_source.Samples, times, m_moved);
+    return m_kernel.Mute(m_source, times, m_moved);
+}

@@ -1,0 +1,99 @@
+#include "steps/velocity/SbConstVelStk.h"
+
+const StepInfo SbConstVelStk::Info{
+    .Code = 2005,
+    .Title = "Constant Velocity Stacks",
+    .Help = "VelocitySteps.html#ConstantVelocityStacks",
+    .Summary = "Stacks the CMP gathers of each analysis window once for every trial velocity.",
+    .MultiThread = true,
+};
+
+namespace {
+
+// A limit that keeps some of the data out must let in all that is to be analysed.
+bool Admits(const RangeLimit& limit, const HeaderRange& data, double first, double last)
+{
+    const bool cutsData = limit.Limited && (limit.Minimum > data.Minimum || data.Maximum > limit.Maximum);
+    return !cutsData || (first >= limit.Minimum && last <= limit.Maximum);
+}
+
+} // namespace
+
+void SbConstVelStk::Describe(ParameterTable& table)
+{
+    DescribeVelocities(table);
+    table.Add("FirstLine", Grid.FirstLine, "first CMP line analysed");
+    table.Add("LastLine", Grid.LastLine, "last CMP line analysed");
+    table.Add("LineIncrement", Grid.LineIncrement, "step between analysed lines");
+    table.Add("FirstLocation", Grid.FirstLocation,
+              "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
+    table.Add("LastLocation", Grid.LastLocation, "upper end of the windows' centres");
+    table.Add("LocationIncrement", Grid.LocationIncrement, "step between the windows' centres");
+    table.Add("LocationsPerAnalysis", Grid.LocationsPerAnalysis,
+              "a window reaches half as many locations, rounded down, to either side");
+    DescribeMoveout(table, "apply the linked early-mute card, if the stretch mute is off");
+    table.Add("NormalizationExponent", NormalizationExponent,
+              "not applied: stacks are divided by the number of velocities");
+}
+
+bool SbConstVelStk::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!CheckRangeLimits() || !m_windows.Initialize(*this, Grid))
+        return false;
+    ChooseDistanceScale();
+    return InitializeVelocityScan(DatasetKind::ConstantVelocityStacks,
+                                  TrialValues::Counting::TruncatedThenOneMore);
+}
+
+bool SbConstVelStk::CheckRangeLimits()
+{
+    const SeismicData& data = InputData();
+    if (!Admits(data.RangeLimits[0], data.Ranges[TraceHeaderKey::CmpLine], Grid.FirstLine, Grid.LastLine))
+        return Fail("The range of input data lines input is insufficient for the data to be processed - "
+                    "please correct and resubmit.");
+    if (!Admits(data.RangeLimits[1], data.Ranges[TraceHeaderKey::CmpLocation], Grid.FirstLocation,
+                Grid.LastLocation))
+        return Fail("The range of input data locations input is insufficient for the data to be processed - "
+                    "please correct and resubmit.");
+    return true;
+}
+
+void SbConstVelStk::ChooseDistanceScale()
+{
+    constexpr float longestGroupInterval = 1000, usualGroupInterval = 50;
+    constexpr float leastIncrement = 0.25, greatestIncrement = 8;
+    const SeismicData& data = InputData();
+
+    m_groupInterval = data.GroupInterval;
+    if (!(m_groupInterval > 0 && m_groupInterval <= longestGroupInterval)) {
+        WarnOnce("The input data group interval is not specified: substituting 50.");
+        m_groupInterval = usualGroupInterval;
+    }
+
+    const float increment = data.Grid.LocationIncrement;
+    const bool usesIncrement = data.Is3D() && increment >= leastIncrement && increment <= greatestIncrement;
+    m_locationIncrement = usesIncrement ? increment : 1;
+    m_firstLocation = data.MinHeaderValue(data.Is3D() ? TraceHeaderKey::CmpLocation : TraceHeaderKey::Cmp);
+}
+
+void SbConstVelStk::RegisterOutputHeaders()
+{
+    ScanStep::RegisterOutputHeaders();
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::UserDefined1);
+}
+
+bool SbConstVelStk::ProcessRecord()
+{
+    const std::optional<AnalysisLocation> window = m_windows.Find(LeadTrace().Header.CmpLine, LeadLocation());
+    if (!window)
+        return true;
+
+    ScanVelocities();
+    const float distance = (LeadLocation() - m_firstLocation) * m_groupInterval / m_locationIncrement;
+    for (SeismicTrace& trace : Output()) {
+        trace.Header.GatherIndex = window->Number;
+        trace.Header.UserDefined1 = window->Centre();
+        trace.Header.Offset = distance;
+    }
+    return true;
+}

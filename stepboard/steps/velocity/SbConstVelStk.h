@@ -1,0 +1,34 @@
+// Stacks each CMP gather within an analysis window once for every trial velocity. Read back in the order
+// that the output describes, each window is a row of small sections, one for each velocity.
+#pragma once
+
+#include "steps/kit/AnalysisWindows.h"
+#include "steps/velocity/VelocityScanStep.h"
+
+class SbConstVelStk : public VelocityScanStep
+{
+public:
+    static const StepInfo Info;
+
+    AnalysisGrid Grid{
+        .FirstLocation = 1000, .LastLocation = 2000, .LocationIncrement = 100, .LocationsPerAnalysis = 21};
+    float NormalizationExponent = 1;
+
+    SbConstVelStk() : VelocityScanStep(Info, "Constant Velocity Stack") {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void RegisterOutputHeaders() override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool CheckRangeLimits();
+    void ChooseDistanceScale();
+
+    AnalysisWindows m_windows;
+    // For the distance along the line, which the panels have as their offset.
+    float m_firstLocation = 0;
+    float m_locationIncrement = 1;
+    float m_groupInterval = 0;
+};

@@ -1,0 +1,40 @@
+#include "steps/velocity/SbEtaSemblance.h"
+
+const StepInfo SbEtaSemblance::Info{
+    .Code = 2016,
+    .Title = "Eta Semblance",
+    .Help = "velocitysemblance.html",
+    .Summary = "Turns each CMP gather into a semblance panel, with the trial etas in Attribute.",
+    .Links = RequiredLinks::Output,
+};
+
+void SbEtaSemblance::Describe(ParameterTable& table)
+{
+    DescribePorts(table);
+    DescribeEtaLimits(table);
+    table.Add("EtaIncrement", EtaIncrement, "step between trial etas");
+    table.Add("ApplyMuteFromFile", MutePort.InUse,
+              "apply the linked early-mute card instead of the stretch mute");
+    DescribeStretchMute(table, "PercentStretchValue", "MuteTaperLengthValue");
+    DescribeInterpolation(table);
+    table.Add("UseTrueAmplitude", UseTrueAmplitude, "the dialog's choice; no effect");
+    table.Add("UseRelativeAmplitude", UseRelativeAmplitude, "scale each trace to a peak of 32768");
+    table.Add("UseRmsBalancedAmplitude", UseRmsBalancedAmplitude, "the dialog's choice; no effect");
+    table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms");
+    DescribeVelocity(table);
+}
+
+bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    return CheckEtaRange() &&
+           Meets({{SemblanceLength > 0, "\n ERROR: Semblance length must be greater than zero \n"}}) &&
+           CheckStretchMute() &&
+           InitializeEtaScan(
+               {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
+}
+
+bool SbEtaSemblance::ProcessRecord()
+{
+    ScanEtas();
+    return true;
+}

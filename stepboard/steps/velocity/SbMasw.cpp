@@ -1,0 +1,206 @@
+#include "steps/velocity/SbMasw.h"
+
+#include "numerics/Pfa.h"
+#include "steps/kit/ScanStep.h"
+#include "steps/kit/TrialValues.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using numerics::complex;
+using numerics::dcomplex;
+using numerics::truncate_to;
+
+namespace {
+
+constexpr double RadiansPerCycle = 2 * std::numbers::pi;
+
+complex PhaseOf(complex value)
+{
+    const double magnitude = std::abs(dcomplex(value));
+    return magnitude > 0 ? complex(dcomplex(value) / magnitude) : complex();
+}
+
+float MeanOf(const SeismicRecord& record, float TraceHeaderValues::*field)
+{
+    double sum = 0;
+    for (const SeismicTrace& trace : record)
+        sum += trace.Header.*field;
+    return static_cast<float>(sum / record.TraceCount());
+}
+
+} // namespace
+
+const StepInfo SbMasw::Info{
+    .Code = 2014,
+    .Title = "Multichannel Analysis of Surface Wave",
+    .Help = "VelocitiesSteps.html#MASWCalculation",
+    .Summary = "Turns each record into a dispersion image: a trace for each frequency, which Attribute holds "
+               "plus 1, with samples that run down in phase velocity.",
+};
+
+void SbMasw::Describe(ParameterTable& table)
+{
+    table.Add("MinFrequency", MinFrequency, "lowest frequency of the image, Hz");
+    table.Add("MaxFrequency", MaxFrequency, "highest frequency of the image, Hz");
+    table.Add("FrequencyIncrement", FrequencyIncrement,
+              "only noted in the output's description; the spacing is that of the padded spectrum");
+    table.Add("FirstVelocity", FirstVelocity,
+              "lowest phase velocity, offset units per second; 0 counts as 1");
+    table.Add("LastVelocity", LastVelocity, "highest phase velocity, that of every trace's first sample");
+    table.Add("VelocityIncrement", VelocityIncrement, "step between phase velocities");
+    table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length");
+    table.Add("Normalize", Normalize, "use only the phases of the spectra");
+}
+
+bool SbMasw::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    using enum TraceHeaderKey;
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& image = DescribeOutput();
+    if (!ChooseVelocities(image) || !ChooseFrequencies(image))
+        return false;
+
+    image.Kind = DatasetKind::DispersionImage;
+    image.SortKeys = {SourceLocation, ReceiverLocation, Attribute, None, RecordFlag::OnSecondary};
+    image.TracesPerRecord = m_binCount;
+    image.TotalTraces = truncate_to(static_cast<double>(InputData().NumberOfRecords()) * m_binCount);
+    image.CopyHeaderKeys(InputData().HeaderKeys);
+
+    for (int trace = 0; trace < m_binCount; ++trace) {
+        if (AttributeOf(trace) != std::trunc(AttributeOf(trace)))
+            WarnOfFractionalAttribute(*this);
+    }
+    m_gatherIndex = 0;
+    return true;
+}
+
+bool SbMasw::ChooseVelocities(SeismicData& image)
+{
+    const TrialValues velocities{static_cast<float>(FirstVelocity == 0 ? 1 : FirstVelocity),
+                                 static_cast<float>(LastVelocity), VelocityIncrement,
+                                 TrialValues::Counting::OneMoreThenTruncated};
+    if (!IsAtLeast("FirstVelocity", FirstVelocity, 0) || !velocities.Check(*this, "velocity"))
+        return false;
+
+    image.SetSamplesPerTrace(velocities.Count());
+    image.SampleInterval = VelocityIncrement;
+    image.PanelAxisFirst = velocities.First;
+    image.PanelAxisLast = image.SliceSpacing = velocities.Last;
+    return true;
+}
+
+bool SbMasw::ChooseFrequencies(SeismicData& image)
+{
+    if (!IsAtLeast("MinFrequency", MinFrequency, 0) || !IsAtLeast("Coherencyfactor", Coherencyfactor, 1))
+        return false;
+    if (Coherencyfactor > numerics::LongestPfaLength / SamplesPerTrace())
+        return Refuse(QString("Coherencyfactor pads the traces to more than %1 samples")
+                          .arg(numerics::LongestPfaLength));
+
+    const int length = numerics::pfa_valid_length_even(Coherencyfactor * SamplesPerTrace());
+    const int spectrumLength = length / 2 + 1;
+    m_padded = numerics::WorkArray<float>(length);
+    m_spectrum = numerics::WorkArray<complex>(spectrumLength);
+    m_angularStep = static_cast<float>(RadiansPerCycle / length / (SampleInterval() / 1000.0));
+
+    const auto binAt = [this](double hertz) {
+        return numerics::round_to(hertz * RadiansPerCycle / m_angularStep);
+    };
+    auto highest = static_cast<float>(MaxFrequency);
+    const int endBin = std::min(binAt(MaxFrequency + 1.0), spectrumLength);
+    if (const float nyquist = NyquistFrequency(SampleInterval()); highest > nyquist) {
+        WarnOnce(QString("Maximum frequency exceeds Nyquist frequency.\n  it will be set equal to %1 Hz.\n")
+                     .arg(nyquist));
+        highest = std::trunc(nyquist - 1);
+    }
+
+    m_firstBin = binAt(MinFrequency);
+    if (endBin <= m_firstBin)
+        return Refuse("there are no frequencies from MinFrequency to MaxFrequency");
+    m_binCount = endBin - m_firstBin;
+    image.SetFrequencyRange(static_cast<float>(MinFrequency), highest);
+    image.FrequencyIncrement = FrequencyIncrement;
+    return true;
+}
+
+float SbMasw::AttributeOf(int imageTrace) const
+{
+    return static_cast<float>((m_firstBin + imageTrace) * double{m_angularStep} / RadiansPerCycle + 1);
+}
+
+void SbMasw::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, CmpLine,
+                                     CmpLocation, Attribute, GatherIndex})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+bool SbMasw::ProcessRecord()
+{
+    AddImageTraces();
+    TransformLiveTraces();
+    for (int sample = 0; sample < Output().SamplesPerTrace(); ++sample)
+        SumPlaneWaves(sample);
+    return true;
+}
+
+void SbMasw::AddImageTraces()
+{
+    const TraceHeaderValues& first = Input()[0].Header;
+    const float cmpLocation = MeanOf(Input(), &TraceHeaderValues::CmpLocation);
+    const float receiverLocation = MeanOf(Input(), &TraceHeaderValues::ReceiverLocation);
+    ++m_gatherIndex;
+
+    for (int trace = 0; trace < m_binCount; ++trace) {
+        TraceHeaderValues& header = Output().AddTrace().Header;
+        header.SourceLine = first.SourceLine;
+        header.SourceLocation = first.SourceLocation;
+        header.ReceiverLine = first.ReceiverLine;
+        header.ReceiverLocation = receiverLocation;
+        header.CmpLine = first.CmpLine;
+        header.SetValue(TraceHeaderKey::CmpLocation, cmpLocation);
+        header.Attribute = AttributeOf(trace);
+        header.GatherIndex = m_gatherIndex;
+    }
+}
+
+void SbMasw::TransformLiveTraces()
+{
+    m_distances.clear();
+    m_bins = numerics::WorkArray<complex, 2>(Input().TraceCount(), m_binCount);
+    for (const SeismicTrace& trace : Input()) {
+        if (trace.IsDead())
+            continue;
+        trace.GetSamples(m_padded);
+        numerics::pfa_r2c(1, m_padded, m_spectrum);
+        for (int bin = 0; bin < m_binCount; ++bin) {
+            const complex value = m_spectrum[m_firstBin + bin];
+            m_bins[bin][m_distances.size()] = Normalize ? PhaseOf(value) : value;
+        }
+        m_distances.push_back(std::abs(trace.Header.Offset));
+    }
+}
+
+// The phase that undoes a trace's traveltime grows by the same angle from each bin to the next.
+void SbMasw::SumPlaneWaves(int imageSample)
+{
+    const float velocity =
+        static_cast<float>(LastVelocity) - static_cast<float>(imageSample) * VelocityIncrement;
+    m_phasors.clear();
+    for (const double distance : m_distances) {
+        const double turn = -distance / velocity * m_angularStep;
+        m_phasors.emplace_back(numerics::from_polar(1, turn * m_firstBin), turn);
+    }
+
+    for (int bin = 0; bin < m_binCount; ++bin) {
+        const std::span<const complex> values = m_bins[bin];
+        dcomplex sum;
+        for (std::size_t trace = 0; trace < m_phasors.size(); ++trace)
+            sum += numerics::product(dcomplex(values[trace]), m_phasors[trace].next());
+        Output()[bin].Samples()[imageSample] = std::sqrt(numerics::squared_magnitude(sum));
+    }
+}

@@ -1,0 +1,52 @@
+// Multichannel analysis of surface waves: turns each record into a dispersion image, the strength of plane
+// waves against frequency and phase velocity. There is one trace for each bin of the padded spectrum, and its
+// samples run down in velocity from the last.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Phasor.h"
+#include "numerics/WorkArray.h"
+
+class SbMasw : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    int MinFrequency = 1;
+    int MaxFrequency = 140;
+    float FrequencyIncrement = 1;
+    int FirstVelocity = 0;
+    int LastVelocity = 1500;
+    float VelocityIncrement = 1;
+    int Coherencyfactor = 6;
+    bool Normalize = true;
+
+    SbMasw() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void RegisterOutputHeaders() override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool ChooseVelocities(SeismicData& image);
+    bool ChooseFrequencies(SeismicData& image);
+    float AttributeOf(int imageTrace) const;
+
+    void AddImageTraces();
+    void TransformLiveTraces();
+    void SumPlaneWaves(int imageSample);
+
+    int m_firstBin = 0;
+    int m_binCount = 0;
+    float m_angularStep = 0; ///< From bin to bin, in radians a second.
+    int m_gatherIndex = 0;
+    numerics::WorkArray<float> m_padded;
+    numerics::WorkArray<numerics::complex> m_spectrum;
+
+    // Of the live traces of the record in hand.
+    std::vector<float> m_distances;
+    numerics::WorkArray<numerics::complex, 2> m_bins; ///< By image trace, then by input trace.
+    std::vector<numerics::Phasor> m_phasors;
+};

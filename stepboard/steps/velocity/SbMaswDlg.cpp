@@ -1,0 +1,51 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/velocity/SbMasw.h"
+
+namespace Ui {
+
+Form SbMaswUi(SbMasw& step)
+{
+    const auto whole = [](Words name, Words label, int& value) {
+        return Number(name, label, value).Tip(label);
+    };
+    const auto real = [](Words name, Words label, float& value) {
+        return Number(name, label, value).Decimals(1).Tip(label);
+    };
+    const char* const normalize = "Normalize by amplitude spectrum";
+
+    return Column{
+        Group{"Frequency range", whole("MinFrequency", "Minimum frequency (Hz)", step.MinFrequency),
+              whole("MaxFrequency", "Maximum frequency (Hz)", step.MaxFrequency),
+              real("FrequencyIncrement", "Frequency increment", step.FrequencyIncrement)}
+            .Named("frequencyRangeBox"),
+        Group{"Velocity range", whole("FirstVelocity", "First velocity (m/s)", step.FirstVelocity),
+              whole("LastVelocity", "Last velocity (m/s)", step.LastVelocity),
+              real("VelocityIncrement", "Velocity increment (m/s)", step.VelocityIncrement)}
+            .Named("velocityRangeBox"),
+        Group{"Normalization and Coherency",
+              Number("Coherencyfactor", "Coherency factor", step.Coherencyfactor),
+              Check("Normalize", normalize, step.Normalize).Tip(normalize)}
+            .Named("normalisationBox"),
+    };
+}
+
+} // namespace Ui
+
+class SbMaswDlg : public StepDialog
+{
+public:
+    explicit SbMaswDlg(SbMasw& step) : StepDialog(step, Ui::SbMaswUi(step)), m_step(step) {}
+
+private:
+    void AfterStoring() override
+    {
+        if (m_step.MinFrequency > m_step.MaxFrequency)
+            std::swap(m_step.MinFrequency, m_step.MaxFrequency);
+        if (m_step.FirstVelocity > m_step.LastVelocity)
+            std::swap(m_step.FirstVelocity, m_step.LastVelocity);
+    }
+
+    SbMasw& m_step;
+};
+
+void SbMasw::EditParameters() { SbMaswDlg(*this).exec(); }

@@ -1,0 +1,28 @@
+#include "steps/velocity/SbSemblance.h"
+
+const StepInfo SbSemblance::Info{
+    .Code = 2011,
+    .Title = "Velocity Semblance",
+    .Help = "VelocitiesSteps.html#VelocitySemblance",
+    .Summary = "Turns each CMP gather into a semblance panel, with the trial velocities in Attribute.",
+    .MultiThread = true,
+};
+
+void SbSemblance::Describe(ParameterTable& table)
+{
+    DescribeVelocities(table);
+    DescribeMoveout(table, "apply the linked early-mute card instead of the stretch mute");
+    table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms");
+}
+
+bool SbSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    return InitializeVelocityScan(DatasetKind::Semblance, TrialValues::Counting::OneMoreThenTruncated,
+                                  SemblanceLength);
+}
+
+bool SbSemblance::ProcessRecord()
+{
+    ScanVelocities();
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "steps/velocity/VelocityScanStep.h"
+
+void VelocityScanStep::DescribeVelocities(ParameterTable& table)
+{
+    table.Add("FirstVelocity", FirstVelocity, "first trial velocity, offset units per second");
+    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities");
+    table.Add("VelocityIncrement", VelocityIncrement, "step between trial velocities");
+}
+
+void VelocityScanStep::DescribeMoveout(ParameterTable& table, const QString& cardMuteMeaning)
+{
+    Moveout.DescribeSwitch(table);
+    table.Add("ApplyFileMute", MutePort, cardMuteMeaning);
+    Moveout.DescribeValues(table);
+    table.Add("AmplitudeType", AmplitudeType,
+              "101 each trace scaled to a peak of 32768, 102 true amplitudes");
+}
+
+bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Counting counting,
+                                              std::optional<float> semblanceLength)
+{
+    m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
+    return IsPositive("FirstVelocity", FirstVelocity) &&
+           InitializeScan({.Kind = kind,
+                           .Trials = {FirstVelocity, LastVelocity, VelocityIncrement, counting},
+                           .TrialName = "velocity",
+                           .SemblanceLength = semblanceLength,
+                           .Amplitudes = AmplitudeType,
+                           .Moveout = Moveout,
+                           .UnusedSamples = 2},
+                          MutePort);
+}
+
+void VelocityScanStep::ScanVelocities()
+{
+    ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity); });
+}

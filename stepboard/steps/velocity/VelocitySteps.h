@@ -1,0 +1,6 @@
+// The steps that apply moveout, scan for velocities, and build and read velocity fields.
+#pragma once
+
+class StepRegistry;
+
+void RegisterVelocitySteps(StepRegistry& registry);

@@ -1,0 +1,30 @@
+// Moveout with less stretch: every scale of a trace's continuous wavelet transform is moved by itself, and
+// the way back filters out what has left its band. The gain is not 1.
+#pragma once
+
+#include "numerics/Moveout.h"
+#include "numerics/WorkArray.h"
+#include "voklib/kernels/Wavelets.h"
+
+class WaveletMoveout
+{
+public:
+    /// The trace must not be longer than the longest prime-factor transform.
+    WaveletMoveout(int sampleCount, float sampleInterval, numerics::MoveoutInterpolation interpolation);
+
+    /// `times` and `moved` have the trace's length.
+    void Apply(std::span<const float> samples, std::span<const float> times, std::span<float> moved);
+
+private:
+    void PadTimes(std::span<const float> times);
+    void MoveScale(std::span<numerics::complex> coefficients);
+
+    kaj::WaveletScales m_scales;
+    numerics::MoveoutInterpolation m_interpolation;
+    int m_length; ///< Of the transform, and of all the arrays.
+    float m_gain;
+    numerics::WorkArray<numerics::complex> m_reversed;
+    numerics::WorkArray<numerics::complex, 2> m_coefficients;
+    numerics::WorkArray<float> m_times, m_rebuilt;
+    numerics::WorkArray<float, 2> m_parts, m_movedParts; ///< Real and imaginary.
+};

@@ -1,0 +1,29 @@
+#include "Gathers.h"
+#include "steps/velocity/VelocitySteps.h"
+#include "support/contract/StepContract.h"
+
+namespace {
+
+void WithVelocities(TestJob& job) { LinkVelocities(job, TwoFunctions(1800, 2400)); }
+
+} // namespace
+
+STEP_CONTRACT(
+    RegisterVelocitySteps,
+    {.Code = 2002, .Parameters = {{"UseCardVelocity", true}}, .Complete = WithVelocities},
+    {.Code = 2003, .Parameters = {{"UseFileVelocity", true}}, .Complete = WithVelocities},
+    {.Code = 2005,
+     .Parameters = {{"VelocityIncrement", 1000},
+                    {"FirstLocation", 4},
+                    {"LastLocation", 12},
+                    {"LocationIncrement", 4},
+                    {"LocationsPerAnalysis", 3}}},
+    {.Code = 2008, .Parameters = {{"EtaIncrementValue", 0.5}, {"LastCMPLocValue", 8}}},
+    {.Code = 2011, .Parameters = {{"VelocityIncrement", 1000}, {"AmplitudeType", 101}}},
+    {.Code = 2013,
+     .Parameters = {{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}},
+     .DialogChangesValues = "a new step has no window, and Ok stores the row of zeros that it shows"},
+    {.Code = 2014, .Parameters = {{"MaxFrequency", 20}, {"VelocityIncrement", 100}, {"Coherencyfactor", 1}}},
+    {.Code = 2016,
+     .Parameters = {{"EtaIncrement", 0.5}, {"UseCardVelocity", true}},
+     .Complete = WithVelocities});

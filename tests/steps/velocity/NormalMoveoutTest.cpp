@@ -1,0 +1,244 @@
+#include "Gathers.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/stack/SbStackCmp.h"
+#include "steps/velocity/SbApplyNHNMO.h"
+#include "steps/velocity/SbApplyNMO.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+using namespace testing;
+
+namespace {
+
+constexpr int OneSecond = 500;
+
+struct FieldTrace
+{
+    float Line, Location, Velocity;
+};
+
+class VelocityField : public Test
+{
+protected:
+    void WriteField(const std::vector<FieldTrace>& traces, GatherShape shape = {.Samples = 1000},
+                    RecordFlag flag = RecordFlag::OnPrimary)
+    {
+        shape.Records = static_cast<int>(traces.size());
+        TestData field =
+            MakeGathers(shape, [&](auto& header, double) { return traces[header.FieldFile - 1].Velocity; });
+        field.Change([&](SeismicTrace& trace) {
+            trace.Header.CmpLine = traces[trace.Header.FieldFile - 1].Line;
+            trace.Header.SetValue(TraceHeaderKey::CmpLocation, traces[trace.Header.FieldFile - 1].Location);
+        });
+        field.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, {}, {}, flag};
+        job.Input(field).Then<SbSeismicFile>({{"FileName", "field.sgy"}});
+        RequireCompleted(job.Run());
+    }
+
+    // The port stays off, and the constant is not the answer.
+    JobOutput Correct(const TestData& gathers, int threads = 1)
+    {
+        job.Input(gathers).Then<SbApplyNMO>().Link<SbSeismicFile>({{"FileName", "field.sgy"}});
+        return job.Run(threads);
+    }
+
+    TestJob job;
+};
+
+} // namespace
+
+TEST(NormalMoveout, ACardFlattensEachCmpWithItsOwnVelocity)
+{
+    for (const int interpolation : {101, 102}) {
+        TestData gathers = FasterAlongTheLine();
+        std::swap(gathers.Trace(0, 11), gathers.Trace(2, 11));
+        TestJob job;
+        job.Input(gathers).Then<SbApplyNMO>(
+            {{"UseFileVelocity", true}, {"InterpolationType", interpolation}});
+        LinkVelocities(job, TwoFunctions(2000, 2400));
+
+        for (const SeismicRecord& record : RequireCompleted(job.Run(2)).Records) {
+            EXPECT_THAT(Peaks(record), Each(OneSecond));
+            for (const SeismicTrace& trace : record)
+                EXPECT_NEAR(trace.Samples()[OneSecond], 1, interpolation == 101 ? 0.02 : 0.003);
+        }
+    }
+}
+
+TEST(NormalMoveout, TheStackKeepsTheEventsTimeAndAmplitude)
+{
+    for (const int interpolation : {101, 102}) {
+        TestJob job;
+        job.Input(Reflection(Spread, 2000))
+            .Then<SbApplyNMO>({{"UseCardVelocity", true}, {"InterpolationType", interpolation}});
+        LinkVelocities(job, NumberLines({{1}, {1, 1, 2}, {0, 2000}, {2000, 2000}}));
+        job.Flow.Then<SbStackCmp>();
+
+        const std::vector<double> stack = RequireCompleted(job.Run()).Samples();
+        EXPECT_EQ(PeakIndex(stack), OneSecond);
+        EXPECT_NEAR(stack[OneSecond], 1, 0.03);
+    }
+}
+
+TEST(NormalMoveout, TheInverseMakesAHyperbolaOfAFlatEvent)
+{
+    const JobOutput output = RunStep<SbApplyNMO>(
+        Reflection(Spread, 1e9), {{"ConstantMoveoutVelocity", 2000}, {"ApplyInverseNMO", true}});
+    for (const SeismicTrace& trace : output.Records[0])
+        EXPECT_NEAR(PeakIndex(trace.Samples()), Traveltime(1000, trace.Header.Offset, 2000) / 2, 0.6);
+}
+
+TEST(NormalMoveout, TheStretchMuteEndsWhereTheStretchDoesWithAHannRamp)
+{
+    // dt/dt0 is 0.7 at t0 = 0.7 / sqrt(0.51) times offset over velocity.
+    const JobOutput output =
+        RunStep<SbApplyNMO>(Ones({.Traces = 51, .OffsetInterval = 20}), {{"ConstantMoveoutVelocity", 2000}});
+    EXPECT_EQ(output.Trace().Header.EarlyMuteTime, 0);
+    EXPECT_THAT(output.Trace().Samples().first(3), ElementsAre(0, 1, 1));
+
+    for (const int trace : {2, 50}) {
+        const int mute = output.Trace(0, trace).Header.EarlyMuteTime;
+        const int ramp = std::min(mute, 15);
+        EXPECT_NEAR(mute, 0.9802 * trace * 5 - 1, 0.6);
+        for (int sample = 0; sample <= mute + 2; ++sample) {
+            const double above = std::clamp(mute - sample, 0, ramp);
+            EXPECT_NEAR(output.Samples(0, trace)[sample], (1 + std::cos(std::numbers::pi * above / ramp)) / 2,
+                        1e-6);
+        }
+    }
+}
+
+TEST(NormalMoveout, TheMuteCardActsOnlyWithoutTheStretchMute)
+{
+    const std::tuple<bool, double, int> cases[] = {
+        {false, 301, 150}, {false, -50, 0}, {false, 9000, 499}, {true, 301, 0}};
+    for (const auto& [stretchMute, time, muteSample] : cases) {
+        TestJob job;
+        job.Input(Ones({.Records = 4}))
+            .Then<SbApplyNMO>({{"ApplyFileMute", true}, {"ApplyStretchMute", stretchMute}});
+        LinkMute(job, time);
+        const JobOutput output = RequireCompleted(job.Run(3));
+        EXPECT_EQ(output.Trace().Header.EarlyMuteTime, muteSample);
+        EXPECT_EQ(output.Samples()[100], muteSample == 0);
+        EXPECT_EQ(job.Console.Warnings().filter("no effect").size(), stretchMute);
+    }
+}
+
+TEST(NormalMoveout, PortsWithoutLinksAndEmptyCardsGetOneWarning)
+{
+    TestJob job;
+    job.Input(Reflection(Spread, 7000))
+        .Then<SbApplyNMO>({{"UseCardVelocity", true}, {"UseSeismicVelocity", true}, {"ApplyFileMute", true}});
+    EXPECT_THAT(Peaks(RequireCompleted(job.Run(4)).Records[0]), Each(OneSecond));
+    EXPECT_EQ(job.Console.Warnings().filter("nothing is linked").size(), 3);
+
+    LinkVelocities(job, "0\n");
+    RequireCompleted(job.Run(4));
+    EXPECT_EQ(job.Console.Warnings().filter("holds no functions").size(), 1);
+}
+
+TEST(NormalMoveout, RefusesWhatItCannotCorrect)
+{
+    EXPECT_THAT(TryStep<SbApplyNMO>(Ones({}), {{"ConstantMoveoutVelocity", 0}}).Console,
+                HasSubstr("above 0"));
+
+    TestJob job;
+    job.Input(Ones({})).Then<SbApplyNMO>({{"UseCardVelocity", true}, {"UseConstantVelocity", false}});
+    job.Flow.Link<SbVelocityFunction>({{"FileName", "missing.txt"}});
+    EXPECT_THAT(job.Run().Console, HasSubstr("is unassigned, invalid, or does not exist."));
+    job.InputData.Description.Dimension = 0;
+    EXPECT_THAT(job.Run().Console, HasSubstr("Input data is dimensionless."));
+}
+
+TEST(NormalMoveout, WaveletsFlattenTheEventAndLoseNoEarlySamples)
+{
+    // The transform of 1101 samples is 1144 long.
+    const GatherShape shape{.Traces = 3, .Samples = 1101, .OffsetInterval = 530};
+    TestData gather = Reflection(shape, 2000);
+    for (int sample = 0; sample < 60; ++sample)
+        gather.Trace().Samples()[sample] = Ricker(2 * sample - 60) / 2;
+
+    for (const int interpolation : {101, 102}) {
+        const JobOutput output = RunStep<SbApplyNMO>(gather, {{"ConstantMoveoutVelocity", 2000},
+                                                              {"DoNostretchNMO", true},
+                                                              {"InterpolationType", interpolation}});
+        EXPECT_THAT(Peaks(output.Records[0]), Each(OneSecond));
+        const double peak = output.Samples()[OneSecond];
+        EXPECT_NEAR(output.Samples(0, 2)[OneSecond] / peak, 1, 0.15);
+        EXPECT_NEAR(output.Samples()[30] / peak, 0.5, 0.02);
+    }
+}
+
+TEST_F(VelocityField, EachCmpTakesTheOneAtOrBeforeIt)
+{
+    // Lines of unequal length, and traces much longer than the data's.
+    WriteField({{1, 1, 2000}, {2, 1, 5000}, {2, 2, 2200}, {2, 5, 2400}}, {.Samples = 2500});
+    const TestData gathers = FasterAlongTheLine().Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = trace.Header.Cmp;
+        trace.Header.CmpLocation = 2 * trace.Header.Cmp;
+    });
+    const JobOutput output = RequireCompleted(Correct(gathers, 3));
+    for (const SeismicRecord& record : output.Records)
+        EXPECT_THAT(Peaks(record), Each(OneSecond));
+}
+
+TEST_F(VelocityField, AShortFieldGivesZerosBelowItAndOneWarning)
+{
+    WriteField({{1, 1, 2000}}, {.Samples = 600});
+    const JobOutput forward =
+        RequireCompleted(Correct(Ones({.Records = 4, .Traces = 2, .Samples = 1000}), 3));
+    job.Flow.Set(SbApplyNMO::Info.Code, {{"ApplyInverseNMO", true}});
+    const JobOutput inverse = RequireCompleted(job.Run(3));
+    for (const SeismicTrace& trace : {forward.Trace(0, 0), forward.Trace(0, 1), inverse.Trace(0, 1)})
+        EXPECT_THAT(trace.Samples().subspan(598, 3), ElementsAre(1, 1, 0));
+    EXPECT_EQ(job.Console.Warnings().filter("ends at 1200 ms").size(), 1);
+}
+
+TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)
+{
+    const auto failure = [this] {
+        const JobOutput output = Correct(FasterAlongTheLine());
+        return output.Failed() ? output.Console : "";
+    };
+    EXPECT_THAT(failure(), HasSubstr("file name is unassigned or invalid."));
+    WriteField({{1, 2, 2000}});
+    EXPECT_THAT(failure(), HasSubstr("velocity information at CmpLine = 1 / CmpLoc = 1\n"));
+    WriteField({{2, 1, 2000}});
+    EXPECT_THAT(failure(), HasSubstr("does not contain velocity information"));
+    WriteField({{1, 1, 2000}}, {.SampleInterval = 4});
+    EXPECT_THAT(failure(), HasSubstr("sampled at 4 ms, but the data at 2 ms"));
+    WriteField({{1, 1, 2000}}, {}, RecordFlag::OnSecondary);
+    EXPECT_THAT(failure(), HasSubstr("has to be CmpLine;CmpLoc sorted."));
+}
+
+TEST(NonhyperbolicMoveout, FlattensWhatAHyperbolaCannot)
+{
+    const GatherShape farOffsets{.Traces = 12, .Samples = 1000, .OffsetInterval = 180};
+    const TestData gather = Reflection(farOffsets, 2000, 0.2);
+    const auto peaksWith = [&](double eta) {
+        const Settings constants{{"ConstantMoveoutVelocity", 2000}, {"ConstantEta", eta}};
+        return Peaks(RunStep<SbApplyNHNMO>(gather, constants).Records[0]);
+    };
+    EXPECT_THAT(peaksWith(0.2), Each(OneSecond));
+    EXPECT_LT(peaksWith(0).back(), OneSecond - 20);
+
+    TestJob job;
+    job.Input(FasterAlongTheLine(farOffsets, 0.2))
+        .Then<SbApplyNHNMO>({{"UseFileVelocity", true}, {"UseFileEta", true}});
+    LinkVelocities(job, TwoFunctions(2000, 2400));
+    LinkEtas(job, TwoFunctions(0.2, 0.2));
+    for (const SeismicRecord& record : RequireCompleted(job.Run()).Records) {
+        EXPECT_THAT(Peaks(record), Each(OneSecond));
+        EXPECT_EQ(record[11].Samples()[200], 0);
+        EXPECT_EQ(record[11].Header.EarlyMuteTime, 0);
+    }
+}
+
+TEST(NonhyperbolicMoveout, AVelocityOfZeroMovesNothing)
+{
+    const TestData gather = Reflection(Spread, 2000);
+    EXPECT_EQ(Peaks(RunStep<SbApplyNHNMO>(gather, {{"ConstantMoveoutVelocity", 0}}).Records[0]),
+              Peaks(gather.Records[0]));
+}

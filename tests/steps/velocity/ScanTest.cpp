@@ -1,0 +1,268 @@
+#include "Gathers.h"
+#include "steps/velocity/SbConstVelStk.h"
+#include "steps/velocity/SbConstantEtaStacks.h"
+#include "steps/velocity/SbEtaSemblance.h"
+#include "steps/velocity/SbMasw.h"
+#include "steps/velocity/SbSemblance.h"
+
+#include <gmock/gmock.h>
+
+using namespace testing;
+using enum TraceHeaderKey;
+
+namespace {
+
+constexpr int OneSecond = 500;
+constexpr GatherShape FarOffsets{.Traces = 12, .Samples = 1000, .OffsetInterval = 180};
+
+const SeismicTrace& StrongestAtOneSecond(const SeismicRecord& panel)
+{
+    return *std::ranges::max_element(panel, {}, [](auto& trace) { return trace.Samples()[OneSecond]; });
+}
+
+// Of each record's first trace; -1 for a record without traces.
+std::vector<double> ByRecord(const TestData& data, TraceHeaderKey key)
+{
+    std::vector<double> values;
+    for (const SeismicRecord& record : data.Records)
+        values.push_back(record.IsEmpty() ? -1 : record[0].Header.Value(key));
+    return values;
+}
+
+// One short trace for each CMP from 1 to 6 on lines 1 to 3.
+TestData ThreeLines()
+{
+    TestData gathers = Ones({.Records = 18, .Samples = 20}).Change([](SeismicTrace& trace) {
+        const int place = trace.Header.FieldFile - 1;
+        trace.Header.SetValue(CmpLine, 1 + std::floor(place / 6.0));
+        trace.Header.SetValue(CmpLocation, 1 + place % 6);
+    });
+    gathers.Description.GroupInterval = 25;
+    return gathers;
+}
+
+} // namespace
+
+TEST(Semblance, PeaksAtTheTrueVelocityInAPanelOfItsOwn)
+{
+    TestData gathers = FasterAlongTheLine(Spread, 0, 100);
+    gathers.Trace(1, 0).Header.TraceType = DeadTraceType;
+    std::ranges::fill(gathers.Trace(1, 0).Samples(), 1e6);
+    const JobOutput output = RunStep<SbSemblance>(gathers, {{"LastVelocity", 4550}}, 3);
+
+    for (const SeismicRecord& panel : output.Records) {
+        ASSERT_EQ(panel.TraceCount(), 31);
+        EXPECT_EQ(StrongestAtOneSecond(panel).Header.Attribute, 1800 + 200 * panel.RecordNumber);
+        EXPECT_NEAR(StrongestAtOneSecond(panel).Samples()[OneSecond], 1, 0.01);
+    }
+    EXPECT_THAT(ByRecord(output, TraceNumber), ElementsAre(1, 32, 63));
+    EXPECT_THAT(ByRecord(output, Channel), ElementsAre(1, 2, 1));
+
+    const DatasetDescription& panels = output.Description;
+    EXPECT_EQ(panels.Kind, DatasetKind::Semblance);
+    EXPECT_EQ(panels.SortKeys,
+              (DataSortKeys{CmpLine, CmpLocation, Attribute, None, RecordFlag::OnSecondary}));
+    EXPECT_EQ(std::tuple(panels.PanelAxisFirst, panels.PanelAxisLast, panels.AxisCount),
+              std::tuple(1500, 4550, 31));
+    EXPECT_THAT(panels.HeaderKeys.AddedKeys(), Contains(Attribute));
+}
+
+TEST(Semblance, FollowsItsFormula)
+{
+    // A window of 2 ms at 2 ms has three weights: 0.3, 0.4 and 0.3.
+    const TestData gather =
+        MakeTraces({{0, 0, 0, 3, 0, 0, 5, 5}, {0, 0, 0, 1, 0, 0, 5, 5}}).Change([](SeismicTrace& trace) {
+            trace.Header.Offset = 0;
+        });
+    const auto of = [](double weight) { return DoubleNear(weight * 16 / (2 * (1 + weight * 10)), 1e-4); };
+    EXPECT_THAT(RunStep<SbSemblance>(gather, {{"SemblanceLength", 2}}).Samples(),
+                ElementsAre(0, of(0), of(0.3), of(0.4), of(0.3), of(0), 0, 0));
+    EXPECT_NEAR(RunStep<SbSemblance>(gather, {{"SemblanceLength", 2}, {"AmplitudeType", 101}}).Samples()[3],
+                1, 1e-4);
+}
+
+TEST(Scans, TheCardMuteWinsInASemblanceAndGivesWayInAStack)
+{
+    const auto mutes = [](int code, const Settings& settings) {
+        TestJob job;
+        job.Flow.Registry.Add<SbSemblance, SbEtaSemblance, SbConstVelStk, SbConstantEtaStacks>();
+        job.Input(Ones({})).Then(code, settings);
+        LinkMute(job, 400);
+        const bool isMuted = RequireCompleted(job.Run()).Samples()[100] == 0;
+        EXPECT_EQ(job.Console.Warnings().filter("no effect").size(), !isMuted);
+        return isMuted;
+    };
+    EXPECT_TRUE(mutes(2011, {{"ApplyFileMute", true}}));
+    EXPECT_TRUE(mutes(2016, {{"ApplyMuteFromFile", true}}));
+    EXPECT_FALSE(mutes(2005, {{"ApplyFileMute", true}, {"FirstLocation", 1}}));
+    EXPECT_FALSE(mutes(2008, {{"ApplyStretchMuteDataFile", true}}));
+    EXPECT_TRUE(mutes(2008, {{"ApplyStretchMuteDataFile", true}, {"ApplyStretchMute", false}}));
+}
+
+TEST(Scans, RefuseEmptyAndEndlessRanges)
+{
+    const std::tuple<int, Setting, const char*> cases[] = {
+        {2011, {"VelocityIncrement", 0}, "velocity increment must be above 0"},
+        {2011, {"VelocityIncrement", 1e-6}, "more than 100000 values"},
+        {2011, {"LastVelocity", 1499}, "is empty"},
+        {2011, {"SemblanceLength", 0}, "SemblanceLength must be above 0"},
+        {2005, {"LineIncrement", 0}, "line increment must be above 0"},
+        {2005, {"LastLocation", 999}, "last location must be at least"},
+        {2005, {"LocationIncrement", 1e-6}, "too many analysis windows"},
+        {2016, {"FirstEtaValue", 1}, "\n ERROR: The first eta must be smaller than the last eta value \n"},
+        {2016, {"MuteTaperLengthValue", 0}, "ERROR: Taper length value"},
+        {2008, {"LastCMPLocValue", 0}, "ERROR: The first CMP Location"},
+        {2008, {"ConstantVelocityValue", 0}, "ERROR: Constant velocity value"},
+        {2014, {"MinFrequency", 200}, "no frequencies"},
+        {2014, {"Coherencyfactor", 2'000'000'000}, "Coherencyfactor pads"},
+    };
+    for (const auto& [code, setting, says] : cases) {
+        TestJob job;
+        job.Flow.Registry.Add<SbSemblance, SbEtaSemblance, SbConstVelStk, SbConstantEtaStacks, SbMasw>();
+        job.Input(Ones({})).Then(code, {setting});
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+}
+
+TEST(Scans, AskForCmpGathers)
+{
+    QString message;
+    EXPECT_TRUE(SbSemblance().CheckInputSortKeys({CmpLine, Cmp}, message));
+    EXPECT_FALSE(SbConstVelStk().CheckInputSortKeys({CmpLine, Offset}, message));
+    EXPECT_TRUE(message.startsWith("Constant Velocity Stack step requires that the\nsort keys"));
+}
+
+TEST(EtaScans, PeakAtTheTrueEtaWithTheCardsVelocityAtEachGather)
+{
+    for (const int dimension : {2, 3}) {
+        for (const bool isSemblance : {true, false}) {
+            TestJob job;
+            job.Input(FasterAlongTheLine(FarOffsets, 0.2, 100));
+            job.InputData.Description.Dimension = dimension;
+            isSemblance ? job.Flow.Then<SbEtaSemblance>({{"UseCardVelocity", true}})
+                        : job.Flow.Then<SbConstantEtaStacks>({{"UseCardVelocity", true}});
+            LinkVelocities(job, TwoFunctions(2000, 2400));
+
+            for (const SeismicRecord& panel : RequireCompleted(job.Run()).Records) {
+                EXPECT_EQ(panel.TraceCount(), isSemblance ? 11 : 21);
+                EXPECT_NEAR(StrongestAtOneSecond(panel).Header.Attribute, 0.2, 1e-6);
+                const double expected = isSemblance ? 1 : 100.0 * 12 / 21;
+                EXPECT_NEAR(StrongestAtOneSecond(panel).Samples()[OneSecond] / expected, 1, 0.02);
+            }
+            EXPECT_EQ(job.Console.Warnings().filter("whole number").size(), 1);
+        }
+    }
+}
+
+TEST(ConstantEtaStacks, NumberTheWindowsThatHaveDataAndRampUpToTheMute)
+{
+    const JobOutput output = RunStep<SbConstantEtaStacks>(ThreeLines(), {{"FirstCMPLineValue", 0},
+                                                                         {"LastCMPLineValue", 2},
+                                                                         {"CMPLineIncrementValue", 2},
+                                                                         {"FirstCMPLocValue", 1},
+                                                                         {"LastCMPLocValue", 9},
+                                                                         {"CMPLocIncrementValue", 4},
+                                                                         {"LocationsPerAnalysisValue", 2}});
+    const auto onLine2 = [&](TraceHeaderKey key) {
+        const std::vector<double> all = ByRecord(output, key);
+        return std::vector(all.begin() + 5, all.begin() + 13);
+    };
+    EXPECT_THAT(onLine2(GatherIndex), ElementsAre(-1, 1, 1, -1, 2, 2, 2, -1));
+    EXPECT_THAT(onLine2(Offset), ElementsAre(-1, 0, 25, -1, 75, 100, 125, -1));
+    EXPECT_THAT(onLine2(TraceNumber), ElementsAre(-1, 1, 22, -1, 43, 64, 85, -1));
+
+    TestJob job;
+    job.Input(Ones({})).Then<SbConstantEtaStacks>(
+        {{"ApplyStretchMuteDataFile", true}, {"ApplyStretchMute", false}});
+    LinkMute(job, 400);
+    const std::vector<double> stack = RequireCompleted(job.Run()).Samples();
+    EXPECT_THAT((std::vector{stack[186] * 21, stack[193] * 21, stack[200] * 21}),
+                Pointwise(DoubleNear(1e-6), {0.0, 0.5, 1.0}));
+}
+
+TEST(ConstantVelocityStacks, AreStrongestAtTheTrueVelocityAndDividedByTheirNumber)
+{
+    const auto strongest = [](int amplitudes) {
+        const Settings settings{{"FirstLocation", 1}, {"AmplitudeType", amplitudes}};
+        return StrongestAtOneSecond(RunStep<SbConstVelStk>(Reflection(Spread, 2000), settings).Records[0]);
+    };
+    EXPECT_EQ(strongest(102).Header.Attribute, 2000);
+    EXPECT_NEAR(strongest(102).Samples()[OneSecond], 12.0 / 31, 1e-3);
+    EXPECT_NEAR(strongest(101).Samples()[OneSecond], 32768 * 12.0 / 31, 0.1);
+}
+
+TEST(ConstantVelocityStacks, GoToTheFirstWindowThatHoldsTheGather)
+{
+    // Windows from 1 to 3 and from 3 to 5, on lines 1 and 3.
+    const Settings grid{{"LastLine", 3},     {"LineIncrement", 2},     {"FirstLocation", 2},
+                        {"LastLocation", 5}, {"LocationIncrement", 2}, {"LocationsPerAnalysis", 3}};
+    TestData gathers = ThreeLines();
+    JobOutput output = RunStep<SbConstVelStk>(gathers, grid, 4);
+    EXPECT_THAT(ByRecord(output, GatherIndex),
+                ElementsAre(1, 1, 1, 2, 2, -1, -1, -1, -1, -1, -1, -1, 3, 3, 3, 4, 4, -1));
+    EXPECT_EQ(output.Trace(4, 30).Header.UserDefined1, 4);
+    EXPECT_EQ(output.Trace(4, 30).Header.Offset, 100);
+    EXPECT_EQ(output.Description.SortKeys,
+              (DataSortKeys{GatherIndex, Attribute, CmpLine, CmpLocation, RecordFlag::OnPrimary}));
+    EXPECT_THAT(output.Description.HeaderKeys.AddedKeys(), ElementsAre(GatherIndex, Attribute, UserDefined1));
+
+    gathers.Description.Dimension = 3;
+    gathers.Description.Grid.LocationIncrement = 4;
+    gathers.Description.GroupInterval = 0;
+    output = RunStep<SbConstVelStk>(gathers, grid);
+    EXPECT_EQ(output.Trace(4).Header.Offset, 50);
+    EXPECT_THAT(output.Console, HasSubstr("substituting 50."));
+}
+
+TEST(ConstantVelocityStacks, MustLieWithinTheLimitsThatAreOnAndCutTheData)
+{
+    const std::tuple<int, RangeLimit, const char*> cases[] = {
+        {0, {true, 2, 3}, "input data lines input is insufficient"},
+        {1, {true, 1, 5}, "input data locations input is insufficient"},
+        {0, {false, 2, 3}, "Processing complete"},
+        {1, {true, 1, 6}, "Processing complete"},
+    };
+    for (const auto& [level, limit, says] : cases) {
+        TestData gathers = ThreeLines();
+        gathers.Description.RangeLimits[level] = limit;
+        EXPECT_THAT(TryStep<SbConstVelStk>(gathers).Console, HasSubstr(says));
+    }
+}
+
+TEST(Dispersion, APlaneWavePeaksAtItsVelocityAtEveryFrequency)
+{
+    TestData shot =
+        MakeGathers({.Records = 2, .Traces = 24, .OffsetInterval = -3}, [](auto& header, double time) {
+            return header.Channel == 5 ? 0 : Ricker(time - 100 + header.Offset / 0.4) * header.Channel;
+        });
+    shot.Change([](SeismicTrace& trace) { trace.Header.SetValue(ReceiverLocation, trace.Header.Channel); });
+    const JobOutput output = RunStep<SbMasw>(shot, {{"MinFrequency", 10},
+                                                    {"MaxFrequency", 50},
+                                                    {"FirstVelocity", 200},
+                                                    {"LastVelocity", 900},
+                                                    {"VelocityIncrement", 5},
+                                                    {"Coherencyfactor", 1}});
+    const SeismicRecord& image = output.Records[1];
+    EXPECT_THAT(Peaks(image), AllOf(SizeIs(41), Each((900 - 400) / 5)));
+    EXPECT_NEAR(image[20].Samples()[100], 23, 1e-3);
+    EXPECT_NEAR(image[0].Header.Attribute, 10 / 1.008 + 1, 1e-4);
+    EXPECT_EQ(image[0].Header.ReceiverLocation, 12.5);
+    EXPECT_EQ(image[0].Header.GatherIndex, 2);
+    EXPECT_EQ(output.Description.SamplesPerTrace, 141);
+    EXPECT_EQ(output.Description.SampleInterval, 5);
+    EXPECT_THAT(output.Console, HasSubstr("whole number"));
+}
+
+TEST(Dispersion, TheImageEndsWithTheSpectrum)
+{
+    for (const int highest : {250, 300}) {
+        const JobOutput output =
+            RunStep<SbMasw>(Ones({.Samples = 1000}), {{"MaxFrequency", highest}, {"LastVelocity", 3}});
+        EXPECT_EQ(output.Records[0].TraceCount(), 3004 - 12);
+        EXPECT_EQ(output.Samples().size(), 3);
+        EXPECT_EQ(output.Console.find("it will be set equal to 250 Hz.") != std::string::npos,
+                  highest == 300);
+    }
+}
