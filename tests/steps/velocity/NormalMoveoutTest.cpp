@@ -242,3 +242,16 @@ TEST(NonhyperbolicMoveout, AVelocityOfZeroMovesNothing)
     EXPECT_EQ(Peaks(RunStep<SbApplyNHNMO>(gather, {{"ConstantMoveoutVelocity", 0}}).Records[0]),
               Peaks(gather.Records[0]));
 }
+
+TEST(NonhyperbolicMoveout, ListsTheFilesOfItsCardsAfterItsParameters)
+{
+    SbEtaFunction etas;
+    etas.SetDefaults(VokConsole::Silent(), {.ID = SbEtaFunction::Info.Code});
+    etas.FileName = "/cards/eta.txt";
+    SbApplyNHNMO step;
+    step.AttachServingStep(&etas);
+
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    EXPECT_EQ(parameters.back(), (StepParameter{"EtaFunction", etas.FileName}));
+}
