@@ -37,9 +37,16 @@ void WidenTo(ValueRange& range, double width)
 {
     const double margin = (width - range.Width()) / 2;
     if (range.Minimum >= 0 && range.Minimum < margin)
-        range = {0, width};
+        range = {0, range.Minimum + range.Maximum};
     else
         range = {range.Minimum - margin, range.Maximum + margin};
+}
+
+/// Gives the range all of the width, even where it is held at 0.
+void FillTo(ValueRange& range, double width)
+{
+    WidenTo(range, width);
+    range.Maximum = range.Minimum + width;
 }
 
 } // namespace
@@ -138,9 +145,9 @@ void FitEqualScale(ValueRange& x, ValueRange& y, QSizeF area)
     constexpr double room = 1.025;
     if (area.height() * x.Width() <= area.width() * y.Width()) {
         WidenTo(y, room * y.Width());
-        WidenTo(x, y.Width() * area.width() / area.height());
+        FillTo(x, y.Width() * area.width() / area.height());
     } else {
         WidenTo(x, room * x.Width());
-        WidenTo(y, x.Width() * area.height() / area.width());
+        FillTo(y, x.Width() * area.height() / area.width());
     }
 }
