@@ -2,6 +2,7 @@
 // number that is handed out must pass in the end, even when its record is empty or abandoned.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -15,8 +16,14 @@ public:
     void Pass(int number);
 
 private:
+    std::condition_variable& TurnAfter(int number)
+    {
+        return m_turns[static_cast<size_t>(number) % m_turns.size()];
+    }
+
     std::mutex m_mutex;
-    std::condition_variable m_advanced;
+    /// By number, so that a pass wakes only the worker whose turn has come.
+    std::array<std::condition_variable, 64> m_turns;
     int m_passedUpTo = 0;
     std::set<int> m_passedEarly;
 };

@@ -11,24 +11,24 @@ void RecordCounter::SetTotal(Total total)
 int RecordCounter::Take(const Announce& announce)
 {
     std::unique_lock lock(m_mutex);
-    m_oldestLeft.wait(lock, [this] { return m_inHand.empty() || m_last - m_inHand.front() + 1 < m_workers; });
-    if (!HasWork())
-        return 0;
+    m_hasRoom.wait(lock, [this] { return HasRoom(); });
 
-    announce(m_last + 1, m_total);
-    m_inHand.push_back(m_last + 1);
-    return ++m_last;
+    const int number = HasWork() ? ++m_last : 0;
+    if (number != 0) {
+        m_inHand.push_back(number);
+        announce(number, m_total);
+    }
+    // Waiting workers are woken one by one, each by the one before, and only while there is room.
+    if (HasRoom())
+        m_hasRoom.notify_one();
+    return number;
 }
 
 void RecordCounter::Leave(int number, bool existed)
 {
-    std::unique_lock lock(m_mutex);
-    const bool wasOldest = number == m_inHand.front();
+    const std::scoped_lock lock(m_mutex);
     std::erase(m_inHand, number);
     m_processed += existed ? 1 : 0;
-    lock.unlock();
-    if (wasOldest)
-        m_oldestLeft.notify_all();
 }
 
 void RecordCounter::EndInput()
@@ -48,6 +48,8 @@ int RecordCounter::Processed() const
     const std::scoped_lock lock(m_mutex);
     return m_processed;
 }
+
+bool RecordCounter::HasRoom() const { return m_inHand.empty() || m_last - m_inHand.front() + 1 < m_workers; }
 
 bool RecordCounter::HasWork() const
 {

@@ -23,7 +23,8 @@ public:
     void SetTotal(Total total);
     /// The next number, or 0 when there is no more work.
     int Take(const Announce& announce);
-    /// Every number taken must leave. `existed` is false when the input had no such record.
+    /// Every number taken must leave, and its worker must then call Take again, which is what wakes the
+    /// others. `existed` is false when the input had no such record.
     void Leave(int number, bool existed);
     /// The input has no more records, whatever the total says.
     void EndInput();
@@ -32,12 +33,13 @@ public:
     int Processed() const;
 
 private:
+    bool HasRoom() const;
     bool HasWork() const;
 
     const JobControl& m_job;
     const int m_workers;
     mutable std::mutex m_mutex;
-    std::condition_variable m_oldestLeft;
+    std::condition_variable m_hasRoom;
     Total m_total = 0;
     bool m_inputEnded = false;
     int m_last = 0;
