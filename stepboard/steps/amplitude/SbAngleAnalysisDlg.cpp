@@ -1,27 +1,17 @@
 #include "steps/amplitude/SbAngleAnalysisDlg.h"
 
 #include "steps/amplitude/SbAngleAnalysis.h"
+#include "steps/kit/MoveoutForms.h"
 
 namespace Ui {
 namespace {
 
-// One at most is on. Switching the card off chooses the constant.
 Form VelocitySources(SbAngleAnalysis& step)
 {
-    static constexpr const char *card = "UseCardVelocity", *seismic = "UseSeismicVelocity",
-                                *constant = "UseConstantVelocity";
-    const auto source = [](const char* name, const char* text, bool& on) {
-        return Check(name, text, on).OnClick([name](Controls& controls) {
-            if (!controls.IsOn(name) && name != card)
-                return;
-            const char* const chosen = controls.IsOn(name) ? name : constant;
-            for (const char* box : {card, seismic, constant})
-                controls.SetValue(box, box == chosen);
-        });
-    };
-    return Column{source(card, "Use velocity field from data file", step.VelocityPort.InUse),
-                  source(seismic, "Use velocity field  from seismic file", step.UseSeismicVelocity),
-                  source(constant, "Use constant velocity", step.UseConstantVelocity)};
+    return OneSourceOf(
+        "Velocity", Check("UseCardVelocity", "Use velocity field from data file", step.VelocityPort.InUse),
+        Check("UseSeismicVelocity", "Use velocity field  from seismic file", step.UseSeismicVelocity),
+        Check("UseConstantVelocity", "Use constant velocity", step.UseConstantVelocity));
 }
 
 } // namespace

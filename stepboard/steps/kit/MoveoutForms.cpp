@@ -95,7 +95,8 @@ Form AmplitudeGroup(const Column& buttons)
         .Tip("Relative amplitude traces are each scaled to the same peak before they are summed.");
 }
 
-Form SourceChecks(const QString& quantity, AuxiliaryPort& cardPort, bool& useSeismic, bool& useConstant)
+Form OneSourceOf(const QString& quantity, const Form& cardBox, const Form& seismicBox,
+                 const Form& constantBox)
 {
     const QString card = "UseCard" + quantity, seismic = "UseSeismic" + quantity,
                   constant = "UseConstant" + quantity;
@@ -112,19 +113,21 @@ Form SourceChecks(const QString& quantity, AuxiliaryPort& cardPort, bool& useSei
             controls.SetValue(constant, true);
     };
 
+    return Column{cardBox.OnChange(excluding(card)).OnClick(fallBackToConstant),
+                  seismicBox.OnChange(excluding(seismic)), constantBox.OnChange(excluding(constant))};
+}
+
+Form SourceChecks(const QString& quantity, AuxiliaryPort& cardPort, bool& useSeismic, bool& useConstant)
+{
     const QString word = quantity.toLower();
-    return Column{
-        Check(card, QString("Use %1 functions from data file").arg(word), cardPort.InUse)
-            .Tip(QString("If checked, the %1 functions from a data file will be used.").arg(word))
-            .OnChange(excluding(card))
-            .OnClick(fallBackToConstant),
-        Check(seismic, QString("Use %1 field from seismic file").arg(word), useSeismic)
-            .Tip(QString("If checked, the %1 field from a seismic file will be used.").arg(word))
-            .OnChange(excluding(seismic)),
-        Check(constant, QString("Use constant %1").arg(word), useConstant)
-            .Tip(QString("If checked, a constant %1 will be used.").arg(word))
-            .OnChange(excluding(constant)),
-    };
+    return OneSourceOf(
+        quantity,
+        Check("UseCard" + quantity, QString("Use %1 functions from data file").arg(word), cardPort.InUse)
+            .Tip(QString("If checked, the %1 functions from a data file will be used.").arg(word)),
+        Check("UseSeismic" + quantity, QString("Use %1 field from seismic file").arg(word), useSeismic)
+            .Tip(QString("If checked, the %1 field from a seismic file will be used.").arg(word)),
+        Check("UseConstant" + quantity, QString("Use constant %1").arg(word), useConstant)
+            .Tip(QString("If checked, a constant %1 will be used.").arg(word)));
 }
 
 Form VelocityScalar(Words label, float& scalar)

@@ -41,6 +41,9 @@ inline constexpr const char* RmsBalancedText = "Use RMS balanced traces";
 
 /// The check boxes "UseCard<Quantity>", "UseSeismic<Quantity>" and "UseConstant<Quantity>", of which one at
 /// most is on. Switching the card off chooses the constant.
+Form OneSourceOf(const QString& quantity, const Form& cardBox, const Form& seismicBox,
+                 const Form& constantBox);
+/// The same with the usual texts.
 Form SourceChecks(const QString& quantity, AuxiliaryPort& cardPort, bool& useSeismic, bool& useConstant);
 Form VelocityScalar(Words label, float& scalar);
 Form InverseMoveoutSwitch(Words text, bool& on);
