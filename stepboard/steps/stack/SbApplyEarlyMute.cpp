@@ -75,6 +75,9 @@ bool SbApplyEarlyMute::InitializeJob(SeismicRecord*, SeismicRecord*)
         return IsPositive("VelocityofMute", VelocityofMute);
     if (!LoadCards())
         return false;
+    if (m_vspFirstBreaks && std::ranges::count(InputData().SortKeys.Keys(), TraceHeaderKey::VspTrueDepth) > 0)
+        WarnOnce("VSP picks hold no true depth, so they cannot be matched to data sorted on it.  Sort on "
+                 "VSP measured depth.");
     return m_mutes || m_firstBreaks || m_vspFirstBreaks || UseHeader ||
            Console()->Fail("Early Mute step requires an early mute file, a first break picks file or a VSP "
                            "first breaks picks file. Please select the appropriate file.");

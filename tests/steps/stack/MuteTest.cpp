@@ -137,6 +137,10 @@ TEST(EarlyMute, VspPicksAreShiftedByDepth)
         .Then<SbApplyEarlyMute>({NoVelocity, {"UseVSPFirstBreaks", true}});
     LinkPicks<SbVspFirstArrivalTimes, VspFirstArrivalTimes>(job, {{0, 100}, {5, 200}});
     EXPECT_THAT(MuteSamples(RequireCompleted(job.Run())), ElementsAre(60, 78, 96, 114, 132, 150));
+    EXPECT_EQ(job.Console.WarningText(), "");
+
+    job.InputData.Description.SortKeys.Tertiary = TraceHeaderKey::VspTrueDepth;
+    EXPECT_THAT(job.Run(4).Console, HasSubstr("VSP picks hold no true depth"));
 }
 
 TEST(Mutes, ACardUnderOtherKeysWarnsTheEarlyMuteAndFailsTheTailMute)
