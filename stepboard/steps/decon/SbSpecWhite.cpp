@@ -2,8 +2,8 @@
 
 #include "numerics/Reductions.h"
 #include "numerics/Smoothing.h"
-#include "numerics/Tapers.h"
 #include "steps/decon/DeconOperator.h"
+#include "steps/kit/EarlyMute.h"
 #include "steps/kit/Units.h"
 
 const StepInfo SbSpecWhite::Info{
@@ -94,11 +94,7 @@ bool SbSpecWhite::ProcessRecord()
         if (energy == 0)
             return;
         SumBalancedBands(samples);
-
-        constexpr int muteTaperSamples = 12;
-        if (const int mute = trace.Header.EarlyMuteTime; mute != 0 && mute < SamplesPerTrace())
-            numerics::taper_trace(samples, numerics::WindowShape::Hanning, muteTaperSamples, 0, mute,
-                                  samples);
+        RestoreEarlyMute(samples, trace.Header);
         ScaleToEnergy(samples, energy);
     });
 }

@@ -2,5 +2,16 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/filter/SbBwFilter.h"
+#include "steps/filter/SbTVBandpass.h"
+#include "steps/filter/SbTVButterworth.h"
+#include "steps/filter/SbVelocityGuidedBwFilter.h"
+#include "steps/filter/SbVelocityGuidedRejectFilter.h"
 
-void RegisterFilterSteps(StepRegistry& registry) { registry.Add<SbBwFilter>(); }
+void RegisterFilterSteps(StepRegistry& registry)
+{
+    registry.Add<SbBwFilter>();
+    registry.Add<SbTVBandpass>();
+    registry.Add<SbTVButterworth>();
+    registry.Add<SbVelocityGuidedBwFilter>();
+    registry.Add<SbVelocityGuidedRejectFilter>();
+}

@@ -62,8 +62,5 @@ ButterworthDesign SbBwFilter::Design(FilterPass pass, float frequency, float rol
 
 bool SbBwFilter::ProcessRecord()
 {
-    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) {
-        m_lowCut.apply(samples, PhaseType == Phase::Zero);
-        m_highCut.apply(samples, PhaseType == Phase::Zero);
-    });
+    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) { ApplyCuts(samples); });
 }

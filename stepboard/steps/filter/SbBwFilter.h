@@ -25,8 +25,19 @@ public:
     bool ProcessRecord() override;
     void EditParameters() override;
 
-private:
+protected:
+    explicit SbBwFilter(const StepInfo& info) : SbProcessingStep(info) {}
+
     void Describe(ParameterTable& table) override;
+
+    template <class Sample>
+    void ApplyCuts(std::span<Sample> samples) const
+    {
+        m_lowCut.apply(samples, PhaseType == Phase::Zero);
+        m_highCut.apply(samples, PhaseType == Phase::Zero);
+    }
+
+private:
     bool CheckCorner(float frequency, const QString& aboveNyquist);
     numerics::ButterworthDesign Design(numerics::FilterPass pass, float frequency, float rolloff) const;
 

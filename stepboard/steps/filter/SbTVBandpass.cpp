@@ -1,0 +1,40 @@
+#include "steps/filter/SbTVBandpass.h"
+
+#include "steps/kit/BandGains.h"
+
+const StepInfo SbTVBandpass::Info{
+    .Code = 629,
+    .Title = "Time Variant Bandpass",
+    .Help = "FilteringSteps.html#TimeVariantBandpass",
+    .Summary = "Filters up to ten time windows, each with its own pass band, at half amplitude.",
+    .MultiThread = true,
+};
+
+void SbTVBandpass::DescribeFilters(ParameterTable& table)
+{
+    table.AddRows("Lo%1Cut", LowCuts, "frequency below which nothing passes, Hz");
+    table.AddRows("Lo%1Pass", LowPasses, "start of the pass band, Hz");
+    table.AddRows("Hi%1Pass", HighPasses, "end of the pass band, Hz");
+    table.AddRows("Hi%1Cut", HighCuts, "frequency above which nothing passes, Hz");
+}
+
+bool SbTVBandpass::CheckFilters()
+{
+    return HasCorners(LowCuts) && HasCorners(LowPasses) && HasCorners(HighPasses) && HasCorners(HighCuts);
+}
+
+void SbTVBandpass::BuildGainCurve(int filter, float binSpacing, std::span<float> gains) const
+{
+    constexpr float leastStep = 0.1F; // Hz
+    const auto after = [](float before, float corner) {
+        return before > corner ? before + leastStep : corner;
+    };
+    const float lowCut = LowCuts[filter] == 0 ? leastStep : LowCuts[filter];
+    const float lowPass = after(lowCut, LowPasses[filter]);
+    const float highPass = after(lowPass, HighPasses[filter]);
+    const float highCut = after(highPass, HighCuts[filter]);
+
+    const BandCorners corners{HeldToNyquist("Low cut", lowCut), HeldToNyquist("Low pass", lowPass),
+                              HeldToNyquist("High pass", highPass), HeldToNyquist("High cut", highCut)};
+    FillBandGains(gains, corners, binSpacing);
+}

@@ -1,0 +1,56 @@
+#include "steps/filter/SbTVButterworth.h"
+
+#include <cmath>
+
+namespace {
+
+/// The exponent of frequency in the squared gain. The slope that results is twice the roll-off.
+float PowerExponent(float rolloff)
+{
+    constexpr float gentlestRolloff = 0.1F;
+    constexpr float decibelsPerPower = 1.5F;
+    return (rolloff < 0 ? gentlestRolloff : rolloff) / decibelsPerPower;
+}
+
+} // namespace
+
+const StepInfo SbTVButterworth::Info{
+    .Code = 630,
+    .Title = "Time Variant Butterworth",
+    .Help = "FilteringSteps.html#TimeVariantButterworth",
+    .Summary = "Filters up to ten time windows, each with its own Butterworth response, at half amplitude.",
+    .MultiThread = true,
+};
+
+void SbTVButterworth::DescribeFilters(ParameterTable& table)
+{
+    table.AddRows("Lo%1Pass", LowPasses, "lower half-power frequency, Hz");
+    table.AddRows("Lo%1Rolloff", LowRolloffs, "dB per octave; the slope below the band is twice this");
+    table.AddRows("Hi%1Pass", HighPasses, "upper half-power frequency, Hz");
+    table.AddRows("Hi%1Rolloff", HighRolloffs, "dB per octave; the slope above the band is twice this");
+}
+
+bool SbTVButterworth::CheckFilters()
+{
+    return HasCorners(LowPasses) && HasCorners(HighPasses) &&
+           HasRows("Filters", Filters, LowRolloffs, HighRolloffs);
+}
+
+void SbTVButterworth::BuildGainCurve(int filter, float binSpacing, std::span<float> gains) const
+{
+    constexpr float leastStep = 1; // Hz
+    const float lowPass = LowPasses[filter] == 0 ? leastStep : LowPasses[filter];
+    const float highPass = lowPass > HighPasses[filter] ? lowPass + leastStep : HighPasses[filter];
+    const double lowCorner = HeldToNyquist("Low pass", lowPass);
+    const double highCorner = HeldToNyquist("High pass", highPass);
+    const double lowExponent = PowerExponent(LowRolloffs[filter]);
+    const double highExponent = PowerExponent(HighRolloffs[filter]);
+
+    gains[0] = 0;
+    for (size_t bin = 1; bin < gains.size(); ++bin) {
+        const double frequency = static_cast<float>(bin) * binSpacing;
+        const double powerLoss = (1 + std::pow(lowCorner / frequency, lowExponent)) *
+                                 (1 + std::pow(frequency / highCorner, highExponent));
+        gains[bin] = static_cast<float>(1 / std::sqrt(powerLoss));
+    }
+}

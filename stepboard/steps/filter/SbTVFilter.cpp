@@ -1,0 +1,131 @@
+#include "steps/filter/SbTVFilter.h"
+
+#include "numerics/Tapers.h"
+#include "steps/kit/EarlyMute.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <functional>
+#include <numbers>
+
+void SbTVFilter::Describe(ParameterTable& table)
+{
+    table.Add("Filters", Filters, "number of filters and time windows, 1 to 10");
+    table.Add("FilterTaperLength", FilterTaperLength, "length of the cross-fade between windows, samples");
+    DescribeFilters(table);
+    table.AddRows("Start%1Time", StartTimes,
+                  "start of the filter's window, ms; it ends where the next starts");
+}
+
+bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!CheckParameters())
+        return false;
+
+    m_transform = SpectralFilter(SamplesPerTrace());
+    const int duration = numerics::truncate_to(static_cast<float>(m_transform.Length()) * SampleInterval());
+    if (duration < 1)
+        return Refuse("the traces are shorter than a millisecond");
+
+    m_windows.clear();
+    for (int filter = 0; filter < Filters; ++filter) {
+        Window window{WindowWeights(filter), WindowGains(filter, duration)};
+        if (std::ranges::max(window.Weights) > 0)
+            m_windows.push_back(std::move(window));
+    }
+    m_windowed.resize(SamplesPerTrace());
+    m_sum = SpectralFilter::Spectrum(m_transform.BinCount());
+    return true;
+}
+
+bool SbTVFilter::CheckParameters()
+{
+    if (Filters < 1 || Filters > MostFilters)
+        return Refuse(QString("Filters must be from 1 to %1, not %2").arg(MostFilters).arg(Filters));
+    return IsAtLeast("FilterTaperLength", FilterTaperLength, 0) && HasRows("Filters", Filters, StartTimes) &&
+           CheckFilters();
+}
+
+bool SbTVFilter::HasCorners(const std::vector<float>& frequencies)
+{
+    const auto isUsable = [](float frequency) { return frequency >= 0; };
+    return HasRows("Filters", Filters, frequencies) &&
+           (std::ranges::all_of(std::span(frequencies).first(Filters), isUsable) ||
+            Refuse("a corner frequency is negative"));
+}
+
+double SbTVFilter::HeldToNyquist(const char* corner, double frequency) const
+{
+    const double nyquist = NyquistFrequency(SampleInterval());
+    if (frequency > nyquist && !IsCopy()) {
+        Console()->Error(QString("%1 frequency is beyond Nyquist: %2").arg(corner).arg(frequency));
+        Console()->Error(QString(" resetting to Nyquist: %1 Hz").arg(nyquist));
+    }
+    return std::min(frequency, nyquist);
+}
+
+// From 0 to 1 by a half cosine that is centred on the filter's start time.
+std::vector<float> SbTVFilter::FadeIn(int filter) const
+{
+    std::vector<float> weights(SamplesPerTrace(), 1);
+    const qint64 start = SamplesIn(StartTimes[filter], SampleInterval());
+    if (Filters == 1 || start <= 0)
+        return weights;
+
+    const qint64 fullAt = start + FilterTaperLength / 2;
+    for (qint64 sample = 0; sample < std::min<qint64>(fullAt, SamplesPerTrace()); ++sample) {
+        const auto distance = static_cast<double>(fullAt - sample);
+        weights[sample] =
+            distance < FilterTaperLength
+                ? static_cast<float>(numerics::window_value(numerics::WindowShape::Hanning,
+                                                            std::numbers::pi * distance / FilterTaperLength))
+                : 0;
+    }
+    return weights;
+}
+
+// A window gives up just what the next one takes, so the weights sum to 1 however close the starts lie.
+std::vector<float> SbTVFilter::WindowWeights(int filter) const
+{
+    std::vector<float> weights = FadeIn(filter);
+    if (filter + 1 < Filters)
+        std::ranges::transform(weights, FadeIn(filter + 1), weights.begin(),
+                               [](float own, float next) { return std::max(own - next, 0.0F); });
+    return weights;
+}
+
+// The frequency axis comes from the transform's duration in whole milliseconds.
+std::vector<float> SbTVFilter::WindowGains(int filter, int duration) const
+{
+    std::vector<float> gains(m_transform.BinCount());
+    const int nyquistBin =
+        std::min(numerics::truncate_to(duration / (2.0 * SampleInterval())), m_transform.BinCount() - 1);
+    BuildGainCurve(filter, static_cast<float>(1000.0 / duration), std::span(gains).first(nyquistBin + 1));
+
+    // The curve passes no negative frequency, which halves every bin that has a negative twin.
+    for (size_t bin = 1; bin + 1 < gains.size(); ++bin)
+        gains[bin] /= 2;
+    return gains;
+}
+
+bool SbTVFilter::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        FilterTrace(samples);
+        RestoreEarlyMute(samples, trace.Header);
+    });
+}
+
+// The windows are added as spectra, so that one inverse transform serves them all.
+void SbTVFilter::FilterTrace(std::span<float> samples)
+{
+    m_sum.fill({});
+    const std::span<numerics::complex> sum = m_sum.span();
+    for (const Window& window : m_windows) {
+        std::ranges::transform(samples, window.Weights, m_windowed.begin(), std::multiplies());
+        const std::span<const numerics::complex> spectrum = m_transform.Load(m_windowed);
+        for (size_t bin = 0; bin < sum.size(); ++bin)
+            sum[bin] += spectrum[bin] * window.Gains[bin];
+    }
+    m_transform.TransformBack(sum, samples);
+}

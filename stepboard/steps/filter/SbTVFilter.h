@@ -1,0 +1,56 @@
+// The base of the time-variant filters. A trace is cut into time windows that cross-fade, each window goes
+// through a zero-phase gain curve of its own, and the results are added. A frequency with a gain of 1 comes
+// out at half its amplitude.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/SpectralFilter.h"
+
+#include <vector>
+
+class SbTVFilter : public SbProcessingStep
+{
+public:
+    static constexpr int MostFilters = 10;
+
+    int Filters = 3;
+    int FilterTaperLength = 50;
+    std::vector<float> StartTimes{0, 1000, 2000};
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+
+protected:
+    using SbProcessingStep::SbProcessingStep;
+
+    /// Declares the four values of each filter.
+    virtual void DescribeFilters(ParameterTable& table) = 0;
+    /// True when each filter has its values and they can be used; else refuses.
+    virtual bool CheckFilters() = 0;
+    /// Fills the gains from zero frequency to Nyquist, `binSpacing` hertz apart. `filter` counts from 0.
+    virtual void BuildGainCurve(int filter, float binSpacing, std::span<float> gains) const = 0;
+
+    /// For CheckFilters: the list has a frequency for each filter, and none is negative.
+    bool HasCorners(const std::vector<float>& frequencies);
+    /// Reports a frequency that had to be lowered. `corner` is its name, such as "Low cut".
+    double HeldToNyquist(const char* corner, double frequency) const;
+
+private:
+    struct Window
+    {
+        std::vector<float> Weights; ///< By sample.
+        std::vector<float> Gains;   ///< By frequency bin.
+    };
+
+    void Describe(ParameterTable& table) final;
+    bool CheckParameters();
+    std::vector<float> FadeIn(int filter) const;
+    std::vector<float> WindowWeights(int filter) const;
+    std::vector<float> WindowGains(int filter, int duration) const;
+    void FilterTrace(std::span<float> samples);
+
+    std::vector<Window> m_windows;
+    SpectralFilter m_transform;
+    std::vector<float> m_windowed;
+    SpectralFilter::Spectrum m_sum;
+};

@@ -1,0 +1,121 @@
+#include "steps/filter/SbVelocityGuidedRejectFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "voklib/containers/Shifts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbVelocityGuidedRejectFilter::Info{
+    .Code = 646,
+    .Title = "Velocity-Guided Noise Rejection Filtering",
+    .Help = "FilteringSteps.html#VelocityGuidedNoiseRejectionFilter",
+    .Summary = "Removes linear events of one apparent velocity from each gather.",
+    .MultiThread = true,
+};
+
+void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)
+{
+    table.Add("ApparentVelocity", ApparentVelocity, "of the events to reject, offset units per second");
+    table.Add("PcentNyq", PcentNyq,
+              "corner of the spatial low cut, percent of the spatial Nyquist frequency");
+    table.Add("DBperOctave", DBperOctave, "roll-off of the spatial low cut, dB per octave; 6 for each pole");
+}
+
+bool SbVelocityGuidedRejectFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    using enum TraceHeaderKey;
+    if (IsCopy())
+        return true;
+
+    constexpr std::array gatherKeys{FieldFile, Cmp, CmpLocation, SourceLocation, ReceiverLocation};
+    const int level = static_cast<int>(keys.Flag);
+    const bool hasInnerLevel = level >= 0 && level + 1 < SortLevelCount;
+    if (!hasInnerLevel || std::ranges::count(gatherKeys, keys.Keys()[level]) == 0) {
+        message = "Velocity Guided Noise Reject Filter process requires the record key to be Field File ID, "
+                  "Source or Receiver Location, CMP or CMP Location";
+        return false;
+    }
+    if (keys.Keys()[level + 1] == None) {
+        message = "Velocity Guided Noise Reject Filter process requires each record to have multiple offsets";
+        return false;
+    }
+    return true;
+}
+
+bool SbVelocityGuidedRejectFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsPositive("ApparentVelocity", ApparentVelocity) || !IsPositive("PcentNyq", PcentNyq))
+        return false;
+    if (PcentNyq >= 100)
+        return Refuse(QString("PcentNyq must be below 100, not %1").arg(PcentNyq));
+
+    m_lowCut = {numerics::FilterPass::High, static_cast<float>(std::numbers::pi * PcentNyq / 100),
+                numerics::butterworth_pole_count(DBperOctave)};
+    return true;
+}
+
+bool SbVelocityGuidedRejectFilter::ProcessRecord()
+{
+    std::vector<SeismicTrace*> live;
+    for (SeismicTrace& trace : Output()) {
+        if (trace.IsDead())
+            trace.ZeroSamples();
+        else
+            live.push_back(&trace);
+    }
+    if (live.size() < 2)
+        return true;
+
+    if (!Flatten(live))
+        return false;
+    FilterAcrossTraces();
+    Unflatten(live);
+    return true;
+}
+
+float SbVelocityGuidedRejectFilter::Moveout(const SeismicTrace& trace) const
+{
+    return static_cast<float>(std::abs(trace.Header.Offset) / (SampleInterval() * 0.001 * ApparentVelocity));
+}
+
+// Every trace is delayed to the time of the farthest, so that no sample leaves the panel.
+bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces)
+{
+    float longestDelay = 0;
+    for (const SeismicTrace* trace : traces)
+        longestDelay = std::max(longestDelay, std::ceil(Moveout(*trace)));
+
+    const auto rows = static_cast<int>(traces.size());
+    const double columns = static_cast<double>(longestDelay) + SamplesPerTrace();
+    if (!numerics::fits_integer(rows * columns))
+        return Refuse(
+            QString("ApparentVelocity is too low for the offsets of record %1").arg(CurrentRecordNumber()));
+
+    m_panel.assign(rows, numerics::truncate_to(columns), 0);
+    m_delays.resize(rows);
+    for (int row = 0; row < rows; ++row) {
+        traces[row]->GetSamples(m_panel.rowSpan(row));
+        m_delays[row] = longestDelay - Moveout(*traces[row]);
+    }
+    kaj::shiftByVector2(m_panel, m_delays, kaj::AlongRows, 0, m_panel);
+    return true;
+}
+
+void SbVelocityGuidedRejectFilter::FilterAcrossTraces()
+{
+    const std::ptrdiff_t rowBytes = std::ssize(std::as_bytes(m_panel.rowSpan(0)));
+    for (float& top : m_panel.rowSpan(0))
+        m_lowCut.apply(numerics::FloatsOut(&top, rowBytes, m_panel.rows));
+}
+
+void SbVelocityGuidedRejectFilter::Unflatten(std::span<SeismicTrace* const> traces)
+{
+    for (float& delay : m_delays)
+        delay = -delay;
+    kaj::shiftByVector2(m_panel, m_delays, kaj::AlongRows, 0, m_panel);
+    for (int row = 0; row < m_panel.rows; ++row)
+        traces[row]->SetSamples(m_panel.rowSpan(row));
+}

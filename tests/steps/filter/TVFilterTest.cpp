@@ -1,0 +1,143 @@
+#include "steps/filter/SbTVBandpass.h"
+#include "steps/filter/SbTVButterworth.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+// Four seconds that need no padding, so that every multiple of 0.25 Hz is one bin of the transform.
+TestData Tone(double frequency, double amplitude = 1)
+{
+    return MakeGathers({.Samples = 1008, .SampleInterval = 4000.0F / 1008},
+                       [=](auto&, double time) { return amplitude * Sine(time, frequency); });
+}
+
+template <class Step>
+void ExpectGain(double frequency, double gain, const Settings& settings = {})
+{
+    EXPECT_LT(LargestDifference(RunStep<Step>(Tone(frequency), settings).Samples(),
+                                Tone(frequency, gain / 2).Samples()),
+              2e-3)
+        << frequency << " Hz";
+}
+
+TestData NoiseTrace()
+{
+    return MakeGathers({.Samples = 1000}, [](auto&, double time) { return Noise(1, 1, time); });
+}
+
+} // namespace
+
+TEST(TVBandpass, FollowsItsCornersAtHalfAmplitudeWithoutShift)
+{
+    const double halfway = std::cos(std::numbers::pi / 4);
+    for (const auto& [frequency, gain] :
+         {std::pair{4.0, 0.0}, {7.5, 1 - halfway}, {30.0, 1.0}, {75.0, halfway}, {91.0, 0.0}})
+        ExpectGain<SbTVBandpass>(frequency, gain);
+
+    const Settings lowPassBelowLowCut{{"Filters", 1}, {"Lo1Cut", 30}, {"Lo1Pass", 20}};
+    ExpectGain<SbTVBandpass>(29, 0, lowPassBelowLowCut);
+    ExpectGain<SbTVBandpass>(31, 1, lowPassBelowLowCut);
+}
+
+TEST(TVButterworth, HasHalfPowerAtTheCornersAndTwiceTheRolloff)
+{
+    const double halfPower = std::sqrt(0.5);
+    for (const auto& [frequency, gain] :
+         {std::pair{4.5, 1.0 / 64}, {9.0, halfPower}, {25.0, 1.0}, {72.0, halfPower}})
+        ExpectGain<SbTVButterworth>(frequency, gain);
+
+    ExpectGain<SbTVButterworth>(0.25, 0, {{"Filters", 1}, {"Hi1Pass", 125}});
+    ExpectGain<SbTVButterworth>(1, halfPower, {{"Filters", 1}, {"Lo1Pass", 0}});
+    ExpectGain<SbTVButterworth>(30, 1, {{"Filters", 1}, {"Lo1Rolloff", 5000}});
+}
+
+TEST(TVFilter, EqualFiltersActAsOneWhereverTheirWindowsMeet)
+{
+    const std::vector<double> whole =
+        RunStep<SbTVBandpass>(NoiseTrace(), {{"Filters", 1}, {"Start1Time", 700}}).Samples();
+    for (const int taper : {50, 0, 1, 7, 5000}) {
+        for (const auto& [second, third] : {std::pair{1000, 2000}, {10, 30}, {1000, 1000}, {1990, 9000}}) {
+            const Settings settings{
+                {"FilterTaperLength", taper}, {"Start2Time", second}, {"Start3Time", third}};
+            EXPECT_LT(LargestDifference(RunStep<SbTVBandpass>(NoiseTrace(), settings).Samples(), whole), 1e-5)
+                << taper << " samples at " << second << " and " << third;
+        }
+    }
+}
+
+TEST(TVFilter, EachFilterActsInItsWindowAndFadesAboutItsStart)
+{
+    const TestData input =
+        MakeGathers({.Samples = 1500}, [](auto&, double time) { return Sine(time + 10, 25); });
+    const Settings settings{{"Start1Time", 400},
+                            {"Start2Time", 1200},
+                            {"Lo2Cut", 50},
+                            {"Lo2Pass", 55},
+                            {"FilterTaperLength", 160}};
+    const std::vector<double> output = RunStep<SbTVBandpass>(input, settings).Samples();
+    const double quarterWay = 0.5 - 0.5 * std::cos(std::numbers::pi / 4);
+    for (const auto& [crest, weight] :
+         {std::pair{60, 0.0}, {160, quarterWay}, {200, 0.5}, {400, 1.0}, {600, 0.5}, {800, 0.0}, {1200, 1.0}})
+        EXPECT_NEAR(output[crest], weight / 2, 2e-3) << crest;
+}
+
+TEST(TVFilter, AnEarlyMuteIsRestored)
+{
+    TestData muted = NoiseTrace();
+    muted.Trace().Header.EarlyMuteTime = 100;
+    const std::vector<double> plain = RunStep<SbTVButterworth>(NoiseTrace()).Samples();
+    const std::vector<double> output = RunStep<SbTVButterworth>(muted).Samples();
+    EXPECT_EQ(Rms(std::span(output).first(89)), 0);
+    EXPECT_NEAR(output[94], plain[94] / 2, 1e-6);
+    EXPECT_EQ(output[100], plain[100]);
+}
+
+TEST(TVFilter, ACornerBeyondNyquistIsReportedOnceAndLowered)
+{
+    TestJob job;
+    job.Input(MakeGathers({.Records = 4}, [](auto&, double time) { return Noise(1, 1, time); }))
+        .Then<SbTVBandpass>({{"Hi1Cut", 300}});
+    const JobOutput output = RequireCompleted(job.Run(4));
+    EXPECT_THAT(job.Console.Errors(),
+                ElementsAre("High cut frequency is beyond Nyquist: 300", " resetting to Nyquist: 250 Hz"));
+    EXPECT_EQ(output.Samples(), RunStep<SbTVBandpass>(job.InputData, {{"Hi1Cut", 250}}).Samples());
+}
+
+TEST(TVFilter, UnusableParametersAreRefused)
+{
+    const std::pair<Setting, const char*> cases[] = {
+        {{"Filters", 4}, "Filters is 4, but the flow gives fewer"},
+        {{"Filters", 11}, "Filters must be from 1 to 10"},
+        {{"FilterTaperLength", -1}, "FilterTaperLength must be at least 0"},
+        {{"Lo3Pass", -1}, "a corner frequency is negative"},
+    };
+    for (const auto& [setting, says] : cases) {
+        EXPECT_THAT(TryStep<SbTVBandpass>(NoiseTrace(), {setting}).Console, HasSubstr(says));
+        EXPECT_THAT(TryStep<SbTVButterworth>(NoiseTrace(), {setting}).Console, HasSubstr(says));
+    }
+}
+
+TEST(TVFilterDialog, AddedFiltersStartOnTheirOwnSecond)
+{
+    SbTVButterworth step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("Table_2_5", "1500");
+                      dialog.Type("Filters", "5");
+                      dialog.Type("Table_3_3", "24");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.Filters, 5);
+    EXPECT_THAT(step.StartTimes, ElementsAre(0, 1000, 1500, 3000, 4000));
+    EXPECT_THAT(step.HighPasses, ElementsAre(72, 72, 72, 90, 90));
+    EXPECT_THAT(step.LowRolloffs, ElementsAre(18, 18, 18, 24, 18));
+}

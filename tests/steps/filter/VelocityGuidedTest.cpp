@@ -1,0 +1,142 @@
+#include "steps/filter/SbVelocityGuidedBwFilter.h"
+#include "steps/filter/SbVelocityGuidedRejectFilter.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using testing::HasSubstr;
+using ConeFilter = SbVelocityGuidedBwFilter;
+using RejectFilter = SbVelocityGuidedRejectFilter;
+
+namespace {
+
+// Far above the pass band, at offsets 0 and -1000.
+TestData Whistle()
+{
+    return MakeGathers({.Traces = 2, .Samples = 1000, .OffsetInterval = -1000},
+                       [](auto&, double time) { return Sine(time, 200); });
+}
+
+double Change(const TestData& before, const TestData& after, int trace, int first, int count)
+{
+    return LargestDifference(before.Trace(0, trace).Samples().subspan(first, count),
+                             after.Trace(0, trace).Samples().subspan(first, count));
+}
+
+TestData LinearEvent(double velocity)
+{
+    return MakeGathers({.Traces = 40, .Samples = 800, .OffsetInterval = -10.5F},
+                       [=](auto& header, double time) {
+                           return Ricker(time - 200 - 1000 * std::abs(header.Offset) / velocity);
+                       });
+}
+
+} // namespace
+
+TEST(VelocityGuidedBwFilter, FiltersOneSideOfTheCone)
+{
+    constexpr int early = 100, late = 360, count = 140; // Either side of the cone, at 600 ms.
+    for (const auto& [type, filtered, kept] : {std::tuple{0, late, early}, {1, early, late}}) {
+        const JobOutput output = RunStep<ConeFilter>(Whistle(), {{"FilterType", type}, {"BulkShift", 100}});
+        EXPECT_LT(Rms(output.Trace(0, 1).Samples().subspan(filtered, count)), 0.002) << type;
+        EXPECT_LT(Change(Whistle(), output, 1, kept, count), 0.002) << type;
+    }
+}
+
+TEST(VelocityGuidedBwFilter, AConeAtTimeZeroTakesAllOrNothing)
+{
+    EXPECT_LT(Change(RunStep<SbBwFilter>(Whistle()), RunStep<ConeFilter>(Whistle()), 0, 0, 1000), 1e-6);
+    EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), {{"FilterType", 1}}), 0, 0, 1000), 1e-6);
+}
+
+TEST(VelocityGuidedBwFilter, TheTwoSidesAddUpToTheTrace)
+{
+    for (const int type : {0, 1}) {
+        const Settings noCuts{{"FilterType", type}, {"ApplyLowCut", false}, {"ApplyHighCut", false}};
+        EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), noCuts), 1, 0, 1000), 1e-6);
+    }
+}
+
+TEST(VelocityGuidedBwFilter, MinimumPhaseIsCausal)
+{
+    const std::vector<double> response =
+        RunStep<ConeFilter>(MakeTraces({{0, 0, 1, 0, 0, 0}}), {{"PhaseType", 102}}).Samples();
+    EXPECT_EQ(response[1], 0);
+    EXPECT_GT(response[2], 0);
+}
+
+TEST(VelocityGuidedFilters, UnusableParametersAreRefused)
+{
+    const std::pair<JobOutput, const char*> cases[] = {
+        {TryStep<ConeFilter>(Whistle(), {{"LinearMoveoutVelocity", 0}}), "must be above 0"},
+        {TryStep<ConeFilter>(Whistle(), {{"LowCutFrequency", -1}}), "a corner frequency is negative"},
+        {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 0}}), "must be above 0"},
+        {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 1e-6}}), "too low for the offsets"},
+        {TryStep<RejectFilter>(Whistle(), {{"PcentNyq", 100}}), "must be below 100"},
+    };
+    for (const auto& [output, says] : cases) {
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+}
+
+TEST(VelocityGuidedRejectFilter, RemovesItsVelocityAndLeavesAFlatEventInPlace)
+{
+    const TestData noise = LinearEvent(500), flat = LinearEvent(1e9);
+    EXPECT_LT(Rms(RunStep<RejectFilter>(noise).Samples(0, 30)), 0.03 * Rms(noise.Samples(0, 30)));
+
+    const std::vector<double> kept = RunStep<RejectFilter>(flat, {{"PcentNyq", 5}}).Samples(0, 30);
+    EXPECT_EQ(PeakIndex(kept), 100);
+    EXPECT_NEAR(Rms(kept) / Rms(flat.Samples(0, 30)), 1, 0.1);
+}
+
+TEST(VelocityGuidedRejectFilter, DeadTracesAreZeroedAndLeftOut)
+{
+    TestData withDead = LinearEvent(900), without = withDead;
+    withDead.Trace(0, 5).Header.Kill();
+    without.Records[0].RemoveTrace(6);
+    const JobOutput output = RunStep<RejectFilter>(withDead);
+    EXPECT_EQ(Rms(output.Samples(0, 5)), 0);
+    EXPECT_EQ(output.Samples(0, 6), RunStep<RejectFilter>(without).Samples(0, 5));
+
+    withDead.Change([](SeismicTrace& trace) {
+        trace.Header.TraceType = trace.Header.Channel == 3 ? LiveTraceType : DeadTraceType;
+    });
+    EXPECT_EQ(RunStep<RejectFilter>(withDead).Samples(0, 2), withDead.Samples(0, 2));
+}
+
+TEST(VelocityGuidedRejectFilter, AsksForGathers)
+{
+    using enum TraceHeaderKey;
+    const std::pair<DataSortKeys, const char*> cases[] = {
+        {{FieldFile, Channel, None, None, RecordFlag::OnPrimary}, ""},
+        {{CmpLine, CmpLocation, Offset, None, RecordFlag::OnSecondary}, ""},
+        {{CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary}, "the record key"},
+        {{Cmp, Cmp, Cmp, Cmp, RecordFlag::OnQuaternary}, "the record key"},
+        {{CmpLine, CmpLocation, None, None, RecordFlag::OnSecondary}, "multiple offsets"},
+    };
+    for (const auto& [keys, says] : cases) {
+        QString message;
+        EXPECT_EQ(RejectFilter().CheckInputSortKeys(keys, message), *says == 0);
+        EXPECT_THAT(message.toStdString(), HasSubstr(says));
+    }
+}
+
+TEST(VelocityGuidedRejectFilterDialog, EachBadValueHasItsWarningAndNothingIsStored)
+{
+    RecordingConsole console;
+    RejectFilter step;
+    step.SetDefaults(&console, {});
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("ApparentVelocity", "0");
+                      dialog.Type("PcentNyq", "100");
+                      dialog.Type("DBperOctave", "12.5");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(console.Warnings().size(), 3);
+    EXPECT_EQ(step.ApparentVelocity, 500);
+}
