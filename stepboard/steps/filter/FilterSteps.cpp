@@ -2,6 +2,11 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/filter/SbBwFilter.h"
+#include "steps/filter/SbConvolution.h"
+#include "steps/filter/SbCrossCorrelation.h"
+#include "steps/filter/SbGaborDeconvolution.h"
+#include "steps/filter/SbQuadratureFilter.h"
+#include "steps/filter/SbRickerFilter.h"
 #include "steps/filter/SbTVBandpass.h"
 #include "steps/filter/SbTVButterworth.h"
 #include "steps/filter/SbVelocityGuidedBwFilter.h"
@@ -10,6 +15,11 @@
 void RegisterFilterSteps(StepRegistry& registry)
 {
     registry.Add<SbBwFilter>();
+    registry.Add<SbConvolution>();
+    registry.Add<SbCrossCorrelation>();
+    registry.Add<SbGaborDeconvolution>();
+    registry.Add<SbQuadratureFilter>();
+    registry.Add<SbRickerFilter>();
     registry.Add<SbTVBandpass>();
     registry.Add<SbTVButterworth>();
     registry.Add<SbVelocityGuidedBwFilter>();

@@ -1,0 +1,25 @@
+// The base of the steps that filter with a pilot: the first trace of a record of a linked dataset.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedDataset.h"
+
+class PilotTraceStep : public SbProcessingStep
+{
+public:
+    AuxiliaryPort PilotPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true};
+
+protected:
+    using SbProcessingStep::SbProcessingStep;
+
+    void Describe(ParameterTable& table) override { table.AddPort(PilotPort); }
+
+    /// In InitializeJob. False when no dataset is linked, or it does not open.
+    bool OpenPilots() { return m_pilots.Open(*this, PilotPort) && m_pilots; }
+    /// `record` counts from 1. The trace lasts until the next is read. Null, with the job failed, without
+    /// one.
+    const SeismicTrace* ReadPilot(int record);
+
+private:
+    LinkedDataset m_pilots;
+};

@@ -1,0 +1,69 @@
+#include "steps/filter/SbCrossCorrelation.h"
+
+#include "numerics/PfaLengths.h"
+#include "steps/kit/Units.h"
+
+const StepInfo SbCrossCorrelation::Info{
+    .Code = 632,
+    .Title = "Cross Correlation",
+    .Help = "FilteringSteps.html#CrossCorrelation",
+    .Summary = "Cross-correlates every trace with a pilot trace from a linked dataset.",
+    .MultiThread = true,
+};
+
+void SbCrossCorrelation::Describe(ParameterTable& table)
+{
+    PilotTraceStep::Describe(table);
+    table.Add("InputStartTime", InputStartTime, "window start on the input, ms; has no effect");
+    table.Add("InputEndTime", InputEndTime, "window end on the input, ms; has no effect");
+    table.Add("AuxiliaryStartTime", AuxiliaryStartTime, "window start on the pilot, ms; has no effect");
+    table.Add("AuxiliaryEndTime", AuxiliaryEndTime, "window end on the pilot, ms; has no effect");
+    table.Add("ZeroLagTime", ZeroLagTime, "output time of zero lag, ms; at most half the input's length");
+    table.Add("OutputLength", OutputLength, "length of the output traces, ms");
+    table.Add("AuxiliaryInputType", AuxiliaryInputType,
+              "1 the pilot is in the record of the input record's number, 2 in the first record");
+}
+
+bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const int outputSamples = SamplesIn(OutputLength, SampleInterval());
+    if (outputSamples < 1)
+        return Refuse("OutputLength is shorter than one sample");
+
+    DescribeOutput().SetSamplesPerTrace(outputSamples);
+    SetOutputRule(OutputRule::Shaped);
+    m_pilotRecord.reset();
+    return OpenPilots();
+}
+
+// To correlate is to convolve with the pilot reversed.
+bool SbCrossCorrelation::UsePilotOf(int record)
+{
+    if (m_pilotRecord == record)
+        return true;
+    const SeismicTrace* const pilot = ReadPilot(record);
+    if (!pilot)
+        return false;
+
+    const int samples = SamplesPerTrace();
+    const int zeroLagSample = std::min(SamplesIn(ZeroLagTime, SampleInterval()), samples / 2);
+    // The output has the scale of an unnormalised transform pair over the trace, divided by its length.
+    const double gain = static_cast<double>(numerics::pfa_valid_length_even(samples)) / samples;
+    m_reversedPilot.assign(pilot->Samples().rbegin(), pilot->Samples().rend());
+    m_convolver.SetFilter(m_reversedPilot, std::ssize(m_reversedPilot) - 1 - zeroLagSample, gain, samples);
+    m_pilotRecord = record;
+    return true;
+}
+
+bool SbCrossCorrelation::ProcessRecord()
+{
+    if (!UsePilotOf(AuxiliaryInputType == Pilots::PerDataset ? 1 : Input().RecordNumber))
+        return false;
+
+    for (const SeismicTrace& trace : Input()) {
+        SeismicTrace& correlation = Output().AddTrace();
+        correlation.CopyHeader(trace);
+        m_convolver.Apply(trace.Samples(), correlation.Samples());
+    }
+    return true;
+}

@@ -1,0 +1,110 @@
+#include "steps/filter/SbGaborDeconvolution.h"
+
+#include "numerics/PfaLengths.h"
+#include "steps/kit/Units.h"
+
+#include <cmath>
+
+const StepInfo SbGaborDeconvolution::Info{
+    .Code = 2315,
+    .Title = "Gabor Deconvolution",
+    .Help = "FilteringSteps.html#GaborDeconvolution",
+    .Summary = "Removes the wavelet and its attenuation from each trace, in the time-frequency domain.",
+    .MultiThread = true,
+};
+
+namespace {
+
+constexpr int FallbackLenSmooth = 20;
+
+// The steps that cover an extent; at least one.
+int StepsOver(float extent, float step)
+{
+    return std::max(numerics::truncate_to(std::ceil(extent / step)), 1);
+}
+
+// The even transform length next above `wanted` or, if that is beyond `most`, the longest that is not.
+int TransformLengthWithin(int wanted, int most)
+{
+    while (numerics::pfa_valid_length_even(wanted) > most)
+        --wanted;
+    return numerics::pfa_valid_length_even(wanted);
+}
+
+} // namespace
+
+void SbGaborDeconvolution::Describe(ParameterTable& table)
+{
+    table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
+    table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms");
+    table.Add("FrequencyIncrement", FrequencyIncrement, "largest spacing of the transform's frequencies, Hz");
+    table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz");
+    table.Add("UseHyperbolic", UseHyperbolic, "smooth along curves of constant time x frequency, not in 2-D");
+    table.Add("UseMedian", UseMedian, "hyperbolic smoothing takes the median, not the mean");
+    table.Add("Use2DMedian", Use2DMedian, "2-D smoothing takes the median, not the mean");
+    table.Add("UseWavelet", UseWavelet, "also divide by the trace's average wavelet");
+    table.Add("LenSmooth", LenSmooth, "hyperbolic smoothing length, cells; below 3 it is 20");
+    table.Add("TimeSmoothMs", TimeSmoothMs, "2-D smoothing in time, ms; each sample of it counts as a slice");
+    table.Add("FreqSmoothHz", FreqSmoothHz, "2-D smoothing in frequency, Hz");
+    table.Add("WavSmoothHz", WavSmoothHz, "smoothing of the average wavelet, Hz");
+}
+
+bool SbGaborDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    GaborDeconvolver::Design design{.SamplesPerTrace = SamplesPerTrace(), .SampleInterval = SampleInterval()};
+    if (!DesignTransform(design))
+        return false;
+    DesignSmoothing(design);
+    m_deconvolver = GaborDeconvolver(design);
+    return true;
+}
+
+bool SbGaborDeconvolution::DesignTransform(GaborDeconvolver::Design& design)
+{
+    design.SliceSamples = numerics::round_to(SliceInterval / SampleInterval());
+    if (design.SliceSamples < 1)
+        return Refuse("SliceInterval is shorter than half a sample");
+    design.WindowSamples = StepsOver(WindowLength, SampleInterval());
+    if (design.WindowSamples < 2)
+        return Refuse("WindowLength must be longer than one sample");
+    if (!IsPositive("FrequencyIncrement", FrequencyIncrement) ||
+        !IsPositive("MaximumFrequency", MaximumFrequency))
+        return false;
+
+    const float nyquist = NyquistFrequency(SampleInterval());
+    const int shortest =
+        std::max(design.WindowSamples, numerics::truncate_to(2 * nyquist / FrequencyIncrement));
+    if (shortest > numerics::LongestPfaLength)
+        return Refuse("WindowLength is too long, or FrequencyIncrement too small, for a transform");
+    design.FftLength = numerics::pfa_valid_length_even(shortest);
+    design.BinSpacing = nyquist / (static_cast<float>(design.FftLength) / 2);
+
+    MaximumFrequency = std::min(MaximumFrequency, nyquist);
+    design.Frequencies = TransformLengthWithin(numerics::truncate_to(MaximumFrequency / design.BinSpacing),
+                                               design.FftLength / 2 + 1);
+    return true;
+}
+
+void SbGaborDeconvolution::DesignSmoothing(GaborDeconvolver::Design& design)
+{
+    using enum GaborDeconvolver::Smoothing;
+    if (UseHyperbolic) {
+        if (LenSmooth < ShortestLenSmooth)
+            LenSmooth = FallbackLenSmooth;
+        design.Method = UseMedian ? HyperbolicMedian : HyperbolicMean;
+        design.PathLength = LenSmooth;
+    } else {
+        design.Method = Use2DMedian ? BoxMedian : BoxMean;
+        // Rows are slices, yet flows give this length as if they were samples.
+        design.BoxRows = StepsOver(TimeSmoothMs, SampleInterval());
+        design.BoxColumns = StepsOver(FreqSmoothHz, design.BinSpacing);
+    }
+    if (UseWavelet)
+        design.WaveletColumns = StepsOver(WavSmoothHz, design.BinSpacing);
+}
+
+bool SbGaborDeconvolution::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Skip,
+                            [this](std::span<float> samples) { m_deconvolver.Apply(samples); });
+}

@@ -1,0 +1,50 @@
+#include "steps/filter/SbQuadratureFilter.h"
+
+#include <algorithm>
+
+const StepInfo SbQuadratureFilter::Info{
+    .Code = 622,
+    .Title = "Quadrature Filter",
+    .Help = "FilteringSteps.html#QuadratureFilter",
+    .Summary = "Cuts a time window out of every trace and advances its phase by 90 degrees.",
+    .MultiThread = true,
+};
+
+void SbQuadratureFilter::Describe(ParameterTable& table)
+{
+    table.Add("ProcessingStartTime", ProcessingStartTime, "start of the window and of the output, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms");
+}
+
+bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
+    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
+    m_window =
+        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
+    if (m_window.IsEmpty())
+        return Refuse("the processing window holds no samples");
+
+    m_samples.resize(m_window.Length);
+    m_filter = SpectralFilter(m_window.Length);
+    // Zero frequency and Nyquist have no phase to turn.
+    m_response.assign(m_filter.BinCount(), {0, -1});
+    m_response.front() = m_response.back() = 0;
+
+    DescribeOutput().SetSamplesPerTrace(m_window.Length);
+    SetOutputRule(OutputRule::Shaped);
+    return true;
+}
+
+bool SbQuadratureFilter::ProcessRecord()
+{
+    for (const SeismicTrace& trace : Input()) {
+        trace.GetSampleRange(m_samples, m_window.Start);
+        m_filter.Apply(m_response, m_samples);
+
+        SeismicTrace& quadrature = Output().AddTrace();
+        quadrature.CopyHeader(trace);
+        quadrature.SetSamples(m_samples);
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+// Cuts a time window out of every trace and advances its phase by 90 degrees: a sine becomes a cosine, which
+// is the negative of the Hilbert transform.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/SpectralFilter.h"
+#include "steps/kit/TimeWindow.h"
+
+class SbQuadratureFilter : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    float ProcessingStartTime = 0;
+    float ProcessingEndTime = 2000;
+
+    SbQuadratureFilter() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+
+    TimeWindow m_window;
+    SpectralFilter m_filter;
+    std::vector<numerics::complex> m_response;
+    std::vector<float> m_samples;
+};

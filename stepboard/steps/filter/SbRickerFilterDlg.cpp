@@ -1,0 +1,21 @@
+#include "steps/filter/SbRickerFilter.h"
+#include "steps/kit/StepDialog.h"
+
+namespace Ui {
+
+Form SbRickerFilterUi(SbRickerFilter& step)
+{
+    return Column{Number("CenterFrequency", "Center frequency of Ricker wavelet (Hz)", step.CenterFrequency)
+                      .Decimals(2)
+                      .LabelNamed("CenterFrequencyTxt")};
+}
+
+} // namespace Ui
+
+class SbRickerFilterDlg : public StepDialog
+{
+public:
+    explicit SbRickerFilterDlg(SbRickerFilter& step) : StepDialog(step, Ui::SbRickerFilterUi(step)) {}
+};
+
+void SbRickerFilter::EditParameters() { SbRickerFilterDlg(*this).exec(); }

@@ -1,0 +1,108 @@
+#include "steps/filter/SbConvolution.h"
+#include "steps/filter/SbCrossCorrelation.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+// Whole numbers, which a file holds exactly.
+TestData Noisy(int records, int samples, int seed)
+{
+    return MakeGathers({.Records = records, .Traces = 2, .Samples = samples},
+                       [=](const TraceHeaderValues& header, double time) {
+                           return std::round(10 * Noise(seed + header.FieldFile, header.Channel, time));
+                       });
+}
+
+double SampleOrZero(const std::vector<double>& samples, int position)
+{
+    return position >= 0 && position < std::ssize(samples) ? samples[position] : 0;
+}
+
+template <class Step>
+JobOutput WithPilots(const TestData& input, const TestData& pilots, const Settings& settings = {},
+                     int threads = 1)
+{
+    TestJob job;
+    SaveDataset(job.Project, "pilots.sgy", pilots);
+    job.Input(input).Then<Step>(settings).template Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
+    return job.Run(threads);
+}
+
+} // namespace
+
+TEST(Convolution, IsTheDirectSumAboutTheFiltersPeakTimesTheTransformLength)
+{
+    TestData input = Noisy(1, 50, 0);
+    input.Trace(0, 1).Header.Kill();
+    const std::vector<double> trace = input.Samples(0, 1);
+
+    for (const auto& [length, peak] : {std::pair{1, 0}, {9, 0}, {9, 4}, {9, 8}, {170, 90}}) {
+        TestData filters = Noisy(2, length, 7);
+        filters.Trace().Samples()[peak] = -99;
+        std::vector<double> expected(50);
+        for (int sample = 0; sample < 50; ++sample) {
+            for (int tap = 0; tap < length; ++tap)
+                expected[sample] +=
+                    104 * filters.Trace().Samples()[tap] * SampleOrZero(trace, sample + peak - tap);
+        }
+        const JobOutput output = RequireCompleted(WithPilots<SbConvolution>(input, filters));
+        EXPECT_LT(LargestDifference(output.Samples(0, 1), expected), 1e-6) << length << ", " << peak;
+    }
+}
+
+TEST(CrossCorrelation, IsTheDirectSumAtEveryLagWithoutWrapAround)
+{
+    struct Case
+    {
+        int PilotSamples, ZeroLagTime, ZeroLagSample, OutputSamples;
+    };
+    const TestData input = Noisy(2, 51, 0);
+    const std::vector<double> trace = input.Samples(1, 1);
+
+    for (const Case& one : {Case{51, 41, 20, 51}, {10, 500, 25, 200}, {130, 0, 0, 30}, {20, -10, -5, 60}}) {
+        const TestData pilots = Noisy(2, one.PilotSamples, 7);
+        std::vector<double> expected(one.OutputSamples);
+        for (int sample = 0; sample < one.OutputSamples; ++sample) {
+            for (int tap = 0; tap < one.PilotSamples; ++tap)
+                expected[sample] += 52.0 / 51 * pilots.Trace().Samples()[tap] *
+                                    SampleOrZero(trace, tap + sample - one.ZeroLagSample);
+        }
+        const JobOutput output = RequireCompleted(WithPilots<SbCrossCorrelation>(
+            input, pilots, {{"ZeroLagTime", one.ZeroLagTime}, {"OutputLength", 2 * one.OutputSamples}}));
+        EXPECT_LT(LargestDifference(output.Samples(1, 1), expected), 1e-8) << one.PilotSamples;
+        EXPECT_EQ(output.Description.SamplesPerTrace, one.OutputSamples);
+        EXPECT_EQ(output.Trace(1, 1).Header.Offset, 100);
+    }
+}
+
+TEST(CrossCorrelation, EachRecordMeetsItsOwnPilotOnAnyWorker)
+{
+    const TestData sweeps = Noisy(24, 240, 0);
+    const Settings perRecord{{"AuxiliaryInputType", SbCrossCorrelation::Pilots::PerRecord},
+                             {"ZeroLagTime", 100}};
+    const JobOutput output = RequireCompleted(WithPilots<SbCrossCorrelation>(sweeps, sweeps, perRecord, 8));
+    for (int record = 0; record < 24; ++record)
+        EXPECT_NEAR(output.Samples(record)[50], 240 * std::pow(Rms(sweeps.Samples(record)), 2), 1e-6);
+
+    const JobOutput tooFew = WithPilots<SbCrossCorrelation>(sweeps, Noisy(3, 240, 0), perRecord);
+    EXPECT_TRUE(tooFew.Failed());
+    EXPECT_THAT(tooFew.Console, HasSubstr("record 4 is needed"));
+}
+
+TEST(PilotTraceSteps, FailWithoutTheirDataset)
+{
+    EXPECT_TRUE(TryStep<SbConvolution>(Noisy(1, 50, 0)).Failed());
+    EXPECT_TRUE(TryStep<SbCrossCorrelation>(Noisy(1, 50, 0)).Failed());
+
+    TestJob job;
+    job.Input(Noisy(1, 50, 0)).Then<SbConvolution>().Link<SbSeismicFile>({{"FileName", "missing.sgy"}});
+    const JobOutput output = job.Run();
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("file name is unassigned or invalid."));
+}
