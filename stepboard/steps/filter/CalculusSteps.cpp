@@ -1,0 +1,43 @@
+#include "steps/filter/CalculusSteps.h"
+
+#include <algorithm>
+#include <numeric>
+
+const StepInfo SbDerivative::Info{
+    .Code = 609,
+    .Title = "Derivative",
+    .Help = "FilteringSteps.html#TwoDimensionalDampedLeastSquaresFilter",
+    .Summary = "Replaces every trace by its centred difference per millisecond.",
+    .MultiThread = true,
+};
+
+const StepInfo SbIntegration::Info{
+    .Code = 618,
+    .Title = "Integration",
+    .Help = "FilteringSteps.html#Integration",
+    .Summary = "Replaces every trace by the running sum of its samples after the first.",
+    .MultiThread = true,
+};
+
+bool SbDerivative::ProcessRecord()
+{
+    const float twoIntervals = 2 * SampleInterval();
+    return MapTraces<float>(DeadTraces::Process, [=](std::span<float> samples, const SeismicTrace& trace) {
+        if (trace.IsDead()) {
+            std::ranges::fill(samples, 0.0F);
+            return;
+        }
+        float before = samples.front();
+        for (size_t index = 1; index + 1 < samples.size(); ++index)
+            before = std::exchange(samples[index], (samples[index + 1] - before) / twoIntervals);
+        samples.front() = samples.back() = 0;
+    });
+}
+
+bool SbIntegration::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Process, [](std::span<float> samples) {
+        samples.front() = 0;
+        std::partial_sum(samples.begin(), samples.end(), samples.begin());
+    });
+}

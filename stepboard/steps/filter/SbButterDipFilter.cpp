@@ -1,0 +1,149 @@
+#include "steps/filter/SbButterDipFilter.h"
+
+#include "steps/filter/SpectrumStack.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+using numerics::FilterPass;
+
+const StepInfo SbButterDipFilter::Info{
+    .Code = 621,
+    .Title = "Butterworth Dip Filtering",
+    .Help = "FilteringSteps.html#ButterworthDipFitering",
+    .Summary = "Passes or rejects the events whose dip or apparent velocity lies in a range.",
+    .MultiThread = true,
+};
+
+void SbButterDipFilter::Describe(ParameterTable& table)
+{
+    table.Add("FilterType", FilterType, "1 pass the range, 0 reject it");
+    table.Add("DipType", DipType, "101 dips in ms per trace, 102 apparent velocities");
+    table.Add("lowMsTrDip", lowMsTrDip, "minimum dip, ms per trace");
+    table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased");
+    table.Add("lowVelocity", lowVelocity, "minimum apparent velocity");
+    table.Add("highVelocity", highVelocity, "maximum apparent velocity");
+    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range");
+    table.Add("AmplitudeType", AmplitudeType,
+              "101 scale each trace to a peak of 1 first, 102 true amplitudes");
+    table.Add("maxFrequency", maxFrequency, "highest frequency passed, whole Hz");
+    table.AfterReading([this] { maxFrequency = std::round(maxFrequency); });
+}
+
+bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("LoCutPoles", LoCutPoles, 1))
+        return false;
+    if (DipType == DipUnit::Velocity) {
+        if (!IsPositive("lowVelocity", lowVelocity) || !IsPositive("highVelocity", highVelocity))
+            return false;
+        if (InputData().GroupInterval == 0)
+            return Refuse("velocities need a group interval, and the input has none");
+    }
+
+    m_transform = SpectralFilter(SamplesPerTrace());
+    m_lowDipCut =
+        DipCascade(FilterPass::High, DipOf(lowMsTrDip, highVelocity), LoCutPoles, m_transform.Length());
+    m_highDipCut =
+        DipCascade(FilterPass::Low, DipOf(highMsTrDip, lowVelocity), LoCutPoles, m_transform.Length());
+    m_spectrum = SpectralFilter::Spectrum(m_transform.BinCount());
+    m_samples = numerics::WorkArray<float>(SamplesPerTrace());
+    m_passed = numerics::WorkArray<float>(SamplesPerTrace());
+    DesignFrequencyTaper();
+    return true;
+}
+
+// In samples per trace.
+float SbButterDipFilter::DipOf(float msPerTrace, float velocity) const
+{
+    if (DipType == DipUnit::Velocity)
+        return static_cast<float>(InputData().GroupInterval / (SampleInterval() * 0.001 * velocity));
+    return msPerTrace / SampleInterval();
+}
+
+// A cosine over a sixteenth of the band. A very short trace has no limit.
+void SbButterDipFilter::DesignFrequencyTaper()
+{
+    const float nyquist = NyquistFrequency(SampleInterval());
+    if (maxFrequency > nyquist)
+        WarnOnce("Maximum frequency exceeds Nyquist frequency. Being reset.\n");
+
+    const int lastBin = m_transform.BinCount() - 1;
+    const int halfWidth = lastBin / 32;
+    const qint64 centre =
+        numerics::truncate_to(std::min(maxFrequency, nyquist) / m_transform.BinSpacing(SampleInterval()));
+    const qint64 first = std::clamp<qint64>(centre - halfWidth, 0, lastBin);
+    const qint64 end = std::clamp<qint64>(centre + halfWidth, 0, lastBin);
+
+    m_weights = numerics::WorkArray<float>(m_transform.BinCount());
+    std::fill_n(m_weights.begin(), halfWidth <= 1 ? lastBin + 1 : first, 1.0F);
+    for (qint64 bin = first; bin < end && halfWidth > 1; ++bin)
+        m_weights[bin] =
+            static_cast<float>((1 + std::cos(std::numbers::pi * (bin - first) / (end - first))) / 2);
+}
+
+bool SbButterDipFilter::ProcessRecord()
+{
+    const auto isLive = [](const SeismicTrace& trace) { return !trace.IsDead(); };
+    SpectrumStack forward(Console());
+    if (!forward.Open(Input().TraceCount(), m_transform.BinCount()))
+        return false;
+
+    BeginPass();
+    for (const SeismicTrace& trace : Input() | std::views::filter(isLive)) {
+        LoadSamples(trace);
+        m_transform.Transform(m_samples, m_spectrum);
+        FilterSpectrum();
+        if (!forward.Push(m_spectrum))
+            return false;
+    }
+
+    BeginPass();
+    for (SeismicTrace& trace : Output() | std::views::reverse) {
+        if (trace.IsDead()) {
+            trace.ZeroSamples();
+            continue;
+        }
+        if (!forward.Pop(m_spectrum))
+            return false;
+        FilterSpectrum();
+        StoreResult(trace);
+    }
+    return true;
+}
+
+void SbButterDipFilter::BeginPass()
+{
+    m_lowDipCut.Reset();
+    m_highDipCut.Reset();
+}
+
+void SbButterDipFilter::LoadSamples(const SeismicTrace& trace)
+{
+    trace.GetSamples(m_samples);
+    if (const auto peak = static_cast<float>(trace.LargestMagnitude());
+        AmplitudeType == Amplitudes::Relative && peak > 0) {
+        for (float& sample : m_samples)
+            sample /= peak;
+    }
+}
+
+void SbButterDipFilter::FilterSpectrum()
+{
+    m_lowDipCut.Advance(m_spectrum);
+    m_highDipCut.Advance(m_spectrum);
+    std::ranges::transform(m_spectrum, m_weights, m_spectrum.begin(), std::multiplies());
+}
+
+// `trace` still holds its input samples.
+void SbButterDipFilter::StoreResult(SeismicTrace& trace)
+{
+    m_transform.TransformBack(m_spectrum, m_passed);
+    if (FilterType == Action::Reject) {
+        LoadSamples(trace);
+        std::ranges::transform(m_samples, m_passed, m_passed.begin(), std::minus());
+    }
+    trace.SetSamples(m_passed);
+}

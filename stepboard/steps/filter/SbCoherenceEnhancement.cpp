@@ -1,0 +1,72 @@
+#include "steps/filter/SbCoherenceEnhancement.h"
+
+#include "numerics/Pfa.h"
+
+#include <algorithm>
+#include <cmath>
+
+using numerics::Along;
+using numerics::complex;
+
+const StepInfo SbCoherenceEnhancement::Info{
+    .Code = 608,
+    .Title = "Coherence Enhancement Filter",
+    .Help = "FilteringSteps.html#CoherenceEnhancementFilter",
+    .Summary = "Strengthens coherent events by raising a record's FK amplitudes to a power.",
+    .MultiThread = true,
+};
+
+void SbCoherenceEnhancement::Describe(ParameterTable& table)
+{
+    table.Add("CoherenceExponent", CoherenceExponent, "exponent of the FK amplitudes; 1 changes nothing");
+}
+
+bool SbCoherenceEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_paddedSamples = numerics::pfa_valid_length_even(SamplesPerTrace());
+    return m_paddedSamples >= SamplesPerTrace() || Refuse("the traces are too long for the transform");
+}
+
+bool SbCoherenceEnhancement::ProcessRecord()
+{
+    const int rows = numerics::pfa_valid_length_even(std::max(TracesPerRecord(), Input().TraceCount()));
+    if (rows < Input().TraceCount())
+        return Refuse("a record has too many traces for the transform");
+
+    LoadPanel(rows);
+    for (const Along direction : {Along::Rows, Along::Columns})
+        numerics::pfa_2d_complex(1, direction, m_panel);
+    RaiseAmplitudes();
+    for (const Along direction : {Along::Columns, Along::Rows})
+        numerics::pfa_2d_complex(-1, direction, m_panel);
+    numerics::pfa_scale(m_panel);
+
+    for (int row = 0; SeismicTrace & trace : Output())
+        std::ranges::transform(m_panel[row++].first(trace.Samples().size()), trace.Samples().begin(),
+                               [](complex value) { return value.real(); });
+    return true;
+}
+
+void SbCoherenceEnhancement::LoadPanel(int rows)
+{
+    if (std::ssize(m_panel) == std::ptrdiff_t{rows} * m_paddedSamples)
+        std::ranges::fill(m_panel, complex());
+    else
+        m_panel = numerics::WorkArray<complex, 2>(m_paddedSamples, rows);
+
+    for (int row = 0; const SeismicTrace& trace : Input())
+        std::ranges::transform(trace.Samples(), m_panel[row++].begin(),
+                               [](double sample) { return complex(static_cast<float>(sample)); });
+}
+
+// A value of 0 has no phase, and stays 0 whatever the exponent.
+void SbCoherenceEnhancement::RaiseAmplitudes()
+{
+    const double halfPower = (CoherenceExponent - 1.0) / 2;
+    for (complex& value : m_panel) {
+        const numerics::dcomplex exact = value;
+        const double square = exact.real() * exact.real() + exact.imag() * exact.imag();
+        if (square > 0)
+            value = complex(exact * std::pow(square, halfPower));
+    }
+}

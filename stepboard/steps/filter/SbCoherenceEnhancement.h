@@ -1,0 +1,29 @@
+// Strengthens a record's coherent events by raising the amplitudes of its FK spectrum to a power. The
+// filter is circular on both axes, and the level of the result is not restored.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Complex.h"
+#include "numerics/WorkArray.h"
+
+class SbCoherenceEnhancement : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    float CoherenceExponent = 1.2F;
+
+    SbCoherenceEnhancement() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    void LoadPanel(int rows);
+    void RaiseAmplitudes();
+
+    int m_paddedSamples = 0;
+    numerics::WorkArray<numerics::complex, 2> m_panel; ///< A row for each trace.
+};

@@ -1,0 +1,49 @@
+#include "steps/filter/SbNotchFilter.h"
+
+#include "numerics/FilterSpectra.h"
+
+const StepInfo SbNotchFilter::Info{
+    .Code = 620,
+    .Title = "Notch Filter",
+    .Help = "FilteringSteps.html#NotchFilter",
+    .Summary = "Removes a narrow band around one frequency and around each of its harmonics.",
+    .MultiThread = true,
+};
+
+void SbNotchFilter::Describe(ParameterTable& table)
+{
+    table.Add("UseHeaderFlag", UseHeaderFlag, "filter only the traces whose flag field has FlagValue");
+    table.Add("FlagHeader", FlagHeader, "header key of the flag field");
+    table.Add("FlagValue", FlagValue, "flag value that selects a trace");
+    table.Add("UseHeaderNotch", UseHeaderNotch, "take each trace's notch frequency from its header");
+    table.Add("NotchHeader", NotchHeader, "header key of the notch frequency");
+    table.Add("NotchFrequency", NotchFrequency, "whole Hz").As(ParameterType::Integer);
+    table.Add("NotchWidth", NotchWidth, "width of each side of a notch, whole Hz").As(ParameterType::Integer);
+}
+
+bool SbNotchFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_filter = SpectralFilter(SamplesPerTrace());
+    m_gains = numerics::WorkArray<float>(m_filter.BinCount());
+    return NotchComesFromHeader() || IsPositive("NotchFrequency", NotchFrequency);
+}
+
+bool SbNotchFilter::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (UseHeaderFlag && trace.HeaderValueInt(FlagHeader) != FlagValue)
+            return;
+        const float frequency = NotchComesFromHeader() ? trace.HeaderValue(NotchHeader) : NotchFrequency;
+        if (frequency > 0)
+            Filter(samples, frequency);
+        else
+            WarnOnce(GetName() + ": traces whose header gives no notch frequency above 0 pass unfiltered.");
+    });
+}
+
+void SbNotchFilter::Filter(std::span<float> samples, float frequency)
+{
+    if (std::exchange(m_designedFor, frequency) != frequency)
+        numerics::notch_filter(m_gains, m_filter.Length(), SampleInterval(), frequency, NotchWidth);
+    m_filter.Apply(m_gains, samples);
+}

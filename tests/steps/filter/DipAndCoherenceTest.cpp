@@ -1,0 +1,124 @@
+#include "steps/filter/SbButterDipFilter.h"
+#include "steps/filter/SbCoherenceEnhancement.h"
+#include "steps/filter/SpectrumStack.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::HasSubstr;
+
+namespace {
+
+// Every multiple of 5 Hz lies on a bin. The group interval is 50.
+TestData PlaneWave(double frequency, double msPerTrace, int traces = 200, double amplitude = 1)
+{
+    return MakeGathers({.Traces = traces, .Samples = 720, .SampleInterval = 2.5},
+                       [=](auto& header, double time) {
+                           return amplitude * Sine(time - msPerTrace * header.Channel, frequency);
+                       });
+}
+
+double MiddleAmplitude(const TestData& data) { return Rms(data.Samples(0, 100)) * std::sqrt(2.0); }
+
+} // namespace
+
+TEST(DipFilter, HalvesTheCornerDipsAndPassesWhatLiesBetween)
+{
+    const Settings dips{{"lowMsTrDip", 4}, {"highMsTrDip", 20}, {"LoCutPoles", 4}};
+    const Settings velocities{
+        {"DipType", 102}, {"lowVelocity", 2500}, {"highVelocity", 12500}, {"LoCutPoles", 4}};
+    for (const auto& [dip, gain] :
+         {std::pair{0.0, 0.0}, {4.0, 0.5}, {10.0, 1.0}, {-10.0, 1.0}, {20.0, 0.5}, {40.0, 0.0}}) {
+        EXPECT_NEAR(MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(10, dip), dips)), gain, 0.02) << dip;
+        EXPECT_NEAR(MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(10, dip), velocities)), gain, 0.02)
+            << dip;
+    }
+    // The maximum dip is aliased from 25 Hz on.
+    EXPECT_LT(MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(30, 10), dips)), 1e-4);
+}
+
+TEST(DipFilter, RejectsInRelativeOrTrueAmplitudesAndZeroesDeadTraces)
+{
+    TestData flat = PlaneWave(10, 0, 200, 7);
+    flat.Trace(0, 3).Header.TraceType = DeadTraceType;
+    const JobOutput relative = RunStep<SbButterDipFilter>(flat, {{"FilterType", 0}});
+    EXPECT_NEAR(MiddleAmplitude(relative), 1, 0.01);
+    EXPECT_THAT(relative.Samples(0, 3), Each(0));
+    EXPECT_NEAR(
+        MiddleAmplitude(RunStep<SbButterDipFilter>(flat, {{"FilterType", 0}, {"AmplitudeType", 102}})), 7,
+        0.05);
+    EXPECT_LT(MiddleAmplitude(
+                  RunStep<SbButterDipFilter>(PlaneWave(10, 15), {{"FilterType", 0}, {"LoCutPoles", 4}})),
+              0.01);
+}
+
+TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
+{
+    const auto passed = [](int limit) {
+        return MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(50, 3), {{"lowMsTrDip", 1},
+                                                                             {"highMsTrDip", 6},
+                                                                             {"LoCutPoles", 4},
+                                                                             {"AmplitudeType", 102},
+                                                                             {"maxFrequency", limit}}));
+    };
+    EXPECT_NEAR(passed(60), 1, 0.01);
+    EXPECT_LT(passed(40), 1e-4);
+
+    TestData input = PlaneWave(10, 0, 4);
+    input.Description.GroupInterval = 0;
+    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"DipType", 102}}).Console,
+                HasSubstr("need a group interval"));
+    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"LoCutPoles", 0}}).Console,
+                HasSubstr("LoCutPoles must be at least 1"));
+    EXPECT_THAT(RunStep<SbButterDipFilter>(input, {{"maxFrequency", 201}}).Console,
+                HasSubstr("Being reset."));
+}
+
+TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
+{
+    RecordingConsole console;
+    for (const int inMemory : {7, 3, 1}) {
+        SpectrumStack stack(&console);
+        ASSERT_TRUE(stack.Open(7, 2, inMemory));
+        for (float number = 0; number < 7; ++number)
+            ASSERT_TRUE(stack.Push(std::vector<numerics::complex>(2, number)));
+        std::vector<numerics::complex> spectrum(2);
+        for (float number = 6; number >= 0; --number) {
+            ASSERT_TRUE(stack.Pop(spectrum));
+            EXPECT_THAT(spectrum, Each(numerics::complex(number))) << inMemory;
+        }
+    }
+
+    SpectrumStack stack(&console);
+    const FullDisk full(8);
+    ASSERT_TRUE(stack.Open(7, 2, 1));
+    EXPECT_FALSE(stack.Push(std::vector<numerics::complex>(2)));
+    EXPECT_THAT(console.WarningText(), HasSubstr("Temporary file write error."));
+}
+
+TEST(CoherenceEnhancement, RaisesAPlaneWavesOneAmplitudeToThePower)
+{
+    // 10 ms a trace at 10 Hz is one whole cycle across ten traces; each of its two FK values is 720 * 10 / 2.
+    const JobOutput output =
+        RunStep<SbCoherenceEnhancement>(PlaneWave(10, 10, 10), {{"CoherenceExponent", 1.5}});
+    const TestData expected = PlaneWave(10, 10, 10, std::sqrt(3600.0));
+    for (int trace = 0; trace < 10; ++trace)
+        EXPECT_LT(LargestDifference(output.Samples(0, trace), expected.Samples(0, trace)), 1e-3);
+}
+
+TEST(CoherenceEnhancement, AnExponentOfOneKeepsRecordsOfAnySize)
+{
+    TestData input = MakeGathers({.Records = 3, .Traces = 17, .Samples = 101}, [](auto& header, double time) {
+        return Noise(header.FieldFile, header.Channel, time);
+    });
+    input.Records[0].Resize(3);
+    input.Records[2].Resize(2);
+    input.Description.TracesPerRecord = 4;
+
+    const JobOutput output = RunStep<SbCoherenceEnhancement>(input, {{"CoherenceExponent", 1}});
+    for (int record = 0; record < 3; ++record) {
+        for (int trace = 0; trace < input.Records[record].TraceCount(); ++trace)
+            EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-5);
+    }
+}
