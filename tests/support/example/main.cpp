@@ -5,6 +5,7 @@
 // (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
 #include "base/VokConsole.h"
 #include "project/ProjectOpening.h"
+#include "support/cards/CardFiles.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "tools/segy/WigglePicture.h"
 #include "voklib/segy/SegyData.h"
@@ -72,48 +73,33 @@ std::unique_ptr<KajProject> OpenExample(const QString& root)
     return project;
 }
 
-QString CardHead(const char* kind)
-{
-    return QString("%1\nPrimary data sort key:    CMP line\nSecondary data sort key:  CMP location\n"
-                   "Tertiary data sort key:   Offset\nQuaternary data sort key: Undefined\n"
-                   "Record flag:              On Secondary Sort Key\n")
-        .arg(kind);
-}
-
-QString Columns(std::initializer_list<double> numbers)
-{
-    QString line;
-    for (const double number : numbers)
-        line += QString::number(number, 'g', 9).leftJustified(10);
-    return line + '\n';
-}
-
 // Functions every twelfth CMP, each with the reflectors' times there, so that the dipping ones are flattened.
-QString VelocityCard(const SyntheticSurvey& line)
+QByteArray VelocityCard(const SyntheticSurvey& line)
 {
     const int first = 3, last = 2 * line.Shots + line.Channels, step = 12;
-    QString functions;
+    QByteArray functions;
     int count = 0;
     for (int cmp = first; cmp < last + step; cmp += step, ++count) {
         std::map<double, double> velocities{{0, line.Reflectors.front().Velocity},
                                             {LastTime, line.Reflectors.back().Velocity}};
         for (const Reflector& reflector : line.Reflectors)
             velocities[reflector.TimeAt(CmpEasting(line, cmp))] = reflector.Velocity;
-        functions += Columns({1, double(cmp), double(velocities.size()), CmpEasting(line, cmp), 0});
+        functions += NumberLines({{1, double(cmp), double(velocities.size()), CmpEasting(line, cmp), 0}});
         for (const auto& [time, velocity] : velocities)
-            functions += Columns({time, velocity});
+            functions += NumberLines({{time, velocity}});
     }
-    return CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File") + Columns({double(count)}) + functions;
+    return CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") + NumberLines({{double(count)}}) +
+           functions;
 }
 
 // Above a line from 0 ms at zero offset to 350 ms at the far offset, after moveout.
-QString MuteCard(const SyntheticSurvey& line)
+QByteArray MuteCard(const SyntheticSurvey& line)
 {
-    return CardHead("4 KAJ 3.0 Early Mute File") + Columns({1}) + Columns({1, 1, 2}) + Columns({0, 0}) +
-           Columns({350, line.Channels * line.GroupInterval});
+    return CardHead("4 KAJ 3.0 Early Mute File", "CMP") +
+           NumberLines({{1}, {1, 1, 2}, {0, 0}, {350, line.Channels * line.GroupInterval}});
 }
 
-void WriteText(const QString& path, const QString& text) { Require(ReplaceFile(path, text.toUtf8())); }
+void WriteText(const QString& path, const QByteArray& text) { Require(ReplaceFile(path, text)); }
 
 // Unindexed, as shots come from the field: the first flow indexes them.
 void WriteShots(const SyntheticSurvey& line, const QString& path)
