@@ -22,7 +22,7 @@ const std::map<int, QString> Categories{
     {7, "Geometry"},
     {9, "Migration"},
     {10, "Multicomponent"},
-    {11, "Mutes"},
+    {11, "Mute"},
     {12, "Quality"},
     {13, "Seismic data"},
     {15, "Spectral attributes"},
@@ -193,7 +193,7 @@ QString FactsHtml(const KajStep& step)
                  .arg(info.Code)
                  .arg(names.Step, names.Parameter);
     if (step.IsProcessingStep()) {
-        facts << QString("The flow editor gives it %1.").arg(LinksText(info.Links));
+        facts << QString("In the flow editor it needs %1.").arg(LinksText(info.Links));
         facts << (info.MultiThread ? "Its copies run side by side on every worker."
                                    : "A segment that holds it runs on one worker.");
     }
@@ -278,16 +278,24 @@ QString Document(const QString& title, const QString& body)
         .arg(Escaped(title), body, Link(IndexPage, "All help pages"));
 }
 
+// Each step page with its steps, so that a step can be found by its title.
 QString IndexBody(const Pages& pages)
 {
     QString steps, others;
     for (const auto& [name, page] : pages) {
         if (name == IndexPage)
             continue;
-        (page.Steps.empty() ? others : steps) += Link(name, TitleOf(page)) + "<br>\n";
+        if (page.Steps.empty()) {
+            others += Link(name, TitleOf(page)) + "<br>\n";
+            continue;
+        }
+        QStringList titles;
+        for (const StepEntry& entry : page.Steps)
+            titles << Link(entry.Anchor.isEmpty() ? name : name + "#" + entry.Anchor, InfoOf(entry).Title);
+        steps += QString("<p><b>%1</b>: %2</p>\n").arg(Link(name, TitleOf(page)), titles.join(", "));
     }
-    return "<h1>StepBoard help</h1>\n<h2>Steps</h2>\n<p>" + steps +
-           "</p>\n<h2>Dialogs, tools and files</h2>\n<p>" + others + "</p>\n";
+    return "<h1>StepBoard help</h1>\n<h2>Steps</h2>\n" + steps + "<h2>Dialogs, tools and files</h2>\n<p>" +
+           others + "</p>\n";
 }
 
 QString HeaderKeysBody()
