@@ -213,11 +213,11 @@ QString StepHtml(const StepEntry& entry, bool opensAnchor, const StepRegistry& s
            FactsHtml(step) + PortsHtml(table, steps) + ParametersHtml(table);
 }
 
-// The step's element as the flow writer makes it for a flow of this step alone.
-QString FlowElement(const KajStep& prototype, const StepRegistry& steps)
+// The step's element as the flow writer makes it for a flow of this step alone, at its defaults.
+QString FlowElement(int code, const StepRegistry& steps)
 {
     const QTemporaryDir folder;
-    const std::unique_ptr<KajStep> step = steps.Make(prototype.GetInfo().Code);
+    const std::unique_ptr<KajStep> step = steps.Make(code);
     const StepInfo& info = step->GetInfo();
     step->SetDefaults(VokConsole::Silent(), {.Name = info.Title,
                                              .ID = info.Code,
@@ -248,7 +248,7 @@ QString FlowExampleHtml(const Page& page, const StepRegistry& steps)
                "flow of this step alone holds it:</p>\n<pre>%2</pre>\n<p>A parameter that a flow leaves "
                "out keeps its default; rows that it leaves out are none. %3 tells how steps are linked "
                "and which attributes count.</p>\n")
-        .arg(Escaped(step.GetInfo().Title), Escaped(FlowElement(step, steps)),
+        .arg(Escaped(step.GetInfo().Title), Escaped(FlowElement(step.GetInfo().Code, steps)),
              Link(FlowFilePage, "Flow files"));
 }
 
