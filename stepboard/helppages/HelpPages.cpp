@@ -99,12 +99,19 @@ FileResult CollectWrittenPages(const QString& writtenFolder, Pages& pages)
     return {};
 }
 
+// A step that asks for a page without an anchor gets one of its own where the page has other steps.
 void CollectStepPages(const StepRegistry& steps, Pages& pages)
 {
     for (const int code : steps.Codes()) {
         std::unique_ptr<KajStep> step = steps.Make(code);
         const QString help = step->GetInfo().Help;
         pages[help.section('#', 0, 0)].Steps.push_back({std::move(step), help.section('#', 1)});
+    }
+    for (auto& [name, page] : pages) {
+        for (StepEntry& entry : page.Steps) {
+            if (entry.Anchor.isEmpty() && page.Steps.size() > 1)
+                entry.Anchor = QString("Step%1").arg(InfoOf(entry).Code);
+        }
     }
 }
 
@@ -274,6 +281,7 @@ QString Document(const QString& title, const QString& body)
     return QString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
                    "\"http://www.w3.org/TR/html4/strict.dtd\">\n<html>\n<head>\n"
                    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+                   "<style type=\"text/css\">pre, code { font-family: monospace; }</style>\n"
                    "<title>%1</title>\n</head>\n<body>\n%2<hr>\n<p>%3</p>\n</body>\n</html>\n")
         .arg(Escaped(title), body, Link(IndexPage, "All help pages"));
 }
