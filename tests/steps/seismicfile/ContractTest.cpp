@@ -7,6 +7,9 @@
 namespace {
 
 constexpr const char* NoDialogYet = "the dialog is yet to be built";
+// The dialogs work on the step itself: Cancel puts back only the file name.
+constexpr const char* FillsInTheFormat =
+    "opening the dialog fills in the format name, the dimension and sort keys";
 
 void SaveUnindexed(TestJob& job)
 {
@@ -58,4 +61,4 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                               {"UseReceiversForName", false},
                               {"UseFieldFilesForName", true}},
                .Products = {"Seismic/FieldData_1.sgy"},
-               .NoDialog = NoDialogYet});
+               .DialogChangesValues = FillsInTheFormat});
