@@ -45,8 +45,7 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                        job.Flow.Then(1315, {{"FileName", "out.sgy"}});
                    },
                .BeginsFlow = [](TestJob& job) { SaveDataset(job.Project, "in.sgy", job.InputData); },
-               .Products = {"Seismic/out.sgy"},
-               .NoDialog = NoDialogYet},
+               .Products = {"Seismic/out.sgy"}},
               {.Code = 1322,
                .Parameters = {{"Directory", "$$PROJECT$$"}},
                .Complete =
