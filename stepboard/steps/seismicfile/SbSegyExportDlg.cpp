@@ -107,7 +107,13 @@ SbSegyExportDlg::SbSegyExportDlg(SbSegyExport& step)
 bool SbSegyExportDlg::OpenExistingFile()
 {
     m_step.CloseFile();
-    return !m_step.SegyFileExists() || m_step.ReadFile(IndexMode::HeaderOnly);
+    if (!m_step.SegyFileExists())
+        return true;
+    // An index too old to be read goes, and the file is read in the layout of the format.
+    if (m_step.IndexExists() &&
+        SegyIndex::ReadHeader(VokConsole::Silent(), m_step.GetFileName()) < SegyIndex::CurrentVersion)
+        m_step.DeleteIndexFile();
+    return m_step.ReadFile(IndexMode::HeaderOnly);
 }
 
 void SbSegyExportDlg::ShowDatasetProperties()
