@@ -5,6 +5,7 @@
 #include "support/core/Pictures.h"
 #include "voklib/cards/AuxiliaryModel.h"
 #include "voklib/cards/PickTimeFormat.h"
+#include "voklib/geometry/SurveyCard.h"
 #include "widgets/SheetController.h"
 #include "widgets/Spreadsheet.h"
 
@@ -50,6 +51,67 @@ const QByteArray Picks =
     "1       100     1234567.8  7654321.2  120.5   12.5125 2       101.5   1234000.0  7654000.0  -3.0    ";
 const QByteArray Corners = NumberLines({{100, 120}, {600, 3370}, {1400, 3370}, {700, 120}});
 
+/// Texts that begin in the given columns, counted from 1.
+QByteArray InColumns(std::initializer_list<std::pair<int, const char*>> fields)
+{
+    QByteArray line;
+    for (const auto& [column, text] : fields)
+        line = line.leftJustified(column - 1, ' ') + text;
+    return line + '\n';
+}
+
+QByteArray SpsPoint(const char* letter, const char* point, const char* easting)
+{
+    return InColumns({{1, letter},
+                      {2, "1001"},
+                      {18, point},
+                      {26, "1"},
+                      {27, "G1"},
+                      {29, "-12"},
+                      {33, "9.5"},
+                      {37, "100"},
+                      {41, "12"},
+                      {43, "3.5"},
+                      {47, easting},
+                      {56, "6123456.7"},
+                      {66, "79.2"},
+                      {72, "113"},
+                      {75, "71245"}});
+}
+
+const QByteArray SpsPoints = "H00 SPS format version num.     SPS V2.1\n" +
+                             SpsPoint("S", "2002", "512345.6") + SpsPoint("R", "301", "513000.0") +
+                             SpsPoint("S", "2001", "512300.1");
+const QByteArray SpsRelations = InColumns({{1, "X"},
+                                           {2, "7"},
+                                           {8, "1100"},
+                                           {12, "1"},
+                                           {13, "1"},
+                                           {14, "1117"},
+                                           {30, "2261"},
+                                           {38, "1"},
+                                           {39, "1"},
+                                           {43, "24"},
+                                           {47, "1"},
+                                           {48, "2201"},
+                                           {64, "302"},
+                                           {72, "325"}}) +
+                                InColumns({{1, "X"},
+                                           {8, "1101"},
+                                           {14, "1117"},
+                                           {30, "2262"},
+                                           {39, "1"},
+                                           {43, "24"},
+                                           {48, "2201"},
+                                           {64, "303"},
+                                           {72, "326"}});
+const QByteArray VspPoints = //
+    "R20000001              10                      512345.6 6123456.7  79.21500.5  81.0\n"
+    "R20000001              11                      512345.9 6123457.1  79.21515.5  81.0\n";
+const QByteArray VspRelations = //
+    "X        12               101     201    1  962               7       1      481\n"
+    "X        13               101     202    1  961               7       1      962\n";
+
 const Sample Samples[] = {
     {203, Mute("4 KAJ 3.0 Early Mute File")},
     {314, Mute("5 KAJ 3.0 Tail Mute File")},
@@ -86,14 +148,27 @@ const Sample Samples[] = {
      {{"FormatType", 0}}},
     {214, CardHead("23 KAJ 3.0 Polygon Definition File") + NumberLines({{1}, {1, 100, 4}}) + Corners},
     {322, CardHead("24 KAJ 3.0 Window Definition File") + "1\nRectangle     4     1         100\n" + Corners},
+    {309, SpsPoints},
+    {302, SpsPoints},
+    {210, SpsRelations},
+    {2207, VspPoints},
+    {2206, VspPoints},
+    {2205, VspRelations},
 };
+
+/// The table of a survey card's records, or of the current function of another.
+KajTableModel* ModelOf(KajCardData& card)
+{
+    auto* const survey = dynamic_cast<SurveyCard*>(&card);
+    return survey ? survey->RecordModel() : card.ShowCurrentFunction();
+}
 
 /// Every cell of every function, with all its digits.
 QStringList CellsOf(KajCardData& card)
 {
     QStringList cells;
     for (card.CurrentFunction = std::max(card.FunctionCount() - 1, 0);; --card.CurrentFunction) {
-        const AuxiliaryModel& model = *card.ShowCurrentFunction();
+        const KajTableModel& model = *ModelOf(card);
         for (int cell = 0; cell < model.rowCount() * model.columnCount(); ++cell)
             cells << model.index(cell / model.columnCount(), cell % model.columnCount())
                          .data(Qt::EditRole)
@@ -164,7 +239,7 @@ TEST_P(EveryCardStep, KeepsItsRowsThroughCopyPasteAndSaving)
 
     Spreadsheet view;
     SheetController sheet(view);
-    sheet.SetModel(card.ShowCurrentFunction());
+    sheet.SetModel(ModelOf(card));
     view.selectAll();
     sheet.Copy();
     sheet.Paste();
