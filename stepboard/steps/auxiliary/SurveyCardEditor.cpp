@@ -95,8 +95,9 @@ Form SurveyCardEditorUi(const Editor::Look& look)
 SurveyCardEditor::SurveyCardEditor(SurveyCardStep& step, const Look& look)
     : CardEditor(step, look.Editor, Ui::SurveyCardEditorUi(look)), m_look(look)
 {
-    resize(look.Size);
-    setMinimumSize(look.Size);
+    // The map must not be squeezed under its controls.
+    setMinimumSize(look.Size.expandedTo(layout()->minimumSize()));
+    resize(minimumSize());
     if (look.OpensOnMap)
         SetValue("tabWidget", 1);
 }
@@ -133,6 +134,7 @@ void SurveyCardEditor::ShowMap()
 
 void SurveyCardEditor::on_tabWidget_currentChanged()
 {
+    Sheet().View().FinishTyping();
     if (m_mapIsOld)
         ShowMap();
 }
