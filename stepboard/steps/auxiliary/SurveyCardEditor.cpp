@@ -13,6 +13,7 @@
 #include "widgets/plot/SpsScene.h"
 #include "widgets/plot/VspScene.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 
@@ -119,7 +120,9 @@ void SurveyCardEditor::ShowCard()
 
     Spreadsheet& table = Sheet().View();
     for (int column = 0; column < m_look.ColumnTitles.size(); ++column) {
-        table.setColumnWidth(column, m_look.ColumnWidth);
+        // A title must not be cut off.
+        table.setColumnWidth(column,
+                             std::max(m_look.ColumnWidth, table.horizontalHeader()->sectionSizeHint(column)));
         table.setColumnHidden(column, std::ranges::count(m_look.HiddenColumns, column) > 0);
     }
     ShowMap();

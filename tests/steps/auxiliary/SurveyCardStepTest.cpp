@@ -1,6 +1,6 @@
 #include "CardStepFixture.h"
 #include "SurveyFiles.h"
-#include "steps/auxiliary/SurveyCardSteps.h"
+#include "steps/auxiliary/SurveyCardEditor.h"
 #include "support/core/Pictures.h"
 #include "voklib/geometry/SpsFormat.h"
 #include "voklib/geometry/SurveyCard.h"
@@ -249,7 +249,7 @@ TEST_F(SurveyCardSteps, ShowTheirKindsColumnsAndCopyAsTheKindDoes)
     Edit([](const Driver& editor) {
         EXPECT_EQ(editor.Find<QGroupBox>("PointRecordBox").title(), "VSP downhole locations");
         EXPECT_TRUE(TableOf(editor).isColumnHidden(7));
-        EXPECT_EQ(TableOf(editor).columnWidth(3), 112);
+        EXPECT_GE(TableOf(editor).columnWidth(0), 112);
         ClickCell(editor, 0, 1);
         ClickCell(editor, 1, 2, Qt::ShiftModifier);
         editor.Click("Copy");
@@ -325,6 +325,20 @@ TEST_F(SurveyCardSteps, MapThePointsAndFollowTheEdits)
         SavePicture(editor.Window(), "sps-map");
         editor.Choose("SpsPlotType", "Elevation");
         SavePicture(editor.Window(), "sps-map-elevation");
+        prompts.Paths = QStringList{Path("map.png")};
+        Through(editor, "CaptureImage", [](const Driver& question) {
+            question.Choose("Format", "PNG");
+            question.Click("FileBrowse");
+            question.Click("Ok");
+        });
+        const QImage captured(Path("map.png"));
+        EXPECT_EQ(captured.size(), SurveyCardEditor::SpsMapSize);
+        int drawn = 0;
+        for (int y = 0; y < captured.height(); ++y) {
+            for (int x = 0; x < captured.width(); ++x)
+                drawn += captured.pixel(x, y) != qRgb(255, 255, 255);
+        }
+        EXPECT_GT(drawn, 2000) << "neither frame nor points";
 
         editor.Choose("tabWidget", "Spreadsheet");
         TypeInCell(editor, 0, 10, "512400");
