@@ -243,7 +243,7 @@ TEST_F(SurveyCardSteps, EditorsWithoutAFileStartOneWhereTheUserSays)
     });
 }
 
-TEST_F(SurveyCardSteps, ShowTheirKindsColumnsAndCopyAsTheKindDoes)
+TEST_F(SurveyCardSteps, ShowTheirKindsColumnsAndCopyAndDeleteAsTheKindDoes)
 {
     MakeStepOn(2206, VspPoints);
     Edit([](const Driver& editor) {
@@ -264,6 +264,14 @@ TEST_F(SurveyCardSteps, ShowTheirKindsColumnsAndCopyAsTheKindDoes)
         ClickCell(editor, 1, 3, Qt::ShiftModifier);
         editor.Click("Copy");
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "1100\t1\n1101\t0\n");
+
+        TableOf(editor).clearSelection();
+        editor.Click("DeleteRow");
+        EXPECT_THAT(ColumnTexts(editor, 2), ElementsAre("1100", "1101"));
+        ClickCell(editor, 1, 5);
+        editor.Click("DeleteRow");
+        EXPECT_THAT(ColumnTexts(editor, 2), ElementsAre("1100"));
+        AnswerPrompt(editor, "Close", "Cancel");
     });
 }
 
