@@ -313,7 +313,10 @@ TEST_F(SurveyCardSteps, MapThePointsAndFollowTheEdits)
 {
     project->SurveyDimension = SurveyType::ThreeD;
     QByteArray grid = "H26 a patch of 10 lines of 30 points\n";
+    QByteArray firstLine;
     for (int line = 0; line < 10; ++line) {
+        if (line == 1)
+            firstLine = grid;
         for (int point = 0; point < 30; ++point) {
             const auto text = [](double value) { return QByteArray::number(value, 'f', 1); };
             grid += InColumns({{1, "S"},
@@ -353,6 +356,16 @@ TEST_F(SurveyCardSteps, MapThePointsAndFollowTheEdits)
         editor.Choose("tabWidget", "Map");
         EXPECT_NE(MapOf(editor), basemap);
         AnswerPrompt(editor, "Close", "Cancel");
+    });
+
+    // Along a 2-D line the attribute is drawn as a profile.
+    project->SurveyDimension = SurveyType::TwoD;
+    MakeStepOn(309, firstLine);
+    Edit([&](const Driver& editor) {
+        editor.Choose("tabWidget", "Map");
+        editor.Choose("SpsPlotType", "Elevation");
+        EXPECT_GT(MapOf(editor)->items().size(), 3);
+        SavePicture(editor.Window(), "sps-profile");
     });
 
     MakeStepOn(2207, VspPoints);
