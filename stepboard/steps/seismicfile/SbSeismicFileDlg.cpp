@@ -185,6 +185,7 @@ public:
     bool on_FileBrowse_clicked();
     bool on_RebuildIndex_clicked();
     void on_CustomizeIndex_toggled();
+    bool on_ViewTraceHeaders_clicked() { return m_step.ShowIndexViewer(this); }
     bool on_TraceHeaderRanges_toggled();
     void OnPreset(const SortPreset& preset);
 
@@ -248,7 +249,8 @@ Form SbSeismicFileUi(SbSeismicFile& step)
                   Button("CustomizeIndex", "Customize index map")
                       .Checkable(Initially(false))
                       .OnChange(&SbSeismicFileDlg::on_CustomizeIndex_toggled),
-                  Button("ViewTraceHeaders", "View trace headers"),
+                  Button("ViewTraceHeaders", "View trace headers")
+                      .OnClick(&SbSeismicFileDlg::on_ViewTraceHeaders_clicked),
                   Button("TraceHeaderRanges", "Trace header ranges")
                       .Checkable(Initially(false))
                       .OnChange(&SbSeismicFileDlg::on_TraceHeaderRanges_toggled)}}
