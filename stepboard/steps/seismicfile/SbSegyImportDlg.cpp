@@ -179,7 +179,6 @@ private:
     void EnableSuperGather(bool enabled);
 
     SegyFormatChoice m_format;
-    bool m_filling = false;
 };
 
 namespace Ui {
@@ -294,18 +293,7 @@ DataSortKeys SbSegyImportDlg::ShownOrder() const
 // The key lists are refilled with their handlers in place: outside a refresh, that is the user's choice.
 void SbSegyImportDlg::FillKeyLists()
 {
-    {
-        const QScopedValueRollback filling(m_filling, true);
-        ClearKeyNames();
-        for (const IndexBox& box : Boxes) {
-            if (box.Shown)
-                ShowIndexBox(box);
-        }
-        for (const TraceHeaderKey key : SortableKeys) {
-            if (m_step.IndexKeys.Contains(key))
-                AddKeyName(key);
-        }
-    }
+    ShowKeyMap(Boxes, SortableKeys);
     RefillKeyLists();
     Widget("ResetSort").setEnabled(Dataset() && HasIndex());
 }
@@ -338,43 +326,14 @@ void SbSegyImportDlg::OnKeyChanged(int level)
 {
     if (!m_refreshing)
         m_step.OverrideSort = true;
-    const TraceHeaderKey key = ListedKey(level);
-    const bool offered = key != None && HasIndex();
-    if (!offered) {
-        EmptyLevelFields(level);
-    } else if (Dataset()) {
-        if (IsOn("Limit" + LevelName(level))) {
-            ShowStepLevel(level);
-        } else {
-            const HeaderRange range = RangeOf(key);
-            ShowRange(level, range.Minimum, range.Maximum);
-        }
-    } else if (level == SortLevelCount - 1 || TextOf(Field(level, "Minimum")).isEmpty()) {
-        SetText(Field(level, "Minimum"), "0.0");
-        SetText(Field(level, "Maximum"), "0.0");
-        SetText(Field(level, "Interval"), "1");
-        SetText(Field(level, "Group"), "1");
-    }
-    Widget("Limit" + LevelName(level)).setEnabled(offered);
+    ShowLevelOfKey(level);
 }
 
 void SbSegyImportDlg::OnLimitToggled(int level)
 {
-    const bool on = IsOn("Limit" + LevelName(level));
-    for (const char* what : {"Minimum", "Maximum", "Interval"})
-        Widget(Field(level, what)).setEnabled(on);
-    UpdateGroupFields();
-    bool anyOn = false;
-    for (int other = 0; other < SortLevelCount; ++other)
-        anyOn = anyOn || IsOn("Limit" + LevelName(other));
-    EnableSuperGather(anyOn);
-
-    const TraceHeaderKey key = ListedKey(level);
-    if (key == None)
-        return;
-    const SortLevel& values = m_step.Levels[level];
-    const HeaderRange range = Dataset() ? RangeOf(key) : HeaderRange{values.Minimum, values.Maximum};
-    ShowRange(level, range.Minimum, range.Maximum);
+    const auto limited = [this](int other) { return IsOn("Limit" + LevelName(other)); };
+    EnableSuperGather(std::ranges::any_of(std::views::iota(0, SortLevelCount), limited));
+    RestartLimit(level);
 }
 
 void SbSegyImportDlg::OnRecordRuleChanged()
@@ -484,18 +443,8 @@ void SbSegyImportDlg::on_ViewSegyFormat_clicked()
 bool SbSegyImportDlg::on_BuildSegyIndex_clicked()
 {
     const bool indexed = HasIndex();
-    if (indexed) {
-        const Answer answer = Prompt().Show(
-            this,
-            {.Icon = PromptBox::Kind::Warning,
-             .Title = "Index File Warning",
-             .Text = "Warning: rebuilding the index file will delete \nthe existing index file on disk, and "
-                     "a new index \nfile will be created using the currently selected \nindexing and "
-                     "sorting parameters. \n\nDo you want to continue?",
-             .Buttons = {Answer::Yes, Answer::No}});
-        if (answer != Answer::Yes)
-            return true;
-    }
+    if (indexed && !AgreesToRebuild())
+        return true;
     StoreListedOrder();
     if (indexed) {
         m_step.DeleteIndexFile();

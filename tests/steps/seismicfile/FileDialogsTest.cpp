@@ -340,6 +340,9 @@ TEST(SegyImportDialog, FormatChoicesKeepANameAndFallBackToTheStandardLayout)
 
         dialog.Click("FormatBrowse");
         EXPECT_EQ(edited.step.FormatName, "missing.xml");
+        dialog.Click("Browse");
+        EXPECT_EQ(edited.step.FileName, "line.sgy");
+        EXPECT_EQ(dialog.Text("FileName"), job.Path("line.sgy"));
 
         prompts.Paths = QStringList{job.Project.Get()->GetSegyFormatDirectory() + "/broken.xml"};
         dialog.Click("FormatBrowse");
