@@ -151,6 +151,10 @@ DatasetDialog::DatasetDialog(SbSeismicFile& step, const Ui::Form& form, QString 
     : StepDialog(step, form), m_step(step), m_savedFileName(std::move(savedFileName))
 {
     ClearKeyNames();
+    QWidget& fileName = Widget("FileName");
+    QFont bold = fileName.font();
+    bold.setBold(true);
+    fileName.setFont(bold);
 }
 
 void DatasetDialog::reject()

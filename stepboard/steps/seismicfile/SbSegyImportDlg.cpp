@@ -155,8 +155,8 @@ public:
     bool on_BuildSegyIndex_clicked();
     bool on_ViewTraceHeaders_clicked() { return m_step.ShowIndexViewer(this); }
     bool on_TraceHeaderRanges_clicked();
-    void on_TwoDimension_toggled() { ChooseDimension(2, {Cmp, CmpLine}, CmpLocation); }
-    void on_ThreeDimension_toggled() { ChooseDimension(3, {CmpLine, CmpLocation}, Cmp); }
+    void on_TwoDimension_toggled() { ChooseDimension(2); }
+    void on_ThreeDimension_toggled() { ChooseDimension(3); }
 
     void OnKeyChanged(int level) override;
     void OnLimitToggled(int level) override;
@@ -174,7 +174,7 @@ private:
     void ShowSortKeys(DataSortKeys keys);
     /// The dataset's own order while the step has not chosen one.
     DataSortKeys ShownOrder() const;
-    void ChooseDimension(int dimension, std::array<TraceHeaderKey, 2> indexed, TraceHeaderKey left);
+    void ChooseDimension(int dimension);
     void SetBox(TraceHeaderKey key, bool on);
     void EnableSuperGather(bool enabled);
 
@@ -367,16 +367,17 @@ void SbSegyImportDlg::SetBox(TraceHeaderKey key, bool on)
     SetValue(box->Name, on);
 }
 
-// Whichever button changed, the step takes the dimension of its own handler, and so the last one's.
-void SbSegyImportDlg::ChooseDimension(int dimension, std::array<TraceHeaderKey, 2> indexed,
-                                      TraceHeaderKey left)
+// A 2-D line is indexed by CMP and line, a 3-D survey by inline and crossline. Whichever button changed,
+// both handlers run, and the last one decides.
+void SbSegyImportDlg::ChooseDimension(int dimension)
 {
     if (m_refreshing)
         return;
     m_step.Dimension = dimension;
-    SetBox(Cmp, indexed[0] == Cmp);
+    const bool threeD = dimension == 3;
+    SetBox(Cmp, !threeD);
     SetBox(CmpLine, true);
-    SetBox(CmpLocation, left != CmpLocation);
+    SetBox(CmpLocation, threeD);
 }
 
 void SbSegyImportDlg::EnableSuperGather(bool enabled)
