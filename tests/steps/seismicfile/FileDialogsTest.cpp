@@ -370,3 +370,25 @@ TEST(SegyImportDialog, OkWithNoSortKeepsTheOrderOfTheIndex)
     EXPECT_EQ(edited.step.SortKeys(),
               (DataSortKeys{CmpLine, CmpLocation, Offset, None, RecordFlag::OnSecondary}));
 }
+
+TEST(SegyImportDialog, AFormatThatTheViewerSavesIsTaken)
+{
+    FileJob job;
+    Edited<SbSegyImport> edited(job);
+    ScriptedPrompts prompts;
+    const QString saved = job.Project.Path("mine.xml");
+    edited.Edit([&](const Driver& dialog) {
+        for (const char* button : {"ViewSegyFormat", "CreateSegyFormat"}) {
+            prompts.Paths = QStringList{saved};
+            const bool opened = InModalDialog([&] { dialog.Click(button); },
+                                              [&](const Driver& viewer) {
+                                                  if (button == std::string("CreateSegyFormat"))
+                                                      viewer.Click("Save");
+                                              });
+            EXPECT_TRUE(opened);
+        }
+        EXPECT_EQ(dialog.Text("FormatName"), saved);
+    });
+    EXPECT_EQ(edited.step.FormatName, saved);
+    EXPECT_TRUE(edited.step.Format.IsValid());
+}
