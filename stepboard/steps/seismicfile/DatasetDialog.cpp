@@ -1,6 +1,7 @@
 #include "steps/seismicfile/DatasetDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -365,4 +366,11 @@ bool DatasetDialog::AgreesToRebuild()
             "you want to continue?",
         .Buttons = {Answer::Yes, Answer::No}};
     return Prompt().Show(this, question) == Answer::Yes;
+}
+
+void DatasetDialog::FitWindow()
+{
+    // The panels' layouts learn of what was hidden only from their posted requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    adjustSize();
 }

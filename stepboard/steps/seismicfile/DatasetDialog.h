@@ -100,6 +100,8 @@ protected:
     void FillHeaderRanges(std::span<const HeaderRangeRow> rows);
     void ShowFigures();
 
+    /// After a panel was shown or hidden: the window as wide as what it shows.
+    void FitWindow();
     /// Asks before an index is replaced.
     bool AgreesToRebuild();
     /// The sort keys and the record rule that the lists show, written to the step.

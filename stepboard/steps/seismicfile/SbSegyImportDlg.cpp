@@ -465,7 +465,7 @@ bool SbSegyImportDlg::on_BuildSegyIndex_clicked()
 bool SbSegyImportDlg::on_TraceHeaderRanges_clicked()
 {
     Widget("HeaderRangeGroup").setVisible(IsOn("TraceHeaderRanges"));
-    adjustSize();
+    FitWindow();
     FillHeaderRanges(Ranges);
     return true;
 }

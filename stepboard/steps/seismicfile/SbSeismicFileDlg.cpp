@@ -467,7 +467,7 @@ void SbSeismicFileDlg::ShowSidePanel(SidePanel mode)
         Widget("HeaderRangePage").hide();
     }
     SetText("CustomizeIndex", texts[static_cast<int>(mode)]);
-    adjustSize();
+    FitWindow();
 }
 
 void SbSeismicFileDlg::on_CustomizeIndex_toggled()
