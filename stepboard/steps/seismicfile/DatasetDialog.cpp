@@ -89,6 +89,23 @@ Form DatasetProperties(const Form& dimension)
         .Named("DatasetPropertiesGroup");
 }
 
+void ShowDatasetFigures(Controls& controls, const SegyData* data, bool indexed)
+{
+    const auto whole = [data](auto value) { return data ? QString::number(value) : QString(); };
+    const bool counted = data && indexed;
+    controls.SetText("NumberOfRecords", counted ? QString::number(data->NumberOfRecords()) : QString());
+    controls.SetText("TracesPerRecord", counted ? QString::number(data->TracesPerRecord) : QString());
+    controls.SetText("SampleInterval", data ? QString::number(data->SampleInterval, 'f', 4) : QString());
+    controls.SetText("SamplesPerTrace", whole(data ? data->SamplesPerTrace : 0));
+    controls.SetText("NumberOfTraces", whole(data ? data->TotalTraces : 0));
+    if (!data)
+        controls.SetText("SampleFormat", {});
+    else if (data->SampleFormatCode == SampleFormat::IeeeFloat)
+        controls.SetText("SampleFormat", "IEEE Float");
+    else if (data->SampleFormatCode == SampleFormat::IbmFloat)
+        controls.SetText("SampleFormat", "IBM Float");
+}
+
 Form SortAndSelection(SbSeismicFile& step, const Form& presets)
 {
     std::vector<Form> rows{Row{Gap(), Gap(), Heading("Range limit").Named("RangeLimitTitle"),
@@ -330,23 +347,7 @@ void DatasetDialog::FillHeaderRanges(std::span<const HeaderRangeRow> rows)
     }
 }
 
-void DatasetDialog::ShowFigures()
-{
-    const SegyData* const data = Dataset();
-    const auto whole = [data](auto value) { return data ? QString::number(value) : QString(); };
-    const bool counted = data && HasIndex();
-    SetText("NumberOfRecords", counted ? QString::number(data->NumberOfRecords()) : QString());
-    SetText("TracesPerRecord", counted ? QString::number(data->TracesPerRecord) : QString());
-    SetText("SampleInterval", data ? QString::number(data->SampleInterval, 'f', 4) : QString());
-    SetText("SamplesPerTrace", whole(data ? data->SamplesPerTrace : 0));
-    SetText("NumberOfTraces", whole(data ? data->TotalTraces : 0));
-    if (!data)
-        SetText("SampleFormat", {});
-    else if (data->SampleFormatCode == SampleFormat::IeeeFloat)
-        SetText("SampleFormat", "IEEE Float");
-    else if (data->SampleFormatCode == SampleFormat::IbmFloat)
-        SetText("SampleFormat", "IBM Float");
-}
+void DatasetDialog::ShowFigures() { Ui::ShowDatasetFigures(*this, Dataset(), HasIndex()); }
 
 void DatasetDialog::StoreListedOrder()
 {

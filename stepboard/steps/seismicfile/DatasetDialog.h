@@ -40,6 +40,8 @@ namespace Ui {
 
 /// The six figures of the dataset in "DatasetPropertiesGroup", beside `dimension`.
 Form DatasetProperties(const Form& dimension);
+/// Fills those figures from `data`, or empties them without one. The record counts need an index.
+void ShowDatasetFigures(Controls& controls, const SegyData* data, bool indexed);
 /// The presets (if any), the four sort levels, the record rule and the supergather option.
 Form SortAndSelection(SbSeismicFile& step, const Form& presets);
 Form IndexBoxes(std::span<const IndexBox> boxes);

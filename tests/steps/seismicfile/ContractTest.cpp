@@ -7,6 +7,9 @@
 namespace {
 
 constexpr const char* NoDialogYet = "the dialog is yet to be built";
+// The dialogs work on the step itself: Cancel puts back only the file name.
+constexpr const char* FillsInTheFormat =
+    "opening the dialog fills in the format name, the dimension and sort keys";
 
 void SaveUnindexed(TestJob& job)
 {
@@ -20,7 +23,7 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
               {.Code = 1315,
                .Parameters = {{"FileName", "out.sgy"}},
                .Products = {"Seismic/out.sgy", "Seismic/out.indx"},
-               .NoDialog = NoDialogYet},
+               .DialogChangesValues = FillsInTheFormat},
               {.Code = 1316,
                .Parameters = {{"FileName", "in.sgy"}, {"PrimarySortKey", TraceHeaderKey::FieldFile}},
                .Complete =
@@ -52,10 +55,10 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                    },
                .BeginsFlow = SaveUnindexed,
                .Products = {"out.sgy"},
-               .NoDialog = NoDialogYet},
+               .DialogChangesValues = FillsInTheFormat},
               {.Code = 1325,
                .Parameters = {{"Directory", "$$PROJECT$$"},
                               {"UseReceiversForName", false},
                               {"UseFieldFilesForName", true}},
                .Products = {"Seismic/FieldData_1.sgy"},
-               .NoDialog = NoDialogYet});
+               .DialogChangesValues = FillsInTheFormat});
