@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* NoDialogYet = "the dialog is yet to be built";
 // The dialogs work on the step itself: Cancel puts back only the file name.
 constexpr const char* FillsInTheFormat =
     "opening the dialog fills in the format name, the dimension and sort keys";
