@@ -1,6 +1,7 @@
 #include "steps/seismicfile/DatasetDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -168,6 +169,10 @@ DatasetDialog::DatasetDialog(SbSeismicFile& step, const Ui::Form& form, QString 
     : StepDialog(step, form), m_step(step), m_savedFileName(std::move(savedFileName))
 {
     ClearKeyNames();
+    QWidget& fileName = Widget("FileName");
+    QFont bold = fileName.font();
+    bold.setBold(true);
+    fileName.setFont(bold);
 }
 
 void DatasetDialog::reject()
@@ -222,9 +227,18 @@ RecordFlag DatasetDialog::ShownRecordRule() const
     return index < 0 ? RecordFlag::Undefined : RecordFlag{index};
 }
 
-void DatasetDialog::ShowIndexBox(const IndexBox& box)
+void DatasetDialog::ShowKeyMap(std::span<const IndexBox> boxes, std::span<const TraceHeaderKey> sortable)
 {
-    SetValue(box.Name, m_step.IndexKeys.Contains(box.Key));
+    const QScopedValueRollback filling(m_filling, true);
+    ClearKeyNames();
+    for (const IndexBox& box : boxes) {
+        if (box.Shown)
+            SetValue(box.Name, m_step.IndexKeys.Contains(box.Key));
+    }
+    for (const TraceHeaderKey key : sortable) {
+        if (m_step.IndexKeys.Contains(key))
+            AddKeyName(key);
+    }
 }
 
 void DatasetDialog::ApplyIndexBox(const IndexBox& box)
@@ -246,6 +260,44 @@ void DatasetDialog::UpdateGroupFields()
         if (!enabled)
             SetValue(Field(level, "Group"), 1);
     }
+}
+
+void DatasetDialog::ShowLevelOfKey(int level)
+{
+    const TraceHeaderKey key = ListedKey(level);
+    const bool offered = key != None && HasIndex();
+    if (!offered) {
+        EmptyLevelFields(level);
+    } else if (!Dataset()) {
+        // The upper levels keep what they show.
+        if (level == SortLevelCount - 1 || TextOf(Field(level, "Minimum")).isEmpty()) {
+            SetText(Field(level, "Minimum"), "0.0");
+            SetText(Field(level, "Maximum"), "0.0");
+            SetText(Field(level, "Interval"), "1");
+            SetText(Field(level, "Group"), "1");
+        }
+    } else if (IsOn("Limit" + LevelName(level))) {
+        ShowStepLevel(level);
+    } else {
+        const HeaderRange range = RangeOf(key);
+        ShowRange(level, range.Minimum, range.Maximum);
+    }
+    Widget("Limit" + LevelName(level)).setEnabled(offered);
+}
+
+// Whether the box was turned on or off.
+void DatasetDialog::RestartLimit(int level)
+{
+    const bool on = IsOn("Limit" + LevelName(level));
+    for (const char* what : {"Minimum", "Maximum", "Interval"})
+        Widget(Field(level, what)).setEnabled(on);
+    UpdateGroupFields();
+    const TraceHeaderKey key = ListedKey(level);
+    if (key == None)
+        return;
+    const SortLevel& values = m_step.Levels[level];
+    const HeaderRange range = Dataset() ? RangeOf(key) : HeaderRange{values.Minimum, values.Maximum};
+    ShowRange(level, range.Minimum, range.Maximum);
 }
 
 void DatasetDialog::EmptyLevelFields(int level)
@@ -302,4 +354,24 @@ void DatasetDialog::StoreListedOrder()
     for (int level = 0; level < SortLevelCount; ++level)
         m_step.Levels[level].Key = ListedKey(level);
     m_step.RecordKey = ShownRecordRule();
+}
+
+bool DatasetDialog::AgreesToRebuild()
+{
+    const PromptBox question{
+        .Icon = PromptBox::Kind::Warning,
+        .Title = "Index File Warning",
+        .Text =
+            "Warning: rebuilding the index file will delete \nthe existing index file on disk, and a new index "
+            "\nfile will be created using the currently selected \nindexing and sorting parameters. \n\nDo "
+            "you want to continue?",
+        .Buttons = {Answer::Yes, Answer::No}};
+    return Prompt().Show(this, question) == Answer::Yes;
+}
+
+void DatasetDialog::FitWindow()
+{
+    // The panels' layouts learn of what was hidden only from their posted requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    adjustSize();
 }

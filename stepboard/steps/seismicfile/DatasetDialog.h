@@ -82,12 +82,17 @@ protected:
     /// The record rule that RecordCreation shows; Undefined when it shows none.
     RecordFlag ShownRecordRule() const;
 
-    /// Sets a box from the key map, which runs its handler when the box changes.
-    void ShowIndexBox(const IndexBox& box);
+    /// Sets the boxes from the key map, and names the sortable keys that it holds. A box that changes runs
+    /// its handler, while Filling is set.
+    void ShowKeyMap(std::span<const IndexBox> boxes, std::span<const TraceHeaderKey> sortable);
     /// What a box's handler does first: the map follows the box.
     void ApplyIndexBox(const IndexBox& box);
 
     void UpdateGroupFields();
+    /// What a key list's handler shows of its level: the step's limits, the data's range, or nothing.
+    void ShowLevelOfKey(int level);
+    /// What a limit box's handler does: the range starts again from the data, or from the step.
+    void RestartLimit(int level);
     void EmptyLevelFields(int level);
     /// Minimum and maximum, and "1" for interval and group.
     void ShowRange(int level, double minimum, double maximum);
@@ -97,12 +102,17 @@ protected:
     void FillHeaderRanges(std::span<const HeaderRangeRow> rows);
     void ShowFigures();
 
+    /// After a panel was shown or hidden: the window as wide as what it shows.
+    void FitWindow();
+    /// Asks before an index is replaced.
+    bool AgreesToRebuild();
     /// The sort keys and the record rule that the lists show, written to the step.
     void StoreListedOrder();
 
     SbSeismicFile& m_step;
     const QString m_savedFileName;
     bool m_refreshing = false;
+    bool m_filling = false;
     bool m_listsDetached = false; ///< The key lists and the record rule are changed in code; no handler runs.
     std::map<int, QString> m_keyNames;
 };

@@ -185,6 +185,7 @@ public:
     bool on_FileBrowse_clicked();
     bool on_RebuildIndex_clicked();
     void on_CustomizeIndex_toggled();
+    bool on_ViewTraceHeaders_clicked() { return m_step.ShowIndexViewer(this); }
     bool on_TraceHeaderRanges_toggled();
     void OnPreset(const SortPreset& preset);
 
@@ -203,8 +204,6 @@ private:
     void FillKeyLists();
     void ShowSortKeys(DataSortKeys keys);
     void ShowSidePanel(SidePanel mode);
-
-    bool m_filling = false;
 };
 
 namespace Ui {
@@ -248,7 +247,8 @@ Form SbSeismicFileUi(SbSeismicFile& step)
                   Button("CustomizeIndex", "Customize index map")
                       .Checkable(Initially(false))
                       .OnChange(&SbSeismicFileDlg::on_CustomizeIndex_toggled),
-                  Button("ViewTraceHeaders", "View trace headers"),
+                  Button("ViewTraceHeaders", "View trace headers")
+                      .OnClick(&SbSeismicFileDlg::on_ViewTraceHeaders_clicked),
                   Button("TraceHeaderRanges", "Trace header ranges")
                       .Checkable(Initially(false))
                       .OnChange(&SbSeismicFileDlg::on_TraceHeaderRanges_toggled)}}
@@ -328,18 +328,7 @@ void SbSeismicFileDlg::Refresh()
 
 void SbSeismicFileDlg::FillKeyLists()
 {
-    {
-        const QScopedValueRollback filling(m_filling, true);
-        ClearKeyNames();
-        for (const IndexBox& box : Boxes) {
-            if (box.Shown)
-                ShowIndexBox(box);
-        }
-        for (const TraceHeaderKey key : SortableKeys) {
-            if (m_step.IndexKeys.Contains(key))
-                AddKeyName(key);
-        }
-    }
+    ShowKeyMap(Boxes, SortableKeys);
     const QScopedValueRollback detached(m_listsDetached, true);
     RefillKeyLists();
     Widget("ResetSort").setEnabled(Dataset() && HasIndex());
@@ -368,27 +357,9 @@ void SbSeismicFileDlg::OnKeyChanged(int level)
     if (!m_refreshing)
         m_step.OverrideSort = true;
 
-    const TraceHeaderKey key = ListedKey(level);
-    const bool offered = key != None && HasIndex();
-    if (!offered) {
-        EmptyLevelFields(level);
-    } else if (!Dataset()) {
-        // The three upper levels keep what they show.
-        if (level == SortLevelCount - 1 || TextOf(Field(level, "Minimum")).isEmpty()) {
-            SetText(Field(level, "Minimum"), "0.0");
-            SetText(Field(level, "Maximum"), "0.0");
-            SetText(Field(level, "Interval"), "1");
-            SetText(Field(level, "Group"), "1");
-        }
-    } else if (IsOn("Limit" + LevelName(level))) {
-        ShowStepLevel(level);
-    } else {
-        const HeaderRange range = RangeOf(key);
-        ShowRange(level, range.Minimum, range.Maximum);
-    }
+    ShowLevelOfKey(level);
     Widget("ResetSort").setEnabled(true);
-    Widget("Limit" + LevelName(level)).setEnabled(offered);
-    m_step.Levels[level].Key = key;
+    m_step.Levels[level].Key = ListedKey(level);
 }
 
 void SbSeismicFileDlg::OnRecordRuleChanged()
@@ -402,20 +373,7 @@ void SbSeismicFileDlg::OnRecordRuleChanged()
     UpdateGroupFields();
 }
 
-// Whether the box was turned on or off, the range starts again from the data.
-void SbSeismicFileDlg::OnLimitToggled(int level)
-{
-    const bool on = IsOn("Limit" + LevelName(level));
-    for (const char* what : {"Minimum", "Maximum", "Interval"})
-        Widget(Field(level, what)).setEnabled(on);
-    UpdateGroupFields();
-    const TraceHeaderKey key = ListedKey(level);
-    if (key == None)
-        return;
-    const SortLevel& values = m_step.Levels[level];
-    const HeaderRange range = Dataset() ? RangeOf(key) : HeaderRange{values.Minimum, values.Maximum};
-    ShowRange(level, range.Minimum, range.Maximum);
-}
+void SbSeismicFileDlg::OnLimitToggled(int level) { RestartLimit(level); }
 
 void SbSeismicFileDlg::OnResetSort()
 {
@@ -483,18 +441,8 @@ bool SbSeismicFileDlg::on_FileBrowse_clicked()
 
 bool SbSeismicFileDlg::on_RebuildIndex_clicked()
 {
-    if (HasIndex()) {
-        const Answer answer = Prompt().Show(
-            this,
-            {.Icon = PromptBox::Kind::Warning,
-             .Title = "Index File Warning",
-             .Text = "Warning: rebuilding the index file will delete \nthe existing index file on disk, and "
-                     "a new index \nfile will be created using the currently selected \nindexing and "
-                     "sorting parameters. \n\nDo you want to continue?",
-             .Buttons = {Answer::Yes, Answer::No}});
-        if (answer != Answer::Yes)
-            return true;
-    }
+    if (HasIndex() && !AgreesToRebuild())
+        return true;
     if (!Dataset())
         return false;
     StoreListedOrder();
@@ -519,7 +467,7 @@ void SbSeismicFileDlg::ShowSidePanel(SidePanel mode)
         Widget("HeaderRangePage").hide();
     }
     SetText("CustomizeIndex", texts[static_cast<int>(mode)]);
-    adjustSize();
+    FitWindow();
 }
 
 void SbSeismicFileDlg::on_CustomizeIndex_toggled()

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* NoDialogYet = "the dialog is yet to be built";
 // The dialogs work on the step itself: Cancel puts back only the file name.
 constexpr const char* FillsInTheFormat =
     "opening the dialog fills in the format name, the dimension and sort keys";
@@ -32,7 +31,8 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                    },
                .BeginsFlow = SaveUnindexed,
                .Products = {"Seismic/out.sgy", "Seismic/out.indx"},
-               .NoDialog = NoDialogYet},
+               .DialogChangesValues = "it takes the survey's dimension, and an empty format name becomes the "
+                                      "standard format file's; Cancel restores only the file name"},
               {.Code = 1317,
                .Parameters = {{"FileName", "in.sgy"},
                               {"OverrideSort", true},
