@@ -1,10 +1,14 @@
 #include "Gathers.h"
+#include "ResidualFunctions.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/velocity/ResidualMoveoutReport.h"
 #include "steps/velocity/ResidualMoveoutScan.h"
 #include "steps/velocity/SbResidualMoveoutAnalysis.h"
 #include "steps/velocity/SbResidualMoveoutApplication.h"
+#include "support/core/Pictures.h"
+#include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/widgets/Driver.h"
 
 #include <QFile>
 
@@ -30,31 +34,11 @@ TestData ResidualGathers(double coefficient = Residual, int traces = 12)
 
 const Settings Analysis{{"MaxOffset", 1100}, {"MaxShift", 30}};
 
-const Settings FunctionsReader{{"FileName", "functions.sgy"},
-                               {"PrimarySortKey", CmpLine},
-                               {"SecondarySortKey", CmpLocation},
-                               {"RecordKey", RecordFlag::OnSecondary},
-                               {"OverrideSort", true}};
-
 /// Applies the functions in the project's "functions.sgy".
 JobOutput Apply(TestJob& job, const TestData& gathers, int threads = 1)
 {
     job.Input(gathers).Then<SbResidualMoveoutApplication>().Link<SbSeismicFile>(FunctionsReader);
     return job.Run(threads);
-}
-
-/// One function trace for each gather, constant in time.
-TestData Functions(const TestData& gathers, float coefficient, float referenceOffset)
-{
-    TestData functions = gathers;
-    for (SeismicRecord& record : functions.Records) {
-        record.Resize(1);
-        record[0].Header.UserDefined4 = referenceOffset;
-        std::ranges::fill(record[0].Samples(), coefficient);
-    }
-    functions.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    functions.UpdateDescription();
-    return functions;
 }
 
 auto Within(int centre, int slack) { return AllOf(Ge(centre - slack), Le(centre + slack)); }
@@ -289,7 +273,7 @@ TEST(ResidualMoveout, TheReportGivesStatisticsOfTheGathers)
 TEST(ResidualMoveout, ReportsAreAppendedOrReplaced)
 {
     TestJob job;
-    const auto reportAfterJob = [&job](bool append) {
+    const auto reportAfterJob = [&job](bool append, int threads = 2) {
         job.Input(ResidualGathers())
             .Then<SbResidualMoveoutAnalysis>({{"MaxOffset", 1100},
                                               {"MaxShift", 30},
@@ -297,7 +281,7 @@ TEST(ResidualMoveout, ReportsAreAppendedOrReplaced)
                                               {"FileName", "rmo.txt"},
                                               {"ReportOffset", 1100},
                                               {"AppendToReport", append}});
-        RequireCompleted(job.Run(2));
+        RequireCompleted(job.Run(threads));
         QFile file(job.Project.Path("Report/rmo.txt"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString(file.readAll());
@@ -307,5 +291,51 @@ TEST(ResidualMoveout, ReportsAreAppendedOrReplaced)
     EXPECT_EQ(twice.count("Residual Moveout Report"), 2);
     EXPECT_THAT(twice.toStdString(),
                 HasSubstr("\n\n" + std::string(120, '-') + "\n\t\t Residual Moveout Report"));
-    EXPECT_EQ(reportAfterJob(false).count("Residual Moveout Report"), 1);
+    const QString replaced = reportAfterJob(false);
+    EXPECT_EQ(replaced.count("Residual Moveout Report"), 1);
+
+    // But for the date, the same at any thread count.
+    EXPECT_EQ(reportAfterJob(false, 8).section('\n', 1), replaced.section('\n', 1));
+}
+
+TEST(ResidualMoveout, TheAnalysisDialogKeepsOneLawAndChecksItsLimits)
+{
+    RecordingConsole console;
+    SbResidualMoveoutAnalysis step;
+    step.SetDefaults(&console, {});
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      SavePicture(dialog.Window(), "residual-moveout-analysis");
+                      EXPECT_FALSE(dialog.IsEnabled("MinRefOffset"));
+                      dialog.Click("UseLongOffsets");
+                      EXPECT_FALSE(dialog.IsChecked("UseStandard"));
+                      EXPECT_TRUE(dialog.IsEnabled("MinRefOffset"));
+                      dialog.Click("UseAdvanced");
+                      dialog.Type("MaxStretchPc", "21");
+                      dialog.Type("MinRefOffset", "2000");
+                      dialog.Type("MaxRefOffset", "1500");
+                      dialog.Click("Ok");
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                  });
+    EXPECT_TRUE(step.UseLongOffsets && step.UseAdvanced) << "kept although Ok was refused";
+    EXPECT_EQ(step.MinRefOffset, 1000);
+    EXPECT_THAT(console.WarningText(),
+                AllOf(HasSubstr("The Maximum Offset must be greater than zero\n"),
+                      HasSubstr("data stretch must be greater than zero and not exceed 20%"),
+                      HasSubstr("Minimum and Maximum Reference Offsets specified are invalid")));
+
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("MaxOffset", "3000");
+                      dialog.Type("MaxShift", "30");
+                      dialog.Type("MaxStretchPc", "7.9");
+                      dialog.Type("MinRefOffset", "2000");
+                      dialog.Type("MaxRefOffset", "0");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(!step.UseStandard && step.UseLongOffsets);
+    EXPECT_EQ(step.MaxStretchPc, 7);
+    EXPECT_EQ(step.MaxOffset, 3000);
+    EXPECT_EQ(step.MinRefOffset, 2000);
+    EXPECT_EQ(step.MaxRefOffset, 2000) << "an unset maximum takes the minimum";
 }
