@@ -84,8 +84,7 @@ bool SbResidualMoveoutAnalysis::CheckFiles() const
 
 bool SbResidualMoveoutAnalysis::CanConnect(const KajStep& other) const
 {
-    return !GetInputSteps().contains(const_cast<KajStep*>(&other)) && other.IsProcessingStep() &&
-           !HasPrimaryInput();
+    return std::ranges::count(GetInputSteps(), &other) == 0 && other.IsProcessingStep() && !HasPrimaryInput();
 }
 
 bool SbResidualMoveoutAnalysis::CheckInputSortKeys(DataSortKeys keys, QString& message) const

@@ -339,3 +339,13 @@ TEST(ResidualMoveout, TheAnalysisDialogKeepsOneLawAndChecksItsLimits)
     EXPECT_EQ(step.MinRefOffset, 2000);
     EXPECT_EQ(step.MaxRefOffset, 2000) << "an unset maximum takes the minimum";
 }
+
+TEST(ResidualMoveout, BothStepsAskForARecordAtEachCmp)
+{
+    QString message;
+    EXPECT_TRUE(SbResidualMoveoutAnalysis().CheckInputSortKeys(
+        {CmpLine, Cmp, Offset, None, RecordFlag::OnSecondary}, message));
+    EXPECT_FALSE(SbResidualMoveoutApplication().CheckInputSortKeys(
+        {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary}, message));
+    EXPECT_TRUE(message.startsWith("Residual Moveout Application step requires that the\nsort keys"));
+}
