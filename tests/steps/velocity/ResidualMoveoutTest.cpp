@@ -80,32 +80,41 @@ TEST(ResidualMoveout, AnalysisAndApplicationFlattenATwentyMillisecondResidual)
     }
 }
 
-TEST(ResidualMoveout, TheLongOffsetLawChoosesItsReferenceAndCanSpareNearOffsets)
+TEST(ResidualMoveout, TheLongOffsetLawChoosesTheReferenceOffsetOfEachGather)
 {
-    // Late by 15 ms at 1.1 km, and not at all from the reference offset of 1.5 km on.
-    const auto gathers =
-        MakeGathers({.Records = 2, .Traces = 12, .Samples = 1000}, [](const auto& header, double time) {
-            const double squared = std::pow(header.Offset / 1000, 2);
-            const double delay = -30 * squared * (1 - squared / 2.25);
-            return Ricker(time - 1000 - delay);
-        });
+    // Early by 17 ms at 1.1 km, with a reference offset of 1.5 km at CMP 1.
+    const auto gathers = [](double secondReference) {
+        return MakeGathers(
+            {.Records = 2, .Traces = 12, .Samples = 1000}, [=](const auto& header, double time) {
+                const double squared = std::pow(header.Offset / 1000, 2);
+                const double reference = header.Cmp == 1 ? 1.5 : secondReference;
+                return Ricker(time - 1000 + 30 * squared * (1 - squared / (reference * reference)));
+            });
+    };
     TestJob job;
-    job.Input(gathers)
-        .Then<SbResidualMoveoutAnalysis>({{"MaxOffset", 1100},
-                                          {"MaxShift", 30},
-                                          {"UseLongOffsets", true},
-                                          {"MinRefOffset", 500},
-                                          {"MaxRefOffset", 2500},
-                                          {"NumRefOffsets", 5}})
-        .Then<SbSeismicFile>({{"FileName", "functions.sgy"}});
-    RequireCompleted(job.Run(2));
-    const TestData functions = ReadDataset(job.Project, "functions.sgy");
-    for (const SeismicTrace& function : functions.Records[0]) {
+    const auto analyse = [&job](const TestData& data, Settings settings) {
+        settings.insert(settings.end(), {{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}});
+        job.Input(data).Then<SbResidualMoveoutAnalysis>(settings).Then<SbSeismicFile>(
+            {{"FileName", "functions.sgy"}});
+        RequireCompleted(job.Run(2));
+        return ReadDataset(job.Project, "functions.sgy").Records[0];
+    };
+    const Settings trials{{"MinRefOffset", 500}, {"MaxRefOffset", 2500}, {"NumRefOffsets", 5}};
+
+    for (const SeismicTrace& function : analyse(gathers(1.5), trials)) {
         EXPECT_FLOAT_EQ(function.Header.UserDefined4, 1.5F);
         EXPECT_NEAR(function.Samples()[500], 30, 6);
     }
     EXPECT_THAT(job.Console.Text(), Not(HasSubstr("Reference Offset varies")));
-    EXPECT_THAT(RequireCompleted(Apply(job, gathers)).Records[1][11].Samples()[500], DoubleNear(1, 0.1));
+    EXPECT_THAT(RequireCompleted(Apply(job, gathers(1.5))).Records[1][11].Samples()[500], DoubleNear(1, 0.1));
+
+    EXPECT_EQ(analyse(gathers(1.0), trials)[1].Header.UserDefined4, 1.0F);
+    EXPECT_THAT(job.Console.Text(), HasSubstr("The picked Long Offsets Reference Offset varies"));
+
+    const SeismicRecord spared =
+        analyse(gathers(1.5),
+                {{"MinRefOffset", 500}, {"MaxRefOffset", 500}, {"NumRefOffsets", 1}, {"UseHighShift", true}});
+    EXPECT_EQ(spared[0].Header.UserDefined4, -0.5F);
 }
 
 TEST(ResidualMoveout, ApplicationFollowsTheLawOfTheFunctionTrace)
