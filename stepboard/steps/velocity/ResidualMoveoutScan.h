@@ -46,7 +46,7 @@ public:
 
     /// Whether the law gives a bounded range of coefficients: not at a reference offset of MaxOffset.
     bool CanScan(const ResidualMoveoutLaw& law) const;
-    /// The trial coefficients, from -amax to amax, so that the outermost shift MaxShift at MaxOffset.
+    /// The trial coefficients, evenly from -amax to amax: the outermost shift by MaxShift at MaxOffset.
     void ScanCoefficients(const ResidualMoveoutLaw& law, std::span<float> coefficients) const;
 
     /// The picks of the gather (one row of samples for each live trace), in the order in which they were
