@@ -73,12 +73,12 @@ private:
     Once m_columnWarning;
 };
 
-/// Gives a kind the type that a registry wants.
-template <const CardStepKind& StepKind>
-class CardStepOf : public CardStep
+/// Gives a kind the type that a registry wants. `Base` is CardStep or a class derived from it.
+template <const CardStepKind& StepKind, class Base = CardStep>
+class CardStepOf : public Base
 {
 public:
     static constexpr const StepInfo& Info = StepKind.Info;
 
-    CardStepOf() : CardStep(StepKind) {}
+    CardStepOf() : Base(StepKind) {}
 };

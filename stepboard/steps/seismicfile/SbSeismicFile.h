@@ -12,6 +12,8 @@
 #include "steps/kit/FollowingFile.h"
 #include "steps/seismicfile/SortLevel.h"
 
+class QWidget;
+
 class SbSeismicFile : public SbProcessingStep, public ReplaceableOutput
 {
 public:
@@ -43,6 +45,8 @@ public:
     bool ProcessRecord() override;
     void FinalizeJob() override;
     void EditParameters() override;
+    /// Opens the index viewer on the data file, if there is one long enough for its headers.
+    bool ShowIndexViewer(QWidget* parent);
 
     void SetDatasetRole(DatasetRole role) override { m_role = role; }
     bool NeedsInputRecord() const override { return m_role == DatasetRole::Write; }

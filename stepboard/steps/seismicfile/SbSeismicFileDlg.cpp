@@ -1,3 +1,500 @@
-#include "steps/seismicfile/SbSeismicFile.h"
+#include "project/KajProject.h"
+#include "steps/seismicfile/DatasetDialog.h"
 
-void SbSeismicFile::EditParameters() {}
+#include <QComboBox>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+namespace {
+
+using enum TraceHeaderKey;
+using Handler = IndexBox::Handler;
+using Shown = HeaderRangeRow::Shown;
+
+// The form's order. A box of key None is never set or read.
+constexpr IndexBox Boxes[] = {
+    {"IndexTraceNumber", "Trace sequential number", TraceNumber, Handler::Refills},
+    {"IndexFieldFileNumber", "Field file number", FieldFile, Handler::Refills},
+    {"IndexChannelNumber", "Channel number", Channel, Handler::Refills},
+    {"IndexSourceLineNumber", "Source line number", SourceLine, Handler::Refills},
+    {"IndexSourceLocationNumber", "Source location number", SourceLocation, Handler::Refills},
+    {"IndexReceiverLineNumber", "Receiver line number", ReceiverLine, Handler::Refills},
+    {"IndexReceiverLocationNumber", "Receiver location number", ReceiverLocation, Handler::Refills},
+    {"IndexCmpNumber", "CMP location", Cmp, Handler::Refills},
+    {"IndexInlineNumber", "Inline number", CmpLine, Handler::Refills},
+    {"IndexCrosslineNumber", "Crossline number", CmpLocation, Handler::Refills},
+    {"IndexOffset", "Offset", Offset, Handler::Refills},
+    {"IndexAzimuth", "Azimuth", Azimuth, Handler::Refills},
+    {"IndexGatherIndex", "Gather index", GatherIndex, Handler::Refills},
+    {"IndexFrequency", "Frequency", None, Handler::None, false},
+    {"IndexSliceNumber", "Slice Number", SliceNumber, Handler::Refills},
+    {"IndexTraceType", "Trace type", TraceType, Handler::KeyOnly},
+    {"IndexCmpX", "CMP easting", CmpEasting, Handler::KeyOnly},
+    {"IndexCmpY", "CMP northing", CmpNorthing, Handler::KeyOnly},
+    {"IndexCmpZ", "CMP elevation", CmpElevation, Handler::KeyOnly},
+    {"IndexCmpDatum", "CMP datum elevation", CmpDatum, Handler::KeyOnly},
+    {"IndexSourceX", "Source easting", SourceEasting, Handler::KeyOnly},
+    {"IndexSourceY", "Source northing", SourceNorthing, Handler::KeyOnly},
+    {"IndexSourceZ", "Source elevation", SourceElevation, Handler::KeyOnly},
+    {"IndexSourceDepth", "Source depth", ShotDepth, Handler::KeyOnly},
+    {"IndexSourceDatum", "Source datum elevation", SourceDatum, Handler::KeyOnly},
+    {"IndexSourceUphole", "Source uphole time", UpholeTime, Handler::KeyOnly},
+    {"IndexReceiverX", "Receiver easting", ReceiverEasting, Handler::Refills},
+    {"IndexReceiverY", "Receiver northing", ReceiverNorthing, Handler::KeyOnly},
+    {"IndexReceiverZ", "Receiver elevation", ReceiverElevation, Handler::KeyOnly},
+    {"IndexReceiverDepth", "Receiver depth", None, Handler::None, false},
+    {"IndexReceiverDatum", "Receiver datum elevation", ReceiverDatum, Handler::KeyOnly},
+    {"IndexFold", "Fold", None, Handler::None, false},
+    {"IndexSourceStatic", "Source static", None, Handler::None, false},
+    {"IndexSourceWaterDepth", "Source water depth", None, Handler::None, false},
+    {"IndexReceiverStatic", "Receiver static", None, Handler::None, false},
+    {"IndexReceiverWaterDepth", "Receiver water depth", None, Handler::None, false},
+    {"IndexSourceComponent", "Source component", SourceComponent, Handler::Refills},
+    {"IndexReceiverComponent", "Receiver component", ReceiverComponent, Handler::Refills},
+    {"IndexSourceOrientation", "Source orientation", None, Handler::None, false},
+    {"IndexReceiverOrientation", "Receiver orientation", ReceiverOrientation, Handler::KeyOnly},
+    {"IndexVelocity", "Velocity", Attribute, Handler::Refills},
+    {"IndexCVSPanel", "CVS panel", StackPanel, Handler::KeyOnly},
+    {"IndexUserDef1", "User defined 1", UserDefined1, Handler::KeyOnly},
+    {"IndexUserDef2", "User defined 2", UserDefined2, Handler::KeyOnly},
+    {"IndexUserDef3", "User defined 3", UserDefined3, Handler::KeyOnly},
+    {"IndexUserDef4", "User defined 4", UserDefined4, Handler::KeyOnly},
+    {"IndexUserDef5", "User defined 5", UserDefined5, Handler::KeyOnly},
+    {"IndexUserDef6", "User defined 6", UserDefined6, Handler::KeyOnly},
+    {"IndexUserDef7", "User defined 7", UserDefined7, Handler::KeyOnly},
+    {"IndexUserDef8", "User defined 8", UserDefined8, Handler::KeyOnly},
+    {"IndexUserDef9", "User defined 9", UserDefined9, Handler::KeyOnly},
+    {"IndexUserDef10", "User defined 10", UserDefined10, Handler::KeyOnly},
+    {"IndexUserDef11", "User defined 11", UserDefined11, Handler::KeyOnly},
+    {"IndexUserDef12", "User defined 12", UserDefined12, Handler::KeyOnly},
+    // These show the key map, but ticking them changes nothing.
+    {"IndexVSPMeasuredDepth", "VSP measured depth", VspMeasuredDepth, Handler::None},
+    {"IndexVSPTrueDepth", "VSP true depth", VspTrueDepth, Handler::None},
+    {"IndexVSPDirectArrivalTime", "VSP direct arrival time", VspOneWayTime, Handler::None},
+    {"IndexVSPOWTGL", "VSP OWT GL", VspOneWayTimeGround, Handler::None},
+    {"IndexVSPOWTSRD", "VSP OWT SRD", VspOneWayTimeDatum, Handler::None},
+    {"IndexVSPTWTGL", "VSP TWT GL", VspTwoWayTimeGround, Handler::None},
+    {"IndexVSPTWTSRD", "VSP TWT SRD", VspTwoWayTimeDatum, Handler::None},
+    {"IndexVSPAverageVelocity", "VSP average velocity", VspAverageVelocity, Handler::None},
+    {"IndexVSPIntervalVelocity", "VSP interval velocity", VspIntervalVelocity, Handler::None},
+    {"IndexVSPRMSVelocity", "VSP RMS velocity", VspRmsVelocity, Handler::None},
+    {"IndexVSPComponent", "VSP component", VspComponent, Handler::None},
+    {"IndexMonitorElevation", "Monitor elevation", MonitorElevation, Handler::None},
+    {"IndexWeatheringDepth", "Weathering depth", WeatheringDepth, Handler::None},
+    {"IndexAVAComponent", "AVA component", AvaComponent, Handler::None},
+};
+
+// The keys that the key lists offer when the index holds them.
+constexpr TraceHeaderKey SortableKeys[] = {
+    FieldFile,    Channel,        Cmp,           CmpLine,          CmpLocation,
+    SourceLine,   SourceLocation, ReceiverLine,  ReceiverLocation, Offset,
+    Azimuth,      TraceNumber,    TraceType,     SourceComponent,  ReceiverComponent,
+    Attribute,    StackPanel,     SliceNumber,   UserDefined1,     UserDefined2,
+    UserDefined3, UserDefined4,   UserDefined5,  UserDefined6,     UserDefined7,
+    UserDefined8, UserDefined9,   UserDefined10, UserDefined11,    UserDefined12,
+    VspComponent, AvaComponent,   GatherIndex,
+};
+
+constexpr HeaderRangeRow Ranges[] = {
+    {"label_60", "Field file number", "FFID", FieldFile, Shown::Whole},
+    {"label_61", "Channel number", "Channel", Channel, Shown::Whole},
+    {"CMPTx", " CMP", "CMP", Cmp, Shown::General},
+    {"label_23", "Inline", "Inline", CmpLine, Shown::General},
+    {"label_24", "Crossline", "Crossline", CmpLocation, Shown::General},
+    {"label_50", "Azimuth", "Azimuth", Azimuth, Shown::General},
+    {"label_31", "Offset", "Offset", Offset, Shown::General},
+    {"label_32", "CMP easting", "CMP_Easting", CmpEasting, Shown::Fixed},
+    {"label_41", "Gather index", "Gather_Index", GatherIndex, Shown::Whole},
+    {"label_33", "CMP northing", "CMP_Northing", CmpNorthing, Shown::Fixed},
+    {"label_34", "  CMP elevation", "CMP_Elevation", CmpElevation, Shown::Fixed},
+    {"label_25", "Source line", "Source_Line", SourceLine, Shown::Whole},
+    {"label_26", "Source location", "Source_Location", SourceLocation, Shown::General},
+    {"label_27", "Source easting", "Source_Easting", SourceEasting, Shown::Fixed},
+    {"label_35", "Source northing", "Source_Northing", SourceNorthing, Shown::Fixed},
+    {"label_36", "Source elevation", "Source_Elevation", SourceElevation, Shown::Fixed},
+    {"label_62", "Source datum", "Source_Datum", SourceDatum, Shown::Fixed},
+    {"label_63", "Source depth", "Source_Depth", ShotDepth, Shown::Fixed},
+    {"label_64", "Source UHT", "Source_UHT", UpholeTime, Shown::General},
+    {"label_66", "Source component", "Source_Component", SourceComponent, Shown::Whole},
+    {"label_37", "Receiver line", "Receiver_Line", ReceiverLine, Shown::Whole},
+    {"label_38", "Receiver location", "Receiver_Location", ReceiverLocation, Shown::General},
+    {"label_39", "Receiver easting", "Receiver_Easting", ReceiverEasting, Shown::Fixed},
+    {"label_40", "Receiver northing", "Receiver_Northing", ReceiverNorthing, Shown::Fixed},
+    {"label_47", "Receiver elevation", "Receiver_Elevation", ReceiverElevation, Shown::Fixed},
+    {"label_65", "Receiver datum", "Receiver_Datum", ReceiverDatum, Shown::Fixed},
+    {"label_67", "Receiver component", "Receiver_Component", ReceiverComponent, Shown::Whole},
+    {"label_69", "Slice number", "Slice_Number", SliceNumber, Shown::Whole},
+    {"label_48", "User defined 1", "UD_1", UserDefined1, Shown::General},
+    {"label_49", "User defined 2", "UD_2", UserDefined2, Shown::General},
+    {"label_51", "User defined 3", "UD_3", UserDefined3, Shown::General},
+    {"label_52", "User defined 4", "UD_4", UserDefined4, Shown::General},
+    {"label_53", "User defined 5", "UD_5", UserDefined5, Shown::General},
+    {"label_54", "User defined 6", "UD_6", UserDefined6, Shown::General},
+    {"label_55", "User defined 7", "UD_7", UserDefined7, Shown::General},
+    {"label_56", "User defined 8", "UD_8", UserDefined8, Shown::General},
+    {"label_57", "User defined 9", "UD_9", UserDefined9, Shown::General},
+    {"label_58", "User defined 10", "UD_10", UserDefined10, Shown::General},
+    {"label_59", "User defined 11", "UD_11", UserDefined11, Shown::General},
+    {"label_68", "User defined 12", "UD_12", UserDefined12, Shown::General},
+};
+
+struct SortPreset
+{
+    const char* Button;
+    const char* Text;
+    const char* Tip;
+    std::array<TraceHeaderKey, 3> Keys;
+    RecordFlag Rule;
+    /// The key lists' handlers run, and so the step takes the keys at once; otherwise only at Ok.
+    bool Heard = false;
+};
+
+constexpr SortPreset Presets[] = {
+    {"ReceiverSort",
+     "R",
+     "Set keys to common receiver sort",
+     {ReceiverLine, ReceiverLocation, Offset},
+     RecordFlag::OnSecondary},
+    {"OffsetSort",
+     "O",
+     "Set keys to common offset sort",
+     {Offset, CmpLine, CmpLocation},
+     RecordFlag::OnPrimary},
+    {"BinSort",
+     "C",
+     "Set keys to common midpoint sort",
+     {CmpLine, CmpLocation, Offset},
+     RecordFlag::OnSecondary,
+     true},
+    {"SourceSort",
+     "S",
+     "Set keys to common source sort",
+     {SourceLine, SourceLocation, Offset},
+     RecordFlag::OnSecondary},
+};
+
+enum class SidePanel { IndexMap = 0, HeaderRanges = 1, Hidden = 2 };
+
+} // namespace
+
+class SbSeismicFileDlg : public DatasetDialog
+{
+public:
+    explicit SbSeismicFileDlg(SbSeismicFile& step);
+
+    bool on_FileBrowse_clicked();
+    bool on_RebuildIndex_clicked();
+    void on_CustomizeIndex_toggled();
+    bool on_ViewTraceHeaders_clicked() { return m_step.ShowIndexViewer(this); }
+    bool on_TraceHeaderRanges_toggled();
+    void OnPreset(const SortPreset& preset);
+
+    void OnKeyChanged(int level) override;
+    void OnLimitToggled(int level) override;
+    void OnRecordRuleChanged() override;
+    void OnResetSort() override;
+    void OnIndexBoxToggled(const IndexBox& box) override;
+
+protected:
+    void AfterStoring() override;
+
+private:
+    void OpenFile();
+    void Refresh();
+    void FillKeyLists();
+    void ShowSortKeys(DataSortKeys keys);
+    void ShowSidePanel(SidePanel mode);
+};
+
+namespace Ui {
+
+Form SbSeismicFileUi(SbSeismicFile& step)
+{
+    std::vector<Form> presets;
+    for (const SortPreset& preset : Presets) {
+        const auto chosen = [&preset](Controls& controls) {
+            dynamic_cast<SbSeismicFileDlg&>(controls).OnPreset(preset);
+        };
+        presets.push_back(Button(preset.Button, preset.Text).Tool().Tip(preset.Tip).OnClick(chosen));
+    }
+    const Form dimension = Group{"  Dimension", FlagRadio("TwoDimension", "2D ", Initially(false)).Disabled(),
+                                 FlagRadio("ThreeDimension", "3D", Initially(false)).Disabled()}
+                               .Named("DimensionGroup");
+    const Form output =
+        Group{"Output options",
+              Radios{
+                  step.DropDeadTraces,
+                  Grid{Row{Check("AppendOutput", "Append to existing dataset", step.AppendOutput),
+                           Radio("Kill", "Remove dead traces", true),
+                           Check("DoNotOutput", "Do not write data to file", step.DoNotOutput)
+                               .Tip("When checked, the output file is not written. This is used for analysis "
+                                    "procedures where the output data is not needed or desired.")},
+                       Row{Check("UserConfirmOverwriteOutput", "Do not overwrite an existing  output file",
+                                 step.UserConfirmOverwriteOutput),
+                           Radio("Keep", "Keep dead traces", false),
+                           Check("DoNotWriteIndex", "Do not output index file", step.DoNotWriteIndex)},
+                       Row{Check("ExportFullInputHeader", "Export full input header",
+                                 step.ExportFullInputHeader)}}}}
+            .Named("OutputGroup");
+
+    const Form left = Column{
+        Group{"Seismic file",
+              Row{Text("FileName", "File name", Initially(QString())).Disabled().Width(361),
+                  Button("FileBrowse", "File Browse...").OnClick(&SbSeismicFileDlg::on_FileBrowse_clicked)}}
+            .Named("SegyFileGroup"),
+        Group{"SEGY index",
+              Row{Button("RebuildIndex", "Rebuild index").OnClick(&SbSeismicFileDlg::on_RebuildIndex_clicked),
+                  Button("CustomizeIndex", "Customize index map")
+                      .Checkable(Initially(false))
+                      .OnChange(&SbSeismicFileDlg::on_CustomizeIndex_toggled),
+                  Button("ViewTraceHeaders", "View trace headers")
+                      .OnClick(&SbSeismicFileDlg::on_ViewTraceHeaders_clicked),
+                  Button("TraceHeaderRanges", "Trace header ranges")
+                      .Checkable(Initially(false))
+                      .OnChange(&SbSeismicFileDlg::on_TraceHeaderRanges_toggled)}}
+            .Named("SegyIndexGroup"),
+        DatasetProperties(dimension),
+        SortAndSelection(step, Form(presets)),
+        output,
+        Buttons{Button("Ok", "OK"), Button("Cancel", "Cancel"),
+                Button("History", "View processing history").Disabled(), Button("Help", "Help")},
+    };
+    const Form indexing = Column{Group{"SEGY index fields", IndexBoxes(Boxes)}.Named("IndexingGroup")}
+                              .Named("IndexingPage")
+                              .Hidden();
+    const Form ranges =
+        Column{Group{"Trace header ranges",
+                     Label("            Trace header     Minimum     Maximum").Named("RangeTitle"),
+                     Scroll{HeaderRangeRows(Ranges)}.Named("RangeScroll")}
+                   .Named("RangeGroup")}
+            .Named("HeaderRangePage")
+            .Hidden();
+    return Row{left, indexing, ranges};
+}
+
+} // namespace Ui
+
+SbSeismicFileDlg::SbSeismicFileDlg(SbSeismicFile& step)
+    : DatasetDialog(step, Ui::SbSeismicFileUi(step), step.FileName)
+{
+    setObjectName("SbSeismicFileUi");
+    SetText("CustomizeIndex", "Customize Index Map");
+    if (m_step.SegyFileExists())
+        OpenFile();
+    SetText("FileName", m_step.GetAbsoluteFileName());
+    Refresh();
+}
+
+// An index that can no longer be read is deleted, and the file opens without it.
+void SbSeismicFileDlg::OpenFile()
+{
+    const QString path = m_step.GetAbsoluteFileName();
+    if (SegyIndex::ReadHeader(m_step.Console(), path) < SegyIndex::CurrentVersion) {
+        SegyIndex::RemoveFiles(path);
+        m_step.Console()->Warning("Out of date index file. Please rebuild to be able to use this file. ",
+                                  true);
+    }
+    m_step.ReadFile(IndexMode::HeaderOnly);
+}
+
+void SbSeismicFileDlg::Refresh()
+{
+    const QScopedValueRollback refreshing(m_refreshing, true);
+    const SegyData* const data = Dataset();
+    const bool indexed = HasIndex();
+    ShowFigures();
+    const int dimension = data && indexed ? data->Dimension : m_step.Dimension;
+    SetValue("TwoDimension", dimension == 2);
+    SetValue("ThreeDimension", dimension == 3);
+    Widget("SegyIndexGroup").setEnabled(data);
+    Widget("DatasetPropertiesGroup").setEnabled(data);
+    Widget("InputSelectionGroup").setEnabled(data && indexed);
+    if (data)
+        SetText("RebuildIndex", indexed ? "Rebuild SEGY Index" : "Build SEGY Index");
+
+    for (int level = 0; level < SortLevelCount; ++level) {
+        const bool limited = indexed && m_step.Levels[level].Limited;
+        SetValue("Limit" + LevelName(level), limited);
+        for (const char* what : {"Minimum", "Maximum", "Interval"})
+            Widget(Field(level, what)).setEnabled(limited);
+    }
+    Widget("ViewTraceHeaders").setEnabled(indexed);
+    Widget("TraceHeaderRanges").setEnabled(indexed);
+    Widget("History").setEnabled(false);
+    FillKeyLists();
+    if (QFileInfo::exists(m_step.GetAbsoluteFileName()))
+        ShowSortKeys(data && indexed && !m_step.OverrideSort ? data->SortKeys : m_step.SortKeys());
+}
+
+void SbSeismicFileDlg::FillKeyLists()
+{
+    ShowKeyMap(Boxes, SortableKeys);
+    const QScopedValueRollback detached(m_listsDetached, true);
+    RefillKeyLists();
+    Widget("ResetSort").setEnabled(Dataset() && HasIndex());
+}
+
+void SbSeismicFileDlg::ShowSortKeys(DataSortKeys keys)
+{
+    if (!Dataset()) {
+        for (int level = 0; level < SortLevelCount; ++level)
+            Widget<QComboBox>(Field(level, "Key")).setCurrentIndex(0);
+        Widget<QComboBox>("RecordCreation").setCurrentIndex(0);
+    } else {
+        for (int level = 0; level < SortLevelCount; ++level)
+            SelectKey(level, keys.Keys()[level]);
+        const int rule = static_cast<int>(keys.Flag);
+        Widget<QComboBox>("RecordCreation").setCurrentIndex(rule >= 0 && rule <= 5 ? rule : -1);
+    }
+    UpdateGroupFields();
+}
+
+void SbSeismicFileDlg::OnKeyChanged(int level)
+{
+    if (m_listsDetached)
+        return;
+    const QScopedValueRollback detached(m_listsDetached, true);
+    if (!m_refreshing)
+        m_step.OverrideSort = true;
+
+    ShowLevelOfKey(level);
+    Widget("ResetSort").setEnabled(true);
+    m_step.Levels[level].Key = ListedKey(level);
+}
+
+void SbSeismicFileDlg::OnRecordRuleChanged()
+{
+    if (m_listsDetached)
+        return;
+    const QScopedValueRollback detached(m_listsDetached, true);
+    if (!m_refreshing)
+        m_step.OverrideSort = true;
+    m_step.RecordKey = ShownRecordRule();
+    UpdateGroupFields();
+}
+
+void SbSeismicFileDlg::OnLimitToggled(int level) { RestartLimit(level); }
+
+void SbSeismicFileDlg::OnResetSort()
+{
+    if (Dataset())
+        ShowSortKeys(Dataset()->SortKeys);
+}
+
+void SbSeismicFileDlg::OnPreset(const SortPreset& preset)
+{
+    std::optional<QScopedValueRollback<bool>> detached;
+    if (!preset.Heard)
+        detached.emplace(m_listsDetached, true);
+    m_step.OverrideSort = true;
+    for (int level = 0; level < 3; ++level) {
+        SelectKey(level, preset.Keys[level]);
+        if (preset.Heard)
+            m_step.Levels[level].Key = ListedKey(level);
+    }
+    Widget<QComboBox>("QuaternaryKey").setCurrentIndex(0);
+    Widget<QComboBox>("RecordCreation").setCurrentIndex(static_cast<int>(preset.Rule));
+    for (int level = 0; level < 3; ++level) {
+        if (IsOn("Limit" + LevelName(level)))
+            OnLimitToggled(level);
+    }
+}
+
+void SbSeismicFileDlg::OnIndexBoxToggled(const IndexBox& box)
+{
+    ApplyIndexBox(box);
+    if (box.Does == Handler::Refills && !m_filling)
+        FillKeyLists();
+}
+
+bool SbSeismicFileDlg::on_FileBrowse_clicked()
+{
+    QString start;
+    if (!m_step.GetAbsoluteFileName().isEmpty())
+        start = m_step.GetBrowseFolder();
+    else if (m_step.Project())
+        start = m_step.Project()->GetSeismicDirectory();
+    // Also a file that is yet to be written.
+    const QString path = Prompt().ChooseFileToSave(this, {.Caption = tr("Select SEGY file"),
+                                                          .Start = start,
+                                                          .Filter = "SEGY files (*.sgy *.segy *.seg *.sy)",
+                                                          .ConfirmsOverwrite = false});
+    if (path.isEmpty())
+        return false;
+    m_step.FileName = path;
+    SetText("FileName", m_step.GetAbsoluteFileName());
+
+    if (m_step.SegyFileExists() && m_step.IndexExists()) {
+        m_step.ReadFile(IndexMode::HeaderOnly);
+    } else {
+        if (m_step.SegyFileExists())
+            m_step.Console()->Warning(
+                "index file does not exist for the selected dataset.\n\nThe selected file can only be used for "
+                "output.",
+                true);
+        m_step.CloseFile();
+    }
+    m_step.OverrideSort = false;
+    Refresh();
+    return true;
+}
+
+bool SbSeismicFileDlg::on_RebuildIndex_clicked()
+{
+    if (HasIndex() && !AgreesToRebuild())
+        return true;
+    if (!Dataset())
+        return false;
+    StoreListedOrder();
+    // A dataset that has an index keeps the dimension that the index gave it.
+    if (!Dataset()->IsIndexed())
+        Dataset()->Dimension = m_step.Dimension;
+    if (!m_step.BuildIndexFile() || !m_step.ReadFile(IndexMode::HeaderOnly))
+        return false;
+    m_step.OverrideSort = false;
+    Refresh();
+    return true;
+}
+
+void SbSeismicFileDlg::ShowSidePanel(SidePanel mode)
+{
+    static const QString texts[] = {"Hide Index Map", "Show Index Map", "Customize Index Map"};
+    if (mode != SidePanel::Hidden) {
+        Widget("IndexingPage").setVisible(mode == SidePanel::IndexMap);
+        Widget("HeaderRangePage").setVisible(mode == SidePanel::HeaderRanges);
+    } else {
+        Widget("IndexingPage").hide();
+        Widget("HeaderRangePage").hide();
+    }
+    SetText("CustomizeIndex", texts[static_cast<int>(mode)]);
+    FitWindow();
+}
+
+void SbSeismicFileDlg::on_CustomizeIndex_toggled()
+{
+    ShowSidePanel(IsOn("CustomizeIndex") ? SidePanel::IndexMap : SidePanel::Hidden);
+}
+
+bool SbSeismicFileDlg::on_TraceHeaderRanges_toggled()
+{
+    ShowSidePanel(IsOn("TraceHeaderRanges") ? SidePanel::HeaderRanges : SidePanel::Hidden);
+    FillHeaderRanges(Ranges);
+    return true;
+}
+
+// The limits and output options are stored with the form. The order is the index's own unless the user
+// chose one; without a dataset the lists offer no key, and the step keeps its own.
+void SbSeismicFileDlg::AfterStoring()
+{
+    if (!m_step.OverrideSort && Dataset() && HasIndex())
+        m_step.SetSortKeys(Dataset()->SortKeys);
+    else if (Dataset())
+        StoreListedOrder();
+}
+
+void SbSeismicFile::EditParameters()
+{
+    SbSeismicFileDlg(*this).exec();
+    CloseFile();
+    LabelAfterFile();
+}

@@ -9,10 +9,13 @@
 #include "steps/velocity/SbEtaSemblance.h"
 #include "steps/velocity/SbMasw.h"
 #include "steps/velocity/SbOffsetDependentLMO.h"
+#include "steps/velocity/SbResidualMoveoutAnalysis.h"
+#include "steps/velocity/SbResidualMoveoutApplication.h"
 #include "steps/velocity/SbSemblance.h"
 
 void RegisterVelocitySteps(StepRegistry& registry)
 {
     registry.Add<SbApplyLMO, SbOffsetDependentLMO, SbApplyNMO, SbApplyNHNMO>();
     registry.Add<SbSemblance, SbEtaSemblance, SbConstVelStk, SbConstantEtaStacks, SbMasw>();
+    registry.Add<SbResidualMoveoutAnalysis, SbResidualMoveoutApplication>();
 }

@@ -18,7 +18,7 @@ SpsPointCard::Fields PointFields()
         {"Seismic datum", &Record::SeismicDatum, RangeField::SeismicDatum},
         {"Uphole time", &Record::UpholeTime, RangeField::UpholeTime},
         {"Water depth", &Record::WaterDepth, RangeField::WaterDepth,
-         CellFormat::General().EmptyAt(UndefinedFloat)},
+         CellFormat::General().EmptyAt(UndefinedFloat), 1},
         {"Point easting", &Record::PointEasting, RangeField::Easting, coordinate, 1},
         {"Point northing", &Record::PointNorthing, RangeField::Northing, coordinate, 1},
         {"Surface elevation", &Record::SurfaceElevation, RangeField::Elevation, coordinate, 1},

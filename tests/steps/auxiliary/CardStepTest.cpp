@@ -1,10 +1,12 @@
 #include "CardStepFixture.h"
+#include "SurveyFiles.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/HorizonData.h"
 #include "support/cards/CardFiles.h"
 #include "support/core/Pictures.h"
 #include "voklib/cards/AuxiliaryModel.h"
 #include "voklib/cards/PickTimeFormat.h"
+#include "voklib/geometry/SurveyCard.h"
 #include "widgets/SheetController.h"
 #include "widgets/Spreadsheet.h"
 
@@ -86,14 +88,27 @@ const Sample Samples[] = {
      {{"FormatType", 0}}},
     {214, CardHead("23 KAJ 3.0 Polygon Definition File") + NumberLines({{1}, {1, 100, 4}}) + Corners},
     {322, CardHead("24 KAJ 3.0 Window Definition File") + "1\nRectangle     4     1         100\n" + Corners},
+    {309, SpsPoints},
+    {302, SpsPoints},
+    {210, SpsRelations},
+    {2207, VspPoints},
+    {2206, VspPoints},
+    {2205, VspRelations},
 };
+
+/// The table of a survey card's records, or of the current function of another.
+KajTableModel* ModelOf(KajCardData& card)
+{
+    auto* const survey = dynamic_cast<SurveyCard*>(&card);
+    return survey ? survey->RecordModel() : card.ShowCurrentFunction();
+}
 
 /// Every cell of every function, with all its digits.
 QStringList CellsOf(KajCardData& card)
 {
     QStringList cells;
     for (card.CurrentFunction = std::max(card.FunctionCount() - 1, 0);; --card.CurrentFunction) {
-        const AuxiliaryModel& model = *card.ShowCurrentFunction();
+        const KajTableModel& model = *ModelOf(card);
         for (int cell = 0; cell < model.rowCount() * model.columnCount(); ++cell)
             cells << model.index(cell / model.columnCount(), cell % model.columnCount())
                          .data(Qt::EditRole)
@@ -164,7 +179,7 @@ TEST_P(EveryCardStep, KeepsItsRowsThroughCopyPasteAndSaving)
 
     Spreadsheet view;
     SheetController sheet(view);
-    sheet.SetModel(card.ShowCurrentFunction());
+    sheet.SetModel(ModelOf(card));
     view.selectAll();
     sheet.Copy();
     sheet.Paste();

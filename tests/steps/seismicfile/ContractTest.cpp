@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr const char* NoDialogYet = "the dialog is yet to be built";
+// The dialogs work on the step itself: Cancel puts back only the file name.
+constexpr const char* FillsInTheFormat =
+    "opening the dialog fills in the format name, the dimension and sort keys";
 
 void SaveUnindexed(TestJob& job)
 {
@@ -20,7 +22,7 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
               {.Code = 1315,
                .Parameters = {{"FileName", "out.sgy"}},
                .Products = {"Seismic/out.sgy", "Seismic/out.indx"},
-               .NoDialog = NoDialogYet},
+               .DialogChangesValues = FillsInTheFormat},
               {.Code = 1316,
                .Parameters = {{"FileName", "in.sgy"}, {"PrimarySortKey", TraceHeaderKey::FieldFile}},
                .Complete =
@@ -29,7 +31,8 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                    },
                .BeginsFlow = SaveUnindexed,
                .Products = {"Seismic/out.sgy", "Seismic/out.indx"},
-               .NoDialog = NoDialogYet},
+               .DialogChangesValues = "it takes the survey's dimension, and an empty format name becomes the "
+                                      "standard format file's; Cancel restores only the file name"},
               {.Code = 1317,
                .Parameters = {{"FileName", "in.sgy"},
                               {"OverrideSort", true},
@@ -42,8 +45,7 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                        job.Flow.Then(1315, {{"FileName", "out.sgy"}});
                    },
                .BeginsFlow = [](TestJob& job) { SaveDataset(job.Project, "in.sgy", job.InputData); },
-               .Products = {"Seismic/out.sgy"},
-               .NoDialog = NoDialogYet},
+               .Products = {"Seismic/out.sgy"}},
               {.Code = 1322,
                .Parameters = {{"Directory", "$$PROJECT$$"}},
                .Complete =
@@ -52,10 +54,10 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                    },
                .BeginsFlow = SaveUnindexed,
                .Products = {"out.sgy"},
-               .NoDialog = NoDialogYet},
+               .DialogChangesValues = FillsInTheFormat},
               {.Code = 1325,
                .Parameters = {{"Directory", "$$PROJECT$$"},
                               {"UseReceiversForName", false},
                               {"UseFieldFilesForName", true}},
                .Products = {"Seismic/FieldData_1.sgy"},
-               .NoDialog = NoDialogYet});
+               .DialogChangesValues = FillsInTheFormat});

@@ -1,4 +1,5 @@
 #include "FileJob.h"
+#include "support/widgets/Driver.h"
 
 #include <QtEndian>
 
@@ -238,4 +239,22 @@ TEST(SeismicFile, NeedsAPrimaryLinkOnExactlyOneSide)
     file.AddOutputStep(&after);
     EXPECT_FALSE(file.CheckConnections(message));
     EXPECT_TRUE(message.startsWith("line.sgy receives the output"));
+}
+
+TEST(SeismicFile, OpensTheIndexViewerOnItsFileIfThereIsOne)
+{
+    FileJob job;
+    job.Save("line.sgy", FileJob::Gathers(2, 3));
+    SbSeismicFile step;
+    step.SetDefaults(&job.Console, {});
+    step.SetProject(job.Project.Get());
+    step.FileName = "line.sgy";
+    QString title;
+    EXPECT_TRUE(InModalDialog([&] { EXPECT_TRUE(step.ShowIndexViewer(nullptr)); },
+                              [&](const Driver& viewer) { title = viewer.Window().windowTitle(); }));
+    EXPECT_EQ(title, "Index Viewer - line.sgy");
+
+    step.FileName = "missing.sgy";
+    EXPECT_FALSE(InModalDialog([&] { EXPECT_FALSE(step.ShowIndexViewer(nullptr)); }, [](const Driver&) {}));
+    EXPECT_EQ(job.Console.Text(), "");
 }

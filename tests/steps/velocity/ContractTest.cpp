@@ -1,4 +1,5 @@
 #include "Gathers.h"
+#include "ResidualFunctions.h"
 #include "steps/velocity/VelocitySteps.h"
 #include "support/contract/StepContract.h"
 
@@ -26,4 +27,9 @@ STEP_CONTRACT(
     {.Code = 2014, .Parameters = {{"MaxFrequency", 20}, {"VelocityIncrement", 100}, {"Coherencyfactor", 1}}},
     {.Code = 2016,
      .Parameters = {{"EtaIncrement", 0.5}, {"UseCardVelocity", true}},
-     .Complete = WithVelocities});
+     .Complete = WithVelocities},
+    {.Code = 2017,
+     .Parameters = {{"MaxOffset", 1100}, {"MaxShift", 30}},
+     .Input = [](TestData& data) { data = Reflection({.Records = 3, .Traces = 12, .Samples = 1000}, 2000); },
+     .DialogChangesValues = "opening the dialog names the default report file when there is none"},
+    {.Code = 2018, .Complete = [](TestJob& job) { LinkFunctions(job); }});
