@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/auxiliary/SbFlexLocations.h"
 
 void RegisterAuxiliarySteps(StepRegistry& registry)
 {
@@ -12,4 +13,5 @@ void RegisterAuxiliarySteps(StepRegistry& registry)
     registry.Add<SbCmpStatic, SbFFIDStatic, SbRcvStatic, SbSrcStatic, SbTraceStatic>();
     registry.Add<SbFirstBreakTimes, SbVspFirstArrivalTimes>();
     registry.Add<SbLineDefinition, SbExclusion, SbPolygon, SbWindowDefinition>();
+    registry.Add<SbFlexLocations>();
 }
