@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/auxiliary/SbUkooaP190.h"
 
 void RegisterAuxiliarySteps(StepRegistry& registry)
 {
@@ -13,5 +14,5 @@ void RegisterAuxiliarySteps(StepRegistry& registry)
     registry.Add<SbCmpStatic, SbFFIDStatic, SbRcvStatic, SbSrcStatic, SbTraceStatic>();
     registry.Add<SbFirstBreakTimes, SbVspFirstArrivalTimes>();
     registry.Add<SbLineDefinition, SbExclusion, SbPolygon, SbWindowDefinition>();
-    registry.Add<SbFlexLocations>();
+    registry.Add<SbFlexLocations, SbUkooaP190>();
 }

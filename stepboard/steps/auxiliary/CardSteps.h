@@ -12,6 +12,7 @@ extern const CardStepKind Gain, OffsetGain, ReceiverGain, SourceGain;
 extern const CardStepKind CmpStatic, FieldFileStatic, ReceiverStatic, SourceStatic, TraceStatic;
 extern const CardStepKind FirstBreaks, VspFirstArrivals;
 extern const CardStepKind Line, Exclusion, Polygon, Window;
+extern const CardStepKind Ukooa;
 } // namespace CardStepKinds
 
 class SbEarlyMute : public CardStepOf<CardStepKinds::EarlyMute> {};

@@ -86,6 +86,7 @@ const Sample Samples[] = {
      {{"FormatType", 0}}},
     {214, CardHead("23 KAJ 3.0 Polygon Definition File") + NumberLines({{1}, {1, 100, 4}}) + Corners},
     {322, CardHead("24 KAJ 3.0 Window Definition File") + "1\nRectangle     4     1         100\n" + Corners},
+    {320, "H1100Receiver groups per shot     240\nS 1001                101  512000.06123000.0\n", false},
 };
 
 /// Every cell of every function, with all its digits.
@@ -141,7 +142,8 @@ TEST_P(EveryCardStep, ReadsItsFileWithoutWriteAccessAndCreatesOneOnlyForTheEdito
 {
     EXPECT_FALSE(
         OpensForWriting(Path(), [&] { EXPECT_TRUE(Step().LoadCard() && Step().MakeCard()->Load()); }));
-    EXPECT_EQ(console.Text(), "");
+    // The navigation card says what it reads.
+    EXPECT_EQ(console.ErrorText() + console.WarningText(), "");
 
     Step().FileName = "new";
     EXPECT_FALSE(Step().MakeCard()->Load());
