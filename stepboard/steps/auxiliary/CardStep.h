@@ -55,10 +55,10 @@ protected:
     void AdoptCard(std::unique_ptr<KajCardData> card) { m_card = std::move(card); }
 
     /// The whole of EditParameters, for a step with an editor of its own.
-    template <class Editor>
-    void RunEditor()
+    template <class Editor, class... Arguments>
+    void RunEditor(const Arguments&... arguments)
     {
-        Editor editor(*this);
+        Editor editor(*this, arguments...);
         editor.Open();
         editor.exec();
         LabelAfterFile();
