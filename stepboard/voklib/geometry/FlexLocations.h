@@ -207,6 +207,7 @@ private:
     };
     bool CompareFileInfo(const FlexFileInfo& required, Comparison comparison);
     bool StreamFailed(const QString& what) const;
+    bool SeekForWriting(qint64 position);
     qint64 WholeRecordsInFile() const;
 
     /// Keeps the first `limit` records of each group; `always` is kept whatever the count.

@@ -111,6 +111,13 @@ bool FlexLocations::StreamFailed(const QString& what) const
     return true;
 }
 
+bool FlexLocations::SeekForWriting(qint64 position)
+{
+    // Moving flushes what is buffered.
+    return m_file->seek(position) ||
+           Fail(QString("cannot write flex file %1: %2").arg(m_file->fileName(), m_file->errorString()));
+}
+
 bool FlexLocations::OpenFile()
 {
     const std::scoped_lock lock(m_fileLock);
@@ -150,6 +157,7 @@ bool FlexLocations::OpenFile()
     }
     m_stream = std::make_unique<QDataStream>(m_file.get());
     ResetRanges();
+    FileHeader.DatasetOffsetInterval = 0;
     if (!WriteFileHeader()) {
         CloseStream();
         return false;
@@ -172,7 +180,8 @@ bool FlexLocations::WriteFileInfo(const FlexFileInfo& required)
         return Fail(" WriteFileInfo: The data stream object is null.");
 
     QDataStream& stream = *m_stream;
-    m_file->seek(BeginInfo);
+    if (!SeekForWriting(BeginInfo))
+        return false;
     stream << qint32(required.SurveyDimension) << qint32(required.BinDefinition);
     for (const double real :
          {required.OriginEasting, required.OriginNorthing, required.InlineSine, required.InlineCosine})
@@ -183,21 +192,22 @@ bool FlexLocations::WriteFileInfo(const FlexFileInfo& required)
           required.CrosslineIncrement, required.InlineBinFlexPcent, required.CrosslineBinFlexPcent,
           required.InlineOffsetPcentFlex, required.CrosslineOffsetPcentFlex})
         WriteReal(stream, real);
-    if (m_file->pos() > BeginRecords)
-        return Fail(" Flex file info exceeds space allocated - program error");
     if (StreamFailed("write"))
         return false;
+    if (m_file->pos() > BeginRecords)
+        return Fail(" Flex file info exceeds space allocated - program error");
     FileInfo = required;
-    m_file->seek(BeginRecords);
+    if (!SeekForWriting(BeginRecords))
+        return false;
     ResetRanges();
     return true;
 }
 
 bool FlexLocations::WriteRecords(std::span<const FlexRecord> records)
 {
+    const std::scoped_lock lock(m_fileLock);
     if (!m_stream)
         return Fail(" WriteRecords: The data stream object is null.");
-    const std::scoped_lock lock(m_fileLock);
     int written = 0;
     for (const FlexRecord& record : records) {
         if (record.TraceId <= m_lastTraceId)
@@ -213,7 +223,8 @@ bool FlexLocations::WriteRecords(std::span<const FlexRecord> records)
 bool FlexLocations::WriteFileHeader()
 {
     const qint64 position = m_file->pos();
-    m_file->seek(0);
+    if (!SeekForWriting(0))
+        return false;
     const FlexFileHeader& header = FileHeader;
     QDataStream& stream = *m_stream;
     stream << qint32(FileType) << qint32(Version) << qint32(BeginInfo) << qint32(BeginRecords)
@@ -223,12 +234,13 @@ bool FlexLocations::WriteFileHeader()
     for (const double real : {header.MinOffset, header.MaxOffset, header.DatasetOffsetInterval})
         WriteReal(stream, real);
     stream << qint32(header.MinFFID) << qint32(header.MaxFFID);
-    if (m_file->pos() > BeginInfo)
-        return Fail(" Flex file header exceeds space allocated - program error");
     if (StreamFailed("write"))
         return false;
+    if (m_file->pos() > BeginInfo)
+        return Fail(" Flex file header exceeds space allocated - program error");
     m_lastTraceId = header.MaxTraceID;
-    m_file->seek(position);
+    if (!SeekForWriting(position))
+        return false;
     return true;
 }
 

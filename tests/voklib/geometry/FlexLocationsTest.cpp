@@ -258,6 +258,22 @@ TEST_F(FlexFile, KeepsWhatWasThereAsACopyUnlessItAppends)
     EXPECT_EQ(File().Int(16), 1);
 }
 
+TEST_F(FlexFile, AFailedWriteIsReported)
+{
+    ASSERT_TRUE(flex.OpenFile());
+    ASSERT_TRUE(flex.WriteFileInfo(Grid()));
+    std::vector<FlexRecord> records;
+    for (int id = 1; id <= 10; ++id)
+        records.push_back(Record(id, 10, 5));
+    {
+        const FullDisk full(400 + 60);
+        flex.WriteRecords(records);
+        EXPECT_FALSE(flex.CloseFile());
+    }
+    EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("cannot write flex file"));
+    EXPECT_FALSE(flex.IsOpen());
+}
+
 TEST_F(FlexFile, RefusesACutOrForeignHeader)
 {
     Write({Record(1, 10, 5), Record(2, 10, 6)});
