@@ -111,8 +111,27 @@ const QStringList RecordCreationNames = {"Change in primary",    "Change in seco
 
 constexpr QSize ViewerSize{761, 517};
 
-/// The levels of the function lists.
-constexpr std::array<const char*, 4> Levels = {"Primary", "Secondary", "Tertiary", "Quaternary"};
+/// A sort key's list, and the row that steps through the functions by that key.
+struct SortLevel
+{
+    const char* Selection;
+    const char* Label;
+    const char* LabelName;
+    const char* Previous;
+    const char* List;
+    const char* Next;
+};
+
+constexpr std::array<SortLevel, 4> Levels = {{
+    {"PrimarySelection", "Primary sort key", "RecordSelectionText_2", "PreviousPrimary", "ArbitraryPrimary",
+     "NextPrimary"},
+    {"SecondarySelection", "Seconday sort key", "RecordSelectionText_3", "PreviousSecondary",
+     "ArbitrarySecondary", "NextSecondary"},
+    {"TertiarySelection", "Tertiary sort key", "RecordSelectionText_4", "PreviousTertiary",
+     "ArbitraryTertiary", "NextTertiary"},
+    {"QuaternarySelection", "Quaternary sort key", "RecordSelectionText_5", "PreviousQuaternary",
+     "ArbitraryQuaternary", "NextQuaternary"},
+}};
 
 } // namespace
 
@@ -152,7 +171,10 @@ private:
     void StepPrimary(int step);
     void StepFunction(int step);
     RecordFlag Flag() const { return Card()->SortKeys().Flag; }
-    QComboBox& List(int level) const { return Widget<QComboBox>(QString("Arbitrary") + Levels[level]); }
+    QComboBox& List(int level) const
+    {
+        return Widget<QComboBox>(Levels[static_cast<std::size_t>(level)].List);
+    }
 
     const PickEditorKind& m_kind;
     std::unique_ptr<SeismicDisplaySettings> m_settings;
@@ -176,16 +198,16 @@ QStringList TextsOf(const std::vector<SortKeyChoice>& choices)
 
 Form Navigator(int level)
 {
-    const QString name = Levels[static_cast<std::size_t>(level)];
-    const auto arrow = [&](const char* way, const char* icon, Action action) {
-        Form button = ToolButton(way + name, "", icon);
+    const SortLevel& names = Levels[static_cast<std::size_t>(level)];
+    const auto arrow = [&](const char* name, const char* icon, Action action) {
+        Form button = ToolButton(name, "", icon);
         return level < 2 ? button.OnClick(action) : button;
     };
     return Row{
-        arrow("Previous", ":/Resources/previous.png",
+        arrow(names.Previous, ":/Resources/previous.png",
               level == 0 ? &Editor::on_PreviousPrimary_clicked : &Editor::on_PreviousSecondary_clicked),
-        Custom<QComboBox>("Arbitrary" + name).Width(101),
-        arrow("Next", ":/Resources/next.png",
+        Custom<QComboBox>(names.List).Width(101),
+        arrow(names.Next, ":/Resources/next.png",
               level == 0 ? &Editor::on_NextPrimary_clicked : &Editor::on_NextSecondary_clicked)};
 }
 
@@ -218,13 +240,9 @@ Form Tools()
 Form SortKeys(const PickEditorKind& kind)
 {
     const QStringList names = TextsOf(kind.SortKeys);
-    const std::array<const char*, 4> labels = {"Primary sort key", "Seconday sort key", "Tertiary sort key",
-                                               "Quaternary sort key"};
     std::vector<Form> rows;
-    for (std::size_t level = 0; level < Levels.size(); ++level) {
-        rows.push_back(Combo(QString(Levels[level]) + "Selection", labels[level], Initially(0), names)
-                           .LabelNamed(QString("RecordSelectionText_%1").arg(level + 2)));
-    }
+    for (const SortLevel& level : Levels)
+        rows.push_back(Combo(level.Selection, level.Label, Initially(0), names).LabelNamed(level.LabelName));
     rows.push_back(Combo("RecordCreation", "Create record at", Initially(0), RecordCreationNames)
                        .LabelNamed("RecordSelectionText_6"));
     return Column{rows};
@@ -294,7 +312,7 @@ void PickTimesEditor::FillSelectionLists()
     const DataSortKeys& keys = Card()->SortKeys();
     for (std::size_t level = 0; level < Levels.size(); ++level) {
         const auto choice = std::ranges::find(m_kind.SortKeys, keys.Keys()[level], &SortKeyChoice::Key);
-        SetValue(QString(Levels[level]) + "Selection",
+        SetValue(Levels[level].Selection,
                  choice == m_kind.SortKeys.end() ? 0 : static_cast<int>(choice - m_kind.SortKeys.begin()));
     }
     const int flag = static_cast<int>(keys.Flag);
@@ -310,10 +328,10 @@ void PickTimesEditor::FillFunctionLists()
     card.CurrentFunction = std::clamp(card.CurrentFunction, 0, std::max(card.FunctionCount() - 1, 0));
     const int flag = static_cast<int>(Flag());
     if (flag <= static_cast<int>(RecordFlag::OnQuaternary)) {
-        for (int level = 0; level < 4; ++level) {
-            const QString name = Levels[level];
-            for (const char* part : {"Previous", "Arbitrary", "Next"})
-                Widget(QString(part) + name).setVisible(level <= flag);
+        for (int level = 0; level < std::ssize(Levels); ++level) {
+            const SortLevel& names = Levels[static_cast<std::size_t>(level)];
+            for (const char* name : {names.Previous, names.List, names.Next})
+                Widget(name).setVisible(level <= flag);
         }
     }
 
@@ -431,7 +449,7 @@ void PickTimesEditor::on_Sort_clicked()
     std::array<TraceHeaderKey*, 4> levels = {&keys.Primary, &keys.Secondary, &keys.Tertiary,
                                              &keys.Quaternary};
     for (std::size_t level = 0; level < Levels.size(); ++level) {
-        const int choice = Value<int>(QString(Levels[level]) + "Selection");
+        const int choice = Value<int>(Levels[level].Selection);
         *levels[level] = m_kind.SortKeys.at(static_cast<std::size_t>(choice)).Key;
     }
     const int flag = Widget<QComboBox>("RecordCreation").currentIndex();
