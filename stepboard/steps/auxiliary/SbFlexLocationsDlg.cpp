@@ -1,6 +1,6 @@
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbFlexLocations.h"
-#include "widgets/form/FormDialog.h"
+#include "steps/kit/StepDialog.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ Form SbFlexLocationsUi(SbFlexLocations& step);
 
 } // namespace Ui
 
-class SbFlexLocationsDlg : public FormDialog
+class SbFlexLocationsDlg : public StepDialog
 {
 public:
     explicit SbFlexLocationsDlg(SbFlexLocations& step);
@@ -136,10 +136,10 @@ Form SbFlexLocationsUi(SbFlexLocations& step)
 } // namespace Ui
 
 SbFlexLocationsDlg::SbFlexLocationsDlg(SbFlexLocations& step)
-    : FormDialog({.Name = "SbFlexLocationsUi", .Title = "CMP Flex Locations", .Help = step.GetInfo().Help},
-                 Ui::SbFlexLocationsUi(step), qobject_cast<QWidget*>(step.ParentWindow())),
-      m_step(step)
+    : StepDialog(step, Ui::SbFlexLocationsUi(step)), m_step(step)
 {
+    setObjectName("SbFlexLocationsUi");
+    setWindowTitle("CMP Flex Locations");
     // A row of ranges may be wider than the labels suggest.
     setMinimumSize(500, 184);
     if (!m_step.GetFileName().isEmpty()) {

@@ -1,7 +1,7 @@
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbUkooaP190.h"
+#include "steps/kit/StepDialog.h"
 #include "widgets/FixedView.h"
-#include "widgets/form/FormDialog.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -19,7 +19,7 @@ Form SbUkooaP190Ui(const SbUkooaP190& step);
 } // namespace Ui
 
 /// Chooses the file or the folder. The records are read, but neither the table nor the map shows them.
-class SbUkooaP190Dlg : public FormDialog
+class SbUkooaP190Dlg : public StepDialog
 {
 public:
     explicit SbUkooaP190Dlg(SbUkooaP190& step);
@@ -68,11 +68,10 @@ Form SbUkooaP190Ui(const SbUkooaP190& step)
 } // namespace
 } // namespace Ui
 
-SbUkooaP190Dlg::SbUkooaP190Dlg(SbUkooaP190& step)
-    : FormDialog({.Name = "SbUkooaP190Ui", .Title = "UKOOA P1\\90 File", .Help = step.GetInfo().Help},
-                 Ui::SbUkooaP190Ui(step), qobject_cast<QWidget*>(step.ParentWindow())),
-      m_step(step)
+SbUkooaP190Dlg::SbUkooaP190Dlg(SbUkooaP190& step) : StepDialog(step, Ui::SbUkooaP190Ui(step)), m_step(step)
 {
+    setObjectName("SbUkooaP190Ui");
+    setWindowTitle("UKOOA P1\\90 File");
     QFont font = this->font();
     font.setFamily("Helvetica");
     setFont(font);
