@@ -203,6 +203,14 @@ TEST_P(PickEditor, DrawsOddCardsOrNothing)
             editor.Click("NextPrimary");
             editor.Click("PreviousSecondary");
             editor.Click("Sort");
+            if (!stations.empty()) {
+                // Undefined values stay out of the plot.
+                ClickCell(editor, 0, CardColumn::Time);
+                ClickCell(editor, 0, CardColumn::Offset, Qt::ControlModifier);
+                editor.Click("ClearAll");
+                EXPECT_EQ(ColumnTexts(editor, CardColumn::Time).value(0), "");
+                editor.Window().grab();
+            }
         });
     }
 
