@@ -38,6 +38,11 @@ std::optional<FoldGrid> FoldGridOf(const FoldFileSettings& settings)
     return grid;
 }
 
+std::vector<std::vector<int>> EmptyCounts(const FoldGrid& grid)
+{
+    return {static_cast<std::size_t>(grid.Rows), std::vector<int>(static_cast<std::size_t>(grid.Columns), 0)};
+}
+
 /// The cell of a record, if it lies on the grid.
 std::optional<std::pair<int, int>> FoldCell(const FlexRecord& record, const FoldFileSettings& settings,
                                             const FoldGrid& grid)
@@ -115,8 +120,7 @@ std::optional<std::array<double, 6>> FlexLocations::GridTransform() const
 std::vector<std::vector<int>> FlexLocations::CountFold(const FoldFileSettings& settings) const
 {
     const FoldGrid grid = *FoldGridOf(settings);
-    std::vector<std::vector<int>> counts(static_cast<std::size_t>(grid.Rows),
-                                         std::vector<int>(static_cast<std::size_t>(grid.Columns), 0));
+    std::vector<std::vector<int>> counts = EmptyCounts(grid);
     VokConsole& console = FlexConsole();
     console.InitProgress("Sorting flex file records...", 100, false);
     const std::size_t progressStep = std::max<std::size_t>(m_records.size() / 100, 1);
@@ -138,8 +142,7 @@ std::vector<std::vector<int>> FlexLocations::CountFold(const FoldFileSettings& s
 std::vector<std::vector<int>> FlexLocations::CountOffsetFold(const FoldFileSettings& settings) const
 {
     const FoldGrid grid = *FoldGridOf(settings);
-    std::vector<std::vector<int>> counts(static_cast<std::size_t>(grid.Rows),
-                                         std::vector<int>(static_cast<std::size_t>(grid.Columns), 0));
+    std::vector<std::vector<int>> counts = EmptyCounts(grid);
     VokConsole& console = FlexConsole();
     console.InitProgress("Sorting flex file records...", 100, false);
 

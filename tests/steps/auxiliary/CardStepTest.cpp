@@ -8,10 +8,6 @@
 #include "widgets/SheetController.h"
 #include "widgets/Spreadsheet.h"
 
-#include <sys/inotify.h>
-
-#include <unistd.h>
-
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -102,18 +98,6 @@ QStringList CellsOf(KajCardData& card)
         if (card.CurrentFunction == 0)
             return cells;
     }
-}
-
-/// Permissions stop nothing for the superuser, so this asks the system how the file was opened.
-bool OpensForWriting(const QString& path, const std::function<void()>& action)
-{
-    const int watcher = inotify_init1(IN_NONBLOCK);
-    EXPECT_GE(inotify_add_watch(watcher, qPrintable(path), IN_CLOSE_WRITE), 0);
-    action();
-    std::array<char, 1024> events;
-    const bool written = read(watcher, events.data(), events.size()) > 0;
-    close(watcher);
-    return written;
 }
 
 QStringList NamesOf(const KajStep& step)

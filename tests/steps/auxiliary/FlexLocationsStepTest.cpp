@@ -1,3 +1,4 @@
+#include "CardStepFixture.h"
 #include "engine/StepFactory.h"
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/auxiliary/SbFlexLocations.h"
@@ -10,10 +11,6 @@
 #include <QtEndian>
 
 #include <gmock/gmock.h>
-#include <sys/inotify.h>
-
-#include <unistd.h>
-
 using testing::HasSubstr;
 
 namespace {
@@ -172,13 +169,10 @@ TEST_F(FlexLocationsStep, ReadsWithoutWriteAccess)
 {
     MakeStep({{"FileName", "survey.flex"}});
     WriteFile(3);
-    const int watcher = inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(inotify_add_watch(watcher, qPrintable(Path("survey.flex")), IN_CLOSE_WRITE), 0);
-    ASSERT_TRUE(Step().OpenForReading() && Step().ReadRecords());
-    Step().CloseStream();
-    std::array<char, 1024> events;
-    EXPECT_LE(read(watcher, events.data(), events.size()), 0);
-    close(watcher);
+    EXPECT_FALSE(OpensForWriting(Path("survey.flex"), [&] {
+        ASSERT_TRUE(Step().OpenForReading() && Step().ReadRecords());
+        Step().CloseStream();
+    }));
 }
 
 TEST_F(FlexLocationsStep, TakesItsRecordsOnlyFromOneBinningStep)
