@@ -512,6 +512,24 @@ TEST_F(FlexFile, FoldFilesCountBinsOnTheMap)
     EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("must be above 0"));
 }
 
+TEST_F(FlexFile, FoldGridsTruncateToTheirSteps)
+{
+    Write({Record(1, 6, 10), Record(2, 7, 0), Record(3, 1, 5.5F), Record(4, 1, 9.9F)});
+    const FoldFileSettings settings{.MaximumFold = 0,
+                                    .OneTracePerOffset = false,
+                                    .FirstFoldFileLine = 1,
+                                    .LastFoldFileLine = 5,
+                                    .FoldLineStep = 2,
+                                    .FirstFoldFileLocation = 0,
+                                    .LastFoldFileLocation = 10,
+                                    .FoldLocationStep = 5};
+    const QString fold = folder.Path("a.fold");
+    flex.MakeFoldFile(fold, settings);
+    EXPECT_THAT(Std(QString(ReadFileBytes(fold)).split('\n').mid(2)),
+                ElementsAre("   1   5.0   1000.00   2100.00         2",
+                            "   5   10.0   1100.00   2225.00         1", ""));
+}
+
 TEST(FlexFoldFile, NamesItsFileAfterWhatItCounts)
 {
     TestFlexFile flex;
