@@ -193,6 +193,12 @@ TEST_F(FlexLocationsStep, TakesItsRecordsOnlyFromOneBinningStep)
     EXPECT_TRUE(Step().InputOnly);
     Step().AddInputStep(&binning);
     EXPECT_FALSE(Step().CanConnect(binning));
+
+    // The binning job makes the file, in a folder that must be there.
+    Step().FileName = "no folder/survey.flex";
+    EXPECT_FALSE(Step().CheckFiles());
+    Step().FileName = "survey.flex";
+    EXPECT_TRUE(Step().CheckFiles());
 }
 
 TEST_F(FlexLocationsStep, ChecksTheFileAgainstTheProjectsSurvey)

@@ -166,6 +166,17 @@ TEST_P(PickEditor, TypedValuesReachTheFileWithItsDescription)
     EXPECT_THAT(FileText(), Not(HasSubstr("987.25")));
 }
 
+TEST_P(PickEditor, ReadsTheFileAgainWithTheColumnsThatTheAnalyzerSaved)
+{
+    EditPicks(Picks(Records), [&](const Driver& editor) {
+        const bool analyzes = InModalDialog([&] { editor.Click("Analyze"); },
+                                            [](const Driver& analyzer) { analyzer.Click("Save"); });
+        EXPECT_EQ(analyzes, GetParam() == 204);
+        EXPECT_EQ(QFile::exists(Path("card.fmt")), GetParam() == 204);
+        EXPECT_THAT(editor.Entries("ArbitraryPrimary"), ElementsAre("10", "11"));
+    });
+}
+
 TEST_P(PickEditor, AsksBeforeEditsAreLost)
 {
     const QByteArray file = Picks(Records);
