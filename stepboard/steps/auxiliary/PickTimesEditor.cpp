@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QGraphicsView>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 namespace {
@@ -396,8 +395,7 @@ void PickTimesEditor::ShowViewer()
     m_settings->PlotHeight = ViewerSize.height();
     m_scene = m_kind.MakeScene(Step().Console(), *Card(), *m_settings);
     view.setScene(m_scene.get());
-    view.horizontalScrollBar()->setValue(0);
-    view.verticalScrollBar()->setValue(0);
+    view.centerOn(m_scene->sceneRect().topLeft());
 }
 
 void PickTimesEditor::ShowFunction(int function)
