@@ -160,6 +160,8 @@ public:
     bool FlexSort(bool useEdgeDistance, bool removeNonFlex, int maximumFold);
     /// Back into the order of the traces' own bins.
     bool FlexReSort();
+    /// One flag for each record; the first record always stays.
+    void RemoveRecords(const std::vector<bool>& keep);
     /// Over the traces' own bins. False, after a message, when the file's grid cannot be indexed.
     bool BuildBinIndex();
     int CountBinRecords(float line, float location) const;
@@ -212,7 +214,6 @@ private:
 
     /// Keeps the first `limit` records of each group; `always` is kept whatever the count.
     void SelectRecords(int keyCount, int limit, bool keepOwnBins, const QString& label);
-    void RemoveRecords(const std::vector<bool>& keep);
     std::optional<BinPosition> LookupBin(float line, float location) const;
 
     std::vector<std::vector<int>> CountFold(const FoldFileSettings& settings) const;
