@@ -104,6 +104,19 @@ TEST_F(FlexLocationsStep, OpensWithTheFlowsSettingsAndKeepsWhatIsTypedOnOk)
     EXPECT_EQ(Step().Fold.OffsetInterval, 12.5F);
 }
 
+TEST_F(FlexLocationsStep, WritesItsParametersWithTheirTypes)
+{
+    StepParameterList parameters;
+    MakeStep({{"FileName", Path("a.flex")}}).GetParameters(parameters);
+    using enum ParameterType;
+    EXPECT_THAT(parameters, testing::ElementsAre(StepParameter{"FileName", "a.flex", String},
+                                                 StepParameter{"AppendOutput", false, Boolean},
+                                                 StepParameter{"MaximumFold", 60, Integer},
+                                                 StepParameter{"OneTracePerOffset", true, Boolean},
+                                                 StepParameter{"OffsetInterval", 1.0F, Float},
+                                                 StepParameter{"UseFlex", true, Boolean}));
+}
+
 TEST_F(FlexLocationsStep, ShowsRescansAndMakesAFoldFile)
 {
     MakeStep({{"FileName", "survey.flex"}});
