@@ -553,4 +553,11 @@ TEST(FlexFoldFile, NamesItsFileAfterWhatItCounts)
     const std::array<double, 6> map = flex.GridTransform().value();
     EXPECT_EQ(2 * map[0] + 1 * map[1] + map[2], 1025);
     EXPECT_EQ(2 * map[3] + 1 * map[4] + map[5], 2000);
+
+    // A corner origin lies half a bin before the first bin; along a 2-D line only in location.
+    flex.FileInfo.BinDefinition = 1;
+    flex.FileInfo.SurveyDimension = 2;
+    const std::array<double, 6> line = flex.GridTransform().value();
+    EXPECT_EQ(1 * line[0] + 1 * line[1] + line[2], 1000);
+    EXPECT_EQ(1 * line[3] + 1 * line[4] + line[5], 2012.5);
 }
