@@ -251,3 +251,129 @@ TEST(FieldCreation, RefusesWhatCannotMakeAField)
     EXPECT_TRUE(job.Run().Failed());
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("defined manually, and also linked"));
 }
+
+namespace {
+
+struct GridCmp
+{
+    float Line;
+    float Location;
+    double Easting;
+};
+
+/// One trace at each CMP, on a 3-D grid of 10 m bins.
+void SaveGrid(TestJob& job, const std::vector<GridCmp>& cmps)
+{
+    TestData data = MakeGathers({.Records = 1, .Traces = static_cast<int>(cmps.size()), .Samples = 50},
+                                [](auto&, double) { return 0.0; });
+    data.Description.Dimension = 3;
+    data.Description.Grid.LocationSpacing = data.Description.Grid.LineSpacing = 10;
+    data.Change([&](SeismicTrace& trace) {
+        const GridCmp& cmp = cmps[trace.Header.Channel - 1];
+        trace.Header.CmpLine = cmp.Line;
+        trace.Header.CmpLocation = cmp.Location;
+        trace.Header.CmpEasting = cmp.Easting;
+        trace.Header.CmpNorthing = 10 * cmp.Line;
+    });
+    SaveDataset(job.Project, "grid.sgy", data);
+}
+
+JobOutput CakeOnGrid(TestJob& job)
+{
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseCakelayeredModel", true},
+                                      {"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"OutputVelocityinDepth", false}})
+        .Link<SbSeismicFile>({{"FileName", "grid.sgy"}});
+    return job.Run();
+}
+
+void DescribeGrid(SurveyRecord& survey, double inlineBinSize = 10)
+{
+    survey.InlineBinSize = inlineBinSize;
+    survey.CrosslineBinSize = 10;
+    survey.InlineIncrement = survey.CrosslineIncrement = 1;
+}
+
+} // namespace
+
+TEST(FieldCreation, GapsInALineAreFilledOrRenumbered)
+{
+    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) { DescribeGrid(survey); });
+    // Line 1 jumps three bins from location 2 to 5; line 2 is numbered 5 one bin after location 2.
+    SaveGrid(job, {{1, 1, 10},
+                   {1, 2, 20},
+                   {1, 5, 50},
+                   {2, 1, 10},
+                   {2, 2, 20},
+                   {2, 5, 30},
+                   {3, 1, 10},
+                   {3, 2, 20},
+                   {3, 3, 30},
+                   {3, 4, 40},
+                   {3, 5, 50}});
+    const JobOutput field = RequireCompleted(CakeOnGrid(job));
+    ASSERT_EQ(field.Records.size(), 3U);
+    EXPECT_EQ(field.Description.Dimension, 3);
+    for (int line = 0; line < 3; ++line) {
+        std::vector<float> locations;
+        for (const SeismicTrace& trace : field.Records[line]) {
+            locations.push_back(trace.Header.CmpLocation);
+            EXPECT_EQ(trace.Header.CmpLine, line + 1);
+        }
+        EXPECT_THAT(locations, ElementsAre(1, 2, 3, 4, 5)) << line;
+    }
+    EXPECT_EQ(field.Trace(0, 2).Header.CmpEasting, 30);
+    EXPECT_EQ(field.Trace(0, 3).Header.CmpEasting, 40);
+    EXPECT_EQ(field.Trace(1, 2).Header.CmpEasting, 30);
+    EXPECT_THAT(field.Samples(1, 4), Each(testing::DoubleNear(1500, 0.01)));
+}
+
+TEST(FieldCreation, AGridMustAgreeWithTheSurvey)
+{
+    TestJob mismatched(SurveyType::ThreeD, [](SurveyRecord& survey) { DescribeGrid(survey, 10.0001); });
+    SaveGrid(mismatched, {{1, 1, 10}, {1, 2, 20}});
+    EXPECT_TRUE(CakeOnGrid(mismatched).Failed());
+    EXPECT_THAT(mismatched.Console.ErrorText(),
+                HasSubstr("the InlineBinSize in the seismic header is different"));
+
+    TestJob single(SurveyType::ThreeD, [](SurveyRecord& survey) { DescribeGrid(survey); });
+    SaveGrid(single, {{1, 1, 10}, {1, 2, 20}, {2, 1, 10}});
+    EXPECT_TRUE(CakeOnGrid(single).Failed());
+    EXPECT_THAT(single.Console.ErrorText(), HasSubstr("Gaps can't be field cmpline #1"));
+}
+
+TEST(FieldCreation, InDepthBelowTheHighestStation)
+{
+    TestJob job;
+    TestData geometry = MakeGathers({.Records = 2, .Traces = 2, .Samples = 500, .SampleInterval = 4},
+                                    [](auto&, double) { return 0.0; });
+    geometry.Change([](SeismicTrace& trace) {
+        trace.Header.SourceElevation = trace.Header.ReceiverElevation = 100;
+        trace.Header.CmpElevation = trace.Header.Cmp == 1 ? 100 : 25;
+    });
+    SaveDataset(job.Project, "geometry.sgy", geometry);
+    const std::vector<std::pair<double, double>> picks = {{0, 1500},  {20, 1600},  {40, 1700},  {60, 1800},
+                                                          {80, 1900}, {100, 2000}, {2000, 3000}};
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"MaximumDepth", 500},
+                                      {"LateralSmoothingOperator", 0},
+                                      {"DepthSmoothingOperator", 0}})
+        .Link<SbSeismicFile>({{"FileName", "geometry.sgy"}});
+    LinkVelocities(job, OneFunction(picks));
+    const JobOutput field = RequireCompleted(job.Run());
+    EXPECT_EQ(field.Description.StartValue, 100);
+    EXPECT_EQ(field.Description.SampleInterval, 25);
+    const std::vector<double> atDatum = field.Samples(0, 0);
+    const std::vector<double> below = field.Samples(0, 1);
+    ASSERT_EQ(atDatum.size(), 20U);
+    ASSERT_NE(atDatum[3], atDatum[4]);
+    // 75 m below the datum, three samples of air take the first value below them.
+    EXPECT_THAT(std::vector(below.begin(), below.begin() + 3), Each(atDatum[4]));
+    EXPECT_TRUE(std::equal(below.begin() + 3, below.end(), atDatum.begin() + 3));
+    EXPECT_THAT(job.Console.Text(), HasSubstr("highest elevation of all sources/Receivers found in your data "
+                                              "is 100, and it will be used as datum surface"));
+}
