@@ -34,7 +34,7 @@ Form RangeGroup(SbExtractFunctions& step)
 Form SbExtractFunctionsUi(SbExtractFunctions& step)
 {
     // Picks of an interval velocity are best at its steps, those of the smooth kinds at regular times.
-    const Action toSamples = [](Controls& controls) { controls.SetValue("UseKneePoints", false); };
+    const Action toSamples = [](Controls& controls) { controls.SetValue("UseRegularSampling", true); };
     const Action toKnees = [](Controls& controls) { controls.SetValue("UseKneePoints", true); };
     return Column{
         Row{CardTypeGroup("Input seismic field type", step.Cards),
