@@ -85,7 +85,7 @@ Form SbCreateVelocityFieldUi(SbCreateVelocityField& step)
                      FlagRadio("UseCMPLoc", "Use CMP Location", step.UseCMPLoc)}
                    .Named("groupBox_3")
                    .EnabledBy("ManualGeometry")},
-        Column{Label("Cake layered velocity model"),
+        Column{Label("Cake layered velocity model").Named("CakeLayerModelTx"),
                Table{"Table", RowNumbers("Id"), NumberColumn("Depth sample", step.CakeDepthSamples),
                      NumberColumn("Velocity", step.CakeVelocities).Decimals(2)}
                    .CountedBy("NbrOfCakeLayers")}

@@ -172,8 +172,9 @@ void SbInterpolateField::DescribeField()
     SeismicData& field =
         DescribeAsStack(DescribeOutput(), SectionKeys(CmpLine, m_isArea ? CmpLocation : Cmp),
                         Cards.IsVelocityChosen() ? DatasetKind::VelocityField : DatasetKind::ParameterField);
-    field.TracesPerRecord = m_isArea ? m_locations.Count * m_linesPerRecord
-                                     : (m_locations.Count - 1) / std::max(field.Records, 1) + 1;
+    field.TracesPerRecord = m_isArea
+                                ? m_locations.Count * m_linesPerRecord
+                                : (m_locations.Count - 1) / std::max(InputData().NumberOfRecords(), 1) + 1;
     field.SetSamplesPerTrace(m_sampleCount);
     field.SampleInterval = m_interval;
     field.StartValue = 0;

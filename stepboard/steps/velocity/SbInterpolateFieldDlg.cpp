@@ -19,7 +19,8 @@ Form SbInterpolateFieldUi(SbInterpolateField& step)
         RadioGroup{"Output sampling", step.SetSampling, Radio("SetSampling", "Specified", true),
                    Radio("UseInputSampling", "As input data", false),
                    Column{Number("SpecifiedSampling", "Sampling (ms)", step.SpecifiedSampling).Decimals(1),
-                          Number("SpecifiedDepth", "Maximum time (ms)", step.SpecifiedDepth).Decimals(1)}
+                          Number("SpecifiedDepth", "Maximum time (ms)", step.SpecifiedDepth).Decimals(1),
+                          Row{Number("MaxDepth", "").Disabled(), Number("DzOut", "").Disabled()}}
                        .Named("SpecifySamplingBox")
                        .EnabledBy("SetSampling")}
             .Named("samplingBox"),

@@ -1,6 +1,7 @@
 #include "steps/velocity/SbCreateVelocityField.h"
 #include "steps/velocity/SbExtractFunctions.h"
 #include "steps/velocity/SbInterpolateField.h"
+#include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
 #include "support/widgets/Driver.h"
 
@@ -29,6 +30,7 @@ TEST(FieldDialogs, TheLayerTableFollowsItsCount)
         dialog.Type("NbrOfCakeLayers", "3");
         dialog.Type("Table_2_1", "250");
         dialog.Type("Table_2_2", "3000");
+        SavePicture(dialog.Window(), "velocity-field-layers");
         dialog.Click("Ok");
     });
     EXPECT_TRUE(step.UseCakelayeredModel);

@@ -261,19 +261,20 @@ struct GridCmp
     double Easting;
 };
 
-/// One trace at each CMP, on a 3-D grid of 10 m bins.
-void SaveGrid(TestJob& job, const std::vector<GridCmp>& cmps)
+/// One trace at each CMP, on a 3-D grid of bins 10 m along the lines and 30 m across.
+void SaveGrid(TestJob& job, const std::vector<GridCmp>& cmps, double inlineBinSize = 10)
 {
     TestData data = MakeGathers({.Records = 1, .Traces = static_cast<int>(cmps.size()), .Samples = 50},
                                 [](auto&, double) { return 0.0; });
     data.Description.Dimension = 3;
-    data.Description.Grid.LocationSpacing = data.Description.Grid.LineSpacing = 10;
+    data.Description.Grid.LocationSpacing = inlineBinSize;
+    data.Description.Grid.LineSpacing = 30;
     data.Change([&](SeismicTrace& trace) {
         const GridCmp& cmp = cmps[trace.Header.Channel - 1];
         trace.Header.CmpLine = cmp.Line;
         trace.Header.CmpLocation = cmp.Location;
         trace.Header.CmpEasting = cmp.Easting;
-        trace.Header.CmpNorthing = 10 * cmp.Line;
+        trace.Header.CmpNorthing = 30 * cmp.Line;
     });
     SaveDataset(job.Project, "grid.sgy", data);
 }
@@ -289,56 +290,62 @@ JobOutput CakeOnGrid(TestJob& job)
     return job.Run();
 }
 
-void DescribeGrid(SurveyRecord& survey, double inlineBinSize = 10)
+std::function<void(SurveyRecord&)> Grid(int locationIncrement = 1, double inlineBinSize = 10)
 {
-    survey.InlineBinSize = inlineBinSize;
-    survey.CrosslineBinSize = 10;
-    survey.InlineIncrement = survey.CrosslineIncrement = 1;
+    return [=](SurveyRecord& survey) {
+        survey.InlineBinSize = inlineBinSize;
+        survey.CrosslineBinSize = 30;
+        survey.InlineIncrement = 1;
+        survey.CrosslineIncrement = locationIncrement;
+    };
 }
 
 } // namespace
 
 TEST(FieldCreation, GapsInALineAreFilledOrRenumbered)
 {
-    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) { DescribeGrid(survey); });
-    // Line 1 jumps three bins from location 2 to 5; line 2 is numbered 5 one bin after location 2.
-    SaveGrid(job, {{1, 1, 10},
-                   {1, 2, 20},
-                   {1, 5, 50},
-                   {2, 1, 10},
-                   {2, 2, 20},
-                   {2, 5, 30},
-                   {3, 1, 10},
-                   {3, 2, 20},
-                   {3, 3, 30},
-                   {3, 4, 40},
-                   {3, 5, 50}});
-    const JobOutput field = RequireCompleted(CakeOnGrid(job));
-    ASSERT_EQ(field.Records.size(), 3U);
-    EXPECT_EQ(field.Description.Dimension, 3);
-    for (int line = 0; line < 3; ++line) {
-        std::vector<float> locations;
-        for (const SeismicTrace& trace : field.Records[line]) {
-            locations.push_back(trace.Header.CmpLocation);
-            EXPECT_EQ(trace.Header.CmpLine, line + 1);
+    for (const int increment : {1, 2}) {
+        SCOPED_TRACE(increment);
+        TestJob job(SurveyType::ThreeD, Grid(increment));
+        // Line 1 jumps three bins from location 2 to 5; line 2 is numbered 5 one bin after location 2.
+        const auto cmp = [increment](float line, float location, double easting) {
+            return GridCmp{line, location * static_cast<float>(increment), easting};
+        };
+        SaveGrid(job,
+                 {cmp(1, 1, 10), cmp(1, 2, 20), cmp(1, 5, 50), cmp(2, 1, 10), cmp(2, 2, 20), cmp(2, 5, 30),
+                  cmp(3, 1, 10), cmp(3, 2, 20), cmp(3, 3, 30), cmp(3, 4, 40), cmp(3, 5, 50)});
+        const JobOutput field = RequireCompleted(CakeOnGrid(job));
+        ASSERT_EQ(field.Records.size(), 3U);
+        EXPECT_EQ(field.Description.Dimension, 3);
+        for (int line = 0; line < 3; ++line) {
+            std::vector<float> locations;
+            for (const SeismicTrace& trace : field.Records[line]) {
+                locations.push_back(trace.Header.CmpLocation / static_cast<float>(increment));
+                EXPECT_EQ(trace.Header.CmpLine, line + 1);
+            }
+            EXPECT_THAT(locations, ElementsAre(1, 2, 3, 4, 5)) << line;
         }
-        EXPECT_THAT(locations, ElementsAre(1, 2, 3, 4, 5)) << line;
+        EXPECT_EQ(field.Trace(0, 2).Header.CmpEasting, 30);
+        EXPECT_EQ(field.Trace(0, 3).Header.CmpEasting, 40);
+        EXPECT_EQ(field.Trace(1, 2).Header.CmpEasting, 30);
+        EXPECT_THAT(field.Samples(1, 4), Each(testing::DoubleNear(1500, 0.01)));
     }
-    EXPECT_EQ(field.Trace(0, 2).Header.CmpEasting, 30);
-    EXPECT_EQ(field.Trace(0, 3).Header.CmpEasting, 40);
-    EXPECT_EQ(field.Trace(1, 2).Header.CmpEasting, 30);
-    EXPECT_THAT(field.Samples(1, 4), Each(testing::DoubleNear(1500, 0.01)));
 }
 
 TEST(FieldCreation, AGridMustAgreeWithTheSurvey)
 {
-    TestJob mismatched(SurveyType::ThreeD, [](SurveyRecord& survey) { DescribeGrid(survey, 10.0001); });
+    // The headers hold bin sizes in single precision.
+    TestJob agreed(SurveyType::ThreeD, Grid(1, 12.3));
+    SaveGrid(agreed, {{1, 1, 10}, {1, 2, 20}}, 12.3F);
+    RequireCompleted(CakeOnGrid(agreed));
+
+    TestJob mismatched(SurveyType::ThreeD, Grid(1, 10.0001));
     SaveGrid(mismatched, {{1, 1, 10}, {1, 2, 20}});
     EXPECT_TRUE(CakeOnGrid(mismatched).Failed());
     EXPECT_THAT(mismatched.Console.ErrorText(),
                 HasSubstr("the InlineBinSize in the seismic header is different"));
 
-    TestJob single(SurveyType::ThreeD, [](SurveyRecord& survey) { DescribeGrid(survey); });
+    TestJob single(SurveyType::ThreeD, Grid());
     SaveGrid(single, {{1, 1, 10}, {1, 2, 20}, {2, 1, 10}});
     EXPECT_TRUE(CakeOnGrid(single).Failed());
     EXPECT_THAT(single.Console.ErrorText(), HasSubstr("Gaps can't be field cmpline #1"));
