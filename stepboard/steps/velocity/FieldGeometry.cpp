@@ -64,6 +64,51 @@ FieldCmp Beside(const FieldCmp& from, float line, float locationStep, double eas
     return {line, from.Location + locationStep, from.Easting + east, from.Northing + north, from.Elevation};
 }
 
+/// The CMP nearest to a point, found by sweeping out from the point along the axis on which the CMPs are
+/// spread the most. Of equally near CMPs the first in the list wins.
+class NearestCmp
+{
+public:
+    explicit NearestCmp(const std::vector<FieldCmp>& cmps) : m_cmps(cmps)
+    {
+        const auto extent = [&](double FieldCmp::*axis) {
+            const auto [least, most] = std::ranges::minmax(cmps, {}, axis);
+            return cmps.empty() ? 0 : most.*axis - least.*axis;
+        };
+        m_axis = extent(&FieldCmp::Easting) >= extent(&FieldCmp::Northing) ? &FieldCmp::Easting
+                                                                           : &FieldCmp::Northing;
+        for (int index = 0; index < std::ssize(cmps); ++index)
+            m_order.push_back(index);
+        std::ranges::stable_sort(m_order, {}, [&](int index) { return cmps[index].*m_axis; });
+    }
+
+    /// The CMP's place in the list, and its distance in single precision.
+    std::pair<int, float> operator()(double easting, double northing) const
+    {
+        const double along = m_axis == &FieldCmp::Easting ? easting : northing;
+        const auto start =
+            std::ranges::partition_point(m_order, [&](int index) { return m_cmps[index].*m_axis < along; });
+        std::pair<int, float> best{0, 1.0e8F};
+        const auto consider = [&](int index) {
+            const auto distance = static_cast<float>(
+                numerics::distance2d(easting, northing, m_cmps[index].Easting, m_cmps[index].Northing));
+            if (distance < best.second || (distance == best.second && index < best.first))
+                best = {index, distance};
+            return std::abs(m_cmps[index].*m_axis - along) <= best.second;
+        };
+        for (auto up = start; up != m_order.end() && consider(*up); ++up) {
+        }
+        for (auto down = start; down != m_order.begin() && consider(*(down - 1)); --down) {
+        }
+        return best;
+    }
+
+private:
+    const std::vector<FieldCmp>& m_cmps;
+    double FieldCmp::*m_axis = &FieldCmp::Easting;
+    std::vector<int> m_order;
+};
+
 } // namespace
 
 bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
@@ -119,23 +164,15 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
     }
 
     // How far the stations reach beyond the ends of the line.
+    const NearestCmp nearestCmp(line);
     float beforeFirst = 0;
     float afterLast = 0;
     for (const FieldStation& station : m_stations) {
-        float nearest = 1.0e8F;
-        int nearestCmp = 0;
-        for (int index = 0; index < count; ++index) {
-            const auto distance = static_cast<float>(numerics::distance2d(
-                station.Easting, station.Northing, line[index].Easting, line[index].Northing));
-            if (distance < nearest) {
-                nearest = distance;
-                nearestCmp = index;
-            }
-        }
-        if (nearestCmp == 0)
-            beforeFirst = std::max(beforeFirst, nearest);
-        else if (nearestCmp == count - 1)
-            afterLast = std::max(afterLast, nearest);
+        const auto [nearest, distance] = nearestCmp(station.Easting, station.Northing);
+        if (nearest == 0)
+            beforeFirst = std::max(beforeFirst, distance);
+        else if (nearest == count - 1)
+            afterLast = std::max(afterLast, distance);
     }
 
     // The mean spacing leaves out the last interval; a short line takes all it has.
