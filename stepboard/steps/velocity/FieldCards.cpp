@@ -2,6 +2,9 @@
 
 #include "engine/ParameterTable.h"
 
+#include <algorithm>
+#include <array>
+
 void FieldCardPorts::Describe(ParameterTable& table)
 {
     table.Add("UseFileVelocity", Velocity, "velocity functions");
@@ -41,6 +44,17 @@ QString FieldCardPorts::NoFile() const
     return IsVelocityChosen()
                ? "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit."
                : CardLink::NoFile;
+}
+
+bool FieldCardPorts::CanConnect(const SbProcessingStep& step, const KajStep& other) const
+{
+    if (step.GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (!other.IsProcessingStep())
+        return std::ranges::any_of(std::array{&Velocity, &Eta, &Gamma}, [&](const AuxiliaryPort* port) {
+            return other.GetTypeCode() == port->Code;
+        });
+    return !step.HasPrimaryInput();
 }
 
 bool FieldCardPorts::CheckLinked(SbProcessingStep& step, const char* missing) const

@@ -33,6 +33,8 @@ struct FieldCardPorts
     VelocityKind ChosenContents() const;
     /// The message for a card step whose file is missing.
     QString NoFile() const;
+    /// A card step of the three kinds, or while `step` has none, a processing step that feeds it.
+    bool CanConnect(const SbProcessingStep& step, const KajStep& other) const;
     /// A step with a port in use but no card step of its kind linked cannot work.
     bool CheckLinked(SbProcessingStep& step, const char* missing) const;
 };

@@ -64,14 +64,7 @@ void SbExtractFunctions::GetParameters(StepParameterList& parameters) const
     Cards.AppendFileNames(*this, parameters);
 }
 
-bool SbExtractFunctions::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (!other.IsProcessingStep())
-        return other.GetTypeCode() == 319 || other.GetTypeCode() == 211 || other.GetTypeCode() == 212;
-    return !HasPrimaryInput();
-}
+bool SbExtractFunctions::CanConnect(const KajStep& other) const { return Cards.CanConnect(*this, other); }
 
 bool SbExtractFunctions::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {

@@ -36,14 +36,7 @@ void SbInterpolateField::GetParameters(StepParameterList& parameters) const
     Cards.AppendFileNames(*this, parameters);
 }
 
-bool SbInterpolateField::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (!other.IsProcessingStep())
-        return other.GetTypeCode() == 319 || other.GetTypeCode() == 211 || other.GetTypeCode() == 212;
-    return !HasPrimaryInput();
-}
+bool SbInterpolateField::CanConnect(const KajStep& other) const { return Cards.CanConnect(*this, other); }
 
 bool SbInterpolateField::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
