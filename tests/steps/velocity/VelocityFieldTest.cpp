@@ -221,7 +221,8 @@ TEST(FieldCreation, ALayerCakeOnAManualLine)
     EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset), std::tuple(1, 4, 3));
 
     job.Flow.Set(SbCreateVelocityField::Info.Code, {{"UseCMPLoc", false}});
-    const TraceHeaderValues& byLine = RequireCompleted(job.Run()).Trace(0, 3).Header;
+    const JobOutput byLines = RequireCompleted(job.Run());
+    const TraceHeaderValues& byLine = byLines.Trace(0, 3).Header;
     EXPECT_EQ(std::tuple(byLine.CmpLine, byLine.CmpLocation), std::tuple(4, 1));
 }
 
