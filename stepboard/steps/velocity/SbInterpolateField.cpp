@@ -76,6 +76,13 @@ bool SbInterpolateField::LayOutGrid()
         return numerics::truncate_to(std::clamp((range.Maximum - range.Minimum) / step + 1.5, -1.0, 1e7));
     };
     m_isArea = Project()->SurveyDimension == SurveyType::ThreeD;
+    // An indexed dataset knows the extent of a key only when its index keeps the key.
+    for (const TraceHeaderKey key :
+         {TraceHeaderKey::CmpLine, m_isArea ? TraceHeaderKey::CmpLocation : TraceHeaderKey::Cmp}) {
+        if (!InputData().HeaderKeys.Contains(key))
+            return Refuse(QString("the input does not say where its %1 values lie; index its dataset by them")
+                              .arg(TraceHeaderKeyName(key)));
+    }
     if (!m_isArea) {
         const HeaderRange& cmps = InputData().Ranges[TraceHeaderKey::Cmp];
         m_locations = {static_cast<float>(cmps.Minimum), 1, countOf(cmps, 1)};

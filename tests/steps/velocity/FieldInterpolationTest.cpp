@@ -113,6 +113,13 @@ TEST(FieldInterpolation, RefusesCardsThatGiveNoField)
     EXPECT_TRUE(job.Run().Failed());
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("A card format parameter file must be specified"));
 
+    TestData unindexed = FasterAlongTheLine();
+    unindexed.Description.HeaderKeys.RemoveKey(TraceHeaderKey::Cmp);
+    job.Input(unindexed).Then<SbInterpolateField>();
+    LinkVelocities(job, TwoFunctions(1800, 2400));
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("index its dataset by them"));
+
     job.Input(FasterAlongTheLine())
         .Then<SbInterpolateField>({{"SetSampling", true}, {"SpecifiedSampling", 4}});
     LinkVelocities(job, TwoFunctions(1800, 2400));
