@@ -52,6 +52,10 @@ Form GeometryGroup(SbCreateVelocityField& step)
                                }};
     // The depth axis hangs from the stations of a dataset; a new choice of geometry starts without it.
     const Action inTime = [](Controls& controls) { controls.SetValue("OutputVelocityinDepth", false); };
+    const Action toManual = [](Controls& controls) {
+        controls.SetValue("OutputVelocityinDepth", false);
+        controls.SetValue("ExtendVelocityField", false);
+    };
     const auto manualField = [](Form field) { return field.EnabledBy("ManualGeometry"); };
     return Group{
         "Velocity model geometry",
@@ -64,7 +68,7 @@ Form GeometryGroup(SbCreateVelocityField& step)
             Number("ExtraLocs", "Extend extra locations", step.ExtraLocs)
                 .LabelNamed("ExtraLocsTxt")
                 .EnabledBy("AuxiliaryGeometry"),
-            Radio("ManualGeometry", "Manually define the model geometry", true).OnClick(inTime)},
+            Radio("ManualGeometry", "Manually define the model geometry", true).OnClick(toManual)},
         manualField(Number("FirstDepthSample", "First depth sample", step.FirstDepthSample)),
         manualField(Number("DepthInterval", "Depth interval", step.DepthInterval).Decimals(3)),
         manualField(Number("NbrOfDepthSamples", "Number of depth samples", step.NbrOfDepthSamples)),

@@ -56,6 +56,14 @@ TEST(FieldDialogs, ADepthAxisNeedsTheGeometryOfADataset)
     EXPECT_TRUE(step.GeometryPort.InUse && step.OutputVelocityinDepth);
     EXPECT_FALSE(step.UseManualGeometry);
     EXPECT_EQ(step.MaximumDepth, 3500);
+
+    step.ExtendVelocityField = true;
+    Edit(step, [](const Driver& dialog) {
+        dialog.Click("ManualGeometry");
+        EXPECT_FALSE(dialog.IsChecked("ExtendVelocityField") || dialog.IsChecked("OutputVelocityinDepth"));
+        dialog.Click("Ok");
+    });
+    EXPECT_FALSE(step.ExtendVelocityField || step.OutputVelocityinDepth || step.GeometryPort.InUse);
 }
 
 TEST(FieldDialogs, ExtractionChoosesItsPointsByTheInputKind)
