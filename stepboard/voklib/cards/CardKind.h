@@ -123,7 +123,7 @@ struct CardKind
     QString PrimaryLabel = "Line";
 
     /// The kind, with the type and texts of `texts`.
-    CardKind& Name(const CardTexts& texts)
+    CardKind& SetTexts(const CardTexts& texts)
     {
         Type = texts.Type;
         HeaderText = texts.HeaderText;

@@ -44,7 +44,7 @@ CardKind ListKind(const CardTexts& texts)
         .Picks = CardKind::PickEditing::WrittenAtOnce,
         .AddsFunctions = false,
     };
-    return kind.Name(texts);
+    return kind.SetTexts(texts);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ CardKind InFrequencyAndWavenumber(CardKind kind)
 
 CardKind MuteKind(const CardTexts& texts, MuteCard::Shape shape)
 {
-    CardKind kind = CurveKind().Name(texts);
+    CardKind kind = CurveKind().SetTexts(texts);
     if (shape == MuteCard::Shape::Curve)
         return kind;
     kind = AsOutline(std::move(kind));
