@@ -45,6 +45,16 @@ inline const CardAxis OffsetAxis{CardColumn::Offset, "Offset", CardAxis::Limits:
 inline const CardAxis TwoWayTimeAxis{CardColumn::Time, "Two-way time (ms)",
                                      CardAxis::Limits::RoundedFromZero};
 
+/// The texts that name one kind of card, as a row of its family's table.
+struct CardTexts
+{
+    AuxiliaryType Type;
+    const char* HeaderText;
+    const char* HeaderWord;
+    const char* OpenError;
+    const char* WrongKindError;
+};
+
 struct CardKind
 {
     enum class KeyLines {
@@ -111,6 +121,17 @@ struct CardKind
     CardAxis YAxis;
     std::vector<int> ExtraColumns; ///< Shown in the editor besides x and y.
     QString PrimaryLabel = "Line";
+
+    /// The kind, with the type and texts of `texts`.
+    CardKind& SetTexts(const CardTexts& texts)
+    {
+        Type = texts.Type;
+        HeaderText = texts.HeaderText;
+        HeaderWord = texts.HeaderWord;
+        OpenError = texts.OpenError;
+        WrongKindError = texts.WrongKindError;
+        return *this;
+    }
 
     bool RemovesPicks() const
     {

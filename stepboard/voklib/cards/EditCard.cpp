@@ -7,15 +7,19 @@
 
 namespace {
 
-CardKind ListKind(AuxiliaryType type, const char* header, const char* word, const char* openError,
-                  const char* wrongKindError)
+constexpr CardTexts TraceKillTexts{AuxiliaryType::TraceKill, "28 KAJ 3.0 Trace Edit File", "Trace Edit",
+                                   "cannot open trace edit file %1: %2",
+                                   "%1 is not a trace edit file.  The file will not be loaded."};
+constexpr CardTexts TraceReversalTexts{AuxiliaryType::TraceReversal, "29 KAJ 3.0 Trace Reversal File",
+                                       "Trace Reversal", "cannot open trace reversal file %1: %2",
+                                       "%1 is not a trace reversal file.  The file will not be loaded."};
+constexpr CardTexts TraceSelectTexts{AuxiliaryType::TraceKill, "27 KAJ 3.0 Select Traces File",
+                                     "Select Traces", "cannot open select traces file %1: %2",
+                                     "%1 is not a select traces file.  The file will not be loaded."};
+
+CardKind ListKind(const CardTexts& texts)
 {
-    return {
-        .Type = type,
-        .HeaderText = header,
-        .HeaderWord = word,
-        .OpenError = openError,
-        .WrongKindError = wrongKindError,
+    CardKind kind{
         .SortKeyLines = CardKind::KeyLines::None,
         .FunctionKeys = 0,
         .ValueLine = {{CardField::FieldFile, &SeismicPick::FieldFile},
@@ -40,36 +44,25 @@ CardKind ListKind(AuxiliaryType type, const char* header, const char* word, cons
         .Picks = CardKind::PickEditing::WrittenAtOnce,
         .AddsFunctions = false,
     };
+    return kind.SetTexts(texts);
 }
 
 } // namespace
 
-EditCard::EditCard(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout)
-    : KajCardData(console, std::move(fileName), std::move(kind), std::move(layout))
+EditCard::EditCard(VokConsole* console, QString fileName, const CardTexts& texts, CardColumnLayout layout)
+    : KajCardData(console, std::move(fileName), ListKind(texts), std::move(layout))
 {}
 
 TraceKillCard::TraceKillCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : EditCard(console, std::move(fileName),
-               ListKind(AuxiliaryType::TraceKill, "28 KAJ 3.0 Trace Edit File", "Trace Edit",
-                        "cannot open trace edit file %1: %2",
-                        "%1 is not a trace edit file.  The file will not be loaded."),
-               std::move(layout))
+    : EditCard(console, std::move(fileName), TraceKillTexts, std::move(layout))
 {}
 
 TraceReversalCard::TraceReversalCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : EditCard(console, std::move(fileName),
-               ListKind(AuxiliaryType::TraceReversal, "29 KAJ 3.0 Trace Reversal File", "Trace Reversal",
-                        "cannot open trace reversal file %1: %2",
-                        "%1 is not a trace reversal file.  The file will not be loaded."),
-               std::move(layout))
+    : EditCard(console, std::move(fileName), TraceReversalTexts, std::move(layout))
 {}
 
 TraceSelectCard::TraceSelectCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : EditCard(console, std::move(fileName),
-               ListKind(AuxiliaryType::TraceKill, "27 KAJ 3.0 Select Traces File", "Select Traces",
-                        "cannot open select traces file %1: %2",
-                        "%1 is not a select traces file.  The file will not be loaded."),
-               std::move(layout))
+    : EditCard(console, std::move(fileName), TraceSelectTexts, std::move(layout))
 {}
 
 void EditCard::ReadValueLine(ColumnReader& reader, SeismicPick row)

@@ -17,7 +17,7 @@ public:
     void BuildFunctionIndex() override;
 
 protected:
-    EditCard(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout);
+    EditCard(VokConsole* console, QString fileName, const CardTexts& texts, CardColumnLayout layout);
 
 private:
     int ReadFunctionCount(ColumnReader& reader) override { return reader.Integer(reader.Line()); }

@@ -11,15 +11,22 @@ namespace {
 
 constexpr double MetresPerKilometre = 1000;
 
-CardKind CurveKind(AuxiliaryType type, const char* header, const char* word, const char* openError,
-                   const char* wrongKindError)
+constexpr CardTexts EarlyMuteTexts{AuxiliaryType::EarlyMute, "4 KAJ 3.0 Early Mute File", "Early",
+                                   "cannot open early mute file %1: %2",
+                                   "%1 is not an early mute file.  The file will not be loaded."};
+constexpr CardTexts TailMuteTexts{AuxiliaryType::TailMute, "5 KAJ 3.0 Tail Mute File", "Tail",
+                                  "cannot open tail mute file %1: %2",
+                                  "%1 is not a tail mute file.  The file will not be loaded."};
+constexpr CardTexts SurgicalMuteTexts{AuxiliaryType::SurgicalMute, "6 KAJ 3.0 Surgical Mute File", "Surgical",
+                                      "cannot open surgical mute file %1: %2",
+                                      "%1 is not a surgical mute file.  The file will not be loaded."};
+constexpr CardTexts FkMuteTexts{AuxiliaryType::FKMute, "9 KAJ 3.0 FK Mute File", "FK",
+                                "cannot open FK mute file %1: %2",
+                                "%1 is not an FK mute file.  The file will not be loaded."};
+
+CardKind CurveKind()
 {
     return {
-        .Type = type,
-        .HeaderText = header,
-        .HeaderWord = word,
-        .OpenError = openError,
-        .WrongKindError = wrongKindError,
         .FunctionsHavePosition = true,
         .ValueLine = {{CardField::Time, &SeismicPick::Time}, {CardField::Offset, &SeismicPick::Offset}},
         .Key3 = &SeismicPick::Offset,
@@ -48,6 +55,15 @@ CardKind InFrequencyAndWavenumber(CardKind kind)
     return kind;
 }
 
+CardKind MuteKind(const CardTexts& texts, MuteCard::Shape shape)
+{
+    CardKind kind = CurveKind().SetTexts(texts);
+    if (shape == MuteCard::Shape::Curve)
+        return kind;
+    kind = AsOutline(std::move(kind));
+    return shape == MuteCard::Shape::FkOutline ? InFrequencyAndWavenumber(std::move(kind)) : kind;
+}
+
 double EndOf(ColumnField field) { return static_cast<double>(field.Start) + field.Width; }
 
 /// Coordinates whose columns overlay the keys, as they do by default, stand after the keys instead.
@@ -74,40 +90,26 @@ CardColumnLayout WithRoomForCoordinates(CardColumnLayout layout)
 
 } // namespace
 
-MuteCard::MuteCard(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout)
-    : KajCardData(console, std::move(fileName), std::move(kind), WithRoomForCoordinates(std::move(layout)))
+MuteCard::MuteCard(VokConsole* console, QString fileName, const CardTexts& texts, Shape shape,
+                   CardColumnLayout layout)
+    : KajCardData(console, std::move(fileName), MuteKind(texts, shape),
+                  WithRoomForCoordinates(std::move(layout)))
 {}
 
 EarlyMuteCard::EarlyMuteCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : MuteCard(console, std::move(fileName),
-               CurveKind(AuxiliaryType::EarlyMute, "4 KAJ 3.0 Early Mute File", "Early",
-                         "cannot open early mute file %1: %2",
-                         "%1 is not an early mute file.  The file will not be loaded."),
-               std::move(layout))
+    : MuteCard(console, std::move(fileName), EarlyMuteTexts, Shape::Curve, std::move(layout))
 {}
 
 TailMuteCard::TailMuteCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : MuteCard(console, std::move(fileName),
-               CurveKind(AuxiliaryType::TailMute, "5 KAJ 3.0 Tail Mute File", "Tail",
-                         "cannot open tail mute file %1: %2",
-                         "%1 is not a tail mute file.  The file will not be loaded."),
-               std::move(layout))
+    : MuteCard(console, std::move(fileName), TailMuteTexts, Shape::Curve, std::move(layout))
 {}
 
 SurgicalMuteCard::SurgicalMuteCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : MuteCard(console, std::move(fileName),
-               AsOutline(CurveKind(AuxiliaryType::SurgicalMute, "6 KAJ 3.0 Surgical Mute File", "Surgical",
-                                   "cannot open surgical mute file %1: %2",
-                                   "%1 is not a surgical mute file.  The file will not be loaded.")),
-               std::move(layout))
+    : MuteCard(console, std::move(fileName), SurgicalMuteTexts, Shape::Outline, std::move(layout))
 {}
 
 FKMuteCard::FKMuteCard(VokConsole* console, QString fileName, CardColumnLayout layout)
-    : MuteCard(console, std::move(fileName),
-               InFrequencyAndWavenumber(AsOutline(CurveKind(
-                   AuxiliaryType::FKMute, "9 KAJ 3.0 FK Mute File", "FK", "cannot open FK mute file %1: %2",
-                   "%1 is not an FK mute file.  The file will not be loaded."))),
-               std::move(layout))
+    : MuteCard(console, std::move(fileName), FkMuteTexts, Shape::FkOutline, std::move(layout))
 {}
 
 QStringList FKMuteCard::GetColumnNames() const

@@ -33,8 +33,12 @@ public:
     /// A pick that is not there is no failure.
     bool DeletePick(const SeismicPick& pick) override;
 
+    /// A mute is a curve of times, or an outline in (offset, time) or in (wavenumber, frequency).
+    enum class Shape { Curve, Outline, FkOutline };
+
 protected:
-    MuteCard(VokConsole* console, QString fileName, CardKind kind, CardColumnLayout layout);
+    MuteCard(VokConsole* console, QString fileName, const CardTexts& texts, Shape shape,
+             CardColumnLayout layout);
 
 private:
     int PickKeyCount() const override;

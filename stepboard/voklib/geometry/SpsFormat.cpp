@@ -10,7 +10,7 @@ QString SpsFormat::DefaultName(SurveyFileKind kind)
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/kaj" + name;
 }
 
-bool SpsFormat::ReadOverDefault(const Dialect& dialect, SurveyColumnLayout& layout)
+bool SpsFormat::ReadDialect(const Dialect& dialect, SurveyColumnLayout& layout)
 {
     ClearError();
     const QString defaultFile = SpsFormat(DefaultName(m_kind), m_kind).FileName();
