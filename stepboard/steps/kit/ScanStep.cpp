@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Reductions.h"
+#include "steps/kit/CmpGatherOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,13 +34,7 @@ void WarnOfFractionalAttribute(SbProcessingStep& step)
 
 bool ScanStep::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
-    if (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp))
-        return true;
-    message = QString("%1 step requires that the\nsort keys of the input data file must be set to:\n\n"
-                      "  Primary sort key - CMP Line\n  Secondary sort key - CMP Location\n"
-                      "  Create record at - Change in secondary")
-                  .arg(m_name);
-    return false;
+    return CheckCmpGatherOrder(keys, m_name, {}, message);
 }
 
 void ScanStep::RegisterOutputHeaders()

@@ -1,6 +1,7 @@
 #include "steps/velocity/SbExtractFunctions.h"
 
 #include "engine/ParameterTable.h"
+#include "steps/kit/CmpGatherOrder.h"
 #include "voklib/kernels/FunctionExtraction.h"
 
 #include <cmath>
@@ -68,13 +69,7 @@ bool SbExtractFunctions::CanConnect(const KajStep& other) const { return Cards.C
 
 bool SbExtractFunctions::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
-    using enum TraceHeaderKey;
-    if (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp))
-        return true;
-    message = "Extract Functions step requires that the\nsort keys of the input data file must be set "
-              "to:\n\n  Primary sort key - CMP Line\n  Secondary sort key - CMP Location\n  Create "
-              "record at - Change in secondary";
-    return false;
+    return CheckCmpGatherOrder(keys, "Extract Functions", {}, message);
 }
 
 bool SbExtractFunctions::InitializeJob(SeismicRecord*, SeismicRecord*)

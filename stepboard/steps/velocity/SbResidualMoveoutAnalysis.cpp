@@ -89,7 +89,7 @@ bool SbResidualMoveoutAnalysis::CanConnect(const KajStep& other) const
 
 bool SbResidualMoveoutAnalysis::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
-    return IsCopy() || CheckResidualMoveoutOrder(keys, "Residual Moveout Analysis", message);
+    return IsCopy() || CheckCmpGatherOrder(keys, "Residual Moveout Analysis", ResidualMoveoutOrder, message);
 }
 
 void SbResidualMoveoutAnalysis::PostModelessDialog()

@@ -39,7 +39,8 @@ void SbResidualMoveoutApplication::Describe(ParameterTable& table) { table.AddPo
 
 bool SbResidualMoveoutApplication::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
-    return IsCopy() || CheckResidualMoveoutOrder(keys, "Residual Moveout Application", message);
+    return IsCopy() ||
+           CheckCmpGatherOrder(keys, "Residual Moveout Application", ResidualMoveoutOrder, message);
 }
 
 bool SbResidualMoveoutApplication::InitializeJob(SeismicRecord*, SeismicRecord*)
