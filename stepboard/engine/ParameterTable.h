@@ -54,8 +54,11 @@ public:
 
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
+        const QStringList& Aliases() const { return m_aliases; }
         ParameterType Type() const { return m_type; }
         bool IsRows() const { return m_isRows; }
+        /// Rows: the number in the first row's name.
+        int FirstNumber() const { return m_firstNumber; }
         /// The member's value; for rows, one for each.
         QVariantList Values() const { return m_get(); }
 

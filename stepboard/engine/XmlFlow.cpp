@@ -37,6 +37,11 @@ XmlFlow::XmlFlow(VokConsole* console, const StepRegistry& registry, const QStrin
     m_console->LowLevel(QString("in XmlFlow::XmlFlow for file %1 .").arg(path));
 }
 
+const XmlFlow::ElementNames& XmlFlow::NamesOf(StepKind kind)
+{
+    return *std::ranges::find(Elements, kind, &ElementNames::Kind);
+}
+
 KajStep::StepList XmlFlow::GetSteps() const
 {
     KajStep::StepList steps;

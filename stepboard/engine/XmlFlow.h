@@ -34,13 +34,15 @@ public:
     /// A real has its customary digits, or more where it needs them to read back equal.
     static QString ParameterValueText(const StepParameter& parameter);
 
-private:
     /// The names of the elements that make up a step of one kind.
     struct ElementNames
     {
         StepKind Kind;
         const char *Step, *Node, *Link, *Parameter;
     };
+    static const ElementNames& NamesOf(StepKind kind);
+
+private:
     static const std::array<ElementNames, 3> Elements;
 
     /// The step element that is being read.

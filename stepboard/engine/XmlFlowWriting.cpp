@@ -162,7 +162,7 @@ bool XmlFlow::WriteFlow(const KajStep::StepList& steps) const
         xml.writeAttribute("FilePath", recordedPath);
         xml.writeAttribute("Comments", "");
         for (const KajStep* step : steps) {
-            const ElementNames& names = *std::ranges::find(Elements, step->GetKind(), &ElementNames::Kind);
+            const ElementNames& names = NamesOf(step->GetKind());
             StepWriter writer(xml, *step);
             xml.writeStartElement(names.Step);
             writer.WriteAttributes();

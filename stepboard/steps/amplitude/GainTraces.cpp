@@ -1,57 +1,10 @@
 #include "steps/amplitude/GainTraces.h"
 
-#include <array>
+#include "steps/kit/DatasetAgreement.h"
+
 #include <cmath>
 
 namespace {
-
-constexpr std::array<const char*, SortLevelCount> LevelNames{"Primary", "Secondary", "Tertiary",
-                                                             "Quaternary"};
-
-QString Unless(bool agree, const QString& item) { return agree ? QString() : item + ','; }
-
-// Those of the first group that has any: the sampling, the sort order, the intervals of the ranges.
-QString Mismatches(const DatasetDescription& gains, const DatasetDescription& input)
-{
-    const QString sampling = Unless(gains.RecordLength() == input.RecordLength(), "Record Length") +
-                             Unless(gains.SampleInterval == input.SampleInterval, "Sample Interval") +
-                             Unless(gains.StartValue == input.StartValue, "Trace Start Time") +
-                             Unless(gains.Dimension == input.Dimension, "Data Dimensions");
-    QString order, intervals;
-    for (int level = 0; level < SortLevelCount; ++level) {
-        const QString name = LevelNames[level];
-        order += Unless(gains.SortKeys.Keys()[level] == input.SortKeys.Keys()[level], name + " Sort Key");
-        intervals += Unless(gains.RangeLimits[level].Increment == input.RangeLimits[level].Increment,
-                            name + " Sort Interval");
-    }
-    order += Unless(gains.SortKeys.Flag == input.SortKeys.Flag, "Sort Record Key");
-    return !sampling.isEmpty() ? sampling : !order.isEmpty() ? order : intervals;
-}
-
-// The sort levels that tell one record from the next; all four where no key is left to run across a record.
-int LevelsAboveTraces(RecordFlag flag)
-{
-    const bool leavesAKey = flag >= RecordFlag::OnPrimary && flag <= RecordFlag::OnTertiary;
-    return leavesAKey ? RecordLevelCount(flag) : SortLevelCount;
-}
-
-// Empty when the datasets go together.
-QString Objection(const DatasetDescription& gains, const DatasetDescription& input)
-{
-    if (const QString items = Mismatches(gains, input); !items.isEmpty())
-        return "Auxiliary Seismic data mismatch of: " + items;
-
-    for (int level = 0; level < LevelsAboveTraces(input.SortKeys.Flag); ++level) {
-        const RangeLimit& offered = gains.RangeLimits[level];
-        const RangeLimit& needed = input.RangeLimits[level];
-        const QString key = QString("(%1 key)").arg(LevelNames[level]);
-        if (offered.Minimum > needed.Minimum || offered.Maximum < needed.Maximum)
-            return "Auxiliary Seismic data has insufficient data range " + key;
-        if (offered.Minimum != needed.Minimum || offered.Maximum != needed.Maximum)
-            return "Please set range of Auxiliary Seismic data to that of the i/p data " + key;
-    }
-    return {};
-}
 
 bool FailRecord(SbProcessingStep& step, const QString& problem)
 {
@@ -68,7 +21,7 @@ bool GainTraces::Open(SbProcessingStep& step, const AuxiliaryPort& port)
     m_matchingKey = traceLevel < SortLevelCount ? order.Keys()[traceLevel] : TraceHeaderKey::None;
 
     const auto fitsInput = [&step](const SegyData& gains) {
-        const QString objection = Objection(gains, step.InputData());
+        const QString objection = LinkedDatasetObjection(gains, step.InputData());
         return objection.isEmpty() || step.Fail(objection);
     };
     return m_dataset.Open(step, port, {.Records = LinkedRecords::AsSelected, .Check = fitsInput});

@@ -2,6 +2,8 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 
 void RegisterAuxiliarySteps(StepRegistry& registry)
@@ -15,4 +17,5 @@ void RegisterAuxiliarySteps(StepRegistry& registry)
     registry.Add<SbLineDefinition, SbExclusion, SbPolygon, SbWindowDefinition>();
     registry.Add<SbSourceSPS, SbReceiverSPS, SbObserverSPS>();
     registry.Add<SbVspSurface, SbVspDownhole, SbVspObserver>();
+    registry.Add<SbFlexLocations, SbUkooaP190>();
 }

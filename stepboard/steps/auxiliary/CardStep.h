@@ -51,12 +51,14 @@ protected:
     explicit CardStep(const CardStepKind& kind);
 
     void Describe(ParameterTable& table) override;
+    /// For a card that the step reads in a way of its own.
+    void AdoptCard(std::unique_ptr<KajCardData> card) { m_card = std::move(card); }
 
     /// The whole of EditParameters, for a step with an editor of its own.
-    template <class Editor>
-    void RunEditor()
+    template <class Editor, class... Arguments>
+    void RunEditor(const Arguments&... arguments)
     {
-        Editor editor(*this);
+        Editor editor(*this, arguments...);
         editor.Open();
         editor.exec();
         LabelAfterFile();

@@ -14,6 +14,7 @@
 #include "voklib/geometry/ExclusionZone.h"
 #include "voklib/geometry/LineDefinition.h"
 #include "voklib/geometry/PolygonDefinition.h"
+#include "voklib/geometry/UkooaP190Card.h"
 #include "voklib/geometry/WindowDefinition.h"
 
 namespace {
@@ -41,6 +42,11 @@ std::unique_ptr<KajCardData> Make(VokConsole* console, const QString& fileName,
                                   const CardColumnLayout& layout)
 {
     return std::make_unique<Card>(console, fileName, Variety..., layout);
+}
+
+std::unique_ptr<KajCardData> MakeUkooa(VokConsole* console, const QString& fileName, const CardColumnLayout&)
+{
+    return std::make_unique<UkooaP190Card>(console, fileName);
 }
 
 template <class Format>
@@ -342,6 +348,19 @@ constinit const CardStepKind Window{
     .Make = Make<WindowDefinition>,
     .Check = FileCheck::ByLinks,
     .HorizontalLabel = "Offset",
+};
+
+constinit const CardStepKind Ukooa{
+    .Info = {320, "UKOOA P1/90", "AuxiliaryDataAPSteps.html#GeometryDefinition",
+             "Names a UKOOA P1/90 navigation file, or a folder whose sub-folders hold such files."},
+    .FileNameLabel = "UKOOA P1/90 file name",
+    .FileGroupTitle = "UKOOA P1/90 file",
+    .FileDescription = "UKOOA P1/90",
+    .NameInErrors = "UKOOA",
+    .NoFileNameError = "No file name provided.  Select a UKOOA file.",
+    .FormatNames = {},
+    .Folder = ProjectFolder::Survey,
+    .Make = MakeUkooa,
 };
 
 } // namespace CardStepKinds

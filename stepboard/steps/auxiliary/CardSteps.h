@@ -12,6 +12,7 @@ extern const CardStepKind Gain, OffsetGain, ReceiverGain, SourceGain;
 extern const CardStepKind CmpStatic, FieldFileStatic, ReceiverStatic, SourceStatic, TraceStatic;
 extern const CardStepKind FirstBreaks, VspFirstArrivals;
 extern const CardStepKind Line, Exclusion, Polygon, Window;
+extern const CardStepKind Ukooa;
 } // namespace CardStepKinds
 
 class SbEarlyMute : public CardStepOf<CardStepKinds::EarlyMute> {};
@@ -29,10 +30,20 @@ class SbFFIDStatic : public CardStepOf<CardStepKinds::FieldFileStatic> {};
 class SbRcvStatic : public CardStepOf<CardStepKinds::ReceiverStatic> {};
 class SbSrcStatic : public CardStepOf<CardStepKinds::SourceStatic> {};
 class SbTraceStatic : public CardStepOf<CardStepKinds::TraceStatic> {};
-class SbFirstBreakTimes : public CardStepOf<CardStepKinds::FirstBreaks> {};
-class SbVspFirstArrivalTimes : public CardStepOf<CardStepKinds::VspFirstArrivals> {};
 class SbPolygon : public CardStepOf<CardStepKinds::Polygon> {};
 // clang-format on
+
+class SbFirstBreakTimes : public CardStepOf<CardStepKinds::FirstBreaks>
+{
+public:
+    void EditParameters() override;
+};
+
+class SbVspFirstArrivalTimes : public CardStepOf<CardStepKinds::VspFirstArrivals>
+{
+public:
+    void EditParameters() override;
+};
 
 class SbEtaFunction : public CardStepOf<CardStepKinds::Eta>
 {

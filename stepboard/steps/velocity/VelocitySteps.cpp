@@ -6,13 +6,20 @@
 #include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbConstVelStk.h"
 #include "steps/velocity/SbConstantEtaStacks.h"
+#include "steps/velocity/SbCreateVelocityField.h"
 #include "steps/velocity/SbEtaSemblance.h"
+#include "steps/velocity/SbExtractFunctions.h"
+#include "steps/velocity/SbInterpolateField.h"
 #include "steps/velocity/SbMasw.h"
 #include "steps/velocity/SbOffsetDependentLMO.h"
+#include "steps/velocity/SbResidualMoveoutAnalysis.h"
+#include "steps/velocity/SbResidualMoveoutApplication.h"
 #include "steps/velocity/SbSemblance.h"
 
 void RegisterVelocitySteps(StepRegistry& registry)
 {
     registry.Add<SbApplyLMO, SbOffsetDependentLMO, SbApplyNMO, SbApplyNHNMO>();
     registry.Add<SbSemblance, SbEtaSemblance, SbConstVelStk, SbConstantEtaStacks, SbMasw>();
+    registry.Add<SbResidualMoveoutAnalysis, SbResidualMoveoutApplication>();
+    registry.Add<SbCreateVelocityField, SbExtractFunctions, SbInterpolateField>();
 }

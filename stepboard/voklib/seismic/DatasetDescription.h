@@ -17,6 +17,7 @@
 enum class DatasetKind : qint32 {
     Unknown = 0,
     Stack = 9,
+    ParameterField = 12, ///< Etas or gammas on the CMP grid.
     Semblance = 14,
     ConstantVelocityStacks = 16,
     ConstantGammaStacks = 25,
@@ -32,6 +33,7 @@ enum class DatasetKind : qint32 {
     ConstantVelocityMigration = 43,
     Vsp = 61,
     InterceptGradient = 91,
+    VelocityField = 94, ///< A trace of velocities for each CMP, a record for each CMP line.
     MaskModel = 97,
 };
 

@@ -14,6 +14,22 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
+
+#include <unistd.h>
+
+/// Whether `action` opens the file for writing. Permissions stop nothing for the superuser, so this asks the
+/// system how the file was opened.
+inline bool OpensForWriting(const QString& path, const std::function<void()>& action)
+{
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(inotify_add_watch(watcher, qPrintable(path), IN_CLOSE_WRITE), 0);
+    action();
+    std::array<char, 1024> events;
+    const bool written = read(watcher, events.data(), events.size()) > 0;
+    close(watcher);
+    return written;
+}
 
 class CardStepFixture : public testing::Test
 {

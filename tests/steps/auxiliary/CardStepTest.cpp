@@ -10,10 +10,6 @@
 #include "widgets/SheetController.h"
 #include "widgets/Spreadsheet.h"
 
-#include <sys/inotify.h>
-
-#include <unistd.h>
-
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -94,6 +90,7 @@ const Sample Samples[] = {
     {2207, VspPoints},
     {2206, VspPoints},
     {2205, VspRelations},
+    {320, "H1100Receiver groups per shot     240\nS 1001                101  512000.06123000.0\n", false},
 };
 
 /// The table of a survey card's records, or of the current function of another.
@@ -116,18 +113,6 @@ QStringList CellsOf(KajCardData& card)
         if (card.CurrentFunction == 0)
             return cells;
     }
-}
-
-/// Permissions stop nothing for the superuser, so this asks the system how the file was opened.
-bool OpensForWriting(const QString& path, const std::function<void()>& action)
-{
-    const int watcher = inotify_init1(IN_NONBLOCK);
-    EXPECT_GE(inotify_add_watch(watcher, qPrintable(path), IN_CLOSE_WRITE), 0);
-    action();
-    std::array<char, 1024> events;
-    const bool written = read(watcher, events.data(), events.size()) > 0;
-    close(watcher);
-    return written;
 }
 
 QStringList NamesOf(const KajStep& step)
@@ -156,7 +141,8 @@ TEST_P(EveryCardStep, ReadsItsFileWithoutWriteAccessAndCreatesOneOnlyForTheEdito
 {
     EXPECT_FALSE(
         OpensForWriting(Path(), [&] { EXPECT_TRUE(Step().LoadCard() && Step().MakeCard()->Load()); }));
-    EXPECT_EQ(console.Text(), "");
+    // The navigation card says what it reads.
+    EXPECT_EQ(console.ErrorText() + console.WarningText(), "");
 
     Step().FileName = "new";
     EXPECT_FALSE(Step().MakeCard()->Load());

@@ -1,10 +1,16 @@
 #include "Gathers.h"
+#include "ResidualFunctions.h"
 #include "steps/velocity/VelocitySteps.h"
 #include "support/contract/StepContract.h"
 
 namespace {
 
 void WithVelocities(TestJob& job) { LinkVelocities(job, TwoFunctions(1800, 2400)); }
+
+void WithGammas(TestJob& job)
+{
+    LinkCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", TwoFunctions(1.8, 2.4));
+}
 
 } // namespace
 
@@ -26,4 +32,20 @@ STEP_CONTRACT(
     {.Code = 2014, .Parameters = {{"MaxFrequency", 20}, {"VelocityIncrement", 100}, {"Coherencyfactor", 1}}},
     {.Code = 2016,
      .Parameters = {{"EtaIncrement", 0.5}, {"UseCardVelocity", true}},
-     .Complete = WithVelocities});
+     .Complete = WithVelocities},
+    {.Code = 2017,
+     .Parameters = {{"MaxOffset", 1100}, {"MaxShift", 30}},
+     .Input = [](TestData& data) { data = Reflection({.Records = 3, .Traces = 12, .Samples = 1000}, 2000); },
+     .DialogChangesValues = "opening the dialog names the default report file when there is none"},
+    {.Code = 2018, .Complete = [](TestJob& job) { LinkFunctions(job); }},
+    {.Code = 2015,
+     .Parameters = {{"NbrOfLateralSamples", 30}, {"NbrOfDepthSamples", 200}},
+     .Complete = WithVelocities,
+     .BeginsFlow = [](TestJob&) {}},
+    {.Code = 2009,
+     .Parameters = {{"FirstLocation", 2}, {"LastLocation", 12}, {"LocationIncrement", 2}},
+     .Complete = WithVelocities,
+     .Products = {"Auxiliary/319.txt"}},
+    {.Code = 2020,
+     .Parameters = {{"UseFileVelocity", false}, {"UseFileGamma", true}},
+     .Complete = WithGammas});

@@ -1,0 +1,360 @@
+#include "helppages/HelpPages.h"
+
+#include "engine/XmlFlow.h"
+#include "voklib/seismic/TraceHeaderKey.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+/// The hundreds of a type code give its category.
+const std::map<int, QString> Categories{
+    {1, "Amplitude adjustment"},
+    {2, "Auxiliary data"},
+    {3, "Auxiliary data"},
+    {4, "Display"},
+    {5, "Editing"},
+    {6, "Filtering"},
+    {7, "Geometry"},
+    {9, "Migration"},
+    {10, "Multicomponent"},
+    {11, "Mute"},
+    {12, "Quality"},
+    {13, "Seismic data"},
+    {15, "Spectral attributes"},
+    {16, "Spectral decomposition"},
+    {17, "Stacking"},
+    {18, "Statics"},
+    {19, "Trace attributes"},
+    {20, "Velocity"},
+    {22, "VSP"},
+    {23, "Wavelet shaping"},
+};
+
+const QString IndexPage = "index.html";
+const QString FlowFilePage = "flowfiles.html";
+const QString HeaderKeyPage = "headerkeys.html";
+
+struct StepEntry
+{
+    std::unique_ptr<KajStep> Step;
+    QString Anchor; ///< Empty when the step asks for the page alone.
+};
+
+struct Page
+{
+    QString Written; ///< The hand-written text, if any.
+    std::vector<StepEntry> Steps;
+};
+
+using Pages = std::map<QString, Page>;
+
+QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+QString Link(const QString& target, const QString& text)
+{
+    return QString("<a href=\"%1\">%2</a>").arg(Escaped(target), Escaped(text));
+}
+
+const StepInfo& InfoOf(const StepEntry& entry) { return entry.Step->GetInfo(); }
+
+QString CategoryOf(int code)
+{
+    const auto found = Categories.find(code / 100);
+    return found == Categories.end() ? QString("Other") : found->second;
+}
+
+// The category of most of the page's steps; the step's own title when it has the page alone.
+QString StepPageTitle(const Page& page)
+{
+    if (page.Steps.size() == 1 && page.Steps.front().Anchor.isEmpty())
+        return InfoOf(page.Steps.front()).Title;
+    std::map<QString, int> counts;
+    for (const StepEntry& entry : page.Steps)
+        ++counts[CategoryOf(InfoOf(entry).Code)];
+    const auto most = std::ranges::max_element(counts, {}, [](const auto& count) { return count.second; });
+    return most->first + " steps";
+}
+
+QString TitleOf(const Page& page)
+{
+    static const QRegularExpression heading("<h1>(.*?)</h1>", QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch match = heading.match(page.Written); match.hasMatch())
+        return match.captured(1).remove(QRegularExpression("<[^>]*>")).simplified();
+    return StepPageTitle(page);
+}
+
+FileResult CollectWrittenPages(const QString& writtenFolder, Pages& pages)
+{
+    for (const QFileInfo& file : QDir(writtenFolder).entryInfoList({"*.html"}, QDir::Files, QDir::Name)) {
+        QFile source(file.filePath());
+        if (!source.open(QIODevice::ReadOnly))
+            return FileResult::Failure(file.filePath() + ": " + source.errorString());
+        pages[file.fileName()].Written = QString::fromUtf8(source.readAll());
+    }
+    return {};
+}
+
+// A step that asks for a page without an anchor gets one of its own where the page has other steps.
+void CollectStepPages(const StepRegistry& steps, Pages& pages)
+{
+    for (const int code : steps.Codes()) {
+        std::unique_ptr<KajStep> step = steps.Make(code);
+        const QString help = step->GetInfo().Help;
+        pages[help.section('#', 0, 0)].Steps.push_back({std::move(step), help.section('#', 1)});
+    }
+    for (auto& [name, page] : pages) {
+        for (StepEntry& entry : page.Steps) {
+            if (entry.Anchor.isEmpty() && page.Steps.size() > 1)
+                entry.Anchor = QString("Step%1").arg(InfoOf(entry).Code);
+        }
+    }
+}
+
+QString TypeName(ParameterType type) { return XmlFlow::ParameterTypeName({{}, {}, type}); }
+
+QString ValueText(const QVariant& value, ParameterType type)
+{
+    const QString text = XmlFlow::ParameterValueText({{}, value, type});
+    return text.isEmpty() ? QString("<i>empty</i>") : "<code>" + Escaped(text) + "</code>";
+}
+
+QString NameCell(const ParameterTable::Entry& entry)
+{
+    QString name = "<code>" + Escaped(entry.Name()) + "</code>";
+    if (entry.IsRows()) {
+        const QString first = QString::number(entry.FirstNumber());
+        name = QString("<code>%1</code>, <code>%2</code> and so on")
+                   .arg(Escaped(entry.Name().arg(first)), Escaped(entry.Name().arg(entry.FirstNumber() + 1)));
+    }
+    for (const QString& alias : entry.Aliases())
+        name += QString("<br>also read as <code>%1</code>").arg(Escaped(alias));
+    return name;
+}
+
+QString DefaultCell(const ParameterTable::Entry& entry)
+{
+    const QVariantList values = entry.Values();
+    if (entry.IsRows() && values.isEmpty())
+        return "no rows";
+    QStringList texts;
+    for (const QVariant& value : values)
+        texts << ValueText(value, entry.Type());
+    return texts.join(", ");
+}
+
+QString ParametersHtml(const ParameterTable& table)
+{
+    if (table.Entries().empty())
+        return "<p>It has no parameters.</p>\n";
+    QString html = "<h3>Parameters</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+                   "<tr><th>Name</th><th>Type</th><th>Default</th><th>Meaning</th></tr>\n";
+    for (const ParameterTable::Entry& entry : table.Entries())
+        html +=
+            QString("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                .arg(NameCell(entry), TypeName(entry.Type()), DefaultCell(entry), Escaped(entry.Meaning()));
+    return html + "</table>\n";
+}
+
+QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
+{
+    if (table.Ports().empty())
+        return {};
+    QString html = "<h3>Ports</h3>\n<ul>\n";
+    for (const AuxiliaryPort* port : table.Ports()) {
+        QString served = QString("type code %1").arg(port->Code);
+        if (const std::unique_ptr<KajStep> step = steps.Make(port->Code))
+            served = QString("%1 (type code %2)")
+                         .arg(Link(step->GetInfo().Help, step->GetInfo().Title))
+                         .arg(port->Code);
+        const char* kind = port->Accepts == AuxiliaryPort::Kind::Card      ? "the card step"
+                           : port->Accepts == AuxiliaryPort::Kind::Dataset ? "the dataset"
+                                                                           : "the display";
+        html += QString("<li>%1: %2 %3.</li>\n").arg(Escaped(port->Label), kind, served);
+    }
+    return html + "</ul>\n";
+}
+
+QString LinksText(RequiredLinks links)
+{
+    switch (links) {
+    case RequiredLinks::InputAndOutput: return "a step before it and a step after it";
+    case RequiredLinks::Output: return "a step after it";
+    case RequiredLinks::Input: return "a step before it";
+    case RequiredLinks::None: break;
+    }
+    return "no links";
+}
+
+QString FactsHtml(const KajStep& step)
+{
+    const StepInfo& info = step.GetInfo();
+    const XmlFlow::ElementNames& names = XmlFlow::NamesOf(step.GetKind());
+    QStringList facts;
+    facts << QString("Type code %1: <code>&lt;%2 ID=\"%1\"&gt;</code>, with its parameters in "
+                     "<code>&lt;%3&gt;</code> elements.")
+                 .arg(info.Code)
+                 .arg(names.Step, names.Parameter);
+    if (step.IsProcessingStep()) {
+        facts << QString("In the flow editor it needs %1.").arg(LinksText(info.Links));
+        facts << (info.MultiThread ? "Its copies run side by side on every worker."
+                                   : "A segment that holds it runs on one worker.");
+    }
+    if (info.Dataset)
+        facts << "It stands for a dataset: its element has <code>IconType=\"1\"</code>.";
+    return "<p>" + facts.join("<br>\n") + "</p>\n";
+}
+
+QString StepHtml(const StepEntry& entry, bool opensAnchor, const StepRegistry& steps)
+{
+    const KajStep& step = *entry.Step;
+    const ParameterTable table = step.Parameters();
+    const QString anchor =
+        opensAnchor ? QString("<a name=\"%1\"></a>").arg(Escaped(entry.Anchor)) : QString();
+    return QString("<h2>%1%2</h2>\n<p>%3</p>\n")
+               .arg(anchor, Escaped(step.GetInfo().Title), Escaped(step.GetInfo().Summary)) +
+           FactsHtml(step) + PortsHtml(table, steps) + ParametersHtml(table);
+}
+
+// The step's element as the flow writer makes it for a flow of this step alone, at its defaults.
+QString FlowElement(int code, const StepRegistry& steps)
+{
+    const QTemporaryDir folder;
+    const std::unique_ptr<KajStep> step = steps.Make(code);
+    const StepInfo& info = step->GetInfo();
+    step->SetDefaults(VokConsole::Silent(), {.Name = info.Title,
+                                             .ID = info.Code,
+                                             .IconType = info.Dataset ? FlowNode::DatasetIcon : 0,
+                                             .UniqueID = 1});
+    step->SetPosition(100, 100);
+    const QString path = folder.filePath("flow.xml");
+    QFile file(path);
+    if (!XmlFlow(path).WriteFlow({step.get()}) || !file.open(QIODevice::ReadOnly))
+        return {};
+
+    const QString xml = QString::fromUtf8(file.readAll());
+    const QString tag = XmlFlow::NamesOf(step->GetKind()).Step;
+    const qsizetype start = xml.indexOf("<" + tag + " ");
+    const qsizetype end = xml.indexOf("</" + tag + ">", start);
+    if (start < 0 || end < 0)
+        return {};
+    QString element = xml.mid(start, end - start + tag.size() + 3);
+    return element.replace("\n    ", "\n");
+}
+
+QString FlowExampleHtml(const Page& page, const StepRegistry& steps)
+{
+    const KajStep& step = *page.Steps.front().Step;
+    return QString(
+               "<h2>In a flow file</h2>\n<p>Each step is one element of the flow file, with its type code in "
+               "<code>ID</code> and one element for each parameter. This is %1 at its defaults, as a "
+               "flow of this step alone holds it:</p>\n<pre>%2</pre>\n<p>A parameter that a flow leaves "
+               "out keeps its default; rows that it leaves out are none. %3 tells how steps are linked "
+               "and which attributes count.</p>\n")
+        .arg(Escaped(step.GetInfo().Title), Escaped(FlowElement(step.GetInfo().Code, steps)),
+             Link(FlowFilePage, "Flow files"));
+}
+
+QString StepsHtml(const Page& page, const StepRegistry& steps)
+{
+    QString contents = "<p>";
+    QString entries;
+    QStringList anchors;
+    for (const StepEntry& entry : page.Steps) {
+        const bool opensAnchor = !entry.Anchor.isEmpty() && !anchors.contains(entry.Anchor);
+        if (opensAnchor)
+            anchors << entry.Anchor;
+        const QString target = entry.Anchor.isEmpty() ? QString() : "#" + entry.Anchor;
+        contents += (target.isEmpty() ? Escaped(InfoOf(entry).Title) : Link(target, InfoOf(entry).Title)) +
+                    QString(" (%1)<br>\n").arg(InfoOf(entry).Code);
+        entries += StepHtml(entry, opensAnchor, steps);
+    }
+    return contents + "</p>\n" + FlowExampleHtml(page, steps) + entries;
+}
+
+QString Document(const QString& title, const QString& body)
+{
+    return QString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+                   "\"http://www.w3.org/TR/html4/strict.dtd\">\n<html>\n<head>\n"
+                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+                   "<style type=\"text/css\">pre, code { font-family: monospace; }</style>\n"
+                   "<title>%1</title>\n</head>\n<body>\n%2<hr>\n<p>%3</p>\n</body>\n</html>\n")
+        .arg(Escaped(title), body, Link(IndexPage, "All help pages"));
+}
+
+// Each step page with its steps, so that a step can be found by its title.
+QString IndexBody(const Pages& pages)
+{
+    QString steps, others;
+    for (const auto& [name, page] : pages) {
+        if (name == IndexPage)
+            continue;
+        if (page.Steps.empty()) {
+            others += Link(name, TitleOf(page)) + "<br>\n";
+            continue;
+        }
+        QStringList titles;
+        for (const StepEntry& entry : page.Steps)
+            titles << Link(entry.Anchor.isEmpty() ? name : name + "#" + entry.Anchor, InfoOf(entry).Title);
+        steps += QString("<p><b>%1</b>: %2</p>\n").arg(Link(name, TitleOf(page)), titles.join(", "));
+    }
+    return "<h1>StepBoard help</h1>\n<h2>Steps</h2>\n" + steps + "<h2>Dialogs, tools and files</h2>\n<p>" +
+           others + "</p>\n";
+}
+
+QString HeaderKeysBody()
+{
+    QString rows;
+    for (const TraceHeaderKeyInfo& key : TraceHeaderKeys())
+        rows += QString("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                    .arg(static_cast<int>(key.Key))
+                    .arg(Escaped(key.Name), Escaped(key.ShortName));
+    return "<h1>Header keys</h1>\n<p>Steps, cards and indexes name a trace header value by the code of its "
+           "key: a parameter such as <code>PrimarySortKey</code> holds one of these codes.</p>\n"
+           "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+           "<tr><th>Code</th><th>Name</th><th>Short name</th></tr>\n" +
+           rows + "</table>\n";
+}
+
+FileResult RemoveOldPages(QDir& docs, const Pages& pages)
+{
+    for (const QString& name : docs.entryList({"*.html"}, QDir::Files)) {
+        if (!pages.contains(name) && !docs.remove(name))
+            return FileResult::Failure("cannot remove " + docs.filePath(name));
+    }
+    return {};
+}
+
+} // namespace
+
+FileResult WriteHelpPages(const StepRegistry& steps, const QString& writtenFolder, const QString& docsFolder)
+{
+    Pages pages;
+    if (const FileResult read = CollectWrittenPages(writtenFolder, pages); !read)
+        return read;
+    CollectStepPages(steps, pages);
+    pages[HeaderKeyPage].Written = HeaderKeysBody();
+    pages[IndexPage].Written = IndexBody(pages);
+
+    QDir docs(docsFolder);
+    if (!docs.mkpath("."))
+        return FileResult::Failure("cannot make " + docsFolder);
+    if (const FileResult removed = RemoveOldPages(docs, pages); !removed)
+        return removed;
+
+    for (const auto& [name, page] : pages) {
+        QString body = page.Written;
+        if (!page.Steps.empty())
+            body = (body.isEmpty() ? "<h1>" + Escaped(TitleOf(page)) + "</h1>\n" : body) +
+                   StepsHtml(page, steps);
+        if (const FileResult written =
+                ReplaceFile(docs.filePath(name), Document(TitleOf(page), body).toUtf8());
+            !written)
+            return written;
+    }
+    return {};
+}

@@ -1,0 +1,26 @@
+// The step that names a UKOOA P1/90 navigation file, or a folder whose sub-folders hold such files. The
+// geometry steps read the navigation themselves; the step's own card, with its records sorted, serves its
+// dialog.
+#pragma once
+
+#include "steps/auxiliary/CardSteps.h"
+
+class UkooaP190Card;
+
+class SbUkooaP190 : public CardStepOf<CardStepKinds::Ukooa>
+{
+public:
+    /// The file name names a folder.
+    bool InputADirectory = false;
+    /// The file name names one file. It wins when both are set; with neither, a folder is read.
+    bool InputAFile = true;
+
+    /// In a folder, the ".TXT" files of each sub-folder, one level down, in the order of their names.
+    bool LoadCard() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool LoadDirectory();
+    UkooaP190Card* Navigation() const;
+};

@@ -1,0 +1,62 @@
+#include "steps/kit/DatasetAgreement.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, SortLevelCount> LevelNames{"Primary", "Secondary", "Tertiary",
+                                                             "Quaternary"};
+
+QString Unless(bool agree, const QString& item) { return agree ? QString() : item + ','; }
+
+bool DimensionsAgree(const DatasetDescription& linked, const DatasetDescription& input, AgreementRules rules)
+{
+    const bool known = linked.Dimension == 2 || linked.Dimension == 3;
+    return (rules.DimensionWhenKnown && !known) || linked.Dimension == input.Dimension;
+}
+
+QString Mismatches(const DatasetDescription& linked, const DatasetDescription& input, AgreementRules rules)
+{
+    const QString sampling = Unless(linked.RecordLength() == input.RecordLength(), "Record Length") +
+                             Unless(linked.SampleInterval == input.SampleInterval, "Sample Interval") +
+                             Unless(linked.StartValue == input.StartValue, "Trace Start Time") +
+                             Unless(DimensionsAgree(linked, input, rules), "Data Dimensions");
+    QString order, intervals;
+    for (int level = 0; level < rules.SortLevels; ++level) {
+        const QString name = LevelNames[level];
+        order += Unless(linked.SortKeys.Keys()[level] == input.SortKeys.Keys()[level], name + " Sort Key");
+        intervals += Unless(linked.RangeLimits[level].Increment == input.RangeLimits[level].Increment,
+                            name + " Sort Interval");
+    }
+    order += Unless(linked.SortKeys.Flag == input.SortKeys.Flag, "Sort Record Key");
+    return !sampling.isEmpty() ? sampling : !order.isEmpty() ? order : intervals;
+}
+
+} // namespace
+
+int LevelsAboveTraces(RecordFlag flag)
+{
+    const bool leavesAKey = flag >= RecordFlag::OnPrimary && flag <= RecordFlag::OnTertiary;
+    return leavesAKey ? RecordLevelCount(flag) : SortLevelCount;
+}
+
+QString LinkedDatasetObjection(const DatasetDescription& linked, const DatasetDescription& input,
+                               AgreementRules rules)
+{
+    rules.SortLevels = std::clamp(rules.SortLevels, 1, SortLevelCount);
+    if (const QString items = Mismatches(linked, input, rules); !items.isEmpty())
+        return "Auxiliary Seismic data mismatch of: " + items;
+
+    const int rangeLevels = std::min(rules.SortLevels, LevelsAboveTraces(input.SortKeys.Flag));
+    for (int level = 0; level < rangeLevels; ++level) {
+        const RangeLimit& offered = linked.RangeLimits[level];
+        const RangeLimit& needed = input.RangeLimits[level];
+        const QString key = QString("(%1 key)").arg(LevelNames[level]);
+        if (offered.Minimum > needed.Minimum || offered.Maximum < needed.Maximum)
+            return "Auxiliary Seismic data has insufficient data range " + key;
+        if (offered.Minimum != needed.Minimum || offered.Maximum != needed.Maximum)
+            return "Please set range of Auxiliary Seismic data to that of the i/p data " + key;
+    }
+    return {};
+}

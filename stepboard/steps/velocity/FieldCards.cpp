@@ -1,0 +1,76 @@
+#include "steps/velocity/FieldCards.h"
+
+#include "engine/ParameterTable.h"
+
+#include <algorithm>
+#include <array>
+
+void FieldCardPorts::Describe(ParameterTable& table)
+{
+    table.Add("UseFileVelocity", Velocity, "velocity functions");
+    table.Add("UseFileEta", Eta, "eta functions, when the velocity port is off");
+    table.Add("UseFileGamma", Gamma, "gamma functions, when the other two are off");
+}
+
+void FieldCardPorts::AppendFileNames(const KajStep& step, StepParameterList& parameters) const
+{
+    const std::pair<const AuxiliaryPort*, const char*> names[] = {
+        {&Velocity, "VelocityFunction"}, {&Eta, "EtaFunction"}, {&Gamma, "GammaFunction"}};
+    for (const KajStep* cardStep : step.GetAuxiliarySteps()) {
+        for (const auto& [port, name] : names) {
+            if (cardStep->GetTypeCode() == port->Code)
+                parameters.push_back({name, cardStep->GetFileName(), ParameterType::String});
+        }
+    }
+}
+
+const AuxiliaryPort* FieldCardPorts::Chosen() const
+{
+    for (const AuxiliaryPort* port : {&Velocity, &Eta, &Gamma}) {
+        if (port->InUse)
+            return port;
+    }
+    return nullptr;
+}
+
+VelocityKind FieldCardPorts::ChosenContents() const
+{
+    const AuxiliaryPort* const port = Chosen();
+    return port == &Eta ? VelocityKind::Eta : port == &Gamma ? VelocityKind::Gamma : VelocityKind::Rms;
+}
+
+QString FieldCardPorts::NoFile() const
+{
+    return IsVelocityChosen()
+               ? "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit."
+               : CardLink::NoFile;
+}
+
+bool FieldCardPorts::CanConnect(const SbProcessingStep& step, const KajStep& other) const
+{
+    if (step.GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (!other.IsProcessingStep())
+        return std::ranges::any_of(std::array{&Velocity, &Eta, &Gamma}, [&](const AuxiliaryPort* port) {
+            return other.GetTypeCode() == port->Code;
+        });
+    return !step.HasPrimaryInput();
+}
+
+bool FieldCardPorts::CheckLinked(SbProcessingStep& step, const char* missing) const
+{
+    const AuxiliaryPort* const port = Chosen();
+    return (port && step.LinkedCardStep(*port)) || step.Fail(missing);
+}
+
+namespace Ui {
+
+Form CardTypeGroup(Words title, FieldCardPorts& ports)
+{
+    return Group{title, FlagRadio("UseFileVelocity", "Velocity", ports.Velocity.InUse),
+                 FlagRadio("UseFileEta", "Eta", ports.Eta.InUse),
+                 FlagRadio("UseFileGamma", "Gamma", ports.Gamma.InUse)}
+        .Named("CardTypeBox");
+}
+
+} // namespace Ui

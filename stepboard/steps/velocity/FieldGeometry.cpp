@@ -1,0 +1,403 @@
+#include "steps/velocity/FieldGeometry.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Statistics.h"
+#include "project/SurveyRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+/// Two positions within this distance in both coordinates are one.
+constexpr double Tolerance = 0.1;
+
+/// Finds a point within the tolerance of another by the cells of a grid as fine as the tolerance, so that
+/// the points need not be searched.
+class PointSet
+{
+public:
+    /// False when a point within the tolerance is there already.
+    bool Insert(double x, double y)
+    {
+        const long long column = Cell(x);
+        const long long row = Cell(y);
+        for (long long r = row - 1; r <= row + 1; ++r) {
+            for (long long c = column - 1; c <= column + 1; ++c) {
+                const auto found = m_cells.find({c, r});
+                if (found == m_cells.end())
+                    continue;
+                for (const auto& [px, py] : found->second) {
+                    if (std::abs(px - x) < Tolerance && std::abs(py - y) < Tolerance)
+                        return false;
+                }
+            }
+        }
+        m_cells[{column, row}].emplace_back(x, y);
+        return true;
+    }
+
+private:
+    static long long Cell(double value)
+    {
+        return static_cast<long long>(std::floor(std::clamp(value / Tolerance, -1e15, 1e15)));
+    }
+
+    std::map<std::pair<long long, long long>, std::vector<std::pair<double, double>>> m_cells;
+};
+
+template <class Point>
+bool InLineOrder(const Point& first, const Point& second)
+{
+    return std::pair(first.Line, first.Location) < std::pair(second.Line, second.Location);
+}
+
+double Distance(const FieldCmp& first, const FieldCmp& second)
+{
+    return numerics::distance2d(first.Easting, first.Northing, second.Easting, second.Northing);
+}
+
+/// A CMP `locationStep` on from `from`, moved by the given easting and northing.
+FieldCmp Beside(const FieldCmp& from, float line, float locationStep, double east, double north)
+{
+    return {line, from.Location + locationStep, from.Easting + east, from.Northing + north, from.Elevation};
+}
+
+/// The CMP nearest to a point, found by sweeping out from the point along the axis on which the CMPs are
+/// spread the most. Of equally near CMPs the first in the list wins.
+class NearestCmp
+{
+public:
+    explicit NearestCmp(const std::vector<FieldCmp>& cmps) : m_cmps(cmps)
+    {
+        const auto extent = [&](double FieldCmp::*axis) {
+            const auto [least, most] = std::ranges::minmax(cmps, {}, axis);
+            return cmps.empty() ? 0 : most.*axis - least.*axis;
+        };
+        m_axis = extent(&FieldCmp::Easting) >= extent(&FieldCmp::Northing) ? &FieldCmp::Easting
+                                                                           : &FieldCmp::Northing;
+        for (int index = 0; index < std::ssize(cmps); ++index)
+            m_order.push_back(index);
+        std::ranges::stable_sort(m_order, {}, [&](int index) { return cmps[index].*m_axis; });
+    }
+
+    /// The CMP's place in the list, and its distance in single precision.
+    std::pair<int, float> operator()(double easting, double northing) const
+    {
+        const double along = m_axis == &FieldCmp::Easting ? easting : northing;
+        const auto start =
+            std::ranges::partition_point(m_order, [&](int index) { return m_cmps[index].*m_axis < along; });
+        std::pair<int, float> best{0, 1.0e8F};
+        const auto consider = [&](int index) {
+            const auto distance = static_cast<float>(
+                numerics::distance2d(easting, northing, m_cmps[index].Easting, m_cmps[index].Northing));
+            if (distance < best.second || (distance == best.second && index < best.first))
+                best = {index, distance};
+            return std::abs(m_cmps[index].*m_axis - along) <= best.second;
+        };
+        for (auto up = start; up != m_order.end() && consider(*up); ++up) {
+        }
+        for (auto down = start; down != m_order.begin() && consider(*(down - 1)); --down) {
+        }
+        return best;
+    }
+
+private:
+    const std::vector<FieldCmp>& m_cmps;
+    double FieldCmp::*m_axis = &FieldCmp::Easting;
+    std::vector<int> m_order;
+};
+
+} // namespace
+
+bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
+{
+    step.Console()->Message("Scanning auxiliary file for geometry...");
+    m_cmps.clear();
+    m_stations.clear();
+    m_highest = -999999.0F;
+    m_lowest = 9999999.0F;
+
+    PointSet cmps;
+    PointSet stations;
+    for (int number = 1; number <= dataset->NumberOfRecords(); ++number) {
+        const SeismicRecord* const record = dataset.Read(step, number);
+        if (!record)
+            return false;
+        for (const SeismicTrace& trace : *record) {
+            const TraceHeaderValues& header = trace.Header;
+            if (cmps.Insert(header.CmpLine, header.CmpLocation))
+                m_cmps.push_back({header.CmpLine, header.CmpLocation, header.CmpEasting, header.CmpNorthing,
+                                  header.CmpElevation});
+            const bool sourceIsNew = stations.Insert(header.SourceEasting, header.SourceNorthing);
+            if (sourceIsNew)
+                m_stations.push_back({static_cast<float>(header.SourceLine), header.SourceLocation,
+                                      header.SourceEasting, header.SourceNorthing});
+            const bool atSource = std::abs(header.ReceiverEasting - header.SourceEasting) < Tolerance &&
+                                  std::abs(header.ReceiverNorthing - header.SourceNorthing) < Tolerance;
+            if (!atSource && stations.Insert(header.ReceiverEasting, header.ReceiverNorthing))
+                m_stations.push_back({static_cast<float>(header.ReceiverLine), header.ReceiverLocation,
+                                      header.ReceiverEasting, header.ReceiverNorthing});
+            for (const float elevation : {header.SourceElevation, header.ReceiverElevation}) {
+                m_highest = std::max(m_highest, elevation);
+                m_lowest = std::min(m_lowest, elevation);
+            }
+        }
+    }
+    return true;
+}
+
+int FieldGeometry::ElevationRange() const { return std::abs(numerics::truncate_to(m_lowest - m_highest)); }
+
+void FieldGeometry::BuildLine(const FieldExtension& extension)
+{
+    std::ranges::sort(m_cmps, InLineOrder<FieldCmp>);
+    std::ranges::sort(m_stations, InLineOrder<FieldStation>);
+    std::vector<FieldCmp> line = m_cmps;
+    m_lines.clear();
+    const int count = std::ssize(line);
+    if (!extension.Extend || count == 0) {
+        m_locationsPerLine = count;
+        m_lines.push_back(std::move(line));
+        return;
+    }
+
+    // How far the stations reach beyond the ends of the line.
+    const NearestCmp nearestCmp(line);
+    float beforeFirst = 0;
+    float afterLast = 0;
+    for (const FieldStation& station : m_stations) {
+        const auto [nearest, distance] = nearestCmp(station.Easting, station.Northing);
+        if (nearest == 0)
+            beforeFirst = std::max(beforeFirst, distance);
+        else if (nearest == count - 1)
+            afterLast = std::max(afterLast, distance);
+    }
+
+    // The mean spacing leaves out the last interval; a short line takes all it has.
+    const int spaced = count >= 3 ? count - 2 : count - 1;
+    float spacing = 0;
+    for (int index = 0; index < spaced; ++index)
+        spacing += static_cast<float>(Distance(line[index], line[index + 1]));
+    spacing = spaced > 0 ? spacing / static_cast<float>(spaced) : 0;
+    const auto extra = [&](float reach) {
+        return numerics::truncate_to((spacing > 0 ? reach / spacing : 0) + extension.ExtraLocations);
+    };
+    const int before = std::max(extra(beforeFirst), 0);
+    const int after = std::max(extra(afterLast), 0);
+
+    // The steps at each end are averaged over its first or last tenth of the line.
+    float locationStep = 1;
+    float startEast = 0, startNorth = 0, endEast = 0, endNorth = 0;
+    if (count >= 2) {
+        locationStep = line[1].Location - line[0].Location;
+        const auto step = [&](int index, float& east, float& north, bool first) {
+            const auto e = static_cast<float>(line[index].Easting - line[index - 1].Easting);
+            const auto n = static_cast<float>(line[index].Northing - line[index - 1].Northing);
+            east = first ? e : (e + east) / 2;
+            north = first ? n : (n + north) / 2;
+        };
+        step(1, startEast, startNorth, true);
+        for (int index = 2; index < count / 10; ++index)
+            step(index, startEast, startNorth, false);
+        const int lastTenth = std::max(9 * (count / 10), 1);
+        step(lastTenth, endEast, endNorth, true);
+        for (int index = lastTenth + 1; index < count; ++index)
+            step(index, endEast, endNorth, false);
+    }
+
+    const auto lineNumber = static_cast<float>(numerics::truncate_to(line.front().Line));
+    std::vector<FieldCmp> extended;
+    extended.reserve(before + count + after);
+    for (int index = before; index > 0; --index)
+        extended.push_back(Beside(line.front(), lineNumber, -static_cast<float>(index) * locationStep,
+                                  -index * static_cast<double>(startEast),
+                                  -index * static_cast<double>(startNorth)));
+    extended.insert(extended.end(), line.begin(), line.end());
+    for (int index = 1; index <= after; ++index)
+        extended.push_back(Beside(line.back(), lineNumber, static_cast<float>(index) * locationStep,
+                                  index * static_cast<double>(endEast),
+                                  index * static_cast<double>(endNorth)));
+    m_locationsPerLine = std::ssize(extended);
+    m_lines.push_back(std::move(extended));
+}
+
+bool FieldGeometry::BuildGrid(SbProcessingStep& step, const SurveyRecord& survey, const BinGrid& datasetGrid,
+                              const FieldExtension& extension)
+{
+    // The headers store bin sizes in single precision.
+    const auto same = [](double header, double project) {
+        return std::abs(static_cast<float>(header)) == std::abs(static_cast<float>(project));
+    };
+    if (!same(datasetGrid.LocationSpacing, survey.InlineBinSize))
+        return step.Fail("the InlineBinSize in the seismic header is different from the InlineBinSize in the "
+                         "project parameters. Check your geometry and submit again!");
+    if (!same(datasetGrid.LineSpacing, survey.CrosslineBinSize))
+        return step.Fail("the CrosslineBinSize in the seismic header is different from the CrosslineBinSize "
+                         "in the project parameters. Check your geometry and submit again!");
+    if (!(survey.InlineBinSize != 0 && survey.CrosslineBinSize != 0 && survey.CrosslineIncrement > 0 &&
+          survey.InlineIncrement > 0))
+        return step.Refuse("the survey needs bin sizes and line and location increments");
+
+    // Lines, each with its CMPs in location order. Every CMP of the list is distinct.
+    std::ranges::sort(m_cmps, InLineOrder<FieldCmp>);
+    m_lines.clear();
+    for (const FieldCmp& cmp : m_cmps) {
+        if (m_lines.empty() || cmp.Line != m_lines.back().front().Line)
+            m_lines.emplace_back();
+        m_lines.back().push_back(cmp);
+    }
+
+    std::vector<float> locations;
+    for (const FieldCmp& cmp : m_cmps)
+        locations.push_back(cmp.Location);
+    std::ranges::sort(locations);
+    m_distinctLocations = static_cast<int>(std::ranges::unique(locations).begin() - locations.begin());
+    m_leastLocation = locations.empty() ? 0 : locations.front();
+
+    if (!FillGaps(step, survey) || (extension.Extend && !ExtendGrid(step, survey, extension.ExtraLocations)))
+        return false;
+    m_locationsPerLine = m_lines.empty() ? 0 : std::ssize(m_lines.front());
+    return true;
+}
+
+// Every line gets a CMP at each location from the least of the grid on, in steps of the survey's increment,
+// to as many as the grid has distinct locations.
+bool FieldGeometry::FillGaps(SbProcessingStep& step, const SurveyRecord& survey)
+{
+    const auto increment = static_cast<float>(survey.CrosslineIncrement);
+    for (int lineIndex = 0; lineIndex < std::ssize(m_lines); ++lineIndex) {
+        std::vector<FieldCmp>& line = m_lines[lineIndex];
+        if (line.size() < 2)
+            return step.Fail(
+                QString("Some CMP lines have a single point or absolutely no data! Gaps can't be "
+                        "field cmpline #%1")
+                    .arg(lineIndex));
+        const double steps = (line.back().Location - line.front().Location) / increment;
+        const double east = (line.back().Easting - line.front().Easting) / steps;
+        const double north = (line.back().Northing - line.front().Northing) / steps;
+
+        const int missingBefore =
+            numerics::truncate_to((line.front().Location - m_leastLocation) / increment);
+        for (int count = 0; count < missingBefore; ++count)
+            line.insert(line.begin(), Beside(line.front(), line.front().Line, -increment, -east, -north));
+
+        for (int index = std::max(missingBefore, 1); index < m_distinctLocations;) {
+            if (index >= std::ssize(line)) {
+                line.push_back(Beside(line.back(), line.back().Line, increment, east, north));
+                ++index;
+                continue;
+            }
+            const FieldCmp before = line[index - 1];
+            const float jump = line[index].Location - before.Location;
+            if (jump == increment) {
+                ++index;
+                continue;
+            }
+            // A CMP one bin on is numbered wrongly; one farther on leaves a gap.
+            if (std::lround(Distance(line[index], before) / std::abs(survey.InlineBinSize)) == 1) {
+                line[index].Location = before.Location + increment;
+                ++index;
+                continue;
+            }
+            const int gap = numerics::truncate_to(jump / increment);
+            const FieldCmp next = line[index];
+            for (int inserted = 1; inserted < gap; ++inserted) {
+                const double share = static_cast<double>(inserted) / gap;
+                line.insert(line.begin() + index + inserted - 1,
+                            {before.Line, before.Location + static_cast<float>(inserted) * increment,
+                             before.Easting + share * (next.Easting - before.Easting),
+                             before.Northing + share * (next.Northing - before.Northing), before.Elevation});
+            }
+            index += std::max(gap - 1, 0) + 1;
+        }
+    }
+    return true;
+}
+
+// Adds locations to every line, and lines to the grid, until the field covers every station and the extra
+// locations beyond.
+bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& survey, int extra)
+{
+    float across = static_cast<float>(survey.CornerThreeEasting - survey.OriginEasting);
+    if (std::abs(across) < 0.001F)
+        across = static_cast<float>((survey.OriginEasting - survey.CornerTwoEasting) *
+                                    (survey.CornerThreeNorthing - survey.OriginNorthing));
+    const double lineSign = across < 0 ? -1 : 1;
+    const double locationSign = survey.CornerTwoNorthing - survey.OriginNorthing < 0 ? -1 : 1;
+
+    // Stations are placed on the nearest bin of the survey's grid.
+    double leastLine = 999999999.999, mostLine = -999999999.99;
+    double leastLocation = 999999999.999, mostLocation = -999999999.99;
+    for (const FieldStation& station : m_stations) {
+        const double east = station.Easting - survey.OriginEasting;
+        const double north = station.Northing - survey.OriginNorthing;
+        const double line =
+            std::round(survey.FirstInline +
+                       survey.InlineIncrement * ((north * survey.InlineSine + east * survey.InlineCosine) /
+                                                     (std::abs(survey.CrosslineBinSize) * lineSign) +
+                                                 0.00001));
+        const double location =
+            std::round(survey.FirstCrossline +
+                       survey.CrosslineIncrement * ((north * survey.InlineCosine - east * survey.InlineSine) /
+                                                        (std::abs(survey.InlineBinSize) * locationSign) +
+                                                    0.00001));
+        leastLine = std::min(leastLine, line);
+        mostLine = std::max(mostLine, line);
+        leastLocation = std::min(leastLocation, location);
+        mostLocation = std::max(mostLocation, location);
+    }
+    if (m_stations.empty())
+        leastLine = mostLine = leastLocation = mostLocation = 0;
+
+    // The numbers advance by the increments; so do the counts of what is added.
+    const auto increment = static_cast<float>(survey.CrosslineIncrement);
+    const auto lineIncrement = static_cast<float>(survey.InlineIncrement);
+    const std::vector<FieldCmp>& first = m_lines.front();
+    const double reach = m_stations.empty() ? 0 : 1;
+    const int before = numerics::truncate_to(
+        std::clamp((first.front().Location - (leastLocation - reach)) / increment + extra, -1.0, 1e6));
+    const int after = numerics::truncate_to(
+        std::clamp(((mostLocation + reach) - first.back().Location) / increment + extra, -1.0, 1e6));
+    const int linesBefore = numerics::truncate_to(
+        std::clamp((first.front().Line - (leastLine - reach)) / lineIncrement + extra, -1.0, 1e6));
+    const int linesAfter = numerics::truncate_to(
+        std::clamp(((mostLine + reach) - m_lines.back().back().Line) / lineIncrement + extra, -1.0, 1e6));
+    if (std::min({before, after, linesBefore, linesAfter}) < 0)
+        return step.Fail("Wrong geometry");
+
+    for (std::vector<FieldCmp>& line : m_lines) {
+        const double startEast = line[1].Easting - line[0].Easting;
+        const double startNorth = line[1].Northing - line[0].Northing;
+        const double endEast = line.back().Easting - line[line.size() - 2].Easting;
+        const double endNorth = line.back().Northing - line[line.size() - 2].Northing;
+        for (int count = 0; count < before; ++count)
+            line.insert(line.begin(),
+                        Beside(line.front(), line.front().Line, -increment, -startEast, -startNorth));
+        for (int count = 0; count < after; ++count)
+            line.push_back(Beside(line.back(), line.back().Line, increment, endEast, endNorth));
+    }
+
+    // A new line takes its positions from the step between the outer lines of the grid at each location.
+    const auto lineBeside = [lineIncrement](const std::vector<FieldCmp>& from,
+                                            const std::vector<FieldCmp>& far, float direction) {
+        std::vector<FieldCmp> line;
+        for (int index = 0; index < std::ssize(from); ++index) {
+            const FieldCmp& near = from[index];
+            const FieldCmp& other = far[std::min<size_t>(index, far.size() - 1)];
+            const double lines = (near.Line - other.Line) / lineIncrement;
+            const double east = lines == 0 ? 0 : (near.Easting - other.Easting) / lines;
+            const double north = lines == 0 ? 0 : (near.Northing - other.Northing) / lines;
+            line.push_back({from.front().Line + direction * lineIncrement, near.Location,
+                            near.Easting + direction * east, near.Northing + direction * north,
+                            near.Elevation});
+        }
+        return line;
+    };
+    for (int count = 0; count < linesBefore; ++count)
+        m_lines.insert(m_lines.begin(), lineBeside(m_lines.front(), m_lines.back(), -1));
+    for (int count = 0; count < linesAfter; ++count)
+        m_lines.push_back(lineBeside(m_lines.back(), m_lines.front(), 1));
+    return true;
+}

@@ -1,0 +1,324 @@
+#include "steps/velocity/SbCreateVelocityField.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+#include "steps/kit/PortWarnings.h"
+#include "steps/velocity/FieldSmoothing.h"
+
+#include <cmath>
+
+const StepInfo SbCreateVelocityField::Info{
+    .Code = 2015,
+    .Title = "Create Velocity Field",
+    .Help = "VelocitiesSteps.html#CreateVelocityField",
+    .Summary = "Makes a smoothed velocity field from a card or a layer-cake model, on the CMPs of a dataset "
+               "or on a line of the user's.",
+    .Links = RequiredLinks::Output,
+};
+
+SbCreateVelocityField::SbCreateVelocityField() : SbProcessingStep(Info) { VelocityPort.InUse = true; }
+
+void SbCreateVelocityField::Describe(ParameterTable& table)
+{
+    table.Add("UseCakelayeredModel", UseCakelayeredModel,
+              "values from the layer-cake model; else from the card");
+    table.Add("UseVelocitypicks", VelocityPort, "interpolate the values from the linked velocity card");
+    table.Add("UseAuxiliaryGeometry", GeometryPort, "take the CMPs from the linked dataset");
+    table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station");
+    table.Add("UseManualGeometry", UseManualGeometry, "lay out one line from the values below");
+    table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line");
+    table.Add("FirstLateralSample", FirstLateralSample, "number of the first position of the manual line");
+    table.Add("LateralInterval", LateralInterval, "distance between positions of the manual line");
+    table.Add("NbrOfDepthSamples", NbrOfDepthSamples, "samples of the manual line");
+    table.Add("FirstDepthSample", FirstDepthSample, "first sample of the manual line that is output");
+    table.Add("DepthInterval", DepthInterval, "sample interval of the manual line, ms");
+    table.Add("ExtendVelocityField", ExtendVelocityField,
+              "extend the CMPs of the dataset to cover all its sources and receivers");
+    table.Add("LateralSmoothingOperator", LateralSmoothingOperator, "weight of the smoothing across a line");
+    table.Add("DepthSmoothingOperator", DepthSmoothingOperator, "weight of the smoothing down a trace");
+    table.Add("ScaleVelocities", ScaleVelocities, "factor of every output value");
+    table.Add("IntervalVel", IntervalVel, "output interval velocities");
+    table.Add("RMSVel", RMSVel, "output RMS velocities, unless one of the others is chosen");
+    table.Add("AverageVel", AverageVel, "output average velocities, unless interval velocities are chosen");
+    table.Add("OutputVelocityinDepth", OutputVelocityinDepth,
+              "with the CMPs of a dataset, sample in depth below the highest station");
+    table.Add("SimpleDepthInterval", SimpleDepthInterval, "depth sample interval, m");
+    table.Add("MaximumDepth", MaximumDepth, "depth below the highest station, m");
+    table.Add("UseCMPLine", UseCMPLine, "manual layer-cake line: number the traces as CMP lines");
+    table.Add("UseCMPLoc", UseCMPLoc, "manual layer-cake line: number them as CMP locations instead");
+    table.Add("NbrOfCakeLayers", NbrOfCakeLayers, "layers of the layer-cake model");
+    table.AddRows("CakeDepthSample%1", CakeDepthSamples, "first sample of each layer")
+        .Matching({"CakeDepthSample"});
+    table.AddRows("CakeVelocity%1", CakeVelocities, "velocity of each layer").Matching({"CakeVelocity"});
+}
+
+bool SbCreateVelocityField::CanConnect(const KajStep& other) const
+{
+    return other.GetTypeCode() == GeometryPort.Code || other.GetTypeCode() == VelocityPort.Code;
+}
+
+bool SbCreateVelocityField::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    if (!CheckParameters() || !OpenSources())
+        return false;
+    m_kind = IntervalVel ? VelocityKind::Interval : AverageVel ? VelocityKind::Average : VelocityKind::Rms;
+    m_dimension = !m_geometryDataset || m_geometryDataset->Dimension != 3 ? 2 : 3;
+    if (m_geometryDataset && !BuildGeometry())
+        return false;
+
+    if (InDepth())
+        Console()->Message(QString("The highest elevation of all sources/Receivers found in your data is %1, "
+                                   "and it will be used as datum surface")
+                               .arg(m_geometry.HighestElevation(), 0, 'g'));
+    const DatasetDescription field = FieldDescription();
+    if (field.SamplesPerTrace < 1)
+        return Refuse("MaximumDepth must be at least one SimpleDepthInterval");
+    SetOutputDataset(std::make_shared<SeismicData>(field, Console()));
+    return true;
+}
+
+bool SbCreateVelocityField::CheckParameters()
+{
+    const bool linksGeometry = GeometryPort.InUse && LinkedDatasetStep(GeometryPort);
+    if (UseManualGeometry && linksGeometry)
+        return Refuse("the geometry is defined manually, and also linked as a seismic file");
+    if (!UseManualGeometry && !linksGeometry)
+        return Refuse("the geometry is neither defined manually nor linked as a seismic file");
+    if (!UseCakelayeredModel && !(VelocityPort.InUse && LinkedCardStep(VelocityPort)))
+        return Refuse("the velocities come from a card, but no velocity function is linked");
+    if (UseCakelayeredModel &&
+        !(IsAtLeast("NbrOfCakeLayers", NbrOfCakeLayers, 1) &&
+          HasRows("NbrOfCakeLayers", NbrOfCakeLayers, CakeDepthSamples, CakeVelocities)))
+        return false;
+    if (!IsAtLeast("LateralSmoothingOperator", LateralSmoothingOperator, 0) ||
+        !IsAtLeast("DepthSmoothingOperator", DepthSmoothingOperator, 0) ||
+        (ExtendVelocityField && !IsAtLeast("ExtraLocs", ExtraLocs, 0)))
+        return false;
+
+    if (!UseManualGeometry)
+        return !OutputVelocityinDepth || (IsPositive("SimpleDepthInterval", SimpleDepthInterval) &&
+                                          IsPositive("MaximumDepth", MaximumDepth));
+    if (!IsPositive("NbrOfLateralSamples", NbrOfLateralSamples) ||
+        !IsPositive("NbrOfDepthSamples", NbrOfDepthSamples) ||
+        !IsPositive("LateralInterval", LateralInterval) || !IsPositive("DepthInterval", DepthInterval) ||
+        !IsAtLeast("FirstDepthSample", FirstDepthSample, 0))
+        return false;
+    constexpr double mostValues = 1 << 28;
+    return static_cast<double>(NbrOfLateralSamples) * (FirstDepthSample + NbrOfDepthSamples) <= mostValues ||
+           Refuse("the manual geometry has too many samples");
+}
+
+bool SbCreateVelocityField::OpenSources()
+{
+    m_geometryDataset = {};
+    m_card = {};
+    if (!UseManualGeometry && !m_geometryDataset.Open(*this, GeometryPort))
+        return false;
+    if (UseCakelayeredModel)
+        return true;
+    if (!m_card.Load(*this, VelocityPort))
+        return false;
+    WarnIfEmpty(*this, VelocityPort, m_card.Get());
+    return true;
+}
+
+bool SbCreateVelocityField::BuildGeometry()
+{
+    m_geometryInterval = m_geometryDataset->SampleInterval;
+    m_geometrySamples = m_geometryDataset->SamplesPerTrace;
+    if (!m_geometry.Scan(*this, m_geometryDataset))
+        return false;
+
+    const FieldExtension extension{ExtendVelocityField, ExtraLocs};
+    if (m_dimension == 3) {
+        if (!m_geometry.BuildGrid(*this, Project()->Survey(), m_geometryDataset->Grid, extension))
+            return false;
+    } else {
+        m_geometry.BuildLine(extension);
+    }
+    return m_geometry.LocationsPerLine() > 0 || Refuse("the auxiliary geometry holds no CMPs");
+}
+
+DatasetDescription SbCreateVelocityField::FieldDescription() const
+{
+    using Key = TraceHeaderKey;
+    DatasetDescription field{.Kind = DatasetKind::VelocityField, .SampleFormatCode = SampleFormat::IeeeFloat};
+    if (!m_geometryDataset) {
+        field.SortKeys = {Key::SourceLine, Key::TraceNumber, Key::None, Key::None, RecordFlag::OnPrimary};
+        field.SampleInterval = DepthInterval;
+        field.SamplesPerTrace = NbrOfDepthSamples;
+        field.StartValue = static_cast<float>(FirstDepthSample);
+        field.Records = 1;
+        field.TracesPerRecord = field.TotalTraces = NbrOfLateralSamples;
+        field.CmpInterval = LateralInterval;
+        return field;
+    }
+
+    const SegyData& geometry = *m_geometryDataset;
+    field.Dimension = m_dimension;
+    field.SortKeys = {Key::CmpLine, Key::CmpLocation, Key::None, Key::None, RecordFlag::OnPrimary};
+    field.HeaderKeys = geometry.HeaderKeys;
+    field.CmpInterval = geometry.CmpInterval;
+    field.Grid = geometry.Grid;
+    if (m_dimension == 3) {
+        const SurveyRecord survey = Project()->Survey();
+        field.Grid.LocationSpacing = survey.InlineBinSize;
+        field.Grid.LineSpacing = survey.CrosslineBinSize;
+    }
+    if (OutputVelocityinDepth) {
+        const int depth = MaximumDepth + m_geometry.ElevationRange();
+        field.SampleInterval = SimpleDepthInterval;
+        field.SamplesPerTrace = numerics::truncate_to(std::floor(depth / SimpleDepthInterval));
+        field.StartValue = m_geometry.HighestElevation();
+    } else {
+        field.SampleInterval = m_geometryInterval;
+        field.SamplesPerTrace = m_geometrySamples;
+    }
+    field.Records = static_cast<int>(m_geometry.Lines().size());
+    field.TracesPerRecord = m_geometry.LocationsPerLine();
+    for (const std::vector<FieldCmp>& line : m_geometry.Lines()) {
+        field.TotalTraces += static_cast<int>(line.size());
+        for (const FieldCmp& cmp : line) {
+            field.Ranges[Key::CmpLine].Include(cmp.Line);
+            field.Ranges[Key::CmpLocation].Include(cmp.Location);
+        }
+    }
+    return field;
+}
+
+void SbCreateVelocityField::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, CmpLine, CmpLocation, Offset})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+bool SbCreateVelocityField::ProcessRecord()
+{
+    const int lineIndex = CurrentRecordNumber() - 1;
+    const std::vector<FieldCmp> none;
+    const bool fromDataset = static_cast<bool>(m_geometryDataset);
+    if (fromDataset && (lineIndex < 0 || lineIndex >= std::ssize(m_geometry.Lines())))
+        return true;
+    const std::vector<FieldCmp>& cmps = fromDataset ? m_geometry.Lines()[lineIndex] : none;
+    const int traces = fromDataset ? static_cast<int>(cmps.size()) : NbrOfLateralSamples;
+    const int samples = Output().Dataset->SamplesPerTrace;
+    Output().Resize(traces);
+
+    numerics::WorkArray<float, 2> field(samples, traces);
+    if (UseCakelayeredModel) {
+        // The model is the same at every position, so the line needs no smoothing across.
+        std::vector<float> model = CakeModel(samples);
+        SmoothDown(model, DepthSmoothingOperator);
+        for (int position = 0; position < traces; ++position)
+            std::ranges::copy(model, field[position].begin());
+    } else {
+        CardValues(cmps, field, traces, samples);
+        SmoothAcross(field, traces, LateralSmoothingOperator);
+        for (int position = 0; position < traces; ++position)
+            SmoothDown(field[position], DepthSmoothingOperator);
+    }
+
+    for (int position = 0; position < traces; ++position) {
+        const std::span<float> values = field[position];
+        for (float& value : values)
+            value *= ScaleVelocities;
+        SeismicTrace& trace = Output()[position];
+        trace.ResetHeader();
+        PlaceTrace(trace, position, fromDataset ? &cmps[position] : nullptr);
+        trace.SetSampleCount(samples);
+        trace.SetSamples(values);
+    }
+    return true;
+}
+
+void SbCreateVelocityField::CardValues(const std::vector<FieldCmp>& cmps,
+                                       numerics::WorkArray<float, 2>& field, int traces, int samples) const
+{
+    if (cmps.empty()) {
+        const int firstLine = m_card->MinimumLine();
+        std::vector<float> function(FirstDepthSample + samples);
+        for (int position = 0; position < traces; ++position) {
+            const double location = static_cast<double>(FirstLateralSample + position) * LateralInterval;
+            m_card->FunctionAtKeys({.Dimension = 2, .Key1 = static_cast<double>(firstLine), .Key2 = location},
+                                   {m_kind, DepthInterval}, function);
+            std::copy_n(function.begin() + FirstDepthSample, samples, field[position].begin());
+        }
+        return;
+    }
+    for (int position = 0; position < traces; ++position) {
+        if (InDepth())
+            DepthFunction(cmps[position], field[position]);
+        else
+            m_card->FunctionAtKeys({m_dimension, cmps[position].Line, cmps[position].Location,
+                                    cmps[position].Easting, cmps[position].Northing},
+                                   {m_kind, m_geometryInterval}, field[position]);
+    }
+}
+
+// The function in time at the CMP becomes one of depth from the CMP down. Samples above the CMP, between
+// the datum and its elevation, take the first value below it.
+void SbCreateVelocityField::DepthFunction(const FieldCmp& cmp, std::span<float> samples) const
+{
+    std::vector<float> velocities(m_geometrySamples);
+    m_card->FunctionAtKeys({m_dimension, cmp.Line, cmp.Location, cmp.Easting, cmp.Northing},
+                           {m_kind, m_geometryInterval}, velocities);
+    std::vector<float> depths(samples.size());
+    TimeToDepth(velocities, m_geometryInterval, m_kind, SimpleDepthInterval, depths);
+
+    const auto aboveCmp = static_cast<float>(std::abs(cmp.Elevation - m_geometry.HighestElevation()));
+    const int datumSamples =
+        std::min(numerics::truncate_to(aboveCmp / SimpleDepthInterval), static_cast<int>(samples.size()));
+    const float top = depths[std::min<size_t>(datumSamples + 1, depths.size() - 1)];
+    for (int sample = 0; sample < std::ssize(samples); ++sample)
+        samples[sample] = sample < datumSamples ? top : depths[sample];
+}
+
+std::vector<float> SbCreateVelocityField::CakeModel(int samples) const
+{
+    std::vector<float> model(samples);
+    float velocity = CakeVelocities.front();
+    int layer = 1;
+    for (int sample = 0; sample < samples; ++sample) {
+        if (NbrOfCakeLayers > 1 && CakeDepthSamples[layer] <= sample) {
+            velocity = CakeVelocities[layer];
+            layer = std::min(layer + 1, NbrOfCakeLayers - 1);
+        }
+        model[sample] = velocity;
+    }
+    return model;
+}
+
+void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const FieldCmp* cmp) const
+{
+    TraceHeaderValues& header = trace.Header;
+    header.TraceType = LiveTraceType;
+    if (cmp) {
+        header.CmpLine = cmp->Line;
+        header.CmpLocation = cmp->Location;
+        header.CmpEasting = cmp->Easting;
+        header.CmpNorthing = cmp->Northing;
+        header.CmpElevation = static_cast<float>(cmp->Elevation);
+        return;
+    }
+
+    header.TraceNumber = position;
+    header.Offset = static_cast<float>(position) * LateralInterval;
+    if (!UseCakelayeredModel) {
+        header.SourceLine = header.ReceiverLine = m_card->MinimumLine();
+        header.CmpLine = static_cast<float>(header.SourceLine);
+        return;
+    }
+    header.SourceLine = header.ReceiverLine = 1;
+    if (UseCMPLoc) {
+        header.Cmp = header.CmpLine = 1;
+        header.CmpLocation = static_cast<float>(position + 1);
+    } else {
+        header.CmpLine = static_cast<float>(position + 1);
+        header.CmpLocation = 1;
+    }
+}

@@ -1,0 +1,117 @@
+#include "steps/velocity/SbResidualMoveoutApplication.h"
+
+#include "steps/kit/DatasetAgreement.h"
+#include "steps/velocity/ResidualMoveoutOrder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float KilometresPerMetre = 0.001F;
+
+// The three-point interpolation at a position counted in samples; 0 outside the trace.
+double Quadratic(std::span<const double> samples, float position)
+{
+    const int count = static_cast<int>(samples.size());
+    if (!(position >= 0 && position <= static_cast<float>(count - 1)))
+        return 0;
+    if (count < 3)
+        return samples[static_cast<std::size_t>(std::lround(position))];
+    const int centre = std::clamp(static_cast<int>(position), 1, count - 2);
+    const double f = position - static_cast<float>(centre);
+    return 0.5 * (f * f - f) * samples[centre - 1] + (1 - f * f) * samples[centre] +
+           0.5 * (f * f + f) * samples[centre + 1];
+}
+
+} // namespace
+
+const StepInfo SbResidualMoveoutApplication::Info{
+    .Code = 2018,
+    .Title = "Residual Moveout Application",
+    .Help = "VelocitiesSteps.html#ResidualMoveoutApplications",
+    .Summary =
+        "Removes the residual moveout of each CMP gather, as the linked functions of the analysis give it.",
+    .MultiThread = true,
+};
+
+void SbResidualMoveoutApplication::Describe(ParameterTable& table) { table.AddPort(FunctionsPort); }
+
+bool SbResidualMoveoutApplication::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    return IsCopy() || CheckResidualMoveoutOrder(keys, "Residual Moveout Application", message);
+}
+
+bool SbResidualMoveoutApplication::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const auto fitsInput = [this](const SegyData& functions) {
+        const QString objection =
+            LinkedDatasetObjection(functions, InputData(), {.SortLevels = 2, .DimensionWhenKnown = true});
+        return objection.isEmpty() || Fail(objection);
+    };
+    if (!m_functions.Open(*this, FunctionsPort,
+                          {.Records = LinkedRecords::AsSelected,
+                           .NoFile = "%1 file name is unassigned or invalid.  Correct and resubmit.",
+                           .Check = fitsInput}))
+        return false;
+    if (!m_functions)
+        return Refuse(
+            "it needs the dataset of residual moveout functions, linked through a Seismic File step");
+    m_function.assign(static_cast<std::size_t>(SamplesPerTrace()), 0.0F);
+    return true;
+}
+
+bool SbResidualMoveoutApplication::ProcessRecord()
+{
+    const auto isOffLine = [](const SeismicTrace& trace) {
+        return !trace.IsDead() && trace.Header.CmpLine <= 0;
+    };
+    if (std::ranges::any_of(Input(), isOffLine)) {
+        WarnOnce(QString("%1: gathers on a CMP line of 0 or less pass unchanged.").arg(GetName()));
+        return true;
+    }
+    if (!ReadFunction())
+        return false;
+
+    for (int index = 0; const SeismicTrace& trace : Input()) {
+        SeismicTrace& corrected = Output()[index++];
+        if (trace.IsDead())
+            continue;
+        const float offset = trace.Header.Offset * KilometresPerMetre;
+        ShiftTrace(trace.Samples(), m_law.TraceFactor(offset) / SampleInterval(), corrected.Samples());
+    }
+    return true;
+}
+
+bool SbResidualMoveoutApplication::ReadFunction()
+{
+    const int number = Input().RecordNumber;
+    const SeismicRecord* const functions = m_functions.Read(*this, number);
+    if (!functions)
+        return false;
+    if (functions->IsEmpty())
+        return Fail(
+            QString("The Auxiliary Residual Moveout Functions file record %1 is empty. Please check input "
+                    "parameters and files and resubmit.")
+                .arg(number));
+    if (functions->TraceCount() != 1)
+        return Fail(
+            QString("The Auxiliary Residual Moveout Functions file record %1 should contain one trace. "
+                    "Please check input file sort order and resubmit.")
+                .arg(number));
+    const SeismicTrace& function = (*functions)[0];
+    std::ranges::fill(m_function, 0.0F);
+    function.GetSamples(m_function);
+    m_law = ResidualMoveoutLaw::FromHeader(function.Header.UserDefined4);
+    return true;
+}
+
+// Output sample j takes the input at j - a(j) * factor: a positive coefficient moves data to later times.
+void SbResidualMoveoutApplication::ShiftTrace(std::span<const double> input, float shiftPerCoefficient,
+                                              std::span<double> output) const
+{
+    for (std::size_t sample = 0; sample < output.size(); ++sample) {
+        const float position = static_cast<float>(sample) - m_function[sample] * shiftPerCoefficient;
+        output[sample] = Quadratic(input, position);
+    }
+}

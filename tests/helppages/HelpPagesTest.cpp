@@ -1,0 +1,186 @@
+#include "helppages/HelpPages.h"
+
+#include "engine/SbProcessingStep.h"
+#include "steps/catalogue/Catalogue.h"
+#include "support/core/Files.h"
+#include "support/core/Pictures.h"
+#include "widgets/OnlineDocumentation.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBrowser>
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+const QString Written = SourcePath("resources/Docs");
+
+// A step with the irregular forms of a table: rows, an alias and a port.
+class SampleStep : public SbProcessingStep
+{
+public:
+    static constexpr StepInfo Info{.Code = 9301,
+                                   .Title = "Sample <Step>",
+                                   .Help = "SampleSteps.html#Sample",
+                                   .Summary = "Shows a table.",
+                                   .Dataset = true};
+
+    explicit SampleStep(const StepInfo& info = Info) : SbProcessingStep(info) {}
+
+    QString Label = "a & b";
+    std::vector<float> Starts{100, 250.5F};
+    AuxiliaryPort Velocities = AuxiliaryPort::Card("Velocity", 9302);
+
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+
+private:
+    void Describe(ParameterTable& table) override
+    {
+        table.Add("Label", Label, "what it says").Alias("OldLabel");
+        table.AddRows("Window%1Start", Starts, "ms");
+        table.Add("UseVelocities", Velocities, "take velocities from the card");
+    }
+};
+
+class OtherStep : public SampleStep
+{
+public:
+    static constexpr StepInfo Info{
+        .Code = 9302, .Title = "Other", .Help = "OtherPage.html", .Summary = "Stands alone."};
+
+    OtherStep() : SampleStep(Info) {}
+};
+
+QString Page(const ScratchFolder& docs, const QString& name) { return QString::fromUtf8(docs.Read(name)); }
+
+std::map<QString, QString> AllPages(const ScratchFolder& docs)
+{
+    std::map<QString, QString> pages;
+    for (const QString& name : QDir(docs.Path()).entryList({"*.html"}, QDir::Files))
+        pages[name] = Page(docs, name);
+    return pages;
+}
+
+bool HasAnchor(const QString& page, const QString& anchor)
+{
+    return anchor.isEmpty() || page.contains(QString("<a name=\"%1\">").arg(anchor));
+}
+
+// Page names that the program's code passes to the help browser, comments left out.
+QSet<QString> PagesNamedInTheTree()
+{
+    static const QRegularExpression pageName(R"re("([A-Za-z_]+\.html)(#\w*)?")re");
+    QSet<QString> names;
+    for (QDirIterator files(SourcePath("stepboard"), {"*.cpp", "*.h"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+         files.hasNext();) {
+        QFile file(files.next());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+            for (auto match = pageName.globalMatch(line.section("//", 0, 0)); match.hasNext();)
+                names << match.next().captured(1);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(HelpPages, GiveEachStepItsEntryWithTypesDefaultsAndPorts)
+{
+    StepRegistry steps;
+    steps.Add<SampleStep, OtherStep>();
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(steps, Written, docs.Path()));
+
+    const QString page = Page(docs, "SampleSteps.html");
+    EXPECT_THAT(page.toStdString(), HasSubstr("<title>Other steps</title>"));
+    EXPECT_THAT(page.toStdString(), HasSubstr("<h2><a name=\"Sample\"></a>Sample &lt;Step&gt;</h2>"));
+    EXPECT_THAT(page.toStdString(),
+                HasSubstr("<tr><td><code>Label</code><br>also read as <code>OldLabel</code></td>"
+                          "<td>String</td><td><code>a &amp; b</code></td><td>what it says</td>"));
+    EXPECT_THAT(page.toStdString(),
+                HasSubstr("<code>Window1Start</code>, <code>Window2Start</code> and so on</td>"
+                          "<td>Float</td><td><code>100</code>, <code>250.5</code></td>"));
+    EXPECT_THAT(page.toStdString(),
+                HasSubstr("<li>Velocity: the card step <a href=\"OtherPage.html\">Other</a> "
+                          "(type code 9302).</li>"));
+    EXPECT_THAT(page.toStdString(), HasSubstr("IconType=\"1\""));
+    // The example element is the flow writer's own.
+    EXPECT_THAT(page.toStdString(),
+                HasSubstr("&lt;StepParameter Name=&quot;Window2Start&quot; Type=&quot;Float&quot; "
+                          "Value=&quot;250.5&quot;/&gt;"));
+    EXPECT_THAT(Page(docs, "OtherPage.html").toStdString(), HasSubstr("<title>Other</title>"));
+}
+
+TEST(HelpPages, RemoveWhatTheyNoLongerMake)
+{
+    const ScratchFolder docs;
+    docs.Write("Gone.html", "old");
+    docs.Write("picture.png", "kept");
+    ASSERT_TRUE(WriteHelpPages(StepRegistry(), Written, docs.Path()));
+    EXPECT_FALSE(QFile::exists(docs.Path("Gone.html")));
+    EXPECT_TRUE(QFile::exists(docs.Path("picture.png")));
+    EXPECT_TRUE(QFile::exists(docs.Path("NoDocumentation.html")));
+}
+
+TEST(HelpPages, HaveEveryBuiltInStepAndEveryPageThatTheProgramOpens)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const std::map<QString, QString> pages = AllPages(docs);
+
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const QString help = step->GetInfo().Help;
+        SCOPED_TRACE(help.toStdString());
+        ASSERT_TRUE(pages.contains(help.section('#', 0, 0)));
+        const QString& page = pages.at(help.section('#', 0, 0));
+        EXPECT_TRUE(HasAnchor(page, help.section('#', 1)));
+        EXPECT_TRUE(page.contains(QString("ID=\"%1\"").arg(code)));
+        for (const ParameterTable table = step->Parameters(); const auto& entry : table.Entries())
+            EXPECT_TRUE(page.contains(
+                (entry.IsRows() ? entry.Name().arg(entry.FirstNumber()) : entry.Name()).toHtmlEscaped()))
+                << entry.Name();
+    }
+    for (const QString& name : PagesNamedInTheTree())
+        EXPECT_TRUE(pages.contains(name) || name == "Page.html") << name.toStdString();
+}
+
+TEST(HelpPages, LinkOnlyToPagesAndAnchorsThatThereAre)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const std::map<QString, QString> pages = AllPages(docs);
+    static const QRegularExpression link(R"re(href="([^"#]*)(?:#([^"]*))?")re");
+    for (const auto& [name, text] : pages) {
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString target = found.captured(1).isEmpty() ? name : found.captured(1);
+            SCOPED_TRACE((name + " links to " + found.captured(0)).toStdString());
+            ASSERT_TRUE(pages.contains(target));
+            EXPECT_TRUE(HasAnchor(pages.at(target), found.captured(2)));
+        }
+    }
+}
+
+TEST(HelpPages, OpenInTheHelpBrowserAtTheStepsAnchor)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    OnlineDocumentation help(docs.Path(), "FilteringSteps.html#NotchFilter", nullptr, true);
+    help.resize(780, 720);
+    help.show();
+    QApplication::processEvents();
+
+    auto* const view = help.findChild<QTextBrowser*>();
+    EXPECT_EQ(help.windowTitle(), "Online Documentation: Filtering steps");
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    SavePicture(help, "FilteringSteps");
+}

@@ -1,0 +1,387 @@
+#include "Gathers.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/velocity/FieldSmoothing.h"
+#include "steps/velocity/SbCreateVelocityField.h"
+#include "steps/velocity/SbExtractFunctions.h"
+#include "support/flow/DatasetFiles.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numeric>
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::FloatNear;
+using testing::HasSubstr;
+
+namespace {
+
+/// RMS picks of one function, which holds along the whole line: (ms, m/s).
+const std::vector<std::pair<double, double>> RmsPicks = {
+    {0, 1500}, {500, 1800}, {1000, 2000}, {1500, 2200}, {1800, 2300}};
+
+QByteArray OneFunction(const std::vector<std::pair<double, double>>& picks, double location = 2)
+{
+    std::vector<double> lines;
+    QByteArray text = NumberLines({{1}, {1, location, double(picks.size()), 0, 0}});
+    for (const auto& [time, value] : picks)
+        text += NumberLines({{time, value}});
+    return text;
+}
+
+double Dix(std::pair<double, double> upper, std::pair<double, double> lower)
+{
+    const auto [t1, v1] = upper;
+    const auto [t2, v2] = lower;
+    return std::sqrt((v2 * v2 * t2 - v1 * v1 * t1) / (t2 - t1));
+}
+
+/// Three CMPs on line 1, each repeated on four traces, at 4 ms for two seconds.
+void SaveGeometry(TestJob& job, int cmps = 3)
+{
+    SaveDataset(job.Project, "geometry.sgy",
+                MakeGathers({.Records = cmps, .Traces = 4, .Samples = 500, .SampleInterval = 4},
+                            [](auto&, double) { return 0.0; }));
+}
+
+JobOutput FieldOnGeometry(TestJob& job, Settings settings)
+{
+    settings.insert(settings.begin(), {{"UseAuxiliaryGeometry", true},
+                                       {"UseManualGeometry", false},
+                                       {"OutputVelocityinDepth", false},
+                                       {"LateralSmoothingOperator", 0},
+                                       {"DepthSmoothingOperator", 0}});
+    job.NewFlow().Then<SbCreateVelocityField>(settings).Link<SbSeismicFile>({{"FileName", "geometry.sgy"}});
+    LinkVelocities(job, OneFunction(RmsPicks));
+    return job.Run();
+}
+
+/// Functions at locations FirstLocation to 3 of line 1, as the card holds them.
+std::unique_ptr<VelocityFunction> Extract(TestJob& job, const TestData& field, Settings settings)
+{
+    settings.insert(settings.begin(), {{"FirstLocation", 1}, {"LastLocation", 3}, {"LocationIncrement", 1}});
+    const QString path = job.Project.Path("Auxiliary/extracted.txt");
+    job.Input(field).Then<SbExtractFunctions>(settings).Link<SbVelocityFunction>({{"FileName", path}});
+    RequireCompleted(job.Run(3));
+    auto card = std::make_unique<VelocityFunction>(&job.Console, path);
+    if (!card->Load())
+        throw std::runtime_error(job.Console.Text());
+    return card;
+}
+
+void ExpectPicks(const VelocityFunction& card)
+{
+    std::vector<float> rms(500);
+    card.FunctionAtKeys({.Dimension = 2, .Key1 = 1, .Key2 = 2}, {VelocityKind::Rms, 4}, rms);
+    // Below the last, where nothing changes, the function has no knee.
+    for (const auto& [time, velocity] : std::span(RmsPicks).subspan(1, 3))
+        EXPECT_THAT(rms[std::lround(time / 4)], FloatNear(velocity, 0.002 * velocity)) << time;
+}
+
+float At(const TestData& data, int trace, double milliseconds)
+{
+    const SeismicTrace& field = data.Trace(0, trace);
+    return static_cast<float>(field.Samples()[std::lround(milliseconds / field.Header.SampleInterval)]);
+}
+
+} // namespace
+
+TEST(FieldCreation, RmsPicksGiveDixIntervalsAndComeBackFromTheField)
+{
+    TestJob job;
+    SaveGeometry(job);
+    const JobOutput field = RequireCompleted(FieldOnGeometry(job, {}));
+    ASSERT_EQ(field.Records.size(), 1U);
+    ASSERT_EQ(field.Records[0].TraceCount(), 3);
+    EXPECT_EQ(field.Description.Kind, DatasetKind::VelocityField);
+    EXPECT_EQ(field.Description.SampleFormatCode, SampleFormat::IeeeFloat);
+    EXPECT_EQ(field.Trace(0, 2).Header.CmpLocation, 3);
+    for (int trace = 0; trace < 3; ++trace) {
+        EXPECT_THAT(At(field, trace, 248), FloatNear(Dix(RmsPicks[0], RmsPicks[1]), 0.5));
+        EXPECT_THAT(At(field, trace, 748), FloatNear(Dix(RmsPicks[1], RmsPicks[2]), 0.5));
+        EXPECT_THAT(At(field, trace, 1248), FloatNear(Dix(RmsPicks[2], RmsPicks[3]), 0.5));
+        EXPECT_THAT(At(field, trace, 1648), FloatNear(Dix(RmsPicks[3], RmsPicks[4]), 0.5));
+    }
+
+    // The knee points of the interval velocities describe them exactly, and so give back the RMS picks.
+    // The traces of the last CMP come first, so the card must sort what it is given.
+    TestData reversed = field;
+    std::ranges::reverse(reversed.Records[0].Traces());
+    const auto card = Extract(job, reversed,
+                              {{"IntervalVel_input", true},
+                               {"RMSVel_input", false},
+                               {"IntervalVel_output", true},
+                               {"RMSVel_output", false}});
+    EXPECT_EQ(card->InputKind(), VelocityKind::Interval);
+    ASSERT_EQ(card->FunctionCount(), 3);
+    EXPECT_EQ(card->FunctionRows(0).front().CmpLocation, 1);
+    EXPECT_LT(card->FunctionRows(1).size(), 10U);
+    ExpectPicks(*card);
+}
+
+TEST(FieldCreation, RegularPicksOfAnRmsField)
+{
+    TestJob job;
+    SaveGeometry(job);
+    const JobOutput field =
+        RequireCompleted(FieldOnGeometry(job, {{"IntervalVel", false}, {"RMSVel", true}}));
+    EXPECT_THAT(At(field, 1, 500), FloatNear(1800, 0.01));
+    const auto card =
+        Extract(job, field, {{"UseKneePoints", false}, {"RegularInterval", 100.7}, {"FirstLocation", 2}});
+    EXPECT_EQ(card->InputKind(), VelocityKind::Rms);
+    ASSERT_EQ(card->FunctionCount(), 2);
+    std::vector<double> times;
+    for (const SeismicPick& row : card->FunctionRows(0))
+        times.push_back(row.Time);
+    EXPECT_EQ(times.size(), 20U);
+    EXPECT_EQ(times[19], 1900);
+    EXPECT_NEAR(card->FunctionRows(0)[18].Attribute, 2300, 0.01);
+    ExpectPicks(*card);
+}
+
+TEST(FieldCreation, ExtendingALineAddsTheExtraLocationsAtEachEnd)
+{
+    TestJob job;
+    SaveGeometry(job);
+    const JobOutput field =
+        RequireCompleted(FieldOnGeometry(job, {{"ExtendVelocityField", true}, {"ExtraLocs", 2}}));
+    std::vector<float> locations;
+    for (const SeismicTrace& trace : field.Records.at(0))
+        locations.push_back(trace.Header.CmpLocation);
+    // The stations reach 150 m, six CMP intervals, beyond the CMPs at each end.
+    std::vector<float> expected(3 + 2 * 8);
+    std::iota(expected.begin(), expected.end(), -7.0F);
+    EXPECT_EQ(locations, expected);
+    EXPECT_EQ(field.Trace(0, 0).Header.CmpEasting, 25 - 8 * 25);
+    EXPECT_EQ(field.Trace(0, 18).Header.CmpEasting, 75 + 8 * 25);
+}
+
+TEST(FieldCreation, DepthFromIntervalVelocitiesIsSummedLayerByLayer)
+{
+    // 2000 m/s for 400 ms reach 400 m; below, 3000 m/s add 6 m in each 4 ms.
+    std::vector<float> velocities(200, 2000);
+    std::fill(velocities.begin() + 101, velocities.end(), 3000);
+    std::vector<float> depths(150, -1);
+    TimeToDepth(velocities, 4, VelocityKind::Interval, 10, depths);
+    EXPECT_EQ(depths[0], 2000);
+    EXPECT_EQ(depths[30], 2000);
+    EXPECT_EQ(depths[50], 3000);
+    // Past the deepest sample, at 400 + 99 * 6 m, the deepest velocity holds.
+    EXPECT_EQ(depths[120], 3000);
+
+    // Average velocities give the depth of each sample directly.
+    std::vector<float> average(100, 2500);
+    TimeToDepth(average, 4, VelocityKind::Average, 5, depths);
+    EXPECT_THAT(std::span(depths).first(20), Each(2500));
+}
+
+TEST(FieldCreation, SmoothingKeepsConstantsAndTheFirstSample)
+{
+    numerics::WorkArray<float, 2> line(5, 3);
+    for (int trace = 0; trace < 3; ++trace)
+        std::ranges::copy(std::vector<float>{1, 2, 3, 4, 5}, line[trace].begin());
+    SmoothAcross(line, 3, 7);
+    EXPECT_THAT(line[1], ElementsAre(FloatNear(1, 1e-5), FloatNear(2, 1e-5), FloatNear(3, 1e-5),
+                                     FloatNear(4, 1e-5), FloatNear(5, 1e-5)));
+
+    SmoothDown(line[0], 4);
+    EXPECT_EQ(line[0][0], 1);
+    EXPECT_GT(line[0][4], line[0][3]);
+    EXPECT_LT(line[0][4], 5);
+
+    // A single trace has no neighbours across the line.
+    numerics::WorkArray<float, 2> single(3, 1);
+    std::ranges::copy(std::vector<float>{2, 4, 8}, single[0].begin());
+    SmoothAcross(single, 1, 5);
+    EXPECT_THAT(single[0], ElementsAre(2, 4, 8));
+
+    std::vector<float> step{1000, 1000, 3000, 3000};
+    SmoothDown(step, 0);
+    EXPECT_THAT(step, ElementsAre(1000, 1000, 3000, 3000));
+}
+
+TEST(FieldCreation, ALayerCakeOnAManualLine)
+{
+    TestJob job;
+    Settings settings{{"UseCakelayeredModel", true}, {"UseVelocitypicks", false}, {"NbrOfCakeLayers", 3},
+                      {"CakeDepthSample1", 0},       {"CakeDepthSample2", 100},   {"CakeDepthSample3", 250},
+                      {"CakeVelocity1", 1500.0},     {"CakeVelocity2", 2000.0},   {"CakeVelocity3", 3000.0},
+                      {"DepthSmoothingOperator", 0}, {"NbrOfLateralSamples", 4},  {"NbrOfDepthSamples", 300},
+                      {"ScaleVelocities", 2.0},      {"UseCMPLoc", true}};
+    job.NewFlow().Then<SbCreateVelocityField>(settings);
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records.size(), 1U);
+    ASSERT_EQ(output.Records[0].TraceCount(), 4);
+    const std::vector<double> samples = output.Samples(0, 3);
+    EXPECT_THAT(std::vector(samples.begin(), samples.begin() + 100), Each(3000));
+    EXPECT_THAT(std::vector(samples.begin() + 100, samples.begin() + 250), Each(4000));
+    EXPECT_THAT(std::vector(samples.begin() + 250, samples.end()), Each(6000));
+    const TraceHeaderValues& header = output.Trace(0, 3).Header;
+    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset), std::tuple(1, 4, 3));
+
+    job.Flow.Set(SbCreateVelocityField::Info.Code, {{"UseCMPLoc", false}});
+    const JobOutput byLines = RequireCompleted(job.Run());
+    const TraceHeaderValues& byLine = byLines.Trace(0, 3).Header;
+    EXPECT_EQ(std::tuple(byLine.CmpLine, byLine.CmpLocation), std::tuple(4, 1));
+}
+
+TEST(FieldCreation, RefusesWhatCannotMakeAField)
+{
+    const std::pair<Settings, const char*> cases[] = {
+        {{{"UseCakelayeredModel", true}, {"NbrOfCakeLayers", 3}},
+         "NbrOfCakeLayers is 3, but the flow gives fewer"},
+        {{}, "no velocity function is linked"},
+        {{{"UseManualGeometry", false}, {"UseCakelayeredModel", true}},
+         "neither defined manually nor linked"},
+        {{{"UseCakelayeredModel", true}, {"DepthInterval", 0}}, "DepthInterval must be above 0"},
+        {{{"UseCakelayeredModel", true}, {"DepthSmoothingOperator", -1}}, "DepthSmoothingOperator"},
+    };
+    for (const auto& [settings, text] : cases) {
+        TestJob job;
+        job.NewFlow().Then<SbCreateVelocityField>(settings);
+        EXPECT_TRUE(job.Run().Failed()) << text;
+        EXPECT_THAT(job.Console.ErrorText(), HasSubstr(text));
+    }
+
+    TestJob job;
+    SaveGeometry(job);
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseCakelayeredModel", true}, {"UseAuxiliaryGeometry", true}})
+        .Link<SbSeismicFile>({{"FileName", "geometry.sgy"}});
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("defined manually, and also linked"));
+}
+
+namespace {
+
+struct GridCmp
+{
+    float Line;
+    float Location;
+    double Easting;
+};
+
+/// One trace at each CMP, on a 3-D grid of bins 10 m along the lines and 30 m across.
+void SaveGrid(TestJob& job, const std::vector<GridCmp>& cmps, double inlineBinSize = 10)
+{
+    TestData data = MakeGathers({.Records = 1, .Traces = static_cast<int>(cmps.size()), .Samples = 50},
+                                [](auto&, double) { return 0.0; });
+    data.Description.Dimension = 3;
+    data.Description.Grid.LocationSpacing = inlineBinSize;
+    data.Description.Grid.LineSpacing = 30;
+    data.Change([&](SeismicTrace& trace) {
+        const GridCmp& cmp = cmps[trace.Header.Channel - 1];
+        trace.Header.CmpLine = cmp.Line;
+        trace.Header.CmpLocation = cmp.Location;
+        trace.Header.CmpEasting = cmp.Easting;
+        trace.Header.CmpNorthing = 30 * cmp.Line;
+    });
+    SaveDataset(job.Project, "grid.sgy", data);
+}
+
+JobOutput CakeOnGrid(TestJob& job)
+{
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseCakelayeredModel", true},
+                                      {"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"OutputVelocityinDepth", false}})
+        .Link<SbSeismicFile>({{"FileName", "grid.sgy"}});
+    return job.Run();
+}
+
+std::function<void(SurveyRecord&)> Grid(int locationIncrement = 1, double inlineBinSize = 10)
+{
+    return [=](SurveyRecord& survey) {
+        survey.InlineBinSize = inlineBinSize;
+        survey.CrosslineBinSize = 30;
+        survey.InlineIncrement = 1;
+        survey.CrosslineIncrement = locationIncrement;
+    };
+}
+
+} // namespace
+
+TEST(FieldCreation, GapsInALineAreFilledOrRenumbered)
+{
+    for (const int increment : {1, 2}) {
+        SCOPED_TRACE(increment);
+        TestJob job(SurveyType::ThreeD, Grid(increment));
+        // Line 1 jumps three bins from location 2 to 5; line 2 is numbered 5 one bin after location 2.
+        const auto cmp = [increment](float line, float location, double easting) {
+            return GridCmp{line, location * static_cast<float>(increment), easting};
+        };
+        SaveGrid(job,
+                 {cmp(1, 1, 10), cmp(1, 2, 20), cmp(1, 5, 50), cmp(2, 1, 10), cmp(2, 2, 20), cmp(2, 5, 30),
+                  cmp(3, 1, 10), cmp(3, 2, 20), cmp(3, 3, 30), cmp(3, 4, 40), cmp(3, 5, 50)});
+        const JobOutput field = RequireCompleted(CakeOnGrid(job));
+        ASSERT_EQ(field.Records.size(), 3U);
+        EXPECT_EQ(field.Description.Dimension, 3);
+        for (int line = 0; line < 3; ++line) {
+            std::vector<float> locations;
+            for (const SeismicTrace& trace : field.Records[line]) {
+                locations.push_back(trace.Header.CmpLocation / static_cast<float>(increment));
+                EXPECT_EQ(trace.Header.CmpLine, line + 1);
+            }
+            EXPECT_THAT(locations, ElementsAre(1, 2, 3, 4, 5)) << line;
+        }
+        EXPECT_EQ(field.Trace(0, 2).Header.CmpEasting, 30);
+        EXPECT_EQ(field.Trace(0, 3).Header.CmpEasting, 40);
+        EXPECT_EQ(field.Trace(1, 2).Header.CmpEasting, 30);
+        EXPECT_THAT(field.Samples(1, 4), Each(testing::DoubleNear(1500, 0.01)));
+    }
+}
+
+TEST(FieldCreation, AGridMustAgreeWithTheSurvey)
+{
+    // The headers hold bin sizes in single precision.
+    TestJob agreed(SurveyType::ThreeD, Grid(1, 12.3));
+    SaveGrid(agreed, {{1, 1, 10}, {1, 2, 20}}, 12.3F);
+    RequireCompleted(CakeOnGrid(agreed));
+
+    TestJob mismatched(SurveyType::ThreeD, Grid(1, 10.0001));
+    SaveGrid(mismatched, {{1, 1, 10}, {1, 2, 20}});
+    EXPECT_TRUE(CakeOnGrid(mismatched).Failed());
+    EXPECT_THAT(mismatched.Console.ErrorText(),
+                HasSubstr("the InlineBinSize in the seismic header is different"));
+
+    TestJob single(SurveyType::ThreeD, Grid());
+    SaveGrid(single, {{1, 1, 10}, {1, 2, 20}, {2, 1, 10}});
+    EXPECT_TRUE(CakeOnGrid(single).Failed());
+    EXPECT_THAT(single.Console.ErrorText(), HasSubstr("Gaps can't be field cmpline #1"));
+}
+
+TEST(FieldCreation, InDepthBelowTheHighestStation)
+{
+    TestJob job;
+    TestData geometry = MakeGathers({.Records = 2, .Traces = 2, .Samples = 500, .SampleInterval = 4},
+                                    [](auto&, double) { return 0.0; });
+    geometry.Change([](SeismicTrace& trace) {
+        trace.Header.SourceElevation = trace.Header.ReceiverElevation = 100;
+        trace.Header.CmpElevation = trace.Header.Cmp == 1 ? 100 : 25;
+    });
+    SaveDataset(job.Project, "geometry.sgy", geometry);
+    const std::vector<std::pair<double, double>> picks = {{0, 1500},  {20, 1600},  {40, 1700},  {60, 1800},
+                                                          {80, 1900}, {100, 2000}, {2000, 3000}};
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"MaximumDepth", 500},
+                                      {"LateralSmoothingOperator", 0},
+                                      {"DepthSmoothingOperator", 0}})
+        .Link<SbSeismicFile>({{"FileName", "geometry.sgy"}});
+    LinkVelocities(job, OneFunction(picks));
+    const JobOutput field = RequireCompleted(job.Run());
+    EXPECT_EQ(field.Description.StartValue, 100);
+    EXPECT_EQ(field.Description.SampleInterval, 25);
+    const std::vector<double> atDatum = field.Samples(0, 0);
+    const std::vector<double> below = field.Samples(0, 1);
+    ASSERT_EQ(atDatum.size(), 20U);
+    ASSERT_NE(atDatum[3], atDatum[4]);
+    // 75 m below the datum, three samples of air take the first value below them.
+    EXPECT_THAT(std::vector(below.begin(), below.begin() + 3), Each(atDatum[4]));
+    EXPECT_TRUE(std::equal(below.begin() + 3, below.end(), atDatum.begin() + 3));
+    EXPECT_THAT(job.Console.Text(), HasSubstr("highest elevation of all sources/Receivers found in your data "
+                                              "is 100, and it will be used as datum surface"));
+}
