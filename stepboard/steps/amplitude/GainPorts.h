@@ -9,10 +9,4 @@ inline AuxiliaryPort Source(const QString& label) { return AuxiliaryPort::Card(l
 inline AuxiliaryPort Receiver(const QString& label) { return AuxiliaryPort::Card(label, 301); }
 inline AuxiliaryPort Offset(const QString& label) { return AuxiliaryPort::Card(label, 217); }
 
-inline AuxiliaryPort InUse(AuxiliaryPort port)
-{
-    port.InUse = true;
-    return port;
-}
-
 } // namespace GainPorts

@@ -17,7 +17,7 @@ public:
 
     double OffsetBinSize = 1000;
     int MinimumHitCount = 6;
-    AuxiliaryPort OffsetPort = GainPorts::InUse(GainPorts::Offset("Offset Gains"));
+    AuxiliaryPort OffsetPort = SwitchedOn(GainPorts::Offset("Offset Gains"));
 
     SbOffsetAmplitudeCorrections() : SbGainAnalysis(Info) {}
 

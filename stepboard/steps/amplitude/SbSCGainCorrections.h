@@ -22,8 +22,8 @@ public:
     int ComputeLogAmplitude = 1;
     float RmsToleranceLevel = 0.2F;
     ByTermKind<bool> Compute{{true, true, true, true}};
-    AuxiliaryPort SourcePort = GainPorts::InUse(GainPorts::Source("Source Gains"));
-    AuxiliaryPort ReceiverPort = GainPorts::InUse(GainPorts::Receiver("Receiver Gains"));
+    AuxiliaryPort SourcePort = SwitchedOn(GainPorts::Source("Source Gains"));
+    AuxiliaryPort ReceiverPort = SwitchedOn(GainPorts::Receiver("Receiver Gains"));
     AuxiliaryPort OffsetPort = GainPorts::Offset("Offset Gains");
     bool RemoveLinearTrend = false;
 

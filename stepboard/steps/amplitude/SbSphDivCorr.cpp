@@ -39,10 +39,8 @@ bool SbSphDivCorr::InitializeJob(SeismicRecord*, SeismicRecord*)
 // A linked card counts whether the port is in use or not.
 bool SbSphDivCorr::CheckVelocityCard()
 {
-    AuxiliaryPort port = VelocityPort;
-    port.InUse = true;
     LinkedCard<VelocityFunction> card;
-    if (!card.Load(*this, port))
+    if (!card.Load(*this, SwitchedOn(VelocityPort)))
         return false;
     if (card)
         WarnOnce(QString("%1: the linked velocities are not used.  Only the time correction is applied.")

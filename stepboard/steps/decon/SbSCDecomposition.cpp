@@ -111,18 +111,20 @@ bool SbSCDecomposition::ChooseOffsetBin(const SurveyRecord& survey)
 // The workers measure side by side and file in turn, so the sums are the same at any thread count.
 bool SbSCDecomposition::ProcessRecord()
 {
-    numerics::WorkArray<float, 2> spectra(m_transform.Length() / 2, Input().TraceCount());
-    std::vector<int> measured;
+    // Grown to the largest record so far.
+    if (m_spectra.rows() < Input().TraceCount())
+        m_spectra = numerics::WorkArray<float, 2>(m_transform.Length() / 2, Input().TraceCount());
+    m_measured.clear();
     for (int index = 0; index < Input().TraceCount(); ++index) {
-        if (MeasureSpectrum(index, spectra[index]))
-            measured.push_back(index);
+        if (MeasureSpectrum(index, m_spectra[index]))
+            m_measured.push_back(index);
     }
 
     if (!WaitForTurn())
         return false;
-    for (const int index : measured) {
+    for (const int index : m_measured) {
         const TraceHeaderValues& header = Input()[index].Header;
-        m_decomposer->AddTrace(header, TermKeys(header), spectra[index]);
+        m_decomposer->AddTrace(header, TermKeys(header), m_spectra[index]);
     }
     return true;
 }

@@ -51,6 +51,8 @@ private:
     SpectralFilter m_transform;
     numerics::WorkArray<float> m_window;
     SpectralFilter::Spectrum m_spectrum;
+    numerics::WorkArray<float, 2> m_spectra; ///< The log spectra of a record, by trace.
+    std::vector<int> m_measured;             ///< The traces that have one.
     SpectralDecomposer* m_decomposer = nullptr;
     FollowingFile m_result;
 };

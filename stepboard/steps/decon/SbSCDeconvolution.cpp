@@ -99,9 +99,12 @@ bool SbSCDeconvolution::PrepareOperator()
 bool SbSCDeconvolution::ProcessRecord()
 {
     return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
-        const std::vector<float>& designed = DesignFor(TermsOf(trace.Header));
+        const TraceTerms terms = TermsOf(trace.Header);
+        const std::vector<float>& designed = DesignFor(terms);
         if (OutputType == Product::Traces) {
-            m_filter.Transform(designed, m_response);
+            // Neighbouring traces often share all their terms.
+            if (std::exchange(m_responseTerms, terms) != terms)
+                m_filter.Transform(designed, m_response);
             m_filter.Apply(m_response, samples);
         } else {
             std::ranges::fill(samples, 0.0F);

@@ -9,6 +9,8 @@
 #include "steps/kit/PredictionErrorFilter.h"
 #include "steps/kit/SpectralFilter.h"
 
+#include <optional>
+
 class SbSCDeconvolution : public SbProcessingStep
 {
 public:
@@ -53,4 +55,5 @@ private:
     PredictionErrorFilter m_errorFilter;
     SpectralFilter m_filter;
     SpectralFilter::Spectrum m_response;
+    std::optional<TraceTerms> m_responseTerms; ///< Those of the operator whose response is in hand.
 };

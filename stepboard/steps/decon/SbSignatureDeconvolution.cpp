@@ -86,9 +86,7 @@ bool SbSignatureDeconvolution::OpenSignatures()
                        .arg(signatures.SampleInterval)
                        .arg(SampleInterval()));
     };
-    AuxiliaryPort port = SignaturePort;
-    port.InUse = true;
-    return m_signatures.Open(*this, port, {.Check = hasSameInterval}) &&
+    return m_signatures.Open(*this, SwitchedOn(SignaturePort), {.Check = hasSameInterval}) &&
            (m_signatures || Refuse("no seismic file of signatures is linked"));
 }
 

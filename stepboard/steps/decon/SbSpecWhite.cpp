@@ -80,10 +80,7 @@ numerics::WorkArray<float> SbSpecWhite::DesignBandFilter(int row) const
     numerics::WorkArray<float> gains(m_filter.BinCount());
     FillBandGains(gains, {lowCut, LowPasses[row], HighPasses[row], HighCuts[row]},
                   1000 / std::max(duration, 1.0F));
-
-    // A band has no negative frequencies, which halves every bin that has such a twin.
-    for (int bin = 1; bin < m_filter.BinCount() - 1; ++bin)
-        gains[bin] /= 2;
+    PassPositiveFrequenciesOnly(gains);
     return gains;
 }
 

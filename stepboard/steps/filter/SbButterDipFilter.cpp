@@ -1,6 +1,5 @@
 #include "steps/filter/SbButterDipFilter.h"
 
-#include "steps/filter/SpectrumStack.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -51,6 +50,7 @@ bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_spectrum = SpectralFilter::Spectrum(m_transform.BinCount());
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_passed = numerics::WorkArray<float>(SamplesPerTrace());
+    m_forward.emplace(Console());
     DesignFrequencyTaper();
     return true;
 }
@@ -87,7 +87,7 @@ void SbButterDipFilter::DesignFrequencyTaper()
 bool SbButterDipFilter::ProcessRecord()
 {
     const auto isLive = [](const SeismicTrace& trace) { return !trace.IsDead(); };
-    SpectrumStack forward(Console());
+    SpectrumStack& forward = *m_forward;
     if (!forward.Open(Input().TraceCount(), m_transform.BinCount()))
         return false;
 

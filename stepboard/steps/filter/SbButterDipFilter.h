@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/filter/DipCascade.h"
+#include "steps/filter/SpectrumStack.h"
 #include "steps/kit/SpectralFilter.h"
 
 class SbButterDipFilter : public SbProcessingStep
@@ -45,4 +46,5 @@ private:
     DipCascade m_lowDipCut, m_highDipCut;
     SpectralFilter::Spectrum m_spectrum;
     numerics::WorkArray<float> m_weights, m_samples, m_passed;
+    std::optional<SpectrumStack> m_forward; ///< The spectra of the pass across the record.
 };

@@ -79,20 +79,18 @@ bool SbGaborDeconvolution::DesignTransform(GaborDeconvolver::Design& design)
     design.FftLength = numerics::pfa_valid_length_even(shortest);
     design.BinSpacing = nyquist / (static_cast<float>(design.FftLength) / 2);
 
-    MaximumFrequency = std::min(MaximumFrequency, nyquist);
-    design.Frequencies = TransformLengthWithin(numerics::truncate_to(MaximumFrequency / design.BinSpacing),
+    const float highestFrequency = std::min(MaximumFrequency, nyquist);
+    design.Frequencies = TransformLengthWithin(numerics::truncate_to(highestFrequency / design.BinSpacing),
                                                design.FftLength / 2 + 1);
     return true;
 }
 
-void SbGaborDeconvolution::DesignSmoothing(GaborDeconvolver::Design& design)
+void SbGaborDeconvolution::DesignSmoothing(GaborDeconvolver::Design& design) const
 {
     using enum GaborDeconvolver::Smoothing;
     if (UseHyperbolic) {
-        if (LenSmooth < ShortestLenSmooth)
-            LenSmooth = FallbackLenSmooth;
         design.Method = UseMedian ? HyperbolicMedian : HyperbolicMean;
-        design.PathLength = LenSmooth;
+        design.PathLength = LenSmooth < ShortestLenSmooth ? FallbackLenSmooth : LenSmooth;
     } else {
         design.Method = Use2DMedian ? BoxMedian : BoxMean;
         // Rows are slices, yet flows give this length as if they were samples.

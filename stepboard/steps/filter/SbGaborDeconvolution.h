@@ -34,7 +34,7 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool DesignTransform(GaborDeconvolver::Design& design);
-    void DesignSmoothing(GaborDeconvolver::Design& design);
+    void DesignSmoothing(GaborDeconvolver::Design& design) const;
 
     GaborDeconvolver m_deconvolver;
 };

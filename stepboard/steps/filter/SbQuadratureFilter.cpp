@@ -18,10 +18,9 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
 
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
-    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window =
-        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
+    const float start = std::max(ProcessingStartTime, 0.0F);
+    const float end = std::min(ProcessingEndTime, InputData().RecordLength());
+    m_window = TimeWindow::Between(start, end, SampleInterval(), SamplesPerTrace());
     if (m_window.IsEmpty())
         return Refuse("the processing window holds no samples");
 

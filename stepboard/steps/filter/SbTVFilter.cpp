@@ -101,10 +101,7 @@ std::vector<float> SbTVFilter::WindowGains(int filter, int duration) const
     const int nyquistBin =
         std::min(numerics::truncate_to(duration / (2.0 * SampleInterval())), m_transform.BinCount() - 1);
     BuildGainCurve(filter, static_cast<float>(1000.0 / duration), std::span(gains).first(nyquistBin + 1));
-
-    // The curve passes no negative frequency, which halves every bin that has a negative twin.
-    for (size_t bin = 1; bin + 1 < gains.size(); ++bin)
-        gains[bin] /= 2;
+    PassPositiveFrequenciesOnly(gains);
     return gains;
 }
 

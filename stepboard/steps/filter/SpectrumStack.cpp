@@ -6,17 +6,26 @@ using numerics::complex;
 
 bool SpectrumStack::Open(int count, int bins, int mostInMemory)
 {
-    for (m_chunkCount = std::min(count, mostInMemory);; m_chunkCount /= 2) {
+    m_count = 0;
+    if (const int wanted = std::min(count, mostInMemory); wanted != m_chunkCount || bins != m_chunk.columns())
+        AllocateChunk(wanted, bins);
+    m_file.reset();
+    return m_chunkCount == count || m_file.emplace().open() ||
+           Fail("Could not open temp file. Correct and re-submit.\n");
+}
+
+// Halves the chunk until it fits.
+void SpectrumStack::AllocateChunk(int spectra, int bins)
+{
+    for (m_chunkCount = spectra;; m_chunkCount /= 2) {
         try {
             m_chunk = numerics::WorkArray<complex, 2>(bins, m_chunkCount);
-            break;
+            return;
         } catch (const numerics::AllocationError&) {
             if (m_chunkCount <= 1)
                 throw;
         }
     }
-    return m_chunkCount == count || m_file.emplace().open() ||
-           Fail("Could not open temp file. Correct and re-submit.\n");
 }
 
 bool SpectrumStack::Push(std::span<const complex> spectrum)

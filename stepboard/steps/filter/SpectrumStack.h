@@ -17,7 +17,7 @@ public:
     explicit SpectrumStack(VokConsole* console) : m_console(console) {}
 
     /// Makes room for `count` spectra, of which no more than `mostInMemory` stay in memory. Throws when
-    /// not even one fits.
+    /// not even one fits. What an earlier Open held is dropped, but memory of the same size is kept.
     bool Open(int count, int bins, int mostInMemory = INT_MAX);
     bool Push(std::span<const numerics::complex> spectrum);
     /// Last in, first out. All spectra are pushed before the first is popped.
@@ -26,6 +26,7 @@ public:
 private:
     qint64 ChunkBytes() const { return std::ssize(m_chunk) * qint64{sizeof(numerics::complex)}; }
     bool AtChunkEnd() const { return m_file && m_count % m_chunkCount == 0; }
+    void AllocateChunk(int spectra, int bins);
     bool Fail(const char* text) const;
 
     VokConsole* m_console;

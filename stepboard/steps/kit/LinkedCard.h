@@ -14,6 +14,13 @@
 
 #include <functional>
 
+/// The port as though it were switched on, for a step that takes whatever is linked to it.
+inline AuxiliaryPort SwitchedOn(AuxiliaryPort port)
+{
+    port.InUse = true;
+    return port;
+}
+
 class CardLink
 {
 public:

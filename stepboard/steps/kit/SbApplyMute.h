@@ -38,9 +38,7 @@ protected:
     bool RequireCard(LinkedCard<Card>& card, const QString& noCard,
                      const typename LinkedCard<Card>::Options& options = {})
     {
-        AuxiliaryPort port = MutePort;
-        port.InUse = true;
-        return card.Load(*this, port, options) && (card || Console()->Fail(noCard));
+        return card.Load(*this, SwitchedOn(MutePort), options) && (card || Console()->Fail(noCard));
     }
 
     /// The sample that a wave of VelocityofMute reaches the trace at. It may lie beyond the trace.

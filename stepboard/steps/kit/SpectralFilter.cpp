@@ -53,3 +53,9 @@ void SpectralFilter::Filter(std::span<const complex> response, std::span<float> 
     numerics::vec_cmul(m_loaded, response, m_product, numerics::SecondFactor::Plain);
     TransformBack(m_product, result);
 }
+
+void PassPositiveFrequenciesOnly(std::span<float> gains)
+{
+    for (size_t bin = 1; bin + 1 < gains.size(); ++bin)
+        gains[bin] /= 2;
+}

@@ -55,3 +55,7 @@ private:
     numerics::WorkArray<float> m_padded;
     Spectrum m_loaded, m_product;
 };
+
+/// Turns gains for Filter into those of a curve that passes positive frequencies alone. Every bin between
+/// zero frequency and Nyquist also stands for its negative twin, and so is halved.
+void PassPositiveFrequenciesOnly(std::span<float> gains);

@@ -10,7 +10,7 @@ const StepInfo SbApplySurgMute::Info{
     .MultiThread = true,
 };
 
-SbApplySurgMute::SbApplySurgMute() : SbApplyMute(Info, SurgicalMutePort()) { MutePort.InUse = true; }
+SbApplySurgMute::SbApplySurgMute() : SbApplyMute(Info, SwitchedOn(SurgicalMutePort())) {}
 
 bool SbApplySurgMute::InitializeJob(SeismicRecord*, SeismicRecord*)
 {

@@ -18,7 +18,7 @@ public:
     float SamplingInterval = 1;
     int NumberOfSamples = 1;
     bool DefineGeometryManually = true;
-    AuxiliaryPort GeometryPort = AuxiliaryPort::Dataset("Auxiliary Geometry", 1317);
+    AuxiliaryPort GeometryPort = AuxiliaryPort::Dataset("Auxiliary Geometry", SeismicFileCode);
     bool UseConstantTimeGate = true;
     AuxiliaryPort MutePort = SurgicalMutePort();
     float UpperBoundary = 0;

@@ -204,6 +204,32 @@ TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrNone)
     EXPECT_EQ(Job.Console.Warnings().size(), 1);
 }
 
+TEST_F(SurfaceConsistent, EachTraceIsFilteredWithTheOperatorOfItsOwnTerms)
+{
+    // A flat offset term at 0 and one that falls with frequency at 200.
+    const TestData terms =
+        MakeGathers({.Records = 2, .Traces = 2, .Samples = 63}, [](const auto& header, double time) {
+            return header.FieldFile == 1 || header.Channel == 1 ? 0 : -time / 20;
+        });
+    SaveDataset(Job.Project, "terms.sgy", TestData(terms).Change([](SeismicTrace& trace) {
+        trace.Header.FieldFile = trace.Header.FieldFile == 1 ? 1 : 5;
+        trace.Header.Offset = trace.Header.Channel == 1 ? 0 : 200;
+    }));
+    const auto deconvolved = [&](const std::vector<float>& offsets) {
+        TestData input = MakeTraces(std::vector(offsets.size(), Decaying(0.5)));
+        input.Change([&](SeismicTrace& trace) { trace.Header.Offset = offsets[trace.Header.Channel - 1]; });
+        return RequireCompleted(Deconvolve(input, {{"OutputType", 0}}));
+    };
+
+    const JobOutput mixed = deconvolved({0, 200, 200, 0});
+    const Samples flat = deconvolved({0}).Samples(), falling = deconvolved({200}).Samples();
+    ASSERT_GT(LargestDifference(flat, falling), 0.1);
+    for (const int trace : {0, 3})
+        EXPECT_LT(LargestDifference(mixed.Samples(0, trace), flat), 1e-6) << trace;
+    for (const int trace : {1, 2})
+        EXPECT_LT(LargestDifference(mixed.Samples(0, trace), falling), 1e-6) << trace;
+}
+
 TEST_F(SurfaceConsistent, TheDeconvolutionNeedsADatasetOfTerms)
 {
     ExpectRefusal(TryStep<SbSCDeconvolution>(Shots()),

@@ -78,14 +78,15 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
 TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
 {
     RecordingConsole console;
-    for (const int inMemory : {7, 3, 1}) {
-        SpectrumStack stack(&console);
-        ASSERT_TRUE(stack.Open(7, 2, inMemory));
+    // One stack, opened again with the memory that it has or with other sizes.
+    SpectrumStack reopened(&console);
+    for (const int inMemory : {7, 7, 3, 1, 1, 7}) {
+        ASSERT_TRUE(reopened.Open(7, 2, inMemory));
         for (float number = 0; number < 7; ++number)
-            ASSERT_TRUE(stack.Push(std::vector<numerics::complex>(2, number)));
+            ASSERT_TRUE(reopened.Push(std::vector<numerics::complex>(2, number)));
         std::vector<numerics::complex> spectrum(2);
         for (float number = 6; number >= 0; --number) {
-            ASSERT_TRUE(stack.Pop(spectrum));
+            ASSERT_TRUE(reopened.Pop(spectrum));
             EXPECT_THAT(spectrum, Each(numerics::complex(number))) << inMemory;
         }
     }

@@ -1,3 +1,4 @@
+#include "ParametersAfterRun.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
@@ -111,4 +112,14 @@ TEST(GaborDeconvolution, TheDialogChecksTheChosenMethodAndStoresWholeHertz)
     EXPECT_FALSE(step.UseMedian);
     EXPECT_EQ(step.FrequencyIncrement, 2);
     EXPECT_EQ(step.SliceInterval, 42);
+}
+
+TEST(GaborDeconvolution, WhatTheRunHoldsToLimitsStaysAsTheFlowGaveIt)
+{
+    // Above Nyquist, and below the shortest smoothing.
+    const ParameterTexts after = ParametersAfterRun<SbGaborDeconvolution>(
+        MakeGathers({}, [](auto&, double time) { return Sine(time, 30); }),
+        {{"MaximumFrequency", 1000}, {"LenSmooth", 1}});
+    EXPECT_EQ(after.at("MaximumFrequency"), "1000");
+    EXPECT_EQ(after.at("LenSmooth"), "1");
 }

@@ -1,3 +1,4 @@
+#include "ParametersAfterRun.h"
 #include "steps/filter/SbQuadratureFilter.h"
 #include "support/flow/TestJob.h"
 
@@ -23,4 +24,12 @@ TEST(QuadratureFilter, TheWindowIsHeldToTheTraceAndMustHoldASample)
     const JobOutput beyond = TryStep<SbQuadratureFilter>(input, {{"ProcessingStartTime", 10}});
     EXPECT_TRUE(beyond.Failed());
     EXPECT_THAT(beyond.Console, testing::HasSubstr("holds no samples"));
+}
+
+TEST(QuadratureFilter, AWindowHeldToTheTraceKeepsItsParameters)
+{
+    const ParameterTexts after = ParametersAfterRun<SbQuadratureFilter>(
+        MakeTraces({{1, 2, 3, 4, 5}}), {{"ProcessingStartTime", -50}, {"ProcessingEndTime", 5000}});
+    EXPECT_EQ(after.at("ProcessingStartTime"), "-50");
+    EXPECT_EQ(after.at("ProcessingEndTime"), "5000");
 }
