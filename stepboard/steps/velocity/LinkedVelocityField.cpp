@@ -1,5 +1,6 @@
 #include "steps/velocity/LinkedVelocityField.h"
 
+#include "steps/kit/LinkedCard.h"
 #include "steps/kit/PortWarnings.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ struct LinkedVelocityField::Field
 
 bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port)
 {
-    port.InUse = true;
+    port = SwitchedOn(port);
     if (!Dataset.Open(step, port) || !IsUsable(step, step.LinkedDatasetStep(port)->GetName(), *Dataset))
         return false;
 

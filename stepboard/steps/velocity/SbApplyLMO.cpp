@@ -1,6 +1,7 @@
 #include "steps/velocity/SbApplyLMO.h"
 
 #include "project/KajProject.h"
+#include "steps/kit/LinkedCard.h"
 #include "steps/kit/PortWarnings.h"
 
 #include <algorithm>
@@ -40,9 +41,7 @@ bool SbApplyLMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbApplyLMO::LoadCard()
 {
     WarnIfUnlinked(*this, VelocityPort);
-    AuxiliaryPort whateverIsLinked = VelocityPort;
-    whateverIsLinked.InUse = true;
-    if (!m_card.Load(*this, whateverIsLinked,
+    if (!m_card.Load(*this, SwitchedOn(VelocityPort),
                      {.NoFile = "%1 file name is unassigned or invalid.\nCorrect and resubmit."}))
         return false;
     WarnIfEmpty(*this, VelocityPort, m_card.Get());
