@@ -24,9 +24,10 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
         const auto feeds = [&](const SbProcessingStep* step) { return step->HasDescribed(input); };
         m_run->SelfWritingInput =
             InputData().SelfWriting && std::ranges::any_of(RunningSegment()->Steps, feeds);
-        // When nothing follows, no step sees the record after it has been written.
-        m_run->WritesBehind =
-            ThreadCount() > 1 && !m_run->SelfWritingInput && RunningSegment()->Steps.back() == this;
+        // When nothing follows, no step sees the record after it has been written. A real-time file is
+        // uploaded after each record, and must hold it by then.
+        m_run->WritesBehind = ThreadCount() > 1 && !IsRealTime() && !m_run->SelfWritingInput &&
+                              RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
     }
