@@ -110,7 +110,12 @@ void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTu
                 fail();
             const std::scoped_lock lock(m_spareMutex);
             m_spareBuffers.push_back(buffer);
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Like a worker that runs out of memory in a step, which is all that can throw here.
+            m_dataset->Console()->Message(
+                QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
+                    .arg(m_dataset->DataFileName()),
+                Qt::red);
             fail();
         }
     });
