@@ -1,0 +1,6 @@
+#include "steps/raytracing/RaytracingSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+
+void RegisterRaytracingSteps(StepRegistry& registry) { registry.Add<Sb2DParaxialRayTracing>(); }
