@@ -2,5 +2,10 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/SbTimeDepth.h"
 
-void RegisterRaytracingSteps(StepRegistry& registry) { registry.Add<Sb2DParaxialRayTracing>(); }
+void RegisterRaytracingSteps(StepRegistry& registry)
+{
+    registry.Add<Sb2DParaxialRayTracing>();
+    registry.Add<SbTimeDepth>();
+}

@@ -15,7 +15,10 @@ void LinkSmallModel(TestJob& job)
 
 } // namespace
 
-STEP_CONTRACT(RegisterRaytracingSteps, {.Code = 910,
-                                        .Parameters = {{"NumberOfTimeSamples", 300}, {"NbrOfRays", 31}},
-                                        .Complete = LinkSmallModel,
-                                        .BeginsFlow = [](TestJob&) {}});
+STEP_CONTRACT(RegisterRaytracingSteps,
+              {.Code = 910,
+               .Parameters = {{"NumberOfTimeSamples", 300}, {"NbrOfRays", 31}},
+               .Complete = LinkSmallModel,
+               .BeginsFlow = [](TestJob&) {}},
+              {.Code = 902,
+               .Parameters = {{"Increment", 4}, {"NumberOutputSamples", 200}, {"ConstantVelocity", 2000}}});
