@@ -22,7 +22,7 @@ namespace {
 constexpr double RadiansPerDegree = 0.017453292519943295;
 constexpr float QuarterTurn = 1.5707964F;
 
-struct Position
+struct SourceReceiverPosition
 {
     float Line = 0;
     float Location = 0;
@@ -31,13 +31,14 @@ struct Position
     double Elevation = 0;
 };
 
-float Distance(double fromEasting, double fromNorthing, const Position& to)
+float Distance(double fromEasting, double fromNorthing, const SourceReceiverPosition& to)
 {
     return static_cast<float>(numerics::distance2d(fromEasting, fromNorthing, to.Easting, to.Northing));
 }
 
 /// The distance from the first velocity trace, negative behind it, as seen from the last.
-float LateralOf(const TraceHeaderValues& first, const TraceHeaderValues& last, const Position& position)
+float LateralOf(const TraceHeaderValues& first, const TraceHeaderValues& last,
+                const SourceReceiverPosition& position)
 {
     const float distance = Distance(first.CmpEasting, first.CmpNorthing, position);
     const double along = (position.Easting - first.CmpEasting) * (last.CmpEasting - first.CmpEasting) +
@@ -63,7 +64,7 @@ struct Sb2DParaxialRayTracing::Model
     kaj::RayGrid TableNodes;
     std::vector<float> SlownessOnTable; ///< Squared, for the shadow zones.
 
-    std::vector<Position> Positions;
+    std::vector<SourceReceiverPosition> Positions;
     float LastPositionLateral = 0;
     std::vector<float> SurfaceX, SurfaceZ;
     std::vector<float> PositionDepths, PositionDips;
@@ -291,26 +292,28 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
 
     Console()->Message("Scanning auxiliary files for geometry...");
     const auto tolerance = static_cast<float>(static_cast<double>(prestack->GroupInterval * 0.5F) + 0.1);
-    std::vector<Position>& positions = model.Positions;
+    std::vector<SourceReceiverPosition>& positions = model.Positions;
     SeismicTrace trace;
     for (int index = 0; index < prestack->TotalTraces && prestack->HeaderFromIndex(trace, index); ++index) {
         const TraceHeaderValues& header = trace.Header;
-        const Position candidate =
+        const SourceReceiverPosition candidate =
             RayTraceSources
-                ? Position{static_cast<float>(header.SourceLine), header.SourceLocation, header.SourceEasting,
-                           header.SourceNorthing, header.SourceElevation}
-                : Position{static_cast<float>(header.ReceiverLine), header.ReceiverLocation,
-                           header.ReceiverEasting, header.ReceiverNorthing, header.ReceiverElevation};
-        const bool known = std::ranges::any_of(positions, [&](const Position& position) {
+                ? SourceReceiverPosition{static_cast<float>(header.SourceLine), header.SourceLocation,
+                                         header.SourceEasting, header.SourceNorthing, header.SourceElevation}
+                : SourceReceiverPosition{static_cast<float>(header.ReceiverLine), header.ReceiverLocation,
+                                         header.ReceiverEasting, header.ReceiverNorthing,
+                                         header.ReceiverElevation};
+        const bool known = std::ranges::any_of(positions, [&](const SourceReceiverPosition& position) {
             return std::abs(position.Easting - candidate.Easting) < tolerance &&
                    std::abs(position.Northing - candidate.Northing) < tolerance;
         });
         if (!known)
             positions.push_back(candidate);
     }
-    std::ranges::stable_sort(positions, [](const Position& first, const Position& second) {
-        return first.Line != second.Line ? first.Line < second.Line : first.Location < second.Location;
-    });
+    std::ranges::stable_sort(
+        positions, [](const SourceReceiverPosition& first, const SourceReceiverPosition& second) {
+            return first.Line != second.Line ? first.Line < second.Line : first.Location < second.Location;
+        });
     if (positions.empty())
         return Refuse(QString("%1 gives no %2 positions")
                           .arg(prestack->DataFileName(), RayTraceSources ? "source" : "receiver"));
@@ -320,7 +323,7 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
 // The lateral place of each position follows from the first one's and a regular spacing.
 bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 {
-    std::vector<Position>& positions = model.Positions;
+    std::vector<SourceReceiverPosition>& positions = model.Positions;
     const TraceHeaderValues& firstTrace = model.VelocityHeaders.front();
     const TraceHeaderValues& lastTrace = model.VelocityHeaders.back();
     TableGrid& table = model.Table;
@@ -504,7 +507,7 @@ kaj::RayShot Sb2DParaxialRayTracing::FanOf(int position, float lateral, const ka
 void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<const float> times)
 {
     const Model& model = *m_model;
-    const Position& place = model.Positions[static_cast<std::size_t>(position)];
+    const SourceReceiverPosition& place = model.Positions[static_cast<std::size_t>(position)];
     const TableGrid& table = model.Table;
     const auto depths = static_cast<std::size_t>(table.DepthCount);
     Output().Resize(table.LateralCount);

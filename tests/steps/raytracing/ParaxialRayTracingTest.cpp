@@ -115,6 +115,7 @@ TEST(ParaxialRayTracing, ShadowZonesAreFilledDownward)
     EXPECT_EQ(edge[0], double{UnreachedTableTime});
     EXPECT_LT(edge.back(), 1e11);
     EXPECT_GT(edge.back(), 1000 * constant.Traveltime(500, 0, 0, 1000) * 0.95);
+    EXPECT_LT(edge.back(), 1000 * constant.Traveltime(500, 0, 0, 1000) * 1.02);
 }
 
 TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
@@ -158,10 +159,18 @@ TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)
     EXPECT_EQ(tables.Records.size(), 3U);
 }
 
-TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocity)
+TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
 {
     TestJob job;
     const JobOutput output = Trace(job, {{.Location = 1, .Easting = 500}}, {}, {.SurfaceVelocity = 0});
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("velocities of 0 or below"));
+
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+    job.NewFlow().Then<Sb2DParaxialRayTracing>();
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 600}}));
+    const JobOutput unplaced = job.Run();
+    EXPECT_TRUE(unplaced.Failed());
+    EXPECT_THAT(unplaced.Console, HasSubstr("do not advance along the line"));
 }

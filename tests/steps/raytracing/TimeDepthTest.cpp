@@ -96,9 +96,10 @@ TEST(TimeDepth, BlockyCardVelocitiesPutTheFirstSampleOneLayerDeep)
     }
 }
 
-TEST(TimeDepth, RefusesAnEmptyOutputAxis)
+TEST(TimeDepth, RefusesAnEmptyOutputAxisAndAVelocityOfZero)
 {
-    for (const auto& [name, value] : {std::pair{"Increment", 0}, {"NumberOutputSamples", 0}}) {
+    for (const auto& [name, value] :
+         {std::pair{"Increment", 0}, {"NumberOutputSamples", 0}, {"ConstantVelocity", -1}}) {
         const JobOutput output = TryStep<SbTimeDepth>(Squares(), {{name, value}});
         EXPECT_TRUE(output.Failed()) << name;
         EXPECT_THAT(output.Console, HasSubstr(name));
