@@ -22,7 +22,8 @@ JobOutput Trace(TestJob& job, const std::vector<Station>& stations, Settings set
 }
 
 /// The largest relative error of the reached nodes, and how many were reached.
-std::pair<double, int> CompareWithMedium(const JobOutput& tables, int record, const GradientMedium& medium)
+std::pair<double, int> CompareWithMedium(const JobOutput& tables, int record, const GradientMedium& medium,
+                                         double sourceDepth = 0)
 {
     double largest = 0;
     int reached = 0;
@@ -30,10 +31,11 @@ std::pair<double, int> CompareWithMedium(const JobOutput& tables, int record, co
         const TraceHeaderValues& header = trace.Header;
         for (int sample = 1; sample < trace.SampleCount(); ++sample) {
             const double milliseconds = trace.Samples()[sample];
-            if (milliseconds >= 1e11)
-                continue;
             const double depth = sample * double{Interval};
-            const double expected = 1000 * medium.Traveltime(header.UserDefined1, 0, header.Offset, depth);
+            if (milliseconds >= 1e11 || depth <= sourceDepth)
+                continue;
+            const double expected =
+                1000 * medium.Traveltime(header.UserDefined1, sourceDepth, header.Offset, depth);
             largest = std::max(largest, std::abs(milliseconds - expected) / expected);
             ++reached;
         }
@@ -173,4 +175,25 @@ TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
     const JobOutput unplaced = job.Run();
     EXPECT_TRUE(unplaced.Failed());
     EXPECT_THAT(unplaced.Console, HasSubstr("do not advance along the line"));
+}
+
+TEST(ParaxialRayTracing, SourcesLieOnTheRecordingSurface)
+{
+    TestJob job;
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Change([](SeismicTrace& trace) { trace.Header.ReceiverElevation = -100; });
+    job.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000},
+         {"NbrOfRays", 121},
+         {"IncTakeOffAngle", 1},
+         {"RecordSurface", true},
+         {"SrcElevationHeaderValue", TraceHeaderKey::ReceiverElevation}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 300}, {.Location = 2, .Easting = 600}}));
+    const JobOutput tables = RequireCompleted(job.Run());
+    ASSERT_EQ(tables.Records.size(), 2U);
+    for (int record = 0; record < 2; ++record) {
+        const auto [error, reached] = CompareWithMedium(tables, record, Gradient, 100);
+        EXPECT_LT(error, 1e-3) << record;
+        EXPECT_GT(reached, Traces * Traces / 3) << record;
+    }
 }
