@@ -1,0 +1,6 @@
+#include "steps/vsp/VspSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/vsp/SbVspGeometry.h"
+
+void RegisterVspSteps(StepRegistry& registry) { registry.Add<SbVspGeometry>(); }
