@@ -1,15 +1,11 @@
 #include "project/KajProject.h"
 #include "steps/kit/StepDialog.h"
 #include "steps/vsp/SbVspGeometry.h"
+#include "steps/vsp/VspForms.h"
 
 namespace Ui {
 
 namespace {
-
-bool IsVspProject(const KajProject* project)
-{
-    return project && project->SurveyDimension == SurveyType::Vsp;
-}
 
 // The well of the project's survey, into the step and the form.
 void TakeWellFromProject(SbVspGeometry& step, Controls& controls)
@@ -40,12 +36,6 @@ void GiveWellToProject(const SbVspGeometry& step)
         survey.WellEasting = step.WellEasting;
         survey.WellNorthing = step.WellNorthing;
     });
-}
-
-Form ProjectButton(Words name, Words label, Words icon, const Action& action)
-{
-    return Row{Label(label),
-               Button(name, "...").Icon(icon).Tool().Tip("Propagate velocity range").OnClick(action)};
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "steps/vsp/VspSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "steps/vsp/SbVspGeometry.h"
 
-void RegisterVspSteps(StepRegistry& registry) { registry.Add<SbVspGeometry>(); }
+void RegisterVspSteps(StepRegistry& registry)
+{
+    registry.Add<SbVspCalculateTraveltimes>();
+    registry.Add<SbVspGeometry>();
+}

@@ -1,6 +1,10 @@
 #include "VspSurvey.h"
 
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
+#include "voklib/cards/VspFirstArrivalTimes.h"
+
+#include <stdexcept>
 
 QByteArray VspPoints(char letter, std::initializer_list<VspPointLine> points)
 {
@@ -48,4 +52,46 @@ void LinkStandardVspGeometry(TestJob& job)
                                     {7, 7, 1300, 2400, 50, 700},
                                     {7, 8, 1300, 2400, 50, 800}}),
                     relations);
+}
+
+TestData VspRecords(int records, int traces, float depthStep, int samples)
+{
+    TestData data =
+        MakeGathers({.Records = records, .Traces = traces, .Samples = samples}, [](auto&, double) {
+            return 0.0;
+        }).Change([depthStep](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.SourceLine = header.ReceiverLine = 1;
+            header.SourceLocation = static_cast<float>(header.FieldFile);
+            header.ReceiverLocation = static_cast<float>(header.Channel);
+            header.VspMeasuredDepth = header.VspTrueDepth = header.ReceiverDepth =
+                depthStep * static_cast<float>(header.Channel);
+            header.Offset = 0;
+        });
+    data.Description.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
+                                 TraceHeaderKey::VspMeasuredDepth, TraceHeaderKey::None,
+                                 RecordFlag::OnSecondary};
+    data.UpdateDescription();
+    return data;
+}
+
+void LinkFirstArrivals(TestJob& job, const std::function<std::optional<double>(const SeismicTrace&)>& time)
+{
+    const QString path = job.Project.Path("Auxiliary/arrivals.txt");
+    VspFirstArrivalTimes card(&job.Console, path);
+    card.ChangeSortKeys(job.InputData.Description.SortKeys);
+    std::vector<SeismicPick> picks;
+    for (const SeismicRecord& record : job.InputData.Records) {
+        for (const SeismicTrace& trace : record) {
+            if (const std::optional<double> pickTime = time(trace)) {
+                SeismicPick& pick = picks.emplace_back(trace, card.SortKeys(), card.CardType());
+                pick.Time = *pickTime;
+                pick.VspDepth = pick.ReceiverDepth;
+            }
+        }
+    }
+    card.AddPicks(picks);
+    if (!card.Write())
+        throw std::runtime_error(job.Console.Text());
+    job.Flow.Link<SbVspFirstArrivalTimes>({{"FileName", path}});
 }

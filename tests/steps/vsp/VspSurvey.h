@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <functional>
+#include <optional>
+
 /// A surface ("S") or downhole ("R") point.
 struct VspPointLine
 {
@@ -41,3 +44,11 @@ void LinkVspGeometry(TestJob& job, const QByteArray& surface, const QByteArray& 
 /// Source 1/101 at (1000, 2000); receivers 7/1 to 7/8 at (1300, 2400), 100 m apart from 100 m down.
 /// Field files 1 to 10 record receivers 1 to 8 on channels 1 to 8.
 void LinkStandardVspGeometry(TestJob& job);
+
+/// Records of a source each (line 1, location = field file), whose trace k (from 1) lies `depthStep` times k
+/// down the well, sorted on source line, location and VSP measured depth. 2 ms.
+TestData VspRecords(int records, int traces, float depthStep = 100, int samples = 200);
+
+/// Writes a first-arrival card with a pick at each trace of the job's input that `time` gives one for, in
+/// milliseconds, and links it to the last step.
+void LinkFirstArrivals(TestJob& job, const std::function<std::optional<double>(const SeismicTrace&)>& time);
