@@ -1,11 +1,13 @@
 #include "steps/vsp/VspSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "steps/vsp/SbVspGeometry.h"
 
 void RegisterVspSteps(StepRegistry& registry)
 {
+    registry.Add<SbVspApplyTraveltimeCorrections>();
     registry.Add<SbVspCalculateTraveltimes>();
     registry.Add<SbVspGeometry>();
 }

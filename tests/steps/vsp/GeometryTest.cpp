@@ -1,5 +1,7 @@
 #include "VspSurvey.h"
+#include "project/KajProject.h"
 #include "steps/vsp/SbVspGeometry.h"
+#include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
 
@@ -136,4 +138,37 @@ TEST(VspGeometry, OffsetsAndAzimuths)
         EXPECT_NEAR(offset, c.Offset, 1e-3) << c.East << ", " << c.North;
         EXPECT_NEAR(azimuth, c.Azimuth, 1e-3) << c.East << ", " << c.North;
     }
+}
+
+TEST(VspGeometry, TheDialogSignsOffsetsOneWayAndTakesTheWellFromTheProject)
+{
+    TestJob job(SurveyType::Vsp, [](SurveyRecord& survey) {
+        survey.SurveyIsDefined = true;
+        survey.WellName = "Deep 1";
+        survey.WellNumber = 4;
+        survey.WellEasting = 512000.5;
+        survey.WellNorthing = 6100000.25;
+    });
+    SbVspGeometry step;
+    step.SetProject(job.Project.Get());
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsEnabled("SurveyOrientation"));
+                      dialog.Click("DefineSurveyOrientation");
+                      EXPECT_TRUE(dialog.IsEnabled("SurveyOrientation"));
+                      dialog.Click("UseUnsignedOffsets");
+                      EXPECT_FALSE(dialog.IsChecked("DefineSurveyOrientation"));
+                      EXPECT_FALSE(dialog.IsEnabled("SurveyOrientation"));
+                      dialog.Click("UpdateFromProject");
+                      EXPECT_EQ(dialog.Text("WellEasting"), "512000.50");
+                      dialog.Click("Cancel");
+                  });
+    EXPECT_EQ(step.WellName, "Deep 1");
+    EXPECT_EQ(step.WellNumber, 4);
+    EXPECT_FALSE(step.UseUnsignedOffsets);
+
+    step.WellName = "Deep 2";
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) { dialog.Click("UpdateProject"); });
+    EXPECT_EQ(job.Project.Get()->Survey().WellName, "Deep 2");
 }
