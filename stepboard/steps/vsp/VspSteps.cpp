@@ -4,10 +4,12 @@
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "steps/vsp/SbVspGeometry.h"
+#include "steps/vsp/SbVspWavefieldSeparation.h"
 
 void RegisterVspSteps(StepRegistry& registry)
 {
     registry.Add<SbVspApplyTraveltimeCorrections>();
     registry.Add<SbVspCalculateTraveltimes>();
     registry.Add<SbVspGeometry>();
+    registry.Add<SbVspWavefieldSeparation>();
 }
