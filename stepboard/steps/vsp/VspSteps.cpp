@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
+#include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspGeometry.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
 
@@ -10,6 +11,7 @@ void RegisterVspSteps(StepRegistry& registry)
 {
     registry.Add<SbVspApplyTraveltimeCorrections>();
     registry.Add<SbVspCalculateTraveltimes>();
+    registry.Add<SbVspDecon>();
     registry.Add<SbVspGeometry>();
     registry.Add<SbVspWavefieldSeparation>();
 }
