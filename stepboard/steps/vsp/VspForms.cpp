@@ -1,6 +1,7 @@
 #include "steps/vsp/VspForms.h"
 
 #include "project/KajProject.h"
+#include "steps/vsp/CorridorStep.h"
 
 namespace Ui {
 
@@ -13,6 +14,17 @@ Form ProjectButton(Words name, Words label, Words icon, const Action& action)
 {
     return Row{Label(label),
                Button(name, "...").Icon(icon).Tool().Tip("Propagate velocity range").OnClick(action)};
+}
+
+Form CorridorFields(CorridorStep& step, const Form& duplicates)
+{
+    return Column{
+        Number("CorridorLength", "Corridor length (ms)", step.CorridorLength).Decimals(1),
+        duplicates,
+        Number("NumberOfFullTraces", "Number of full length traces", step.NumberOfFullLengthTraces),
+        Number("LineNumber", "CMP line number", step.LineNumber),
+        Number("LocationNumber", "CMP location number", step.LocationNumber),
+    };
 }
 
 } // namespace Ui

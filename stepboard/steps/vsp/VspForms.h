@@ -1,8 +1,10 @@
-// What the VSP dialogs share: the buttons that exchange the well's values with the project's survey.
+// What the VSP dialogs share: the buttons that exchange values with the project's survey, and the corridor
+// fields.
 #pragma once
 
 #include "widgets/form/Form.h"
 
+class CorridorStep;
 class KajProject;
 
 namespace Ui {
@@ -12,5 +14,8 @@ bool IsVspProject(const KajProject* project);
 
 /// A labelled tool button of the "Project updates" group.
 Form ProjectButton(Words name, Words label, Words icon, const Action& action);
+
+/// The fields of the corridor steps; `duplicates` is the stack's own.
+Form CorridorFields(CorridorStep& step, const Form& duplicates);
 
 } // namespace Ui

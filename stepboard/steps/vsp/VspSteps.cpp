@@ -3,7 +3,9 @@
 #include "engine/StepRegistry.h"
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
+#include "steps/vsp/SbVspCorridorStack.h"
 #include "steps/vsp/SbVspDecon.h"
+#include "steps/vsp/SbVspExtractCorridor.h"
 #include "steps/vsp/SbVspGeometry.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
 
@@ -11,7 +13,9 @@ void RegisterVspSteps(StepRegistry& registry)
 {
     registry.Add<SbVspApplyTraveltimeCorrections>();
     registry.Add<SbVspCalculateTraveltimes>();
+    registry.Add<SbVspCorridorStack>();
     registry.Add<SbVspDecon>();
+    registry.Add<SbVspExtractCorridor>();
     registry.Add<SbVspGeometry>();
     registry.Add<SbVspWavefieldSeparation>();
 }
