@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
+#include "steps/vsp/SbVspCdpTransform.h"
 #include "steps/vsp/SbVspCorridorStack.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspExtractCorridor.h"
@@ -13,6 +14,7 @@ void RegisterVspSteps(StepRegistry& registry)
 {
     registry.Add<SbVspApplyTraveltimeCorrections>();
     registry.Add<SbVspCalculateTraveltimes>();
+    registry.Add<SbVspCdpTransform>();
     registry.Add<SbVspCorridorStack>();
     registry.Add<SbVspDecon>();
     registry.Add<SbVspExtractCorridor>();
