@@ -7,6 +7,14 @@ namespace Ui {
 
 namespace {
 
+void UpdateWellLocationFields(const SbVspCalculateTraveltimes& step, Controls& controls)
+{
+    controls.SetValue("KellyBushing", step.KellyBushing);
+    controls.SetValue("GroundElevation", step.GroundElevation);
+    controls.SetValue("SeismicReferenceDatum", step.SeismicReferenceDatum);
+    controls.SetValue("MeanSeaLevel", step.MeanSeaLevel);
+}
+
 // The well's datums of the project's survey, into the step and the form.
 void TakeDatumsFromProject(SbVspCalculateTraveltimes& step, Controls& controls)
 {
@@ -19,10 +27,7 @@ void TakeDatumsFromProject(SbVspCalculateTraveltimes& step, Controls& controls)
     step.GroundElevation = static_cast<float>(survey.GroundElevation);
     step.SeismicReferenceDatum = static_cast<float>(survey.SeismicReferenceDatum);
     step.MeanSeaLevel = static_cast<float>(survey.MeanSeaLevel);
-    controls.SetValue("KellyBushing", step.KellyBushing);
-    controls.SetValue("GroundElevation", step.GroundElevation);
-    controls.SetValue("SeismicReferenceDatum", step.SeismicReferenceDatum);
-    controls.SetValue("MeanSeaLevel", step.MeanSeaLevel);
+    UpdateWellLocationFields(step, controls);
 }
 
 // The step's stored datums, not what has been typed since, into the survey in memory.
@@ -54,10 +59,11 @@ Form SbVspCalculateTraveltimesUi(SbVspCalculateTraveltimes& step)
               field("MeanSeaLevel", "Mean sea level", step.MeanSeaLevel, "SurveyOrientationTxt_7")}
             .Named("groupBox"),
         Group{"Project updates",
-              ProjectButton("UpdateFromProject", "Update from project", ":/Resources/transmit_blue.png",
+              ProjectButton("UpdateFromProject", "Update from project", "CrosslineIncrementTxt_2",
+                            ":/Resources/transmit_blue.png",
                             [&step](Controls& controls) { TakeDatumsFromProject(step, controls); }),
-              ProjectButton("UpdateProject", "Update project", ":/Resources/transmit.png",
-                            [&step] { GiveDatumsToProject(step); })}
+              ProjectButton("UpdateProject", "Update project", "CrosslineIncrementTxt_3",
+                            ":/Resources/transmit.png", [&step] { GiveDatumsToProject(step); })}
             .Named("groupBox_4"),
         Group{"Near surface model",
               field("WeatheringDepth", "Weathering depth", step.WeatheringDepth, "SurveyOrientationTxt_12"),

@@ -159,18 +159,20 @@ void SbVspCdpTransform::MapTrace(int index, float pickTime, std::span<const floa
         const float reflectorDepth = 2 * (time - offset / velocity) * velocity;
         const double distance = offset / 2.0 * (reflectorDepth - 2 * depth) / (reflectorDepth - depth);
         const int bin = BinOf(distance);
-        bins.Stack[bin][j] += value;
-        bins.Hits[bin][j] += 1;
-        bins.Source[bin] = index;
+        bins.Stack[0][bin][j] += value;
+        bins.Hits[0][bin][j] += 1;
+        bins.Source[0][bin] = index;
     }
 }
 
 bool SbVspCdpTransform::ProcessRecord()
 {
     const auto samples = static_cast<std::size_t>(m_outputSamples);
-    Bins bins{.Stack = std::vector(static_cast<std::size_t>(m_bins), std::vector<float>(samples, 0.0F)),
-              .Hits = std::vector(static_cast<std::size_t>(m_bins), std::vector<float>(samples, 1.0F)),
-              .Source = std::vector<int>(static_cast<std::size_t>(m_bins), 0)};
+    using numerics::WorkArray;
+    Bins bins{.Stack = WorkArray<float, 3>(m_outputSamples, m_bins, 1),
+              .Hits = WorkArray<float, 3>(m_outputSamples, m_bins, 1),
+              .Source = WorkArray<int, 2>(m_bins, 1)};
+    bins.Hits.fill(1);
     const std::vector<float> velocities = VelocityFunction();
     for (int i = 0; i < Input().TraceCount(); ++i) {
         if (const std::optional<float> pickTime = m_picks->PickTimeAtTrace(Input()[i]))
@@ -182,10 +184,10 @@ bool SbVspCdpTransform::ProcessRecord()
     for (int bin = 0; bin < m_bins; ++bin) {
         float largest = 0;
         for (std::size_t j = 0; j < samples; ++j) {
-            stacked[j] = bins.Stack[bin][j] / std::sqrt(bins.Hits[bin][j]);
+            stacked[j] = bins.Stack[0][bin][j] / std::sqrt(bins.Hits[0][bin][j]);
             largest = std::max(largest, std::abs(stacked[j]));
         }
-        SeismicTrace& trace = Output().AddTrace(Input()[bins.Source[bin]]);
+        SeismicTrace& trace = Output().AddTrace(Input()[bins.Source[0][bin]]);
         trace.SetSampleCount(m_outputSamples);
         trace.Header.SampleInterval = OutputSampleInterval;
         if (largest == 0)

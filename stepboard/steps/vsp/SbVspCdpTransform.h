@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "numerics/WorkArray.h"
 #include "steps/kit/LinkedCard.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
 
@@ -33,9 +34,9 @@ public:
 private:
     struct Bins
     {
-        std::vector<std::vector<float>> Stack;
-        std::vector<std::vector<float>> Hits;
-        std::vector<int> Source; ///< The last input trace that reached the bin.
+        /// By bin and output sample, in a plane of their own.
+        numerics::WorkArray<float, 3> Stack, Hits;
+        numerics::WorkArray<int, 2> Source; ///< The last input trace that reached the bin.
     };
 
     void Describe(ParameterTable& table) override;

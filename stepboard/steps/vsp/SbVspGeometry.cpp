@@ -82,17 +82,21 @@ bool SbVspGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_surface.Load(*this, SurfacePort) || !m_downhole.Load(*this, DownholePort) ||
         !m_observer.Load(*this, ObserverPort))
         return false;
-    const auto require = [this](bool loaded, const char* kind) {
-        if (loaded)
-            return true;
-        Console()->Error(QString("Geometry Definition step requires an SPS %1 record. Please select the "
-                                 "appropriate SPS %1 record.")
-                             .arg(kind));
-        return FailJob();
+    const std::pair<bool, const char*> required[] = {
+        {bool(m_surface),
+         "Geometry Definition step requires an SPS Source record. Please select the appropriate "
+         "SPS Source record."},
+        {bool(m_downhole), "Geometry Definition step requires an SPS Receiver record. Please select the "
+                           "appropriate SPS Receiver record."},
+        {bool(m_observer), "Geometry Definition step requires an SPS Relation record. Please select the "
+                           "appropriate SPS Relation record."},
     };
-    if (!require(bool(m_surface), "Source") || !require(bool(m_downhole), "Receiver") ||
-        !require(bool(m_observer), "Relation"))
-        return false;
+    for (const auto& [loaded, missing] : required) {
+        if (!loaded) {
+            Console()->Error(missing);
+            return FailJob();
+        }
+    }
 
     SeismicData& output = DescribeOutput();
     output.Kind = DatasetKind::Vsp;

@@ -67,9 +67,10 @@ Form SbVspGeometryUi(SbVspGeometry& step)
         Number("NominalSpacing", "Nominal receiver spacing", step.NominalSpacing).Decimals(1),
         Check("ReverseVsp", "Reverse VSP (source in well)", step.IsReverseVSP),
         Group{"Project updates",
-              ProjectButton("UpdateProject", "Update project", ":/Resources/transmit.png",
+              ProjectButton("UpdateProject", "Update project", "UpdateProjectTxt", ":/Resources/transmit.png",
                             [&step] { GiveWellToProject(step); }),
-              ProjectButton("UpdateFromProject", "Update from project", ":/Resources/transmit_blue.png",
+              ProjectButton("UpdateFromProject", "Update from project", "UpdateFromProjectTxt",
+                            ":/Resources/transmit_blue.png",
                             [&step](Controls& controls) { TakeWellFromProject(step, controls); })}
             .Named("groupBox_4"),
     };

@@ -10,9 +10,9 @@ bool IsVspProject(const KajProject* project)
     return project && project->SurveyDimension == SurveyType::Vsp;
 }
 
-Form ProjectButton(Words name, Words label, Words icon, const Action& action)
+Form ProjectButton(Words name, Words label, Words labelName, Words icon, const Action& action)
 {
-    return Row{Label(label),
+    return Row{Label(label).Named(labelName),
                Button(name, "...").Icon(icon).Tool().Tip("Propagate velocity range").OnClick(action)};
 }
 

@@ -13,7 +13,7 @@ namespace Ui {
 bool IsVspProject(const KajProject* project);
 
 /// A labelled tool button of the "Project updates" group.
-Form ProjectButton(Words name, Words label, Words icon, const Action& action);
+Form ProjectButton(Words name, Words label, Words labelName, Words icon, const Action& action);
 
 /// The fields of the corridor steps; `duplicates` is the stack's own.
 Form CorridorFields(CorridorStep& step, const Form& duplicates);
