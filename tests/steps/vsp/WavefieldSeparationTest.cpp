@@ -125,4 +125,11 @@ TEST(VspWavefieldSeparation, TheFKFilterPassesItsBandOfApparentVelocities)
     const Settings fk{{"FilterMethod", 2}};
     EXPECT_GT(keptShare(record(600), RunStep<SbVspWavefieldSeparation>(record(600), fk)), 0.6);
     EXPECT_LT(keptShare(record(0), RunStep<SbVspWavefieldSeparation>(record(0), fk)), 0.1);
+
+    // A record may hold more traces than its dataset says.
+    TestData longer = record(600);
+    const JobOutput expected = RunStep<SbVspWavefieldSeparation>(longer, fk);
+    longer.Description.TracesPerRecord = 3;
+    const JobOutput output = RunStep<SbVspWavefieldSeparation>(longer, fk);
+    EXPECT_EQ(output.Samples(0, 23), expected.Samples(0, 23));
 }
