@@ -8,6 +8,7 @@
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 
+#include <climits>
 #include <optional>
 
 class SbVspGeometry : public SbProcessingStep

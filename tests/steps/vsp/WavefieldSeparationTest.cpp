@@ -1,5 +1,6 @@
 #include "VspSurvey.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
+#include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
 
@@ -132,4 +133,28 @@ TEST(VspWavefieldSeparation, TheFKFilterPassesItsBandOfApparentVelocities)
     longer.Description.TracesPerRecord = 3;
     const JobOutput output = RunStep<SbVspWavefieldSeparation>(longer, fk);
     EXPECT_EQ(output.Samples(0, 23), expected.Samples(0, 23));
+}
+
+TEST(VspWavefieldSeparation, TheDialogEnablesTheFieldsOfItsFilterAndChoosesOneOutput)
+{
+    SbVspWavefieldSeparation step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_TRUE(dialog.IsEnabled("WindowSamples"));
+                      EXPECT_FALSE(dialog.IsEnabled("QuantileValue"));
+                      EXPECT_FALSE(dialog.IsEnabled("MinVelocity"));
+                      dialog.Click("UseQuantileMethod");
+                      EXPECT_TRUE(dialog.IsEnabled("QuantileValue"));
+                      dialog.Click("FKFilter");
+                      EXPECT_FALSE(dialog.IsEnabled("WindowSamples"));
+                      EXPECT_FALSE(dialog.IsEnabled("QuantileValue"));
+                      EXPECT_TRUE(dialog.IsEnabled("MaxVelocity"));
+                      dialog.Click("Upgoing");
+                      EXPECT_FALSE(dialog.IsChecked("Downgoing"));
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.FilterMethod, SbVspWavefieldSeparation::Filter::FK);
+    EXPECT_TRUE(step.Upgoing);
+    EXPECT_FALSE(step.Downgoing);
+    EXPECT_TRUE(step.UseQuantileMethod);
 }
