@@ -80,6 +80,13 @@ TEST(VspGeometry, GivesEachChannelItsReceiverAndDropsThoseWithout)
     EXPECT_EQ(description.CmpInterval, 55);
 }
 
+TEST(VspGeometry, AChannelIncrementOfZeroCountsChannelsOneByOne)
+{
+    const JobOutput output =
+        RequireCompleted(RunGeometry(Shot(4), VspRelations({{12, 1, 101, 2, 4, 0, 7, 2, 4, 1}})));
+    EXPECT_THAT(Field(output, &TraceHeaderValues::ReceiverLocation), ElementsAre(2, 3, 4));
+}
+
 TEST(VspGeometry, AReverseVspTakesItsSourcesFromTheWell)
 {
     const JobOutput output = RequireCompleted(
