@@ -8,6 +8,7 @@
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/stack/StackSteps.h"
 #include "steps/velocity/VelocitySteps.h"
+#include "steps/vsp/VspSteps.h"
 
 const StepRegistry& BuiltInSteps()
 {
@@ -21,6 +22,7 @@ const StepRegistry& BuiltInSteps()
         RegisterSeismicFileSteps(registry);
         RegisterStackSteps(registry);
         RegisterVelocitySteps(registry);
+        RegisterVspSteps(registry);
         return registry;
     }();
     return steps;

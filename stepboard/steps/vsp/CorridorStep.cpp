@@ -1,0 +1,24 @@
+#include "steps/vsp/CorridorStep.h"
+
+#include "numerics/CheckedConversion.h"
+
+bool CorridorStep::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_corridorSamples = numerics::truncate_to<int>(CorridorLength / SampleInterval());
+    return true;
+}
+
+CorridorStep::Window CorridorStep::CorridorOf(const SeismicTrace& trace, int index, int traces) const
+{
+    const int samples = SamplesPerTrace();
+    const int start = std::clamp(
+        numerics::truncate_to<int>(trace.Header.VspTwoWayTimeDatum / SampleInterval()), 0, samples);
+    const bool fullLength = qint64{index} > qint64{traces} - NumberOfFullLengthTraces;
+    return {start, fullLength ? samples - start : std::min(samples - start, m_corridorSamples)};
+}
+
+void CorridorStep::SetCmp(TraceHeaderValues& header) const
+{
+    header.CmpLine = static_cast<float>(LineNumber);
+    header.SetValue(TraceHeaderKey::CmpLocation, static_cast<float>(LocationNumber));
+}

@@ -1,0 +1,203 @@
+#include "steps/vsp/SbVspCdpTransform.h"
+
+#include "numerics/CheckedConversion.h"
+
+#include <cmath>
+
+const StepInfo SbVspCdpTransform::Info{
+    .Code = 2209,
+    .Title = "VSP CMP Transform",
+    .Help = "VSPSteps.html#VSPCMPTransform",
+    .Summary = "Maps each VSP record to CMP bins along a line away from the well.",
+};
+
+namespace {
+
+constexpr double MillisecondsPerSecond = 1000;
+
+/// Of a receiver at the surface, where the depth would divide by zero.
+constexpr float LeastDepth = 0.0001F;
+
+} // namespace
+
+SbVspCdpTransform::SbVspCdpTransform() : SbProcessingStep(Info) { FirstArrivalPort.InUse = true; }
+
+void SbVspCdpTransform::Describe(ParameterTable& table)
+{
+    table.Add("LineOrientation", LineOrientation, "0: the first CMP lies at the well, 1: the last");
+    table.Add("LineNumber", LineNumber, "CMP line of the output");
+    table.Add("FirstCMP", FirstCMP, "first CMP location number");
+    table.Add("CMPIncrement", CMPIncrement, "CMP location increment");
+    table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets");
+    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms");
+    table.AddPort(FirstArrivalPort);
+}
+
+void SbVspCdpTransform::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* cardStep : GetAuxiliarySteps()) {
+        if (cardStep->GetTypeCode() == FirstArrivalPort.Code)
+            parameters.push_back({"FirstArrivals", cardStep->GetFileName(), ParameterType::String});
+    }
+}
+
+bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsPositive("BinSize", BinSize) || !IsPositive("OutputSampleInterval", OutputSampleInterval))
+        return false;
+    const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
+    m_outputSamples = numerics::truncate_to<int>(recordLength / OutputSampleInterval + 0.5F);
+    // The interpolation reads a sample before and two after, and the times are kept two samples off the ends.
+    if (SamplesPerTrace() < 4 || m_outputSamples < 5)
+        return Refuse("the traces are too short for the output sample interval");
+
+    const float offsetA = InputData().MinHeaderValue(TraceHeaderKey::Offset);
+    const float offsetB = InputData().MaxHeaderValue(TraceHeaderKey::Offset);
+    m_farthest = 0.5F * std::max(offsetA, offsetB);
+    m_nearest = 0.5F * std::min(offsetA, offsetB);
+    const double bins = std::trunc((m_farthest - m_nearest) / BinSize + 1.0);
+    if (!(bins <= 100000))
+        return Refuse(QString("the offsets would give %1 bins of %2").arg(bins).arg(BinSize));
+    m_bins = static_cast<int>(bins);
+
+    if (!m_picks.Load(*this, FirstArrivalPort))
+        return false;
+    if (!m_picks)
+        return Refuse("the step needs the VSP first arrival picks of a linked card");
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.TracesPerRecord = m_bins;
+    output.SampleInterval = OutputSampleInterval;
+    output.SamplesPerTrace = m_outputSamples;
+    m_samples.resize(static_cast<std::size_t>(SamplesPerTrace()));
+    return true;
+}
+
+std::vector<float> SbVspCdpTransform::VelocityFunction() const
+{
+    std::vector<float> velocities(static_cast<std::size_t>(m_outputSamples));
+    const std::span<const SeismicTrace> traces = Input().Traces();
+    const auto knot = [this](const SeismicTrace& trace) {
+        return numerics::truncate_to<int>(trace.Header.VspOneWayTimeDatum / OutputSampleInterval);
+    };
+    const auto fill = [&](int from, int to, const auto& value) {
+        for (int j = std::max(from, 0); j < std::min(to, m_outputSamples); ++j)
+            velocities[j] = value(j);
+    };
+
+    fill(0, knot(traces.front()), [&](int) { return traces.front().Header.VspAverageVelocity; });
+    for (std::size_t i = 0; i + 1 < traces.size(); ++i) {
+        const int from = knot(traces[i]);
+        const int to = knot(traces[i + 1]);
+        if (to <= from)
+            continue;
+        const float upper = traces[i].Header.VspAverageVelocity;
+        const float lower = traces[i + 1].Header.VspAverageVelocity;
+        fill(from, to, [&](int j) {
+            const float share = static_cast<float>(j - from) / static_cast<float>(to - from);
+            return (1 - share) * upper + share * lower;
+        });
+    }
+    fill(knot(traces.back()), m_outputSamples, [&](int) { return traces.back().Header.VspAverageVelocity; });
+    return velocities;
+}
+
+int SbVspCdpTransform::BinOf(double distance) const
+{
+    if (!std::isfinite(distance))
+        return 0;
+    const double within =
+        std::clamp(distance, static_cast<double>(m_nearest), static_cast<double>(m_farthest));
+    return std::clamp(numerics::truncate_to<int>((within - m_nearest) / BinSize), 0, m_bins - 1);
+}
+
+// A four-point cubic through the samples around the time, which is kept where all four exist.
+float SbVspCdpTransform::InterpolatedSample(std::span<const float> samples, double seconds) const
+{
+    const double position = std::clamp(seconds * MillisecondsPerSecond / SampleInterval(), 1.0,
+                                       static_cast<double>(samples.size()) - 3);
+    const int before = numerics::truncate_to<int>(position);
+    const auto share = static_cast<float>(position - before);
+    const float p0 = samples[before - 1], p1 = samples[before], p2 = samples[before + 1],
+                p3 = samples[before + 2];
+    const float cubic = p3 - p2 - p0 + p1;
+    return ((cubic * share + (p0 - p1 - cubic)) * share + (p2 - p0)) * share + p1;
+}
+
+void SbVspCdpTransform::MapTrace(int index, float pickTime, std::span<const float> velocities, Bins& bins)
+{
+    const SeismicTrace& trace = Input()[index];
+    trace.GetSamples(m_samples);
+    const float offset = trace.Header.Offset;
+    const float depth = trace.Header.VspTrueDepth != 0 ? trace.Header.VspTrueDepth : LeastDepth;
+
+    // The straight ray from the source down to the receiver, and half its vertical two-way time.
+    const float slant = std::sqrt(depth * depth + offset * offset);
+    const auto vertical = static_cast<float>(2.0 * depth * pickTime / MillisecondsPerSecond / slant);
+    const float halfTime = vertical / 2;
+    const auto rayDepth = static_cast<float>(2.0 * depth / vertical * halfTime);
+    const double earliest = 2 * OutputSampleInterval / MillisecondsPerSecond;
+    const double latest = (m_outputSamples - 3) * OutputSampleInterval / MillisecondsPerSecond;
+
+    const int first = numerics::truncate_to<int>(pickTime / OutputSampleInterval) + 1;
+    for (int j = std::max(first, 0); j < m_outputSamples; ++j) {
+        const auto time = static_cast<float>(j * OutputSampleInterval / MillisecondsPerSecond);
+        const float velocity = velocities[std::clamp(
+            numerics::truncate_to<int>(time * MillisecondsPerSecond / OutputSampleInterval), 0,
+            m_outputSamples - 1)];
+        const float across = offset == 0 ? 0.0F : std::abs(offset) / (velocity * time - rayDepth);
+        double inputTime = (time - halfTime) * std::sqrt(1.0 + double{across} * across);
+        if (std::isnan(inputTime))
+            continue;
+        inputTime = std::min(std::max(inputTime, earliest), latest);
+
+        const float value = InterpolatedSample(m_samples, inputTime);
+        if (value == 0)
+            continue;
+        const float reflectorDepth = 2 * (time - offset / velocity) * velocity;
+        const double distance = offset / 2.0 * (reflectorDepth - 2 * depth) / (reflectorDepth - depth);
+        const int bin = BinOf(distance);
+        bins.Stack[0][bin][j] += value;
+        bins.Hits[0][bin][j] += 1;
+        bins.Source[0][bin] = index;
+    }
+}
+
+bool SbVspCdpTransform::ProcessRecord()
+{
+    const auto samples = static_cast<std::size_t>(m_outputSamples);
+    using numerics::WorkArray;
+    Bins bins{.Stack = WorkArray<float, 3>(m_outputSamples, m_bins, 1),
+              .Hits = WorkArray<float, 3>(m_outputSamples, m_bins, 1),
+              .Source = WorkArray<int, 2>(m_bins, 1)};
+    bins.Hits.fill(1);
+    const std::vector<float> velocities = VelocityFunction();
+    for (int i = 0; i < Input().TraceCount(); ++i) {
+        if (const std::optional<float> pickTime = m_picks->PickTimeAtTrace(Input()[i]))
+            MapTrace(i, *pickTime, velocities, bins);
+    }
+
+    // Each contribution counts as if one more sample of zero had come, so that a single one is not too loud.
+    std::vector<float> stacked(samples);
+    for (int bin = 0; bin < m_bins; ++bin) {
+        float largest = 0;
+        for (std::size_t j = 0; j < samples; ++j) {
+            stacked[j] = bins.Stack[0][bin][j] / std::sqrt(bins.Hits[0][bin][j]);
+            largest = std::max(largest, std::abs(stacked[j]));
+        }
+        SeismicTrace& trace = Output().AddTrace(Input()[bins.Source[0][bin]]);
+        trace.SetSampleCount(m_outputSamples);
+        trace.Header.SampleInterval = OutputSampleInterval;
+        if (largest == 0)
+            trace.Header.TraceType = DeadTraceType;
+        trace.Header.Offset = static_cast<float>(bin) * BinSize + m_nearest;
+        const int fromWell = LineOrientation == Orientation::LastAtWell ? m_bins - 1 - bin : bin;
+        trace.Header.CmpLine = static_cast<float>(LineNumber);
+        trace.Header.SetValue(TraceHeaderKey::CmpLocation,
+                              FirstCMP + static_cast<double>(fromWell) * CMPIncrement);
+        trace.SetSamples(stacked);
+    }
+    return true;
+}

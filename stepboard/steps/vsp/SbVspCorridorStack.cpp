@@ -1,0 +1,57 @@
+#include "steps/vsp/SbVspCorridorStack.h"
+
+const StepInfo SbVspCorridorStack::Info{
+    .Code = 2210,
+    .Title = "VSP Corridor Stack",
+    .Help = "VSPSteps.html#VSPCorridorStack",
+    .Summary = "Stacks the corridor below the first arrivals of each VSP record into a trace.",
+};
+
+void SbVspCorridorStack::Describe(ParameterTable& table)
+{
+    table.Add("CorridorLength", CorridorLength, "corridor length, ms");
+    table.Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
+              "copies of the stack written for each record");
+    table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
+              "the last traces of a record, one fewer than this, contribute down to the end of the trace");
+    table.Add("LineNumber", LineNumber, "CMP line of the output traces");
+    table.Add("LocationNumber", LocationNumber, "CMP and CMP location of the output traces");
+}
+
+bool SbVspCorridorStack::InitializeJob(SeismicRecord* input, SeismicRecord* output)
+{
+    if (!IsAtLeast("NumberOfDuplicateTraces", NumberOfDuplicateTraces, 0))
+        return false;
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& description = DescribeOutput();
+    description.TracesPerRecord = NumberOfDuplicateTraces;
+    description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
+                            TraceHeaderKey::None, RecordFlag::OnPrimary};
+    return CorridorStep::InitializeJob(input, output);
+}
+
+bool SbVspCorridorStack::ProcessRecord()
+{
+    const int samples = SamplesPerTrace();
+    std::vector<double> sum(static_cast<std::size_t>(samples));
+    std::vector<int> count(sum.size());
+    const int traces = Input().TraceCount();
+    for (int i = 0; i < traces; ++i) {
+        const SeismicTrace& trace = Input()[i];
+        const auto [start, length] = CorridorOf(trace, i, traces);
+        for (int k = start; k < start + length; ++k) {
+            sum[k] += trace.Samples()[k];
+            ++count[k];
+        }
+    }
+    for (std::size_t k = 0; k < sum.size(); ++k)
+        sum[k] = count[k] > 0 ? sum[k] / count[k] : 0;
+
+    // A record of fewer traces than copies lends the last of its headers to the rest.
+    for (int copy = 0; copy < NumberOfDuplicateTraces; ++copy) {
+        SeismicTrace& stacked = Output().AddTrace(Input()[std::min(copy, traces - 1)]);
+        SetCmp(stacked.Header);
+        stacked.SetSamplesDouble(sum);
+    }
+    return true;
+}

@@ -1,0 +1,149 @@
+#include "steps/vsp/SbVspDecon.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Correlation.h"
+
+#include <cmath>
+#include <numeric>
+
+const StepInfo SbVspDecon::Info{
+    .Code = 2212,
+    .Title = "VSP Deconvolution",
+    .Help = "vspdeconvolution.html",
+    .Summary = "Deconvolves each trace with a Wiener filter designed on it or on the downgoing wavefield.",
+    .MultiThread = true,
+};
+
+namespace {
+
+float RootMeanSquare(std::span<const float> values)
+{
+    return std::sqrt(std::inner_product(values.begin(), values.end(), values.begin(), 0.0F) /
+                     static_cast<float>(values.size()));
+}
+
+} // namespace
+
+void SbVspDecon::Describe(ParameterTable& table)
+{
+    table.Add("DoSpikingDecon", DoSpikingDecon, "spiking deconvolution; otherwise predictive");
+    table.Add("DoPredictiveDecon", DoPredictiveDecon, "predictive deconvolution; DoSpikingDecon decides");
+    table.Add("UseDowngoingAsInput", DowngoingPort,
+              "design the filters on the linked dataset of the downgoing wavefield");
+    table.Add("PrewhitenPercent", PrewhitenPercent, "white noise added to the zero lag, percent");
+    table.Add("OperatorLength", OperatorLength, "operator length, ms");
+    table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms");
+    table.Add("WindowStart", WindowStart, "start of the design window, ms");
+    table.Add("WindowLength", WindowLength, "length of the design window, ms");
+}
+
+void SbVspDecon::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* linked : GetAuxiliaryBranchSteps()) {
+        if (linked->GetTypeCode() == DowngoingPort.Code)
+            parameters.push_back({"DowngoingVSP", linked->GetFileName(), ParameterType::String});
+    }
+}
+
+bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    using numerics::truncate_to;
+    const float interval = SampleInterval();
+    const int samples = SamplesPerTrace();
+    const int length = truncate_to<int>(OperatorLength / interval);
+    const int gap = DoSpikingDecon ? 1 : truncate_to<int>(PredictionLength / interval);
+    m_windowStart = truncate_to<int>(WindowStart / interval);
+    const int windowEnd = truncate_to<int>(WindowLength / interval + static_cast<float>(m_windowStart));
+    m_windowLength = static_cast<int>(
+        std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - m_windowStart, -1, samples));
+
+    if (length < 1)
+        return Refuse("OperatorLength is shorter than a sample interval");
+    if (gap < 1)
+        return Refuse("PredictionLength is shorter than a sample interval");
+    if (qint64{gap} + length > samples)
+        return Refuse("the prediction distance and the operator are longer than the trace");
+    if (m_windowStart < 0 || m_windowLength < 1)
+        return Refuse("the design window lies outside the trace");
+
+    const auto sameSampling = [this, samples](const SegyData& downgoing) {
+        return downgoing.SamplesPerTrace == samples ||
+               Refuse(QString("the downgoing wavefield has %1 samples per trace, the input %2")
+                          .arg(downgoing.SamplesPerTrace)
+                          .arg(samples));
+    };
+    if (!m_downgoing.Open(*this, DowngoingPort, {.Check = sameSampling}))
+        return false;
+    if (DowngoingPort.InUse && !m_downgoing)
+        return Refuse("UseDowngoingAsInput is set, but no seismic file of the downgoing wavefield is linked");
+
+    m_filter = PredictionErrorFilter(gap, length, PrewhitenPercent);
+    for (std::vector<float>* work : {&m_input, &m_design, &m_output})
+        work->assign(static_cast<std::size_t>(samples), 0);
+    m_lags.assign(static_cast<std::size_t>(m_windowLength), 0);
+    return true;
+}
+
+bool SbVspDecon::DesignTrace(int trace, std::span<const float> own, const SeismicRecord* downgoing,
+                             std::span<float> design)
+{
+    if (!downgoing) {
+        std::ranges::copy(own, design.begin());
+        return true;
+    }
+    if (trace >= downgoing->TraceCount())
+        return Fail(
+            QString("%1: record %2 of the downgoing wavefield has %3 traces, fewer than the input's %4.")
+                .arg(GetName())
+                .arg(CurrentRecordNumber())
+                .arg(downgoing->TraceCount())
+                .arg(Output().TraceCount()));
+    (*downgoing)[trace].GetSamples(design);
+    return true;
+}
+
+// The filter runs over the trace from its first sample, as a causal convolution cut at the trace's end.
+bool SbVspDecon::Deconvolve(std::span<const float> design, std::span<const float> input,
+                            std::span<float> output)
+{
+    numerics::fft_autocorrelation(design.subspan(static_cast<std::size_t>(m_windowStart), m_lags.size()),
+                                  m_lags, true);
+    if (!m_filter.Design(m_lags))
+        return false;
+
+    const std::span<const float> filter = m_filter.Coefficients();
+    const auto count = static_cast<std::ptrdiff_t>(input.size());
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+        float sum = 0;
+        const std::ptrdiff_t reach = std::min<std::ptrdiff_t>(k + 1, std::ssize(filter));
+        for (std::ptrdiff_t m = 0; m < reach; ++m)
+            sum += filter[m] * input[k - m];
+        output[k] = sum;
+    }
+    const float outputRms = RootMeanSquare(output);
+    const float scale = outputRms > 0 ? RootMeanSquare(input) / outputRms : 0;
+    std::ranges::transform(output, output.begin(), [scale](float value) { return value * scale; });
+    return true;
+}
+
+bool SbVspDecon::ProcessRecord()
+{
+    const SeismicRecord* downgoing = nullptr;
+    if (m_downgoing && !(downgoing = m_downgoing.Read(*this, CurrentRecordNumber())))
+        return false;
+
+    for (int i = 0; i < Output().TraceCount(); ++i) {
+        SeismicTrace& trace = Output()[i];
+        trace.GetSamples(m_input);
+        if (trace.IsDead() || trace.LargestMagnitude() == 0)
+            continue;
+        if (!DesignTrace(i, m_input, downgoing, m_design))
+            return false;
+        if (Deconvolve(m_design, m_input, m_output))
+            trace.SetSamples(m_output);
+        else
+            WarnOnce("Traces whose design window holds no energy pass undeconvolved.");
+    }
+    return true;
+}

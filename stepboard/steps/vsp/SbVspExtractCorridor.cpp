@@ -1,0 +1,34 @@
+#include "steps/vsp/SbVspExtractCorridor.h"
+
+#include <algorithm>
+
+const StepInfo SbVspExtractCorridor::Info{
+    .Code = 2211,
+    .Title = "VSP Extract Corridor",
+    .Help = "VSPSteps.html#VSPExtractCorridor",
+    .Summary = "Zeroes each VSP trace outside the corridor below its first arrival.",
+};
+
+void SbVspExtractCorridor::Describe(ParameterTable& table)
+{
+    table.Add("CorridorLength", CorridorLength, "corridor length, ms");
+    table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
+              "the last traces of a record, one fewer than this, keep everything below their two-way time");
+    table.Add("LineNumber", LineNumber, "CMP line of the output traces");
+    table.Add("LocationNumber", LocationNumber, "CMP and CMP location of the output traces");
+}
+
+bool SbVspExtractCorridor::ProcessRecord()
+{
+    const int traces = Output().TraceCount();
+    for (int i = 0; i < traces; ++i) {
+        SeismicTrace& trace = Output()[i];
+        const auto [start, length] = CorridorOf(trace, i, traces);
+        const std::span<double> samples = trace.Samples();
+        const int end = start + std::max(length, 0);
+        std::fill(samples.begin(), samples.begin() + start, 0.0);
+        std::fill(samples.begin() + end, samples.end(), 0.0);
+        SetCmp(trace.Header);
+    }
+    return true;
+}

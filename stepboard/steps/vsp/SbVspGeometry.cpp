@@ -1,0 +1,261 @@
+#include "steps/vsp/SbVspGeometry.h"
+
+#include "engine/SbAuxiliary.h"
+#include "project/KajProject.h"
+
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbVspGeometry::Info{
+    .Code = 2204,
+    .Title = "VSP Geometry Definition",
+    .Help = "VSPSteps.html#VSPGeometryDefinition",
+    .Summary = "Gives every trace of a VSP its stations, coordinates, depths, offset and azimuth from the "
+               "observer notes and the point files.",
+    .MultiThread = true,
+};
+
+namespace {
+
+/// The status of a trace whose stations were not all found.
+constexpr int UndefinedTraceStatus = 18;
+/// The SEG-Y scalar of the static times that the step writes.
+constexpr int StaticTimeScalar = -10000;
+
+/// The smaller of the two angles between two directions, in degrees.
+float AngleBetween(float first, float second)
+{
+    const float difference = std::abs(first - second);
+    return difference > 180 ? 360 - difference : difference;
+}
+
+} // namespace
+
+SbVspGeometry::SbVspGeometry() : SbProcessingStep(Info)
+{
+    SurfacePort.InUse = DownholePort.InUse = ObserverPort.InUse = true;
+}
+
+void SbVspGeometry::Describe(ParameterTable& table)
+{
+    table.Add("KillUndefinedTraces", KillUndefinedTraces,
+              "traces without complete geometry are dropped; they are dropped whatever this says");
+    table.Add("UseUnsignedOffsets", UseUnsignedOffsets, "write the offset without sign");
+    table.Add("UseUnsignedAzimuths", UseUnsignedAzimuths,
+              "no effect: the azimuth always lies from 0 to 360 degrees");
+    table.Add("DefineSurveyOrienation", DefineSurveyOrienation,
+              "negate the offset of a receiver that lies nearer the opposite of the survey orientation");
+    table.Add("SurveyOrientation", SurveyOrientation,
+              "survey orientation, degrees, as AzimuthDefinition says");
+    table.Add("AzimuthDefinition", AzimuthDefinition,
+              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise");
+    table.Add("NominalSpacing", NominalSpacing, "nominal receiver spacing, given to the following steps");
+    table.Add("IsReverseVSP", IsReverseVSP,
+              "the sources are the downhole points, the receivers the surface points");
+    table.AddPort(SurfacePort);
+    table.AddPort(DownholePort);
+    table.AddPort(ObserverPort);
+    table.Copy(WellName);
+    table.Copy(WellNumber);
+    table.Copy(WellEasting);
+    table.Copy(WellNorthing);
+}
+
+void SbVspGeometry::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    const std::pair<int, const char*> entries[] = {
+        {2207, "SurfaceVSP"}, {2206, "DownholeVSP"}, {2205, "ObserverVSP"}};
+    for (const auto& [code, name] : entries) {
+        for (const KajStep* cardStep : GetAuxiliarySteps()) {
+            if (cardStep->GetTypeCode() != code)
+                continue;
+            const QString path = cardStep->GetFileName();
+            parameters.push_back(
+                {name, Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
+        }
+    }
+}
+
+bool SbVspGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!m_surface.Load(*this, SurfacePort) || !m_downhole.Load(*this, DownholePort) ||
+        !m_observer.Load(*this, ObserverPort))
+        return false;
+    const std::pair<bool, const char*> required[] = {
+        {bool(m_surface),
+         "Geometry Definition step requires an SPS Source record. Please select the appropriate "
+         "SPS Source record."},
+        {bool(m_downhole), "Geometry Definition step requires an SPS Receiver record. Please select the "
+                           "appropriate SPS Receiver record."},
+        {bool(m_observer), "Geometry Definition step requires an SPS Relation record. Please select the "
+                           "appropriate SPS Relation record."},
+    };
+    for (const auto& [loaded, missing] : required) {
+        if (!loaded) {
+            Console()->Error(missing);
+            return FailJob();
+        }
+    }
+
+    SeismicData& output = DescribeOutput();
+    output.Kind = DatasetKind::Vsp;
+    output.GeometryAssigned = true;
+    DescribeExtents(output);
+    return true;
+}
+
+void SbVspGeometry::DescribeExtents(SeismicData& output) const
+{
+    output.GroupInterval = NominalSpacing;
+    output.CmpInterval = NominalSpacing / 2;
+
+    const auto describePoints = [&output](const VspPointCard& points, TraceHeaderKey easting,
+                                          TraceHeaderKey northing, TraceHeaderKey elevation) {
+        for (const auto& [key, field] :
+             {std::pair(easting, RangeField::Easting), std::pair(northing, RangeField::Northing),
+              std::pair(elevation, RangeField::Elevation)}) {
+            const ValueRange range = points.FieldRange(field);
+            output.Ranges[key] = {range.Minimum, range.Maximum};
+        }
+    };
+    describePoints(SourcePoints(), TraceHeaderKey::SourceEasting, TraceHeaderKey::SourceNorthing,
+                   TraceHeaderKey::SourceElevation);
+    describePoints(ReceiverPoints(), TraceHeaderKey::ReceiverEasting, TraceHeaderKey::ReceiverNorthing,
+                   TraceHeaderKey::ReceiverElevation);
+
+    const ValueRange records = m_observer->FieldRange(RangeField::RecordNumber);
+    const ValueRange fromChannels = m_observer->FieldRange(RangeField::FromChannel);
+    const ValueRange toChannels = m_observer->FieldRange(RangeField::ToChannel);
+    output.Ranges[TraceHeaderKey::FieldFile] = {records.Minimum, records.Maximum};
+    output.Ranges[TraceHeaderKey::Channel] = {std::min(fromChannels.Minimum, toChannels.Minimum),
+                                              std::max(fromChannels.Maximum, toChannels.Maximum)};
+}
+
+void SbVspGeometry::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {VspMeasuredDepth, VspComponent,      VspOneWayTime, SourceLine,   SourceLocation,   SourceEasting,
+          SourceNorthing,   SourceElevation,   ShotDepth,     ReceiverLine, ReceiverLocation, ReceiverEasting,
+          ReceiverNorthing, ReceiverElevation, ReceiverDepth, Cmp,          CmpLine,          CmpLocation,
+          CmpEasting,       CmpNorthing,       CmpElevation,  Offset,       Azimuth,          WeatheringDepth,
+          MonitorElevation})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+std::optional<SbVspGeometry::Stations> SbVspGeometry::FindStations(const SeismicTrace& trace) const
+{
+    const int channel = trace.Header.Channel;
+    const VspRelationRecord* relation = m_observer->FindRecord(trace.Header.FieldFile, channel);
+    if (!relation)
+        return std::nullopt;
+
+    const int channelStep = std::max(relation->ChannelIncrement, 1);
+    const long long receiverLocation =
+        relation->FromReceiver +
+        (static_cast<long long>(channel) - relation->FromChannel) / channelStep * relation->ReceiverIncrement;
+    if (receiverLocation < INT_MIN || receiverLocation > INT_MAX)
+        return std::nullopt;
+
+    const VspPointRecord* source = SourcePoints().FindPoint(relation->SourceLine, relation->SourceLocation);
+    const VspPointRecord* receiver =
+        ReceiverPoints().FindPoint(relation->ReceiverLine, static_cast<int>(receiverLocation));
+    if (!source || !receiver)
+        return std::nullopt;
+    return Stations{relation, source, receiver, static_cast<int>(receiverLocation)};
+}
+
+std::pair<float, float> SbVspGeometry::OffsetAndAzimuth(double sourceEasting, double sourceNorthing,
+                                                        double receiverEasting, double receiverNorthing) const
+{
+    const auto dx = static_cast<float>(receiverEasting - sourceEasting);
+    const auto dy = static_cast<float>(receiverNorthing - sourceNorthing);
+    float offset = std::sqrt(dx * dx + dy * dy);
+
+    float azimuth = -static_cast<float>(std::atan2(dy, dx) * 180.0F / std::numbers::pi);
+    if (AzimuthDefinition == Azimuth::ZeroNorth)
+        azimuth += 90;
+    if (azimuth < 0)
+        azimuth += 360;
+
+    if (DefineSurveyOrienation) {
+        float opposite = SurveyOrientation + 180;
+        if (opposite > 360)
+            opposite -= 360;
+        if (AngleBetween(azimuth, opposite) < AngleBetween(azimuth, SurveyOrientation))
+            offset = -offset;
+    }
+    if (UseUnsignedOffsets)
+        offset = std::abs(offset);
+    return {offset, azimuth};
+}
+
+void SbVspGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations) const
+{
+    const VspRelationRecord& relation = *stations.Relation;
+    const VspPointRecord& source = *stations.Source;
+    const VspPointRecord& receiver = *stations.Receiver;
+    const auto sourceElevation = static_cast<float>(source.SurfaceElevation);
+    const auto shotDepth = static_cast<float>(source.PointDepth);
+    const auto receiverElevation = static_cast<float>(receiver.SurfaceElevation);
+    const auto receiverDepth = static_cast<float>(receiver.PointDepth);
+    const auto [offset, azimuth] = OffsetAndAzimuth(source.PointEasting, source.PointNorthing,
+                                                    receiver.PointEasting, receiver.PointNorthing);
+
+    TraceHeaderValues& header = trace.Header;
+    header.CmpLine = static_cast<float>((relation.SourceLine + relation.ReceiverLine) / 2);
+    header.SetValue(TraceHeaderKey::Cmp,
+                    static_cast<double>(relation.SourceLocation) + stations.ReceiverLocation);
+    header.CmpEasting = static_cast<float>((source.PointEasting + receiver.PointEasting) * 0.5);
+    header.CmpNorthing = static_cast<float>((source.PointNorthing + receiver.PointNorthing) * 0.5);
+    header.CmpElevation = (sourceElevation + receiverElevation) * 0.5F;
+    header.SourceLine = relation.SourceLine;
+    header.SourceLocation = static_cast<float>(relation.SourceLocation);
+    header.SourceEasting = source.PointEasting;
+    header.SourceNorthing = source.PointNorthing;
+    header.SourceElevation = sourceElevation;
+    header.ShotDepth = shotDepth;
+    header.UpholeTime = IsReverseVSP ? 0 : static_cast<float>(source.UpholeElevation);
+    header.ReceiverLine = relation.ReceiverLine;
+    header.ReceiverLocation = static_cast<float>(stations.ReceiverLocation);
+    header.ReceiverEasting = receiver.PointEasting;
+    header.ReceiverNorthing = receiver.PointNorthing;
+    header.ReceiverElevation = receiverElevation;
+    header.ReceiverDepth = receiverDepth;
+    header.VspMeasuredDepth = header.VspTrueDepth = IsReverseVSP ? shotDepth : receiverDepth;
+    header.Offset = offset;
+    header.Azimuth = azimuth;
+    header.VspComponent = 0;
+    header.SourceStatic = header.ReceiverStatic = header.StaticTime = 0;
+    header.TimeScalar = StaticTimeScalar;
+    header.TraceType = LiveTraceType;
+    header.UserDefined6 = LiveTraceType;
+}
+
+bool SbVspGeometry::ProcessRecord()
+{
+    int lastFieldFile = 0;
+    for (SeismicTrace& trace : Output()) {
+        lastFieldFile = trace.Header.FieldFile;
+        if (const std::optional<Stations> stations = FindStations(trace))
+            AssignGeometry(trace, *stations);
+        else
+            trace.Header.TraceType = UndefinedTraceStatus;
+    }
+    Output().RemoveTracesIf(
+        [](const SeismicTrace& trace) { return trace.Header.TraceType == UndefinedTraceStatus; });
+
+    if (Output().IsEmpty()) {
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
+        Console()->Message(
+            QString("\tField File  %1 -  All traces in record have been flagged as dead due to "
+                    "bad geometry")
+                .arg(lastFieldFile),
+            Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
+    }
+    return true;
+}

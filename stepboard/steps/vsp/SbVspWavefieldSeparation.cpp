@@ -1,0 +1,228 @@
+#include "steps/vsp/SbVspWavefieldSeparation.h"
+
+#include "numerics/OrderStatistics.h"
+#include "numerics/Pfa.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/Smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+const StepInfo SbVspWavefieldSeparation::Info{
+    .Code = 2208,
+    .Title = "VSP Wavefield Separation",
+    .Help = "VSPSteps.html#VSPWavefieldSeparation",
+    .Summary = "Separates the flattened downgoing wavefield of each VSP record from the upgoing one.",
+};
+
+namespace {
+
+/// Frequency samples over which the f-k pass band rises and falls.
+constexpr int FKTaperLength = 10;
+
+/// The extra traces that the f-k panel has at least, so that the record does not wrap onto itself.
+constexpr int FKTracePadding = 5;
+
+int PaddedTraceCount(int traces)
+{
+    const int padded = numerics::pfa_valid_length_even(traces);
+    return padded - traces < FKTracePadding ? numerics::pfa_valid_length_even(traces + FKTracePadding)
+                                            : padded;
+}
+
+} // namespace
+
+void SbVspWavefieldSeparation::Describe(ParameterTable& table)
+{
+    table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one");
+    table.Add("QuantileValue", QuantileValue, "percentage that sets the limits of the quantile median");
+    table.Add("UseQuantileMethod", UseQuantileMethod,
+              "the median keeps a trace's own sample where it lies within the quantile limits");
+    table.Add("SubtractionMethod", SubtractionMethod,
+              "0 subtracts the estimate, any other code the estimate scaled to the trace's RMS amplitude");
+    table.Add("FilterMethod", FilterMethod, "0 moving average, 2 f-k velocity filter, any other the median");
+    table.Add("Downgoing", Downgoing, "write the downgoing wavefield, the estimate");
+    table.Add("Upgoing", Upgoing, "write the upgoing wavefield, the residual; Downgoing wins");
+    table.Add("MinVelocity", MinVelocity, "least apparent velocity that the f-k filter passes, per second");
+    table.Add("MaxVelocity", MaxVelocity,
+              "greatest apparent velocity that the f-k filter passes, per second");
+}
+
+bool SbVspWavefieldSeparation::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("WindowSamples", WindowSamples, 0))
+        return false;
+    if (!Downgoing && !Upgoing)
+        return Refuse("Downgoing or Upgoing must be chosen");
+
+    SeismicData& output = DescribeOutput();
+    output.Kind = DatasetKind::Vsp;
+    output.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
+                       TraceHeaderKey::VspComponent, TraceHeaderKey::ReceiverLocation,
+                       RecordFlag::OnSecondary};
+    m_traceSpacing = InputData().GroupInterval != 0 ? InputData().GroupInterval : 1.0F;
+    m_paddedSamples = numerics::pfa_valid_length_even(SamplesPerTrace());
+    return true;
+}
+
+void SbVspWavefieldSeparation::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::VspComponent);
+}
+
+bool SbVspWavefieldSeparation::ProcessRecord()
+{
+    const int traces = Output().TraceCount();
+    const int samples = SamplesPerTrace();
+    Panel input(m_paddedSamples, traces);
+    Panel estimate(m_paddedSamples, traces);
+    for (int i = 0; i < traces; ++i)
+        Output()[i].GetSamples(input[i].first(samples));
+
+    if (FilterMethod == Filter::FK)
+        EstimateFK(input, estimate);
+    else
+        EstimateAcross(input, estimate);
+
+    for (int i = 0; i < traces; ++i) {
+        SeismicTrace& trace = Output()[i];
+        const std::span<const float> own = input[i].first(samples);
+        const std::span<float> estimated = estimate[i].first(samples);
+        if (Downgoing) {
+            trace.Header.VspComponent = 2;
+            trace.SetSamples(estimated);
+            continue;
+        }
+        float scale = 1;
+        if (SubtractionMethod != Subtraction::Standard) {
+            const auto energy = [](std::span<const float> values) {
+                return std::inner_product(values.begin(), values.end(), values.begin(), 0.0F);
+            };
+            // An estimate without energy has nothing to subtract.
+            const float estimateEnergy = energy(estimated);
+            scale = estimateEnergy > 0 ? std::sqrt(energy(own) / static_cast<float>(samples)) /
+                                             std::sqrt(estimateEnergy / static_cast<float>(samples))
+                                       : 0;
+        }
+        std::vector<float> residual(own.begin(), own.end());
+        for (int k = 0; k < samples; ++k)
+            residual[k] -= scale * estimated[k];
+        trace.Header.VspComponent = 1;
+        trace.SetSamples(residual);
+    }
+    return true;
+}
+
+// Each window is centred on a trace, and continued past the first and the last trace by repeating it.
+void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimate) const
+{
+    const int length = WindowSamples + (WindowSamples % 2 == 0 ? 1 : 0);
+    const int half = length / 2;
+    const int traces = input.rows();
+    const int limit =
+        std::clamp(static_cast<int>(static_cast<long long>(length) * QuantileValue / 100.0) - 1, 0, half);
+
+    std::vector<float> extended(static_cast<std::size_t>(traces + 2 * half));
+    std::vector<float> window(static_cast<std::size_t>(length));
+    for (int sample = 0; sample < SamplesPerTrace(); ++sample) {
+        for (int p = 0; p < std::ssize(extended); ++p)
+            extended[p] = input[std::clamp(p - half, 0, traces - 1)][sample];
+
+        for (int i = 0; i < traces; ++i) {
+            const std::span<const float> own(extended.data() + i, window.size());
+            float& value = estimate[i][sample];
+            if (FilterMethod == Filter::MovingAverage) {
+                std::ranges::copy(own, window.begin());
+                std::ranges::sort(window);
+                value =
+                    std::accumulate(window.begin(), window.end(), 0.0F) * (1.0F / static_cast<float>(length));
+            } else if (UseQuantileMethod) {
+                value = numerics::window_median(own, limit, length - 1 - limit);
+            } else {
+                // The repeated traces count for less, in proportion to their distance from the end.
+                for (int k = 0; k < length; ++k) {
+                    const int p = i + k;
+                    const float weight = p < half ? static_cast<float>(p + 1) / static_cast<float>(length)
+                                         : p >= traces + half ? static_cast<float>(p - (traces + half) + 1) /
+                                                                    static_cast<float>(length)
+                                                              : 1.0F;
+                    window[k] = own[k] * weight;
+                }
+                std::ranges::sort(window);
+                value = window[half];
+            }
+        }
+    }
+}
+
+std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns, float wavenumberStep) const
+{
+    const int entries = columns / 2;
+    const float frequencyStep = 1 / (static_cast<float>(columns) * SampleInterval() / 1000);
+    const float along = static_cast<float>(wavenumber) * wavenumberStep;
+    const float lowest = std::abs(along * MinVelocity) / frequencyStep;
+    const float highest = std::abs(along * MaxVelocity) / frequencyStep;
+    const int high = std::min(static_cast<int>(std::min(highest, 1e9F)), entries - 1);
+    const int low = std::min(static_cast<int>(std::min(lowest, 1e9F)), high);
+
+    // Room past the end for the flank that the band's top may lay there; only `entries` are read.
+    std::vector<float> reject(static_cast<std::size_t>(entries + 2 * FKTaperLength + 2), 1.0F);
+    const int start = std::max(low - FKTaperLength / 2, 0);
+    int end = high - FKTaperLength / 2;
+    if (end + FKTaperLength > entries)
+        end = entries - FKTaperLength - 1;
+    const int middle = std::max(start, end);
+    const int width = std::clamp(middle - start, 1, FKTaperLength);
+    for (int i = 0; i <= width; ++i) {
+        const auto rise = static_cast<float>((1 - std::cos(2 * std::numbers::pi * i / (2.0 * width))) / 2);
+        reject[start + i] = 1 - rise;
+        reject[middle + i] = rise;
+    }
+    for (int i = start + width + 1; i < middle; ++i)
+        reject[i] = 0;
+
+    std::vector<float> pass(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i)
+        pass[i] = 1 - reject[i];
+    return pass;
+}
+
+// The traces are balanced by an automatic gain before the transform, and the gain is taken off after.
+void SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) const
+{
+    const int traces = input.rows();
+    const int samples = SamplesPerTrace();
+    const int columns = m_paddedSamples;
+    const int rows = PaddedTraceCount(std::max(traces, TracesPerRecord()));
+    const float wavenumberStep = 1 / (static_cast<float>(rows) * m_traceSpacing);
+
+    numerics::WorkArray<numerics::complex, 2> panel(columns, rows);
+    Panel gains(samples, traces);
+    const int gainLength = columns / 10;
+    for (int i = 0; i < traces; ++i) {
+        numerics::running_abs_mean(input[i].first(samples), gainLength, gainLength, gains[i]);
+        for (int k = 0; k < samples; ++k)
+            panel[i][k] = input[i][k] * gains[i][k];
+    }
+
+    numerics::pfa_2d_complex(1, numerics::Along::Rows, panel);
+    numerics::pfa_2d_complex(1, numerics::Along::Columns, panel);
+    for (int row = 0; row < rows; ++row) {
+        const int wavenumber = row <= rows / 2 ? row : row - rows;
+        const std::vector<float> pass = FKMask(std::abs(wavenumber), columns, wavenumberStep);
+        for (int column = 0; column < columns; ++column) {
+            if (column != columns / 2)
+                panel[row][column] *= pass[column < columns / 2 ? column : columns - column];
+        }
+    }
+    numerics::pfa_2d_complex(-1, numerics::Along::Columns, panel);
+    numerics::pfa_2d_complex(-1, numerics::Along::Rows, panel);
+    numerics::pfa_scale(panel.span());
+
+    for (int i = 0; i < traces; ++i) {
+        for (int k = 0; k < samples; ++k)
+            estimate[i][k] = gains[i][k] != 0 ? panel[i][k].real() * (1 / gains[i][k]) : 0;
+    }
+}

@@ -1,0 +1,6 @@
+// The steps that process vertical seismic profiles.
+#pragma once
+
+class StepRegistry;
+
+void RegisterVspSteps(StepRegistry& registry);

@@ -1,0 +1,125 @@
+#include "VspSurvey.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/vsp/SbVspDecon.h"
+#include "support/flow/DatasetFiles.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using testing::HasSubstr;
+
+namespace {
+
+using Samples = std::vector<double>;
+
+/// ratio^k every `period` samples from `start` on, over 500 samples.
+Samples Decaying(double ratio, int start, int period = 1)
+{
+    Samples samples(500);
+    for (int sample = start, term = 0; sample < 500; sample += period)
+        samples[sample] = std::pow(ratio, term++);
+    return samples;
+}
+
+Samples Plus(Samples first, const Samples& second, double weight)
+{
+    for (std::size_t k = 0; k < first.size(); ++k)
+        first[k] += weight * second[k];
+    return first;
+}
+
+/// The samples divided by the one at `peak`.
+Samples Normalized(Samples samples, int peak)
+{
+    const double height = samples[peak];
+    for (double& value : samples)
+        value /= height;
+    return samples;
+}
+
+Samples Spikes(std::initializer_list<std::pair<int, double>> spikes)
+{
+    Samples samples(500);
+    for (const auto& [sample, height] : spikes)
+        samples[sample] = height;
+    return samples;
+}
+
+const Setting NoWhitening{"PrewhitenPercent", 0};
+
+} // namespace
+
+TEST(VspDecon, SpikesAMinimumPhaseWaveletAndKeepsTheAmplitude)
+{
+    const Samples wavelet = Decaying(0.6, 20);
+    const JobOutput output = RunStep<SbVspDecon>(MakeTraces({wavelet}), {NoWhitening}, 2);
+    const Samples samples = output.Samples();
+    EXPECT_LT(LargestDifference(Normalized(samples, 20), Spikes({{20, 1}})), 1e-5);
+    EXPECT_NEAR(Rms(samples), Rms(wavelet), 1e-6);
+}
+
+TEST(VspDecon, APredictiveFilterTakesOutTheReverberationsBeyondItsGap)
+{
+    // Multiples 40 samples, 80 ms, apart; the gap is 70 ms.
+    const Samples reverberating = Decaying(-0.5, 30, 40);
+    const JobOutput output = RunStep<SbVspDecon>(
+        MakeTraces({reverberating}), {NoWhitening, {"DoSpikingDecon", false}, {"PredictionLength", 70}});
+    EXPECT_LT(LargestDifference(Normalized(output.Samples(), 30), Spikes({{30, 1}})), 1e-5);
+}
+
+TEST(VspDecon, TheEndOfATraceDoesNotWrapOntoItsStart)
+{
+    const JobOutput output = RunStep<SbVspDecon>(MakeTraces({Decaying(0.6, 480)}), {NoWhitening});
+    const Samples samples = output.Samples();
+    EXPECT_EQ(samples[0], 0);
+    EXPECT_LT(LargestDifference(Normalized(samples, 480), Spikes({{480, 1}})), 1e-5);
+}
+
+TEST(VspDecon, DeadAndSilentTracesPassAsTheyAre)
+{
+    TestData input = MakeTraces({Decaying(0.6, 20), Samples(500), Decaying(0.6, 20)});
+    input.Trace(0, 2).Header.TraceType = DeadTraceType;
+    const JobOutput output = RunStep<SbVspDecon>(input);
+    EXPECT_EQ(output.Samples(0, 1), Samples(500));
+    EXPECT_EQ(output.Samples(0, 2), Decaying(0.6, 20));
+}
+
+TEST(VspDecon, FiltersFromTheDowngoingWavefieldApplyToTheUpgoing)
+{
+    const Samples downgoing = Decaying(0.6, 20);
+    const Samples upgoing = Plus(downgoing, Decaying(0.6, 60), 0.7);
+    const auto run = [&](const TestData& design) {
+        TestJob job;
+        SaveDataset(job.Project, "down.sgy", design);
+        job.Input(MakeTraces({upgoing, upgoing}))
+            .Then<SbVspDecon>({NoWhitening, {"UseDowngoingAsInput", true}})
+            .Link<SbSeismicFile>({{"FileName", "down.sgy"}});
+        return job.Run(2);
+    };
+    const JobOutput output = RequireCompleted(run(MakeTraces({downgoing, downgoing})));
+    for (const int trace : {0, 1})
+        EXPECT_LT(LargestDifference(Normalized(output.Samples(0, trace), 20), Spikes({{20, 1}, {60, 0.7}})),
+                  1e-5);
+
+    const JobOutput fewer = run(MakeTraces({downgoing}));
+    EXPECT_TRUE(fewer.Failed());
+    EXPECT_THAT(fewer.Console, HasSubstr("has 1 traces, fewer than the input's 2"));
+}
+
+TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
+{
+    const TestData input = MakeTraces({Decaying(0.6, 20)});
+    const std::pair<Setting, const char*> cases[] = {
+        {{"OperatorLength", 1}, "OperatorLength is shorter"},
+        {{"OperatorLength", 1000}, "longer than the trace"},
+        {{"WindowStart", 1000}, "design window lies outside"},
+        {{"WindowStart", -10}, "design window lies outside"},
+        {{"UseDowngoingAsInput", true}, "no seismic file of the downgoing wavefield"},
+    };
+    for (const auto& [setting, says] : cases) {
+        const JobOutput output = TryStep<SbVspDecon>(input, {setting});
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+}

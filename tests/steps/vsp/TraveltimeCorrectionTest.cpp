@@ -1,0 +1,124 @@
+#include "VspSurvey.h"
+#include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// A wavelet at the pick, 100 ms, on 200 samples of 2 ms; the datum times 50 ms earlier.
+TestData Arrivals(double pickTime = 100)
+{
+    return MakeGathers({.Traces = 2, .Samples = 200},
+                       [pickTime](auto&, double time) { return Ricker(time - pickTime); })
+        .Change([pickTime](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.VspOneWayTime = header.VspOneWayTimeGround = static_cast<float>(pickTime);
+            header.VspOneWayTimeDatum = static_cast<float>(pickTime - 50);
+            header.VspTwoWayTimeGround = 2 * header.VspOneWayTimeGround;
+            header.VspTwoWayTimeDatum = 2 * header.VspOneWayTimeDatum;
+        });
+}
+
+JobOutput Correct(const TestData& input, const Settings& settings)
+{
+    return RunStep<SbVspApplyTraveltimeCorrections>(input, settings);
+}
+
+} // namespace
+
+TEST(VspTraveltimeCorrection, MovesTheFirstArrivalToItsReferenceTime)
+{
+    struct Case
+    {
+        int Type;
+        float Bulk;
+        bool Negative;
+        double ArrivalMs;
+    };
+    const Case cases[] = {
+        {1, 100, false, 200}, // the pick stays, and the bulk shift applies
+        {0, 100, false, 100}, // to the constant time
+        {0, 140, false, 140}, {2, 0, false, 100},  {3, 0, false, 50},
+        {4, 0, false, 200},   {5, 10, false, 110}, {1, 100, true, 0}, // the other way
+        {7, 30, false, 30}, // a type that is not listed counts from 0
+    };
+    for (const Case& c : cases) {
+        const JobOutput output = Correct(Arrivals(), {{"CorrectionType", c.Type},
+                                                      {"BulkShift", c.Bulk},
+                                                      {"ApplyNegativeStatic", c.Negative},
+                                                      {"CoarseOrFineGrained", 102}});
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double shiftMs = c.ArrivalMs - 100;
+            EXPECT_EQ(PeakIndex(trace.Samples()), std::lround(c.ArrivalMs / 2)) << c.Type << " " << c.Bulk;
+            EXPECT_NEAR(trace.Header.StaticTime, shiftMs / 1000, 1e-6);
+        }
+    }
+}
+
+TEST(VspTraveltimeCorrection, AFineShiftIsFractional)
+{
+    const JobOutput output = Correct(Arrivals(), {{"CorrectionType", 1}, {"BulkShift", 33}});
+    const std::vector<double> samples = output.Samples();
+    for (int k = 20; k < 180; ++k)
+        EXPECT_NEAR(samples[k], Ricker(2.0 * k - 133), 2e-3) << k;
+}
+
+TEST(VspTraveltimeCorrection, CoarseShiftsRoundWholeSamplesAwayFromZero)
+{
+    TestData spike = Arrivals();
+    spike.Change([](SeismicTrace& trace) {
+        trace.ZeroSamples();
+        trace.Samples()[100] = 1;
+    });
+    for (const auto& [bulk, moved] :
+         {std::pair(1.8F, 0), std::pair(3.0F, 2), std::pair(-3.0F, -2), std::pair(-1.8F, 0)}) {
+        const JobOutput output =
+            Correct(spike, {{"CorrectionType", 1}, {"BulkShift", bulk}, {"CoarseOrFineGrained", 102}});
+        EXPECT_EQ(PeakIndex(output.Samples()), 100 + moved) << bulk;
+    }
+}
+
+TEST(VspTraveltimeCorrection, AnInputStaticCountsAgainstTheShift)
+{
+    TestData input = Arrivals().Change([](SeismicTrace& trace) { trace.Header.StaticTime = 0.02F; });
+    const JobOutput output = Correct(input, {{"CorrectionType", 1}, {"CoarseOrFineGrained", 102}});
+    EXPECT_EQ(PeakIndex(output.Samples()), 90);
+    EXPECT_NEAR(output.Trace().Header.StaticTime, 0.08, 1e-6);
+}
+
+TEST(VspTraveltimeCorrection, EndsAreTaperedAndTooLongAShiftIsRefused)
+{
+    const TestData ones = MakeGathers({.Traces = 1, .Samples = 100}, [](auto&, double) { return 1.0; });
+    const JobOutput output = Correct(ones, {{"BulkShift", 1000}});
+    const std::vector<double> samples = output.Samples();
+    EXPECT_EQ(samples.front(), 0);
+    EXPECT_EQ(samples.back(), 0);
+    EXPECT_NEAR(samples[5], 0.5, 1e-6);
+    EXPECT_NEAR(samples[99 - 5], 0.5, 1e-6);
+    EXPECT_EQ(samples[10], 1);
+    EXPECT_EQ(samples[50], 1);
+    EXPECT_EQ(output.Trace().Header.StaticTime, 1);
+    EXPECT_THAT(output.Console, HasSubstr("Illegal static for trace."));
+
+    EXPECT_TRUE(TryStep<SbVspApplyTraveltimeCorrections>(ones, {{"CoarseOrFineGrained", 103}}).Failed());
+}
+
+TEST(VspTraveltimeCorrection, TheShiftIsLabelledByTheCorrection)
+{
+    SbVspApplyTraveltimeCorrections step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_EQ(dialog.Text("ConstantShiftTxt"), "Constant Time (ms)");
+                      dialog.Click("TwoWayVerticalTimeSRD");
+                      EXPECT_EQ(dialog.Text("ConstantShiftTxt"), "Bulk Shift (ms)");
+                      dialog.Click("CoarseGrainMode");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.CorrectionType, SbVspApplyTraveltimeCorrections::Reference::TwoWayFromDatum);
+    EXPECT_EQ(step.CoarseOrFineGrained, numerics::ShiftMode::WholeSamples);
+}

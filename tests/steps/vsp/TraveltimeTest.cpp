@@ -1,0 +1,107 @@
+#include "VspSurvey.h"
+#include "steps/vsp/SbVspCalculateTraveltimes.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// Receivers 500 m apart from 500 m down; the source 35 m above the datum, 10 ms at 3500 m/s.
+TestData Levels(int records = 1)
+{
+    return VspRecords(records, 4, 500).Change([](SeismicTrace& trace) { trace.Header.SourceElevation = 35; });
+}
+
+const std::map<int, double> PickTimes{{1, 100}, {2, 180}, {4, 250}};
+
+JobOutput RunTraveltimes(const TestData& input, const Settings& settings = {})
+{
+    TestJob job;
+    job.Input(input).Then<SbVspCalculateTraveltimes>(settings);
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        const auto pick = PickTimes.find(trace.Header.Channel);
+        return pick == PickTimes.end() ? std::nullopt : std::optional(pick->second);
+    });
+    return RequireCompleted(job.Run());
+}
+
+template <class Field>
+std::vector<float> Values(const TestData& data, int record, Field field)
+{
+    std::vector<float> values;
+    for (const SeismicTrace& trace : data.Records.at(record))
+        values.push_back(static_cast<float>(trace.Header.*field));
+    return values;
+}
+
+MATCHER_P(Near, expected, "") { return std::abs(arg - expected) <= 1e-3 * std::max(1.0, std::abs(expected)); }
+
+} // namespace
+
+TEST(VspTraveltimes, VelocitiesDownTheWellFromThePicks)
+{
+    const JobOutput output = RunTraveltimes(Levels(2));
+    for (const int record : {0, 1}) {
+        // Channel 3 has no pick. The datum times are the picks less 10 ms, over the depths 500, 1000, 2000.
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::Channel), ElementsAre(1, 2, 4));
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspOneWayTime), ElementsAre(100, 180, 250));
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspOneWayTimeGround),
+                    ElementsAre(100, 180, 250));
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspOneWayTimeDatum),
+                    ElementsAre(90, 170, 240));
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspTwoWayTimeDatum),
+                    ElementsAre(180, 340, 480));
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspAverageVelocity),
+                    ElementsAre(Near(500 / 0.090), Near(1000 / 0.170), Near(2000 / 0.240)));
+        const double intervals[] = {500 / 0.090, 500 / 0.080, 1000 / 0.070};
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspIntervalVelocity),
+                    ElementsAre(Near(intervals[0]), Near(intervals[1]), Near(intervals[2])));
+        const double squares[] = {intervals[0] * intervals[0] * 90, intervals[1] * intervals[1] * 80,
+                                  intervals[2] * intervals[2] * 70};
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::VspRmsVelocity),
+                    ElementsAre(Near(intervals[0]), Near(std::sqrt((squares[0] + squares[1]) / 170)),
+                                Near(std::sqrt((squares[0] + squares[1] + squares[2]) / 240))));
+        EXPECT_THAT(Values(output, record, &TraceHeaderValues::TraceType), ElementsAre(1, 1, 1));
+    }
+}
+
+TEST(VspTraveltimes, SlantAndFluidTimesAndDatums)
+{
+    TestData input = Levels().Change([](SeismicTrace& trace) {
+        trace.Header.Offset = 500; // 45 degrees at the first receiver
+        trace.Header.ShotDepth = 7;
+    });
+    const JobOutput slanted = RunTraveltimes(input);
+    EXPECT_NEAR(slanted.Trace(0, 0).Header.VspOneWayTimeGround, 100 / std::sqrt(2.0), 1e-3);
+
+    const JobOutput marine = RunTraveltimes(Levels(), {{"IsMarineVsp", true}, {"KellyBushing", 15}});
+    EXPECT_NEAR(marine.Trace(0, 0).Header.VspOneWayTimeGround, 100 + 15 / 1.5, 1e-3);
+
+    // Kelly bushing 20 above the datum, ground 5 above it, weathering 10 thick at 1000 m/s.
+    const JobOutput datums = RunTraveltimes(Levels(), {{"KellyBushing", 20},
+                                                       {"GroundElevation", 5},
+                                                       {"WeatheringDepth", 10},
+                                                       {"WeatheringVelocity", 1000},
+                                                       {"MeanSeaLevel", 300}});
+    const TraceHeaderValues& first = datums.Trace(0, 0).Header;
+    EXPECT_NEAR(first.VspOneWayTimeGround, 100, 1e-3);
+    EXPECT_NEAR(first.VspOneWayTimeDatum, 100 - (25 / 3.5 + 10), 1e-3);
+    EXPECT_NEAR(first.VspAverageVelocity, 480 / (100 - (25 / 3.5 + 10)) * 1000, 0.1);
+}
+
+TEST(VspTraveltimes, NeedsPicksAndVelocities)
+{
+    TestJob job;
+    job.Input(Levels()).Then<SbVspCalculateTraveltimes>();
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("VSP first arrival picks"));
+
+    job.Input(Levels()).Then<SbVspCalculateTraveltimes>({{"ReplacementVelocity", 0}});
+    LinkFirstArrivals(job, [](const SeismicTrace&) { return 100.0; });
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("ReplacementVelocity"));
+}
