@@ -1,6 +1,13 @@
 #include "steps/multicomponent/MulticomponentSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/multicomponent/SbConstantGammaStacks.h"
+#include "steps/multicomponent/SbMcApplyNHNMO.h"
 #include "steps/multicomponent/SbMcHorizontalRotations.h"
 
-void RegisterMulticomponentSteps(StepRegistry& registry) { registry.Add<SbMcHorizontalRotations>(); }
+void RegisterMulticomponentSteps(StepRegistry& registry)
+{
+    registry.Add<SbConstantGammaStacks>();
+    registry.Add<SbMcApplyNHNMO>();
+    registry.Add<SbMcHorizontalRotations>();
+}
