@@ -3,11 +3,13 @@
 #include "engine/StepRegistry.h"
 #include "steps/multicomponent/SbConstantGammaStacks.h"
 #include "steps/multicomponent/SbMcApplyNHNMO.h"
+#include "steps/multicomponent/SbMcCcpBinning.h"
 #include "steps/multicomponent/SbMcHorizontalRotations.h"
 
 void RegisterMulticomponentSteps(StepRegistry& registry)
 {
     registry.Add<SbConstantGammaStacks>();
     registry.Add<SbMcApplyNHNMO>();
+    registry.Add<SbMcCcpBinning>();
     registry.Add<SbMcHorizontalRotations>();
 }

@@ -2,7 +2,7 @@
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "support/contract/StepContract.h"
 
-STEP_CONTRACT(RegisterMulticomponentSteps, {.Code = 1009},
+STEP_CONTRACT(RegisterMulticomponentSteps, {.Code = 1009}, {.Code = 1005},
               {.Code = 1002,
                .Parameters = {{"UseFileVelocity", true}, {"UseFileGamma", true}},
                .Complete =
