@@ -1,6 +1,7 @@
 #include "steps/multicomponent/MulticomponentSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/multicomponent/Sb3CDynamicCCPBinning.h"
 #include "steps/multicomponent/SbConstantGammaStacks.h"
 #include "steps/multicomponent/SbMcApplyNHNMO.h"
 #include "steps/multicomponent/SbMcCcpBinning.h"
@@ -8,6 +9,7 @@
 
 void RegisterMulticomponentSteps(StepRegistry& registry)
 {
+    registry.Add<Sb3CDynamicCCPBinning>();
     registry.Add<SbConstantGammaStacks>();
     registry.Add<SbMcApplyNHNMO>();
     registry.Add<SbMcCcpBinning>();

@@ -3,6 +3,7 @@
 #include "support/contract/StepContract.h"
 
 STEP_CONTRACT(RegisterMulticomponentSteps, {.Code = 1009}, {.Code = 1005},
+              {.Code = 1006, .Complete = [](TestJob& job) { LinkGammas(job, 2); }},
               {.Code = 1002,
                .Parameters = {{"UseFileVelocity", true}, {"UseFileGamma", true}},
                .Complete =
