@@ -6,6 +6,7 @@
 #include "steps/multicomponent/SbMcApplyNHNMO.h"
 #include "steps/multicomponent/SbMcCcpBinning.h"
 #include "steps/multicomponent/SbMcHorizontalRotations.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
 
 void RegisterMulticomponentSteps(StepRegistry& registry)
 {
@@ -14,4 +15,5 @@ void RegisterMulticomponentSteps(StepRegistry& registry)
     registry.Add<SbMcApplyNHNMO>();
     registry.Add<SbMcCcpBinning>();
     registry.Add<SbMcHorizontalRotations>();
+    registry.Add<SbMcReceiverStatics>();
 }
