@@ -8,9 +8,13 @@ void RecordCounter::SetTotal(Total total)
     m_total = total;
 }
 
-int RecordCounter::Take(const Announce& announce)
+int RecordCounter::Take(const Announce& announce, std::optional<Leaving> leaving)
 {
     std::unique_lock lock(m_mutex);
+    if (leaving) {
+        std::erase(m_inHand, leaving->Number);
+        m_processed += leaving->Existed ? 1 : 0;
+    }
     m_hasRoom.wait(lock, [this] { return HasRoom(); });
 
     const int number = HasWork() ? ++m_last : 0;
@@ -18,17 +22,13 @@ int RecordCounter::Take(const Announce& announce)
         m_inHand.push_back(number);
         announce(number, m_total);
     }
-    // Waiting workers are woken one by one, each by the one before, and only while there is room.
-    if (HasRoom())
+    // Waiting workers are woken one by one, each by the one before, and only while there is room; after
+    // the lock is let go, so that the one woken does not wait for it at once.
+    const bool wakesAnother = HasRoom();
+    lock.unlock();
+    if (wakesAnother)
         m_hasRoom.notify_one();
     return number;
-}
-
-void RecordCounter::Leave(int number, bool existed)
-{
-    const std::scoped_lock lock(m_mutex);
-    std::erase(m_inHand, number);
-    m_processed += existed ? 1 : 0;
 }
 
 void RecordCounter::EndInput()

@@ -20,12 +20,18 @@ public:
 
     RecordCounter(const JobControl& job, int workers) : m_job(job), m_workers(workers) {}
 
+    /// A number that leaves the segment. `Existed` is false when the input had no such record.
+    struct Leaving
+    {
+        int Number = 0;
+        bool Existed = false;
+    };
+
     void SetTotal(Total total);
-    /// The next number, or 0 when there is no more work.
-    int Take(const Announce& announce);
-    /// Every number taken must leave, and its worker must then call Take again, which is what wakes the
-    /// others. `existed` is false when the input had no such record.
-    void Leave(int number, bool existed);
+    /// The next number, or 0 when there is no more work. Every number taken must leave, by the next Take
+    /// of its worker, which is what wakes the others. Leaving and taking under one lock halves the
+    /// hand-overs where records are small.
+    int Take(const Announce& announce, std::optional<Leaving> leaving = std::nullopt);
     /// The input has no more records, whatever the total says.
     void EndInput();
 

@@ -121,6 +121,11 @@ bool SbProcessingStep::WaitForTurn()
     return !HasJobFailed();
 }
 
+void SbProcessingStep::RunInTurn(std::function<void()> work)
+{
+    m_jobState->Gate.RunInTurn(m_currentRecord, std::move(work));
+}
+
 void SbProcessingStep::PassGate(int number) { m_jobState->Gate.Pass(number); }
 
 void SbProcessingStep::EndInput()

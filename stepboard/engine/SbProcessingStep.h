@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <typeindex>
@@ -200,6 +201,9 @@ protected:
     /// Hold no lock. The turn ends when ProcessRecord returns, or earlier with EndTurn.
     [[nodiscard]] bool WaitForTurn();
     void EndTurn() { PassGate(m_currentRecord); }
+    /// Instead of waiting: leaves `work` to run in this record's turn, perhaps on another worker and after
+    /// ProcessRecord has returned. It must not throw, and may touch nothing that the worker uses next.
+    void RunInTurn(std::function<void()> work);
     /// For a first step: there are no more records. A false result is then no failure.
     void EndInput();
     /// Ends the job as the user would: the records in hand are finished and the products written.

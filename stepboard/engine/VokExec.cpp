@@ -155,13 +155,15 @@ std::unique_ptr<VokJobThread> VokExec::MakeWorker(SegmentRun& segment, int threa
     return std::make_unique<VokJobThread>(*this, segment, threadIndex);
 }
 
-int VokExec::NextRecordNumber(SegmentRun& segment)
+int VokExec::NextRecordNumber(SegmentRun& segment, std::optional<RecordCounter::Leaving> leaving)
 {
-    return segment.Records.Take([&](int number, RecordCounter::Total& total) {
-        if (number == 1 && total)
-            Say(" Begin processing ....");
-        AnnounceRecord(segment, number, total);
-    });
+    return segment.Records.Take(
+        [&](int number, RecordCounter::Total& total) {
+            if (number == 1 && total)
+                Say(" Begin processing ....");
+            AnnounceRecord(segment, number, total);
+        },
+        leaving);
 }
 
 void VokExec::AnnounceRecord(const SegmentRun&, int number, RecordCounter::Total& total)

@@ -40,8 +40,9 @@ public:
     VokConsole* Console() const { return m_setup.Console; }
     const KajStep::StepList& Steps() const { return m_flow.GetPrimarySteps(); }
 
-    /// For the workers: 0 when there is no more work.
-    int NextRecordNumber(SegmentRun& segment);
+    /// For the workers: 0 when there is no more work. `leaving` is the number that the worker has just
+    /// finished, if any.
+    int NextRecordNumber(SegmentRun& segment, std::optional<RecordCounter::Leaving> leaving);
 
     void ListProcessingSequence(const KajStep::StepList& steps) const;
     static QString ElapsedTimeText(const QDateTime& start, const QDateTime& end);

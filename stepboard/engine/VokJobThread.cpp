@@ -39,8 +39,9 @@ void VokJobThread::run()
     if (!initialized)
         return;
 
-    while (const int number = m_executor.NextRecordNumber(m_segment))
-        ProcessRecord(number);
+    std::optional<RecordCounter::Leaving> done;
+    while (const int number = m_executor.NextRecordNumber(m_segment, done))
+        done = RecordCounter::Leaving{number, ProcessRecord(number)};
 }
 
 bool VokJobThread::InitializeJob()
@@ -92,7 +93,7 @@ bool VokJobThread::OpenInput(SbProcessingStep& input)
 }
 
 // However far the record gets, it passes every step's gate, so that no later record waits for it.
-void VokJobThread::ProcessRecord(int number)
+bool VokJobThread::ProcessRecord(int number)
 {
     size_t done = 0;
     while (done < m_steps.size() && !m_segment.Job.HasFailed() && RunStep(*m_steps[done], number))
@@ -100,8 +101,8 @@ void VokJobThread::ProcessRecord(int number)
     for (size_t skipped = done; skipped < m_steps.size(); ++skipped)
         m_steps[skipped]->PassGate(number);
 
-    m_segment.Records.Leave(number, done > 0);
     RecordProcessed();
+    return done > 0;
 }
 
 bool VokJobThread::RunStep(SbProcessingStep& step, int number)

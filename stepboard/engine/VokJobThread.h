@@ -43,7 +43,8 @@ protected:
 private:
     bool InitializeJob();
     bool InitializeStep(size_t position);
-    void ProcessRecord(int number);
+    /// Whether the input had the record.
+    bool ProcessRecord(int number);
     bool RunStep(SbProcessingStep& step, int number);
     /// Runs one operation of a step. An exception ends here, and fails the job.
     bool Guarded(const SbProcessingStep& step, const std::function<bool()>& operation) const;

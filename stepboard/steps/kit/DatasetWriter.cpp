@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 bool MayWrite(VokConsole* console, const QString& path, const FilesInUse& inUse)
@@ -84,6 +86,39 @@ bool DatasetWriter::Write(SeismicRecord& record, EncodedRecord& buffer,
 {
     m_dataset->EncodeRecord(record, buffer);
     return waitForTurn() && m_dataset->AppendRecord(buffer);
+}
+
+void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn,
+                                std::function<bool()> hasFailed, std::function<void()> fail)
+{
+    std::shared_ptr<EncodedRecord> buffer;
+    {
+        const std::scoped_lock lock(m_spareMutex);
+        if (!m_spareBuffers.empty()) {
+            buffer = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
+        }
+    }
+    if (!buffer)
+        buffer = std::make_shared<EncodedRecord>();
+    m_dataset->EncodeRecord(record, *buffer);
+    std::ranges::fill(buffer->Traces, nullptr);
+
+    runInTurn([this, buffer = std::move(buffer), hasFailed = std::move(hasFailed), fail = std::move(fail)] {
+        try {
+            if (!hasFailed() && !m_dataset->AppendRecord(*buffer))
+                fail();
+            const std::scoped_lock lock(m_spareMutex);
+            m_spareBuffers.push_back(buffer);
+        } catch (...) {
+            // Like a worker that runs out of memory in a step, which is all that can throw here.
+            m_dataset->Console()->Message(
+                QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
+                    .arg(m_dataset->DataFileName()),
+                Qt::red);
+            fail();
+        }
+    });
 }
 
 bool DatasetWriter::Close()

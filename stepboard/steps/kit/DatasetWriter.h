@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 struct OutputFile
 {
@@ -46,6 +48,13 @@ public:
     /// For several workers at once, each with a buffer of its own: encodes, waits for the turn, and writes.
     /// The traces get the number, type and position that they have in the file.
     bool Write(SeismicRecord& record, EncodedRecord& buffer, const std::function<bool()>& waitForTurn);
+    /// For several workers at once, where nothing looks at the record once it is written: encodes into a
+    /// buffer of the writer's, and hands the write to `runInTurn`, so that the worker need not wait. The
+    /// traces do not learn their positions. The write does nothing after `hasFailed` and calls `fail`
+    /// when it fails itself.
+    using TurnRunner = std::function<void(std::function<void()> work)>;
+    void WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn, std::function<bool()> hasFailed,
+                     std::function<void()> fail);
     /// For one thread.
     bool Write(SeismicRecord& record) { return m_dataset->WriteRecord(record); }
 
@@ -61,6 +70,9 @@ private:
     bool Close();
 
     std::unique_ptr<SegyData> m_dataset;
+    /// Buffers of the writes behind, to be used again; no more than there are records in hand.
+    std::vector<std::shared_ptr<EncodedRecord>> m_spareBuffers;
+    std::mutex m_spareMutex;
     bool m_writesIndex;
     std::optional<qint64> m_sizeBeforeAppending;
     bool m_writeFailed = false;

@@ -11,13 +11,21 @@ struct OpenDatasets
     std::map<const SbProcessingStep*, std::unique_ptr<SeismicData>> ByLinkedStep;
 };
 
+SbProcessingStep* LinkedStepAt(const SbProcessingStep& step, const AuxiliaryPort& port, int place)
+{
+    for (KajStep* linked : step.GetAuxiliaryBranchSteps())
+        if (linked->GetTypeCode() == port.Code && place-- == 0)
+            return static_cast<SbProcessingStep*>(linked);
+    return nullptr;
+}
+
 } // namespace
 
 bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, const Options& options)
 {
     m_dataset = nullptr;
     m_numberInHand = 0;
-    SbProcessingStep* const linked = port.InUse ? step.LinkedDatasetStep(port) : nullptr;
+    SbProcessingStep* const linked = port.InUse ? LinkedStepAt(step, port, options.Place) : nullptr;
     if (!linked)
         return true;
 

@@ -29,6 +29,8 @@ public:
         QString NoFile = CardLink::NoFile;
         /// Runs once, on the opened dataset, before it is shared. False fails the job; say why first.
         std::function<bool(const SegyData&)> Check;
+        /// Where several linked steps have the port's type code: which of them, from 0 in link order.
+        int Place = 0;
     };
 
     /// False, with the job failed, when the dataset is wanted but does not open. A port that is off or has

@@ -145,7 +145,8 @@ private:
         std::shared_ptr<SegyData> Source;
         std::unique_ptr<DatasetWriter> Writer;
         bool SelfWritingInput = false;
-        bool Replaced = false; ///< By the step before this one.
+        bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
+        bool Replaced = false;     ///< By the step before this one.
     };
 
     void Describe(ParameterTable& table) override;

@@ -24,6 +24,10 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
         const auto feeds = [&](const SbProcessingStep* step) { return step->HasDescribed(input); };
         m_run->SelfWritingInput =
             InputData().SelfWriting && std::ranges::any_of(RunningSegment()->Steps, feeds);
+        // When nothing follows, no step sees the record after it has been written. A real-time file is
+        // uploaded after each record, and must hold it by then.
+        m_run->WritesBehind = ThreadCount() > 1 && !IsRealTime() && !m_run->SelfWritingInput &&
+                              RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
     }
@@ -85,6 +89,12 @@ bool SbSeismicFile::WriteRecord()
 {
     if (!m_run->Writer || SelfWritingInput())
         return true;
+    if (m_run->WritesBehind) {
+        m_run->Writer->WriteBehind(
+            *m_incoming, [this](std::function<void()> work) { RunInTurn(std::move(work)); },
+            [this] { return HasJobFailed(); }, [this] { FailJob(); });
+        return true;
+    }
     // A write that fails after a stop is a failure too.
     return m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) || FailJob();
 }

@@ -28,7 +28,9 @@
 struct EncodedRecord
 {
     std::vector<char> Bytes;
-    std::vector<SeismicTrace*> Traces; ///< Those that are written; they learn their byte positions.
+    /// Those that are written; they learn their byte positions. A null stands for a trace that is gone
+    /// by the time it is written, and learns nothing.
+    std::vector<SeismicTrace*> Traces;
     float MaximumAbsoluteAmplitude = 0;
 };
 

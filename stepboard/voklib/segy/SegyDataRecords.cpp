@@ -346,8 +346,10 @@ bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
     if (!m_device->Write(m_layout.TraceBytes(encoded.Bytes, place, run.Count)))
         return TakeDeviceFailure();
 
-    for (int i = 0; i < run.Count; ++i)
-        encoded.Traces[place + i]->Header.BytePosition = m_layout.BytePosition(run.First + i);
+    for (int i = 0; i < run.Count; ++i) {
+        if (SeismicTrace* const trace = encoded.Traces[place + i])
+            trace->Header.BytePosition = m_layout.BytePosition(run.First + i);
+    }
     MaximumAbsoluteAmplitude = std::max(MaximumAbsoluteAmplitude, encoded.MaximumAbsoluteAmplitude);
     return true;
 }

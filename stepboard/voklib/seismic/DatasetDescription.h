@@ -33,7 +33,9 @@ enum class DatasetKind : qint32 {
     ConstantVelocityMigration = 43,
     Vsp = 61,
     InterceptGradient = 91,
-    VelocityField = 94, ///< A trace of velocities for each CMP, a record for each CMP line.
+    VelocityField = 94,       ///< A trace of velocities for each CMP, a record for each CMP line.
+    SourceTraveltimes = 95,   ///< One-way traveltimes from each source position.
+    ReceiverTraveltimes = 96, ///< Likewise from each receiver position.
     MaskModel = 97,
 };
 

@@ -3,6 +3,8 @@
 
 #include <QtEndian>
 
+#include <thread>
+
 using enum TraceHeaderKey;
 
 namespace {
@@ -146,6 +148,37 @@ TEST(SeismicFile, AStoppedJobIndexesTheRecordsThatItWrote)
     job.Input(FileJob::Gathers(9, 1)).Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     EXPECT_EQ(job.Run().Result, JobResult::Stopped);
     EXPECT_THAT(FirstSamples(job.Load("out.sgy")), ElementsAre(101, 201));
+}
+
+TEST(SeismicFile, WorkersWriteTheSameFileAndIndexWhetherTheyWaitOrNot)
+{
+    // Records of one to four traces, some of them all dead and so written as nothing, and some slow, so
+    // that the workers overtake each other.
+    TestData input = FileJob::Gathers(120, 4);
+    for (int index = 0; SeismicRecord & record : input.Records) {
+        record.Resize(index % 4 + 1);
+        if (index++ % 7 == 3)
+            for (SeismicTrace& trace : record)
+                trace.Header.TraceType = DeadTraceType;
+    }
+    input.UpdateDescription();
+    FileJob job;
+    job.Save("in.sgy", input);
+    job.Probes.React = [](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.CurrentRecordNumber() % 5 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+    };
+
+    const auto written = [&](int threads) {
+        job.Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        EXPECT_TRUE(job.Run(threads).Completed());
+        return job.Bytes("out.sgy") + job.Bytes("out.indx");
+    };
+    const QByteArray alone = written(1);
+    EXPECT_EQ(job.Load("out.sgy").Records.size(), 120U - 120 / 7);
+    EXPECT_TRUE(written(3) == alone);
+    EXPECT_TRUE(written(8) == alone);
 }
 
 TEST(SeismicFile, AppendingKeepsTheOldOrderAndKeys)

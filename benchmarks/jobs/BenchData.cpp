@@ -1,0 +1,299 @@
+// bench_data ROOT
+//
+// Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
+// floats with their index, a small file of the same kind, two sets of short one-trace records without an
+// index, and the flows that the script times. What exists already and has the right size is kept.
+#include "project/KajProject.h"
+#include "project/ProjectOpening.h"
+#include "steps/catalogue/Catalogue.h"
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "support/flow/FlowBuilder.h"
+#include "voklib/segy/SegyData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+using Key = TraceHeaderKey;
+
+constexpr const char* ProjectName = "Bench";
+constexpr float SampleInterval = 2;       // ms
+constexpr double GroupInterval = 25;      // m
+constexpr double StackingVelocity = 2500; // m/s
+
+void Require(bool succeeded, const QString& what, const RecordingConsole& console = {})
+{
+    if (!succeeded)
+        throw std::runtime_error(what.toStdString() + " failed\n" + console.Text());
+}
+
+std::unique_ptr<KajProject> MakeProject(const QString& root)
+{
+    for (const char* folder : {"ProjectFiles", "Projects", "SegyFormats", "ColorScaleFormats"})
+        QDir(root).mkpath(folder);
+    for (const QString folder : {"SegyFormats", "ColorScaleFormats"}) {
+        for (const QFileInfo& file : QDir(SourcePath("resources/" + folder)).entryInfoList(QDir::Files))
+            WriteFileBytes(root + '/' + folder + '/' + file.fileName(), ReadFileBytes(file.filePath()));
+    }
+    const QString projectFile = ProjectFileIn(root, ProjectName);
+    if (!QFileInfo::exists(projectFile)) {
+        KajProject draft;
+        draft.SetProgramFolder(root);
+        draft.Name = ProjectName;
+        draft.RootDirectory = root + "/Projects";
+        draft.SurveyDimension = SurveyType::TwoD;
+        draft.HasFlowDirectory = draft.HasSeismicDirectory = draft.HasSurveyDirectory = true;
+        draft.HasAuxiliaryDirectory = draft.HasImageDirectory = draft.HasReportDirectory = true;
+        const FileResult created = draft.CreateProject();
+        Require(static_cast<bool>(created), "creating the project: " + created.Reason);
+    }
+    auto project = OpenProjectFile(projectFile, root, *VokConsole::Silent());
+    Require(project != nullptr, "opening the project");
+    return project;
+}
+
+/// A fast generator of noise, the same on every run.
+class Noise
+{
+public:
+    float Next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return static_cast<float>(m_state >> 40) / static_cast<float>(1 << 24) - 0.5F;
+    }
+
+private:
+    std::uint64_t m_state = 0x9E3779B97F4A7C15ULL;
+};
+
+/// A 25 Hz Ricker wavelet, sampled around its peak.
+std::vector<double> Wavelet()
+{
+    constexpr int HalfLength = 30;
+    std::vector<double> wavelet;
+    for (int index = -HalfLength; index <= HalfLength; ++index) {
+        const double argument = std::numbers::pi * 25 * index * SampleInterval / 1000;
+        wavelet.push_back((1 - 2 * argument * argument) * std::exp(-argument * argument));
+    }
+    return wavelet;
+}
+
+/// A 2-D line shot end-on at every station: source n at station n, receivers n + 1 to n + channels.
+struct Line
+{
+    int Shots = 0;
+    int Channels = 0;
+    int Samples = 0;
+
+    DatasetDescription Shape() const
+    {
+        DatasetDescription shape{
+            .TracesPerRecord = Channels,
+            .SamplesPerTrace = Samples,
+            .SampleInterval = SampleInterval,
+            .SortKeys = {Key::FieldFile, Key::Channel, Key::None, Key::None, RecordFlag::OnPrimary}};
+        for (const Key key :
+             {Key::FieldFile, Key::Channel, Key::Cmp, Key::CmpLine, Key::CmpLocation, Key::Offset,
+              Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation})
+            shape.HeaderKeys.AddKey(key);
+        return shape;
+    }
+
+    void FillShot(SeismicRecord& shot, int number, Noise& noise, const std::vector<double>& wavelet) const
+    {
+        constexpr double reflectorTimes[] = {400, 900, 1500, 2200, 3000}; // ms at zero offset
+        for (int channel = 1; SeismicTrace & trace : shot) {
+            TraceHeaderValues& header = trace.Header;
+            header = {};
+            header.FieldFile = number;
+            header.Channel = channel;
+            header.SourceLine = header.ReceiverLine = 1;
+            header.SourceLocation = static_cast<float>(number);
+            header.ReceiverLocation = static_cast<float>(number + channel);
+            header.SourceEasting = header.SourceLocation * GroupInterval;
+            header.ReceiverEasting = header.ReceiverLocation * GroupInterval;
+            header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+            header.Cmp = header.CmpLocation = header.SourceLocation + header.ReceiverLocation;
+            header.CmpLine = 1;
+            header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+
+            std::span<double> samples = trace.Samples();
+            std::ranges::generate(samples, [&] { return 0.05 * noise.Next(); });
+            for (const double zeroOffsetTime : reflectorTimes) {
+                const double time = std::hypot(zeroOffsetTime, 1000 * header.Offset / StackingVelocity);
+                const int peak = static_cast<int>(std::lround(time / SampleInterval));
+                const int half = static_cast<int>(wavelet.size() / 2);
+                for (int index = 0; index < std::ssize(wavelet); ++index) {
+                    const int at = peak - half + index;
+                    if (at >= 0 && at < Samples)
+                        samples[at] += wavelet[index];
+                }
+            }
+            ++channel;
+        }
+    }
+};
+
+SegyFormat IbmFormat()
+{
+    SegyFormat format;
+    format.SetDefaults(true);
+    format.SampleFormatWord.Override = true;
+    format.SampleFormatWord.OverrideValue = SampleFormat::IbmFloat;
+    return format;
+}
+
+bool HasSize(const QString& path, qint64 bytes) { return QFileInfo(path).size() == bytes; }
+
+void WriteLine(const QString& path, const Line& line)
+{
+    const qint64 size = 3600 + qint64(line.Shots) * line.Channels * (240 + 4 * line.Samples);
+    if (HasSize(path, size) && SegyIndex::Exists(path))
+        return;
+    std::printf("making %s\n", qPrintable(path));
+    std::fflush(stdout);
+    RecordingConsole console;
+    SegyData data(&console, path, OpenMode::Write, IbmFormat(), line.Shape());
+    Require(data.IsValid(), path, console);
+    SeismicRecord shot(&data);
+    Noise noise;
+    const std::vector<double> wavelet = Wavelet();
+    for (int number = 1; number <= line.Shots; ++number) {
+        line.FillShot(shot, number, noise, wavelet);
+        Require(data.WriteRecord(shot), path, console);
+    }
+    Require(data.Close() && data.RebuildIndex(data.HeaderKeys), path, console);
+    Require(HasSize(path, size), path + " has an unexpected size");
+}
+
+/// Short traces, each its own field file, with CMP numbers in a scrambled order, so that reading by CMP
+/// reads all over the file. It gets no index: the job makes it.
+void WriteShortTraces(const QString& path, int traces)
+{
+    constexpr int Samples = 10;
+    const qint64 size = 3600 + qint64(traces) * (240 + 4 * Samples);
+    if (HasSize(path, size))
+        return;
+    std::printf("making %s\n", qPrintable(path));
+    std::fflush(stdout);
+    SegyIndex::RemoveFiles(path);
+    DatasetDescription shape{
+        .TracesPerRecord = 1,
+        .SamplesPerTrace = Samples,
+        .SampleInterval = SampleInterval,
+        .SortKeys = {Key::FieldFile, Key::None, Key::None, Key::None, RecordFlag::OnPrimary}};
+    RecordingConsole console;
+    SegyData data(&console, path, OpenMode::Write, IbmFormat(), shape);
+    Require(data.IsValid(), path, console);
+    SeismicRecord record(&data);
+    Noise noise;
+    // 7919 is prime and does not divide any of the counts, so this is a permutation of 1 to traces.
+    for (int number = 1; number <= traces; ++number) {
+        SeismicTrace& trace = record[0];
+        trace.Header = {.FieldFile = number, .Channel = 1};
+        trace.Header.Cmp = static_cast<float>((qint64(number) * 7919) % traces + 1);
+        trace.Header.Offset = static_cast<float>(number % 480) * 25;
+        std::ranges::generate(trace.Samples(), [&] { return noise.Next(); });
+        Require(data.WriteRecord(record), path, console);
+    }
+    Require(data.Close(), path, console);
+    Require(HasSize(path, size), path + " has an unexpected size");
+}
+
+void SaveFlow(const KajProject& project, const QString& name, const FlowBuilder& flow)
+{
+    WriteFileBytes(project.GetJobDirectory() + '/' + name, flow.Xml());
+}
+
+FlowBuilder NewFlow()
+{
+    FlowBuilder flow;
+    flow.Registry = BuiltInSteps();
+    return flow;
+}
+
+constexpr int SegyImport = 1316, SeismicFile = 1317, AutoGainControl = 106, BwFilter = 607, ApplyNmo = 2002,
+              StackCmp = 1701;
+
+Settings SortedBy(Key primary, Key secondary, RecordFlag flag)
+{
+    return {{"PrimarySortKey", primary},
+            {"SecondarySortKey", secondary},
+            {"RecordKey", flag},
+            {"OverrideSort", true}};
+}
+
+Settings WithFile(Settings settings, const QString& file)
+{
+    settings.push_back({"FileName", file});
+    return settings;
+}
+
+void WriteFlows(const KajProject& project)
+{
+    SaveFlow(project, "import.xml",
+             NewFlow()
+                 .Then(SegyImport, {{"FileName", "shots.sgy"}})
+                 .Then(SeismicFile, {{"FileName", "imported.sgy"}}));
+    SaveFlow(project, "filter.xml",
+             NewFlow()
+                 .Then(SegyImport, {{"FileName", "shots.sgy"}})
+                 .Then(AutoGainControl)
+                 .Then(BwFilter)
+                 .Then(SeismicFile, {{"FileName", "filtered.sgy"}}));
+    SaveFlow(
+        project, "stack.xml",
+        NewFlow()
+            .Then(SeismicFile, WithFile(SortedBy(Key::Cmp, Key::Offset, RecordFlag::OnPrimary), "shots.sgy"))
+            .Then(ApplyNmo, {{"ConstantMoveoutVelocity", StackingVelocity}})
+            .Then(StackCmp)
+            .Then(SeismicFile, {{"FileName", "stack.sgy"}}));
+    SaveFlow(project, "small.xml",
+             NewFlow()
+                 .Then(SegyImport, {{"FileName", "small.sgy"}})
+                 .Then(SeismicFile, {{"FileName", "small-copy.sgy"}}));
+    for (const QString set : {"short-250k", "short-1m"}) {
+        SaveFlow(project, set + ".xml",
+                 NewFlow()
+                     .Then(SegyImport,
+                           WithFile(SortedBy(Key::Cmp, Key::None, RecordFlag::OnEachTrace), set + ".sgy"))
+                     .Set(SegyImport, {{"IndexCmpNumber", true}, {"IndexOffset", true}})
+                     .Then(SeismicFile, {{"FileName", set + "-copy.sgy"}}));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("Usage: bench_data ROOT\n", stderr);
+        return EXIT_FAILURE;
+    }
+    try {
+        const QString root = QDir(QFile::decodeName(argv[1])).absolutePath();
+        const std::unique_ptr<KajProject> project = MakeProject(root);
+        const QString seismic = project->GetSeismicDirectory() + '/';
+        WriteLine(seismic + "shots.sgy", {.Shots = 256, .Channels = 480, .Samples = 2000});
+        WriteLine(seismic + "small.sgy", {.Shots = 1, .Channels = 120, .Samples = 2000});
+        WriteShortTraces(seismic + "short-250k.sgy", 250'000);
+        WriteShortTraces(seismic + "short-1m.sgy", 1'000'000);
+        WriteFlows(*project);
+        std::printf("%s\n", qPrintable(seismic));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_data: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,50 @@
+// The layout of a 2-D traveltime table dataset, which the ray tracing steps write and the datuming,
+// depth migration and demultiple steps read.
+//
+// A dataset holds the one-way traveltimes from each of a line's distinct source positions (or receiver
+// positions) to every node of a lateral by depth grid below the line: one record per position, in
+// ascending order of line and then location; one trace per lateral node, the same in every record;
+// one sample per depth node, in milliseconds. Lateral positions are straight-line distances from the
+// first trace of the velocity field that the tables were traced in, depths count down from that field's
+// first sample. A node that no ray reached holds UnreachedTableTime.
+//
+// Every trace carries the record's position in both its source and its receiver fields, the position's
+// lateral place in User defined 1, the node's lateral place in Offset, and the CMP fields of the velocity
+// trace at the same place in the record.
+//
+// The grid is kept in description fields that the index of a stored dataset keeps too: the lateral nodes
+// as the key that runs across the traces (Offset, with its count, first and last value), the depth nodes
+// as start value, sample interval and samples per trace, and the positions as the panel axis (its count,
+// the first position's lateral place and the spacing of the positions).
+#pragma once
+
+#include "voklib/seismic/DatasetDescription.h"
+
+#include <optional>
+
+/// Milliseconds.
+inline constexpr float UnreachedTableTime = 1.0e12F;
+
+struct TableGrid
+{
+    int LateralCount = 0;
+    float FirstLateral = 0;
+    float LateralInterval = 0;
+    int DepthCount = 0;
+    float FirstDepth = 0;
+    float DepthInterval = 0;
+    int PositionCount = 0;
+    float FirstPositionOffset = 0; ///< The lateral place of the first position.
+    float PositionSpacing = 0;
+
+    float LateralAt(int trace) const { return FirstLateral + static_cast<float>(trace) * LateralInterval; }
+};
+
+enum class TableKind { Sources, Receivers };
+
+/// The description of a table dataset of that grid.
+DatasetDescription DescribeTables(TableKind kind, const TableGrid& grid);
+
+/// The grid of a table dataset, in the flow or stored; none when `data` is no table dataset.
+std::optional<TableGrid> TableGridOf(const DatasetDescription& data);
+std::optional<TableKind> TableKindOf(const DatasetDescription& data);

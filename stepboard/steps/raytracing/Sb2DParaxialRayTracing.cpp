@@ -1,0 +1,540 @@
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo Sb2DParaxialRayTracing::Info{
+    .Code = 910,
+    .Title = "2D Paraxial ray tracing",
+    .Help = "MigrationSteps.html#TwoDimensionalParaxialRayTracing",
+    .Summary = "Makes a traveltime table for each source or receiver position of a 2-D line by paraxial ray "
+               "tracing through a velocity field.",
+    .MultiThread = true,
+    .Links = RequiredLinks::Output,
+};
+
+namespace {
+
+constexpr double RadiansPerDegree = 0.017453292519943295;
+constexpr float QuarterTurn = 1.5707964F;
+
+struct SourceReceiverPosition
+{
+    float Line = 0;
+    float Location = 0;
+    double Easting = 0;
+    double Northing = 0;
+    double Elevation = 0;
+};
+
+float Distance(double fromEasting, double fromNorthing, const SourceReceiverPosition& to)
+{
+    return static_cast<float>(numerics::distance2d(fromEasting, fromNorthing, to.Easting, to.Northing));
+}
+
+/// The distance from the first velocity trace, negative behind it, as seen from the last.
+float LateralOf(const TraceHeaderValues& first, const TraceHeaderValues& last,
+                const SourceReceiverPosition& position)
+{
+    const float distance = Distance(first.CmpEasting, first.CmpNorthing, position);
+    const double along = (position.Easting - first.CmpEasting) * (last.CmpEasting - first.CmpEasting) +
+                         (position.Northing - first.CmpNorthing) * (last.CmpNorthing - first.CmpNorthing);
+    return along < 0 ? -distance : distance;
+}
+
+struct SharedModel
+{
+    std::shared_ptr<const Sb2DParaxialRayTracing::Model> Model;
+};
+
+} // namespace
+
+struct Sb2DParaxialRayTracing::Model
+{
+    kaj::RayGrid VelocityGrid;
+    std::vector<float> Velocities; ///< Trace by trace.
+    std::vector<TraceHeaderValues> VelocityHeaders;
+    bool CopiesHeaders = false;
+
+    TableGrid Table;
+    kaj::RayGrid TableNodes;
+    std::vector<float> SlownessOnTable; ///< Squared, for the shadow zones.
+
+    std::vector<SourceReceiverPosition> Positions;
+    float LastPositionLateral = 0;
+    std::vector<float> SurfaceX, SurfaceZ;
+    std::vector<float> PositionDepths, PositionDips;
+
+    double Aperture = 0;
+    int TimeSamples = 0;
+    double TimeInterval = 0;
+    double FirstAngle = 0; ///< Radians.
+    double LastAngle = 0;
+    double AngleIncrement = 0;
+    int RayCount = 0;
+    double MinEmergence = 0;
+    double MaxEmergence = 0;
+    double BeamFactor = 0;
+    float MaximumTime = 0;
+};
+
+void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
+{
+    table.AddPort(VelocityPort);
+    table.AddPort(PrestackPort);
+    table.Add("NbrOfLateralSamplesInVel", NbrOfLateralSamplesInVel, "traces of the velocity field; not used");
+    table.Add("FirstLateralSampleInVel", FirstLateralSampleInVel, "not used");
+    table.Add("LateralIntervalInVel", LateralIntervalInVel, "not used");
+    table.Add("NbrOfDepthSamplesInVel", NbrOfDepthSamplesInVel,
+              "depth samples of the velocity field; not used");
+    table.Add("FirstDepthSampleInVel", FirstDepthSampleInVel, "not used");
+    table.Add("DepthIntervalInVel", DepthIntervalInVel, "not used");
+    table.Add("CmpInterval", CmpInterval,
+              "lateral interval of the velocity traces when SetCmpInterval is on");
+    table.Add("SetCmpInterval", SetCmpInterval,
+              "use CmpInterval, not the mean spacing of the velocity traces");
+    table.Add("TimeTabGeom", TimeTabGeom, "give the tables the grid below, not the velocity field's");
+    table.Add("FirstLateralSampleInTime", FirstLateralSampleInTime, "first lateral node of the tables");
+    table.Add("FirstDepthSampleInTime", FirstDepthSampleInTime, "first depth node of the tables");
+    table.Add("LateralIntervalInTime", LateralIntervalInTime, "lateral node interval; 0 for the field's");
+    table.Add("DepthIntervalInTime", DepthIntervalInTime, "depth node interval; 0 for the field's");
+    table.Add("TimeSampleInterval", TimeSampleInterval, "time step of the rays, s; 0 or below for 0.008")
+        .As(ParameterType::Float);
+    table.Add("NumberOfTimeSamples", NumberOfTimeSamples,
+              "time steps of a ray; below 4 for the depth samples");
+    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61");
+    table.Add("SetApertureX", SetApertureX, "trace within ApertureX of the position, not the whole field");
+    table.Add("ApertureX", ApertureX, "lateral half-width of the ray tracing window")
+        .As(ParameterType::Float);
+    table.Add("FirstTakeOffAngle", FirstTakeOffAngle, "of the first ray, degrees from the surface's normal")
+        .As(ParameterType::Float);
+    table.Add("IncTakeOffAngle", IncTakeOffAngle, "between neighbouring rays, degrees; below 0.1 for 1")
+        .As(ParameterType::Float);
+    table.Add("MinEmergenceAngle", MinEmergenceAngle, "a ray ends when its angle falls below it, degrees")
+        .As(ParameterType::Integer);
+    table.Add("MaxEmergenceAngle", MaxEmergenceAngle, "a ray ends when its angle exceeds it, degrees")
+        .As(ParameterType::Integer);
+    table.Add("RadiusFactor", RadiusFactor, "scales the radius around a ray point that its time is laid on")
+        .As(ParameterType::Float);
+    table.Add("Eikonal", Eikonal, "fill the shadow zones below the rays by the eikonal equation");
+    table.Add("RayTraceSources", RayTraceSources, "tables of the source positions; off, of the receivers");
+    table.Add("RayTraceReceivers", RayTraceReceivers, "shown by the dialog; RayTraceSources decides");
+    table.Add("RecordSurface", RecordSurface,
+              "the recording surface lies at the depths in the velocity "
+              "traces' headers, not at depth 0");
+    table.Add("SrcElevationHeaderValue", SrcElevationHeaderValue, "header key of the surface's depth");
+}
+
+bool Sb2DParaxialRayTracing::Banner(int stars, const QStringList& lines, bool result) const
+{
+    const QString row(stars, '*');
+    Console()->Message("\n" + row, Qt::red);
+    for (const QString& line : lines)
+        Console()->Message(line, Qt::red);
+    Console()->Message(row + "\n", Qt::red);
+    return result;
+}
+
+bool Sb2DParaxialRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    SharedModel& shared = Shared<SharedModel>();
+    if (!shared.Model) {
+        auto model = std::make_shared<Model>();
+        if (!BuildModel(*model))
+            return false;
+        shared.Model = std::move(model);
+    }
+    m_model = shared.Model;
+
+    const TableKind kind = RayTraceSources ? TableKind::Sources : TableKind::Receivers;
+    SetOutputDataset(std::make_shared<SeismicData>(DescribeTables(kind, m_model->Table), Console()));
+    return true;
+}
+
+bool Sb2DParaxialRayTracing::BuildModel(Model& model)
+{
+    if (!ReadVelocityField(model) || !FixTableGrid(model) || !CollectPositions(model) ||
+        !PlacePositions(model))
+        return false;
+    FixRaySettings(model);
+    if (!CheckGeometry(model))
+        return false;
+    PrepareSurface(model);
+
+    // The shadow-zone pass works in squared slowness on the table's own nodes.
+    model.SlownessOnTable.resize(static_cast<std::size_t>(model.TableNodes.Size()));
+    kaj::resampleSquaredSlowness(model.VelocityGrid, model.Velocities, model.TableNodes,
+                                 model.SlownessOnTable);
+    return true;
+}
+
+bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
+{
+    LinkedDataset field;
+    if (!field.Open(*this, VelocityPort, {.Place = 0}))
+        return false;
+    if (!field)
+        return Fail("No Auxiliary velocity file detected, please correect and resubmit");
+    const SeismicRecord* traces = field.Read(*this, 1);
+    if (!traces)
+        return false;
+
+    // Of the field's record length, the whole depth steps.
+    const int samples = field->SamplesPerTrace;
+    const float depthInterval = field->SampleInterval;
+    const float length = static_cast<float>(samples) * depthInterval;
+    const int depths = std::min(samples, numerics::truncate_to<int>(std::trunc(length / depthInterval)));
+    const int laterals = traces->TraceCount();
+    if (laterals < 3 || depths < 3)
+        return Banner(69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less "
+                           "than 3!"});
+
+    model.Velocities.resize(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
+    float spacingSum = 0;
+    for (int trace = 0; trace < laterals; ++trace) {
+        const SeismicTrace& velocityTrace = (*traces)[trace];
+        model.VelocityHeaders.push_back(velocityTrace.Header);
+        const std::span<float> column =
+            std::span(model.Velocities).subspan(static_cast<std::size_t>(trace * depths), depths);
+        velocityTrace.GetSampleRange(column, 0);
+        if (trace > 0) {
+            const TraceHeaderValues& before = (*traces)[trace - 1].Header;
+            spacingSum += static_cast<float>(numerics::distance2d(before.CmpEasting, before.CmpNorthing,
+                                                                  velocityTrace.Header.CmpEasting,
+                                                                  velocityTrace.Header.CmpNorthing));
+        }
+    }
+    if (!std::ranges::all_of(model.Velocities, [](float v) { return v > 0 && std::isfinite(v); }))
+        return Refuse(
+            QString("the velocity field %1 holds velocities of 0 or below").arg(field->DataFileName()));
+
+    // The surface keeps the mean spacing of the traces, whatever interval the grid is given.
+    const float meanSpacing = spacingSum / static_cast<float>(laterals - 1);
+    if (RecordSurface) {
+        for (int trace = 0; trace < laterals; ++trace) {
+            model.SurfaceX.push_back(static_cast<float>(trace) * meanSpacing);
+            model.SurfaceZ.push_back(std::abs((*traces)[trace].HeaderValue(SrcElevationHeaderValue)));
+        }
+    } else {
+        model.SurfaceX = {0, static_cast<float>(laterals) * meanSpacing};
+        model.SurfaceZ = {0, 0};
+    }
+
+    float lateralInterval = meanSpacing;
+    if (SetCmpInterval) {
+        if (!IsPositive("CmpInterval", CmpInterval))
+            return false;
+        lateralInterval = CmpInterval;
+    } else if (field->CmpInterval < 0) {
+        Console()->Error(
+            "The trace interval (CmpIncrement field) in the input data is not set! the program will "
+            "run using an interval of 1",
+            true);
+    } else if (field->CmpInterval > 100000.0F) {
+        Console()->Error(
+            "The trace interval (CmpIncrement field) in the input data is larger than 1000! it was "
+            "probably not set correctely! the program will run using an interval of 1",
+            true);
+    }
+    if (!(lateralInterval > 0) || !(meanSpacing > 0))
+        return Refuse("the CMP coordinates of the velocity field's traces do not advance along the line");
+
+    model.VelocityGrid = kaj::RayGrid::Make(laterals, 0, lateralInterval, depths, 0, depthInterval);
+    return true;
+}
+
+bool Sb2DParaxialRayTracing::FixTableGrid(Model& model)
+{
+    const kaj::RayGrid& field = model.VelocityGrid;
+    TableGrid& table = model.Table;
+    if (!TimeTabGeom) {
+        table = {.LateralCount = field.nx,
+                 .FirstLateral = 0,
+                 .LateralInterval = field.dx,
+                 .DepthCount = field.nz,
+                 .FirstDepth = 0,
+                 .DepthInterval = field.dz};
+    } else {
+        // The last node of the field's extent is not one of the table's.
+        table.FirstLateral = static_cast<float>(std::max(FirstLateralSampleInTime, 0));
+        table.FirstDepth = static_cast<float>(std::max(FirstDepthSampleInTime, 0));
+        table.LateralInterval = LateralIntervalInTime != 0 ? LateralIntervalInTime : field.dx;
+        table.DepthInterval = DepthIntervalInTime != 0 ? DepthIntervalInTime : field.dz;
+        const float lateralSpan = static_cast<float>(field.nx - 1) * field.dx - table.FirstLateral;
+        const float depthSpan = static_cast<float>(field.nz - 1) * field.dz - table.FirstDepth;
+        table.LateralCount = numerics::truncate_to<int>(std::trunc(lateralSpan / table.LateralInterval));
+        table.DepthCount = numerics::truncate_to<int>(std::trunc(depthSpan / table.DepthInterval));
+    }
+    if (table.LateralCount < 3 || table.DepthCount < 3)
+        return Banner(69, {"\tThe number of lateral and depth samples of the Travel times tables must be not "
+                           "less than 3!"});
+    if (!numerics::fits_integer<int>(static_cast<double>(table.LateralCount) * table.DepthCount))
+        return Refuse("the travel time tables would have too many nodes");
+    model.TableNodes = kaj::RayGrid::Make(table.LateralCount, table.FirstLateral, table.LateralInterval,
+                                          table.DepthCount, table.FirstDepth, table.DepthInterval);
+    model.CopiesHeaders = !TimeTabGeom || table.LateralInterval == field.dx;
+    return true;
+}
+
+bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
+{
+    LinkedDataset prestack;
+    if (!prestack.Open(*this, PrestackPort, {.Place = 1}))
+        return false;
+    if (!prestack)
+        return Fail("No Auxiliary Prestack data file detected, please correect and resubmit");
+
+    Console()->Message("Scanning auxiliary files for geometry...");
+    const auto tolerance = static_cast<float>(static_cast<double>(prestack->GroupInterval * 0.5F) + 0.1);
+    std::vector<SourceReceiverPosition>& positions = model.Positions;
+    SeismicTrace trace;
+    for (int index = 0; index < prestack->TotalTraces && prestack->HeaderFromIndex(trace, index); ++index) {
+        const TraceHeaderValues& header = trace.Header;
+        const SourceReceiverPosition candidate =
+            RayTraceSources
+                ? SourceReceiverPosition{static_cast<float>(header.SourceLine), header.SourceLocation,
+                                         header.SourceEasting, header.SourceNorthing, header.SourceElevation}
+                : SourceReceiverPosition{static_cast<float>(header.ReceiverLine), header.ReceiverLocation,
+                                         header.ReceiverEasting, header.ReceiverNorthing,
+                                         header.ReceiverElevation};
+        const bool known = std::ranges::any_of(positions, [&](const SourceReceiverPosition& position) {
+            return std::abs(position.Easting - candidate.Easting) < tolerance &&
+                   std::abs(position.Northing - candidate.Northing) < tolerance;
+        });
+        if (!known)
+            positions.push_back(candidate);
+    }
+    std::ranges::stable_sort(
+        positions, [](const SourceReceiverPosition& first, const SourceReceiverPosition& second) {
+            return first.Line != second.Line ? first.Line < second.Line : first.Location < second.Location;
+        });
+    if (positions.empty())
+        return Refuse(QString("%1 gives no %2 positions")
+                          .arg(prestack->DataFileName(), RayTraceSources ? "source" : "receiver"));
+    return true;
+}
+
+// The lateral place of each position follows from the first one's and a regular spacing.
+bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
+{
+    std::vector<SourceReceiverPosition>& positions = model.Positions;
+    const TraceHeaderValues& firstTrace = model.VelocityHeaders.front();
+    const TraceHeaderValues& lastTrace = model.VelocityHeaders.back();
+    TableGrid& table = model.Table;
+    table.FirstPositionOffset = LateralOf(firstTrace, lastTrace, positions.front());
+    table.PositionSpacing =
+        positions.size() > 1
+            ? Distance(positions[0].Easting, positions[0].Northing, positions[1])
+            : Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
+    if (!(table.PositionSpacing > 0))
+        return Refuse("the positions have no spacing: a single one lies within 1 of the last velocity trace");
+    model.LastPositionLateral =
+        table.FirstPositionOffset +
+        Distance(positions.front().Easting, positions.front().Northing, positions.back());
+
+    const float lastLateral = model.VelocityGrid.LastX();
+    if (model.LastPositionLateral > lastLateral) {
+        const int kept =
+            std::max(0, numerics::truncate_to<int>(std::trunc(
+                            (lastLateral - table.FirstPositionOffset) / table.PositionSpacing + 1.0F)));
+        positions.resize(std::min(positions.size(), static_cast<std::size_t>(kept)));
+        model.LastPositionLateral =
+            static_cast<float>(kept - 1) * table.PositionSpacing + table.FirstPositionOffset;
+        Banner(84,
+               {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
+                QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept)},
+               true);
+    }
+    table.PositionCount = static_cast<int>(positions.size());
+    return true;
+}
+
+void Sb2DParaxialRayTracing::FixRaySettings(Model& model) const
+{
+    const TableGrid& table = model.Table;
+    const kaj::RayGrid& field = model.VelocityGrid;
+    model.Aperture = SetApertureX ? ApertureX : static_cast<double>(field.LastX() - field.ox);
+    if (table.PositionCount > 1)
+        model.Aperture += static_cast<double>(table.PositionSpacing);
+
+    model.TimeSamples = NumberOfTimeSamples < 4 ? field.nz : NumberOfTimeSamples;
+    model.TimeInterval = TimeSampleInterval <= 0 ? 0.008 : TimeSampleInterval;
+    model.MaximumTime = static_cast<float>((model.TimeSamples - 1) * model.TimeInterval);
+    const double firstAngle = FirstTakeOffAngle < -90 || FirstTakeOffAngle > 90 ? -60 : FirstTakeOffAngle;
+    const double increment = IncTakeOffAngle < 0.1 ? 1.0 : IncTakeOffAngle;
+    model.RayCount = NbrOfRays <= 1 ? 61 : NbrOfRays;
+    double minimum = MinEmergenceAngle < 0 ? 0 : MinEmergenceAngle;
+    double maximum = MaxEmergenceAngle <= 0 || MaxEmergenceAngle >= 180 ? 90 : MaxEmergenceAngle;
+    if (minimum > maximum) {
+        const double oldMinimum = minimum;
+        minimum = maximum;
+        maximum = std::trunc(oldMinimum);
+    }
+    model.FirstAngle = firstAngle * RadiansPerDegree;
+    model.AngleIncrement = increment * RadiansPerDegree;
+    model.MinEmergence = minimum * RadiansPerDegree;
+    model.MaxEmergence = maximum * RadiansPerDegree;
+    model.LastAngle = (model.RayCount - 1) * model.AngleIncrement + model.FirstAngle;
+    model.BeamFactor = RadiusFactor <= 0 ? static_cast<double>(0.01F) : RadiusFactor;
+}
+
+bool Sb2DParaxialRayTracing::CheckGeometry(const Model& model)
+{
+    const kaj::RayGrid& field = model.VelocityGrid;
+    const kaj::RayGrid& table = model.TableNodes;
+    if (model.Positions.empty() || field.ox > model.Table.FirstPositionOffset ||
+        model.LastPositionLateral > field.LastX())
+        return Banner(94,
+                      {"\tSource lies outside of specified velocity grid ",
+                       "\tThe x-coordinate of the first source is smaller then the first lateral velocity "
+                       "sample"});
+    if (table.ox < field.ox || table.LastX() > field.LastX() || table.oz < field.oz ||
+        table.LastZ() > field.LastZ())
+        return Banner(
+            95, {"\tOutput (travel times tables) lies outside of specified velocity grid ",
+                 "\tThe first lateral Travel times sample is smaller then the first lateral velocity "
+                 "sample",
+                 "\tOr",
+                 "\tThe first Depth Travel times sample is smaller then the first Depth velocity sample"});
+    return true;
+}
+
+void Sb2DParaxialRayTracing::PrepareSurface(Model& model) const
+{
+    const TableGrid& table = model.Table;
+    const kaj::ResampledCurve surface =
+        kaj::resampleCurve(table.PositionSpacing * 0.025F, model.SurfaceX, model.SurfaceZ);
+    model.PositionDepths.assign(model.Positions.size(), 0);
+    model.PositionDips.assign(model.Positions.size(), 0);
+    kaj::sampleCurveDepthAndAngle(table.FirstPositionOffset, table.PositionSpacing, surface,
+                                  model.PositionDepths, model.PositionDips);
+}
+
+void Sb2DParaxialRayTracing::RegisterOutputHeaders()
+{
+    using Key = TraceHeaderKey;
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    keys.DeclareAddedKey(SrcElevationHeaderValue);
+    for (const Key key :
+         {Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation, Key::CmpLine,
+          Key::CmpLocation, Key::SourceEasting, Key::SourceNorthing, Key::SourceElevation,
+          Key::ReceiverEasting, Key::ReceiverNorthing, Key::ReceiverElevation, Key::CmpEasting,
+          Key::CmpNorthing, Key::Offset, Key::UserDefined1})
+        keys.DeclareAddedKey(key);
+}
+
+bool Sb2DParaxialRayTracing::ProcessRecord()
+{
+    const Model& model = *m_model;
+    const int index = CurrentRecordNumber() - 1;
+    if (index < 0 || index >= std::ssize(model.Positions))
+        return Refuse(QString("record %1 is asked for, but there are %2 positions")
+                          .arg(index + 1)
+                          .arg(model.Positions.size()));
+    const float lateral =
+        LateralOf(model.VelocityHeaders.front(), model.VelocityHeaders.back(), model.Positions[index]);
+
+    // The window of velocity traces within the aperture of the position.
+    const kaj::RayGrid& field = model.VelocityGrid;
+    const auto aperture = static_cast<float>(model.Aperture);
+    float start = model.Table.FirstLateral;
+    if (lateral < start)
+        start = std::trunc(lateral);
+    start = std::max(start, std::trunc(lateral - aperture));
+    float end = std::trunc(model.TableNodes.LastX());
+    if (lateral > end)
+        end = std::trunc(lateral);
+    end = std::min(end, std::trunc(lateral + aperture));
+    // A position off the line's straight course could reach past the field.
+    const int firstColumn =
+        std::clamp(numerics::truncate_to<int>(std::trunc((start - field.ox) / field.dx)), 0, field.nx - 2);
+    const int lastColumn = std::clamp(
+        numerics::truncate_to<int>(std::trunc(static_cast<double>((end - field.ox) / field.dx) + 0.99)),
+        firstColumn + 1, field.nx - 1);
+    kaj::RayGrid window = field;
+    window.nx = lastColumn - firstColumn + 1;
+    window.ox = static_cast<float>(firstColumn) * field.dx + field.ox;
+    const std::span<const float> velocities = std::span(model.Velocities)
+                                                  .subspan(static_cast<std::size_t>(firstColumn * field.nz),
+                                                           static_cast<std::size_t>(window.Size()));
+
+    std::vector<float> times(static_cast<std::size_t>(model.TableNodes.Size()));
+    kaj::raytraceShot(FanOf(index, lateral, window), window, velocities, model.TableNodes, times);
+    if (Eikonal)
+        kaj::eikonalFillBelowRays(model.TableNodes, times, model.SlownessOnTable, model.MaximumTime);
+    for (float& time : times)
+        time *= 1000.0F;
+    FillTraces(index, lateral, times);
+    return true;
+}
+
+kaj::RayShot Sb2DParaxialRayTracing::FanOf(int position, float lateral, const kaj::RayGrid& window) const
+{
+    const Model& model = *m_model;
+    const double dip = model.PositionDips[static_cast<std::size_t>(position)];
+    auto firstAngle = static_cast<float>(dip + model.FirstAngle);
+    auto lastAngle = static_cast<float>(dip + model.LastAngle);
+    firstAngle = std::max(firstAngle, -QuarterTurn);
+    lastAngle = std::min(lastAngle, QuarterTurn);
+    int rays = model.RayCount;
+    // At the window's edge only the rays that go into it.
+    if (lateral == window.ox && firstAngle < 0) {
+        firstAngle = 0;
+        rays = numerics::truncate_to<int>(std::trunc(lastAngle / model.AngleIncrement + 1.5));
+    } else if (lateral == window.LastX() && lastAngle > 0) {
+        rays = numerics::truncate_to<int>(std::trunc(1.5 - model.FirstAngle / model.AngleIncrement));
+    }
+    return {
+        .x = lateral,
+        .z = model.PositionDepths[static_cast<std::size_t>(position)],
+        .stepCount = model.TimeSamples,
+        .timeStep = static_cast<float>(model.TimeInterval),
+        .rayCount = rays,
+        .firstAngle = firstAngle,
+        .angleStep = static_cast<float>(model.AngleIncrement),
+        .minAngle = static_cast<float>(model.MinEmergence),
+        .maxAngle = static_cast<float>(model.MaxEmergence),
+        .beamFactor = static_cast<float>(model.BeamFactor),
+    };
+}
+
+void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<const float> times)
+{
+    const Model& model = *m_model;
+    const SourceReceiverPosition& place = model.Positions[static_cast<std::size_t>(position)];
+    const TableGrid& table = model.Table;
+    const auto depths = static_cast<std::size_t>(table.DepthCount);
+    Output().Resize(table.LateralCount);
+    float offset = table.FirstLateral;
+    for (int t = 0; t < table.LateralCount; ++t, offset += table.LateralInterval) {
+        SeismicTrace& trace = Output()[t];
+        TraceHeaderValues& header = trace.Header;
+        // Tables finer than the field have more traces than it; those beyond take the last one's CMP.
+        const TraceHeaderValues& velocityTrace =
+            model.VelocityHeaders[std::min(static_cast<std::size_t>(t), model.VelocityHeaders.size() - 1)];
+        if (model.CopiesHeaders) {
+            header = velocityTrace;
+            header.SampleInterval = table.DepthInterval;
+        }
+        header.TraceType = 1;
+        header.CmpLine = velocityTrace.CmpLine;
+        header.Cmp = header.CmpLocation = velocityTrace.CmpLocation;
+        header.CmpEasting = velocityTrace.CmpEasting;
+        header.CmpNorthing = velocityTrace.CmpNorthing;
+        header.CmpElevation = velocityTrace.CmpElevation;
+        header.SourceLine = header.ReceiverLine = static_cast<int>(place.Line);
+        header.SourceLocation = header.ReceiverLocation = place.Location;
+        header.SourceEasting = header.ReceiverEasting = place.Easting;
+        header.SourceNorthing = header.ReceiverNorthing = place.Northing;
+        header.SourceElevation = header.ReceiverElevation = static_cast<float>(place.Elevation);
+        header.UserDefined1 = lateral;
+        header.Offset = offset;
+        trace.SetSamples(times.subspan(static_cast<std::size_t>(t) * depths, depths));
+    }
+}

@@ -1,0 +1,140 @@
+#include "steps/raytracing/SbTimeDepth.h"
+
+#include "voklib/containers/Interpolation.h"
+
+const StepInfo SbTimeDepth::Info{
+    .Code = 902,
+    .Title = "Convert Time to Depth",
+    .Help = "MigrationSteps.html#ConvertTimetoDepth",
+    .Summary = "Resamples traces from two-way time to depth, or back, with a constant velocity or a velocity "
+               "card.",
+    .MultiThread = true,
+};
+
+namespace {
+
+/// From two-way milliseconds and distance units per second to distance units.
+constexpr float HalfPerThousand = 0.0005F;
+
+} // namespace
+
+void SbTimeDepth::Describe(ParameterTable& table)
+{
+    table.Add("UseCardVelocity", VelocityPort, "take the velocities from the linked card");
+    table.Add("UseConstantVelocity", UseConstantVelocity,
+              "the dialog's choice; without a card the constant holds");
+    table.Add("UseBlockyVelocities", UseBlockyVelocities,
+              "the card's interval velocities, smoothed over 10 samples; else its average velocities");
+    table.Add("ConstantVelocity", ConstantVelocity, "without a card, distance units per second");
+    table.Add("VelocityScalar", VelocityScalar, "percent; not applied");
+    table.Add("DepthToTime", DepthToTime, "from depth to two-way time; else from time to depth");
+    table.Add("Increment", Increment, "output sample interval: a depth step, or ms");
+    table.Add("NumberOutputSamples", NumberOutputSamples, "samples of each output trace");
+    table.Add("InterpolationType", InterpolationType, "102 quadratic, else linear");
+}
+
+bool SbTimeDepth::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep() && !HasPrimaryInput())
+        return true;
+    return other.GetTypeCode() == VelocityPort.Code;
+}
+
+// The files of the linked velocity cards are written too, but never read back.
+void SbTimeDepth::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* linked : GetAuxiliarySteps()) {
+        if (linked->GetTypeCode() == VelocityPort.Code)
+            parameters.push_back(
+                {.Name = "VelocityFunction", .Value = linked->GetFileName(), .Type = ParameterType::String});
+    }
+}
+
+bool SbTimeDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_dimension = InputData().Dimension;
+    if (m_dimension == 0) {
+        WarnOnce("Time to Depth Conversion: Input data is dimensionless! the step will assume it to be 2D.");
+        m_dimension = 2;
+    }
+    if (!IsPositive("Increment", Increment) || !IsAtLeast("NumberOutputSamples", NumberOutputSamples, 1))
+        return false;
+    const LinkedCard<VelocityFunction>::Options options{
+        .NoFile = "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit.",
+        .Prepare = [this](VelocityFunction& card) {
+            if (UseBlockyVelocities)
+                card.SetSmoothingLength(10);
+            return true;
+        }};
+    if (!m_card.Load(*this, VelocityPort, options))
+        return false;
+    if (!m_card && !IsPositive("ConstantVelocity", ConstantVelocity))
+        return false;
+
+    SeismicData& output = DescribeOutput();
+    output.SampleInterval = Increment;
+    output.SamplesPerTrace = NumberOutputSamples;
+    return true;
+}
+
+void SbTimeDepth::DepthsAt(const SeismicTrace& trace, const KAJvec<float>& times, float interval,
+                           KAJvec<float>& depths) const
+{
+    const int count = times.size();
+    if (!m_card) {
+        for (int j = 0; j < count; ++j)
+            depths[j] = times[j] * ConstantVelocity * HalfPerThousand;
+        return;
+    }
+    std::vector<float> velocities(static_cast<std::size_t>(count));
+    const VelocityKind kind = UseBlockyVelocities ? VelocityKind::Interval : VelocityKind::Average;
+    m_card->FunctionAtTrace(trace, m_dimension, {kind, interval}, velocities);
+    if (UseBlockyVelocities) {
+        // Each sample lies at the foot of its own layer, so the first is one layer deep.
+        float depth = 0;
+        for (int j = 0; j < count; ++j)
+            depths[j] = depth += velocities[static_cast<std::size_t>(j)] * interval * HalfPerThousand;
+    } else {
+        for (int j = 0; j < count; ++j)
+            depths[j] = times[j] * velocities[static_cast<std::size_t>(j)] * HalfPerThousand;
+    }
+}
+
+bool SbTimeDepth::ProcessRecord()
+{
+    // Four extra zero samples, which output beyond the input's last sample takes.
+    const int inputCount = SamplesPerTrace() + 4;
+    const float inputInterval = SampleInterval();
+    const std::string_view method = InterpolationType == Interpolation::Quadratic ? "quad" : "linear";
+
+    KAJvec<float> samples(inputCount, 0.0F);
+    KAJvec<float> abscissae(inputCount, 0.0F);
+    KAJvec<float> points(NumberOutputSamples, 0.0F);
+    KAJvec<float> output;
+    KAJvec<float> times(DepthToTime ? NumberOutputSamples : inputCount, 0.0F);
+    const float timeInterval = DepthToTime ? Increment : inputInterval;
+    for (int j = 0; j < times.size(); ++j)
+        times[j] = static_cast<float>(j) * timeInterval;
+    KAJvec<float>& depths = DepthToTime ? points : abscissae;
+    KAJvec<float>& fixedAxis = DepthToTime ? abscissae : points;
+    const float fixedInterval = DepthToTime ? inputInterval : Increment;
+    for (int j = 0; j < fixedAxis.size(); ++j)
+        fixedAxis[j] = static_cast<float>(j) * fixedInterval;
+
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        const SeismicTrace& input = Input()[index];
+        input.GetSamples(std::span<float>(&samples[0], static_cast<std::size_t>(SamplesPerTrace())));
+        DepthsAt(input, times, timeInterval, depths);
+        kaj::interp(samples, abscissae, points, output, method);
+
+        SeismicTrace& trace = Output()[index];
+        trace.CopyHeader(input);
+        trace.Header.SampleInterval = Increment;
+        trace.SetSampleCount(NumberOutputSamples);
+        trace.SetSamples(std::span<const float>(&output[0], static_cast<std::size_t>(NumberOutputSamples)));
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#include "RayModels.h"
+#include "steps/raytracing/RaytracingSteps.h"
+#include "support/contract/StepContract.h"
+
+namespace {
+
+void LinkSmallModel(TestJob& job)
+{
+    LinkModel(job, VelocityField({.SurfaceVelocity = 2000, .Gradient = 0.5}, 12, 50, 12, 50),
+              Stations({{.Location = 1, .Easting = 100},
+                        {.Location = 2, .Easting = 200},
+                        {.Location = 3, .Easting = 300},
+                        {.Location = 4, .Easting = 400}}));
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterRaytracingSteps,
+              {.Code = 910,
+               .Parameters = {{"NumberOfTimeSamples", 300}, {"NbrOfRays", 31}},
+               .Complete = LinkSmallModel,
+               .BeginsFlow = [](TestJob&) {}},
+              {.Code = 902,
+               .Parameters = {{"Increment", 4}, {"NumberOutputSamples", 200}, {"ConstantVelocity", 2000}}});

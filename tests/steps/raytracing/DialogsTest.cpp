@@ -1,0 +1,55 @@
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/SbTimeDepth.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+void Edit(KajStep& step, const std::function<void(const Driver&)>& act)
+{
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  act(dialog);
+                                  dialog.Click("Ok");
+                              }));
+}
+
+} // namespace
+
+TEST(RaytracingDialogs, TimeDepthNamesTheOutputAxisAndChoosesTheVelocity)
+{
+    SbTimeDepth step;
+    Edit(step, [](const Driver& dialog) {
+        EXPECT_EQ(dialog.Text("IncrementTx"), "O/p Depth interval");
+        EXPECT_FALSE(dialog.IsEnabled("UseBlockyVelocities"));
+        dialog.Click("DepthToTime");
+        EXPECT_EQ(dialog.Text("IncrementTx"), "O/p Time sampling (ms.)");
+        dialog.Click("UseCardVelocity");
+        dialog.Click("UseBlockyVelocities");
+        dialog.Type("NumberOutputSamples", "250");
+    });
+    EXPECT_TRUE(step.DepthToTime);
+    EXPECT_TRUE(step.VelocityPort.InUse);
+    EXPECT_FALSE(step.UseConstantVelocity);
+    EXPECT_TRUE(step.UseBlockyVelocities);
+    EXPECT_EQ(step.NumberOutputSamples, 250);
+}
+
+TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
+{
+    Sb2DParaxialRayTracing step;
+    step.SetApertureX = true;
+    step.VelocityPort.InUse = false;
+    Edit(step, [](const Driver& dialog) {
+        EXPECT_TRUE(dialog.IsEnabled("ApertureX"));
+        EXPECT_FALSE(dialog.IsEnabled("LateralIntervalInTime"));
+        EXPECT_EQ(dialog.Text("TimeSampleInterval"), "0.00200");
+        EXPECT_EQ(dialog.Text("MaxEmergenceAngle"), "90");
+        dialog.Type("MinEmergenceAngle", "70");
+        dialog.Type("MaxEmergenceAngle", "30");
+    });
+    EXPECT_EQ(step.MinEmergenceAngle, 30);
+    EXPECT_EQ(step.MaxEmergenceAngle, 70);
+    EXPECT_TRUE(step.VelocityPort.InUse);
+}

@@ -1,0 +1,199 @@
+#include "RayModels.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+// A kilometre of line, 25 m between traces and depth samples.
+const GradientMedium Gradient{.SurfaceVelocity = 2000, .Gradient = 0.5};
+constexpr int Traces = 41;
+constexpr float Interval = 25;
+
+JobOutput Trace(TestJob& job, const std::vector<Station>& stations, Settings settings,
+                const GradientMedium& medium = Gradient, int threads = 1)
+{
+    settings.insert(settings.begin(), {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}});
+    job.NewFlow().Then<Sb2DParaxialRayTracing>(settings);
+    LinkModel(job, VelocityField(medium, Traces, Interval, Traces, Interval), Stations(stations));
+    return job.Run(threads);
+}
+
+/// The largest relative error of the reached nodes, and how many were reached.
+std::pair<double, int> CompareWithMedium(const JobOutput& tables, int record, const GradientMedium& medium,
+                                         double sourceDepth = 0)
+{
+    double largest = 0;
+    int reached = 0;
+    for (const SeismicTrace& trace : tables.Records.at(record)) {
+        const TraceHeaderValues& header = trace.Header;
+        for (int sample = 1; sample < trace.SampleCount(); ++sample) {
+            const double milliseconds = trace.Samples()[sample];
+            const double depth = sample * double{Interval};
+            if (milliseconds >= 1e11 || depth <= sourceDepth)
+                continue;
+            const double expected =
+                1000 * medium.Traveltime(header.UserDefined1, sourceDepth, header.Offset, depth);
+            largest = std::max(largest, std::abs(milliseconds - expected) / expected);
+            ++reached;
+        }
+    }
+    return {largest, reached};
+}
+
+} // namespace
+
+TEST(ParaxialRayTracing, TablesOfAGradientMediumHoldItsTraveltimes)
+{
+    TestJob job;
+    // Out of order, and the last two within the merge tolerance of 12.6 of each other.
+    const JobOutput tables =
+        RequireCompleted(Trace(job,
+                               {{.Line = 1, .Location = 30, .Easting = 750},
+                                {.Line = 1, .Location = 10, .Easting = 250},
+                                {.Line = 1, .Location = 20, .Easting = 500},
+                                {.Line = 1, .Location = 21, .Easting = 510}},
+                               {{"RayTraceSources", false}, {"NbrOfRays", 121}, {"IncTakeOffAngle", 1}}));
+
+    const DatasetDescription& data = tables.Description;
+    EXPECT_EQ(data.Kind, DatasetKind::ReceiverTraveltimes);
+    EXPECT_EQ(data.SortKeys,
+              (DataSortKeys{TraceHeaderKey::ReceiverLine, TraceHeaderKey::ReceiverLocation,
+                            TraceHeaderKey::Offset, TraceHeaderKey::None, RecordFlag::OnSecondary}));
+    EXPECT_EQ(data.TracesPerRecord, Traces);
+    EXPECT_EQ(data.SamplesPerTrace, Traces);
+    EXPECT_EQ(data.SampleInterval, Interval);
+    EXPECT_EQ(data.RecordLength(), Traces * Interval);
+    ASSERT_EQ(tables.Records.size(), 3U);
+
+    const std::optional<TableGrid> grid = TableGridOf(data);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->FirstPositionOffset, 250);
+    EXPECT_EQ(grid->PositionSpacing, 250);
+    EXPECT_EQ(grid->FirstLateral, 0);
+    EXPECT_EQ(grid->LateralInterval, Interval);
+
+    for (int record = 0; record < 3; ++record) {
+        const SeismicTrace& trace = tables.Trace(record, 7);
+        EXPECT_EQ(trace.Header.ReceiverLocation, 10.0F * (record + 1));
+        EXPECT_EQ(trace.Header.SourceEasting, 250.0 * (record + 1));
+        EXPECT_EQ(trace.Header.UserDefined1, 250.0F * (record + 1));
+        EXPECT_EQ(trace.Header.Offset, 7 * Interval);
+        EXPECT_EQ(trace.Header.CmpEasting, 7 * Interval);
+        EXPECT_EQ(trace.Header.CmpLocation, 8);
+
+        const auto [error, reached] = CompareWithMedium(tables, record, Gradient);
+        EXPECT_LT(error, 1e-3) << record;
+        EXPECT_GT(reached, Traces * Traces / 2) << record;
+    }
+}
+
+TEST(ParaxialRayTracing, SourceTablesOfAConstantVelocityAreStraightRayTimes)
+{
+    TestJob job;
+    const GradientMedium constant{.SurfaceVelocity = 2500};
+    const JobOutput tables = RequireCompleted(Trace(
+        job, {{.Location = 1, .Easting = 500}}, {{"RayTraceSources", true}, {"Eikonal", false}}, constant));
+    EXPECT_EQ(tables.Description.Kind, DatasetKind::SourceTraveltimes);
+    EXPECT_EQ(tables.Description.SortKeys.Primary, TraceHeaderKey::SourceLine);
+    ASSERT_EQ(tables.Records.size(), 1U);
+    const auto [error, reached] = CompareWithMedium(tables, 0, constant);
+    EXPECT_LT(error, 1e-5);
+    // The default fan of 60 rays from -60 degrees leaves the corners at the top unreached.
+    EXPECT_GT(reached, Traces * Traces / 3);
+    EXPECT_EQ(tables.Trace(0, 0).Samples()[1], double{UnreachedTableTime});
+}
+
+TEST(ParaxialRayTracing, ShadowZonesAreFilledDownward)
+{
+    TestJob job;
+    const GradientMedium constant{.SurfaceVelocity = 2500};
+    const JobOutput tables = RequireCompleted(
+        Trace(job, {{.Location = 1, .Easting = 500}}, {{"NbrOfRays", 11}, {"IncTakeOffAngle", 2}}, constant));
+    // The narrow fan reaches below the source; the eikonal pass carries times down the sides.
+    const std::span<const double> edge = tables.Trace(0, 0).Samples();
+    EXPECT_EQ(edge[0], double{UnreachedTableTime});
+    EXPECT_LT(edge.back(), 1e11);
+    EXPECT_GT(edge.back(), 1000 * constant.Traveltime(500, 0, 0, 1000) * 0.95);
+    EXPECT_LT(edge.back(), 1000 * constant.Traveltime(500, 0, 0, 1000) * 1.02);
+}
+
+TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
+{
+    struct Case
+    {
+        const char* Name;
+        std::vector<Station> Stations;
+        Settings Parameters;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {"positions beyond the field",
+         {{.Location = 1, .Easting = -50}, {.Location = 2, .Easting = 200}},
+         {},
+         "Source lies outside of specified velocity grid"},
+        {"table beyond the field",
+         {{.Location = 1, .Easting = 200}},
+         {{"TimeTabGeom", true}, {"FirstDepthSampleInTime", 990}, {"DepthIntervalInTime", 5}},
+         "must be not less than 3"},
+        {"a single position at the last trace", {{.Location = 1, .Easting = 1000}}, {}, "no spacing"},
+    };
+    for (const Case& test : cases) {
+        TestJob job;
+        const JobOutput output = Trace(job, test.Stations, test.Parameters);
+        EXPECT_TRUE(output.Failed()) << test.Name;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message)) << test.Name;
+    }
+}
+
+TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)
+{
+    TestJob job;
+    const JobOutput tables = RequireCompleted(Trace(job,
+                                                    {{.Location = 1, .Easting = 400},
+                                                     {.Location = 2, .Easting = 700},
+                                                     {.Location = 3, .Easting = 1000},
+                                                     {.Location = 4, .Easting = 1300}},
+                                                    {}));
+    EXPECT_THAT(tables.Console, HasSubstr("Only 3 sorces will be used"));
+    EXPECT_EQ(tables.Records.size(), 3U);
+}
+
+TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
+{
+    TestJob job;
+    const JobOutput output = Trace(job, {{.Location = 1, .Easting = 500}}, {}, {.SurfaceVelocity = 0});
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("velocities of 0 or below"));
+
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+    job.NewFlow().Then<Sb2DParaxialRayTracing>();
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 600}}));
+    const JobOutput unplaced = job.Run();
+    EXPECT_TRUE(unplaced.Failed());
+    EXPECT_THAT(unplaced.Console, HasSubstr("do not advance along the line"));
+}
+
+TEST(ParaxialRayTracing, SourcesLieOnTheRecordingSurface)
+{
+    TestJob job;
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Change([](SeismicTrace& trace) { trace.Header.ReceiverElevation = -100; });
+    job.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000},
+         {"NbrOfRays", 121},
+         {"IncTakeOffAngle", 1},
+         {"RecordSurface", true},
+         {"SrcElevationHeaderValue", TraceHeaderKey::ReceiverElevation}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 300}, {.Location = 2, .Easting = 600}}));
+    const JobOutput tables = RequireCompleted(job.Run());
+    ASSERT_EQ(tables.Records.size(), 2U);
+    for (int record = 0; record < 2; ++record) {
+        const auto [error, reached] = CompareWithMedium(tables, record, Gradient, 100);
+        EXPECT_LT(error, 1e-3) << record;
+        EXPECT_GT(reached, Traces * Traces / 3) << record;
+    }
+}
