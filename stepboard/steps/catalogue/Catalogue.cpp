@@ -4,6 +4,7 @@
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/decon/DeconSteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/stack/StackSteps.h"
@@ -18,6 +19,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAuxiliarySteps(registry);
         RegisterDeconSteps(registry);
         RegisterFilterSteps(registry);
+        RegisterMulticomponentSteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterStackSteps(registry);

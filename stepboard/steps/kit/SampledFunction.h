@@ -15,6 +15,7 @@ class SampledFunction
 public:
     static AuxiliaryPort VelocityPort() { return AuxiliaryPort::Card("Velocity Function", 319); }
     static AuxiliaryPort EtaPort() { return AuxiliaryPort::Card("Eta Function", 211); }
+    static AuxiliaryPort GammaPort() { return AuxiliaryPort::Card("Gamma Function", 212); }
 
     /// In InitializeJob. `dimension` is the one in which the card is asked. Warns of a port without a link
     /// and of a card without functions; false when the card does not load.

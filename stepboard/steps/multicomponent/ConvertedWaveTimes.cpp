@@ -1,0 +1,71 @@
+#include "steps/multicomponent/ConvertedWaveTimes.h"
+
+#include <algorithm>
+#include <cmath>
+
+ConvertedWaveTimes::ConvertedWaveTimes(int sampleCount, float intervalMs,
+                                       numerics::MoveoutInterpolation interpolation)
+    : m_interpolation(interpolation), m_interval(intervalMs / 1000), m_velocities(sampleCount + 1),
+      m_gammas(sampleCount), m_pVelocities(sampleCount), m_squaredDepths(sampleCount),
+      m_conversionPoints(sampleCount), m_table(sampleCount)
+{}
+
+void ConvertedWaveTimes::SetVelocities(std::span<const float> velocities)
+{
+    const std::size_t count = std::min(velocities.size(), m_gammas.size());
+    std::copy_n(velocities.begin(), count, m_velocities.begin());
+    m_prepared = false;
+}
+
+void ConvertedWaveTimes::SetGammas(std::span<const float> gammas)
+{
+    const std::size_t count = std::min(gammas.size(), m_gammas.size());
+    std::copy_n(gammas.begin(), count, m_gammas.begin());
+    m_prepared = false;
+}
+
+void ConvertedWaveTimes::SetGamma(float gamma)
+{
+    if (m_prepared && std::ranges::all_of(m_gammas, [gamma](float held) { return held == gamma; }))
+        return;
+    std::ranges::fill(m_gammas, gamma);
+    m_prepared = false;
+}
+
+// What does not depend on the offset: the P velocity and the squared depth of each conversion.
+void ConvertedWaveTimes::PrepareDepths()
+{
+    const std::size_t count = m_table.size();
+    for (std::size_t sample = 0; sample < count; ++sample) {
+        const float downShare = 1 / (1 + m_gammas[sample]);
+        m_table[sample] = static_cast<float>(2 * sample) * downShare; // the P-P sample
+    }
+    std::ranges::fill(m_pVelocities, 0.0F);
+    numerics::nmo_interpolate(m_interpolation, m_table, m_velocities, m_pVelocities);
+    for (std::size_t sample = 0; sample < count; ++sample) {
+        const float downShare = 1 / (1 + m_gammas[sample]);
+        const float depth = m_pVelocities[sample] * (static_cast<float>(sample) * m_interval) * downShare;
+        m_squaredDepths[sample] = depth * depth;
+    }
+    m_prepared = true;
+}
+
+std::span<const float> ConvertedWaveTimes::Times(float offset)
+{
+    if (!m_prepared)
+        PrepareDepths();
+    const std::size_t count = m_table.size();
+    for (std::size_t sample = 0; sample < count; ++sample)
+        m_conversionPoints[sample] = offset * m_gammas[sample] / (1 + m_gammas[sample]);
+    numerics::converted_wave_iterate(m_gammas, m_squaredDepths, m_conversionPoints, offset);
+
+    for (std::size_t sample = 0; sample < count; ++sample) {
+        const float toConversion = m_conversionPoints[sample];
+        const float fromConversion = offset - toConversion;
+        const float pLeg = std::sqrt(toConversion * toConversion + m_squaredDepths[sample]);
+        const float sLeg = std::sqrt(fromConversion * fromConversion + m_squaredDepths[sample]);
+        const float time = (pLeg + m_gammas[sample] * sLeg) / m_pVelocities[sample] / m_interval;
+        m_table[sample] = m_pVelocities[sample] != 0 && std::isfinite(time) ? time : 0;
+    }
+    return m_table;
+}

@@ -1,0 +1,84 @@
+#include "steps/multicomponent/SbConstantGammaStacks.h"
+
+const StepInfo SbConstantGammaStacks::Info{
+    .Code = 1008,
+    .Title = "Constant Gamma Stacks",
+    .Help = "MulticomponentSteps.html#ConstantGammaStacks",
+    .Summary = "Stacks the converted-wave CMP gathers of each analysis window once for every trial gamma.",
+    .Links = RequiredLinks::Output,
+};
+
+void SbConstantGammaStacks::Describe(ParameterTable& table)
+{
+    table.Add("FirstGamma", FirstGamma, "gamma of the first panel");
+    table.Add("LastGamma", LastGamma, "upper end of the trial gammas");
+    table.Add("GammaIncrement", GammaIncrement, "step between trial gammas");
+    table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");
+    table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
+    table.Add("ConstantVelocity", ConstantVelocity, "RMS P velocity without a card, offset units per second");
+    table.Add("VelocityScalar", VelocityScalar, "not applied");
+    table.Add("FirstLine", FirstLine, "first CMP line analysed");
+    table.Add("LastLine", LastLine, "last CMP line analysed");
+    table.Add("LineIncrement", LineIncrement, "step between analysed lines");
+    table.Add("FirstLocation", FirstLocation,
+              "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
+    table.Add("LastLocation", LastLocation, "upper end of the windows' centres");
+    table.Add("LocationIncrement", LocationIncrement, "step between the windows' centres");
+    table.Add("LocationsPerAnalysis", LocationsPerAnalysis,
+              "a window reaches half as many locations, rounded down, to either side");
+    Moveout.DescribeSwitch(table);
+    table.Add("ApplyFileMute", MutePort, "apply the linked early-mute card, if the stretch mute is off");
+    Moveout.DescribeValues(table);
+    table.Add("AmplitudeType", AmplitudeType,
+              "101 each trace scaled to a peak of 32768 before stacking, 102 true amplitudes");
+    table.Add("NormalizationExponent", NormalizationExponent,
+              "not applied: stacks are divided by the number of gammas");
+}
+
+bool SbConstantGammaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const AnalysisGrid grid{.FirstLine = FirstLine,
+                            .LastLine = LastLine,
+                            .LineIncrement = LineIncrement,
+                            .FirstLocation = FirstLocation,
+                            .LastLocation = LastLocation,
+                            .LocationIncrement = LocationIncrement,
+                            .LocationsPerAnalysis = LocationsPerAnalysis};
+    const Design design{.Kind = DatasetKind::ConstantGammaStacks,
+                        .Trials = {FirstGamma, LastGamma, GammaIncrement},
+                        .TrialName = "gamma",
+                        .Amplitudes = AmplitudeType,
+                        .Moveout = Moveout};
+    // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
+    if (!IsPositive("FirstGamma", FirstGamma) || !m_windows.Initialize(*this, grid) ||
+        !m_velocity.Initialize(*this, VelocityPort, ConstantVelocity, InputData().Dimension) ||
+        !InitializeScan(design, MutePort))
+        return false;
+    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
+    return true;
+}
+
+bool SbConstantGammaStacks::ProcessRecord()
+{
+    const TraceHeaderValues& lead = LeadTrace().Header;
+    const std::optional<AnalysisLocation> window = m_windows.Find(lead.CmpLine, LeadLocation());
+    if (!window)
+        return true;
+
+    if (m_velocity.MoveTo(LeadTrace()))
+        m_times.SetVelocities(m_velocity.Values());
+    ScanGather([this](float offset, float gamma) {
+        m_times.SetGamma(gamma);
+        return m_times.Times(offset);
+    });
+
+    const int gatherIndex = m_windows.NumberByArrival(*window);
+    const float distance =
+        (lead.Cmp - InputData().MinHeaderValue(TraceHeaderKey::Cmp)) * InputData().GroupInterval;
+    for (SeismicTrace& trace : Output()) {
+        trace.Header.GatherIndex = gatherIndex;
+        trace.Header.Offset = distance;
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+#include "steps/multicomponent/SbMcApplyNHNMO.h"
+
+const StepInfo SbMcApplyNHNMO::Info{
+    .Code = 1002,
+    .Title = "Apply PS Nonhyperbolic Moveout",
+    .Help = "MulticomponentSteps.html#ApplyPSNonhyperbolicMoveout",
+    .Summary = "Corrects converted-wave gathers for the moveout of a P leg down to the conversion point and "
+               "an S leg up, from an RMS P velocity and a gamma.",
+};
+
+void SbMcApplyNHNMO::Describe(ParameterTable& table)
+{
+    table.Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
+              "RMS P velocity without a card, offset units per second");
+    table.Add("VelocityScalar", VelocityScalar, "not applied");
+    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card");
+    table.Add("GammaScalar", GammaScalar, "not applied");
+    Moveout.DescribeSwitch(table);
+    table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");
+    table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
+    table.Add("UseFileGamma", GammaPort, "take gammas from the linked card");
+    table.Add("UseSeismicGamma", UseSeismicGamma, "the dialog's choice; no effect");
+    table.Add("UseConstantGamma", UseConstantGamma, "the dialog's choice; no effect");
+    Moveout.DescribeValues(table);
+    table.Add("ApplyInverseNMO", ApplyInverseNMO, "no effect: the correction is always forward");
+}
+
+void SbMcApplyNHNMO::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* const card : GetAuxiliarySteps()) {
+        const int code = card->GetTypeCode();
+        if (code == VelocityPort.Code || code == GammaPort.Code)
+            parameters.push_back({.Name = code == GammaPort.Code ? "GammaFunction" : "VelocityFunction",
+                                  .Value = card->GetFileName(),
+                                  .Type = ParameterType::String});
+    }
+}
+
+bool SbMcApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
+    m_kernel = MoveoutKernel(Moveout);
+    m_moved.resize(SamplesPerTrace());
+    if (!m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) ||
+        !m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension))
+        return false;
+    // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
+    return !m_gamma.IsConstant() || IsPositive("ConstantGamma", ConstantGamma);
+}
+
+bool SbMcApplyNHNMO::ProcessRecord()
+{
+    for (SeismicTrace& trace : Output()) {
+        if (m_velocity.MoveTo(trace))
+            m_times.SetVelocities(m_velocity.Values());
+        if (m_gamma.MoveTo(trace))
+            m_times.SetGammas(m_gamma.Values());
+        m_kernel.Load(trace, m_source);
+        m_kernel.Apply(m_source, m_times.Times(m_source.Offset), m_moved);
+        trace.SetSamples(m_moved);
+    }
+    return true;
+}

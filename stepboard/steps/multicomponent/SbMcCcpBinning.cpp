@@ -1,0 +1,59 @@
+#include "steps/multicomponent/SbMcCcpBinning.h"
+
+#include <cmath>
+
+const StepInfo SbMcCcpBinning::Info{
+    .Code = 1005,
+    .Title = "CCP Binning - Asymptotic",
+    .Help = "MulticomponentSteps.html#CCPBinningAsymptotic",
+    .Summary = "Gives every live converted-wave trace the CMP line and location of the bin of its "
+               "asymptotic conversion point for a constant gamma.",
+};
+
+void SbMcCcpBinning::Describe(ParameterTable& table)
+{
+    Grid.Describe(table);
+    table.Add("Gamma", Gamma, "Vp/Vs of the conversion point");
+}
+
+bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    // Gamma is a ratio of velocities; at -1 the conversion point would divide by zero.
+    if (!Grid.Check(*this, {2}) || !IsPositive("Gamma", Gamma))
+        return false;
+    m_grid = Grid.Derive();
+    Grid.Stamp(DescribeOutput().Description(), m_grid);
+    return true;
+}
+
+void SbMcCcpBinning::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {Cmp, CmpLocation, CmpLine, CmpEasting, CmpNorthing})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+BinPosition SbMcCcpBinning::NumbersOf(const SeismicTrace& trace) const
+{
+    const QPointF point = ConversionPoint(trace, Gamma);
+    BinPosition position = ConvertToBinGrid(point.x(), point.y(), m_grid);
+    if (Grid.CoordinateDefinition == CcpGrid::Corners::BinCorners) {
+        position = {std::trunc(position.Line), std::trunc(position.Location)};
+    } else if (Grid.CoordinateDefinition == CcpGrid::Corners::BinCentres) {
+        position = {std::trunc(position.Line + 0.5), std::trunc(position.Location + 0.5)};
+    }
+    return position;
+}
+
+// A dead trace passes as it came.
+bool SbMcCcpBinning::ProcessRecord()
+{
+    for (SeismicTrace& trace : Output()) {
+        if (trace.IsDead())
+            continue;
+        const BinNumbers numbers = HeaderNumbers(NumbersOf(trace), Grid);
+        trace.Header.CmpLine = numbers.Line;
+        trace.Header.Cmp = trace.Header.CmpLocation = numbers.Location;
+    }
+    return true;
+}

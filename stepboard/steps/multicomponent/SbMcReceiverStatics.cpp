@@ -1,0 +1,223 @@
+#include "steps/multicomponent/SbMcReceiverStatics.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Correlation.h"
+#include "numerics/LinearSolvers.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/PortWarnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using numerics::truncate_to;
+
+const StepInfo SbMcReceiverStatics::Info{
+    .Code = 1011,
+    .Title = "Converted Wave Receiver Statics",
+    .Help = "MulticomponentSteps.html#ConvertedWaveReceiverStatics",
+    .Summary = "Estimates a static shift for every receiver from the correlation of neighbouring traces, "
+               "and merges the shifts into the linked receiver statics card.",
+};
+
+void SbMcReceiverStatics::Describe(ParameterTable& table)
+{
+    table.AddPort(StaticsPort);
+    table.Add("StartTime", StartTime, "start of the correlation window, ms");
+    table.Add("EndTime", EndTime, "end of the correlation window, ms");
+    table.Add("TracesInWindow", TracesInWindow,
+              "a trace is compared with half as many traces to either side");
+    table.Add("Sigma", Sigma, "added to the diagonal of the normal equations; above 0");
+    table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms");
+}
+
+void SbMcReceiverStatics::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* const card : GetAuxiliarySteps()) {
+        if (card->GetTypeCode() == StaticsPort.Code)
+            parameters.push_back(
+                {.Name = "ReceiverStatic", .Value = card->GetFileName(), .Type = ParameterType::String});
+    }
+}
+
+// The window is put in order and held to the trace, both ends, without changing the parameters.
+bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float traceLength = static_cast<float>(SamplesPerTrace()) * SampleInterval();
+    float start = std::clamp(StartTime, 0.0F, traceLength), end = std::clamp(EndTime, 0.0F, traceLength);
+    if (start > end)
+        std::swap(start, end);
+    m_firstSample = truncate_to(start / SampleInterval());
+    m_windowLength = truncate_to(end / SampleInterval()) - m_firstSample;
+    if (m_windowLength < 3)
+        return Refuse("the correlation window is shorter than three samples");
+    // Without damping the shifts are known only up to a constant.
+    if (!IsPositive("Sigma", Sigma))
+        return false;
+    m_reach = std::max(TracesInWindow / 2, 0);
+
+    WarnIfUnlinked(*this, StaticsPort);
+    if (!m_card.Open(*this, StaticsPort))
+        return false;
+    m_correlation.assign(m_windowLength, 0.0F);
+    m_receivers.clear();
+    return true;
+}
+
+void SbMcReceiverStatics::RegisterOutputHeaders()
+{
+    for (int number = 1; number <= UserDefinedKeyCount; ++number)
+        Output().Dataset->HeaderKeys.DeclareAddedKey(UserDefinedKey(number));
+}
+
+// To unit RMS amplitude. A trace of zeros stays so; one that is no number becomes zeros.
+void SbMcReceiverStatics::Normalize(std::span<float> samples, const SeismicTrace& trace, bool reports)
+{
+    float energy = 0;
+    for (const float sample : samples)
+        energy += sample * sample;
+    const float rms = std::sqrt(energy / static_cast<float>(samples.size()));
+    if (std::isnan(rms) && reports)
+        Console()->Message(QString("Receiver Line %1\tReceiver Location %2 contains invalid sample values\n")
+                               .arg(trace.HeaderValueInt(TraceHeaderKey::ReceiverLine))
+                               .arg(trace.Header.ReceiverLocation, 0, 'g', 6));
+    const float factor = rms > 0 && std::isfinite(rms) ? 1 / rms : 0;
+    for (float& sample : samples)
+        sample *= factor;
+}
+
+// The peak of the correlation, refined by a parabola through its neighbours. A peak at the window's edge,
+// or one without curvature, gives no equation: its weight is 0.
+SbMcReceiverStatics::Equation SbMcReceiverStatics::Compare(int trace, int neighbour)
+{
+    const auto window = [this](int index) {
+        return std::span<const float>(m_normalized[index]).subspan(m_firstSample, m_windowLength);
+    };
+    std::ranges::fill(m_correlation, 0.0F);
+    numerics::fft_crosscorrelation(window(trace), window(neighbour), m_correlation);
+
+    Equation equation{.Late = trace, .Early = neighbour};
+    const int peak = static_cast<int>(std::ranges::max_element(m_correlation) - m_correlation.begin());
+    if (peak == 0 || peak == m_windowLength - 1)
+        return equation;
+    const double before = m_correlation[peak - 1], at = m_correlation[peak], after = m_correlation[peak + 1];
+    const double curvature = before - 2 * at + after;
+    if (!(curvature < 0))
+        return equation;
+    const double shift = (before - after) / (2 * curvature);
+    const auto lag = static_cast<float>((peak + shift - m_windowLength / 2) * SampleInterval());
+    if (std::abs(lag) > MaxStatic)
+        return equation;
+    equation.Lag = lag;
+    equation.Weight = static_cast<float>(at - (before - after) * shift / 4);
+    return equation;
+}
+
+bool SbMcReceiverStatics::ProcessRecord()
+{
+    const int count = Input().TraceCount();
+    m_normalized.resize(count);
+    for (int index = 0; index < count; ++index) {
+        const SeismicTrace& trace = Input()[index];
+        m_normalized[index].resize(SamplesPerTrace());
+        trace.GetSamples(m_normalized[index]);
+        Normalize(m_normalized[index], trace, true);
+    }
+
+    std::vector<Equation> equations;
+    for (int index = 0; index < count; ++index) {
+        SeismicTrace& output = Output()[index];
+        int adjacentKey = KeyCode(TraceHeaderKey::UserDefined1);
+        for (int neighbour = std::max(index - m_reach, 0); neighbour <= std::min(index + m_reach, count - 1);
+             ++neighbour) {
+            if (neighbour == index)
+                continue;
+            const Equation& equation = equations.emplace_back(Compare(index, neighbour));
+            if (std::abs(index - neighbour) < 2) {
+                output.SetHeaderValueFloat(TraceHeaderKey{adjacentKey++}, equation.Lag);
+                output.SetHeaderValueFloat(TraceHeaderKey{adjacentKey++}, equation.Weight);
+            }
+        }
+        output.SetSamples(m_normalized[index]);
+    }
+
+    // Each receiver keeps the shift of its trace in the last record that held it.
+    const std::vector<float> shifts = Solve(equations, count);
+    for (int index = 0; index < count; ++index) {
+        const TraceHeaderValues& header = Input()[index].Header;
+        const std::pair key(header.ReceiverLine, truncate_to(header.ReceiverLocation));
+        const auto [found, isNew] = m_receivers.try_emplace(
+            key, Receiver{header.ReceiverEasting, header.ReceiverNorthing, header.ReceiverElevation});
+        found->second.Static = -shifts[index];
+    }
+    return true;
+}
+
+// The weighted normal equations of s(late) - s(early) = lag, damped by Sigma on the diagonal.
+std::vector<float> SbMcReceiverStatics::Solve(std::span<const Equation> equations, int traceCount) const
+{
+    numerics::WorkArray<float, 2> normal(traceCount, traceCount);
+    std::vector<float> shifts(traceCount);
+    for (int index = 0; index < traceCount; ++index)
+        normal[index][index] = Sigma;
+    for (const Equation& equation : equations) {
+        normal[equation.Late][equation.Late] += equation.Weight;
+        normal[equation.Early][equation.Early] += equation.Weight;
+        normal[equation.Late][equation.Early] -= equation.Weight;
+        normal[equation.Early][equation.Late] -= equation.Weight;
+        shifts[equation.Late] += equation.Weight * equation.Lag;
+        shifts[equation.Early] -= equation.Weight * equation.Lag;
+    }
+    std::vector<int> permutation(traceCount);
+    numerics::lu_decompose(normal, permutation);
+    numerics::lu_backsubstitute(normal, permutation, shifts);
+    RemoveMeans(equations, shifts);
+    return shifts;
+}
+
+// Each set of traces that equations join has shifts of mean 0: the damping makes it so, since every
+// equation adds as much to the one side as it takes from the other. In single precision the damping is
+// too faint against the weights to hold the mean, which rounding leaves at any value; it is put right here.
+void SbMcReceiverStatics::RemoveMeans(std::span<const Equation> equations, std::span<float> shifts)
+{
+    std::vector<int> joined(shifts.size());
+    std::iota(joined.begin(), joined.end(), 0);
+    const auto root = [&](int trace) {
+        while (joined[trace] != trace)
+            trace = joined[trace] = joined[joined[trace]];
+        return trace;
+    };
+    for (const Equation& equation : equations) {
+        if (equation.Weight != 0)
+            joined[root(equation.Late)] = root(equation.Early);
+    }
+    std::map<int, std::pair<double, int>> sums;
+    for (int trace = 0; trace < std::ssize(shifts); ++trace) {
+        auto& [sum, count] = sums[root(trace)];
+        sum += shifts[trace];
+        ++count;
+    }
+    for (int trace = 0; trace < std::ssize(shifts); ++trace) {
+        const auto& [sum, count] = sums[root(trace)];
+        shifts[trace] = static_cast<float>(shifts[trace] - sum / count);
+    }
+}
+
+void SbMcReceiverStatics::FinalizeJob()
+{
+    if (!WritesProducts() || !m_card)
+        return;
+    std::vector<StationStatic> rows;
+    for (const auto& [key, receiver] : m_receivers)
+        rows.push_back({.Line = key.first,
+                        .Location = key.second,
+                        .Easting = receiver.Easting,
+                        .Northing = receiver.Northing,
+                        .Elevation = receiver.Elevation,
+                        .Static = receiver.Static});
+    m_card->AddStaticRecords(rows);
+    m_card->BuildFunctionIndex();
+    if (!m_card->Write())
+        FailJob();
+}

@@ -1,0 +1,69 @@
+// Estimates one static shift per receiver of converted-wave data. Within a time window each trace is
+// cross-correlated with its neighbours on either side; the correlation peaks give relative lags, and a
+// damped least-squares system weighted by the peaks gives one shift per trace. At the end of the job the
+// shifts, negated, are merged into the linked receiver statics card. The traces pass on at unit RMS
+// amplitude, with the lag and peak to their adjacent neighbours in user-defined headers.
+#pragma once
+
+#include "steps/kit/LinkedCard.h"
+#include "voklib/cards/StaticCard.h"
+
+#include <map>
+
+class SbMcReceiverStatics : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    float StartTime = 0;  ///< Of the correlation window, ms.
+    float EndTime = 1000; ///< Ms.
+    int TracesInWindow = 7;
+    float Sigma = 0.001F;
+    float MaxStatic = 128; ///< Ms; a larger lag is dropped.
+
+    AuxiliaryPort StaticsPort = InUse(AuxiliaryPort::Card("Receiver Statics", 303));
+
+    SbMcReceiverStatics() : SbProcessingStep(Info) {}
+
+    /// Ends with the files of the linked statics cards, which are not read back.
+    void GetParameters(StepParameterList& parameters) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
+    void FinalizeJob() override;
+    void EditParameters() override;
+
+private:
+    struct Receiver
+    {
+        double Easting = 0, Northing = 0, Elevation = 0;
+        double Static = 0; ///< Ms, as the card holds it.
+    };
+
+    /// One relative lag: the later trace is late by `Lag` ms against the earlier.
+    struct Equation
+    {
+        int Late = 0, Early = 0;
+        float Lag = 0, Weight = 0;
+    };
+
+    static AuxiliaryPort InUse(AuxiliaryPort port)
+    {
+        port.InUse = true;
+        return port;
+    }
+
+    void Describe(ParameterTable& table) override;
+    void Normalize(std::span<float> samples, const SeismicTrace& trace, bool reports);
+    Equation Compare(int trace, int neighbour);
+    std::vector<float> Solve(std::span<const Equation> equations, int traceCount) const;
+    static void RemoveMeans(std::span<const Equation> equations, std::span<float> shifts);
+
+    OutputCard<ReceiverStaticCard> m_card;
+    int m_firstSample = 0;
+    int m_windowLength = 0;
+    int m_reach = 0;
+    std::vector<std::vector<float>> m_normalized; ///< Of the record's traces.
+    std::vector<float> m_correlation;
+    std::map<std::pair<int, int>, Receiver> m_receivers; ///< By line and location.
+};

@@ -1,0 +1,60 @@
+// Converted-wave gathers over a homogeneous medium, with traveltimes found by Fermat's principle.
+#pragma once
+
+#include "steps/auxiliary/CardSteps.h"
+#include "support/cards/CardFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <cmath>
+
+/// The PS time in milliseconds of a conversion at the depth that has PS time `zeroOffsetTime` at zero
+/// offset: the least time over all conversion points between source and receiver.
+inline double ConvertedTime(double zeroOffsetTime, double offset, double pVelocity, double gamma)
+{
+    const double depth = pVelocity * zeroOffsetTime / 1000 / (1 + gamma);
+    const auto time = [&](double conversion) {
+        return 1000 * (std::hypot(conversion, depth) + gamma * std::hypot(offset - conversion, depth)) /
+               pVelocity;
+    };
+    double low = 0, high = std::abs(offset);
+    for (int round = 0; round < 200; ++round) {
+        const double third = (high - low) / 3;
+        if (time(low + third) < time(high - third))
+            high -= third;
+        else
+            low += third;
+    }
+    return time((low + high) / 2);
+}
+
+/// Offsets from 0 to 1100 m, two seconds at 2 ms.
+constexpr GatherShape Spread{.Traces = 12, .Samples = 1000};
+
+/// Events at PS times 800 and 1400 ms.
+inline TestData ConvertedGathers(const GatherShape& shape, double pVelocity, double gamma)
+{
+    return MakeGathers(shape, [=](const TraceHeaderValues& header, double time) {
+        return Ricker(time - ConvertedTime(800, header.Offset, pVelocity, gamma)) +
+               Ricker(time - ConvertedTime(1400, header.Offset, pVelocity, gamma));
+    });
+}
+
+template <class CardStep>
+void LinkCard(TestJob& job, const QByteArray& header, const QByteArray& functions)
+{
+    const QString name = QString("Auxiliary/%1.txt").arg(CardStep::Info.Code);
+    job.Flow.Link<CardStep>({{"FileName", job.Project.Write(name, CardHead(header, "CMP") + functions)}});
+}
+
+/// One level function at CMP 1 of line 1, which holds for every CMP.
+inline QByteArray LevelFunction(double value) { return NumberLines({{1}, {1, 1, 1, 100, 50}, {0, value}}); }
+
+inline void LinkVelocities(TestJob& job, double velocity)
+{
+    LinkCard<SbVelocityFunction>(job, "13 KAJ 3.0 RMS (Stacking) Velocity File", LevelFunction(velocity));
+}
+
+inline void LinkGammas(TestJob& job, double gamma)
+{
+    LinkCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", LevelFunction(gamma));
+}

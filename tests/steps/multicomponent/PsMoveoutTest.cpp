@@ -1,0 +1,158 @@
+#include "ConvertedWaves.h"
+#include "steps/multicomponent/SbConstantGammaStacks.h"
+#include "steps/multicomponent/SbMcApplyNHNMO.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::HasSubstr;
+
+namespace {
+
+/// The samples of the two events after moveout.
+constexpr int FirstEvent = 400, SecondEvent = 700;
+
+std::vector<int> PeaksNear(const SeismicRecord& record, int sample)
+{
+    std::vector<int> peaks;
+    for (const SeismicTrace& trace : record) {
+        const auto window = trace.Samples().subspan(sample - 40, 80);
+        peaks.push_back(sample - 40 + PeakIndex(window));
+    }
+    return peaks;
+}
+
+double PeakAt(const SeismicTrace& trace, int sample) { return trace.Samples()[sample]; }
+
+} // namespace
+
+TEST(PsMoveout, FlattensConvertedEventsWithConstants)
+{
+    const TestData input = ConvertedGathers(Spread, 2500, 2.2);
+    const JobOutput output = RunStep<SbMcApplyNHNMO>(
+        input, {{"ConstantMoveoutVelocity", 2500}, {"ConstantGamma", 2.2}, {"ApplyStretchMute", false}});
+    EXPECT_THAT(PeaksNear(output.Records[0], FirstEvent), Each(FirstEvent));
+    EXPECT_THAT(PeaksNear(output.Records[0], SecondEvent), Each(SecondEvent));
+    for (const SeismicTrace& trace : output.Records[0])
+        EXPECT_NEAR(PeakAt(trace, SecondEvent), 1, 0.02) << trace.Header.Offset;
+
+    const JobOutput wrongGamma =
+        RunStep<SbMcApplyNHNMO>(input, {{"ConstantMoveoutVelocity", 2500}, {"ConstantGamma", 1.6}});
+    EXPECT_GT(std::abs(PeaksNear(wrongGamma.Records[0], FirstEvent).back() - FirstEvent), 3);
+}
+
+TEST(PsMoveout, TakesVelocityAndGammaFromTheirCards)
+{
+    TestJob job;
+    job.Input(ConvertedGathers(Spread, 3000, 2.6))
+        .Then<SbMcApplyNHNMO>(
+            {{"UseFileVelocity", true}, {"UseFileGamma", true}, {"ApplyStretchMute", false}});
+    LinkVelocities(job, 3000);
+    LinkGammas(job, 2.6);
+    const JobOutput output = RequireCompleted(job.Run());
+    EXPECT_THAT(PeaksNear(output.Records[0], FirstEvent), Each(FirstEvent));
+    EXPECT_THAT(PeaksNear(output.Records[0], SecondEvent), Each(SecondEvent));
+}
+
+TEST(PsMoveout, LeavesZeroOffsetInPlaceAndMutesTheStretch)
+{
+    const TestData input = ConvertedGathers(Spread, 2500, 2);
+    const JobOutput output = RunStep<SbMcApplyNHNMO>(input, {{"ConstantMoveoutVelocity", 2500}});
+    const std::vector<double> zeroOffset = output.Samples(0, 0);
+    EXPECT_EQ(zeroOffset[0], 0);
+    const std::vector<double> original = input.Samples(0, 0);
+    EXPECT_LT(LargestDifference(std::span(zeroOffset).subspan(2), std::span(original).subspan(2)), 1e-4);
+
+    // The far trace is stretched most near the top, where the mute leaves nothing.
+    const std::vector<double> far = output.Samples(0, 11);
+    EXPECT_TRUE(std::all_of(far.begin(), far.begin() + 100, [](double sample) { return sample == 0; }));
+    EXPECT_NEAR(PeakAt(output.Trace(0, 11), SecondEvent), 1, 0.02);
+}
+
+TEST(PsMoveout, RefusesAGammaThatIsNotPositive)
+{
+    for (const double gamma : {0.0, -1.0}) {
+        const JobOutput output =
+            TryStep<SbMcApplyNHNMO>(ConvertedGathers(Spread, 2500, 2), {{"ConstantGamma", gamma}});
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr("ConstantGamma"));
+    }
+}
+
+TEST(ConstantGammaStacks, TheTrueGammaStacksBest)
+{
+    GatherShape shape = Spread;
+    shape.Records = 4;
+    const JobOutput output =
+        RunStep<SbConstantGammaStacks>(ConvertedGathers(shape, 2500, 2.4), {{"ConstantVelocity", 2500},
+                                                                            {"FirstLocation", 2},
+                                                                            {"LastLocation", 4},
+                                                                            {"LocationIncrement", 2},
+                                                                            {"LocationsPerAnalysis", 1}});
+    // Gathers 2 and 4 lie in the two windows, 1 and 3 in none.
+    ASSERT_EQ(output.Records.size(), 4U);
+    EXPECT_TRUE(output.Records[0].IsEmpty() && output.Records[2].IsEmpty());
+    for (int record = 0; record < 2; ++record) {
+        const SeismicRecord& panel = output.Records[2 * record + 1];
+        ASSERT_EQ(panel.TraceCount(), 12);
+        int best = 0;
+        for (int trial = 0; trial < 12; ++trial) {
+            EXPECT_FLOAT_EQ(panel[trial].Header.Attribute, static_cast<float>(trial) * 0.2F + 1.8F);
+            EXPECT_EQ(panel[trial].Header.GatherIndex, record + 1);
+            if (PeakAt(panel[trial], SecondEvent) > PeakAt(panel[best], SecondEvent))
+                best = trial;
+        }
+        EXPECT_EQ(best, 3) << record;
+        // Each trace peaks at 32768 and the stack is divided by the 12 panels.
+        EXPECT_NEAR(PeakAt(panel[best], SecondEvent), 12 * 32768.0 / 12, 0.03 * 32768);
+    }
+}
+
+TEST(PsMoveoutDialog, TheCardBoxesSwitchTheirPortsAndOkKeepsTheValues)
+{
+    SbMcApplyNHNMO step;
+    step.ConstantGamma = 2.25F;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("MoveoutVelocity"), "7000.00");
+                                  EXPECT_EQ(dialog.Text("MuteTaperLength"), "15.0");
+                                  EXPECT_FALSE(dialog.IsEnabled("InverseNMO"));
+                                  dialog.Click("UseCardGamma");
+                                  EXPECT_FALSE(dialog.IsEnabled("ConstantGamma") ||
+                                               dialog.IsChecked("UseConstantGamma"));
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(step.GammaPort.InUse && !step.VelocityPort.InUse);
+    EXPECT_FALSE(step.UseConstantGamma);
+    EXPECT_EQ(step.ConstantGamma, 2.25F);
+
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  dialog.Click("UseCardGamma");
+                                  EXPECT_TRUE(dialog.IsChecked("UseConstantGamma") &&
+                                              dialog.IsEnabled("ConstantGamma"));
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(!step.GammaPort.InUse && step.UseConstantGamma);
+}
+
+TEST(ConstantGammaStacksDialog, ShowsOneDecimalAndSwitchesTheMuteCard)
+{
+    SbConstantGammaStacks step;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("FirstGamma"), "1.8");
+                                  EXPECT_EQ(dialog.Text("LocationsPerAnalysis"), "7");
+                                  EXPECT_TRUE(dialog.IsChecked("RelativeAmplitude") &&
+                                              dialog.IsChecked("LinearType"));
+                                  EXPECT_FALSE(dialog.IsEnabled("PercentStretch"));
+                                  dialog.Click("ApplyMuteFromFile");
+                                  dialog.Type("FirstGamma", "1.85");
+                                  dialog.Click("TrueAmplitude");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(step.MutePort.InUse);
+    EXPECT_EQ(step.FirstGamma, 1.85F);
+    EXPECT_EQ(step.AmplitudeType, ScanAmplitudes::True);
+}

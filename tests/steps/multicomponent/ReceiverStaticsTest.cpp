@@ -1,0 +1,125 @@
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "support/cards/CardFiles.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// Ms, by receiver location 1 to 12.
+const std::vector<double> Statics{0, 4, -6, 2, 8, -4, 0, 6, -2, 4, -8, 2};
+
+/// One record of a flat event at 400 ms under each receiver of line 1, shifted by its static.
+TestData ShiftedEvents()
+{
+    TestData data =
+        MakeGathers({.Traces = 12, .Samples = 500}, [](const TraceHeaderValues& header, double time) {
+            return 3 * Ricker(time - 400 - Statics[header.Channel - 1], 20);
+        });
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.ReceiverLine = 1;
+        trace.Header.ReceiverLocation = static_cast<float>(trace.Header.Channel);
+        trace.Header.ReceiverEasting = 50.0 * trace.Header.Channel;
+    });
+    return data;
+}
+
+struct StaticsRun
+{
+    TestJob Job;
+    JobOutput Output;
+    QString CardFile;
+};
+
+std::unique_ptr<StaticsRun> RunStatics(const TestData& input, const Settings& settings = {})
+{
+    auto run = std::make_unique<StaticsRun>();
+    TestJob& job = run->Job;
+    job.Input(input).Then<SbMcReceiverStatics>(settings);
+    // Line 1 location 3 is replaced; line 9 is no receiver of the job, and stays.
+    const QString card = job.Project.Write(
+        "Auxiliary/303.txt", "2 KAJ 3.0 Receiver Statics File\n" +
+                                 NumberLines({{2}, {1, 1}, {3, 99, 0, 0}, {9, 1}, {3, 7.25, 0, 0}}));
+    job.Flow.Link<SbRcvStatic>({{"FileName", card}});
+    run->Output = job.Run();
+    run->CardFile = card;
+    return run;
+}
+
+} // namespace
+
+TEST(ReceiverStatics, TheCardGetsTheNegatedShiftOfEachReceiver)
+{
+    const auto run = RunStatics(ShiftedEvents());
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+
+    RecordingConsole console;
+    ReceiverStaticCard card(&console, run->CardFile);
+    ASSERT_TRUE(card.Load());
+    // The damping leaves the shifts with a mean of 0.
+    const double mean = std::accumulate(Statics.begin(), Statics.end(), 0.0) / std::ssize(Statics);
+    for (int location = 1; location <= 12; ++location)
+        EXPECT_NEAR(card.StaticForKeys(1, location), mean - Statics[location - 1], 0.4) << location;
+    EXPECT_EQ(card.StaticForKeys(9, 3), 7.25F);
+}
+
+TEST(ReceiverStatics, TracesLeaveAtUnitRmsWithTheLagsToTheirNeighbours)
+{
+    const auto run = RunStatics(ShiftedEvents());
+    const SeismicRecord& record = run->Output.Records.at(0);
+    for (const SeismicTrace& trace : record)
+        EXPECT_NEAR(Rms(trace.Samples()), 1, 1e-5);
+    // Trace 2 (location 3) is 10 ms early against trace 1 and 8 ms early against trace 3.
+    EXPECT_NEAR(record[2].Header.UserDefined1, -10, 0.4);
+    EXPECT_NEAR(record[2].Header.UserDefined3, -8, 0.4);
+    EXPECT_GT(record[2].Header.UserDefined2, 0);
+    // The first trace has only a later neighbour.
+    EXPECT_NEAR(record[0].Header.UserDefined1, -4, 0.4);
+    EXPECT_EQ(record[0].Header.UserDefined3, 0);
+}
+
+TEST(ReceiverStatics, ALagBeyondTheLimitAndATraceOfZerosGiveNoEquation)
+{
+    TestData input = ShiftedEvents();
+    input.Trace(0, 5).ZeroSamples();
+    const auto run = RunStatics(input, {{"MaxStatic", 9}});
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    const SeismicRecord& record = run->Output.Records.at(0);
+    EXPECT_EQ(record[2].Header.UserDefined1, 0); // 10 ms
+    EXPECT_NEAR(record[2].Header.UserDefined3, -8, 0.4);
+    EXPECT_EQ(Rms(record[5].Samples()), 0);
+    EXPECT_EQ(record[4].Header.UserDefined3, 0);
+}
+
+TEST(ReceiverStatics, RefusesAWindowOfFewerThanThreeSamplesAndNoDamping)
+{
+    for (const Settings& settings : std::vector<Settings>{
+             {{"StartTime", 600}, {"EndTime", 602}}, {{"Sigma", 0}}, {{"StartTime", 5000}}}) {
+        const auto run = RunStatics(ShiftedEvents(), settings);
+        EXPECT_TRUE(run->Output.Failed());
+    }
+    // Swapped ends are put in order.
+    EXPECT_TRUE(RunStatics(ShiftedEvents(), {{"StartTime", 600}, {"EndTime", 200}})->Output.Completed());
+}
+
+TEST(ReceiverStaticsDialog, ShowsTheFieldsInTheirFormats)
+{
+    SbMcReceiverStatics step;
+    step.Sigma = 0.0000001F;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("EndTime"), "1000.00");
+                                  EXPECT_EQ(dialog.Text("NumberOfTraces"), "7");
+                                  EXPECT_EQ(dialog.Text("Sigma"), "0.000000");
+                                  dialog.Type("NumberOfTraces", "");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.TracesInWindow, 0);
+    EXPECT_EQ(step.Sigma, 0.0000001F);
+}
