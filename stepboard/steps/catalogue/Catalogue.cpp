@@ -3,6 +3,7 @@
 #include "steps/amplitude/AmplitudeSteps.h"
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/decon/DeconSteps.h"
+#include "steps/editing/EditingSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/stack/StackSteps.h"
@@ -15,6 +16,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAmplitudeSteps(registry);
         RegisterAuxiliarySteps(registry);
         RegisterDeconSteps(registry);
+        RegisterEditingSteps(registry);
         RegisterFilterSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterStackSteps(registry);

@@ -26,27 +26,13 @@ namespace Ui {
 
 Form SbSelectTracesUi(SbSelectTraces& step)
 {
-    // Enough for every whole number that a bound can hold.
-    constexpr int BoundDigits = 8;
-    const auto bounds = [](const QString& heading, std::vector<float>& values) {
-        return TableColumn(Number("", heading).Digits(BoundDigits), values).NewRows(Code(0));
-    };
-
-    std::vector<Form> columns;
-    for (int index = 0; SbSelectTraces::KeyRanges & level : step.Levels) {
-        const QString name = SortLevelNames[index++];
-        columns.push_back(
-            ComboColumn(name + " header", level.Keys, HeaderKeys()).NewRows(TraceHeaderKey::None));
-        columns.push_back(bounds(name + " start", level.Starts));
-        columns.push_back(bounds(name + " stop", level.Stops));
-    }
     // Rows that the table cannot show are kept, as long as their number stays as it is.
     const auto rowButton = [&step](Words name, Words text, const Action& action) {
         const Form button = Button(name, text).OnClick(action);
         return step.NumberOfRows > Table::MostRows ? button.Disabled() : button;
     };
     return Column{
-        Table{"Table", Form(columns)}.CountedIn(step.NumberOfRows),
+        Table{"Table", HeaderRangeColumns(step)}.CountedIn(step.NumberOfRows),
         Buttons{rowButton("Load", "Import", &SbSelectTracesDlg::on_Load_clicked), Button("Save", "Export"),
                 rowButton("AddRow", "Add Row", &SbSelectTracesDlg::on_AddRow_clicked),
                 rowButton("DeleteRow", "Delete Row", &SbSelectTracesDlg::on_DeleteRow_clicked), Stretch(),
