@@ -3,13 +3,23 @@
 #include "engine/StepRegistry.h"
 #include "steps/editing/SbInterpolateTraces.h"
 #include "steps/editing/SbKillTraces.h"
+#include "steps/editing/SbPhaseRotation.h"
 #include "steps/editing/SbReverseTraces.h"
 #include "steps/editing/SbRevive.h"
+#include "steps/editing/SbTraceHeaderCalculation.h"
+#include "steps/editing/SbTraceHeaderLogic.h"
+#include "steps/editing/SbTraceHeaderMath.h"
+#include "steps/editing/SbTraceHeaderResequencing.h"
 
 void RegisterEditingSteps(StepRegistry& registry)
 {
     registry.Add<SbInterpolateTraces>();
     registry.Add<SbKillTraces>();
+    registry.Add<SbPhaseRotation>();
     registry.Add<SbReverseTraces>();
     registry.Add<SbRevive>();
+    registry.Add<SbTraceHeaderCalculation>();
+    registry.Add<SbTraceHeaderLogic>();
+    registry.Add<SbTraceHeaderMath>();
+    registry.Add<SbTraceHeaderResequencing>();
 }
