@@ -10,6 +10,8 @@
 #include "steps/editing/SbTraceHeaderLogic.h"
 #include "steps/editing/SbTraceHeaderMath.h"
 #include "steps/editing/SbTraceHeaderResequencing.h"
+#include "steps/editing/SbTraceSampleMath.h"
+#include "steps/editing/SbUpdateSegyHeader.h"
 
 void RegisterEditingSteps(StepRegistry& registry)
 {
@@ -22,4 +24,6 @@ void RegisterEditingSteps(StepRegistry& registry)
     registry.Add<SbTraceHeaderLogic>();
     registry.Add<SbTraceHeaderMath>();
     registry.Add<SbTraceHeaderResequencing>();
+    registry.Add<SbTraceSampleMath>();
+    registry.Add<SbUpdateSegyHeader>();
 }
