@@ -1,6 +1,8 @@
 #include "steps/editing/EditingSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/editing/SbDatasetCompare.h"
+#include "steps/editing/SbDatasetMath.h"
 #include "steps/editing/SbInterpolateTraces.h"
 #include "steps/editing/SbKillTraces.h"
 #include "steps/editing/SbPhaseRotation.h"
@@ -15,6 +17,8 @@
 
 void RegisterEditingSteps(StepRegistry& registry)
 {
+    registry.Add<SbDatasetCompare>();
+    registry.Add<SbDatasetMath>();
     registry.Add<SbInterpolateTraces>();
     registry.Add<SbKillTraces>();
     registry.Add<SbPhaseRotation>();

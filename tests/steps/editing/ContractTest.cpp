@@ -1,6 +1,8 @@
 #include "steps/editing/EditingSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "support/contract/StepContract.h"
 #include "support/core/Files.h"
+#include "support/flow/DatasetFiles.h"
 
 namespace {
 
@@ -9,7 +11,15 @@ void WriteTextHeader(TestJob& job)
     WriteFileBytes(job.Project.Path("Seismic/header.txt"), "C 1 A TEXT HEADER\n");
 }
 
+/// The input itself, as the second dataset.
+void LinkTwin(TestJob& job)
+{
+    SaveDataset(job.Project, "twin.sgy", job.InputData);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "twin.sgy"}});
+}
+
 } // namespace
 
-STEP_CONTRACT(RegisterEditingSteps, {.Code = 512},
+STEP_CONTRACT(RegisterEditingSteps, {.Code = 504, .Complete = LinkTwin}, {.Code = 505, .Complete = LinkTwin},
+              {.Code = 512},
               {.Code = 1331, .Parameters = {{"FileName", "header.txt"}}, .Complete = WriteTextHeader});
