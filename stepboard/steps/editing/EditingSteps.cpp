@@ -8,6 +8,7 @@
 #include "steps/editing/SbPhaseRotation.h"
 #include "steps/editing/SbReverseTraces.h"
 #include "steps/editing/SbRevive.h"
+#include "steps/editing/SbSeismicResample.h"
 #include "steps/editing/SbTraceHeaderCalculation.h"
 #include "steps/editing/SbTraceHeaderLogic.h"
 #include "steps/editing/SbTraceHeaderMath.h"
@@ -24,6 +25,7 @@ void RegisterEditingSteps(StepRegistry& registry)
     registry.Add<SbPhaseRotation>();
     registry.Add<SbReverseTraces>();
     registry.Add<SbRevive>();
+    registry.Add<SbSeismicResample>();
     registry.Add<SbTraceHeaderCalculation>();
     registry.Add<SbTraceHeaderLogic>();
     registry.Add<SbTraceHeaderMath>();
