@@ -15,6 +15,7 @@
 #include "steps/editing/SbTraceHeaderResequencing.h"
 #include "steps/editing/SbTraceSampleMath.h"
 #include "steps/editing/SbUpdateSegyHeader.h"
+#include "steps/editing/SbVibroseisCorr.h"
 
 void RegisterEditingSteps(StepRegistry& registry)
 {
@@ -32,4 +33,5 @@ void RegisterEditingSteps(StepRegistry& registry)
     registry.Add<SbTraceHeaderResequencing>();
     registry.Add<SbTraceSampleMath>();
     registry.Add<SbUpdateSegyHeader>();
+    registry.Add<SbVibroseisCorr>();
 }

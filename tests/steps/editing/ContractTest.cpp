@@ -21,5 +21,5 @@ void LinkTwin(TestJob& job)
 } // namespace
 
 STEP_CONTRACT(RegisterEditingSteps, {.Code = 504, .Complete = LinkTwin}, {.Code = 505, .Complete = LinkTwin},
-              {.Code = 512},
+              {.Code = 512}, {.Code = 520, .Parameters = {{"PilotLength", 400}}},
               {.Code = 1331, .Parameters = {{"FileName", "header.txt"}}, .Complete = WriteTextHeader});
