@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/editing/SbDatasetCompare.h"
 #include "steps/editing/SbDatasetMath.h"
+#include "steps/editing/SbFXTraceInterp.h"
 #include "steps/editing/SbInterpolateTraces.h"
 #include "steps/editing/SbKillTraces.h"
 #include "steps/editing/SbPhaseRotation.h"
@@ -21,6 +22,7 @@ void RegisterEditingSteps(StepRegistry& registry)
 {
     registry.Add<SbDatasetCompare>();
     registry.Add<SbDatasetMath>();
+    registry.Add<SbFXTraceInterp>();
     registry.Add<SbInterpolateTraces>();
     registry.Add<SbKillTraces>();
     registry.Add<SbPhaseRotation>();
