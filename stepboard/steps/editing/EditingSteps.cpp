@@ -1,6 +1,7 @@
 #include "steps/editing/EditingSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/editing/Sb3DDatafill.h"
 #include "steps/editing/SbDatasetCompare.h"
 #include "steps/editing/SbDatasetMath.h"
 #include "steps/editing/SbFXTraceInterp.h"
@@ -20,6 +21,7 @@
 
 void RegisterEditingSteps(StepRegistry& registry)
 {
+    registry.Add<Sb3DDatafill>();
     registry.Add<SbDatasetCompare>();
     registry.Add<SbDatasetMath>();
     registry.Add<SbFXTraceInterp>();
