@@ -7,14 +7,19 @@ Form SbFXTraceInterpUi(SbFXTraceInterp& step)
     return Column{
         Group{"Design window length", FlagRadio("SpecifyLength", "Specify length", step.SpecifyLength),
               FlagRadio("UseWholeTrace", "Use whole trace", Initially(!step.SpecifyLength)),
-              Number("WindowLength", "Length (ms)", step.WindowLength).EnabledBy("SpecifyLength")}
+              Number("WindowLength", "Length (ms)", step.WindowLength)
+                  .LabelNamed("WindowLengthTxt")
+                  .EnabledBy("SpecifyLength")}
             .Named("windowLengthGroup"),
-        Group{"Prediction filter", Number("FilterOrder", "Width (traces)", step.FilterOrder)}.Named(
-            "predictionGroup"),
+        Group{"Prediction filter",
+              Number("FilterOrder", "Width (traces)", step.FilterOrder).LabelNamed("FilterOrderTxt")}
+            .Named("predictionGroup"),
         Group{"Design window width",
               FlagRadio("UseEntireRecord", "Use entire record", Initially(!step.SpecifyWidth)),
               FlagRadio("SpecifyWidth", "Specify width", step.SpecifyWidth),
-              Number("WindowWidth", "Width (traces)", step.WindowWidth).EnabledBy("SpecifyWidth")}
+              Number("WindowWidth", "Width (traces)", step.WindowWidth)
+                  .LabelNamed("WindowWidthTxt")
+                  .EnabledBy("SpecifyWidth")}
             .Named("windowWidthGroup"),
     };
 }

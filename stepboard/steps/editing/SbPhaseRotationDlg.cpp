@@ -7,6 +7,7 @@ Form SbPhaseRotationUi(SbPhaseRotation& step)
     return Column{
         Number("RotationAngle", "Phase rotation angle (degrees)", step.RotationAngle)
             .Decimals(1)
+            .LabelNamed("RotationAngleTxt")
             .DisabledBy("RotateUsingHeaderValue"),
         Check("RotateBasedOnHeader", "Rotate based on header value", step.RotateBasedOnHeader),
         Row{Label("If       Component trace header").Named("ComponentHeaderTxt"),
@@ -17,6 +18,7 @@ Form SbPhaseRotationUi(SbPhaseRotation& step)
         Check("RotateUsingHeaderValue", "Rotate by angle stored in trace header value",
               step.RotateUsingHeaderValue),
         Combo("RotationHeader", "Rotation angle in trace header", step.RotationHeader, HeaderKeys())
+            .LabelNamed("RotationHeaderTxt")
             .EnabledBy("RotateUsingHeaderValue"),
     };
 }

@@ -4,7 +4,8 @@
 namespace Ui {
 Form SbReviveUi(SbRevive& step)
 {
-    return Column{Number("MinimumDeadTraces", "Minimum number adjacent dead traces", step.MinimumDeadTraces)};
+    return Column{Number("MinimumDeadTraces", "Minimum number adjacent dead traces", step.MinimumDeadTraces)
+                      .LabelNamed("MinimumDeadTracesTxt")};
 }
 } // namespace Ui
 

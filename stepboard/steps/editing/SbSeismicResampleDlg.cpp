@@ -10,6 +10,7 @@ Form SbSeismicResampleUi(SbSeismicResample& step)
                   .Tip("If checked, the traces will be resampled to the specified sample interval."),
               Number("OutputSampleInterval", "Output sample interval (ms)", step.OutputSampleInterval)
                   .Decimals(2)
+                  .LabelNamed("OutputSampleIntervalTxt")
                   .EnabledBy("ApplyResample"),
               Group{"Anti-alias filter",
                     Check("ApplyAntiAliasFilter", "Apply anti-alias filter", step.ApplyAntiAliasFilter)
@@ -17,6 +18,7 @@ Form SbSeismicResampleUi(SbSeismicResample& step)
                     Column{Number("NyquistCutoff", "Cutoff frequency (Hz)", step.NyquistCutoff)
                                .LabelNamed("NquistCutoffTxt"),
                            Number("Rolloff", "Rolloff (dB/octave)", step.Rolloff)
+                               .LabelNamed("RolloffTxt")
                                .Tip("Enter the rolloff of the filter in dB/Octave.")}
                         .EnabledBy(AllOf({Is("ApplyResample", 1), Is("ApplyAntiAliasFilter", 1)}))}
                   .Named("AntiAliasFilterGroup")}
@@ -26,6 +28,7 @@ Form SbSeismicResampleUi(SbSeismicResample& step)
                   .Tip("If checked, the traces will be truncated or extended to the specified length. "),
               Column{Number("StartTime", "Start time (ms)", step.StartTime)
                          .Decimals(2)
+                         .LabelNamed("StartTimeTxt")
                          .Tip("Enter the start time of the trace to output in milliseconds. "),
                      Number("Length", "Output trace length (ms)", step.OutputRecordLength)
                          .Decimals(2)

@@ -20,9 +20,11 @@ Form SbVibroseisCorrUi(SbVibroseisCorr& step)
             Radio("OneAuxPilotPerTraceType", "One pilot per trace from auxiliary seismic file", PerTrace)
                 .Disabled(),
             Radio("OneDataPilotType", "One pilot per record from input data file", FromRecord).Otherwise(),
-            Column{Number("SweepTrace", "Sweep trace number  ", step.SweepTrace),
-                   Number("FirstKilledTrace", "First trace to kill  ", step.FirstKilledTrace),
-                   Number("LastKilledTrace", "Last trace to kill  ", step.LastKilledTrace)}
+            Column{Number("SweepTrace", "Sweep trace number  ", step.SweepTrace).LabelNamed("SweepTraceTxt"),
+                   Number("FirstKilledTrace", "First trace to kill  ", step.FirstKilledTrace)
+                       .LabelNamed("FirstKilledTraceTxt"),
+                   Number("LastKilledTrace", "Last trace to kill  ", step.LastKilledTrace)
+                       .LabelNamed("LastKilledTraceTxt")}
                 .EnabledBy("OneDataPilotType"),
             Radio("HeaderDefinedPilot", "Read pilot from auxiliary seismic using trace header", HeaderDefined)
                 .Disabled()}
@@ -31,13 +33,15 @@ Form SbVibroseisCorrUi(SbVibroseisCorr& step)
         Group{"Correlation options",
               Check("ExtendedCorrelation", "Extended correlation", step.ExtendedCorrelation),
               Number("OutputTraceLength", "Output trace length (ms)", step.OuputTraceLength)
+                  .LabelNamed("OutputTraceLengthTxt")
                   .EnabledBy("ExtendedCorrelation"),
               Check("MinPhaseComp", "Minimum phase compensate data", step.MinPhaseComp),
               Number("PreWhitening", "Pre-whitening (%)", step.PercentWhitening)
                   .Decimals(2)
+                  .LabelNamed("PreWhiteningTxt")
                   .EnabledBy("MinPhaseComp"),
               Check("UseSweepLibrary", "Use a sweep library", step.UseSweepLibrary).Disabled(),
-              Number("PilotLength", "Pilot length (ms)", step.PilotLength)}
+              Number("PilotLength", "Pilot length (ms)", step.PilotLength).LabelNamed("PilotLengthTxt")}
             .Named("groupBox"),
     };
 }
