@@ -1,5 +1,5 @@
-#include "steps/editing/HeaderRangeDialog.h"
 #include "steps/editing/SbKillTraces.h"
+#include "steps/kit/HeaderRangeDialog.h"
 
 class SbKillTracesDlg : public HeaderRangeDialog
 {
@@ -7,11 +7,14 @@ public:
     explicit SbKillTracesDlg(SbKillTraces& step)
         : HeaderRangeDialog(
               step,
-              {.Unreadable = "cannot read trace edit file %1: %2",
+              {.Caption = "Select trace edit file name",
+               .Filter = "Trace edit files (*.*)",
+               .Unreadable = "cannot read trace edit file %1: %2",
                .MakeCard = [](VokConsole* console, const QString& path) -> std::unique_ptr<EditCard> {
                    return std::make_unique<TraceKillCard>(console, path);
                }},
-              Ui::Check("SetToZero", "Set dead trace amplitudes to zero", step.SetToZero))
+              Ui::HeaderRangeDialogUi(
+                  step, Ui::Check("SetToZero", "Set dead trace amplitudes to zero", step.SetToZero)))
     {}
 };
 

@@ -1,4 +1,4 @@
-#include "steps/editing/HeaderRangeDialog.h"
+#include "steps/kit/HeaderRangeDialog.h"
 
 #include "project/KajProject.h"
 #include "widgets/FillColumnsDialog.h"
@@ -18,19 +18,26 @@ bool IsKeyColumn(int column) { return column % ColumnsPerLevel == 0; }
 
 namespace Ui {
 
+Form HeaderRangeTable(HeaderRangeStep& step)
+{
+    return Table{"Table", HeaderRangeColumns(step)}.CountedIn(step.NumberOfRows);
+}
+
+Form RowButton(const HeaderRangeStep& step, Words name, Words text, const Action& action)
+{
+    const Form button = Button(name, text).OnClick(action);
+    return step.NumberOfRows > Table::MostRows ? button.Disabled() : button;
+}
+
 Form HeaderRangeDialogUi(HeaderRangeStep& step, const Form& extra)
 {
-    // Rows that the table cannot show are kept, as long as their number stays as it is.
-    const auto rowButton = [&step](Words name, Words text, const Action& action) {
-        const Form button = Button(name, text).OnClick(action);
-        return step.NumberOfRows > Table::MostRows ? button.Disabled() : button;
-    };
     return Column{
-        Table{"Table", HeaderRangeColumns(step)}.CountedIn(step.NumberOfRows),
+        HeaderRangeTable(step),
         extra,
-        Buttons{rowButton("Load", "Import", &HeaderRangeDialog::on_Load_clicked), Button("Save", "Export"),
-                rowButton("AddRow", "Add row", &HeaderRangeDialog::on_AddRow_clicked),
-                rowButton("DeleteRow", "Delete row", &HeaderRangeDialog::on_DeleteRow_clicked),
+        Buttons{RowButton(step, "Load", "Import", &HeaderRangeDialog::on_Load_clicked),
+                Button("Save", "Export"),
+                RowButton(step, "AddRow", "Add row", &HeaderRangeDialog::on_AddRow_clicked),
+                RowButton(step, "DeleteRow", "Delete row", &HeaderRangeDialog::on_DeleteRow_clicked),
                 Button("FillColumn", "Fill Column...").OnClick(&HeaderRangeDialog::on_FillColumn_clicked),
                 Stretch(), Button("Ok", "OK"), Button("Cancel", "Cancel"), Button("Help", "Help")},
     };
@@ -38,8 +45,8 @@ Form HeaderRangeDialogUi(HeaderRangeStep& step, const Form& extra)
 
 } // namespace Ui
 
-HeaderRangeDialog::HeaderRangeDialog(HeaderRangeStep& step, ListFile list, const Ui::Form& extra)
-    : StepDialog(step, Ui::HeaderRangeDialogUi(step, extra)), m_step(step), m_list(std::move(list))
+HeaderRangeDialog::HeaderRangeDialog(HeaderRangeStep& step, ListFile list, const Ui::Form& form)
+    : StepDialog(step, form), m_step(step), m_list(std::move(list))
 {
     setMinimumWidth(1250);
 }
@@ -87,9 +94,9 @@ void HeaderRangeDialog::on_FillColumn_clicked()
 void HeaderRangeDialog::on_Load_clicked()
 {
     const QString path = Prompt().ChooseFileToOpen(
-        this, {.Caption = "Select trace edit file name",
+        this, {.Caption = m_list.Caption,
                .Start = m_step.Project() ? m_step.Project()->GetAuxiliaryDirectory() : QString(),
-               .Filter = "Trace edit files (*.*)"});
+               .Filter = m_list.Filter});
     const auto traces = path.isEmpty() ? std::nullopt : ReadListFile(path);
     if (!traces)
         return;
