@@ -85,7 +85,8 @@ TEST(KillTraces, KillsWhereSomeRowHolds)
 {
     const auto killed = [](const Settings& rows) {
         std::vector<int> channels;
-        for (const SeismicTrace& trace : RunStep<SbKillTraces>(Channels(), rows).Records[0].Traces())
+        const JobOutput output = RunStep<SbKillTraces>(Channels(), rows);
+        for (const SeismicTrace& trace : output.Records[0].Traces())
             if (trace.Header.TraceType == KilledTraceType)
                 channels.push_back(trace.Header.Channel);
         return channels;
