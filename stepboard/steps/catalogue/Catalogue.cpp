@@ -3,6 +3,7 @@
 #include "steps/amplitude/AmplitudeSteps.h"
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/decon/DeconSteps.h"
+#include "steps/editing/EditingSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
@@ -18,6 +19,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAmplitudeSteps(registry);
         RegisterAuxiliarySteps(registry);
         RegisterDeconSteps(registry);
+        RegisterEditingSteps(registry);
         RegisterFilterSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterRaytracingSteps(registry);

@@ -1,0 +1,6 @@
+// The steps that edit traces, headers and datasets.
+#pragma once
+
+class StepRegistry;
+
+void RegisterEditingSteps(StepRegistry& registry);

@@ -1,0 +1,76 @@
+#include "steps/editing/SbDatasetMath.h"
+
+#include "engine/ParameterTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+const StepInfo SbDatasetMath::Info{
+    .Code = 504,
+    .Title = "Dataset Math",
+    .Help = "EditingSteps.html#DatasetMath",
+    .Summary = "Adds, subtracts, multiplies or divides the traces of a second dataset, sample by sample.",
+    .MultiThread = true,
+};
+
+void SbDatasetMath::Describe(ParameterTable& table)
+{
+    AuxiliaryDatasetStep::Describe(table);
+    table.Add("OperatorType", OperatorType,
+              "1 addition, 2 subtraction, 3 multiplication, 4 division, 5 adaptive subtraction");
+}
+
+bool SbDatasetMath::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (OperatorType < Operation::Addition || OperatorType > Operation::AdaptiveSubtraction)
+        return Refuse("OperatorType must be 1 to 5");
+    m_auxiliarySamples.resize(SamplesPerTrace());
+    return OpenAuxiliary();
+}
+
+bool SbDatasetMath::ProcessRecord()
+{
+    const SeismicRecord* const auxiliary = ReadAuxiliary();
+    if (!auxiliary)
+        return false;
+    return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples, SeismicTrace& trace) {
+        std::ranges::fill(m_auxiliarySamples, 0.0F);
+        const SeismicTrace& partner = (*auxiliary)[static_cast<int>(&trace - Output().begin())];
+        partner.GetSampleRange(
+            std::span(m_auxiliarySamples)
+                .first(std::min<std::size_t>(m_auxiliarySamples.size(), partner.Samples().size())),
+            0);
+        Combine(samples, m_auxiliarySamples);
+    });
+}
+
+namespace {
+
+double Rms(std::span<const float> samples)
+{
+    const double energy = std::inner_product(samples.begin(), samples.end(), samples.begin(), 0.0);
+    return samples.empty() ? 0 : std::sqrt(energy / double(samples.size()));
+}
+
+} // namespace
+
+// A quotient by 0 keeps the sample. The adaptive scale is one for the whole trace.
+void SbDatasetMath::Combine(std::span<float> samples, std::span<const float> auxiliary) const
+{
+    const auto with = [&](auto combine) {
+        std::ranges::transform(samples, auxiliary, samples.begin(), combine);
+    };
+    switch (OperatorType) {
+    case Operation::Addition: return with(std::plus());
+    case Operation::Subtraction: return with(std::minus());
+    case Operation::Multiplication: return with(std::multiplies());
+    case Operation::Division:
+        return with([](float sample, float divisor) { return divisor == 0 ? sample : sample / divisor; });
+    case Operation::AdaptiveSubtraction: {
+        const double auxiliaryRms = Rms(auxiliary);
+        const auto scale = static_cast<float>(auxiliaryRms == 0 ? 1.0 : Rms(samples) / auxiliaryRms);
+        return with([scale](float sample, float other) { return sample - scale * other; });
+    }
+    }
+}

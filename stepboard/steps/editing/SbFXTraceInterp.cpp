@@ -1,0 +1,176 @@
+#include "steps/editing/SbFXTraceInterp.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Radix2Fft.h"
+#include "steps/kit/FxPrediction.h"
+
+#include <algorithm>
+
+using numerics::complex;
+using numerics::dcomplex;
+
+const StepInfo SbFXTraceInterp::Info{
+    .Code = 527,
+    .Title = "F-X Trace Interpolation",
+    .Help = "EditingSteps.html#FXTraceInterpolation",
+    .Summary = "Inserts a trace between every two, predicted in the frequency-space domain.",
+    .MultiThread = true,
+};
+
+void SbFXTraceInterp::Describe(ParameterTable& table)
+{
+    table.Add("WindowLength", WindowLength, "design window length, ms");
+    table.Add("WindowWidth", WindowWidth, "design window width in live traces, with SpecifyWidth");
+    table.Add("FilterOrder", FilterOrder, "number of complex prediction coefficients");
+    table.Add("SpecifyLength", SpecifyLength, "cut a window longer than the trace to the trace");
+    table.Add("SpecifyWidth", SpecifyWidth, "no wider than WindowWidth; else all live traces of the record");
+}
+
+bool SbFXTraceInterp::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsPositive("FilterOrder", FilterOrder) || !IsPositive("WindowLength", WindowLength) ||
+        (SpecifyWidth && !IsPositive("WindowWidth", WindowWidth)))
+        return false;
+    const int samples = SamplesPerTrace();
+    const int length = SpecifyLength
+                           ? std::min(WindowLength, numerics::truncate_to(samples * SampleInterval()))
+                           : WindowLength;
+    m_windowSamples = numerics::truncate_to(float(length) / SampleInterval());
+    if (m_windowSamples < 1 || m_windowSamples > samples)
+        return Refuse("the design window must hold at least one sample and no more than the trace");
+
+    SetOutputRule(OutputRule::Shaped);
+    DescribeOutput().TracesPerRecord = std::max(2 * TracesPerRecord() - 1, 1);
+    return true;
+}
+
+void SbFXTraceInterp::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
+}
+
+// Windows overlap by twice the order, and each fills the gaps away from its edges.
+std::vector<SbFXTraceInterp::Window> SbFXTraceInterp::SpatialWindows(int liveCount, int width) const
+{
+    const int step = width - 2 * FilterOrder;
+    if (width >= liveCount)
+        return {{.Start = 0, .FirstGap = 0, .EndGap = liveCount - 1}};
+
+    const int count = (liveCount - width) / step + 1 + ((liveCount - width) % step != 0 ? 1 : 0);
+    std::vector<Window> windows;
+    for (int index = 0; index < count; ++index) {
+        if (index == 0)
+            windows.push_back({.Start = 0, .FirstGap = 0, .EndGap = width - FilterOrder});
+        else if (index + 1 < count)
+            windows.push_back({.Start = step * index,
+                               .FirstGap = step * index + FilterOrder,
+                               .EndGap = step * index + width - FilterOrder});
+        else
+            windows.push_back(
+                {.Start = liveCount - width, .FirstGap = windows.back().EndGap, .EndGap = liveCount - 1});
+    }
+    return windows;
+}
+
+bool SbFXTraceInterp::ProcessRecord()
+{
+    const SeismicRecord& input = Input();
+    const int count = input.TraceCount(), samples = SamplesPerTrace();
+    std::vector<std::vector<float>> live;
+    for (const SeismicTrace& trace : input) {
+        if (!trace.IsDead()) {
+            live.emplace_back(samples);
+            trace.GetSamples(live.back());
+        }
+    }
+    const int liveCount = static_cast<int>(live.size());
+    std::vector<std::vector<float>> gaps(std::max(liveCount - 1, 0), std::vector<float>(samples, 0.0F));
+    // Fewer live traces than the filter needs leave the inserted traces zero.
+    int width = SpecifyWidth ? std::min(WindowWidth, liveCount) : liveCount;
+    if (width - 2 * FilterOrder < 1)
+        width = liveCount;
+    if (liveCount > 1 && width > FilterOrder) {
+        for (const Window& window : SpatialWindows(liveCount, width))
+            FillWindow(window, width, live, gaps);
+    }
+
+    // Copies keep their numbers doubled and inserted traces take the odd number after their left
+    // neighbour's, so that the numbers stay unique and alike at any thread count.
+    SeismicRecord& output = Output();
+    output.Resize(2 * count - 1);
+    bool seenLive = false;
+    int nextGap = 0;
+    for (int index = 0; index < count; ++index) {
+        const SeismicTrace& trace = input[index];
+        if (index > 0) {
+            SeismicTrace& inserted = output[2 * index - 1];
+            inserted.AverageHeaders(input[index - 1], trace);
+            inserted.Header.TraceNumber = 2 * input[index - 1].Header.TraceNumber + 1;
+            inserted.ZeroSamples();
+            if (!trace.IsDead() && seenLive && nextGap < std::ssize(gaps))
+                inserted.SetSamples(gaps[nextGap++]);
+        }
+        SeismicTrace& copy = output[2 * index];
+        copy.CopyHeader(trace, true);
+        copy.Header.TraceNumber = 2 * trace.Header.TraceNumber;
+        copy.SetSamplesDouble(trace.Samples());
+        if (trace.IsDead())
+            copy.ZeroSamples();
+        seenLive = seenLive || !trace.IsDead();
+    }
+    return true;
+}
+
+// Time windows of the design length; the last, where it does not fit, reads the last full window.
+void SbFXTraceInterp::FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
+                                 std::vector<std::vector<float>>& gaps) const
+{
+    const int samples = SamplesPerTrace();
+    for (int first = 0; first < samples; first += m_windowSamples) {
+        const int end = std::min(first + m_windowSamples, samples);
+        const int dataStart = end - first < m_windowSamples ? samples - m_windowSamples : first;
+        FillTimeWindow(window, width, live, dataStart, first, end, gaps);
+    }
+}
+
+void SbFXTraceInterp::FillTimeWindow(const Window& window, int width,
+                                     const std::vector<std::vector<float>>& live, int dataStart, int first,
+                                     int end, std::vector<std::vector<float>>& gaps) const
+{
+    const int bins = numerics::next_power_of_two(m_windowSamples);
+    // The known traces at twice the length: bin 2f of theirs is at the frequency of bin f of the gaps.
+    std::vector<std::vector<complex>> known(width, std::vector<complex>(2 * bins));
+    for (int trace = 0; trace < width; ++trace) {
+        const std::vector<float>& samples = live[window.Start + trace];
+        for (int index = 0; index < m_windowSamples; ++index)
+            known[trace][index] = samples[dataStart + index];
+        numerics::fft_radix2(known[trace], +1);
+    }
+
+    std::vector<std::vector<complex>> filled(width - 1, std::vector<complex>(bins));
+    std::vector<dcomplex> half(width), full(width);
+    for (int bin = 0; bin < bins / 2; ++bin) {
+        for (int trace = 0; trace < width; ++trace) {
+            half[trace] = known[trace][bin];
+            full[trace] = known[trace][2 * bin];
+        }
+        const std::vector<dcomplex> values = fx::FillBetween(full, fx::DesignFilter(half, FilterOrder));
+        for (int gap = 0; gap + 1 < width; ++gap) {
+            const auto value = complex(values[gap]);
+            if (bin == 0) {
+                filled[gap][0] = value.real();
+            } else {
+                filled[gap][bin] = value;
+                filled[gap][bins - bin] = std::conj(value);
+            }
+        }
+    }
+
+    for (int gap = window.FirstGap; gap < window.EndGap; ++gap) {
+        std::vector<complex>& spectrum = filled[gap - window.Start];
+        numerics::fft_radix2(spectrum, -1);
+        for (int index = first; index < end; ++index)
+            gaps[gap][index] = spectrum[index - dataStart].real() / float(bins);
+    }
+}

@@ -1,0 +1,47 @@
+// Changes the sample interval of every trace, after an optional zero-phase Butterworth anti-alias filter,
+// and may cut or extend the traces to a new start time and length. Coarser sampling keeps every k-th
+// sample; finer sampling pads the spectrum with zeros.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Butterworth.h"
+
+class SbSeismicResample : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    bool ItResamples = true;
+    bool ItChangesLength = false;
+    bool ApplyAntiAliasFilter = true;
+    int NyquistCutoff = 50; ///< Hz
+    int Rolloff = 36;       ///< dB per octave
+    float OutputSampleInterval = 2;
+    float StartTime = 0;
+    float OutputRecordLength = 4000;
+
+    SbSeismicResample() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    enum class Change { None, Coarser, Finer };
+
+    void Describe(ParameterTable& table) override;
+    bool ChooseFinerLengths();
+    void Decimate(std::span<const float> input, std::span<float> output) const;
+    void Interpolate(std::span<const float> input, std::span<float> output) const;
+
+    Change m_change = Change::None;
+    float m_outputInterval = 0;
+    float m_outputStart = 0;
+    float m_ratio = 1;    ///< The larger interval over the smaller.
+    int m_startIndex = 0; ///< Of the first input sample of the output window.
+    int m_outputSamples = 0;
+    int m_finerStart = 0; ///< Of the first sample of the finer series that is output.
+    /// Transform lengths of the finer sampling, whose ratio is that of the intervals.
+    int m_coarseLength = 0, m_fineLength = 0;
+    numerics::ButterworthDesign m_antiAlias;
+};

@@ -1,0 +1,33 @@
+#include "CmpLines.h"
+#include "steps/editing/EditingSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/contract/StepContract.h"
+#include "support/core/Files.h"
+#include "support/flow/DatasetFiles.h"
+
+namespace {
+
+void WriteTextHeader(TestJob& job)
+{
+    WriteFileBytes(job.Project.Path("Seismic/header.txt"), "C 1 A TEXT HEADER\n");
+}
+
+/// The input itself, as the second dataset.
+void LinkTwin(TestJob& job)
+{
+    SaveDataset(job.Project, "twin.sgy", job.InputData);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "twin.sgy"}});
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterEditingSteps,
+              {.Code = 531,
+               .Input =
+                   [](TestData& input) {
+                       input =
+                           CmpLines(7, 9, [](int line, int location) { return (line + location) % 3 == 0; });
+                   }},
+              {.Code = 504, .Complete = LinkTwin}, {.Code = 505, .Complete = LinkTwin}, {.Code = 512},
+              {.Code = 520, .Parameters = {{"PilotLength", 400}}},
+              {.Code = 1331, .Parameters = {{"FileName", "header.txt"}}, .Complete = WriteTextHeader});

@@ -1,0 +1,82 @@
+#include "steps/editing/SbSeismicResample.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+TestData Sampled(int samples, float interval, const std::function<double(double)>& signal)
+{
+    return MakeGathers({.Traces = 2, .Samples = samples, .SampleInterval = interval},
+                       [&](auto&, double time) { return signal(time); });
+}
+
+std::vector<double> Slice(const std::vector<double>& samples, int first, int count)
+{
+    return {samples.begin() + first, samples.begin() + first + count};
+}
+
+} // namespace
+
+TEST(SeismicResample, CoarserSamplingKeepsEveryKthSample)
+{
+    const TestData ramp = MakeTraces({{0, 1, 2, 3, 4, 5, 6, 7, 8}}, 2);
+    const JobOutput output =
+        RunStep<SbSeismicResample>(ramp, {{"OutputSampleInterval", 4}, {"ApplyAntiAliasFilter", false}});
+    EXPECT_THAT(output.Samples(), ElementsAre(0, 2, 4, 6));
+    EXPECT_EQ(output.Description.SampleInterval, 4);
+    EXPECT_EQ(output.Description.SamplesPerTrace, 4);
+    EXPECT_EQ(output.Trace().Header.SampleInterval, 4);
+    EXPECT_THAT(output.Console, HasSubstr("NumberOfInputSamples 9 NumberOfOutputSamples 4"));
+
+    EXPECT_THAT(TryStep<SbSeismicResample>(ramp, {{"OutputSampleInterval", 3}}).Console,
+                HasSubstr("coarser sampling needs a whole multiple of 2 ms"));
+    EXPECT_THAT(
+        TryStep<SbSeismicResample>(ramp, {{"OutputSampleInterval", 2}, {"ApplyAntiAliasFilter", false}})
+            .Console,
+        HasSubstr("Requested data sampling 2 is the same as the input sampling."));
+}
+
+TEST(SeismicResample, TheAntiAliasFilterKeepsWhatIsBelowItsCutoff)
+{
+    const auto sine = [](double frequency) {
+        return [=](double time) { return std::sin(2 * std::numbers::pi * frequency * time / 1000); };
+    };
+    const JobOutput output = RunStep<SbSeismicResample>(
+        MakeGathers({.Samples = 1000, .SampleInterval = 1},
+                    [&](auto&, double time) { return sine(5)(time) + sine(200)(time); }),
+        {{"OutputSampleInterval", 4}, {"NyquistCutoff", 60}});
+    const TestData expected = Sampled(250, 4, sine(5));
+    EXPECT_LT(LargestDifference(Slice(output.Samples(), 50, 150), Slice(expected.Samples(), 50, 150)), 0.02);
+}
+
+TEST(SeismicResample, FinerSamplingInterpolatesABandLimitedTrace)
+{
+    const auto ricker = [](double time) { return Ricker(time - 500, 20); };
+    const JobOutput output = RunStep<SbSeismicResample>(
+        Sampled(250, 4, ricker), {{"OutputSampleInterval", 1}, {"ApplyAntiAliasFilter", false}});
+    EXPECT_EQ(output.Description.SamplesPerTrace, 1000);
+    EXPECT_LT(LargestDifference(output.Samples(), Sampled(1000, 1, ricker).Samples()), 1e-3);
+}
+
+TEST(SeismicResample, TheLengthChangesFromTheNewStart)
+{
+    std::vector<double> ramp(10);
+    std::iota(ramp.begin(), ramp.end(), 0);
+    const JobOutput output = RunStep<SbSeismicResample>(
+        MakeTraces({ramp}, 4),
+        {{"ItResamples", false}, {"ItChangesLength", true}, {"StartTime", 12}, {"OutputRecordLength", 40}});
+    EXPECT_THAT(output.Samples(), ElementsAre(3, 4, 5, 6, 7, 8, 9, 0, 0, 0));
+    EXPECT_EQ(output.Trace().Header.StartTime, 12);
+    EXPECT_EQ(output.Description.StartValue, 12);
+
+    EXPECT_THAT(RunStep<SbSeismicResample>(MakeTraces({ramp}, 4), {{"ItResamples", false}}).Samples(),
+                testing::ElementsAreArray(ramp));
+}
