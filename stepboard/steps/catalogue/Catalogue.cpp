@@ -5,6 +5,7 @@
 #include "steps/decon/DeconSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
+#include "steps/spectral/SpectralSteps.h"
 #include "steps/stack/StackSteps.h"
 #include "steps/velocity/VelocitySteps.h"
 
@@ -17,6 +18,7 @@ const StepRegistry& BuiltInSteps()
         RegisterDeconSteps(registry);
         RegisterFilterSteps(registry);
         RegisterSeismicFileSteps(registry);
+        RegisterSpectralSteps(registry);
         RegisterStackSteps(registry);
         RegisterVelocitySteps(registry);
         return registry;

@@ -1,0 +1,13 @@
+#include "steps/spectral/SpectralSteps.h"
+#include "support/contract/StepContract.h"
+
+namespace {
+
+/// The decompositions make a record of frequency traces from a record's first trace.
+const Settings ShortDecomposition{
+    {"ProcessingEndTime", 400}, {"LastOutputFrequency", 60}, {"OutputFrequencyIncrement", 5}};
+
+} // namespace
+
+STEP_CONTRACT(RegisterSpectralSteps, {.Code = 1604, .Parameters = ShortDecomposition},
+              {.Code = 1605, .Parameters = ShortDecomposition});
