@@ -160,17 +160,18 @@ void SbInstFrequency::Attribute(std::span<const complex> analytic, std::span<flo
 
 // ---- Response phase -------------------------------------------------------------------------------------
 
-void SbResponsePhase::Attribute(std::span<const complex> analytic, std::span<float> attribute)
+void LobePhases(std::span<const complex> analytic, std::span<float> phases)
 {
     const int length = std::ssize(analytic);
     std::vector<float> envelope(length), rate(length, 0), phase(length), lobes(length, 0);
+    // phases may be shorter than the analytic trace, never longer.
     for (int k = 0; k < length; ++k) {
         envelope[k] = numerics::complex_abs(analytic[k]);
         phase[k] = std::atan2(analytic[k].imag(), analytic[k].real());
     }
-    const float span = 2 * IntervalMs() / 1000;
+    // Central differences: their scale does not move their zero crossings.
     for (int k = 1; k < length - 1; ++k)
-        rate[k] = (envelope[k + 1] - envelope[k - 1]) / span;
+        rate[k] = envelope[k + 1] - envelope[k - 1];
 
     // The envelope's troughs are the upward zero crossings of its rate. The first lobe begins at 0 and
     // the last ends with the trace. Each begins a sample before its trough, and the later of two wins.
@@ -193,5 +194,10 @@ void SbResponsePhase::Attribute(std::span<const complex> analytic, std::span<flo
             second -= 2 * std::numbers::pi_v<float>;
         std::fill(lobes.begin() + low, lobes.begin() + high, (1 - fraction) * first + fraction * second);
     }
-    std::copy_n(lobes.begin(), attribute.size(), attribute.begin());
+    std::copy_n(lobes.begin(), phases.size(), phases.begin());
+}
+
+void SbResponsePhase::Attribute(std::span<const complex> analytic, std::span<float> attribute)
+{
+    LobePhases(analytic, attribute);
 }

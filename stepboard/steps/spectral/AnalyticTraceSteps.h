@@ -91,6 +91,10 @@ private:
     std::vector<float> m_numerator, m_denominator, m_smoothedNumerator, m_smoothedDenominator;
 };
 
+/// The response phase of the first phases.size() samples of an analytic trace: the envelope is cut into
+/// lobes at its troughs, and every sample of a lobe gets the phase at the lobe's peak.
+void LobePhases(std::span<const numerics::complex> analytic, std::span<float> phases);
+
 /// Cuts the envelope into lobes at its troughs; each sample of a lobe gets the phase at the lobe's peak.
 class SbResponsePhase : public AnalyticTraceStep
 {

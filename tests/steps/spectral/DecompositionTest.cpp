@@ -111,7 +111,8 @@ TEST(Stockwell, ATuneOnABinHasAVoiceOfItsAmplitudeAndPhase)
             EXPECT_NEAR(sample, 2, 1e-4);
         for (const double sample : TraceAt(magnitudes, 20).Samples())
             EXPECT_NEAR(sample, 0, 1e-4);
-        for (const double sample : TraceAt(RunStep<SbStockwell>(tone, phaseBand), 40).Samples())
+        const JobOutput phases = RunStep<SbStockwell>(tone, phaseBand);
+        for (const double sample : TraceAt(phases, 40).Samples())
             EXPECT_NEAR(sample, -shift, 1e-4);
     }
 }
