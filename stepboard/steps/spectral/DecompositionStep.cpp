@@ -128,14 +128,15 @@ float DecompositionStep::QuantityOf(float real, float imaginary) const
     return static_cast<float>(std::hypot(double{real}, double{imaginary}));
 }
 
-void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> rows)
+void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> rows,
+                                           std::optional<float> startTime)
 {
     const SeismicTrace& source = Input()[0];
     for (int row = 0; row < m_frequencyCount; ++row) {
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source);
         trace.SetSampleCount(Output().SamplesPerTrace());
-        trace.Header.StartTime = m_outputStartTime;
+        trace.Header.StartTime = startTime.value_or(m_outputStartTime);
         trace.Header.Offset = trace.Header.Attribute = Frequency(row);
         trace.SetSamples(rows[row]);
     }

@@ -8,6 +8,8 @@
 #include "numerics/ArrayView.h"
 #include "steps/kit/TimeWindow.h"
 
+#include <optional>
+
 class DecompositionStep : public SbProcessingStep
 {
 public:
@@ -42,8 +44,9 @@ protected:
     void ReadWindow(std::span<float> samples) const;
     /// The modulus or the argument of a decomposition value, in radians from -pi to pi.
     float QuantityOf(float real, float imaginary) const;
-    /// One frequency trace from each row, in the order of the output frequencies.
-    void AddFrequencyTraces(numerics::MatrixView<const float> rows);
+    /// One frequency trace from each row, in the order of the output frequencies, beginning at the output's
+    /// start time or at the one given.
+    void AddFrequencyTraces(numerics::MatrixView<const float> rows, std::optional<float> startTime = {});
 
     const TimeWindow& Window() const { return m_window; }
     int FrequencyCount() const { return m_frequencyCount; }

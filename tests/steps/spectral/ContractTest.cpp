@@ -9,5 +9,8 @@ const Settings ShortDecomposition{
 
 } // namespace
 
-STEP_CONTRACT(RegisterSpectralSteps, {.Code = 1604, .Parameters = ShortDecomposition},
-              {.Code = 1605, .Parameters = ShortDecomposition});
+STEP_CONTRACT(RegisterSpectralSteps, {.Code = 1602, .Parameters = ShortDecomposition},
+              {.Code = 1604, .Parameters = ShortDecomposition},
+              {.Code = 1605, .Parameters = ShortDecomposition},
+              {.Code = 1607, .Parameters = ShortDecomposition},
+              {.Code = 1608, .Parameters = ShortDecomposition});
