@@ -128,7 +128,7 @@ bool SbWigner::LoadHorizon()
         return Refuse("UseHorizon is on, but no Horizon Picks step is linked");
 
     const bool threeD = InputData().Dimension == 3;
-    for (const SeismicPick& pick : m_horizonCard->FunctionRows(0)) {
+    for (const HorizonCard::Pick& pick : m_horizonCard->PicksOf(0)) {
         const int line = threeD ? pick.CmpLine : 0;
         m_horizon.emplace(std::pair(line, numerics::truncate_to(pick.CmpLocation)),
                           static_cast<float>(pick.Time));
