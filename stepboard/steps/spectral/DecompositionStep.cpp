@@ -42,7 +42,7 @@ void DecompositionStep::DescribeOutputType(ParameterTable& table)
     table.Add("OutputType", OutputType, "0 magnitude, 1 phase in radians");
 }
 
-bool DecompositionStep::ChooseWindowAndFrequencies()
+bool DecompositionStep::ChooseWindow()
 {
     ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
     ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
@@ -50,12 +50,15 @@ bool DecompositionStep::ChooseWindowAndFrequencies()
         TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
     if (m_window.IsEmpty())
         return Refuse("the processing window holds no samples");
+    if (static_cast<int>(OutputType) < 0 || static_cast<int>(OutputType) >= QuantityCount())
+        return Refuse(QuantityCount() == 2
+                          ? QString("OutputType must be 0 (magnitude) or 1 (phase)")
+                          : QString("OutputType must be from 0 to %1").arg(QuantityCount() - 1));
+    return true;
+}
 
-    if (OutputType != Quantity::Magnitude && OutputType != Quantity::Phase)
-        return Refuse("OutputType must be 0 (magnitude) or 1 (phase)");
-    if (!IsPositive("OutputFrequencyIncrement", OutputFrequencyIncrement))
-        return false;
-
+bool DecompositionStep::ChooseFrequencies()
+{
     FirstOutputFrequency = std::max(FirstOutputFrequency, 1);
     const auto nyquist =
         static_cast<float>(1 / (static_cast<double>(SampleInterval() + SampleInterval()) / 1000));
@@ -65,6 +68,13 @@ bool DecompositionStep::ChooseWindowAndFrequencies()
                  "equal to " +
                  QString::number(LastOutputFrequency) + " Hz.\n");
     }
+    return CountFrequencies();
+}
+
+bool DecompositionStep::CountFrequencies()
+{
+    if (!IsPositive("OutputFrequencyIncrement", OutputFrequencyIncrement))
+        return false;
     if (LastOutputFrequency < FirstOutputFrequency)
         return Refuse("the last output frequency lies below the first");
     m_frequencyCount = (LastOutputFrequency - FirstOutputFrequency) / OutputFrequencyIncrement + 1;

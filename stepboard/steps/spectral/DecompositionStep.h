@@ -34,7 +34,14 @@ protected:
     void DescribeOutputType(ParameterTable& table);
 
     /// Clamps the window and the frequencies, and refuses what gives no output.
-    bool ChooseWindowAndFrequencies();
+    bool ChooseWindowAndFrequencies() { return ChooseWindow() && ChooseFrequencies(); }
+    bool ChooseWindow();
+    /// From 1 Hz to below Nyquist.
+    bool ChooseFrequencies();
+    /// The frequencies as they stand.
+    bool CountFrequencies();
+    /// The output types that the step knows, from 0.
+    virtual int QuantityCount() const { return 2; }
     /// Describes the output dataset, with traces of `samplesPerTrace` samples that begin at `startTime`.
     void DescribeDecomposedOutput(int samplesPerTrace, float startTime);
 

@@ -5,6 +5,7 @@
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
+#include "steps/spectral/WaveletDecompositions.h"
 
 void RegisterSpectralSteps(StepRegistry& registry)
 {
@@ -12,9 +13,11 @@ void RegisterSpectralSteps(StepRegistry& registry)
     registry.Add<SbInstAmplitude>();
     registry.Add<SbInstFrequency>();
     registry.Add<SbInstPhase>();
+    registry.Add<SbMatchingPursuit>();
     registry.Add<SbResponsePhase>();
     registry.Add<SbShortTimeFourier>();
     registry.Add<SbStockwell>();
+    registry.Add<SbWaveletTransform>();
     registry.Add<SbWigner>();
     registry.Add<SbWindowedWigner>();
 }

@@ -12,5 +12,7 @@ const Settings ShortDecomposition{
 STEP_CONTRACT(RegisterSpectralSteps, {.Code = 1602, .Parameters = ShortDecomposition},
               {.Code = 1604, .Parameters = ShortDecomposition},
               {.Code = 1605, .Parameters = ShortDecomposition},
+              {.Code = 1603, .NoOddInput = "refuses every job", .NoThreads = "refuses every job"},
+              {.Code = 1606, .Parameters = ShortDecomposition},
               {.Code = 1607, .Parameters = ShortDecomposition},
               {.Code = 1608, .Parameters = ShortDecomposition});
