@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/spectral/AnalyticTraceSteps.h"
+#include "steps/spectral/BandEnhancement.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
@@ -9,6 +10,8 @@
 
 void RegisterSpectralSteps(StepRegistry& registry)
 {
+    registry.Add<SbBandAid>();
+    registry.Add<SbBandwidthEnhancement>();
     registry.Add<SbCohensClass>();
     registry.Add<SbInstAmplitude>();
     registry.Add<SbInstFrequency>();
