@@ -156,18 +156,18 @@ bool SbBandAid::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (LimitHiEndFrequency && !IsPositive("HiEndFrequency", HiEndFrequency))
         return false;
-    m_highEndTaper = LimitHiEndFrequency ? HighEndTaper() : std::vector<float>(ScaleCount(), 1);
+    m_highEndTaper = LimitHiEndFrequency ? HighEndTaper(HiEndFrequency) : std::vector<float>(ScaleCount(), 1);
     m_trace = Coefficients(TransformLength(), ScaleCount());
     m_harmonic = Coefficients(TransformLength(), ScaleCount());
     return true;
 }
 
-std::vector<float> SbBandAid::HighEndTaper() const
+std::vector<float> WaveletEnhancementStep::HighEndTaper(float highEnd) const
 {
     const int count = ScaleCount();
     std::vector<float> taper(count, 1);
-    const auto top = std::min(MotherWaveletFrequency, static_cast<float>(1.1 * HiEndFrequency));
-    const auto bottom = static_cast<float>(0.9 * HiEndFrequency);
+    const auto top = std::min(MotherWaveletFrequency, static_cast<float>(1.1 * highEnd));
+    const auto bottom = static_cast<float>(0.9 * highEnd);
     if (bottom >= MotherWaveletFrequency)
         return taper;
     const float width = top - bottom;

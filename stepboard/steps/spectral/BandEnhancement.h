@@ -45,6 +45,8 @@ protected:
     /// The index of the scale at `frequencyRatio` times the frequency of `scale`; a frequency between two
     /// scales belongs to the higher one.
     int ScaleBelow(int scale, double frequencyRatio) const;
+    /// The gains of the scales under a taper that falls from 1 at 0.9 times `highEnd` to 0 at 1.1 times it.
+    std::vector<float> HighEndTaper(float highEnd) const;
     /// Adds to each coefficient `gain` times the magnitude of the other, in the coefficient's own phase.
     static void AddInPhase(numerics::complex& coefficient, float gain, numerics::complex other);
 
@@ -81,9 +83,6 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;
-
-    /// The gains of the scales under the maximum frequency's taper.
-    std::vector<float> HighEndTaper() const;
 
 private:
     void Describe(ParameterTable& table) override;

@@ -6,6 +6,7 @@
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
+#include "steps/spectral/SbWaveletRecomposition.h"
 #include "steps/spectral/WaveletDecompositions.h"
 
 void RegisterSpectralSteps(StepRegistry& registry)
@@ -20,6 +21,7 @@ void RegisterSpectralSteps(StepRegistry& registry)
     registry.Add<SbResponsePhase>();
     registry.Add<SbShortTimeFourier>();
     registry.Add<SbStockwell>();
+    registry.Add<SbWaveletRecomposition>();
     registry.Add<SbWaveletTransform>();
     registry.Add<SbWigner>();
     registry.Add<SbWindowedWigner>();
