@@ -7,10 +7,13 @@
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
 #include "steps/spectral/SbWaveletRecomposition.h"
+#include "steps/spectral/SpectralAttributes.h"
 #include "steps/spectral/WaveletDecompositions.h"
 
 void RegisterSpectralSteps(StepRegistry& registry)
 {
+    registry.Add<SbBandwidth, SbCenterFrequency, SbDominantFrequency, SbPeakPhase, SbKurtosis, SbMeanValue,
+                 SbMinValue, SbMaxValue, SbPeakAboveMean, SbRmsFrequency, SbSkewness, SbSpectralVariance>();
     registry.Add<SbBandAid>();
     registry.Add<SbBandwidthEnhancement>();
     registry.Add<SbCohensClass>();
