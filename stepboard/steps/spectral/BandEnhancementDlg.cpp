@@ -73,7 +73,7 @@ Form SbBandAidUi(SbBandAid& step)
     };
 }
 
-Form SbBandwidthEnhancementUi(SbBandwidthEnhancement& step)
+Form SbBandEnhanceUi(SbBandwidthEnhancement& step)
 {
     return Row{
         ScaleFields(step),
@@ -100,7 +100,7 @@ class SbBandwidthEnhancementDlg : public StepDialog
 {
 public:
     explicit SbBandwidthEnhancementDlg(SbBandwidthEnhancement& step)
-        : StepDialog(step, Ui::SbBandwidthEnhancementUi(step))
+        : StepDialog(step, Ui::SbBandEnhanceUi(step))
     {}
 };
 

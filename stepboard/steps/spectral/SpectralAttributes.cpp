@@ -12,8 +12,6 @@ namespace {
 using Amplitudes = std::span<const float>;
 using Frequencies = std::span<const float>;
 
-constexpr const char* Page = "SpectralAttributesSteps.html";
-
 /// The weighted statistics divide by the sum of the amplitudes: a time without amplitude has none.
 template <float (*Weighted)(numerics::FloatsIn, numerics::FloatsIn)>
 float OfSpectrum(Amplitudes amplitudes, Frequencies frequencies)
@@ -59,68 +57,80 @@ namespace SpectralAttributeKinds {
 const SpectralAttributeKind Bandwidth{
     .Info = {1502, "Bandwidth", "SpectralAttributesSteps.html#Bandwidth",
              "The spread of each time's spectrum about its centre frequency, Hz.", true},
+    .FormName = "SbBandwidthUi",
     .Statistic = OfSpectrum<numerics::weighted_std_dev>,
     .NeedsFrequencyRange = true,
 };
 const SpectralAttributeKind CenterFrequency{
     .Info = {1503, "Center Frequency", "SpectralAttributesSteps.html#CenterFrequency",
              "The amplitude-weighted mean frequency of each time's spectrum, Hz.", true},
+    .FormName = "SbCenterFrequencyUi",
     .Statistic = OfSpectrum<numerics::weighted_mean>,
 };
 const SpectralAttributeKind DominantFrequency{
     .Info = {1506, "Peak Frequency", "SpectralAttributesSteps.html#PeakFrequency",
              "The frequency of the largest amplitude at each time, Hz.", true},
+    .FormName = "SbDominantFrequencyUi",
     .Statistic = FrequencyOfPeak,
 };
 const SpectralAttributeKind PeakPhase{
     .Info =
         {1507, "Phase at Peak Frequency", "SpectralAttributesSteps.html#PeakatPeakFrequency",
          "The frequency of the largest value at each time, Hz; on phase traces, that of the largest phase."},
+    .FormName = "SbPeakPhaseUi",
     .Statistic = FrequencyOfPeak,
 };
 const SpectralAttributeKind Kurtosis{
     .Info = {1508, "Kurtosis", "SpectralAttributesSteps.html#Kurtosis",
              "The excess kurtosis of the frequencies of each time's spectrum."},
+    .FormName = "SbKurtosisUi",
     .Statistic = OfSpectrum<numerics::weighted_kurtosis>,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind MeanValue{
     .Info = {1509, "Mean Amplitude", "SpectralAttributesSteps.html#MeanAmplitude",
              "The mean magnitude over the band at each time."},
+    .FormName = "SbMeanValueUi",
     .Statistic = MeanMagnitude,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind MinValue{
     .Info = {1510, "Minimum Amplitude", "SpectralAttributesSteps.html#MinimumAmplitude",
              "The smallest magnitude over the band at each time."},
+    .FormName = "SbMinValueUi",
     .Statistic = SmallestMagnitude,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind MaxValue{
     .Info = {1511, "Peak Amplitude", "SpectralAttributesSteps.html#PeakAmplitude",
              "The largest magnitude over the band at each time."},
+    .FormName = "SbMaxValueUi",
     .Statistic = LargestMagnitude,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind PeakAboveMean{
     .Info = {1512, "Peak Amplitude Above Mean", "SpectralAttributesSteps.html#PeakAmplitudeAboveMean",
              "The largest magnitude over the band at each time, less the mean magnitude."},
+    .FormName = "SbPeakAboveMeanUi",
     .Statistic = PeakOverMean,
 };
 const SpectralAttributeKind RmsFrequency{
     .Info = {1513, "RMS Frequency", "SpectralAttributesSteps.html#RMSFrequency",
              "The amplitude-weighted RMS frequency of each time's spectrum, Hz."},
+    .FormName = "SbRmsFrequencyUi",
     .Statistic = OfSpectrum<numerics::weighted_rms>,
 };
 const SpectralAttributeKind Skewness{
     .Info = {1514, "Skewness", "SpectralAttributesSteps.html#Skewness",
              "The skewness of the frequencies of each time's spectrum."},
+    .FormName = "SbSkewnessUi",
     .Statistic = OfSpectrum<numerics::weighted_skewness>,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind SpectralVariance{
     .Info = {1515, "Spectral Variance", "SpectralAttributesSteps.html#SpectralVariance",
              "The variance of the frequencies of each time's spectrum."},
+    .FormName = "SbSpectralVarianceUi",
     .Statistic = OfSpectrum<numerics::weighted_variance>,
     .SortsOtherSurveysByCmp = false,
 };

@@ -12,6 +12,7 @@
 struct SpectralAttributeKind
 {
     StepInfo Info;
+    const char* FormName; ///< Of the dialog's form.
     /// Of the amplitudes at one time, and of the frequencies of their traces in Hz.
     float (*Statistic)(std::span<const float> amplitudes, std::span<const float> frequencies);
     /// Whether the sort keys of data neither 2-D nor 3-D become CMP line and CMP location.
@@ -31,6 +32,8 @@ public:
     explicit SpectralAttributeStep(const SpectralAttributeKind& kind)
         : SbProcessingStep(kind.Info), m_kind(kind)
     {}
+
+    const SpectralAttributeKind& AttributeKind() const { return m_kind; }
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;

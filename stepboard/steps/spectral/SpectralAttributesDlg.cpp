@@ -10,7 +10,8 @@ Form SpectralAttributeUi(SpectralAttributeStep& step)
         Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Digits(6),
         Number("FirstFrequency", "Analysis start frequency (Hz)", step.StartFrequency).Digits(6),
         Number("LastFrequency", "Analysis end frequency (Hz)", step.EndFrequency).Digits(6),
-    };
+    }
+        .Named(step.AttributeKind().FormName);
 }
 
 } // namespace Ui
