@@ -80,12 +80,27 @@ bool WaveletEnhancementStep::InitializeEnhancement()
             return Refuse("the lowest wavelet frequency is too low for a transform");
         m_transformLength = numerics::pfa_valid_length_even(m_transformLength + 1);
     }
-    m_scaleFactor =
-        kaj::waveletScaleFactor(MotherWaveletFrequency, GaussianFactor, m_transformLength, SampleInterval());
+    m_scaleFactor = RoundTripGain();
 
     SetOutputRule(OutputRule::Shaped);
     DescribeOutput().SetSamplesPerTrace(m_window.Length);
     return true;
+}
+
+// The scales, each of unit energy and weighted by its scale on the way back, sum to a flat gain over the
+// band. It is measured on a cosine at the band's middle that is periodic over the transform.
+float WaveletEnhancementStep::RoundTripGain() const
+{
+    const double middle = MotherWaveletFrequency / std::exp2(NumberOfOctaves / 2.0);
+    const int bin = std::max(numerics::round_to(middle * SampleInterval() / 1000 * m_transformLength), 1);
+    numerics::WorkArray<complex> trace(m_transformLength);
+    for (int sample = 0; sample < m_transformLength; ++sample)
+        trace[sample] = static_cast<float>(std::cos(2 * std::numbers::pi * bin * sample / m_transformLength));
+    Coefficients coefficients(m_transformLength, ScaleCount());
+    kaj::waveletTransform(trace.span(), coefficients, Scales());
+    std::vector<float> rebuilt(m_transformLength);
+    kaj::waveletInverse(coefficients, rebuilt, Scales());
+    return rebuilt[0] > 0 ? rebuilt[0] : 1;
 }
 
 void WaveletEnhancementStep::Decompose(std::span<const float> window, Coefficients& coefficients) const

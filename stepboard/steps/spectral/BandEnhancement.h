@@ -34,7 +34,7 @@ protected:
     const std::vector<float>& ScaleFrequencies() const { return m_frequencies; }
     const TimeWindow& Window() const { return m_window; }
     int TransformLength() const { return m_transformLength; }
-    /// The gain of a decomposition and its inverse.
+    /// The gain of a decomposition and its inverse over the band of the scales.
     float ScaleFactor() const { return m_scaleFactor; }
 
     /// The coefficients of a window's samples, one row a scale.
@@ -52,6 +52,7 @@ protected:
 
 private:
     kaj::WaveletScales Scales() const;
+    float RoundTripGain() const;
 
     TimeWindow m_window;
     int m_transformLength = 0;

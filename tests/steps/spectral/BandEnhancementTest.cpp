@@ -50,17 +50,22 @@ double PeakFrequency(std::span<const double> samples, double intervalMs = 2)
 
 } // namespace
 
-TEST(BandEnhancement, WithoutHarmonicsTheWindowComesBackInShape)
+TEST(BandEnhancement, WithoutHarmonicsTheWindowComesBack)
 {
+    // The wavelet lies well within the scales, whatever their number, width and top.
     const std::vector<double> input = Wavelet.Samples();
-    for (const JobOutput& output : {RunStep<SbBandAid>(Wavelet, {{"NumberOfHarmonics", 0}}),
-                                    RunStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 0}})}) {
-        const std::vector<double> rebuilt = output.Samples(0, 1);
-        ASSERT_EQ(rebuilt.size(), 500U);
-        const double gain = rebuilt[200] / input[200];
-        EXPECT_GT(gain, 1);
-        for (int sample = 0; sample < 500; ++sample)
-            ASSERT_NEAR(rebuilt[sample] / gain, input[sample], 0.01) << sample;
+    for (const Settings& scales :
+         {Settings{}, Settings{{"NumberOfTones", 6}}, Settings{{"GaussianFactor", 2}},
+          Settings{{"MotherWaveletFrequency", 100}, {"NumberOfOctaves", 4}}}) {
+        Settings settings = scales;
+        settings.push_back({"NumberOfHarmonics", 0});
+        for (const JobOutput& output :
+             {RunStep<SbBandAid>(Wavelet, settings), RunStep<SbBandwidthEnhancement>(Wavelet, settings)}) {
+            const std::vector<double> rebuilt = output.Samples(0, 1);
+            ASSERT_EQ(rebuilt.size(), 500U);
+            for (int sample = 0; sample < 500; ++sample)
+                ASSERT_NEAR(rebuilt[sample], input[sample], 0.03) << sample;
+        }
     }
 }
 
