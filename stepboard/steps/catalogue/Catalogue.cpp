@@ -8,6 +8,7 @@
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
+#include "steps/spectral/SpectralSteps.h"
 #include "steps/stack/StackSteps.h"
 #include "steps/velocity/VelocitySteps.h"
 #include "steps/vsp/VspSteps.h"
@@ -24,6 +25,7 @@ const StepRegistry& BuiltInSteps()
         RegisterMulticomponentSteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);
+        RegisterSpectralSteps(registry);
         RegisterStackSteps(registry);
         RegisterVelocitySteps(registry);
         RegisterVspSteps(registry);

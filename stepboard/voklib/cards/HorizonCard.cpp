@@ -25,6 +25,7 @@ HorizonCard::HorizonCard(VokConsole* console, QString fileName, CardColumnLayout
 void HorizonCard::ClearRows()
 {
     m_horizons.clear();
+    m_picks.clear();
     m_lines.clear();
     KajCardData::ClearRows();
 }
@@ -41,7 +42,22 @@ int HorizonCard::ReadFunctionLine(ColumnReader& reader, SeismicPick&)
     m_horizons.push_back({reader.Integer(m_layout[CardField::HorizonNumber]),
                           reader.Text(m_layout[CardField::HorizonName]),
                           reader.Integer(m_layout[CardField::ValueCount])});
+    m_picks.emplace_back();
     return m_horizons.back().PickCount;
+}
+
+void HorizonCard::ReadValueLine(ColumnReader& reader, SeismicPick)
+{
+    m_picks.back().push_back({reader.Integer(m_layout[CardField::CmpLine]),
+                              reader.Real(m_layout[CardField::CmpLocation]),
+                              reader.Real(m_layout[CardField::Time])});
+}
+
+std::span<const HorizonCard::Pick> HorizonCard::PicksOf(int horizon) const
+{
+    if (horizon < 0 || horizon >= std::ssize(m_picks))
+        return {};
+    return m_picks[horizon];
 }
 
 void HorizonCard::WriteContents(ColumnWriter& writer) const

@@ -140,9 +140,10 @@ const Kind Kinds[] = {
                       "a gamma function file"),
     KindOf<EtaFunction>("Eta", CardHead("14 KAJ 3.0 Eta File", "CMP") + Functions, "eta file",
                         "an eta function file"),
-    KindOf<HorizonCard>("Horizon",
-                        "8 KAJ 3.0 Horizon Picks File\n1\n1         1         Top\n          1   100\n",
-                        "horizon file", "a horizon file"),
+    KindOf<HorizonCard>(
+        "Horizon",
+        "8 KAJ 3.0 Horizon Picks File\n1\n1         1         Top\n          1         100                 500.00\n",
+        "horizon file", "a horizon file"),
     KindOf<GainCurve>("Gain", Gains, "gains file", "a gain function file"),
     KindOf<OffsetGainCorrection>(
         "OffsetGain", "35 KAJ 3.0 Offset Gains File\n2\n-50.50    0.75     \n1234567.8 2.00     \n",

@@ -221,6 +221,23 @@ TEST_F(VspArrivals, WithoutAFlagAtTheEndOfTheLineTheLayoutsHolds)
     EXPECT_TRUE(card.GetPicks().front().Valid);
 }
 
+TEST(HorizonCard, KeepsThePicksOfEachHorizon)
+{
+    const ScratchFolder folder;
+    const QByteArray contents = "8 KAJ 3.0 Horizon Picks File\n2\n"
+                                "7         2         Top\n"
+                                "          3         101                 812.50\n"
+                                "          3         102                 816.25\n"
+                                "9         1         Base\n"
+                                "          4         7                   1200.00\n";
+    HorizonCard card(nullptr, folder.Write("card", contents));
+    ASSERT_TRUE(card.Load());
+    EXPECT_THAT(card.PicksOf(0),
+                ElementsAre(testing::FieldsAre(3, 101, 812.5), testing::FieldsAre(3, 102, 816.25)));
+    EXPECT_THAT(card.PicksOf(1), ElementsAre(testing::FieldsAre(4, 7, 1200)));
+    EXPECT_TRUE(card.PicksOf(2).empty());
+}
+
 TEST(HorizonCard, ListsItsHorizonsAndSavesElsewhereWithoutTouchingItsFile)
 {
     const ScratchFolder folder;

@@ -1,0 +1,203 @@
+#include "steps/spectral/AnalyticTraceSteps.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/Peaks.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/Phase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using numerics::complex;
+
+const StepInfo SbInstAmplitude::Info{
+    .Code = 1907,
+    .Title = "Instantaneous Amplitude",
+    .Help = "TraceAttributesSteps.html#InstantaneousAmplitude",
+    .Summary = "Replaces every trace by the envelope of its processing window.",
+    .MultiThread = true,
+};
+
+const StepInfo SbInstPhase::Info{
+    .Code = 1909,
+    .Title = "Instantaneous Phase",
+    .Help = "FilteringSteps.html#InstantaneousPhase",
+    .Summary = "Replaces every trace by the instantaneous phase of its processing window, in radians.",
+    .MultiThread = true,
+};
+
+const StepInfo SbInstFrequency::Info{
+    .Code = 1908,
+    .Title = "Instantaneous Frequency",
+    .Help = "TraceAttributesSteps.html#InstantaneousFrequency",
+    .Summary =
+        "Replaces every trace by the smoothed instantaneous frequency of its processing window, in Hz.",
+    .MultiThread = true,
+};
+
+const StepInfo SbResponsePhase::Info{
+    .Code = 1913,
+    .Title = "Response Phase",
+    .Help = "TraceAttributesSteps.html#ResponsePhase",
+    .Summary = "Gives every sample of an envelope lobe the instantaneous phase at the lobe's peak.",
+};
+
+void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
+{
+    table.Add("ProcessingStartTime", ProcessingStartTime, "start of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+}
+
+bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
+    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
+    m_window =
+        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
+    if (m_window.IsEmpty())
+        return Refuse("the processing window holds no samples");
+    const int padTo = m_transformOver == TransformOver::Trace ? SamplesPerTrace() : m_window.Length;
+    if (padTo > numerics::LongestPfaLength)
+        return Refuse(QString("the traces are longer than %1 samples").arg(numerics::LongestPfaLength));
+    m_transformLength = numerics::pfa_valid_length_even(padTo);
+    m_analytic = numerics::WorkArray<complex>(m_transformLength);
+    return InitializeAttribute();
+}
+
+bool AnalyticTraceStep::ProcessRecord()
+{
+    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        const bool zero =
+            trace.IsDead() || std::all_of(samples.begin(), samples.end(), [](float x) { return x == 0; });
+        m_samples.assign(m_window.Length, 0);
+        if (!zero || m_deadAndZero == DeadAndZeroTraces::Process) {
+            m_analytic.fill(0);
+            const std::span<const float> window = m_window.Of(samples);
+            std::copy(window.begin(), window.end(), m_analytic.begin());
+            numerics::analytic_signal(m_analytic.span());
+            Attribute(m_analytic.span(), m_samples);
+        }
+        std::fill(samples.begin(), samples.end(), 0.0F);
+        std::copy(m_samples.begin(), m_samples.end(), samples.begin());
+    });
+}
+
+void SbInstAmplitude::Attribute(std::span<const complex> analytic, std::span<float> attribute)
+{
+    for (std::size_t k = 0; k < attribute.size(); ++k)
+        attribute[k] = numerics::complex_abs(analytic[k]);
+}
+
+void SbInstPhase::Attribute(std::span<const complex> analytic, std::span<float> attribute)
+{
+    for (std::size_t k = 0; k < attribute.size(); ++k)
+        attribute[k] = std::atan2(analytic[k].imag(), analytic[k].real());
+}
+
+// ---- Instantaneous frequency ----------------------------------------------------------------------------
+
+namespace {
+
+/// A running mean of `length` samples; the first and last length / 2 values become `edge`.
+void RunningMean(std::span<const float> values, std::span<float> smoothed, int length, float edge)
+{
+    const int count = std::ssize(values);
+    const int half = length / 2;
+    std::fill(smoothed.begin(), smoothed.end(), edge);
+    for (int i = half; i < count - half; ++i) {
+        double sum = 0;
+        for (int k = i - half; k < i - half + length; ++k)
+            sum += values[k];
+        smoothed[i] = static_cast<float>(sum / length);
+    }
+}
+
+} // namespace
+
+void SbInstFrequency::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
+    table.Add("NumberOfSmoothingSamples", NumberOfSmoothingSamples,
+              "length of the running mean of numerator and denominator, samples");
+}
+
+bool SbInstFrequency::InitializeAttribute()
+{
+    if (!IsPositive("NumberOfSmoothingSamples", NumberOfSmoothingSamples))
+        return false;
+    for (auto* values : {&m_numerator, &m_denominator, &m_smoothedNumerator, &m_smoothedDenominator})
+        values->resize(Window().Length);
+    return true;
+}
+
+void SbInstFrequency::Attribute(std::span<const complex> analytic, std::span<float> attribute)
+{
+    // Central differences per second of the real and imaginary parts.
+    const int count = std::ssize(attribute);
+    const float span = 2 * IntervalMs() / 1000;
+    for (int k = 0; k < count; ++k) {
+        float realRate = 0;
+        float imaginaryRate = 0;
+        if (k > 0 && k < count - 1) {
+            realRate = (analytic[k + 1].real() - analytic[k - 1].real()) / span;
+            imaginaryRate = (analytic[k + 1].imag() - analytic[k - 1].imag()) / span;
+        }
+        const complex z = analytic[k];
+        m_numerator[k] = realRate * z.imag() - z.real() * imaginaryRate;
+        m_denominator[k] = z.real() * z.real() + z.imag() * z.imag();
+    }
+    RunningMean(m_numerator, m_smoothedNumerator, NumberOfSmoothingSamples, 0);
+    RunningMean(m_denominator, m_smoothedDenominator, NumberOfSmoothingSamples, 1);
+
+    constexpr auto perCycle = static_cast<float>(0.5 / std::numbers::pi);
+    for (int k = 0; k < count; ++k) {
+        // A window of zeros has no frequency.
+        attribute[k] =
+            m_smoothedDenominator[k] > 0 ? m_smoothedNumerator[k] / m_smoothedDenominator[k] * perCycle : 0;
+    }
+}
+
+// ---- Response phase -------------------------------------------------------------------------------------
+
+void LobePhases(std::span<const complex> analytic, std::span<float> phases)
+{
+    const int length = std::ssize(analytic);
+    std::vector<float> envelope(length), rate(length, 0), phase(length), lobes(length, 0);
+    // phases may be shorter than the analytic trace, never longer.
+    for (int k = 0; k < length; ++k) {
+        envelope[k] = numerics::complex_abs(analytic[k]);
+        phase[k] = std::atan2(analytic[k].imag(), analytic[k].real());
+    }
+    // Central differences: their scale does not move their zero crossings.
+    for (int k = 1; k < length - 1; ++k)
+        rate[k] = envelope[k + 1] - envelope[k - 1];
+
+    // The envelope's troughs are the upward zero crossings of its rate. The first lobe begins at 0 and
+    // the last ends with the trace. Each begins a sample before its trough, and the later of two wins.
+    std::vector<float> troughs = numerics::zero_crossings(rate);
+    troughs.push_back(static_cast<float>(length));
+    for (std::size_t i = 0; i + 1 < troughs.size(); ++i) {
+        const int low = std::max(static_cast<int>(troughs[i]) - 1, 0);
+        const int high = std::min(static_cast<int>(troughs[i + 1]), length);
+        if (low >= high)
+            continue;
+        const int searched = std::min(high, length - 1) - low + 1;
+        const numerics::Peak peak = numerics::peak_refine(
+            std::span<const float>(envelope).subspan(low, searched), true, numerics::Extremum::Maximum);
+        const float position = static_cast<float>(low) + peak.Position - 1;
+        const int before = static_cast<int>(position);
+        const float fraction = position - std::floor(position);
+        const float first = phase[before];
+        float second = before + 1 < length ? phase[before + 1] : first;
+        if (second - first > std::numbers::pi_v<float>)
+            second -= 2 * std::numbers::pi_v<float>;
+        std::fill(lobes.begin() + low, lobes.begin() + high, (1 - fraction) * first + fraction * second);
+    }
+    std::copy_n(lobes.begin(), phases.size(), phases.begin());
+}
+
+void SbResponsePhase::Attribute(std::span<const complex> analytic, std::span<float> attribute)
+{
+    LobePhases(analytic, attribute);
+}

@@ -1,0 +1,110 @@
+// Steps that replace every trace by an attribute of the analytic trace of its processing window. The
+// attribute of window sample k lands in output sample k, and the output samples after the window are 0.
+// With the analytic trace x - i H[x] a cosine's phase falls with time.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Complex.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/TimeWindow.h"
+
+class AnalyticTraceStep : public SbProcessingStep
+{
+public:
+    float ProcessingStartTime = 0;
+    float ProcessingEndTime = 2000;
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+
+protected:
+    enum class TransformOver { Trace, Window };
+    enum class DeadAndZeroTraces { GiveZeros, Process };
+
+    AnalyticTraceStep(const StepInfo& info, TransformOver length, DeadAndZeroTraces rule)
+        : SbProcessingStep(info), m_transformOver(length), m_deadAndZero(rule)
+    {}
+
+    void DescribeWindow(ParameterTable& table);
+    /// Further checks of a step's own parameters.
+    virtual bool InitializeAttribute() { return true; }
+    /// The attribute of the window's samples from the analytic trace, which holds them padded with zeros
+    /// to the transform's length.
+    virtual void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) = 0;
+
+    const TimeWindow& Window() const { return m_window; }
+    float IntervalMs() const { return SampleInterval(); }
+
+private:
+    TransformOver m_transformOver;
+    DeadAndZeroTraces m_deadAndZero;
+    TimeWindow m_window;
+    int m_transformLength = 0;
+    numerics::WorkArray<numerics::complex> m_analytic;
+    std::vector<float> m_samples;
+};
+
+/// The envelope.
+class SbInstAmplitude : public AnalyticTraceStep
+{
+public:
+    static const StepInfo Info;
+
+    SbInstAmplitude() : AnalyticTraceStep(Info, TransformOver::Trace, DeadAndZeroTraces::GiveZeros) {}
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override { DescribeWindow(table); }
+    void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) override;
+};
+
+/// The phase in radians, from -pi to pi.
+class SbInstPhase : public AnalyticTraceStep
+{
+public:
+    static const StepInfo Info;
+
+    SbInstPhase() : AnalyticTraceStep(Info, TransformOver::Window, DeadAndZeroTraces::GiveZeros) {}
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override { DescribeWindow(table); }
+    void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) override;
+};
+
+/// The rate of change of the phase in Hz, from numerator and denominator each smoothed by a running mean.
+class SbInstFrequency : public AnalyticTraceStep
+{
+public:
+    static const StepInfo Info;
+
+    int NumberOfSmoothingSamples = 5;
+
+    SbInstFrequency() : AnalyticTraceStep(Info, TransformOver::Window, DeadAndZeroTraces::GiveZeros) {}
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool InitializeAttribute() override;
+    void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) override;
+
+    std::vector<float> m_numerator, m_denominator, m_smoothedNumerator, m_smoothedDenominator;
+};
+
+/// The response phase of the first phases.size() samples of an analytic trace: the envelope is cut into
+/// lobes at its troughs, and every sample of a lobe gets the phase at the lobe's peak.
+void LobePhases(std::span<const numerics::complex> analytic, std::span<float> phases);
+
+/// Cuts the envelope into lobes at its troughs; each sample of a lobe gets the phase at the lobe's peak.
+class SbResponsePhase : public AnalyticTraceStep
+{
+public:
+    static const StepInfo Info;
+
+    SbResponsePhase() : AnalyticTraceStep(Info, TransformOver::Window, DeadAndZeroTraces::Process) {}
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override { DescribeWindow(table); }
+    void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) override;
+};

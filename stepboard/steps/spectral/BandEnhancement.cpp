@@ -1,0 +1,344 @@
+#include "steps/spectral/BandEnhancement.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/Phase.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <cmath>
+#include <numbers>
+
+using numerics::complex;
+
+const StepInfo SbBandAid::Info{
+    .Code = 1609,
+    .Title = "Band Aid",
+    .Help = "SpectralAttributesSteps.html#BandwidthEnhancement",
+    .Summary = "Widens the band of every trace by adding its harmonics in the wavelet domain, each tapered "
+               "around its own dominant frequency.",
+    .MultiThread = true,
+};
+
+const StepInfo SbBandwidthEnhancement::Info{
+    .Code = 1601,
+    .Title = "Bandwidth Enhancement",
+    .Help = "bandwidthenhancement.html",
+    .Summary =
+        "Widens the band of every trace by adding, in the wavelet domain, an octave below each harmonic "
+        "and sub-harmonic of its RMS frequency at every time.",
+    .MultiThread = true,
+};
+
+// ---- The frame ------------------------------------------------------------------------------------------
+
+kaj::WaveletScales WaveletEnhancementStep::Scales() const
+{
+    return {NumberOfTones, MotherWaveletFrequency, GaussianFactor, SampleInterval()};
+}
+
+bool WaveletEnhancementStep::InitializeEnhancement()
+{
+    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
+    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
+    m_window =
+        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
+    if (m_window.IsEmpty())
+        return Refuse("the processing window holds no samples");
+    if (!IsPositive("MotherWaveletFrequency", MotherWaveletFrequency) ||
+        !IsPositive("NumberOfOctaves", NumberOfOctaves) || !IsPositive("NumberOfTones", NumberOfTones) ||
+        !IsPositive("GaussianFactor", GaussianFactor) ||
+        !IsAtLeast("NumberOfHarmonics", NumberOfHarmonics, 0))
+        return false;
+
+    const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
+    if (MotherWaveletFrequency > nyquist) {
+        if (!IsCopy())
+            Console()->Message(
+                "Mother Frequency cannot be greater than Nyquist.\n\n Mother Frequency has been "
+                "reduced to less than Nyquist.");
+        while (MotherWaveletFrequency > nyquist && NumberOfOctaves > 0) {
+            MotherWaveletFrequency /= 2;
+            --NumberOfOctaves;
+        }
+        if (NumberOfOctaves < 1)
+            return Refuse("NumberOfOctaves leaves no scale below Nyquist");
+    }
+    if (static_cast<double>(NumberOfOctaves) * NumberOfTones + 1 > 100000)
+        return Refuse("NumberOfOctaves and NumberOfTones give too many scales");
+
+    m_frequencies.resize(ScaleCount());
+    for (int scale = 0; scale < ScaleCount(); ++scale)
+        m_frequencies[scale] = static_cast<float>(std::exp2(-static_cast<double>(scale) / NumberOfTones)) *
+                               MotherWaveletFrequency;
+
+    // The transform holds the window and a period of the lowest scale.
+    const double period = 1000 / (MotherWaveletFrequency / std::exp2(double{1} * NumberOfOctaves));
+    m_transformLength = numerics::pfa_valid_length_even(m_window.Length);
+    while (period > static_cast<double>(static_cast<float>(m_transformLength) * SampleInterval())) {
+        if (m_transformLength >= numerics::LongestPfaLength)
+            return Refuse("the lowest wavelet frequency is too low for a transform");
+        m_transformLength = numerics::pfa_valid_length_even(m_transformLength + 1);
+    }
+    m_scaleFactor = RoundTripGain();
+
+    SetOutputRule(OutputRule::Shaped);
+    DescribeOutput().SetSamplesPerTrace(m_window.Length);
+    return true;
+}
+
+// The scales, each of unit energy and weighted by its scale on the way back, sum to a flat gain over the
+// band. It is measured on a cosine at the band's middle that is periodic over the transform.
+float WaveletEnhancementStep::RoundTripGain() const
+{
+    const double middle = MotherWaveletFrequency / std::exp2(NumberOfOctaves / 2.0);
+    const int bin = std::max(numerics::round_to(middle * SampleInterval() / 1000 * m_transformLength), 1);
+    numerics::WorkArray<complex> trace(m_transformLength);
+    for (int sample = 0; sample < m_transformLength; ++sample)
+        trace[sample] = static_cast<float>(std::cos(2 * std::numbers::pi * bin * sample / m_transformLength));
+    Coefficients coefficients(m_transformLength, ScaleCount());
+    kaj::waveletTransform(trace.span(), coefficients, Scales());
+    std::vector<float> rebuilt(m_transformLength);
+    kaj::waveletInverse(coefficients, rebuilt, Scales());
+    return rebuilt[0] > 0 ? rebuilt[0] : 1;
+}
+
+void WaveletEnhancementStep::Decompose(std::span<const float> window, Coefficients& coefficients) const
+{
+    numerics::WorkArray<complex> trace(m_transformLength);
+    std::copy(window.begin(), window.end(), trace.begin());
+    kaj::waveletTransform(trace.span(), coefficients, Scales());
+}
+
+void WaveletEnhancementStep::Recompose(const Coefficients& coefficients, std::span<float> window) const
+{
+    kaj::waveletInverse(coefficients, window, Scales());
+    for (float& sample : window)
+        sample /= m_scaleFactor;
+}
+
+void WaveletEnhancementStep::Harmonic(std::span<const float> window, int order, std::span<float> harmonic)
+{
+    numerics::inst_phase_multiply(window, harmonic, static_cast<float>(order));
+}
+
+int WaveletEnhancementStep::ScaleBelow(int scale, double frequencyRatio) const
+{
+    // Exact ratios of whole octaves must not fall a scale short by rounding.
+    const double steps = scale - NumberOfTones * std::log2(frequencyRatio);
+    return numerics::truncate_to(steps + std::copysign(1e-4, steps));
+}
+
+void WaveletEnhancementStep::AddInPhase(complex& coefficient, float gain, complex other)
+{
+    const float angle = std::atan2(coefficient.imag(), coefficient.real());
+    const float magnitude = gain * numerics::complex_abs(other);
+    coefficient += complex(magnitude * std::cos(angle), magnitude * std::sin(angle));
+}
+
+// ---- Band Aid -------------------------------------------------------------------------------------------
+
+void SbBandAid::Describe(ParameterTable& table)
+{
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the processing window and of the output, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB");
+    table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
+              "kept with the flow; no sub-harmonics are added");
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
+    table.Add("ApplyLoCutTaper", ApplyLoCutTaper, "taper each harmonic below its dominant scale");
+    table.Add("LoCutRolloff", LoCutRolloff, "dB at an octave below the dominant scale");
+    table.Add("ApplyHiCutTaper", ApplyHiCutTaper, "taper each harmonic above its dominant scale");
+    table.Add("HiCutRolloff", HiCutRolloff, "dB at an octave above the dominant scale");
+    table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "taper each harmonic off above HiEndFrequency");
+    table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz");
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1");
+    table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "kept with the flow; no sub-harmonics are added");
+    table.Add("NumberOfIterations", NumberOfIterations,
+              "passes over each trace, each on the last one's result");
+    table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
+    table.Add("OutputTrace", OutputTrace, "output the enhanced trace");
+    table.Add("OutputHarmonic", OutputHarmonic, "without OutputTrace: output the highest harmonic");
+}
+
+bool SbBandAid::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!InitializeEnhancement() || !IsAtLeast("NumberOfIterations", NumberOfIterations, 1))
+        return false;
+    if (LimitHiEndFrequency && !IsPositive("HiEndFrequency", HiEndFrequency))
+        return false;
+    m_highEndTaper = LimitHiEndFrequency ? HighEndTaper(HiEndFrequency) : std::vector<float>(ScaleCount(), 1);
+    m_trace = Coefficients(TransformLength(), ScaleCount());
+    m_harmonic = Coefficients(TransformLength(), ScaleCount());
+    return true;
+}
+
+std::vector<float> WaveletEnhancementStep::HighEndTaper(float highEnd) const
+{
+    const int count = ScaleCount();
+    std::vector<float> taper(count, 1);
+    const auto top = std::min(MotherWaveletFrequency, static_cast<float>(1.1 * highEnd));
+    const auto bottom = static_cast<float>(0.9 * highEnd);
+    if (bottom >= MotherWaveletFrequency)
+        return taper;
+    const float width = top - bottom;
+    const auto scaleAt = [&](float frequency) {
+        const float steps = std::log(frequency / MotherWaveletFrequency) *
+                            static_cast<float>(-NumberOfTones) / std::numbers::ln2_v<float>;
+        return std::clamp(numerics::truncate_to(steps), 0, count);
+    };
+    const int topScale = scaleAt(top);
+    const int bottomScale = scaleAt(bottom);
+    for (int scale = 0; scale < std::min(bottomScale, count); ++scale) {
+        const float rise = std::sin(std::numbers::pi_v<float> * (top - ScaleFrequency(scale)) / (2 * width));
+        taper[scale] = scale < topScale ? 0 : rise * rise;
+    }
+    return taper;
+}
+
+bool SbBandAid::ProcessRecord()
+{
+    std::vector<float> window(Window().Length);
+    for (const SeismicTrace& trace : Input()) {
+        trace.GetSampleRange(window, Window().Start);
+        for (int pass = 0; pass < NumberOfIterations; ++pass)
+            EnhanceOnce(window);
+        SeismicTrace& enhanced = Output().AddTrace();
+        enhanced.CopyHeader(trace);
+        enhanced.SetSampleCount(Window().Length);
+        enhanced.SetSamples(window);
+    }
+    return true;
+}
+
+void SbBandAid::EnhanceOnce(std::span<float> window)
+{
+    Decompose(window, m_trace);
+    std::vector<float> harmonic(window.size());
+    for (int order = 2; order <= NumberOfHarmonics + 1; ++order) {
+        const auto gain = static_cast<float>(std::pow(10.0, HarmonicGainFactor / 20.0) * (order - 1));
+        Harmonic(window, order, harmonic);
+        Decompose(harmonic, m_harmonic);
+        for (int column = 0; column < TransformLength(); ++column) {
+            TaperAroundDominantScale(m_harmonic, column);
+            for (int scale = 0; scale < ScaleCount(); ++scale) {
+                const complex added = m_harmonic[scale][column] * m_highEndTaper[scale];
+                if (OutputTrace)
+                    m_trace[scale][column] += gain * added;
+                else if (OutputHarmonic)
+                    m_trace[scale][column] = added;
+            }
+        }
+    }
+    Recompose(m_trace, window);
+}
+
+void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) const
+{
+    constexpr float floor = 1e-5F;
+    const int dominant = std::clamp(
+        kaj::peakScaleIndex(harmonic, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones, column), 0,
+        ScaleCount() - 1);
+    const float dominantFrequency = ScaleFrequency(dominant);
+    // Roll-off dB at an octave, and thrice that at two.
+    const auto gainAt = [floor](double ratio, float rolloff) {
+        return std::max(floor, static_cast<float>(std::pow(10.0, (ratio - 1) * (-rolloff / 20.0))));
+    };
+    if (ApplyLoCutTaper) {
+        for (int scale = dominant; scale < ScaleCount(); ++scale)
+            harmonic[scale][column] *= gainAt(dominantFrequency / ScaleFrequency(scale), LoCutRolloff);
+    }
+    if (ApplyHiCutTaper) {
+        for (int scale = dominant; scale >= 0; --scale)
+            harmonic[scale][column] *= gainAt(ScaleFrequency(scale) / dominantFrequency, HiCutRolloff);
+    }
+}
+
+// ---- Bandwidth enhancement ------------------------------------------------------------------------------
+
+void SbBandwidthEnhancement::Describe(ParameterTable& table)
+{
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the processing window and of the output, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
+    table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1");
+    table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1");
+    table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
+}
+
+bool SbBandwidthEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!InitializeEnhancement() || !IsAtLeast("NumberOfSubHarmonics", NumberOfSubHarmonics, 0))
+        return false;
+    m_dominantScales.assign(TransformLength(), 0);
+    m_trace = Coefficients(TransformLength(), ScaleCount());
+    m_source = Coefficients(TransformLength(), ScaleCount());
+    return true;
+}
+
+bool SbBandwidthEnhancement::ProcessRecord()
+{
+    std::vector<float> window(Window().Length);
+    for (const SeismicTrace& trace : Input()) {
+        trace.GetSampleRange(window, Window().Start);
+        Enhance(window);
+        SeismicTrace& enhanced = Output().AddTrace();
+        enhanced.CopyHeader(trace);
+        enhanced.SetSampleCount(Window().Length);
+        enhanced.SetSamples(window);
+    }
+    return true;
+}
+
+void SbBandwidthEnhancement::Enhance(std::span<float> window)
+{
+    Decompose(window, m_trace);
+    for (int column = 0; column < TransformLength(); ++column)
+        m_dominantScales[column] =
+            kaj::rmsScaleIndex(m_trace, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones, column);
+
+    std::vector<float> harmonic(window.size());
+    for (int order = 2; order <= NumberOfHarmonics + 1; ++order) {
+        Harmonic(window, order, harmonic);
+        Decompose(harmonic, m_source);
+        AddOctaveBelow(m_source, order,
+                       static_cast<float>(std::pow(10.0, -(order - 1) * HarmonicDecayFactor / 20.0)));
+    }
+    for (int order = 2; order <= NumberOfSubHarmonics + 1; ++order) {
+        Decompose(window, m_source);
+        AddOctaveBelow(m_source, 1.0 / order,
+                       static_cast<float>(std::pow(10.0, -(order - 1) * SubHarmonicDecayFactor / 20.0)));
+    }
+
+    Recompose(m_trace, window);
+    const float share = 1.0F / static_cast<float>(NumberOfHarmonics + 1);
+    for (float& sample : window)
+        sample *= share;
+}
+
+void SbBandwidthEnhancement::AddOctaveBelow(const Coefficients& source, double frequencyRatio, float gain)
+{
+    const int tones = NumberOfTones;
+    const bool harmonic = frequencyRatio > 1;
+    for (int column = 0; column < TransformLength(); ++column) {
+        const int dominant = m_dominantScales[column];
+        const int top = ScaleBelow(dominant, frequencyRatio);
+        const int bottom = ScaleBelow(dominant + tones, frequencyRatio);
+        // A band that does not fit the scales is left out, not cut.
+        const bool fits = harmonic ? dominant + tones < ScaleCount() : bottom < ScaleCount();
+        if (!fits || top < 0 || top >= bottom)
+            continue;
+        for (int scale = top; scale < bottom; ++scale)
+            AddInPhase(m_trace[scale][column], gain, source[scale][column]);
+    }
+}

@@ -1,0 +1,121 @@
+// Steps that widen the band of every trace in the wavelet domain: the processing window is decomposed on a
+// ladder of scales, coefficients made from the trace's harmonics are added, and the inverse transform
+// gives the window back, one output trace for each input trace.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Complex.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/TimeWindow.h"
+#include "voklib/kernels/Wavelets.h"
+
+class WaveletEnhancementStep : public SbProcessingStep
+{
+public:
+    float ProcessingStartTime = 0;
+    float ProcessingEndTime = 2000;
+    float MotherWaveletFrequency = 128;
+    int NumberOfOctaves = 6;
+    int NumberOfTones = 12;
+    float GaussianFactor = 1;
+    int NumberOfHarmonics = 1; ///< Orders 2 to NumberOfHarmonics + 1.
+    int HarmonicGenerationType = 0;
+
+protected:
+    using Coefficients = numerics::WorkArray<numerics::complex, 2>;
+
+    using SbProcessingStep::SbProcessingStep;
+
+    /// The window, the scales below Nyquist, the transform length, and the output's shape.
+    bool InitializeEnhancement();
+
+    int ScaleCount() const { return NumberOfOctaves * NumberOfTones + 1; }
+    float ScaleFrequency(int scale) const { return m_frequencies[scale]; }
+    const std::vector<float>& ScaleFrequencies() const { return m_frequencies; }
+    const TimeWindow& Window() const { return m_window; }
+    int TransformLength() const { return m_transformLength; }
+    /// The gain of a decomposition and its inverse over the band of the scales.
+    float ScaleFactor() const { return m_scaleFactor; }
+
+    /// The coefficients of a window's samples, one row a scale.
+    void Decompose(std::span<const float> window, Coefficients& coefficients) const;
+    void Recompose(const Coefficients& coefficients, std::span<float> window) const;
+    /// The window's harmonic of `order`: its envelope times the cosine of the order times its phase.
+    static void Harmonic(std::span<const float> window, int order, std::span<float> harmonic);
+    /// The index of the scale at `frequencyRatio` times the frequency of `scale`; a frequency between two
+    /// scales belongs to the higher one.
+    int ScaleBelow(int scale, double frequencyRatio) const;
+    /// The gains of the scales under a taper that falls from 1 at 0.9 times `highEnd` to 0 at 1.1 times it.
+    std::vector<float> HighEndTaper(float highEnd) const;
+    /// Adds to each coefficient `gain` times the magnitude of the other, in the coefficient's own phase.
+    static void AddInPhase(numerics::complex& coefficient, float gain, numerics::complex other);
+
+private:
+    kaj::WaveletScales Scales() const;
+    float RoundTripGain() const;
+
+    TimeWindow m_window;
+    int m_transformLength = 0;
+    float m_scaleFactor = 1;
+    std::vector<float> m_frequencies;
+};
+
+/// Adds each harmonic's coefficients, tapered around the harmonic's own dominant scale.
+class SbBandAid : public WaveletEnhancementStep
+{
+public:
+    static const StepInfo Info;
+
+    float HarmonicGainFactor = 0; ///< dB
+    float SubHarmonicGainFactor = 0;
+    bool ApplyLoCutTaper = true;
+    float LoCutRolloff = 36; ///< dB an octave below the dominant scale
+    bool ApplyHiCutTaper = true;
+    float HiCutRolloff = 18; ///< dB an octave above the dominant scale
+    bool LimitHiEndFrequency = false;
+    float HiEndFrequency = 128; ///< Hz
+    int NumberOfSubHarmonics = 0;
+    int NumberOfIterations = 1;
+    bool OutputTrace = true;
+    bool OutputHarmonic = false;
+
+    SbBandAid() : WaveletEnhancementStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    void EnhanceOnce(std::span<float> window);
+    void TaperAroundDominantScale(Coefficients& harmonic, int column) const;
+
+    std::vector<float> m_highEndTaper;
+    Coefficients m_trace, m_harmonic;
+};
+
+/// Adds the harmonics and sub-harmonics of each time's RMS frequency, one octave below each.
+class SbBandwidthEnhancement : public WaveletEnhancementStep
+{
+public:
+    static const StepInfo Info;
+
+    float HarmonicDecayFactor = 0;    ///< dB an order
+    float SubHarmonicDecayFactor = 0; ///< dB an order
+    int NumberOfSubHarmonics = 0;     ///< Orders 2 to NumberOfSubHarmonics + 1.
+
+    SbBandwidthEnhancement() : WaveletEnhancementStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    void Enhance(std::span<float> window);
+    /// Adds `source` over the octave below `frequencyRatio` times each time's dominant frequency.
+    void AddOctaveBelow(const Coefficients& source, double frequencyRatio, float gain);
+
+    std::vector<int> m_dominantScales;
+    Coefficients m_trace, m_source;
+};

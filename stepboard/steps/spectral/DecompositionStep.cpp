@@ -1,0 +1,153 @@
+#include "steps/spectral/DecompositionStep.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// The header keys that identify a record of frequency traces, by the survey's dimension.
+std::vector<TraceHeaderKey> RecordKeys(int dimension)
+{
+    using enum TraceHeaderKey;
+    if (dimension == 2)
+        return {CmpLine, Cmp, Attribute};
+    if (dimension == 3)
+        return {CmpLine, CmpLocation, Attribute};
+    return {Attribute};
+}
+
+} // namespace
+
+void DecompositionStep::DescribeWindow(ParameterTable& table)
+{
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the processing window and of the output, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+}
+
+void DecompositionStep::DescribeFrequencies(ParameterTable& table)
+{
+    table.Add("FirstOutputFrequency", FirstOutputFrequency,
+              "frequency of the first output trace, Hz; at least 1");
+    table.Add("LastOutputFrequency", LastOutputFrequency, "highest output frequency, Hz; below Nyquist");
+    table.Add("OutputFrequencyIncrement", OutputFrequencyIncrement, "from one output trace to the next, Hz");
+}
+
+void DecompositionStep::DescribeOutputType(ParameterTable& table)
+{
+    table.Add("OutputType", OutputType, "0 magnitude, 1 phase in radians");
+}
+
+bool DecompositionStep::ChooseWindow()
+{
+    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
+    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
+    m_window =
+        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
+    if (m_window.IsEmpty())
+        return Refuse("the processing window holds no samples");
+    if (static_cast<int>(OutputType) < 0 || static_cast<int>(OutputType) >= QuantityCount())
+        return Refuse(QuantityCount() == 2
+                          ? QString("OutputType must be 0 (magnitude) or 1 (phase)")
+                          : QString("OutputType must be from 0 to %1").arg(QuantityCount() - 1));
+    return true;
+}
+
+bool DecompositionStep::ChooseFrequencies()
+{
+    FirstOutputFrequency = std::max(FirstOutputFrequency, 1);
+    const auto nyquist =
+        static_cast<float>(1 / (static_cast<double>(SampleInterval() + SampleInterval()) / 1000));
+    if (static_cast<float>(LastOutputFrequency) > nyquist) {
+        LastOutputFrequency = numerics::truncate_to(nyquist - 1);
+        WarnOnce("Last output frequency exceeds Nyquist frequency.\n  The last output frequency will be set "
+                 "equal to " +
+                 QString::number(LastOutputFrequency) + " Hz.\n");
+    }
+    return CountFrequencies();
+}
+
+bool DecompositionStep::CountFrequencies()
+{
+    if (!IsPositive("OutputFrequencyIncrement", OutputFrequencyIncrement))
+        return false;
+    if (LastOutputFrequency < FirstOutputFrequency)
+        return Refuse("the last output frequency lies below the first");
+    m_frequencyCount = (LastOutputFrequency - FirstOutputFrequency) / OutputFrequencyIncrement + 1;
+    return true;
+}
+
+void DecompositionStep::DescribeDecomposedOutput(int samplesPerTrace, float startTime)
+{
+    using enum TraceHeaderKey;
+    SetOutputRule(OutputRule::Shaped);
+    m_outputStartTime = startTime;
+
+    SeismicData& output = DescribeOutput();
+    output.Kind = DatasetKind::TimeFrequency;
+    output.TracesPerRecord = output.AxisCount = m_frequencyCount;
+    output.SetSamplesPerTrace(samplesPerTrace);
+    output.SetFrequencyRange(static_cast<float>(FirstOutputFrequency),
+                             static_cast<float>(LastOutputFrequency));
+    output.FrequencyIncrement = static_cast<float>(OutputFrequencyIncrement);
+    output.TotalTraces =
+        numerics::truncate_to(static_cast<double>(InputData().NumberOfRecords()) * m_frequencyCount);
+    if (output.Dimension == 2)
+        output.SortKeys = {CmpLine, Cmp, Attribute, None, RecordFlag::OnSecondary};
+    else if (output.Dimension == 3)
+        output.SortKeys = {CmpLine, CmpLocation, Attribute, None, RecordFlag::OnSecondary};
+}
+
+void DecompositionStep::RegisterOutputHeaders()
+{
+    for (const TraceHeaderKey key : RecordKeys(Output().Dataset->Dimension))
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+bool DecompositionStep::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    using enum TraceHeaderKey;
+    if (IsCopy() || (keys.Primary == CmpLine && (keys.Secondary == Cmp || keys.Secondary == CmpLocation) &&
+                     keys.Flag == RecordFlag::OnSecondary))
+        return true;
+    message = QString(GetInfo().Title) +
+              " step requires that the\nsort keys of the input (post-stack) data file must be set to:\n\n"
+              "  Primary sort key - CMPLine\n  Secondary sort key - CMP (2D) or CMP Location (3D)\n"
+              "  Create record at - Change in Secondary";
+    return false;
+}
+
+bool DecompositionStep::HasTraceToDecompose() const
+{
+    return IsTraceSelected(0, m_window.Start, m_window.Length);
+}
+
+void DecompositionStep::ReadWindow(std::span<float> samples) const
+{
+    Input()[0].GetSampleRange(samples.first(m_window.Length), m_window.Start);
+}
+
+float DecompositionStep::QuantityOf(float real, float imaginary) const
+{
+    if (OutputType == Quantity::Phase)
+        return std::atan2(imaginary, real);
+    return static_cast<float>(std::hypot(double{real}, double{imaginary}));
+}
+
+void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> rows,
+                                           std::optional<float> startTime)
+{
+    const SeismicTrace& source = Input()[0];
+    for (int row = 0; row < m_frequencyCount; ++row) {
+        SeismicTrace& trace = Output().AddTrace();
+        trace.CopyHeader(source);
+        trace.SetSampleCount(Output().SamplesPerTrace());
+        trace.Header.StartTime = startTime.value_or(m_outputStartTime);
+        trace.Header.Offset = trace.Header.Attribute = Frequency(row);
+        trace.SetSamples(rows[row]);
+    }
+}

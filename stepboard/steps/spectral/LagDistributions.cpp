@@ -1,0 +1,329 @@
+#include "steps/spectral/LagDistributions.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Pfa.h"
+#include "numerics/Phase.h"
+#include "numerics/RowResampling.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <cmath>
+
+using numerics::complex;
+
+const StepInfo SbWigner::Info{
+    .Code = 1607,
+    .Title = "Wigner-Ville Decomposition",
+    .Help = "wignervilledistribution.html",
+    .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution of "
+               "its analytic trace, over the processing window or around a horizon.",
+};
+
+const StepInfo SbWindowedWigner::Info{
+    .Code = 1608,
+    .Title = "Windowed Wigner-Ville Decomposition",
+    .Help = "windowedwignervilledistribution.html",
+    .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution with "
+               "a Gaussian lag window.",
+};
+
+const StepInfo SbCohensClass::Info{
+    .Code = 1602,
+    .Title = "Cohen's Class",
+    .Help = "c-classtransform.html",
+    .Summary = "Decomposes each post-stack trace into frequency traces by a Wigner-Ville distribution "
+               "smoothed with a Gaussian kernel.",
+    .MultiThread = true,
+};
+
+void AddLagProducts(std::span<const complex> analytic, int t, int last, std::span<const float> weights,
+                    std::span<complex> lags)
+{
+    const int lagCount = std::ssize(lags);
+    for (int lag = 0; lag < lagCount && t - lag >= 0; ++lag) {
+        if (t + lag > last)
+            break;
+        const complex product = std::conj(analytic[t + lag]) * analytic[t - lag];
+        lags[lag] += weights.empty() ? product : weights[lag] * product;
+    }
+}
+
+// ---- What the three share -------------------------------------------------------------------------------
+
+bool LagDistributionStep::ChooseTransform()
+{
+    if (Window().Length >= numerics::LongestPfaLength)
+        return Refuse("the processing window is too long for a transform");
+    m_transformLength = numerics::pfa_valid_length_even(Window().Length);
+    m_rowSpacing =
+        static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * 2 * m_transformLength));
+    return true;
+}
+
+void LagDistributionStep::ReadAnalyticWindow(numerics::WorkArray<complex>& analytic) const
+{
+    numerics::WorkArray<float> samples(Window().Length);
+    ReadWindow(samples.span());
+    analytic = numerics::WorkArray<complex>(m_transformLength + 1);
+    std::copy(samples.begin(), samples.end(), analytic.begin());
+    numerics::analytic_signal(analytic.span().first(m_transformLength));
+}
+
+void LagDistributionStep::AddResampledTraces(numerics::MatrixView<const float> rows)
+{
+    numerics::WorkArray<float, 2> voices(rows.columns(), FrequencyCount());
+    numerics::resample_rows_cubic({FirstOutputFrequency, LastOutputFrequency, OutputFrequencyIncrement},
+                                  m_rowSpacing, rows, voices);
+    AddFrequencyTraces(voices);
+}
+
+namespace {
+
+/// The distribution is real; its phase is that of the one-sided lag sum.
+float DistributionValue(complex value, DecompositionStep::Quantity quantity)
+{
+    return quantity == DecompositionStep::Quantity::Phase ? std::atan2(value.imag(), value.real())
+                                                          : value.real();
+}
+
+} // namespace
+
+// ---- Wigner-Ville ---------------------------------------------------------------------------------------
+
+void SbWigner::Describe(ParameterTable& table)
+{
+    table.Add("UseHorizon", HorizonPort, "place the output window around the horizon of the linked picks");
+    DescribeWindow(table);
+    table.Add("OutputStartTime", OutputStartTime, "with the horizon, the time above it, ms");
+    table.Add("OutputEndTime", OutputEndTime, "with the horizon, the time below it, ms");
+    DescribeFrequencies(table);
+    table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum");
+}
+
+bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    OutputStartTime = std::max(OutputStartTime, 0.0F);
+    OutputEndTime = std::min(OutputEndTime, InputData().RecordLength());
+    if (!ChooseWindowAndFrequencies() || !ChooseTransform() || !LoadHorizon())
+        return false;
+
+    m_outputLength = Window().Length;
+    if (HorizonPort.InUse) {
+        m_outputLength = numerics::truncate_to((OutputStartTime + OutputEndTime) / SampleInterval());
+        if (m_outputLength < 1)
+            return Refuse("the output window around the horizon holds no samples");
+    }
+    DescribeDecomposedOutput(m_outputLength, ProcessingStartTime);
+    return true;
+}
+
+bool SbWigner::LoadHorizon()
+{
+    m_horizon.clear();
+    if (!HorizonPort.InUse)
+        return true;
+    if (!m_horizonCard.Load(*this, HorizonPort))
+        return false;
+    if (!m_horizonCard)
+        return Refuse("UseHorizon is on, but no Horizon Picks step is linked");
+
+    const bool threeD = InputData().Dimension == 3;
+    for (const HorizonCard::Pick& pick : m_horizonCard->PicksOf(0)) {
+        const int line = threeD ? pick.CmpLine : 0;
+        m_horizon.emplace(std::pair(line, numerics::truncate_to(pick.CmpLocation)),
+                          static_cast<float>(pick.Time));
+    }
+    return true;
+}
+
+std::optional<int> SbWigner::FirstOutputSample() const
+{
+    if (!HorizonPort.InUse)
+        return 0;
+    const TraceHeaderValues& header = Input()[0].Header;
+    const int dimension = InputData().Dimension;
+    if (dimension != 2 && dimension != 3)
+        return std::nullopt;
+    const auto found = m_horizon.find(std::pair(dimension == 3 ? numerics::truncate_to(header.CmpLine) : 0,
+                                                numerics::truncate_to(header.Cmp)));
+    if (found == m_horizon.end())
+        return std::nullopt;
+    return numerics::truncate_to((found->second - OutputStartTime) / SampleInterval()) - Window().Start;
+}
+
+bool SbWigner::ProcessRecord()
+{
+    if (!HasTraceToDecompose())
+        return true;
+    // A CMP that the horizon does not reach gives no output.
+    const std::optional<int> first = FirstOutputSample();
+    if (!first)
+        return true;
+
+    const int length = TransformLength();
+    numerics::WorkArray<complex> analytic;
+    ReadAnalyticWindow(analytic);
+    numerics::WorkArray<complex> lags(length);
+    numerics::WorkArray<float, 2> rows(m_outputLength, length);
+    for (int column = 0; column < m_outputLength; ++column) {
+        lags.fill(0);
+        AddLagProducts(analytic.span(), *first + column, Window().Length, {}, lags.span());
+        numerics::pfa_complex(1, lags.span());
+        for (int row = 0; row < length; ++row)
+            rows[row][column] = DistributionValue(RowValue(lags.span(), row), OutputType);
+    }
+
+    AddResampledTraces(rows);
+    if (HorizonPort.InUse) {
+        const float startTime = static_cast<float>(Window().Start + *first) * SampleInterval();
+        for (SeismicTrace& trace : Output())
+            trace.Header.StartTime = startTime;
+    }
+    return true;
+}
+
+// ---- Windowed Wigner-Ville ------------------------------------------------------------------------------
+
+void SbWindowedWigner::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
+    DescribeFrequencies(table);
+    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms");
+    table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum");
+}
+
+std::vector<float> SbWindowedWigner::LagWindow(int lagCount, int windowLength)
+{
+    std::vector<float> weights(lagCount, 0);
+    const auto divisor = static_cast<float>(static_cast<double>(windowLength * windowLength) / 5.0);
+    for (int lag = 0; lag < std::min(windowLength, lagCount); ++lag)
+        weights[lag] = std::exp(-static_cast<float>(lag * lag) / divisor);
+    return weights;
+}
+
+bool SbWindowedWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!ChooseWindowAndFrequencies() || !ChooseTransform())
+        return false;
+    const int halfLength = numerics::truncate_to(WindowLength * 0.5F / SampleInterval());
+    if (halfLength < 1)
+        return Refuse("WindowLength must be at least two sample intervals");
+    m_weights = LagWindow(Window().Length, halfLength);
+    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    return true;
+}
+
+bool SbWindowedWigner::ProcessRecord()
+{
+    if (!HasTraceToDecompose())
+        return true;
+
+    const int length = TransformLength();
+    numerics::WorkArray<complex> analytic;
+    ReadAnalyticWindow(analytic);
+    numerics::WorkArray<complex> lags(length);
+    numerics::WorkArray<float, 2> rows(Window().Length, length);
+    for (int column = 0; column < Window().Length; ++column) {
+        lags.fill(0);
+        AddLagProducts(analytic.span(), column, Window().Length, m_weights,
+                       lags.span().first(Window().Length));
+        numerics::pfa_complex(1, lags.span());
+        for (int row = 0; row < length; ++row)
+            rows[row][column] = DistributionValue(RowValue(lags.span(), row), OutputType);
+    }
+    AddResampledTraces(rows);
+    return true;
+}
+
+// ---- Cohen's class --------------------------------------------------------------------------------------
+
+namespace {
+
+/// 1 at 0, a Gaussian of `deviation` samples on either side, circular over the length, 0 at half of it.
+std::vector<float> CircularGaussian(int length, int deviation)
+{
+    std::vector<float> taper(length, 0);
+    taper[0] = 1;
+    if (deviation < 1)
+        return taper;
+    const auto variance = static_cast<float>(deviation) * static_cast<float>(deviation);
+    for (int j = 1; j < length / 2; ++j)
+        taper[j] = taper[length - j] =
+            std::exp(-static_cast<float>(j) * static_cast<float>(j) / (2 * variance));
+    return taper;
+}
+
+} // namespace
+
+void SbCohensClass::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
+    DescribeFrequencies(table);
+    table.Add("KernelHeight", KernelHeight, "extent of the kernel along the transformed frequency axis, ms")
+        .As(ParameterType::Integer);
+    table.Add("KernelWidth", KernelWidth, "extent of the kernel along the transformed time axis, Hz")
+        .As(ParameterType::Integer);
+}
+
+bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!ChooseWindowAndFrequencies() || !ChooseTransform())
+        return false;
+    const int length = TransformLength();
+    const auto rowSpacing =
+        static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * 2 * length));
+    const float lagSpacing =
+        static_cast<float>(double{SampleInterval()} * 2 * Window().Length) / static_cast<float>(length);
+    const int widthInRows = numerics::truncate_to(std::max(KernelWidth, 0.0F) / rowSpacing);
+    const int heightInLags = numerics::truncate_to(std::max(KernelHeight, 0.0F) / lagSpacing);
+    m_timeTaper = CircularGaussian(length, widthInRows);
+    m_frequencyTaper = CircularGaussian(length, heightInLags);
+    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    return true;
+}
+
+bool SbCohensClass::ProcessRecord()
+{
+    if (!HasTraceToDecompose())
+        return true;
+
+    const int length = TransformLength();
+    const int windowLength = Window().Length;
+    numerics::WorkArray<complex> analytic;
+    ReadAnalyticWindow(analytic);
+
+    // The plane of the Wigner-Ville distribution: a row for each time, with the lags summed both ways.
+    numerics::WorkArray<complex, 2> plane(length, length);
+    numerics::WorkArray<complex> lags(length / 2 + 1);
+    numerics::WorkArray<float> symmetric(length);
+    for (int t = 0; t <= windowLength && t < length; ++t) {
+        lags.fill(0);
+        AddLagProducts(analytic.span(), t, windowLength, {}, lags.span());
+        numerics::pfa_c2r(1, lags.span(), symmetric.span(), false);
+        for (int j = 0; j < length; ++j)
+            plane[t][j] = symmetric[j];
+    }
+    Smooth(plane);
+
+    numerics::WorkArray<float, 2> rows(windowLength, length);
+    for (int row = 0; row < length; ++row) {
+        for (int column = 0; column < windowLength; ++column)
+            rows[row][column] = RowValue(plane[column], row).real();
+    }
+    AddResampledTraces(rows);
+    return true;
+}
+
+void SbCohensClass::Smooth(numerics::WorkArray<complex, 2>& plane) const
+{
+    using numerics::Along;
+    numerics::pfa_2d_complex(1, Along::Rows, plane);
+    numerics::pfa_2d_complex(1, Along::Columns, plane);
+    for (int i = 0; i < plane.rows(); ++i) {
+        for (int j = 0; j < plane.columns(); ++j)
+            plane[i][j] *= m_timeTaper[i] * m_frequencyTaper[j];
+    }
+    numerics::pfa_2d_complex(-1, Along::Columns, plane);
+    numerics::pfa_2d_complex(-1, Along::Rows, plane);
+    numerics::pfa_scale(plane.span());
+}

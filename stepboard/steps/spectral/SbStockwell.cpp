@@ -1,0 +1,86 @@
+#include "steps/spectral/SbStockwell.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Complex.h"
+#include "numerics/Radix2Fft.h"
+#include "numerics/WorkArray.h"
+
+#include <cmath>
+#include <numbers>
+
+using numerics::complex;
+
+const StepInfo SbStockwell::Info{
+    .Code = 1605,
+    .Title = "Stockwell Transform",
+    .Help = "stockwelltransform.html",
+    .Summary = "Decomposes each post-stack trace into frequency traces by the S transform.",
+    .MultiThread = true,
+};
+
+void SbStockwell::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
+    DescribeFrequencies(table);
+    table.Add("KValue", KValue, "scale of the Gaussian's width; a larger one is narrower in frequency");
+    DescribeOutputType(table);
+}
+
+bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!ChooseWindowAndFrequencies() || !IsPositive("KValue", KValue))
+        return false;
+    if (Window().Length > (1 << 29))
+        return Refuse("the processing window is too long for a transform");
+    m_transformLength = numerics::next_power_of_two(Window().Length);
+    m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));
+    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    return true;
+}
+
+bool SbStockwell::ProcessRecord()
+{
+    if (!HasTraceToDecompose())
+        return true;
+
+    const int length = m_transformLength;
+    numerics::WorkArray<float> samples(Window().Length);
+    ReadWindow(samples.span());
+    numerics::WorkArray<complex> spectrum(length);
+    for (int i = 0; i < Window().Length; ++i)
+        spectrum[i] = samples[i];
+    numerics::fft_radix2(spectrum.span(), 1);
+
+    // The spectrum of the analytic signal.
+    spectrum[0].imag(0);
+    for (int bin = 1; bin < length / 2; ++bin)
+        spectrum[bin] *= 2.0F;
+    for (int bin = length / 2 + 1; bin < length; ++bin)
+        spectrum[bin] = 0;
+
+    numerics::WorkArray<float> gaussian(length);
+    numerics::WorkArray<complex> voice(length);
+    numerics::WorkArray<float, 2> voices(Window().Length, FrequencyCount());
+    const double spread = 2 * double{KValue} * KValue * std::numbers::pi * std::numbers::pi;
+    for (int row = 0; row < FrequencyCount(); ++row) {
+        // The bin nearest the frequency, so that the trace labelled f holds the voice at f.
+        const int centre = std::min(numerics::round_to(Frequency(row) / m_binSpacing), length / 2);
+        gaussian.fill(0);
+        gaussian[0] = 1;
+        for (int offset = 1; centre > 0 && offset <= length / 2; ++offset) {
+            const double ratio = static_cast<double>(offset) / centre;
+            gaussian[offset] = gaussian[(length - offset) % length] =
+                static_cast<float>(std::exp(-spread * ratio * ratio));
+        }
+        for (int offset = 0; offset < length; ++offset)
+            voice[offset] = spectrum[(centre + offset) % length] * gaussian[offset];
+        numerics::fft_radix2(voice.span(), -1);
+        for (int i = 0; i < Window().Length; ++i) {
+            const complex value = voice[i] / static_cast<float>(length);
+            voices[row][i] = QuantityOf(value.real(), value.imag());
+        }
+    }
+    AddFrequencyTraces(voices);
+    return true;
+}

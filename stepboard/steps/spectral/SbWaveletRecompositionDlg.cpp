@@ -1,0 +1,65 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/spectral/SbWaveletRecomposition.h"
+
+#include <cmath>
+
+namespace Ui {
+namespace {
+
+void ShowLowestFrequency(Controls& controls)
+{
+    double lowest = controls.Value("MotherFrequency");
+    for (int octave = 0; octave < controls.Value<int>("NumberOfOctaves"); ++octave)
+        lowest = static_cast<float>(lowest * 0.5);
+    controls.SetValue("LowestFrequencyWavelet", std::round(lowest * 10) / 10);
+}
+
+} // namespace
+
+Form SbWaveletRecompositionUi(SbWaveletRecomposition& step)
+{
+    using enum SbWaveletRecomposition::Product;
+    return Row{
+        Column{
+            Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(2),
+            Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(2),
+            Number("MotherFrequency", "Frequency of mother wavelet", step.MotherWaveletFrequency)
+                .Decimals(1)
+                .OnChange(ShowLowestFrequency),
+            Number("NumberOfOctaves", "Number of octaves", step.NumberOfOctaves)
+                .OnChange(ShowLowestFrequency),
+            Number("NumberOfTones", "Number of tones per octave", step.NumberOfTones),
+            Number("LowestFrequencyWavelet", "Center frequency of lowest wavelet",
+                   step.LowestWaveletFrequency)
+                .Decimals(2)
+                .ReadOnly(),
+            Number("GaussianWidthFactor", "Gaussian width factor", step.GaussianFactor).Decimals(2),
+            Combo("NumberOfHarmonics", "Number of harmonics", step.NumberOfHarmonics,
+                  {"0", "1", "2", "3", "4"}),
+        },
+        Column{
+            Check("ApplyLoCut", "Apply harmonic lo-cut", step.ApplyLoCutTaper),
+            Check("LimitMaximumFrequency", "Limit maximum frequency", step.LimitHiEndFrequency),
+            Number("MaxFrequency", "Maximum frequency ", step.HiEndFrequency).Decimals(0),
+            Check("ApplyGainLimit", "Apply gain limit", step.ApplyGainLimit),
+            Number("DecibelGainLimit", "Gain limit (dB)", step.DecibelGainLimit).Decimals(2),
+            RadioGroup{"Output type", step.OutputType,
+                       Radio("OutputEnhancedTrace", "Output enhanced trace", EnhancedTrace),
+                       Radio("OutputHarmonic", "Output harmonic", Harmonic),
+                       Radio("OutputPhaseModel", "Output phase model", PhaseModel),
+                       Radio("OutputScalarModel", "Output scalar model", ScalarModel)},
+        },
+    };
+}
+
+} // namespace Ui
+
+class SbWaveletRecompositionDlg : public StepDialog
+{
+public:
+    explicit SbWaveletRecompositionDlg(SbWaveletRecomposition& step)
+        : StepDialog(step, Ui::SbWaveletRecompositionUi(step))
+    {}
+};
+
+void SbWaveletRecomposition::EditParameters() { SbWaveletRecompositionDlg(*this).exec(); }

@@ -1,0 +1,233 @@
+#include "steps/spectral/SpectralAttributes.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/Reductions.h"
+#include "numerics/Statistics.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <cmath>
+
+namespace {
+
+using Amplitudes = std::span<const float>;
+using Frequencies = std::span<const float>;
+
+/// The weighted statistics divide by the sum of the amplitudes: a time without amplitude has none.
+template <float (*Weighted)(numerics::FloatsIn, numerics::FloatsIn)>
+float OfSpectrum(Amplitudes amplitudes, Frequencies frequencies)
+{
+    double total = 0;
+    for (const float amplitude : amplitudes)
+        total += amplitude;
+    if (amplitudes.empty() || total == 0)
+        return 0;
+    const float value = Weighted(amplitudes, frequencies);
+    return std::isfinite(value) ? value : 0;
+}
+
+float FrequencyOfPeak(Amplitudes amplitudes, Frequencies frequencies)
+{
+    return numerics::value_at_max(amplitudes, frequencies);
+}
+
+float LargestMagnitude(Amplitudes amplitudes, Frequencies)
+{
+    return amplitudes.empty() ? 0 : numerics::vec_absmax(amplitudes);
+}
+
+float SmallestMagnitude(Amplitudes amplitudes, Frequencies)
+{
+    return amplitudes.empty() ? 0 : numerics::vec_min_abs(amplitudes);
+}
+
+float MeanMagnitude(Amplitudes amplitudes, Frequencies)
+{
+    return amplitudes.empty() ? 0 : numerics::vec_sum_abs(amplitudes) / static_cast<float>(amplitudes.size());
+}
+
+float PeakOverMean(Amplitudes amplitudes, Frequencies frequencies)
+{
+    return LargestMagnitude(amplitudes, frequencies) - MeanMagnitude(amplitudes, frequencies);
+}
+
+} // namespace
+
+namespace SpectralAttributeKinds {
+
+const SpectralAttributeKind Bandwidth{
+    .Info = {1502, "Bandwidth", "SpectralAttributesSteps.html#Bandwidth",
+             "The spread of each time's spectrum about its centre frequency, Hz.", true},
+    .FormName = "SbBandwidthUi",
+    .Statistic = OfSpectrum<numerics::weighted_std_dev>,
+    .NeedsFrequencyRange = true,
+};
+const SpectralAttributeKind CenterFrequency{
+    .Info = {1503, "Center Frequency", "SpectralAttributesSteps.html#CenterFrequency",
+             "The amplitude-weighted mean frequency of each time's spectrum, Hz.", true},
+    .FormName = "SbCenterFrequencyUi",
+    .Statistic = OfSpectrum<numerics::weighted_mean>,
+};
+const SpectralAttributeKind DominantFrequency{
+    .Info = {1506, "Peak Frequency", "SpectralAttributesSteps.html#PeakFrequency",
+             "The frequency of the largest amplitude at each time, Hz.", true},
+    .FormName = "SbDominantFrequencyUi",
+    .Statistic = FrequencyOfPeak,
+};
+const SpectralAttributeKind PeakPhase{
+    .Info =
+        {1507, "Phase at Peak Frequency", "SpectralAttributesSteps.html#PeakatPeakFrequency",
+         "The frequency of the largest value at each time, Hz; on phase traces, that of the largest phase."},
+    .FormName = "SbPeakPhaseUi",
+    .Statistic = FrequencyOfPeak,
+};
+const SpectralAttributeKind Kurtosis{
+    .Info = {1508, "Kurtosis", "SpectralAttributesSteps.html#Kurtosis",
+             "The excess kurtosis of the frequencies of each time's spectrum."},
+    .FormName = "SbKurtosisUi",
+    .Statistic = OfSpectrum<numerics::weighted_kurtosis>,
+    .SortsOtherSurveysByCmp = false,
+};
+const SpectralAttributeKind MeanValue{
+    .Info = {1509, "Mean Amplitude", "SpectralAttributesSteps.html#MeanAmplitude",
+             "The mean magnitude over the band at each time."},
+    .FormName = "SbMeanValueUi",
+    .Statistic = MeanMagnitude,
+    .SortsOtherSurveysByCmp = false,
+};
+const SpectralAttributeKind MinValue{
+    .Info = {1510, "Minimum Amplitude", "SpectralAttributesSteps.html#MinimumAmplitude",
+             "The smallest magnitude over the band at each time."},
+    .FormName = "SbMinValueUi",
+    .Statistic = SmallestMagnitude,
+    .SortsOtherSurveysByCmp = false,
+};
+const SpectralAttributeKind MaxValue{
+    .Info = {1511, "Peak Amplitude", "SpectralAttributesSteps.html#PeakAmplitude",
+             "The largest magnitude over the band at each time."},
+    .FormName = "SbMaxValueUi",
+    .Statistic = LargestMagnitude,
+    .SortsOtherSurveysByCmp = false,
+};
+const SpectralAttributeKind PeakAboveMean{
+    .Info = {1512, "Peak Amplitude Above Mean", "SpectralAttributesSteps.html#PeakAmplitudeAboveMean",
+             "The largest magnitude over the band at each time, less the mean magnitude."},
+    .FormName = "SbPeakAboveMeanUi",
+    .Statistic = PeakOverMean,
+};
+const SpectralAttributeKind RmsFrequency{
+    .Info = {1513, "RMS Frequency", "SpectralAttributesSteps.html#RMSFrequency",
+             "The amplitude-weighted RMS frequency of each time's spectrum, Hz."},
+    .FormName = "SbRmsFrequencyUi",
+    .Statistic = OfSpectrum<numerics::weighted_rms>,
+};
+const SpectralAttributeKind Skewness{
+    .Info = {1514, "Skewness", "SpectralAttributesSteps.html#Skewness",
+             "The skewness of the frequencies of each time's spectrum."},
+    .FormName = "SbSkewnessUi",
+    .Statistic = OfSpectrum<numerics::weighted_skewness>,
+    .SortsOtherSurveysByCmp = false,
+};
+const SpectralAttributeKind SpectralVariance{
+    .Info = {1515, "Spectral Variance", "SpectralAttributesSteps.html#SpectralVariance",
+             "The variance of the frequencies of each time's spectrum."},
+    .FormName = "SbSpectralVarianceUi",
+    .Statistic = OfSpectrum<numerics::weighted_variance>,
+    .SortsOtherSurveysByCmp = false,
+};
+
+} // namespace SpectralAttributeKinds
+
+void SpectralAttributeStep::Describe(ParameterTable& table)
+{
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the window, ms from the frequency traces' start");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms");
+    table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")
+        .As(ParameterType::Integer);
+    table.Add("EndFrequency", EndFrequency, "highest frequency of the analysis band, Hz")
+        .As(ParameterType::Integer);
+}
+
+bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    using enum TraceHeaderKey;
+    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
+    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
+    m_window =
+        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
+    if (m_window.IsEmpty())
+        return Refuse("the processing window holds no samples");
+
+    const float first = InputData().FirstFrequency();
+    const float last = InputData().LastFrequency();
+    if (m_kind.NeedsFrequencyRange && !(first < last)) {
+        Console()->Error("The Bandwidth process requires spectrally decomposed input data.\n ", true);
+        return FailJob();
+    }
+    HoldBandToData();
+    if (StartFrequency > EndFrequency)
+        return Refuse("the analysis band's start frequency lies above its end");
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.TracesPerRecord = 1;
+    output.SetSamplesPerTrace(m_window.Length);
+    output.TotalTraces = InputData().NumberOfRecords();
+    if (output.Dimension == 2)
+        output.SortKeys = {CmpLine, Cmp, None, None, RecordFlag::OnPrimary};
+    else if (output.Dimension == 3 || m_kind.SortsOtherSurveysByCmp)
+        output.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    return true;
+}
+
+void SpectralAttributeStep::HoldBandToData()
+{
+    const float first = InputData().FirstFrequency();
+    const float last = InputData().LastFrequency();
+    if (first > StartFrequency) {
+        StartFrequency = first;
+        WarnOnce("the analysis start frequency is smaller than the lowest frequency of input data.");
+        WarnOnce("the analysis start frequency has been set equal to the start frequency of input data.");
+    }
+    if (EndFrequency > last) {
+        EndFrequency = last;
+        WarnOnce("the analysis end frequency exceeds end frequency of input data.");
+        WarnOnce("the end frequency has been set equal to the end frequency of input data.");
+    }
+}
+
+void SpectralAttributeStep::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareRemovedKey(TraceHeaderKey::Attribute);
+}
+
+bool SpectralAttributeStep::ProcessRecord()
+{
+    // The traces of the band, each over the window.
+    std::vector<float> frequencies;
+    std::vector<std::vector<float>> rows;
+    for (const SeismicTrace& trace : Input()) {
+        const float frequency = trace.Header.Attribute;
+        if (StartFrequency <= frequency && frequency <= EndFrequency) {
+            frequencies.push_back(frequency);
+            std::vector<float>& row = rows.emplace_back(m_window.Length);
+            trace.GetSampleRange(row, m_window.Start);
+        }
+    }
+
+    std::vector<float> amplitudes(rows.size());
+    std::vector<float> attribute(m_window.Length);
+    for (int sample = 0; sample < m_window.Length; ++sample) {
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            amplitudes[row] = rows[row][sample];
+        attribute[sample] = m_kind.Statistic(amplitudes, frequencies);
+    }
+
+    const SeismicTrace& first = Input()[0];
+    SeismicTrace& output = Output().AddTrace();
+    output.CopyHeader(first);
+    output.SetSampleCount(m_window.Length);
+    output.Header.StartTime = first.Header.StartTime + static_cast<float>(m_window.Start) * SampleInterval();
+    output.SetSamples(attribute);
+    return true;
+}

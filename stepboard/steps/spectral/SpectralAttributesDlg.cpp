@@ -1,0 +1,27 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/spectral/SpectralAttributes.h"
+
+namespace Ui {
+
+Form SpectralAttributeUi(SpectralAttributeStep& step)
+{
+    return Column{
+        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Digits(6),
+        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Digits(6),
+        Number("FirstFrequency", "Analysis start frequency (Hz)", step.StartFrequency).Digits(6),
+        Number("LastFrequency", "Analysis end frequency (Hz)", step.EndFrequency).Digits(6),
+    }
+        .Named(step.AttributeKind().FormName);
+}
+
+} // namespace Ui
+
+class SpectralAttributeDlg : public StepDialog
+{
+public:
+    explicit SpectralAttributeDlg(SpectralAttributeStep& step)
+        : StepDialog(step, Ui::SpectralAttributeUi(step))
+    {}
+};
+
+void SpectralAttributeStep::EditParameters() { SpectralAttributeDlg(*this).exec(); }

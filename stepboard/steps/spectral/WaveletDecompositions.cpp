@@ -1,0 +1,200 @@
+#include "steps/spectral/WaveletDecompositions.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Pfa.h"
+#include "numerics/RowResampling.h"
+#include "numerics/WorkArray.h"
+#include "voklib/kernels/Wavelets.h"
+#include "voklib/seismic/SeismicData.h"
+
+#include <cmath>
+
+using numerics::complex;
+
+const StepInfo SbWaveletTransform::Info{
+    .Code = 1606,
+    .Title = "Wavelet Transform",
+    .Help = "wavelettransform.html",
+    .Summary =
+        "Decomposes each post-stack trace into frequency traces by a continuous wavelet transform with "
+        "a complex Morlet wavelet.",
+};
+
+const StepInfo SbMatchingPursuit::Info{
+    .Code = 1603,
+    .Title = "Matching Pursuit Decomposition",
+    .Help = "matchingpursuit.html",
+    .Summary = "Keeps the parameters of a matching pursuit decomposition, which is not computed: a job with "
+               "it is refused.",
+};
+
+// ---- The scales -----------------------------------------------------------------------------------------
+
+void WaveletDecompositionStep::DescribeWavelets(ParameterTable& table)
+{
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
+    table.Add("WaveletType", WaveletType, "0 complex Morlet");
+}
+
+bool WaveletDecompositionStep::ChooseWaveletScales()
+{
+    if (!ChooseWindow() || !IsPositive("MotherWaveletFrequency", MotherWaveletFrequency) ||
+        !IsPositive("NumberOfTones", NumberOfTones) || !IsPositive("GaussianFactor", GaussianFactor) ||
+        !IsPositive("NumberOfOctaves", NumberOfOctaves) || !HoldMotherBelowNyquist())
+        return false;
+    if (static_cast<double>(NumberOfOctaves) * NumberOfTones + 1 > 100000)
+        return Refuse("NumberOfOctaves and NumberOfTones give too many scales");
+    return HoldOutputFrequenciesToScales() && CountFrequencies();
+}
+
+bool WaveletDecompositionStep::HoldMotherBelowNyquist()
+{
+    const auto nyquist =
+        static_cast<float>(1 / (static_cast<double>(SampleInterval() + SampleInterval()) / 1000));
+    if (MotherWaveletFrequency <= nyquist)
+        return true;
+    // Halving the top and dropping an octave keep the lowest scale where it was.
+    while (MotherWaveletFrequency > nyquist && NumberOfOctaves > 0) {
+        MotherWaveletFrequency /= 2;
+        --NumberOfOctaves;
+    }
+    if (NumberOfOctaves < 1)
+        return Refuse("NumberOfOctaves leaves no scale below Nyquist");
+    WarnOnce("Mother Frequency cannot be greater than Nyquist.\nMother Frequency has been reduced to " +
+             QString::number(MotherWaveletFrequency) + " Hz.\n\n");
+    return true;
+}
+
+bool WaveletDecompositionStep::HoldOutputFrequenciesToScales()
+{
+    const auto lowest = static_cast<float>(MotherWaveletFrequency / std::exp2(double{1} * NumberOfOctaves));
+    const int wholeLowest = std::max(numerics::truncate_to(lowest), 1);
+    if (FirstOutputFrequency < wholeLowest) {
+        FirstOutputFrequency = wholeLowest;
+        WarnOnce("First output frequency cannot be lower than the lowest wavelet frequency.\nFirst output "
+                 "frequency will be set equal to " +
+                 QString::number(lowest) + " Hz\n\n.");
+    }
+    if (static_cast<float>(LastOutputFrequency) > MotherWaveletFrequency) {
+        LastOutputFrequency = numerics::truncate_to(MotherWaveletFrequency);
+        WarnOnce("Last output frequency cannot be greater than the frequency of the mother wavelet.\nLast "
+                 "output frequency has been set equal to " +
+                 QString::number(MotherWaveletFrequency) + " Hz\n\n.");
+    }
+
+    // The transform spans at least one period of the lowest scale.
+    const double period = 1000 / double{lowest};
+    m_transformLength = numerics::pfa_valid_length_even(SamplesPerTrace());
+    while (period > static_cast<double>(static_cast<float>(m_transformLength) * SampleInterval())) {
+        if (m_transformLength >= numerics::LongestPfaLength)
+            return Refuse("the lowest wavelet frequency is too low for a transform");
+        m_transformLength = numerics::pfa_valid_length_even(m_transformLength + 1);
+    }
+    return true;
+}
+
+// ---- Continuous wavelet transform -----------------------------------------------------------------------
+
+void SbWaveletTransform::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
+    DescribeFrequencies(table);
+    DescribeWavelets(table);
+    table.Add("OutputType", OutputType, "0 magnitude, 1 phase, 2 real part, 3 the daughter wavelets");
+}
+
+bool SbWaveletTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!ChooseWaveletScales())
+        return false;
+    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    return true;
+}
+
+void SbWaveletTransform::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    // 2-D data are also said to gain the CMP location.
+    if (Output().Dataset->Dimension == 2) {
+        Output().Dataset->HeaderKeys.DeclareAddedKey(CmpLine);
+        Output().Dataset->HeaderKeys.DeclareAddedKey(CmpLocation);
+    }
+    DecompositionStep::RegisterOutputHeaders();
+}
+
+bool SbWaveletTransform::ProcessRecord()
+{
+    if (!HasTraceToDecompose())
+        return true;
+
+    numerics::WorkArray<float, 2> scales(Window().Length, ScaleCount());
+    if (OutputType == Wavelets)
+        FillWaveletRows(scales);
+    else
+        FillScaleRows(scales);
+
+    numerics::WorkArray<float, 2> voices(Window().Length, FrequencyCount());
+    numerics::resample_log_scales({FirstOutputFrequency, LastOutputFrequency, OutputFrequencyIncrement},
+                                  MotherWaveletFrequency, NumberOfTones, scales, voices);
+    AddFrequencyTraces(voices);
+    return true;
+}
+
+void SbWaveletTransform::FillScaleRows(numerics::MatrixView<float> rows)
+{
+    const int length = TransformLength();
+    numerics::WorkArray<float> samples(Window().Length);
+    ReadWindow(samples.span());
+    numerics::WorkArray<complex> trace(length);
+    std::copy(samples.begin(), samples.end(), trace.begin());
+    numerics::WorkArray<complex, 2> coefficients(length, ScaleCount());
+    kaj::waveletTransform(trace.span(), coefficients,
+                          {NumberOfTones, MotherWaveletFrequency, GaussianFactor, SampleInterval()});
+
+    // The coefficients run backwards in time.
+    for (int scale = 0; scale < ScaleCount(); ++scale) {
+        for (int sample = 0; sample < Window().Length; ++sample) {
+            const complex value = coefficients[scale][(length - sample) % length];
+            rows[scale][sample] =
+                OutputType == RealPart ? value.real() : QuantityOf(value.real(), value.imag());
+        }
+    }
+}
+
+void SbWaveletTransform::FillWaveletRows(numerics::MatrixView<float> rows) const
+{
+    const int length = TransformLength();
+    numerics::WorkArray<complex> wavelet(length);
+    for (int scale = 0; scale < ScaleCount(); ++scale) {
+        const auto frequency = static_cast<float>(
+            std::exp2(-static_cast<double>(static_cast<float>(scale) / static_cast<float>(NumberOfTones))) *
+            MotherWaveletFrequency);
+        kaj::motherWavelet(frequency, GaussianFactor, SampleInterval(), wavelet.span());
+        numerics::pfa_complex(-1, wavelet.span());
+        // Centred on the middle of the transform.
+        for (int sample = 0; sample < Window().Length; ++sample)
+            rows[scale][sample] = wavelet[(2 * length - sample + length / 2) % length].real();
+    }
+}
+
+// ---- Matching pursuit -----------------------------------------------------------------------------------
+
+void SbMatchingPursuit::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
+    DescribeFrequencies(table);
+    DescribeWavelets(table);
+    table.Add("OutputType", OutputType, "0 magnitude, 1 phase, 2 phase and magnitude, 3 wavelets");
+}
+
+bool SbMatchingPursuit::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!ChooseWaveletScales())
+        return false;
+    // Blank traces would pass for a decomposition.
+    return Refuse("the matching pursuit decomposition is not computed; use the Wavelet Transform step");
+}

@@ -1,0 +1,141 @@
+#include "steps/spectral/BandEnhancement.h"
+
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+namespace {
+
+/// A 30 Hz Ricker wavelet at 400 ms in a second of 2 ms samples.
+const TestData Wavelet =
+    MakeGathers({.Traces = 2, .Samples = 500}, [](auto&, double time) { return Ricker(time - 400, 30); });
+
+/// The share of a trace's energy above a frequency, from a direct Fourier sum.
+double EnergyAbove(std::span<const double> samples, double hertz, double intervalMs = 2)
+{
+    double above = 0;
+    double total = 0;
+    const int count = std::ssize(samples);
+    for (int bin = 1; bin < count / 2; ++bin) {
+        std::complex<double> sum;
+        for (int k = 0; k < count; ++k)
+            sum += samples[k] * std::polar(1.0, -2 * std::numbers::pi * bin * k / count);
+        const double energy = std::norm(sum);
+        total += energy;
+        if (bin * 1000.0 / (count * intervalMs) > hertz)
+            above += energy;
+    }
+    return above / total;
+}
+
+/// The frequency of the largest bin of a direct Fourier sum.
+double PeakFrequency(std::span<const double> samples, double intervalMs = 2)
+{
+    const int count = std::ssize(samples);
+    double best = -1;
+    int peak = 0;
+    for (int bin = 1; bin < count / 2; ++bin) {
+        std::complex<double> sum;
+        for (int k = 0; k < count; ++k)
+            sum += samples[k] * std::polar(1.0, -2 * std::numbers::pi * bin * k / count);
+        if (std::norm(sum) > best) {
+            best = std::norm(sum);
+            peak = bin;
+        }
+    }
+    return peak * 1000.0 / (count * intervalMs);
+}
+
+} // namespace
+
+TEST(BandEnhancement, WithoutHarmonicsTheWindowComesBack)
+{
+    // The wavelet lies well within the scales, whatever their number, width and top.
+    const std::vector<double> input = Wavelet.Samples();
+    for (const Settings& scales :
+         {Settings{}, Settings{{"NumberOfTones", 6}}, Settings{{"GaussianFactor", 2}},
+          Settings{{"MotherWaveletFrequency", 100}, {"NumberOfOctaves", 4}}}) {
+        Settings settings = scales;
+        settings.push_back({"NumberOfHarmonics", 0});
+        for (const JobOutput& output :
+             {RunStep<SbBandAid>(Wavelet, settings), RunStep<SbBandwidthEnhancement>(Wavelet, settings)}) {
+            const std::vector<double> rebuilt = output.Samples(0, 1);
+            ASSERT_EQ(rebuilt.size(), 500U);
+            for (int sample = 0; sample < 500; ++sample)
+                ASSERT_NEAR(rebuilt[sample], input[sample], 0.03) << sample;
+        }
+    }
+}
+
+TEST(BandEnhancement, HarmonicsAddEnergyAboveTheBand)
+{
+    const double before = EnergyAbove(Wavelet.Samples(), 60);
+    EXPECT_LT(before, 0.01);
+    EXPECT_GT(EnergyAbove(RunStep<SbBandAid>(Wavelet).Samples(), 60), 10 * before);
+    EXPECT_GT(EnergyAbove(RunStep<SbBandwidthEnhancement>(Wavelet).Samples(), 60), 4 * before);
+    EXPECT_GT(EnergyAbove(RunStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 2}}).Samples(), 60),
+              EnergyAbove(RunStep<SbBandwidthEnhancement>(Wavelet).Samples(), 60));
+}
+
+TEST(BandAid, TheHarmonicAloneLiesAnOctaveUp)
+{
+    const JobOutput harmonic = RunStep<SbBandAid>(Wavelet, {{"OutputTrace", false},
+                                                            {"OutputHarmonic", true},
+                                                            {"ApplyLoCutTaper", false},
+                                                            {"ApplyHiCutTaper", false}});
+    const double input = PeakFrequency(Wavelet.Samples());
+    EXPECT_NEAR(PeakFrequency(harmonic.Samples()), 2 * input, 0.25 * input);
+}
+
+TEST(BandAid, TheMaximumFrequencyTaperCutsTheHarmonicAboveIt)
+{
+    const Settings harmonicOnly{{"OutputTrace", false},
+                                {"OutputHarmonic", true},
+                                {"ApplyLoCutTaper", false},
+                                {"ApplyHiCutTaper", false},
+                                {"HiEndFrequency", 40}};
+    Settings limited = harmonicOnly;
+    limited.push_back({"LimitHiEndFrequency", true});
+    const double open = EnergyAbove(RunStep<SbBandAid>(Wavelet, harmonicOnly).Samples(), 48);
+    const double cut = EnergyAbove(RunStep<SbBandAid>(Wavelet, limited).Samples(), 48);
+    EXPECT_GT(open, 0.5);
+    EXPECT_LT(cut, 0.05 * open);
+}
+
+TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
+{
+    const std::vector<std::pair<Settings, const char*>> cases{
+        {{{"NumberOfIterations", 0}}, "NumberOfIterations"},
+        {{{"ProcessingStartTime", 800}, {"ProcessingEndTime", 700}}, "holds no samples"},
+        {{{"NumberOfTones", 0}}, "NumberOfTones"},
+    };
+    for (const auto& [settings, text] : cases) {
+        const JobOutput output = TryStep<SbBandAid>(Wavelet, settings);
+        EXPECT_TRUE(output.Failed()) << text;
+        EXPECT_THAT(output.Console, testing::HasSubstr(text));
+    }
+}
+
+TEST(BandAid, TheMotherWaveletIsHeldBelowNyquistAndTheOutputToTheWindow)
+{
+    const JobOutput output = RunStep<SbBandAid>(
+        Wavelet, {{"MotherWaveletFrequency", 300}, {"ProcessingStartTime", 100}, {"ProcessingEndTime", 900}});
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("Mother Frequency has been reduced to less than Nyquist."));
+    EXPECT_EQ(output.Trace().SampleCount(), 400);
+    EXPECT_EQ(output.Description.SamplesPerTrace, 400);
+}
+
+TEST(BandwidthEnhancement, TheSumIsSharedAmongTheTraceAndItsHarmonics)
+{
+    // A harmonic that decays by 300 dB adds nothing, but still counts in the share.
+    const JobOutput plain = RunStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 0}});
+    const JobOutput shared =
+        RunStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 2}, {"HarmonicDecayFactor", 300}});
+    const std::vector<double> whole = plain.Samples();
+    const std::vector<double> third = shared.Samples();
+    for (int sample = 0; sample < 500; sample += 7)
+        EXPECT_NEAR(third[sample], whole[sample] / 3, 1e-5) << sample;
+}

@@ -1,0 +1,136 @@
+#include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/spectral/SbStockwell.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+namespace {
+
+/// The frequency of the trace with the largest sample at `sample`.
+float PeakFrequencyAt(const JobOutput& output, int sample)
+{
+    float peak = 0;
+    double largest = -1;
+    for (const SeismicTrace& trace : output.Records.at(0)) {
+        if (trace.Samples()[sample] > largest) {
+            largest = trace.Samples()[sample];
+            peak = trace.Header.Attribute;
+        }
+    }
+    return peak;
+}
+
+const SeismicTrace& TraceAt(const JobOutput& output, float frequency)
+{
+    for (const SeismicTrace& trace : output.Records.at(0)) {
+        if (trace.Header.Attribute == frequency)
+            return trace;
+    }
+    throw std::runtime_error("no trace at that frequency");
+}
+
+/// 20 Hz for the first half second, 60 Hz after it.
+const TestData TwoTones = MakeGathers(
+    {.Samples = 500}, [](auto&, double time) { return time < 500 ? Sine(time, 20) : Sine(time, 60); });
+
+const Settings EveryTwoHertz{
+    {"FirstOutputFrequency", 4}, {"LastOutputFrequency", 90}, {"OutputFrequencyIncrement", 2}};
+
+} // namespace
+
+TEST(ShortTimeFourier, EveryTaperPeaksAtOneOnItsCentre)
+{
+    using enum SbShortTimeFourier::Taper;
+    for (const auto shape : {Gaussian, Papoulis, Blackman, Hanning, Hamming, Rectangle}) {
+        const std::vector<float> taper = SbShortTimeFourier::TaperValues(shape, 101);
+        EXPECT_FLOAT_EQ(taper[50], 1) << static_cast<int>(shape);
+        EXPECT_LE(*std::max_element(taper.begin(), taper.end()), 1.0F);
+        EXPECT_FLOAT_EQ(taper[40], taper[60]);
+    }
+    EXPECT_EQ(SbShortTimeFourier::TaperValues(Papoulis, 101).front(), 0);
+    EXPECT_NEAR(SbShortTimeFourier::TaperValues(Blackman, 101).front(), 0, 1e-3);
+}
+
+TEST(ShortTimeFourier, FindsEachToneAtItsFrequencyAndTime)
+{
+    for (const int shape : {0, 2, 4}) {
+        Settings settings = EveryTwoHertz;
+        settings.push_back({"WindowType", shape});
+        const JobOutput output = RunStep<SbShortTimeFourier>(TwoTones, settings);
+        ASSERT_EQ(output.Trace().SampleCount(), 500);
+        EXPECT_EQ(PeakFrequencyAt(output, 120), 20) << shape;
+        EXPECT_EQ(PeakFrequencyAt(output, 380), 60) << shape;
+    }
+}
+
+TEST(ShortTimeFourier, TheTaperSeesTheSamplesAtTheEndOfTheWindow)
+{
+    const TestData tone = MakeGathers({.Samples = 500}, [](auto&, double time) { return Sine(time, 30); });
+    const JobOutput output =
+        RunStep<SbShortTimeFourier>(tone, {{"WindowType", 5}, {"LastOutputFrequency", 40}});
+    const std::span<const double> voice = TraceAt(output, 30).Samples();
+    // Half the taper lies beyond the window's ends, so half the tone is seen there.
+    EXPECT_GT(voice.back(), 0.4 * voice[250]);
+    EXPECT_GT(voice.front(), 0.4 * voice[250]);
+    // A rectangle of 101 samples over a sine of amplitude 1: half its length.
+    EXPECT_NEAR(voice[250], 50.5, 3);
+}
+
+TEST(ShortTimeFourier, RefusesATaperThatIsTooShortOrOfNoShape)
+{
+    const std::vector<std::pair<Settings, const char*>> cases{
+        {{{"WindowLength", 4}}, "WindowLength"},
+        {{{"WindowType", 6}}, "WindowType"},
+    };
+    for (const auto& [settings, text] : cases) {
+        const JobOutput output = TryStep<SbShortTimeFourier>(TwoTones, settings);
+        EXPECT_TRUE(output.Failed()) << text;
+        EXPECT_THAT(output.Console, testing::HasSubstr(text));
+    }
+}
+
+TEST(Stockwell, ATuneOnABinHasAVoiceOfItsAmplitudeAndPhase)
+{
+    // 512 samples of 2 ms: bins 0.9765625 Hz apart, and bin 41 is the one nearest 40 Hz. A voice is
+    // demodulated, so a tone's voice keeps the phase that the tone has at time 0: x - iH[x] of
+    // cos(wt + p) is exp(-i(wt + p)), and its voice at w is exp(-ip).
+    constexpr double frequency = 41 * 1000.0 / 1024;
+    const Settings band{
+        {"FirstOutputFrequency", 20}, {"LastOutputFrequency", 40}, {"OutputFrequencyIncrement", 20}};
+    Settings phaseBand = band;
+    phaseBand.push_back({"OutputType", 1});
+
+    for (const double shift : {0.0, 0.5 * std::numbers::pi}) {
+        const TestData tone = MakeGathers({.Samples = 512}, [=](auto&, double time) {
+            return 2 * std::cos(2 * std::numbers::pi * frequency * time / 1000 + shift);
+        });
+        const JobOutput magnitudes = RunStep<SbStockwell>(tone, band);
+        for (const double sample : TraceAt(magnitudes, 40).Samples())
+            EXPECT_NEAR(sample, 2, 1e-4);
+        for (const double sample : TraceAt(magnitudes, 20).Samples())
+            EXPECT_NEAR(sample, 0, 1e-4);
+        const JobOutput phases = RunStep<SbStockwell>(tone, phaseBand);
+        for (const double sample : TraceAt(phases, 40).Samples())
+            EXPECT_NEAR(sample, -shift, 1e-4);
+    }
+}
+
+TEST(Stockwell, FindsEachToneAtItsFrequencyAndTime)
+{
+    for (const double k : {0.5, 1.0, 2.0}) {
+        Settings settings = EveryTwoHertz;
+        settings.push_back({"KValue", k});
+        const JobOutput output = RunStep<SbStockwell>(TwoTones, settings);
+        EXPECT_EQ(PeakFrequencyAt(output, 120), 20) << k;
+        EXPECT_EQ(PeakFrequencyAt(output, 380), 60) << k;
+    }
+}
+
+TEST(Stockwell, RefusesAKValueOfZero)
+{
+    const JobOutput output = TryStep<SbStockwell>(TwoTones, {{"KValue", 0}});
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, testing::HasSubstr("KValue"));
+}
