@@ -104,6 +104,9 @@ QStringList SbProcessingStep::DatasetFiles() const
 
 SeismicData& SbProcessingStep::DescribeOutput()
 {
+    // A second call in the same job keeps what the first one began.
+    if (m_data && m_output.Dataset == m_data.get())
+        return *m_data;
     SetOutputDataset(m_input ? std::make_shared<SeismicData>(InputData())
                              : std::make_shared<SeismicData>(DatasetDescription(), Console()));
     return *m_data;

@@ -188,7 +188,8 @@ protected:
     void SetOutputRule(OutputRule rule) { m_outputRule = rule; }
     /// A record without traces normally passes without ProcessRecord being called.
     void ProcessEmptyRecords() { m_processesEmptyRecords = true; }
-    /// Gives the output a description of its own, at first the input's, for the step to change.
+    /// Gives the output a description of its own, at first the input's, for the step to change. Later calls
+    /// in the same job give the same one.
     SeismicData& DescribeOutput();
     /// Gives the output this dataset, which the step and its copies then keep alive.
     void SetOutputDataset(std::shared_ptr<SeismicData> dataset);
