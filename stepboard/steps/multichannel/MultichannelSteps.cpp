@@ -1,0 +1,6 @@
+#include "steps/multichannel/MultichannelSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+
+void RegisterMultichannelSteps(StepRegistry& registry) { registry.Add<SbFXNoiseAttenuation>(); }
