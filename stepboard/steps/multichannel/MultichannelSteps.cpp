@@ -1,6 +1,11 @@
 #include "steps/multichannel/MultichannelSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 
-void RegisterMultichannelSteps(StepRegistry& registry) { registry.Add<SbFXNoiseAttenuation>(); }
+void RegisterMultichannelSteps(StepRegistry& registry)
+{
+    registry.Add<SbFXDeconvolution>();
+    registry.Add<SbFXNoiseAttenuation>();
+}
