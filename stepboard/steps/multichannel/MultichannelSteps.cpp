@@ -2,10 +2,12 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
+#include "steps/multichannel/SbFXMedianFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
     registry.Add<SbFXDeconvolution>();
+    registry.Add<SbFXMedianFilter>();
     registry.Add<SbFXNoiseAttenuation>();
 }

@@ -1,0 +1,90 @@
+#include "steps/multichannel/SbFXMedianFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/multichannel/FxMedian.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbFXMedianFilter::Info{
+    .Code = 642,
+    .Title = "F-X Median Filter",
+    .Help = "FilteringSteps.html#FXMedianFilter",
+    .Summary = "Gives each trace the median f-x amplitude of its neighbours, keeping its own phase.",
+    .MultiThread = true,
+};
+
+void SbFXMedianFilter::Describe(ParameterTable& table)
+{
+    table.Add("FilterWidth", FilterWidth, "median window across traces");
+    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms");
+    table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
+    table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
+    table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
+    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
+}
+
+bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("FilterWidth", FilterWidth, 1))
+        return false;
+    const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
+    m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
+    if (!m_transform.valid())
+        return Refuse("PanesHeight must be at least one sample interval and shorter than the traces");
+    if (UseWindow)
+        BuildApertureWeights();
+    return true;
+}
+
+// 1 inside the aperture, 0 outside, with cosine ramps that pass 0.5 at its start and end times.
+void SbFXMedianFilter::BuildApertureWeights()
+{
+    const float dt = SampleInterval();
+    const int samples = SamplesPerTrace();
+    const int first = std::max(0, numerics::round_to((WindowStart - TaperLength / 2) / dt));
+    const int last = std::min(samples - 1, numerics::round_to((WindowEnd + TaperLength / 2) / dt));
+    const int taper = std::max(0, numerics::round_to(TaperLength / dt));
+
+    m_weights = kaj::KAJvec<float>(samples, 0.0F);
+    for (int sample = first; sample <= last; ++sample)
+        m_weights[sample] = 1;
+    const auto falling = [&](int k) {
+        return 0.5F + 0.5F * std::cos(std::numbers::pi_v<float> * static_cast<float>(k + 1) /
+                                      static_cast<float>(taper));
+    };
+    const auto set = [&](int sample, float weight) {
+        if (sample >= 0 && sample < samples)
+            m_weights[sample] = weight;
+    };
+    for (int k = 0; k < taper; ++k)
+        set(first + k, falling(taper - 1 - k));
+    for (int k = 0; k < taper; ++k)
+        set(last - taper + 1 + k, falling(k));
+}
+
+bool SbFXMedianFilter::ProcessRecord()
+{
+    const int traces = Input().TraceCount();
+    const int samples = SamplesPerTrace();
+    if (m_input.rows != traces || m_input.cols != samples)
+        m_input = kaj::KAJmat<float>(traces, samples);
+    for (int row = 0; row < traces; ++row)
+        Input()[row].GetSamples(std::span(m_input.m[row], samples));
+
+    m_transform.forward(m_input, m_spectra);
+    ReplaceAmplitudesByMedians(m_spectra, FilterWidth, 1, m_amplitudes, m_medians);
+    m_transform.inverse(m_spectra, m_output);
+
+    for (int row = 0; row < traces; ++row) {
+        std::span<float> filtered(m_output.m[row], samples);
+        if (UseWindow) {
+            for (int sample = 0; sample < samples; ++sample)
+                filtered[sample] =
+                    filtered[sample] * m_weights[sample] + m_input.m[row][sample] * (1 - m_weights[sample]);
+        }
+        Output()[row].SetSamples(filtered);
+    }
+    return true;
+}
