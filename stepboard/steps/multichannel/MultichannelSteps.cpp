@@ -4,10 +4,12 @@
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXMedianFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbFXYMedianFilter.h"
 
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
     registry.Add<SbFXDeconvolution>();
     registry.Add<SbFXMedianFilter>();
     registry.Add<SbFXNoiseAttenuation>();
+    registry.Add<SbFXYMedianFilter>();
 }

@@ -3,10 +3,6 @@
 #include "numerics/CheckedConversion.h"
 #include "steps/multichannel/FxMedian.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 const StepInfo SbFXMedianFilter::Info{
     .Code = 642,
     .Title = "F-X Median Filter",
@@ -34,34 +30,8 @@ bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_transform.valid())
         return Refuse("PanesHeight must be at least one sample interval and shorter than the traces");
     if (UseWindow)
-        BuildApertureWeights();
+        m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
     return true;
-}
-
-// 1 inside the aperture, 0 outside, with cosine ramps that pass 0.5 at its start and end times.
-void SbFXMedianFilter::BuildApertureWeights()
-{
-    const float dt = SampleInterval();
-    const int samples = SamplesPerTrace();
-    const int first = std::max(0, numerics::round_to((WindowStart - TaperLength / 2) / dt));
-    const int last = std::min(samples - 1, numerics::round_to((WindowEnd + TaperLength / 2) / dt));
-    const int taper = std::max(0, numerics::round_to(TaperLength / dt));
-
-    m_weights = kaj::KAJvec<float>(samples, 0.0F);
-    for (int sample = first; sample <= last; ++sample)
-        m_weights[sample] = 1;
-    const auto falling = [&](int k) {
-        return 0.5F + 0.5F * std::cos(std::numbers::pi_v<float> * static_cast<float>(k + 1) /
-                                      static_cast<float>(taper));
-    };
-    const auto set = [&](int sample, float weight) {
-        if (sample >= 0 && sample < samples)
-            m_weights[sample] = weight;
-    };
-    for (int k = 0; k < taper; ++k)
-        set(first + k, falling(taper - 1 - k));
-    for (int k = 0; k < taper; ++k)
-        set(last - taper + 1 + k, falling(k));
 }
 
 bool SbFXMedianFilter::ProcessRecord()

@@ -27,7 +27,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    void BuildApertureWeights();
 
     kaj::FxTransform m_transform;
     kaj::KAJvec<float> m_weights;

@@ -1,51 +1,10 @@
-#include "steps/kit/StepDialog.h"
+#include "steps/multichannel/FxMedianForm.h"
 #include "steps/multichannel/SbFXMedianFilter.h"
 
-namespace Ui {
-
-Form SbFXMedianFilterUi(SbFXMedianFilter& step)
-{
-    return Column{
-        Group{"Parameters",
-              Number("PanesHeight", "Overlapping panes' height (ms)", step.PanesHeight).Digits(6),
-              Number("FilterWidth", "Filter width in traces", step.FilterWidth)}
-            .Named("parametersGroup"),
-        RadioGroup{"Data selection", step.UseWindow, Radio("UseAllData", "All data", 0).Otherwise(),
-                   Radio("UseWindow", "Specified extent", 1)}
-            .Named("dataSelectionGroup"),
-        Group{"Processing aperture", Number("WindowStart", "Start time (ms.)", step.WindowStart).Digits(6),
-              Number("WindowEnd", "End time (ms.)", step.WindowEnd).Digits(6),
-              Number("TaperLength", "Taper length (ms.)", step.TaperLength).Digits(6)}
-            .Named("processingApertureGroup")
-            .EnabledBy("UseWindow"),
-    };
-}
-
-} // namespace Ui
-
-class SbFXMedianFilterDlg : public StepDialog
+class SbFXMedianFilterDlg : public FxMedianDialog
 {
 public:
-    explicit SbFXMedianFilterDlg(SbFXMedianFilter& step) : StepDialog(step, Ui::SbFXMedianFilterUi(step)) {}
-
-private:
-    bool CheckValues() override
-    {
-        const int width = Value<int>("FilterWidth");
-        if (!NoneApplies({{width < 1 || width > 50, "The specified Filter width is invalid.\n"}}))
-            return false;
-        if (!IsOn("UseWindow"))
-            return true;
-        const double taper = Value("TaperLength");
-        const double start = Value("WindowStart");
-        return NoneApplies({
-            {taper < 0, "The specified Window Taper length is invalid.\n"},
-            {start < 0, "The specified window start times is invalid.\n"},
-            {taper >= Value("WindowEnd") - start,
-             "The window length specified by the start and end times is invalid (Less than the taper "
-             "length).\n"},
-        });
-    }
+    explicit SbFXMedianFilterDlg(SbFXMedianFilter& step) : FxMedianDialog(step, Ui::FxMedianForm(step)) {}
 };
 
 void SbFXMedianFilter::EditParameters() { SbFXMedianFilterDlg(*this).exec(); }
