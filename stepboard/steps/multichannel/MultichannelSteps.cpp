@@ -1,6 +1,7 @@
 #include "steps/multichannel/MultichannelSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXMedianFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
@@ -8,6 +9,7 @@
 
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
+    registry.Add<SbFKFilter>();
     registry.Add<SbFXDeconvolution>();
     registry.Add<SbFXMedianFilter>();
     registry.Add<SbFXNoiseAttenuation>();

@@ -1,0 +1,54 @@
+// Filters a record in the frequency-wavenumber domain: rejects or passes the area inside the polygon of
+// a linked FK mute card, or removes the positive or the negative wavenumbers. An AGC may be applied
+// before the transform and removed after it.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Complex.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/LinkedCard.h"
+#include "voklib/cards/MuteCard.h"
+
+#include <span>
+
+class SbFKFilter : public SbProcessingStep
+{
+public:
+    enum class Zone { Reject = 0, Pass = 1 };
+    enum class Taper { Hanning = 0, Blackman = 1, Hamming = 2, None = 3 };
+
+    static const StepInfo Info;
+
+    AuxiliaryPort FkMutePort = AuxiliaryPort::Card("FK Mute Function", 218);
+    bool UsePositiveK = false;
+    bool UseNegativeK = false;
+    float TraceSpacing = 25;
+    int TaperLength = 10;
+    int SpecifyTraceSpacing = 0;
+    Zone FilterType = Zone::Reject;
+    Taper TaperType = Taper::Hanning;
+    bool DoAGC = true;
+    float AgcLength = 500;
+
+    SbFKFilter();
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    using Panel = numerics::WorkArray<numerics::complex, 2>;
+
+    void Describe(ParameterTable& table) override;
+    void ApplyFKMuteMask(Panel& panel) const;
+    void RejectPositiveWavenumbers(Panel& panel) const;
+    void RejectNegativeWavenumbers(Panel& panel) const;
+    void BuildFrequencyMask(int first, int last, std::span<float> mask) const;
+    void ApplyMask(Panel& panel, int column, std::span<const float> mask) const;
+
+    LinkedCard<FKMuteCard> m_card;
+    float m_traceSpacing = 1;
+    int m_timeLength = 0;
+    int m_agcSamples = 0;
+    float m_frequencyStep = 0;
+};
