@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/multichannel/SbFKFilter.h"
+#include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXMedianFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
@@ -10,6 +11,7 @@
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
     registry.Add<SbFKFilter>();
+    registry.Add<SbFKVelocityFilter>();
     registry.Add<SbFXDeconvolution>();
     registry.Add<SbFXMedianFilter>();
     registry.Add<SbFXNoiseAttenuation>();

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
-#include "numerics/Complex.h"
-#include "numerics/WorkArray.h"
 #include "steps/kit/LinkedCard.h"
+#include "steps/multichannel/FkPanel.h"
 #include "voklib/cards/MuteCard.h"
-
-#include <span>
 
 class SbFKFilter : public SbProcessingStep
 {
@@ -37,14 +34,10 @@ public:
     void EditParameters() override;
 
 private:
-    using Panel = numerics::WorkArray<numerics::complex, 2>;
-
     void Describe(ParameterTable& table) override;
-    void ApplyFKMuteMask(Panel& panel) const;
-    void RejectPositiveWavenumbers(Panel& panel) const;
-    void RejectNegativeWavenumbers(Panel& panel) const;
-    void BuildFrequencyMask(int first, int last, std::span<float> mask) const;
-    void ApplyMask(Panel& panel, int column, std::span<const float> mask) const;
+    void ApplyFKMuteMask(FkPanel& panel) const;
+    void RejectPositiveWavenumbers(FkPanel& panel) const;
+    void RejectNegativeWavenumbers(FkPanel& panel) const;
 
     LinkedCard<FKMuteCard> m_card;
     float m_traceSpacing = 1;
