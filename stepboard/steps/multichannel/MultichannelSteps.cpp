@@ -1,7 +1,9 @@
 #include "steps/multichannel/MultichannelSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/multichannel/Sb2DMedianFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
+#include "steps/multichannel/SbFKSpectrum.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXMedianFilter.h"
@@ -10,7 +12,9 @@
 
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
+    registry.Add<Sb2DMedianFilter>();
     registry.Add<SbFKFilter>();
+    registry.Add<SbFKSpectrum>();
     registry.Add<SbFKVelocityFilter>();
     registry.Add<SbFXDeconvolution>();
     registry.Add<SbFXMedianFilter>();
