@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/multichannel/Sb2DMedianFilter.h"
+#include "steps/multichannel/SbDiffusionFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKSpectrum.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
@@ -9,10 +10,12 @@
 #include "steps/multichannel/SbFXMedianFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbFXYMedianFilter.h"
+#include "steps/multichannel/SbHorizontalMedianFilter.h"
 
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
     registry.Add<Sb2DMedianFilter>();
+    registry.Add<SbDiffusionFilter>();
     registry.Add<SbFKFilter>();
     registry.Add<SbFKSpectrum>();
     registry.Add<SbFKVelocityFilter>();
@@ -20,4 +23,5 @@ void RegisterMultichannelSteps(StepRegistry& registry)
     registry.Add<SbFXMedianFilter>();
     registry.Add<SbFXNoiseAttenuation>();
     registry.Add<SbFXYMedianFilter>();
+    registry.Add<SbHorizontalMedianFilter>();
 }
