@@ -76,37 +76,17 @@ bool SbFXYMedianFilter::ProcessRecord()
     if (!WaitForTurn())
         return false;
 
-    Volume& volume = *m_volume;
-    const int centre = m_depth - 1 - m_depth / 2;
-    std::vector<int> outputs;
-    if (!Input().IsEmpty()) {
-        if (!EnterLine())
-            return false;
-        if (std::ssize(volume.Lines) > m_depth)
-            volume.Lines.pop_front();
-        if (volume.Entered == m_depth) {
-            for (int line = 0; line <= centre; ++line)
-                outputs.push_back(line);
-        } else if (volume.Entered > m_depth) {
-            outputs.push_back(centre);
-        }
-    }
-
-    // At the end of the volume, the lines after the last centre, or all if the box never filled.
+    if (!Input().IsEmpty() && !EnterLine())
+        return false;
     const bool last = m_lastRecord > 0 && CurrentRecordNumber() >= m_lastRecord;
-    if (last) {
-        const int first = volume.Entered >= m_depth ? centre + 1 : 0;
-        for (int line = first; line < std::ssize(volume.Lines); ++line)
-            outputs.push_back(line);
-    }
-
-    if (!outputs.empty()) {
+    const std::vector<int> ready = m_volume->Ready(m_depth, last);
+    if (!ready.empty()) {
         ComputeMedians();
-        for (const int line : outputs)
-            OutputLine(volume.Lines[line]);
+        for (const int line : ready)
+            OutputLine(m_volume->Lines[line]);
     }
     if (last)
-        volume = Volume();
+        m_volume->Restart();
     return true;
 }
 
@@ -132,8 +112,7 @@ bool SbFXYMedianFilter::EnterLine()
         for (int column = 0; column < line.Spectra.cols; ++column)
             line.Amplitudes.m[row][column] = std::abs(line.Spectra.m[row][column]);
     }
-    m_volume->Lines.push_back(std::move(line));
-    ++m_volume->Entered;
+    m_volume->Add(std::move(line), m_depth);
     return true;
 }
 

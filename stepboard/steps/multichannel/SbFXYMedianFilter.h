@@ -6,10 +6,9 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/multichannel/HeldLines.h"
 #include "voklib/containers/FxTransform.h"
 #include "voklib/seismic/TraceHeaderValues.h"
-
-#include <deque>
 
 class SbFXYMedianFilter : public SbProcessingStep
 {
@@ -37,12 +36,7 @@ public:
         std::vector<TraceHeaderValues> Headers; ///< In input order.
         std::vector<int> Positions;
     };
-    /// The lines of the box, oldest first, which the copies take in record order.
-    struct Volume
-    {
-        std::deque<Line> Lines;
-        int Entered = 0; ///< Lines since the volume began.
-    };
+    using Volume = HeldLines<Line>;
 
 private:
     void Describe(ParameterTable& table) override;
