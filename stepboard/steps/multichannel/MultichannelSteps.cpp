@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/multichannel/Sb2DMedianFilter.h"
+#include "steps/multichannel/Sb3DMedianFilter.h"
 #include "steps/multichannel/SbDiffusionFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKSpectrum.h"
@@ -15,6 +16,7 @@
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
     registry.Add<Sb2DMedianFilter>();
+    registry.Add<Sb3DMedianFilter>();
     registry.Add<SbDiffusionFilter>();
     registry.Add<SbFKFilter>();
     registry.Add<SbFKSpectrum>();
