@@ -1,6 +1,7 @@
 #include "steps/multichannel/MultichannelSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/multichannel/Sb2DDampedLeastSquares.h"
 #include "steps/multichannel/Sb2DMedianFilter.h"
 #include "steps/multichannel/Sb3DMedianFilter.h"
 #include "steps/multichannel/SbDiffusionFilter.h"
@@ -15,6 +16,7 @@
 
 void RegisterMultichannelSteps(StepRegistry& registry)
 {
+    registry.Add<Sb2DDampedLeastSquares>();
     registry.Add<Sb2DMedianFilter>();
     registry.Add<Sb3DMedianFilter>();
     registry.Add<SbDiffusionFilter>();
