@@ -12,6 +12,7 @@
 #include "steps/multichannel/SbFXMedianFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbFXYMedianFilter.h"
+#include "steps/multichannel/SbFootprintFilter.h"
 #include "steps/multichannel/SbHorizontalMedianFilter.h"
 
 void RegisterMultichannelSteps(StepRegistry& registry)
@@ -27,5 +28,6 @@ void RegisterMultichannelSteps(StepRegistry& registry)
     registry.Add<SbFXMedianFilter>();
     registry.Add<SbFXNoiseAttenuation>();
     registry.Add<SbFXYMedianFilter>();
+    registry.Add<SbFootprintFilter>();
     registry.Add<SbHorizontalMedianFilter>();
 }
