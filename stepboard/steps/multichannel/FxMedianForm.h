@@ -10,15 +10,25 @@ Form FxMedianForm(Step& step)
 {
     return Column{
         Group{"Parameters",
-              Number("PanesHeight", "Overlapping panes' height (ms)", step.PanesHeight).Digits(6),
-              Number("FilterWidth", "Filter width in traces", step.FilterWidth)}
+              Number("PanesHeight", "Overlapping panes' height (ms)", step.PanesHeight)
+
+                  .Digits(6)
+                  .LabelNamed("PanesHeightTxt"),
+              Number("FilterWidth", "Filter width in traces", step.FilterWidth).LabelNamed("FilterWidthTxt")}
             .Named("parametersGroup"),
         RadioGroup{"Data selection", step.UseWindow, Radio("UseAllData", "All data", 0).Otherwise(),
                    Radio("UseWindow", "Specified extent", 1)}
             .Named("dataSelectionGroup"),
-        Group{"Processing aperture", Number("WindowStart", "Start time (ms.)", step.WindowStart).Digits(6),
-              Number("WindowEnd", "End time (ms.)", step.WindowEnd).Digits(6),
-              Number("TaperLength", "Taper length (ms.)", step.TaperLength).Digits(6)}
+        Group{"Processing aperture",
+              Number("WindowStart", "Start time (ms.)", step.WindowStart)
+
+                  .Digits(6)
+                  .LabelNamed("WindowStartTxt"),
+              Number("WindowEnd", "End time (ms.)", step.WindowEnd).Digits(6).LabelNamed("WindowEndTxt"),
+              Number("TaperLength", "Taper length (ms.)", step.TaperLength)
+
+                  .Digits(6)
+                  .LabelNamed("TaperLengthTxt")}
             .Named("processingApertureGroup")
             .EnabledBy("UseWindow"),
     };

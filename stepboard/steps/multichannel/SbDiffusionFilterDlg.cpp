@@ -14,28 +14,39 @@ Form SbDiffusionFilterUi(SbDiffusionFilter& step)
                 .Tip("Use diffusion from structure tensors with Gaussian smoothing. "),
             Radio("UseTukey", "Tukey diffusion", 1).Tip("Usethe Tukey fast edge-preserving  algorithm")}
             .Named("diffusionMethodGroup"),
-        Group{
-            "Structure gradient diffusion",
-            Check("UseEdgePreservingFilter", "Use edge-preserving filters", step.UseEdgePreservingFilter),
-            Number("NumberOfIterations", "Number of iterations", step.NumberOfIterations).Tip(iterationsTip),
-            Number("GradientScale", "Gradient scale", step.GradientScale)
-                .Digits(6)
-                .Tip("Specify the scaling of amplitude gradients used in the diffraction"),
-            Number("StructureScale", "Structure scale", step.StructureScale)
-                .Digits(6)
-                .Tip("Specify the scale of the structure and amount of Gaussian smoothing required.")}
+        Group{"Structure gradient diffusion",
+              Check("UseEdgePreservingFilter", "Use edge-preserving filters", step.UseEdgePreservingFilter),
+              Number("NumberOfIterations", "Number of iterations", step.NumberOfIterations)
+                  .LabelNamed("NumberOfIterationsTxt")
+                  .Tip(iterationsTip),
+              Number("GradientScale", "Gradient scale", step.GradientScale)
+
+                  .Digits(6)
+                  .LabelNamed("GradientScaleTxt")
+                  .Tip("Specify the scaling of amplitude gradients used in the diffraction"),
+              Number("StructureScale", "Structure scale", step.StructureScale)
+
+                  .Digits(6)
+                  .LabelNamed("StructureScaleTxt")
+                  .Tip("Specify the scale of the structure and amount of Gaussian smoothing required.")}
             .Named("StructureGradientGroup")
             .EnabledBy("UseStructureGradient"),
         Group{
             "Tukey diffusion",
             Number("Sigma", "Sigma (%)", step.Sigma)
+
                 .Digits(6)
+                .LabelNamed("SigmaTxt")
                 .Tip("Specify the maximum amplitude as a percentage of the entire data maximum of the energy "
                      "which will be duffused."),
             Number("Lambda", "Lambda (%)", step.Lambda)
+
                 .Digits(6)
+                .LabelNamed("LambdaTxt")
                 .Tip("Specify the percentage of the diffused energy to add back for the next iteration"),
-            Number("TukeyIterations", "Number of iterations", step.TukeyIterations).Tip(iterationsTip)}
+            Number("TukeyIterations", "Number of iterations", step.TukeyIterations)
+                .LabelNamed("TukeyIterationsTxt")
+                .Tip(iterationsTip)}
             .Named("TukeyGroup")
             .EnabledBy("UseTukey"),
     };

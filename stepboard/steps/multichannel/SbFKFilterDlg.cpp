@@ -16,17 +16,23 @@ Form SbFKFilterUi(SbFKFilter& step)
             .Named("filterType"),
         Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing),
         Number("TrueTraceSpacing", "Trace spacing (m or ft)", step.TraceSpacing)
+
             .Decimals(3)
+            .LabelNamed("TrueTraceSpacingTxt")
             .EnabledBy("SpecifyTraceSpacing"),
-        RadioGroup{"Taper type", step.TaperType,
-                   Radio("HanningType", "Hanning", Step::Taper::Hanning).Otherwise(),
-                   Radio("BlackmanType", "Blackman", Step::Taper::Blackman),
-                   Radio("HammingType", "Hamming", Step::Taper::Hamming),
-                   Radio("NoTaperType", "No taper", Step::Taper::None),
-                   Number("TaperLength", "Taper length (samples)", step.TaperLength)}
+        RadioGroup{
+            "Taper type", step.TaperType, Radio("HanningType", "Hanning", Step::Taper::Hanning).Otherwise(),
+            Radio("BlackmanType", "Blackman", Step::Taper::Blackman),
+            Radio("HammingType", "Hamming", Step::Taper::Hamming),
+            Radio("NoTaperType", "No taper", Step::Taper::None),
+            Number("TaperLength", "Taper length (samples)", step.TaperLength).LabelNamed("TaperLengthTxt")}
             .Named("taperType"),
         Group{"AGC window", Check("DoAGC", "Apply and remove AGC", step.DoAGC),
-              Number("AgcLength", "AGC operator length (ms)", step.AgcLength).Decimals(1).EnabledBy("DoAGC")}
+              Number("AgcLength", "AGC operator length (ms)", step.AgcLength)
+
+                  .Decimals(1)
+                  .LabelNamed("AgcLengthTxt")
+                  .EnabledBy("DoAGC")}
             .Named("groupBox"),
     };
 }

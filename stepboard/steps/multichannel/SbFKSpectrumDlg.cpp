@@ -15,15 +15,21 @@ Form SbFKSpectrumUi(SbFKSpectrum& step)
                    Radio("UseAmplitudeScale", "Amplitude", Step::OutputScale::Amplitude),
                    Radio("UseDecibelScale", "Decibel", Step::OutputScale::Decibel).Otherwise()}
             .Named("filterType_2"),
-        Group{"dB scale control", Check("SetZeroDBValue", "Set 0dB value", step.SetZeroDBValue),
-              Row{Number("ZeroDBValue", "Zero dB value", step.ZeroDBValue).Decimals(2),
-                  Number("ZeroDBExponential", "e+", step.ZeroDBExponential)}
-                  .EnabledBy("SetZeroDBValue")}
+        Group{
+            "dB scale control", Check("SetZeroDBValue", "Set 0dB value", step.SetZeroDBValue),
+            Row{Number("ZeroDBValue", "Zero dB value", step.ZeroDBValue)
+
+                    .Decimals(2)
+                    .LabelNamed("ZeroDBValueTxt"),
+                Number("ZeroDBExponential", "e+", step.ZeroDBExponential).LabelNamed("ZeroDBExponentialTxt")}
+                .EnabledBy("SetZeroDBValue")}
             .Named("filterType_3"),
         Group{"Trace spacing",
               Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing),
               Number("TrueTraceSpacing", "True trace spacing (m or ft)", step.UserTraceSpacing)
+
                   .Decimals(2)
+                  .LabelNamed("TrueTraceSpacingTxt")
                   .EnabledBy("SpecifyTraceSpacing")}
             .Named("groupBox"),
     };

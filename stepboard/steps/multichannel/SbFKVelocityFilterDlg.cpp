@@ -10,11 +10,19 @@ Form SbFKVelocityFilterUi(SbFKVelocityFilter& step)
         RadioGroup{"Filter type", step.FilterType, Radio("RejectFilter", "Reject filter", Step::Zone::Reject),
                    Radio("PassFilter", "Pass filter", Step::Zone::Pass).Otherwise()}
             .Named("filterType"),
-        Number("MinimumVelocity", "Minimum filter velocity", step.MinimumVelocity).Decimals(1),
-        Number("MaximumVelocity", "Maximum filter velocity", step.MaximumVelocity).Decimals(1),
+        Number("MinimumVelocity", "Minimum filter velocity", step.MinimumVelocity)
+
+            .Decimals(1)
+            .LabelNamed("MinimumVelocityTxt"),
+        Number("MaximumVelocity", "Maximum filter velocity", step.MaximumVelocity)
+
+            .Decimals(1)
+            .LabelNamed("MaximumVelocityTxt"),
         Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing),
         Number("TrueTraceSpacing", "True trace spacing (m or ft)", step.UserTraceSpacing)
+
             .Decimals(3)
+            .LabelNamed("TrueTraceSpacingTxt")
             .EnabledBy("SpecifyTraceSpacing"),
         RadioGroup{
             "Velocity type", step.VelocityType,
@@ -31,12 +39,12 @@ Form SbFKVelocityFilterUi(SbFKVelocityFilter& step)
             .Named("velocityType"),
     };
     const Form taper = Column{
-        RadioGroup{"Taper type", step.TaperType,
-                   Radio("HanningType", "Hanning", Step::Taper::Hanning).Otherwise(),
-                   Radio("BlackmanType", "Blackman", Step::Taper::Blackman),
-                   Radio("HammingType", "Hamming", Step::Taper::Hamming),
-                   Radio("NoTaperType", "No taper", Step::Taper::None),
-                   Number("TaperLength", "Taper length (samples)", step.TaperLength)}
+        RadioGroup{
+            "Taper type", step.TaperType, Radio("HanningType", "Hanning", Step::Taper::Hanning).Otherwise(),
+            Radio("BlackmanType", "Blackman", Step::Taper::Blackman),
+            Radio("HammingType", "Hamming", Step::Taper::Hamming),
+            Radio("NoTaperType", "No taper", Step::Taper::None),
+            Number("TaperLength", "Taper length (samples)", step.TaperLength).LabelNamed("TaperLengthTxt")}
             .Named("taperType"),
         Group{"AGC window", Check("DoAGC", "Apply and remove AGC", step.DoAGC),
               Number("AgcLength", "AGC operator length (ms)", step.AgcLength)

@@ -8,20 +8,28 @@ Form SbFXDeconvolutionUi(SbFXDeconvolution& step)
     return Column{
         RadioGroup{"Design window length", step.SpecifyLength, Radio("SpecifyLength", "Specify length", 1),
                    Radio("UseWholeTrace", "Whole trace", 0).Otherwise(),
-                   Number("WindowLength", "Length (ms)", step.WindowLength).EnabledBy("SpecifyLength"),
+                   Number("WindowLength", "Length (ms)", step.WindowLength)
+                       .LabelNamed("WindowLengthTxt")
+                       .EnabledBy("SpecifyLength"),
                    Number("WindowTaperLength", "Taper length (ms)", step.WindowTaperLength)
+                       .LabelNamed("WindowTaperLengthTxt")
                        .EnabledBy("SpecifyLength")}
             .Named("windowLengthGroup"),
-        Group{"Prediction filter", Number("FilterWidth", "Width (traces)", step.FilterWidth)}.Named(
-            "predictionGroup"),
+        Group{"Prediction filter",
+              Number("FilterWidth", "Width (traces)", step.FilterWidth).LabelNamed("FilterWidthTxt")}
+            .Named("predictionGroup"),
         RadioGroup{"Design window width", step.SpecifyWidth,
                    Radio("UseEntireRecord", "Entire record", 0).Otherwise(),
                    Radio("SpecifyWidth", "Specify width", 1),
-                   Number("WindowWidth", "Width (traces)", step.WindowWidth).EnabledBy("SpecifyWidth")}
+                   Number("WindowWidth", "Width (traces)", step.WindowWidth)
+                       .LabelNamed("WindowWidthTxt")
+                       .EnabledBy("SpecifyWidth")}
             .Named("windowWidthGroup"),
         Group{"Processing Frequency Range",
-              Number("MinimumFrequency", "Minimum frequency (Hz.)", step.MinimumFrequency),
-              Number("MaximumFrequency", "Maximum frequency (Hz.)", step.MaximumFrequency)}
+              Number("MinimumFrequency", "Minimum frequency (Hz.)", step.MinimumFrequency)
+                  .LabelNamed("MinimumFrequencyTxt"),
+              Number("MaximumFrequency", "Maximum frequency (Hz.)", step.MaximumFrequency)
+                  .LabelNamed("MaximumFrequencyTxt")}
             .Named("windowLengthGroup_2"),
     };
 }

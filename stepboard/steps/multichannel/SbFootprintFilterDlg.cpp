@@ -11,12 +11,16 @@ Form SbFootprintFilterUi(SbFootprintFilter& step)
         Group{
             "High-cut KK filtering",
             Number("HighPassFrequencyPercent", "High pass frequency (% Nyq)", step.HighPassFrequencyPercent)
+
                 .Digits(6)
+                .LabelNamed("HighPassFrequencyPercentTxt")
                 .Tip(
                     "Enter the high pass KK frequency as a percentage of the Nyquist frequency to be applied to "
                     "your data."),
             Number("HighCutFrequencyPercent", "High cut frequency (% Nyq)", step.HighCutFrequencyPercent)
+
                 .Digits(6)
+                .LabelNamed("HighCutFrequencyPercentTxt")
                 .Tip(
                     "Enter the high cut KK frequency as a percentage of the Nyquist frequency to be applied to "
                     "your data.")}
@@ -27,14 +31,18 @@ Form SbFootprintFilterUi(SbFootprintFilter& step)
         Group{
             "Adaptive noise removal ",
             Number("NoiseThreshold", "Noise threshold", step.NoiseThreshold)
+
                 .Digits(6)
+                .LabelNamed("NoiseThresholdTxt")
                 .Tip("Enter the amplitude threshold in number of standard deviations at which values will be "
                      "rejected. "),
             Number("PatchWidth", "Patch width", step.PatchWidth)
+                .LabelNamed("PatchWidthTxt")
                 .Tip(
                     "Enter the side length in samples of the local patch over which the standard deviation of "
                     "data values in KK space will be calculated."),
             Number("Iterations", "Number of iterations", step.Iterations)
+                .LabelNamed("IterationsTxt")
                 .Tip("Enter the number of smoothing passes through the data required. "),
             RadioGroup{"Removal method", step.ReplaceNoise,
                        Radio("ReplaceNoise", "Replace noise samples", 1)
@@ -46,7 +54,9 @@ Form SbFootprintFilterUi(SbFootprintFilter& step)
             Group{
                 "Filtering signal exclusion zone",
                 Number("ExclusionZonePercent", "Exclusion zone size (% Nyq)", step.ExclusionZonePercent)
+
                     .Digits(6)
+                    .LabelNamed("ExclusionZonePercentTxt")
                     .Tip(
                         "Enter the size of the exclusion zone at low KK values as a percentage of the Nyquist "
                         "KK frequencies. The filtering will be excluded from this region so as to protect "
