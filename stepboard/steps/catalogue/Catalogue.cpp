@@ -5,6 +5,7 @@
 #include "steps/decon/DeconSteps.h"
 #include "steps/editing/EditingSteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
@@ -22,6 +23,7 @@ const StepRegistry& BuiltInSteps()
         RegisterDeconSteps(registry);
         RegisterEditingSteps(registry);
         RegisterFilterSteps(registry);
+        RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);

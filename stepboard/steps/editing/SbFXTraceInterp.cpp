@@ -3,7 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Radix2Fft.h"
-#include "steps/kit/FxPrediction.h"
+#include "steps/kit/FxInterpolation.h"
 
 #include <algorithm>
 

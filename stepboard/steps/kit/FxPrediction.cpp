@@ -1,143 +1,158 @@
 #include "steps/kit/FxPrediction.h"
 
-#include <cmath>
+#include "numerics/LinearSolvers.h"
+#include "numerics/MatrixProducts.h"
 
-using numerics::dcomplex;
+#include <algorithm>
+#include <stdexcept>
 
-namespace fx {
+namespace fxprediction {
+
+int BuildPredictionEquations(int firstTrace, int traceCount, int order, int bin,
+                             MatrixView<const complex> spectra, std::span<complex> rightSides,
+                             MatrixView<complex> regressors)
+{
+    const int perDirection = traceCount - order;
+    if (perDirection <= 0 || order < 1)
+        return 0;
+    if (std::ssize(rightSides) < 2 * perDirection || regressors.rows() < order ||
+        regressors.columns() < 2 * perDirection)
+        throw std::invalid_argument("the prediction equations do not fit their arrays");
+
+    const auto value = [&](int trace) { return spectra[firstTrace + trace][bin]; };
+    for (int equation = 0; equation < perDirection; ++equation) {
+        const int anchor = equation;
+        rightSides[equation] = std::conj(value(anchor));
+        for (int k = 0; k < order; ++k)
+            regressors[k][equation] = std::conj(value(anchor + k + 1));
+    }
+    for (int equation = perDirection; equation < 2 * perDirection; ++equation) {
+        const int anchor = equation - perDirection + order;
+        rightSides[equation] = value(anchor);
+        for (int k = 0; k < order; ++k)
+            regressors[k][equation] = value(anchor - k - 1);
+    }
+    return 2 * perDirection;
+}
+
+void ComplexMatrixToReal(MatrixView<const complex> matrix, MatrixView<float> real)
+{
+    const int n = matrix.rows();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const complex z = matrix[i][j];
+            real[i][j] = z.real();
+            real[i][n + j] = z.imag();
+            real[n + i][j] = -z.imag();
+            real[n + i][n + j] = z.real();
+        }
+    }
+}
+
+void RealMatrixToComplex(MatrixView<const float> real, MatrixView<complex> matrix)
+{
+    const int n = matrix.rows();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            matrix[i][j] = complex(real[i][j], real[i][n + j]);
+    }
+}
+
+void ComplexToSplit(std::span<const complex> values, std::span<float> split)
+{
+    const std::size_t n = values.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        split[k] = values[k].real();
+        split[n + k] = values[k].imag();
+    }
+}
+
+void SplitToComplex(std::span<const float> split, std::span<complex> values)
+{
+    const std::size_t n = values.size();
+    for (std::size_t k = 0; k < n; ++k)
+        values[k] = complex(split[k], split[n + k]);
+}
 
 namespace {
 
-/// Rows of least-squares equations: each row holds its coefficients, then its right-hand side.
-struct Equations
+/// Calls `put(position, column, coefficient)` for every term of every fine-grid equation.
+template <class Put>
+void ForEachGridTerm(int knownCount, std::span<const complex> filter, Put&& put)
 {
-    int Unknowns = 0;
-    std::vector<std::vector<dcomplex>> Rows;
-
-    std::vector<dcomplex>& Add()
-    {
-        Rows.emplace_back(Unknowns + 1, dcomplex());
-        return Rows.back();
+    const int order = static_cast<int>(filter.size());
+    const int equations = 2 * knownCount - 1 - order;
+    for (int r = 0; r < equations; ++r) {
+        put(r, r, complex(1));
+        for (int k = 0; k < order; ++k)
+            put(r + k + 1, r, -std::conj(filter[k]));
     }
-
-    /// Through the normal equations.
-    std::vector<dcomplex> Solve() const
-    {
-        std::vector<dcomplex> normal(std::size_t(Unknowns) * Unknowns), right(Unknowns);
-        for (const std::vector<dcomplex>& row : Rows) {
-            for (int i = 0; i < Unknowns; ++i) {
-                const dcomplex weight = std::conj(row[i]);
-                for (int j = 0; j < Unknowns; ++j)
-                    normal[std::size_t(i) * Unknowns + j] += weight * row[j];
-                right[i] += weight * row[Unknowns];
-            }
-        }
-        SolveInPlace(normal, right);
-        return right;
+    for (int r = 0; r < equations; ++r) {
+        const int column = equations + r;
+        put(r + order, column, complex(1));
+        for (int k = 0; k < order; ++k)
+            put(r + order - k - 1, column, -filter[k]);
     }
-};
+}
 
 } // namespace
 
-void SolveInPlace(std::vector<dcomplex>& matrix, std::vector<dcomplex>& values)
+void BuildUnknownTraceOperator(int knownCount, std::span<const complex> filter, MatrixView<complex> unknown)
 {
-    const int size = static_cast<int>(values.size());
-    const auto at = [&](int row, int column) -> dcomplex& {
-        return matrix[std::size_t(row) * size + column];
-    };
-    double largest = 0;
-    for (const dcomplex& value : matrix)
-        largest = std::max(largest, std::abs(value));
-    const double negligible = largest * 1e-13;
-
-    std::vector<bool> singular(size, false);
-    for (int column = 0; column < size; ++column) {
-        int pivot = column;
-        for (int row = column + 1; row < size; ++row) {
-            if (std::abs(at(row, column)) > std::abs(at(pivot, column)))
-                pivot = row;
-        }
-        if (std::abs(at(pivot, column)) <= negligible) {
-            singular[column] = true;
-            continue;
-        }
-        if (pivot != column) {
-            for (int index = 0; index < size; ++index)
-                std::swap(at(pivot, index), at(column, index));
-            std::swap(values[pivot], values[column]);
-        }
-        for (int row = column + 1; row < size; ++row) {
-            const dcomplex factor = at(row, column) / at(column, column);
-            if (factor == dcomplex())
-                continue;
-            for (int index = column; index < size; ++index)
-                at(row, index) -= factor * at(column, index);
-            values[row] -= factor * values[column];
-        }
-    }
-    for (int row = size - 1; row >= 0; --row) {
-        if (singular[row]) {
-            values[row] = 0;
-            continue;
-        }
-        dcomplex sum = values[row];
-        for (int index = row + 1; index < size; ++index)
-            sum -= at(row, index) * values[index];
-        values[row] = sum / at(row, row);
-    }
+    ForEachGridTerm(knownCount, filter, [&](int position, int column, complex coefficient) {
+        if (position % 2 == 1)
+            unknown[position / 2][column] = coefficient;
+    });
 }
 
-std::vector<dcomplex> DesignFilter(std::span<const dcomplex> series, int order)
+void BuildKnownTraceOperator(int knownCount, std::span<const complex> filter, MatrixView<complex> known)
 {
-    const int count = static_cast<int>(series.size());
-    if (order < 1 || count <= order)
-        return std::vector<dcomplex>(std::max(order, 0));
-
-    Equations equations{.Unknowns = order};
-    for (int anchor = 0; anchor + order < count; ++anchor) {
-        std::vector<dcomplex>& row = equations.Add();
-        for (int k = 0; k < order; ++k)
-            row[k] = std::conj(series[anchor + k + 1]);
-        row[order] = std::conj(series[anchor]);
-    }
-    for (int anchor = order; anchor < count; ++anchor) {
-        std::vector<dcomplex>& row = equations.Add();
-        for (int k = 0; k < order; ++k)
-            row[k] = series[anchor - k - 1];
-        row[order] = series[anchor];
-    }
-    return equations.Solve();
+    ForEachGridTerm(knownCount, filter, [&](int position, int column, complex coefficient) {
+        if (position % 2 == 0)
+            known[position / 2][column] = -coefficient;
+    });
 }
 
-// Known value i stands at position 2i of the fine line, unknown u at 2u + 1. Each equation is the
-// prediction error at one anchor, with the known values moved to the right-hand side.
-std::vector<dcomplex> FillBetween(std::span<const dcomplex> known, std::span<const dcomplex> filter)
+void GatherKnownSpectra(int firstTrace, int count, int bin, MatrixView<const complex> spectra,
+                        std::span<complex> values)
 {
-    const int knownCount = static_cast<int>(known.size()), order = static_cast<int>(filter.size());
-    const int positions = 2 * knownCount - 1;
-    if (knownCount < 2)
-        return {};
-
-    Equations equations{.Unknowns = knownCount - 1};
-    const auto addTerm = [&](std::vector<dcomplex>& row, int position, dcomplex coefficient) {
-        if (position % 2 != 0)
-            row[position / 2] += coefficient;
-        else
-            row[knownCount - 1] -= coefficient * known[position / 2];
-    };
-    for (int anchor = 0; anchor + order < positions; ++anchor) {
-        std::vector<dcomplex>& backward = equations.Add();
-        addTerm(backward, anchor, 1.0);
-        for (int k = 0; k < order; ++k)
-            addTerm(backward, anchor + k + 1, -std::conj(filter[k]));
-    }
-    for (int anchor = order; anchor < positions; ++anchor) {
-        std::vector<dcomplex>& forward = equations.Add();
-        addTerm(forward, anchor, 1.0);
-        for (int k = 0; k < order; ++k)
-            addTerm(forward, anchor - k - 1, -filter[k]);
-    }
-    return equations.Solve();
+    for (int i = 0; i < count; ++i)
+        values[i] = spectra[firstTrace + i][2 * bin];
 }
 
-} // namespace fx
+FilterDesign::FilterDesign(int traceCount, int order)
+    : m_traceCount(traceCount), m_order(order), m_equationCount(std::max(0, 2 * (traceCount - order)))
+{
+    if (order < 1)
+        throw std::invalid_argument("a prediction filter has at least one coefficient");
+    const int equations = std::max(1, m_equationCount);
+    m_rightSides = numerics::WorkArray<complex>(equations);
+    m_regressors = numerics::WorkArray<complex, 2>(equations, order);
+    m_transposed = numerics::WorkArray<complex, 2>(order, equations);
+    m_normal = numerics::WorkArray<complex, 2>(order, order);
+    m_realNormal = numerics::WorkArray<float, 2>(2 * order, 2 * order);
+    m_projection = numerics::WorkArray<complex>(order);
+    m_split = numerics::WorkArray<float>(2 * order);
+    m_permutation = numerics::WorkArray<int>(2 * order);
+}
+
+void FilterDesign::Design(int firstTrace, int bin, MatrixView<const complex> spectra,
+                          std::span<complex> filter)
+{
+    std::fill_n(filter.begin(), m_order, complex());
+    if (!CanDesign())
+        return;
+
+    BuildPredictionEquations(firstTrace, m_traceCount, m_order, bin, spectra, m_rightSides.span(),
+                             m_regressors);
+    numerics::cmatrix_conj_transpose(m_regressors.view(), m_transposed);
+    numerics::cmatrix_multiply(m_transposed.view(), m_regressors.view(), m_normal);
+    numerics::cmatrix_vector_multiply(m_transposed.view(), m_rightSides.span(), m_projection.span());
+    ComplexMatrixToReal(m_normal.view(), m_realNormal);
+    ComplexToSplit(m_projection.span(), m_split.span());
+    numerics::lu_decompose(m_realNormal, m_permutation.span());
+    numerics::lu_backsubstitute(m_realNormal.view(), m_permutation.span(), m_split.span());
+    SplitToComplex(m_split.span(), filter.first(m_order));
+}
+
+} // namespace fxprediction

@@ -19,6 +19,7 @@ enum class DatasetKind : qint32 {
     Stack = 9,
     ParameterField = 12, ///< Etas or gammas on the CMP grid.
     Semblance = 14,
+    FkSpectrum = 15, ///< A trace for each wavenumber, a sample for each frequency.
     ConstantVelocityStacks = 16,
     ConstantGammaStacks = 25,
     ConstantEtaStacks = 26,

@@ -1,5 +1,6 @@
+#include "steps/kit/FxInterpolation.h"
+
 #include "steps/editing/SbFXTraceInterp.h"
-#include "steps/kit/FxPrediction.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>

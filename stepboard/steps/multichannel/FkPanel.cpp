@@ -1,0 +1,85 @@
+#include "steps/multichannel/FkPanel.h"
+
+#include "numerics/Pfa.h"
+#include "numerics/Smoothing.h"
+#include "voklib/seismic/SeismicRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using numerics::Along;
+using numerics::complex;
+
+FkPanel::FkPanel(const SeismicRecord& input, int timeLength, int wavenumbers, int agcSamples)
+    : m_panel(timeLength, wavenumbers), m_agc(agcSamples > 0)
+{
+    const int traces = input.TraceCount();
+    const int samples = input.SamplesPerTrace();
+    m_gains = numerics::WorkArray<float, 2>(samples, m_agc ? traces : 0);
+    std::vector<float> buffer(samples);
+    for (int trace = 0; trace < traces; ++trace) {
+        input[trace].GetSamples(buffer);
+        if (m_agc) {
+            numerics::running_abs_mean(buffer, agcSamples, agcSamples, m_gains[trace]);
+            std::ranges::transform(buffer, m_gains[trace], buffer.begin(), std::multiplies());
+        }
+        std::ranges::transform(buffer, m_panel[trace].begin(), [](float sample) { return complex(sample); });
+    }
+    for (const Along direction : {Along::Rows, Along::Columns})
+        numerics::pfa_2d_complex(1, direction, m_panel);
+}
+
+void FkPanel::ApplyMask(int column, std::span<const float> mask)
+{
+    const int timeLength = m_panel.columns();
+    const int mirror = (Wavenumbers() - column) % Wavenumbers();
+    for (int row = 0; row < MaskLength(); ++row) {
+        m_panel[column][row] *= mask[row];
+        m_panel[mirror][(timeLength - row) % timeLength] *= mask[row];
+    }
+}
+
+void FkPanel::Store(SeismicRecord& output)
+{
+    for (const Along direction : {Along::Columns, Along::Rows})
+        numerics::pfa_2d_complex(-1, direction, m_panel);
+    numerics::pfa_scale(m_panel.span());
+
+    std::vector<float> buffer(output.SamplesPerTrace());
+    for (int trace = 0; trace < output.TraceCount(); ++trace) {
+        std::ranges::transform(m_panel[trace].first(buffer.size()), buffer.begin(),
+                               [](complex value) { return value.real(); });
+        if (m_agc) {
+            for (std::size_t sample = 0; sample < buffer.size(); ++sample) {
+                const float gain = m_gains[trace][sample];
+                buffer[sample] = gain == 0 ? 0 : buffer[sample] / gain;
+            }
+        }
+        output[trace].SetSamples(buffer);
+    }
+}
+
+void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<float> mask)
+{
+    const int count = static_cast<int>(mask.size());
+    std::ranges::fill(mask, 1.0F);
+    const int half = taper / 2;
+    const int fallStart = std::max(first - half, 0);
+    const int riseCandidate = last - half + taper > count ? count - taper - 1 : last - half;
+    const int riseStart = std::max(fallStart, riseCandidate);
+    const int width = std::max(1, std::min(riseStart - fallStart, taper));
+    const auto put = [&](int index, float value) {
+        if (index >= 0 && index < count)
+            mask[index] = value;
+    };
+    for (int i = 0; i <= width; ++i) {
+        const auto rise = static_cast<float>((1 - std::cos(std::numbers::pi * i / width)) / 2);
+        put(fallStart + i, 1 - rise);
+        put(riseStart + i, rise);
+    }
+    for (int index = fallStart + width; index <= riseStart; ++index)
+        put(index, 0);
+    if (pass)
+        std::ranges::transform(mask, mask.begin(), [](float value) { return 1 - value; });
+}

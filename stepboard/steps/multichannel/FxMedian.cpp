@@ -1,0 +1,63 @@
+#include "steps/multichannel/FxMedian.h"
+
+#include "numerics/CheckedConversion.h"
+#include "voklib/kernels/MedianFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int rows, int columns,
+                                kaj::KAJmat<float>& amplitudes, kaj::KAJmat<float>& medians)
+{
+    if (spectra.empty())
+        return;
+    if (amplitudes.rows != spectra.rows || amplitudes.cols != spectra.cols)
+        amplitudes = kaj::KAJmat<float>(spectra.rows, spectra.cols);
+    for (int row = 0; row < spectra.rows; ++row) {
+        for (int column = 0; column < spectra.cols; ++column)
+            amplitudes.m[row][column] = std::abs(spectra.m[row][column]);
+    }
+    kaj::medfilt2(amplitudes, medians, rows, columns);
+    for (int row = 0; row < spectra.rows; ++row) {
+        for (int column = 0; column < spectra.cols; ++column) {
+            const float amplitude = amplitudes.m[row][column];
+            spectra.m[row][column] *= medians.m[row][column] / (amplitude == 0 ? 1.0F : amplitude);
+        }
+    }
+}
+
+kaj::KAJvec<float> ApertureWeights(int samples, float sampleInterval, float start, float end, float taper)
+{
+    const int first = std::max(0, numerics::round_to((start - taper / 2) / sampleInterval));
+    const int last = std::min(samples - 1, numerics::round_to((end + taper / 2) / sampleInterval));
+    const int taperSamples = std::max(0, numerics::round_to(taper / sampleInterval));
+
+    kaj::KAJvec<float> weights(samples, 0.0F);
+    for (int sample = first; sample <= last; ++sample)
+        weights[sample] = 1;
+    const auto falling = [&](int k) {
+        return 0.5F + 0.5F * std::cos(std::numbers::pi_v<float> * static_cast<float>(k + 1) /
+                                      static_cast<float>(taperSamples));
+    };
+    // A ramp that reaches past either end of the trace is cut there.
+    const auto set = [&](int sample, float weight) {
+        if (sample >= 0 && sample < samples)
+            weights[sample] = weight;
+    };
+    for (int k = 0; k < taperSamples; ++k)
+        set(first + k, falling(taperSamples - 1 - k));
+    for (int k = 0; k < taperSamples; ++k)
+        set(last - taperSamples + 1 + k, falling(k));
+    return weights;
+}
+
+void BlendAperture(const kaj::KAJvec<float>& weights, const kaj::KAJmat<float>& input,
+                   kaj::KAJmat<float>& filtered)
+{
+    for (int row = 0; row < filtered.rows && row < input.rows; ++row) {
+        for (int sample = 0; sample < filtered.cols && sample < weights.size(); ++sample)
+            filtered.m[row][sample] =
+                filtered.m[row][sample] * weights[sample] + input.m[row][sample] * (1 - weights[sample]);
+    }
+}

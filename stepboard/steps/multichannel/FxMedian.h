@@ -1,0 +1,21 @@
+// The amplitude median of the f-x median filters: every spectral value takes the median amplitude of a
+// window of its neighbours and keeps its own phase.
+#pragma once
+
+#include "voklib/containers/KAJmat.h"
+#include "voklib/containers/KAJvec.h"
+
+#include <complex>
+
+/// Over `rows` x `columns` of the spectra, with the window shrunk to the matrix; the two work matrices
+/// keep their storage from call to call. A value of amplitude 0 stays 0.
+void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int rows, int columns,
+                                kaj::KAJmat<float>& amplitudes, kaj::KAJmat<float>& medians);
+
+/// 1 within the aperture, 0 outside it, with cosine ramps of `taper` ms that pass 0.5 at `start` and
+/// `end` (ms).
+kaj::KAJvec<float> ApertureWeights(int samples, float sampleInterval, float start, float end, float taper);
+
+/// Each row of `filtered` becomes filtered x weight + input x (1 - weight), sample by sample.
+void BlendAperture(const kaj::KAJvec<float>& weights, const kaj::KAJmat<float>& input,
+                   kaj::KAJmat<float>& filtered);

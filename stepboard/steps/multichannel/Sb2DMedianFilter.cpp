@@ -1,0 +1,38 @@
+#include "steps/multichannel/Sb2DMedianFilter.h"
+
+#include "voklib/kernels/MedianFilters.h"
+
+#include <cstdlib>
+
+const StepInfo Sb2DMedianFilter::Info{
+    .Code = 635,
+    .Title = "2D Median Filter",
+    .Help = "FilteringSteps.html#TwoDimensionalMedianFilter",
+    .Summary = "Gives every sample the median of a square window of samples and traces round it.",
+    .MultiThread = true,
+};
+
+void Sb2DMedianFilter::Describe(ParameterTable& table)
+{
+    table.Add("WindowSamples", WindowSamples, "window length in samples and in traces; the sign is ignored");
+}
+
+bool Sb2DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    return WindowSamples != 0 || Refuse("WindowSamples is 0");
+}
+
+bool Sb2DMedianFilter::ProcessRecord()
+{
+    const int traces = Input().TraceCount();
+    const int samples = SamplesPerTrace();
+    const int window = std::abs(WindowSamples);
+    kaj::KAJmat<float> panel(traces, samples);
+    for (int trace = 0; trace < traces; ++trace)
+        Input()[trace].GetSamples(std::span(panel.m[trace], samples));
+    kaj::KAJmat<float> medians;
+    kaj::medfilt2(panel, medians, window, window);
+    for (int trace = 0; trace < traces; ++trace)
+        Output()[trace].SetSamples(std::span(medians.m[trace], samples));
+    return true;
+}

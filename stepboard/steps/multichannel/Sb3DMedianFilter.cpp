@@ -1,0 +1,154 @@
+#include "steps/multichannel/Sb3DMedianFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "voklib/kernels/MedianFilters.h"
+
+#include <algorithm>
+
+const StepInfo Sb3DMedianFilter::Info{
+    .Code = 640,
+    .Title = "3D Median Filter",
+    .Help = "FilteringSteps.html#ThreeDimensionalMedianFilter",
+    .Summary = "Gives every sample of a volume the median of a box of traces, lines and samples round it.",
+    .MultiThread = true,
+};
+
+void Sb3DMedianFilter::Describe(ParameterTable& table)
+{
+    table.Add("RemoveMedian", RemoveMedian, "output the data minus the median instead of the median");
+    table.Add("WindowWidth", WindowWidth, "box along the trace key, trace positions; below 1 acts as 1");
+    table.Add("WindowDepth", WindowDepth, "box across records, lines; below 1 acts as 1");
+    table.Add("WindowHeight", WindowHeight, "box in time, samples; below 1 acts as 1");
+}
+
+bool Sb3DMedianFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy())
+        return true;
+    if (keys.Quaternary != TraceHeaderKey::None)
+        message = "The Quaternary Sort Key cannot be used with the 3D Median Filter step";
+    else if (keys.Tertiary != TraceHeaderKey::None && keys.Flag != RecordFlag::OnSecondary)
+        message =
+            "3D Median Filter step requires the record flag be the Secondary Key \n when the trace key is "
+            "the Tertiary sort key)";
+    else if (keys.Tertiary == TraceHeaderKey::None && keys.Secondary != TraceHeaderKey::None &&
+             keys.Flag != RecordFlag::OnPrimary)
+        message =
+            "3D Median Filter step requires the record flag be the Primary Key \n when the trace key is "
+            "the Secondary sort key)";
+    else
+        return true;
+    return false;
+}
+
+bool Sb3DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_depth = std::max(1, WindowDepth);
+    if (!DeriveGeometry())
+        return false;
+    m_volume = &Shared<HeldLines<Line>>();
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    return true;
+}
+
+// Records on the primary key are the lines of one volume; records on the secondary key are the lines of
+// a volume for each primary value. The extents come from the reader's range limits, or else from the
+// dataset's header ranges.
+bool Sb3DMedianFilter::DeriveGeometry()
+{
+    const DataSortKeys keys = InputData().SortKeys;
+    if (keys.Flag != RecordFlag::OnPrimary && keys.Flag != RecordFlag::OnSecondary)
+        return Refuse("the records must begin on a change of the primary or the secondary sort key");
+    const int lineLevel = keys.Flag == RecordFlag::OnPrimary ? 0 : 1;
+    m_traceKey = keys.Keys()[lineLevel + 1];
+    if (m_traceKey == TraceHeaderKey::None)
+        return Refuse("the input has no sort key that orders the traces of a line");
+
+    const auto extent = [&](int level, float& minimum, float& interval) {
+        const RangeLimit& limit = InputData().RangeLimits[level];
+        const TraceHeaderKey key = keys.Keys()[level];
+        const float first =
+            limit.Limited ? static_cast<float>(limit.Minimum) : InputData().MinHeaderValue(key);
+        const float last =
+            limit.Limited ? static_cast<float>(limit.Maximum) : InputData().MaxHeaderValue(key);
+        minimum = first;
+        interval = static_cast<float>(std::max(1, limit.Increment));
+        return std::max(1, numerics::round_to((last - first) / interval) + 1);
+    };
+    float unused = 0;
+    float unusedInterval = 0;
+    m_lines = extent(lineLevel, unused, unusedInterval);
+    m_positions = std::max(extent(lineLevel + 1, m_traceMinimum, m_traceInterval), TracesPerRecord());
+    return true;
+}
+
+bool Sb3DMedianFilter::ProcessRecord()
+{
+    Output().Clear();
+    if (!WaitForTurn())
+        return false;
+    if (!Input().IsEmpty() && !EnterLine())
+        return false;
+
+    const int number = CurrentRecordNumber();
+    const bool volumeEnds =
+        (number - 1) % m_lines == m_lines - 1 || (InputData().Records > 0 && number >= InputData().Records);
+    const std::vector<int> ready = m_volume->Ready(m_depth, volumeEnds);
+    if (!ready.empty()) {
+        std::vector<kaj::KAJmat<float>> slices;
+        for (const Line& line : m_volume->Lines)
+            slices.push_back(line.Slice);
+        kaj::ivec listed(static_cast<int>(slices.size()), 0);
+        for (int index = 0; index < listed.size(); ++index)
+            listed[index] = index;
+        kaj::KAJmat<float> medians;
+        kaj::medfilt3(slices, listed, medians, std::max(1, WindowWidth), std::max(1, WindowHeight));
+        for (const int line : ready)
+            OutputLine(m_volume->Lines[line], medians);
+    }
+    if (volumeEnds)
+        m_volume->Restart();
+    return true;
+}
+
+// Dead traces and those outside the trace-key range are zeros in the slice.
+bool Sb3DMedianFilter::EnterLine()
+{
+    if (Input().TraceCount() > m_positions)
+        return Fail(
+            "A record contains too many traces. A preceding process may be incompatible with 3D Median "
+            "Filter step\n");
+    const int samples = SamplesPerTrace();
+    Line line{.Slice = kaj::KAJmat<float>(m_positions, samples, 0.0F)};
+    for (const SeismicTrace& trace : Input()) {
+        const int position =
+            numerics::round_to((trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval);
+        const bool inside = position >= 0 && position < m_positions;
+        if (inside && !trace.IsDead())
+            trace.GetSamples(std::span(line.Slice.m[position], samples));
+        line.Headers.push_back(trace.Header);
+        line.Positions.push_back(trace.IsDead() ? -1 : std::clamp(position, 0, m_positions - 1));
+    }
+    m_volume->Add(std::move(line), m_depth);
+    return true;
+}
+
+// Each trace keeps its own header; a dead trace stays zero.
+void Sb3DMedianFilter::OutputLine(const Line& line, const kaj::KAJmat<float>& medians)
+{
+    const int samples = SamplesPerTrace();
+    std::vector<float> values(samples);
+    for (std::size_t index = 0; index < line.Headers.size(); ++index) {
+        SeismicTrace& trace = Output().AddTrace();
+        trace.CopyHeaderFrom(line.Headers[index]);
+        const int position = line.Positions[index];
+        if (position < 0)
+            continue;
+        for (int sample = 0; sample < samples; ++sample) {
+            const float median = medians.m[position][sample];
+            values[sample] = RemoveMedian ? line.Slice.m[position][sample] - median : median;
+        }
+        trace.SetSamples(values);
+    }
+}

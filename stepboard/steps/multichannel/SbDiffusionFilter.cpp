@@ -1,0 +1,87 @@
+#include "steps/multichannel/SbDiffusionFilter.h"
+
+#include "numerics/Diffusion.h"
+#include "numerics/WorkArray.h"
+#include "steps/multichannel/TukeyDiffusion.h"
+
+const StepInfo SbDiffusionFilter::Info{
+    .Code = 613,
+    .Title = "Diffusion Filter",
+    .Help = "FilteringSteps.html#DiffusionFilter",
+    .Summary = "Smooths each record along its structure, or by edge-preserving Tukey diffusion.",
+    .MultiThread = true,
+};
+
+void SbDiffusionFilter::Describe(ParameterTable& table)
+{
+    table.Add("UseEdgePreservingFilter", UseEdgePreservingFilter,
+              "structure method: slow the smoothing across edges");
+    table.Add("GradientScale", GradientScale,
+              "structure method: Gaussian sigma before the gradient, samples");
+    table.Add(
+        "StructureScale", StructureScale,
+        "structure method: Gaussian sigma of the structure tensor, samples; an eighth is the time step");
+    table.Add("NumberOfIterations", NumberOfIterations, "structure method: diffusion steps");
+    table.Add("UseTukey", UseTukey, "true: Tukey diffusion; false: structure-gradient diffusion");
+    table.Add("Sigma", Sigma, "Tukey method: threshold, percent of the panel's largest magnitude");
+    table.Add("Lambda", Lambda, "Tukey method: diffusion step, percent");
+    table.Add("TukeyIterations", TukeyIterations, "Tukey method: iterations");
+}
+
+bool SbDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (UseTukey)
+        return IsPositive("Sigma", Sigma) && IsAtLeast("TukeyIterations", TukeyIterations, 0);
+    return IsPositive("GradientScale", GradientScale) && IsPositive("StructureScale", StructureScale) &&
+           IsAtLeast("NumberOfIterations", NumberOfIterations, 0);
+}
+
+bool SbDiffusionFilter::ProcessRecord() { return UseTukey ? ProcessTukey() : ProcessStructureGradient(); }
+
+bool SbDiffusionFilter::ProcessStructureGradient()
+{
+    const int traces = Input().TraceCount();
+    const int samples = SamplesPerTrace();
+    numerics::WorkArray<float, 2> panel(samples, traces);
+    for (int trace = 0; trace < traces; ++trace)
+        Input()[trace].GetSamples(panel[trace]);
+    for (int iteration = 0; iteration < NumberOfIterations; ++iteration)
+        numerics::diffusion_filter_2d(panel, GradientScale, StructureScale, StructureScale * 0.125F,
+                                      UseEdgePreservingFilter);
+    for (int trace = 0; trace < traces; ++trace)
+        Output()[trace].SetSamples(panel[trace]);
+    return true;
+}
+
+// The panel is padded with four copies of its edges on every side. Dead traces are zero neighbours and
+// keep their own samples.
+bool SbDiffusionFilter::ProcessTukey()
+{
+    const int traces = Input().TraceCount();
+    const int samples = SamplesPerTrace();
+    if (Input()[0].Header.Value(TraceHeaderKey::SliceNumber) !=
+        Input()[traces - 1].Header.Value(TraceHeaderKey::SliceNumber))
+        Console()->Error("The Record key must be the Slice Number key.\n", true);
+
+    constexpr int pad = 4;
+    kaj::KAJmat<float> panel(traces + 2 * pad, samples + 2 * pad, 0.0F);
+    for (int trace = 0; trace < traces; ++trace) {
+        if (!Input()[trace].IsDead())
+            Input()[trace].GetSamples(std::span(panel.m[trace + pad] + pad, samples));
+    }
+    for (int row = 0; row < pad; ++row) {
+        std::copy_n(panel.m[pad], panel.cols, panel.m[row]);
+        std::copy_n(panel.m[traces + pad - 1], panel.cols, panel.m[traces + pad + row]);
+    }
+    for (int row = 0; row < panel.rows; ++row) {
+        std::fill_n(panel.m[row], pad, panel.m[row][pad]);
+        std::fill_n(panel.m[row] + samples + pad, pad, panel.m[row][samples + pad - 1]);
+    }
+
+    TukeyDiffuse(panel, Sigma * 0.01F, Lambda * 0.01F, TukeyIterations);
+    for (int trace = 0; trace < traces; ++trace) {
+        if (!Output()[trace].IsDead())
+            Output()[trace].SetSamples(std::span(panel.m[trace + pad] + pad, samples));
+    }
+    return true;
+}

@@ -1,0 +1,136 @@
+#include "steps/multichannel/SbFKSpectrum.h"
+
+#include "numerics/Pfa.h"
+#include "voklib/containers/Fft.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+const StepInfo SbFKSpectrum::Info{
+    .Code = 615,
+    .Title = "F-K Spectrum",
+    .Help = "FilteringSteps.html#FKSpectrum",
+    .Summary = "Replaces each record by its F-K amplitude spectrum in decibels.",
+    .MultiThread = true,
+};
+
+void SbFKSpectrum::Describe(ParameterTable& table)
+{
+    table.Add("InputAmplitudeTreatment", InputAmplitudeTreatment,
+              "0 true amplitudes, 1 each trace scaled to a mean absolute amplitude of 1");
+    table.Add("OutputAmplitudeTreatment", OutputAmplitudeTreatment,
+              "0 amplitude, 1 decibel; decibels are written for both");
+    table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use UserTraceSpacing, not the group interval");
+    table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
+    table.Add("SetZeroDBValue", SetZeroDBValue,
+              "take 0 dB from the two values below, not each record's mean");
+    table.Add("ZeroDBValue", ZeroDBValue, "fraction of the 0 dB reference");
+    table.Add("ZeroDBExponential", ZeroDBExponential, "decimal exponent of the 0 dB reference");
+}
+
+bool SbFKSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    float spacing = UserTraceSpacing;
+    if (!SpecifyTraceSpacing) {
+        spacing = InputData().GroupInterval;
+        if (spacing < 0 || spacing > 1000)
+            return Fail(
+                QString("Group Interval %1 used for Trace Spacing is unassigned or invalid.  Please specify "
+                        "Trace Spacing directly.")
+                    .arg(spacing, 0, 'g', 6));
+    }
+    if (spacing == 0)
+        spacing = 1;
+
+    m_wavenumbers = numerics::pfa_valid_length_even(std::max(1, TracesPerRecord()));
+    m_timeLength = numerics::pfa_valid_length_even(SamplesPerTrace());
+    if (m_timeLength < SamplesPerTrace() || m_wavenumbers < TracesPerRecord())
+        return Refuse("the records are too large for the transform");
+    m_frequencies = m_timeLength / 2 + 1;
+    m_wavenumberStep = 1 / (static_cast<float>(m_wavenumbers) * spacing);
+    DescribeSpectrum();
+    SetOutputRule(OutputRule::Shaped);
+    return true;
+}
+
+// The sort keys gain the channel, which numbers the wavenumbers, below the key that starts a record.
+void SbFKSpectrum::DescribeSpectrum()
+{
+    const float frequencyStep = 1 / (static_cast<float>(m_timeLength) * SampleInterval() / 1000);
+    SeismicData& output = DescribeOutput();
+    output.TracesPerRecord = m_wavenumbers;
+    output.SamplesPerTrace = m_frequencies;
+    output.SampleInterval = frequencyStep;
+    output.Kind = DatasetKind::FkSpectrum;
+    DataSortKeys& keys = output.SortKeys;
+    switch (keys.Flag) {
+    case RecordFlag::OnPrimary:
+        keys.Secondary = TraceHeaderKey::Channel;
+        keys.Tertiary = keys.Quaternary = TraceHeaderKey::None;
+        break;
+    case RecordFlag::OnSecondary:
+        keys.Tertiary = TraceHeaderKey::Channel;
+        keys.Quaternary = TraceHeaderKey::None;
+        break;
+    case RecordFlag::OnTertiary: keys.Quaternary = TraceHeaderKey::Channel; break;
+    default: break;
+    }
+}
+
+bool SbFKSpectrum::ProcessRecord()
+{
+    const int traces = Input().TraceCount();
+    if (traces > m_wavenumbers)
+        return Refuse("a record has more traces than the dataset's traces per record");
+
+    const int samples = SamplesPerTrace();
+    kaj::KAJmat<float> panel(m_wavenumbers, m_timeLength, 0.0F);
+    for (int trace = 0; trace < traces; ++trace) {
+        if (!Input()[trace].IsDead())
+            Input()[trace].GetSamples(std::span(panel.m[trace], samples));
+    }
+    if (InputAmplitudeTreatment == InputAmplitudes::Relative) {
+        for (int row = 0; row < traces; ++row) {
+            const std::span<float> values(panel.m[row], samples);
+            float sum = 0;
+            for (const float value : values)
+                sum += std::abs(value);
+            const float mean = (sum == 0 ? 1 : sum) / static_cast<float>(samples);
+            for (float& value : values)
+                value /= mean;
+        }
+    }
+
+    kaj::KAJmat<std::complex<float>> spectra;
+    kaj::rfft2(panel, -1, spectra, kaj::BothDimensions);
+    // Centred on wavenumber 0, from Nyquist down to 0 Hz.
+    kaj::KAJmat<float> amplitudes(m_wavenumbers, m_frequencies);
+    double total = 0;
+    for (int row = 0; row < m_wavenumbers; ++row) {
+        const int source = (row + m_wavenumbers / 2) % m_wavenumbers;
+        for (int column = 0; column < m_frequencies; ++column) {
+            const float amplitude = std::abs(spectra.m[source][column]);
+            amplitudes.m[row][m_frequencies - 1 - column] = amplitude;
+            total += amplitude;
+        }
+    }
+    const double count = static_cast<double>(m_wavenumbers) * m_frequencies;
+    float reference = SetZeroDBValue ? ZeroDBValue * std::pow(10.0F, static_cast<float>(ZeroDBExponential))
+                                     : static_cast<float>(total / (count < 2 ? 1 : count));
+    if (!(reference > 0))
+        reference = 1;
+
+    for (int row = 0; row < m_wavenumbers; ++row) {
+        SeismicTrace& trace = Output().AddTrace();
+        trace.Header = Input()[0].Header;
+        trace.Header.SetValue(TraceHeaderKey::Channel, row);
+        trace.Header.SetValue(TraceHeaderKey::Offset,
+                              static_cast<float>(row - m_wavenumbers / 2) * m_wavenumberStep * 1000000.0F);
+        std::span<float> values(amplitudes.m[row], m_frequencies);
+        for (float& value : values)
+            value = 20 * std::log10(std::max(value / reference, FLT_MIN));
+        trace.SetSamples(values);
+    }
+    return true;
+}

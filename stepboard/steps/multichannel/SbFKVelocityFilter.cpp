@@ -1,0 +1,97 @@
+#include "steps/multichannel/SbFKVelocityFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Pfa.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbFKVelocityFilter::Info{
+    .Code = 604,
+    .Title = "Apply F-K Velocity Filter",
+    .Help = "FilteringSteps.html#ApplyFKVelocityFilter",
+    .Summary = "Rejects or passes the events whose apparent velocity lies between two velocities.",
+    .MultiThread = true,
+};
+
+void SbFKVelocityFilter::Describe(ParameterTable& table)
+{
+    table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
+    table.Add("MinimumVelocity", MinimumVelocity, "velocity of the first edge of the fan");
+    table.Add("MaximumVelocity", MaximumVelocity, "velocity of the second edge of the fan");
+    table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples");
+    table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing,
+              "non-zero: UserTraceSpacing; 0: the group interval");
+    table.Add("VelocityType", VelocityType,
+              "0 double sided, 1 single sided (positive offsets), 2 single sided (negative offsets)");
+    table.Add("FilterType", FilterType, "0 reject the fan, 1 pass it");
+    table.Add("TaperType", TaperType,
+              "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines");
+    table.Add("DoAGC", DoAGC, "apply an AGC before the filter and remove it afterwards");
+    table.Add("AgcLength", AgcLength, "AGC operator length, ms");
+}
+
+bool SbFKVelocityFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("TaperLength", TaperLength, 0))
+        return false;
+    m_traceSpacing = SpecifyTraceSpacing != 0 ? UserTraceSpacing : InputData().GroupInterval;
+    if (!(m_traceSpacing > 0))
+        m_traceSpacing = 1;
+    m_timeLength = numerics::pfa_valid_length_even(SamplesPerTrace());
+    if (m_timeLength < SamplesPerTrace())
+        return Refuse("the traces are too long for the transform");
+    m_frequencyStep = 1 / (static_cast<float>(m_timeLength) * SampleInterval() / 1000);
+    m_agcSamples = numerics::truncate_to(AgcLength / SampleInterval());
+    if (DoAGC && m_agcSamples < 2)
+        return Refuse("AgcLength is shorter than two samples");
+    return true;
+}
+
+bool SbFKVelocityFilter::ProcessRecord()
+{
+    // At least five columns of padding.
+    const int traces = std::max(Input().TraceCount(), TracesPerRecord());
+    int wavenumbers = numerics::pfa_valid_length_even(traces);
+    if (wavenumbers - traces < 5)
+        wavenumbers = numerics::pfa_valid_length_even(traces + 5);
+    if (wavenumbers < traces + 5)
+        return Refuse("a record has too many traces for the transform");
+
+    FkPanel panel(Input(), m_timeLength, wavenumbers, DoAGC ? m_agcSamples : 0);
+    switch (VelocityType) {
+    case Sides::Double:
+        ApplyPositiveFan(panel);
+        ApplyNegativeFan(panel);
+        break;
+    case Sides::Positive: ApplyPositiveFan(panel); break;
+    case Sides::Negative: ApplyNegativeFan(panel); break;
+    }
+    panel.Store(Output());
+    return true;
+}
+
+void SbFKVelocityFilter::ApplyPositiveFan(FkPanel& panel) const
+{
+    for (int column = 0; column <= panel.Wavenumbers() / 2; ++column)
+        ApplyFan(panel, column, column);
+}
+
+void SbFKVelocityFilter::ApplyNegativeFan(FkPanel& panel) const
+{
+    for (int column = panel.Wavenumbers() / 2; column < panel.Wavenumbers(); ++column)
+        ApplyFan(panel, column, column - panel.Wavenumbers());
+}
+
+// At wavenumber k the fan lies between the frequencies |k| x MinimumVelocity and |k| x MaximumVelocity.
+void SbFKVelocityFilter::ApplyFan(FkPanel& panel, int column, int wavenumberIndex) const
+{
+    const float wavenumber = std::abs(static_cast<float>(wavenumberIndex) /
+                                      (static_cast<float>(panel.Wavenumbers()) * m_traceSpacing));
+    const int last = std::min(panel.MaskLength() - 1,
+                              numerics::truncate_to(wavenumber * MaximumVelocity / m_frequencyStep));
+    const int first = std::min(last, numerics::truncate_to(wavenumber * MinimumVelocity / m_frequencyStep));
+    std::vector<float> mask(panel.MaskLength());
+    BuildFrequencyMask(first, last, TaperLength, FilterType == Zone::Pass, mask);
+    panel.ApplyMask(column, mask);
+}

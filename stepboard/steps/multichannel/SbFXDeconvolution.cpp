@@ -1,0 +1,219 @@
+#include "steps/multichannel/SbFXDeconvolution.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/LinearSolvers.h"
+#include "numerics/Pfa.h"
+
+#include <algorithm>
+
+using numerics::complex;
+
+const StepInfo SbFXDeconvolution::Info{
+    .Code = 637,
+    .Title = "F-X Deconvolution",
+    .Help = "FilteringSteps.html#FXDeconvolution",
+    .Summary = "Replaces each trace in a band of frequencies by its f-x prediction from its neighbours.",
+    .MultiThread = true,
+};
+
+void SbFXDeconvolution::Describe(ParameterTable& table)
+{
+    table.Add("SpecifyLength", SpecifyLength, "true: time windows of WindowLength; false: the whole trace");
+    table.Add("SpecifyWidth", SpecifyWidth, "true: spatial windows of WindowWidth; false: the whole record");
+    table.Add("WindowLength", WindowLength, "time window length, ms");
+    table.Add("WindowTaperLength", WindowTaperLength,
+              "overlap in which two time windows are cross-faded, ms");
+    table.Add("WindowWidth", WindowWidth, "live traces of a spatial window");
+    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side");
+    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz");
+    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz");
+}
+
+bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("FilterWidth", FilterWidth, 1))
+        return false;
+    if (SpecifyWidth && !IsAtLeast("WindowWidth", WindowWidth, 1))
+        return false;
+    if (SpecifyLength && (!IsAtLeast("WindowLength", WindowLength, 1) ||
+                          !IsAtLeast("WindowTaperLength", WindowTaperLength, 0)))
+        return false;
+
+    const float dt = SampleInterval();
+    const int samples = SamplesPerTrace();
+    if (SpecifyLength) {
+        int length = WindowLength;
+        if (static_cast<float>(length) > static_cast<float>(samples) * dt)
+            length = numerics::truncate_to(static_cast<float>(samples) * dt);
+        m_windowMs = static_cast<float>(length);
+        m_taperMs = static_cast<float>(std::min(WindowTaperLength, length / 2));
+    } else {
+        m_windowMs = static_cast<float>(samples - 1) * dt;
+        m_taperMs = dt;
+    }
+    m_taperSamples = numerics::truncate_to(m_taperMs / dt);
+    m_taperSamples += m_taperSamples % 2;
+    PlanTimeWindows();
+
+    const int binCount = m_transformLength / 2 + 1;
+    const auto binSpacing = static_cast<float>(1000.0 / static_cast<float>(m_transformLength * dt));
+    m_firstBin = std::max(0, numerics::round_to(MinimumFrequency / binSpacing));
+    m_endBin = std::min(binCount, numerics::round_to(MaximumFrequency / binSpacing));
+    return true;
+}
+
+// Consecutive windows overlap by the taper; samples past the end of the trace read as zeros.
+void SbFXDeconvolution::PlanTimeWindows()
+{
+    const int samples = SamplesPerTrace();
+    m_windows.clear();
+    if (!SpecifyLength) {
+        m_windows.push_back({0, samples});
+        m_transformLength = numerics::pfa_optimal_length_real(2 * samples, 3 * samples);
+        return;
+    }
+
+    const int length = numerics::truncate_to(m_windowMs / SampleInterval()) + 1;
+    const int halfTaper = m_taperSamples / 2;
+    const int count = (samples - 1) / length + 1;
+    for (int window = 0; window < count; ++window) {
+        const int start = window == 0 ? 0 : window * length - halfTaper;
+        const int end = window == count - 1 ? samples : (window + 1) * length + halfTaper;
+        m_windows.push_back({start, end - start});
+    }
+    m_transformLength =
+        numerics::pfa_optimal_length_real(2 * (length + m_taperSamples), 3 * (length + halfTaper));
+}
+
+bool SbFXDeconvolution::ProcessRecord()
+{
+    const int samples = SamplesPerTrace();
+    std::vector<int> liveTraces;
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        if (!Input()[index].IsDead())
+            liveTraces.push_back(index);
+    }
+    const int liveCount = static_cast<int>(liveTraces.size());
+    for (SeismicTrace& trace : Output())
+        trace.ZeroSamples();
+    if (liveCount == 0)
+        return true;
+
+    numerics::WorkArray<float, 2> input(samples, liveCount);
+    numerics::WorkArray<float, 2> output(samples, liveCount);
+    for (int row = 0; row < liveCount; ++row)
+        Input()[liveTraces[row]].GetSamples(input[row]);
+
+    const int width = SpecifyWidth ? std::min(WindowWidth, liveCount) : liveCount;
+    const int spatialCount = (liveCount - 1) / width + 1;
+    const int binCount = m_transformLength / 2 + 1;
+    Spectra spectra(binCount, liveCount);
+    Spectra filtered(binCount, width);
+    for (int window = 0; window < std::ssize(m_windows); ++window) {
+        TransformWindow(input, m_windows[window], spectra);
+        for (int spatial = 0; spatial < spatialCount; ++spatial) {
+            const int first = spatial * width;
+            const int count = spatial == spatialCount - 1 ? liveCount - first : width;
+            PredictSpatialWindow(spectra, first, count, filtered);
+            for (int k = 0; k < count; ++k)
+                MergeWindow(window, filtered[k], output[first + k]);
+        }
+    }
+
+    for (int row = 0; row < liveCount; ++row)
+        Output()[liveTraces[row]].SetSamples(output[row]);
+    return true;
+}
+
+void SbFXDeconvolution::TransformWindow(const numerics::WorkArray<float, 2>& input, TimeWindow window,
+                                        Spectra& spectra) const
+{
+    std::vector<float> buffer(m_transformLength);
+    for (int row = 0; row < spectra.rows(); ++row) {
+        std::ranges::fill(buffer, 0.0F);
+        const std::span<const float> samples = input[row];
+        const int available = std::min<int>(window.Length, std::ssize(samples) - window.Start);
+        std::copy_n(samples.begin() + window.Start, available, buffer.begin());
+        numerics::pfa_r2c(-1, buffer, spectra[row]);
+    }
+}
+
+// Each window trace k becomes half the prediction from the filter's traces before it plus half that
+// from its traces after it. The window is padded with the first and last live trace of the record.
+void SbFXDeconvolution::PredictSpatialWindow(const Spectra& spectra, int first, int count,
+                                             Spectra& filtered) const
+{
+    const int order = FilterWidth;
+    const int liveCount = spectra.rows();
+    std::vector<complex> padded(count + 2 * order);
+    std::vector<complex> filter(order);
+    for (int k = 0; k < count; ++k)
+        std::ranges::fill(filtered[k], complex());
+
+    for (int bin = m_firstBin; bin < m_endBin; ++bin) {
+        for (int q = 0; q < std::ssize(padded); ++q)
+            padded[q] = spectra[std::clamp(first - order + q, 0, liveCount - 1)][bin];
+        DesignFilter(std::span(padded).subspan(order, count), filter);
+        for (int k = 0; k < count; ++k) {
+            complex sum;
+            for (int m = 0; m < order; ++m)
+                sum +=
+                    std::conj(filter[m]) * padded[order + k - 1 - m] + filter[m] * padded[order + k + 1 + m];
+            filtered[k][bin] = 0.5F * sum;
+        }
+    }
+}
+
+// From the autocorrelation r_m = sum of conj(d_k) d_(k-m) of the window: R a = rho, with
+// R_pq = r_(p-q) and rho_p = r_(p+1), solved as a real system of twice the order.
+void SbFXDeconvolution::DesignFilter(std::span<const complex> window, std::span<complex> filter) const
+{
+    const int order = static_cast<int>(filter.size());
+    const int count = static_cast<int>(window.size());
+    std::vector<complex> correlation(order + 1);
+    for (int lag = 0; lag <= order; ++lag) {
+        for (int k = lag; k < count; ++k)
+            correlation[lag] += std::conj(window[k]) * window[k - lag];
+    }
+    const auto lagged = [&](int lag) { return lag >= 0 ? correlation[lag] : std::conj(correlation[-lag]); };
+
+    numerics::WorkArray<float, 2> system(2 * order, 2 * order);
+    std::vector<float> values(2 * order);
+    std::vector<int> permutation(2 * order);
+    for (int p = 0; p < order; ++p) {
+        for (int q = 0; q < order; ++q) {
+            const complex element = lagged(p - q);
+            system[p][q] = element.real();
+            system[p][order + q] = -element.imag();
+            system[order + p][q] = element.imag();
+            system[order + p][order + q] = element.real();
+        }
+        values[p] = correlation[p + 1].real();
+        values[order + p] = correlation[p + 1].imag();
+    }
+    numerics::lu_decompose(system, permutation);
+    numerics::lu_backsubstitute(system.view(), permutation, values);
+    for (int m = 0; m < order; ++m)
+        filter[m] = complex(values[m], values[order + m]);
+}
+
+// Adds the window's samples to the row, faded in over the taper after an earlier window and out over
+// the taper before a later one; the two fades of an overlap add up to 1.
+void SbFXDeconvolution::MergeWindow(int window, std::span<const complex> spectrum, std::span<float> row) const
+{
+    std::vector<float> samples(m_transformLength);
+    numerics::pfa_c2r(1, spectrum, samples, true);
+
+    const TimeWindow span = m_windows[window];
+    const int last = static_cast<int>(m_windows.size()) - 1;
+    const float dt = SampleInterval();
+    const int writable = std::min<int>(span.Length, std::ssize(row) - span.Start);
+    for (int s = 0; s < writable; ++s) {
+        float weight = 1;
+        if (window > 0 && s < m_taperSamples)
+            weight *= static_cast<float>(s) * dt / m_taperMs;
+        if (window < last && s >= span.Length - m_taperSamples)
+            weight *= 1 - static_cast<float>(s - (span.Length - m_taperSamples)) * dt / m_taperMs;
+        row[span.Start + s] += weight * samples[s];
+    }
+}

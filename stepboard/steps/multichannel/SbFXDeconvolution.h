@@ -1,0 +1,57 @@
+// Attenuates random noise across the traces of a record. In each time window the live traces are
+// transformed to frequency; at each frequency of the processing band, each trace of a spatial window
+// is replaced by the mean of its forward and backward predictions from its neighbours, with a complex
+// filter designed on the window by least squares. Windows in time are joined by linear cross-fades;
+// frequencies outside the band are removed, and dead traces come out as zeros.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Complex.h"
+#include "numerics/WorkArray.h"
+
+#include <span>
+
+class SbFXDeconvolution : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    bool SpecifyLength = false;
+    bool SpecifyWidth = false;
+    int WindowLength = 500;
+    int WindowTaperLength = 100;
+    int WindowWidth = 31;
+    int FilterWidth = 9;
+    int MinimumFrequency = 6;
+    int MaximumFrequency = 100;
+
+    SbFXDeconvolution() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    struct TimeWindow
+    {
+        int Start = 0;
+        int Length = 0;
+    };
+    using Spectra = numerics::WorkArray<numerics::complex, 2>;
+
+    void Describe(ParameterTable& table) override;
+    void PlanTimeWindows();
+    void TransformWindow(const numerics::WorkArray<float, 2>& input, TimeWindow window,
+                         Spectra& spectra) const;
+    void PredictSpatialWindow(const Spectra& spectra, int first, int count, Spectra& filtered) const;
+    void DesignFilter(std::span<const numerics::complex> window, std::span<numerics::complex> filter) const;
+    void MergeWindow(int window, std::span<const numerics::complex> spectrum, std::span<float> row) const;
+
+    float m_windowMs = 0; ///< The window and taper lengths, cut to the trace.
+    float m_taperMs = 0;
+    int m_taperSamples = 0;
+    int m_transformLength = 0;
+    int m_firstBin = 0;
+    int m_endBin = 0;
+    std::vector<TimeWindow> m_windows;
+};

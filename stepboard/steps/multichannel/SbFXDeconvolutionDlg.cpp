@@ -1,0 +1,65 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
+
+namespace Ui {
+
+Form SbFXDeconvolutionUi(SbFXDeconvolution& step)
+{
+    return Column{
+        RadioGroup{"Design window length", step.SpecifyLength, Radio("SpecifyLength", "Specify length", 1),
+                   Radio("UseWholeTrace", "Whole trace", 0).Otherwise(),
+                   Number("WindowLength", "Length (ms)", step.WindowLength)
+                       .LabelNamed("WindowLengthTxt")
+                       .EnabledBy("SpecifyLength"),
+                   Number("WindowTaperLength", "Taper length (ms)", step.WindowTaperLength)
+                       .LabelNamed("WindowTaperLengthTxt")
+                       .EnabledBy("SpecifyLength")}
+            .Named("windowLengthGroup"),
+        Group{"Prediction filter",
+              Number("FilterWidth", "Width (traces)", step.FilterWidth).LabelNamed("FilterWidthTxt")}
+            .Named("predictionGroup"),
+        RadioGroup{"Design window width", step.SpecifyWidth,
+                   Radio("UseEntireRecord", "Entire record", 0).Otherwise(),
+                   Radio("SpecifyWidth", "Specify width", 1),
+                   Number("WindowWidth", "Width (traces)", step.WindowWidth)
+                       .LabelNamed("WindowWidthTxt")
+                       .EnabledBy("SpecifyWidth")}
+            .Named("windowWidthGroup"),
+        Group{"Processing Frequency Range",
+              Number("MinimumFrequency", "Minimum frequency (Hz.)", step.MinimumFrequency)
+                  .LabelNamed("MinimumFrequencyTxt"),
+              Number("MaximumFrequency", "Maximum frequency (Hz.)", step.MaximumFrequency)
+                  .LabelNamed("MaximumFrequencyTxt")}
+            .Named("windowLengthGroup_2"),
+    };
+}
+
+} // namespace Ui
+
+class SbFXDeconvolutionDlg : public StepDialog
+{
+public:
+    explicit SbFXDeconvolutionDlg(SbFXDeconvolution& step) : StepDialog(step, Ui::SbFXDeconvolutionUi(step))
+    {}
+
+private:
+    bool CheckValues() override
+    {
+        const bool length = IsOn("SpecifyLength");
+        const bool width = IsOn("SpecifyWidth");
+        const int windowLength = Value<int>("WindowLength");
+        const int minimum = Value<int>("MinimumFrequency");
+        return NoneApplies({
+            {length && windowLength < 1, "Specified Window Length must be greater than zero.\n"},
+            {length && Value<int>("WindowTaperLength") > windowLength / 2.0,
+             "Specified Window Taper Length must not exceed half the Window Length.\n"},
+            {width && Value<int>("WindowWidth") < 1, "Specified Filter Width must be greater than zero.\n"},
+            {Value<int>("FilterWidth") < 1, "Prediction Filter Width must be greater than zero.\n"},
+            {minimum < 0, "Specified Minimum Frequency must be positive.\n"},
+            {Value<int>("MaximumFrequency") < minimum,
+             "Specified Maximum Frequency must exceed the Minimum Frequency.\n"},
+        });
+    }
+};
+
+void SbFXDeconvolution::EditParameters() { SbFXDeconvolutionDlg(*this).exec(); }

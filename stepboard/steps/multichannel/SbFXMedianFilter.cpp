@@ -1,0 +1,60 @@
+#include "steps/multichannel/SbFXMedianFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/multichannel/FxMedian.h"
+
+const StepInfo SbFXMedianFilter::Info{
+    .Code = 642,
+    .Title = "F-X Median Filter",
+    .Help = "FilteringSteps.html#FXMedianFilter",
+    .Summary = "Gives each trace the median f-x amplitude of its neighbours, keeping its own phase.",
+    .MultiThread = true,
+};
+
+void SbFXMedianFilter::Describe(ParameterTable& table)
+{
+    table.Add("FilterWidth", FilterWidth, "median window across traces");
+    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms");
+    table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
+    table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
+    table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
+    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
+}
+
+bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("FilterWidth", FilterWidth, 1))
+        return false;
+    const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
+    m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
+    if (!m_transform.valid())
+        return Refuse("PanesHeight must be at least one sample interval and shorter than the traces");
+    if (UseWindow)
+        m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
+    return true;
+}
+
+bool SbFXMedianFilter::ProcessRecord()
+{
+    const int traces = Input().TraceCount();
+    const int samples = SamplesPerTrace();
+    if (m_input.rows != traces || m_input.cols != samples)
+        m_input = kaj::KAJmat<float>(traces, samples);
+    for (int row = 0; row < traces; ++row)
+        Input()[row].GetSamples(std::span(m_input.m[row], samples));
+
+    m_transform.forward(m_input, m_spectra);
+    ReplaceAmplitudesByMedians(m_spectra, FilterWidth, 1, m_amplitudes, m_medians);
+    m_transform.inverse(m_spectra, m_output);
+
+    for (int row = 0; row < traces; ++row) {
+        std::span<float> filtered(m_output.m[row], samples);
+        if (UseWindow) {
+            for (int sample = 0; sample < samples; ++sample)
+                filtered[sample] =
+                    filtered[sample] * m_weights[sample] + m_input.m[row][sample] * (1 - m_weights[sample]);
+        }
+        Output()[row].SetSamples(filtered);
+    }
+    return true;
+}

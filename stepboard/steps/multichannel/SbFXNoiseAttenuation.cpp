@@ -1,0 +1,140 @@
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Pfa.h"
+#include "numerics/Radix2Fft.h"
+#include "steps/kit/FxPrediction.h"
+
+#include <algorithm>
+
+using numerics::complex;
+
+const StepInfo SbFXNoiseAttenuation::Info{
+    .Code = 616,
+    .Title = "FX Noise Attenuation",
+    .Help = "FilteringSteps.html#FXNoiseAttenuation",
+    .Summary = "Subtracts the part of each trace that its neighbours do not predict in the f-x domain.",
+    .MultiThread = true,
+};
+
+void SbFXNoiseAttenuation::Describe(ParameterTable& table)
+{
+    table.Add("WindowLength", WindowLength, "length of the time windows, ms");
+    table.Add("WindowWidth", WindowWidth, "traces of the design window; the design spans all live traces");
+    table.Add("FilterOrder", FilterOrder, "complex prediction coefficients on each side");
+    table.Add("FilterAdaptation", FilterAdaptation, "percentage of the estimated noise that is subtracted");
+}
+
+bool SbFXNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("FilterOrder", FilterOrder, 1))
+        return false;
+    const double samples = WindowLength / SampleInterval();
+    if (!(samples >= 1))
+        return Refuse("WindowLength is shorter than one sample interval");
+    if (samples > SamplesPerTrace())
+        return Refuse("WindowLength is longer than the traces");
+    m_windowSamples = static_cast<int>(numerics::truncate_to(samples));
+    m_transformLength = numerics::next_power_of_two(m_windowSamples);
+    m_fraction = FilterAdaptation / 100;
+    return true;
+}
+
+bool SbFXNoiseAttenuation::ProcessRecord()
+{
+    Output().RemoveTracesIf([](const SeismicTrace& trace) { return trace.IsDead(); });
+    const int liveCount = Output().TraceCount();
+    if (liveCount <= FilterOrder) {
+        WarnOnce("records with no more live traces than the filter order pass unfiltered");
+        return true;
+    }
+
+    const int samples = SamplesPerTrace();
+    numerics::WorkArray<float, 2> live(samples, liveCount);
+    numerics::WorkArray<float, 2> filtered(samples, liveCount);
+    for (int row = 0; const SeismicTrace& trace : Output().Traces())
+        trace.GetSamples(live[row++]);
+
+    const int windowCount = (samples + m_windowSamples - 1) / m_windowSamples;
+    for (int window = 0; window < windowCount; ++window) {
+        const int writeStart = window * m_windowSamples;
+        const int writeEnd = std::min(samples, writeStart + m_windowSamples);
+        const int readStart = std::min(writeStart, samples - m_windowSamples);
+        PredictWindow(live, readStart, writeStart, writeEnd, filtered);
+    }
+
+    for (int row = 0; SeismicTrace & trace : Output().Traces()) {
+        std::span<float> output = live[row];
+        std::ranges::transform(
+            output, filtered[row++], output.begin(),
+            [this](float input, float prediction) { return input - m_fraction * (input - prediction); });
+        trace.SetSamples(output);
+    }
+    return true;
+}
+
+void SbFXNoiseAttenuation::PredictWindow(const numerics::WorkArray<float, 2>& live, int readStart,
+                                         int writeStart, int writeEnd,
+                                         numerics::WorkArray<float, 2>& filtered)
+{
+    const int liveCount = live.rows();
+    Spectra spectra(m_transformLength, liveCount);
+    Spectra predicted(m_transformLength, liveCount);
+    for (int row = 0; row < liveCount; ++row) {
+        std::span<complex> buffer = spectra[row];
+        std::ranges::transform(live[row].subspan(readStart, m_windowSamples), buffer.begin(),
+                               [](float sample) { return complex(sample); });
+        numerics::fft_radix2(buffer, 1);
+    }
+
+    fxprediction::FilterDesign design(liveCount, FilterOrder);
+    std::vector<complex> filter(FilterOrder);
+    for (int bin = 0; bin < m_transformLength / 2; ++bin) {
+        design.Design(0, bin, spectra.view(), filter);
+        ApplyPredictionFilter(bin, filter, spectra, predicted);
+    }
+    InverseTransformHalfSpectra(readStart, writeStart, writeEnd, predicted, filtered);
+}
+
+// The forward prediction from the preceding traces plus the backward one from the following traces,
+// halved, also where the record ends on one side.
+void SbFXNoiseAttenuation::ApplyPredictionFilter(int bin, std::span<const complex> filter,
+                                                 const Spectra& spectra, Spectra& predicted) const
+{
+    const int liveCount = spectra.rows();
+    const int order = static_cast<int>(filter.size());
+    for (int trace = 0; trace < liveCount; ++trace) {
+        complex sum;
+        for (int k = 0; k < order; ++k) {
+            if (trace - k - 1 >= 0)
+                sum += filter[k] * spectra[trace - k - 1][bin];
+            if (trace + k + 1 < liveCount)
+                sum += std::conj(filter[k]) * spectra[trace + k + 1][bin];
+        }
+        sum /= 2.0F;
+        if (bin == 0)
+            sum.imag(0);
+        predicted[trace][bin] = sum;
+    }
+}
+
+// The spectrum of a real trace from its lower half; the Nyquist bin is left out.
+void SbFXNoiseAttenuation::InverseTransformHalfSpectra(int readStart, int writeStart, int writeEnd,
+                                                       const Spectra& predicted,
+                                                       numerics::WorkArray<float, 2>& filtered) const
+{
+    std::vector<complex> buffer(m_transformLength);
+    for (int trace = 0; trace < predicted.rows(); ++trace) {
+        std::span<const complex> half = predicted[trace];
+        std::ranges::fill(buffer, complex());
+        buffer[0] = half[0];
+        for (int bin = 1; bin < m_transformLength / 2; ++bin) {
+            buffer[bin] = half[bin];
+            buffer[m_transformLength - bin] = std::conj(half[bin]);
+        }
+        numerics::fft_radix2(buffer, -1);
+        numerics::pfa_scale(std::span(buffer));
+        for (int sample = writeStart; sample < writeEnd; ++sample)
+            filtered[trace][sample] = buffer[sample - readStart].real();
+    }
+}

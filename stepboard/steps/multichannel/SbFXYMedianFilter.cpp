@@ -1,0 +1,152 @@
+#include "steps/multichannel/SbFXYMedianFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/multichannel/FxMedian.h"
+#include "voklib/kernels/MedianFilters.h"
+
+#include <algorithm>
+
+const StepInfo SbFXYMedianFilter::Info{
+    .Code = 643,
+    .Title = "F-X-Y Median Filter",
+    .Help = "FilteringSteps.html#FXYMedianFilter",
+    .Summary = "Gives each trace of a volume the median f-x amplitude of a box of neighbouring lines and "
+               "traces, keeping its own phase.",
+    .MultiThread = true,
+};
+
+void SbFXYMedianFilter::Describe(ParameterTable& table)
+{
+    table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box");
+    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms");
+    table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
+    table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
+    table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
+    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
+}
+
+bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_depth = std::max(1, FilterWidth);
+    if (!DeriveGeometry())
+        return false;
+    const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
+    m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
+    if (!m_transform.valid())
+        return Refuse("PanesHeight must be at least one sample interval and shorter than the traces");
+    if (UseWindow)
+        m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
+
+    m_volume = &Shared<Volume>();
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    return true;
+}
+
+// The lines are the records; the trace key is the sort key below the one that starts a record. Its
+// extent comes from the reader's range limits, or else from the dataset's header ranges.
+bool SbFXYMedianFilter::DeriveGeometry()
+{
+    const DataSortKeys keys = InputData().SortKeys;
+    const auto level = static_cast<int>(keys.Flag);
+    if (level < 0 || level > 2)
+        return Refuse("the records must begin on a change of the primary, secondary or tertiary sort key");
+    m_traceKey = keys.Keys()[level + 1];
+    if (m_traceKey == TraceHeaderKey::None)
+        return Refuse("the input has no sort key that orders the traces of a line");
+
+    const RangeLimit& limit = InputData().RangeLimits[level + 1];
+    double minimum = limit.Minimum;
+    double maximum = limit.Maximum;
+    if (!limit.Limited) {
+        minimum = InputData().MinHeaderValue(m_traceKey);
+        maximum = InputData().MaxHeaderValue(m_traceKey);
+    }
+    m_traceMinimum = static_cast<float>(minimum);
+    m_traceInterval = static_cast<float>(std::max(1, limit.Increment));
+    const float span = (static_cast<float>(maximum) - m_traceMinimum) / m_traceInterval;
+    m_positions = std::max({1, numerics::round_to(span) + 1, TracesPerRecord()});
+    m_lastRecord = InputData().Records;
+    return true;
+}
+
+bool SbFXYMedianFilter::ProcessRecord()
+{
+    Output().Clear();
+    if (!WaitForTurn())
+        return false;
+
+    if (!Input().IsEmpty() && !EnterLine())
+        return false;
+    const bool last = m_lastRecord > 0 && CurrentRecordNumber() >= m_lastRecord;
+    const std::vector<int> ready = m_volume->Ready(m_depth, last);
+    if (!ready.empty()) {
+        ComputeMedians();
+        for (const int line : ready)
+            OutputLine(m_volume->Lines[line]);
+    }
+    if (last)
+        m_volume->Restart();
+    return true;
+}
+
+bool SbFXYMedianFilter::EnterLine()
+{
+    const int samples = SamplesPerTrace();
+    if (Input().TraceCount() > m_positions)
+        return Fail("A record contains too many traces. A preceding process may be incompatible with F-X-Y "
+                    "Median Filter step\n");
+
+    Line line;
+    m_slice.assign(m_positions, samples, 0.0F);
+    for (const SeismicTrace& trace : Input()) {
+        const float offset = (trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval;
+        const int position = std::clamp(numerics::round_to(offset), 0, m_positions - 1);
+        line.Headers.push_back(trace.Header);
+        line.Positions.push_back(position);
+        trace.GetSamples(std::span(m_slice.m[position], samples));
+    }
+    m_transform.forward(m_slice, line.Spectra);
+    line.Amplitudes = kaj::KAJmat<float>(line.Spectra.rows, line.Spectra.cols);
+    for (int row = 0; row < line.Spectra.rows; ++row) {
+        for (int column = 0; column < line.Spectra.cols; ++column)
+            line.Amplitudes.m[row][column] = std::abs(line.Spectra.m[row][column]);
+    }
+    m_volume->Add(std::move(line), m_depth);
+    return true;
+}
+
+// Over the lines held, depth by depth positions by one frequency; the edges repeat the nearest median.
+void SbFXYMedianFilter::ComputeMedians()
+{
+    std::vector<kaj::KAJmat<float>> amplitudes;
+    for (const Line& line : m_volume->Lines)
+        amplitudes.push_back(line.Amplitudes);
+    kaj::ivec listed(static_cast<int>(amplitudes.size()), 0);
+    for (int index = 0; index < listed.size(); ++index)
+        listed[index] = index;
+    kaj::medfilt3(amplitudes, listed, m_medians, m_depth, 1);
+}
+
+void SbFXYMedianFilter::OutputLine(const Line& line)
+{
+    m_scaled = line.Spectra;
+    for (int row = 0; row < m_scaled.rows; ++row) {
+        for (int column = 0; column < m_scaled.cols; ++column) {
+            const float amplitude = line.Amplitudes.m[row][column];
+            m_scaled.m[row][column] *= m_medians.m[row][column] / (amplitude == 0 ? 1.0F : amplitude);
+        }
+    }
+    m_transform.inverse(m_scaled, m_filtered);
+    if (UseWindow) {
+        m_transform.inverse(line.Spectra, m_slice);
+        BlendAperture(m_weights, m_slice, m_filtered);
+    }
+
+    const int samples = SamplesPerTrace();
+    for (std::size_t index = 0; index < line.Headers.size(); ++index) {
+        SeismicTrace& trace = Output().AddTrace();
+        trace.CopyHeaderFrom(line.Headers[index]);
+        trace.SetSamples(std::span(m_filtered.m[line.Positions[index]], samples));
+    }
+}

@@ -1,0 +1,59 @@
+// The 3-D f-x median filter. Each record is a line of a volume, and each trace sits at the position that
+// its trace key gives. At every frequency of every time pane the amplitude takes the median over a box
+// of neighbouring lines and positions, and the phase is kept. The box spans several records, so the
+// step holds the latest lines, taken in record order: the call for record n gives record n - width/2,
+// the call for the last record gives the rest, and the calls while the box fills give empty records.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/multichannel/HeldLines.h"
+#include "voklib/containers/FxTransform.h"
+#include "voklib/seismic/TraceHeaderValues.h"
+
+class SbFXYMedianFilter : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    int FilterWidth = 5;
+    float PanesHeight = 500;
+    bool UseWindow = false;
+    float WindowStart = 0;
+    float WindowEnd = 0;
+    float TaperLength = 0;
+
+    SbFXYMedianFilter() : SbProcessingStep(Info) {}
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+    /// One line of the volume, transformed.
+    struct Line
+    {
+        kaj::KAJmat<std::complex<float>> Spectra; ///< A row for each trace position.
+        kaj::KAJmat<float> Amplitudes;
+        std::vector<TraceHeaderValues> Headers; ///< In input order.
+        std::vector<int> Positions;
+    };
+    using Volume = HeldLines<Line>;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool DeriveGeometry();
+    bool EnterLine();
+    void ComputeMedians();
+    void OutputLine(const Line& line);
+
+    int m_depth = 1;
+    int m_positions = 0;
+    int m_lastRecord = 0;
+    TraceHeaderKey m_traceKey = TraceHeaderKey::None;
+    float m_traceMinimum = 0;
+    float m_traceInterval = 1;
+    kaj::FxTransform m_transform;
+    kaj::KAJvec<float> m_weights;
+    kaj::KAJmat<float> m_slice, m_filtered, m_medians, m_ratios;
+    kaj::KAJmat<std::complex<float>> m_scaled;
+    Volume* m_volume = nullptr;
+};

@@ -1,0 +1,23 @@
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/multichannel/MultichannelSteps.h"
+#include "support/cards/CardFiles.h"
+#include "support/contract/StepContract.h"
+
+#include <QFile>
+
+namespace {
+
+void LinkFkMute(TestJob& job)
+{
+    const QString path = job.Project.Path("Auxiliary/fk.txt");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(CardHead("9 KAJ 3.0 FK Mute File", "CMP") + NumberLines({{1}, {1, 1, 4}}) +
+               NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}}));
+    file.close();
+    job.Flow.Link<SbFKMute>({{"FileName", path}});
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute});

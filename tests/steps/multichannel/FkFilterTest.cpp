@@ -1,0 +1,109 @@
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/multichannel/SbFKFilter.h"
+#include "support/cards/CardFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+const Settings Plain{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 25}};
+
+// 20 Hz across 48 traces of 25 m, dipping `msPerTrace`; 6.25 ms is six whole cycles across the record.
+TestData PlaneWave(double msPerTrace)
+{
+    return MakeGathers({.Traces = 48, .Samples = 500, .SampleInterval = 2}, [=](auto& header, double time) {
+        return Sine(time - msPerTrace * header.Channel, 20);
+    });
+}
+
+double MiddleRms(const TestData& data)
+{
+    const std::vector<double> samples = data.Samples(0, 24);
+    return Rms(std::span(samples).subspan(100, 300));
+}
+
+double MiddleError(const TestData& result, const TestData& expected)
+{
+    std::vector<double> error = result.Samples(0, 24);
+    const std::vector<double> wanted = expected.Samples(0, 24);
+    for (std::size_t i = 0; i < error.size(); ++i)
+        error[i] -= wanted[i];
+    return Rms(std::span(error).subspan(100, 300));
+}
+
+Settings With(Settings settings, const Setting& more)
+{
+    settings.push_back(more);
+    return settings;
+}
+
+// A box over all frequencies and wavenumbers of 2 to 30 cycles per km on one side.
+JobOutput RunPolygon(const TestData& data, double sign, int filterType, double low = 2, double high = 30)
+{
+    TestJob job;
+    const QString path = job.Project.Path("Auxiliary/fk.txt");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CardHead("9 KAJ 3.0 FK Mute File", "CMP") + NumberLines({{1}, {1, 1, 4}}) +
+               NumberLines({{0, low * sign}, {240, low * sign}, {240, high * sign}, {0, high * sign}}));
+    file.close();
+    job.Input(data).Then<SbFKFilter>(With(Plain, {"FilterType", filterType}));
+    job.Flow.Link<SbFKMute>({{"FileName", path}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+TEST(FkFilter, EachWavenumberModeRemovesOneDipAndKeepsTheOther)
+{
+    const TestData down = PlaneWave(6.25);
+    const TestData up = PlaneWave(-6.25);
+    const Settings positive = With(Plain, {"UsePositiveK", true});
+    const Settings negative = With(Plain, {"UseNegativeK", true});
+
+    const double downByPositive = MiddleRms(RunStep<SbFKFilter>(down, positive));
+    const double upByPositive = MiddleRms(RunStep<SbFKFilter>(up, positive));
+    // Whichever dip the positive half holds, the negative half holds the other.
+    const TestData& removed = downByPositive < upByPositive ? down : up;
+    const TestData& kept = downByPositive < upByPositive ? up : down;
+    EXPECT_LT(MiddleRms(RunStep<SbFKFilter>(removed, positive)), 0.05);
+    EXPECT_LT(MiddleError(RunStep<SbFKFilter>(kept, positive), kept), 0.02);
+    EXPECT_LT(MiddleRms(RunStep<SbFKFilter>(kept, negative)), 0.05);
+    EXPECT_LT(MiddleError(RunStep<SbFKFilter>(removed, negative), removed), 0.02);
+
+    // Both flags: the positive mode.
+    const JobOutput both = RunStep<SbFKFilter>(removed, With(positive, {"UseNegativeK", true}));
+    EXPECT_LT(MiddleRms(both), 0.05);
+}
+
+TEST(FkFilter, ThePolygonOfTheCardIsRejectedOrPassed)
+{
+    const TestData down = PlaneWave(6.25);
+    const TestData up = PlaneWave(-6.25);
+    const double downRejected = MiddleRms(RunPolygon(down, 1, 0));
+    const double upRejected = MiddleRms(RunPolygon(up, 1, 0));
+    const TestData& inside = downRejected < upRejected ? down : up;
+    const TestData& outside = downRejected < upRejected ? up : down;
+    EXPECT_LT(MiddleRms(RunPolygon(inside, 1, 0)), 0.05);
+    EXPECT_LT(MiddleError(RunPolygon(outside, 1, 0), outside), 0.02);
+    EXPECT_LT(MiddleError(RunPolygon(inside, 1, 1), inside), 0.02);
+    EXPECT_LT(MiddleRms(RunPolygon(outside, 1, 1)), 0.05);
+    // The box on the other side takes the other wave.
+    EXPECT_LT(MiddleRms(RunPolygon(outside, -1, 0)), 0.05);
+    // A box of the wave's wavenumber alone (5 per km) takes all of it, the mirrored frequencies too.
+    EXPECT_LT(MiddleRms(RunPolygon(inside, 1, 0, 4.6, 5.4)), 0.05);
+}
+
+TEST(FkFilter, TheAgcIsRemovedAgainAndACardIsRequired)
+{
+    const TestData flat = PlaneWave(0);
+    const JobOutput output = RunStep<SbFKFilter>(flat, {{"UseNegativeK", true}, {"AgcLength", 100}});
+    EXPECT_LT(MiddleError(output, flat), 0.02);
+
+    const JobOutput noCard = TryStep<SbFKFilter>(flat);
+    EXPECT_TRUE(noCard.Failed());
+    EXPECT_THAT(noCard.Console, testing::HasSubstr("requires an FK mute file"));
+}

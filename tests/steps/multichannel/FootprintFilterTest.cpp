@@ -1,0 +1,85 @@
+#include "steps/multichannel/SbFootprintFilter.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A slice of 30 lines by 60 locations (samples of 1 ms), lengths that the transforms take as they are.
+TestData Slice(const std::function<double(int line, int location)>& value)
+{
+    return MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
+        return value(header.Channel - 1, static_cast<int>(std::lround(time)));
+    });
+}
+
+double Wave(double cyclesPerLine, double cyclesPerLocation, int line, int location)
+{
+    return std::cos(2 * std::numbers::pi * (cyclesPerLine * line + cyclesPerLocation * location));
+}
+
+const Settings Nothing{{"ApplyHighCut", false}, {"NoiseRemoval", false}, {"ApplyMask", false}};
+
+double Projection(const TestData& data, double cyclesPerLine, double cyclesPerLocation)
+{
+    double sum = 0;
+    for (int line = 0; line < 30; ++line) {
+        const std::vector<double> samples = data.Samples(0, line);
+        for (int location = 0; location < 60; ++location)
+            sum += samples[location] * Wave(cyclesPerLine, cyclesPerLocation, line, location);
+    }
+    return sum / (30 * 60 / 2.0);
+}
+
+} // namespace
+
+TEST(FootprintFilter, TheHighCutKeepsLowWavenumbersAndRemovesHighOnes)
+{
+    // 4 and 26 cycles over 60 locations: 13 % and 87 % of Nyquist.
+    const TestData data = Slice([](int line, int location) {
+        return Wave(0, 4 / 60.0, line, location) + Wave(0, 26 / 60.0, line, location);
+    });
+    const JobOutput same = RunStep<SbFootprintFilter>(data, Nothing);
+    for (int trace = 0; trace < 30; ++trace)
+        EXPECT_LT(LargestDifference(same.Samples(0, trace), data.Samples(0, trace)), 1e-4);
+
+    Settings highCut = Nothing;
+    highCut.push_back({"ApplyHighCut", true});
+    const JobOutput cut = RunStep<SbFootprintFilter>(data, highCut);
+    EXPECT_NEAR(Projection(cut, 0, 4 / 60.0), 1, 1e-3);
+    EXPECT_NEAR(Projection(cut, 0, 26 / 60.0), 0, 1e-3);
+}
+
+TEST(FootprintFilter, ASpikeOfTheSpectrumIsBroughtDownAndTheMaskKeepsEmptyAreas)
+{
+    // A regular pattern of 8 cycles over the lines and 16 over the locations on a background of noise.
+    const TestData data = Slice([](int line, int location) {
+        return 0.5 * Noise(4, line, location) + 3 * Wave(8 / 30.0, 16 / 60.0, line, location);
+    });
+    for (const bool replace : {true, false}) {
+        Settings removal = Nothing;
+        removal.push_back({"NoiseRemoval", true});
+        removal.push_back({"ReplaceNoise", replace});
+        const JobOutput output = RunStep<SbFootprintFilter>(data, removal);
+        EXPECT_NEAR(Projection(data, 8 / 30.0, 16 / 60.0), 3, 0.1);
+        EXPECT_LT(std::abs(Projection(output, 8 / 30.0, 16 / 60.0)), 0.3) << replace;
+    }
+
+    // Within the exclusion zone the same pattern stays.
+    const TestData low = Slice([](int line, int location) {
+        return 0.5 * Noise(4, line, location) + 3 * Wave(0, 1 / 60.0, line, location);
+    });
+    Settings removal = Nothing;
+    removal.push_back({"NoiseRemoval", true});
+    EXPECT_NEAR(Projection(RunStep<SbFootprintFilter>(low, removal), 0, 1 / 60.0), 3, 0.1);
+
+    // Zeros of the input stay zeros.
+    TestData holes = data;
+    std::fill_n(holes.Trace(0, 7).Samples().begin(), 20, 0.0);
+    const JobOutput masked = RunStep<SbFootprintFilter>(holes);
+    const std::vector<double> samples = masked.Samples(0, 7);
+    EXPECT_THAT(std::vector(samples.begin(), samples.begin() + 20), testing::Each(0));
+}

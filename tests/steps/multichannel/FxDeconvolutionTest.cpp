@@ -1,0 +1,112 @@
+#include "steps/multichannel/SbFXDeconvolution.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// 1001 samples at 2 ms: 25 Hz, `msPerTrace` of dip.
+TestData PlaneWave(double msPerTrace, int traces = 30, double frequency = 25)
+{
+    return MakeGathers(
+        {.Traces = traces, .Samples = 1001, .SampleInterval = 2},
+        [=](auto& header, double time) { return Sine(time - msPerTrace * header.Channel, frequency); });
+}
+
+double InnerRms(const std::vector<double>& samples) { return Rms(std::span(samples).subspan(200, 600)); }
+
+double Difference(const TestData& first, const TestData& second, int trace)
+{
+    std::vector<double> difference = first.Samples(0, trace);
+    const std::vector<double> other = second.Samples(0, trace);
+    for (std::size_t i = 0; i < difference.size(); ++i)
+        difference[i] -= other[i];
+    return InnerRms(difference);
+}
+
+} // namespace
+
+TEST(FxDeconvolution, DippingPlaneWavesPassUnchanged)
+{
+    // A linear event is predicted exactly whatever its dip; 10 ms per trace at 25 Hz is a phase step of
+    // a quarter turn, which a filter applied the wrong way round would cancel (cos 2 phi = -1).
+    for (const double dip : {0.0, 4.0, 10.0, -7.0}) {
+        const TestData wave = PlaneWave(dip);
+        const JobOutput output = RunStep<SbFXDeconvolution>(wave, {{"FilterWidth", 2}});
+        for (int trace = 3; trace < 27; ++trace)
+            EXPECT_LT(Difference(output, wave, trace), 0.05) << dip << " " << trace;
+    }
+}
+
+TEST(FxDeconvolution, RemovesNoiseAndWhatLiesOutsideTheBand)
+{
+    TestData noisy = PlaneWave(4);
+    const TestData clean = noisy;
+    noisy.Change([](SeismicTrace& trace) {
+        for (int i = 0; i < std::ssize(trace.Samples()); ++i)
+            trace.Samples()[i] += 0.7 * Noise(1, trace.Header.Channel, i);
+    });
+    const JobOutput output = RunStep<SbFXDeconvolution>(noisy, {{"FilterWidth", 3}});
+    for (int trace = 5; trace < 25; ++trace)
+        EXPECT_LT(Difference(output, clean, trace), 0.5 * Difference(noisy, clean, trace)) << trace;
+
+    // 150 Hz lies above the band and is removed.
+    const JobOutput high = RunStep<SbFXDeconvolution>(PlaneWave(0, 10, 150));
+    EXPECT_LT(InnerRms(high.Samples(0, 5)), 0.01);
+}
+
+// Identical traces give the same values at every bin, so the filter of order 1 is a_0 = (n - 1)/n for a
+// window of n traces, in every time window and at every frequency, and so is the output's scale.
+double FlatGain(const JobOutput& output, const TestData& wave, int trace)
+{
+    return InnerRms(output.Samples(0, trace)) / InnerRms(wave.Samples(0, trace));
+}
+
+TEST(FxDeconvolution, TimeWindowsCrossFadeAndSpatialWindowsScaleByTheirSize)
+{
+    const TestData wave = PlaneWave(0, 12);
+    const Settings whole{{"FilterWidth", 1}};
+    const JobOutput record = RunStep<SbFXDeconvolution>(wave, whole);
+    for (int trace = 0; trace < 12; ++trace)
+        EXPECT_NEAR(FlatGain(record, wave, trace), 11.0 / 12, 0.003) << trace;
+
+    const JobOutput windows = RunStep<SbFXDeconvolution>(
+        wave,
+        {{"SpecifyLength", true}, {"WindowLength", 500}, {"WindowTaperLength", 100}, {"FilterWidth", 1}});
+    for (int trace = 0; trace < 12; ++trace)
+        EXPECT_LT(Difference(windows, record, trace), 0.02) << trace;
+
+    // Windows of 5, 5 and 2 traces.
+    const JobOutput narrow =
+        RunStep<SbFXDeconvolution>(wave, {{"SpecifyWidth", true}, {"WindowWidth", 5}, {"FilterWidth", 1}});
+    for (const auto& [trace, gain] : {std::pair{0, 0.8}, {4, 0.8}, {5, 0.8}, {9, 0.8}, {10, 0.5}, {11, 0.5}})
+        EXPECT_NEAR(FlatGain(narrow, wave, trace), gain, 0.003) << trace;
+
+    // A single trace in the last spatial window has no neighbours of its own, and its band is removed.
+    const JobOutput single = RunStep<SbFXDeconvolution>(
+        PlaneWave(0, 11), {{"SpecifyWidth", true}, {"WindowWidth", 5}, {"FilterWidth", 1}});
+    EXPECT_LT(InnerRms(single.Samples(0, 10)), 1e-3);
+}
+
+TEST(FxDeconvolution, DeadTracesAreZeroAndTheirNeighboursAdjacent)
+{
+    TestData wave = PlaneWave(0, 12);
+    wave.Trace(0, 4).Header.TraceType = DeadTraceType;
+    wave.Trace(0, 5).Header.TraceType = 3;
+    const JobOutput output = RunStep<SbFXDeconvolution>(wave, {{"FilterWidth", 1}});
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 12);
+    EXPECT_THAT(output.Samples(0, 4), testing::Each(0));
+    EXPECT_THAT(output.Samples(0, 5), testing::Each(0));
+    EXPECT_EQ(output.Trace(0, 5).Header.TraceType, 3);
+    for (const int trace : {3, 6})
+        EXPECT_NEAR(FlatGain(output, wave, trace), 0.9, 0.003) << trace;
+
+    TestData allDead = PlaneWave(0, 3);
+    allDead.Change([](SeismicTrace& trace) { trace.Header.TraceType = DeadTraceType; });
+    EXPECT_THAT(RunStep<SbFXDeconvolution>(allDead).Samples(0, 1), testing::Each(0));
+
+    EXPECT_TRUE(TryStep<SbFXDeconvolution>(wave, {{"FilterWidth", 0}}).Failed());
+}

@@ -1,0 +1,68 @@
+#include "steps/multichannel/SbFXMedianFilter.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+// A flat 30 Hz wave on 11 traces of 1 s at 4 ms, and a spike on channel 5 (trace 4) at 400 ms.
+TestData FlatWaveWithSpike(double spike)
+{
+    return MakeGathers({.Traces = 11, .Samples = 250, .SampleInterval = 4}, [=](auto& header, double time) {
+        return Sine(time, 30) + (header.Channel == 5 && time == 400 ? spike : 0);
+    });
+}
+
+} // namespace
+
+TEST(FxMedianFilter, WidthOneIsARoundTripAndWiderWidthsRemoveASpike)
+{
+    const TestData data = FlatWaveWithSpike(20);
+    const JobOutput same = RunStep<SbFXMedianFilter>(data, {{"FilterWidth", 1}, {"PanesHeight", 200}});
+    for (int trace = 0; trace < 11; ++trace)
+        EXPECT_LT(LargestDifference(same.Samples(0, trace), data.Samples(0, trace)), 1e-4) << trace;
+
+    const JobOutput filtered = RunStep<SbFXMedianFilter>(data, {{"FilterWidth", 5}, {"PanesHeight", 200}});
+    const TestData clean = FlatWaveWithSpike(0);
+    for (int trace = 0; trace < 11; ++trace) {
+        if (trace != 4) {
+            EXPECT_LT(LargestDifference(filtered.Samples(0, trace), clean.Samples(0, trace)), 1e-4) << trace;
+        }
+    }
+    EXPECT_LT(std::abs(filtered.Samples(0, 4)[100]), 2.5);
+
+    // Wider than the record, every trace takes the median of all.
+    const JobOutput wide = RunStep<SbFXMedianFilter>(data, {{"FilterWidth", 40}, {"PanesHeight", 200}});
+    EXPECT_LT(LargestDifference(wide.Samples(0, 0), wide.Samples(0, 10)), 1e-6);
+}
+
+TEST(FxMedianFilter, TheApertureConfinesTheFilter)
+{
+    const TestData data = FlatWaveWithSpike(20);
+    const JobOutput output = RunStep<SbFXMedianFilter>(data, {{"FilterWidth", 5},
+                                                              {"PanesHeight", 200},
+                                                              {"UseWindow", true},
+                                                              {"WindowStart", 300},
+                                                              {"WindowEnd", 600},
+                                                              {"TaperLength", 80}});
+    const std::vector<double> input = data.Samples(0, 4);
+    const std::vector<double> result = output.Samples(0, 4);
+    // Before (300 - 40) ms and after (600 + 40) ms, the input; the spike at 400 ms is removed.
+    for (int sample = 0; sample < 250; ++sample) {
+        if (sample < 65 || sample > 160) {
+            EXPECT_NEAR(result[sample], input[sample], 1e-5) << sample;
+        }
+    }
+    EXPECT_LT(std::abs(result[100]), 2.5);
+
+    EXPECT_TRUE(TryStep<SbFXMedianFilter>(data, {{"PanesHeight", 2000}}).Failed());
+}
+
+TEST(FxMedianFilter, ADeadTraceStaysZero)
+{
+    TestData data = FlatWaveWithSpike(0);
+    data.Trace(0, 3).ZeroSamples();
+    const JobOutput output = RunStep<SbFXMedianFilter>(data, {{"FilterWidth", 3}, {"PanesHeight", 200}});
+    for (const double sample : output.Samples(0, 3))
+        EXPECT_NEAR(sample, 0, 1e-6);
+}

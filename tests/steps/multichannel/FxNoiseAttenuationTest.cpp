@@ -1,0 +1,102 @@
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+// A dipping plane wave of 20 Hz, 1 ms per trace, with Gaussian noise.
+TestData NoisyPlaneWave(double noise, int traces = 24)
+{
+    return MakeGathers({.Traces = traces, .Samples = 500, .SampleInterval = 2},
+                       [=](auto& header, double time) {
+                           return Sine(time - header.Channel, 20) + noise * Noise(1, header.Channel, time);
+                       });
+}
+
+TestData CleanPlaneWave(int traces = 24) { return NoisyPlaneWave(0, traces); }
+
+double ErrorRms(const TestData& result, const TestData& clean, int trace)
+{
+    std::vector<double> error = result.Samples(0, trace);
+    const std::vector<double> expected = clean.Samples(0, trace);
+    for (std::size_t i = 0; i < error.size(); ++i)
+        error[i] -= expected[i];
+    return Rms(std::span(error).subspan(20, error.size() - 40));
+}
+
+} // namespace
+
+TEST(FxNoiseAttenuation, AdaptationBlendsInputAndPrediction)
+{
+    const TestData noisy = NoisyPlaneWave(0.5);
+    const Settings window{{"WindowLength", 1000}, {"FilterOrder", 3}};
+
+    // No adaptation leaves the input, to float rounding.
+    Settings none = window;
+    none.push_back({"FilterAdaptation", 0});
+    const JobOutput unchanged = RunStep<SbFXNoiseAttenuation>(noisy, none);
+    for (int trace = 0; trace < 24; ++trace)
+        EXPECT_LT(LargestDifference(unchanged.Samples(0, trace), noisy.Samples(0, trace)), 1e-5) << trace;
+
+    // Full adaptation takes the prediction, which lies much closer to the clean wave than the input does.
+    Settings full = window;
+    full.push_back({"FilterAdaptation", 100});
+    const JobOutput predicted = RunStep<SbFXNoiseAttenuation>(noisy, full);
+    const TestData clean = CleanPlaneWave();
+    for (int trace = 4; trace < 20; ++trace)
+        EXPECT_LT(ErrorRms(predicted, clean, trace), 0.6 * ErrorRms(noisy, clean, trace)) << trace;
+
+    // Half adaptation lies halfway.
+    Settings half = window;
+    half.push_back({"FilterAdaptation", 50});
+    const JobOutput blended = RunStep<SbFXNoiseAttenuation>(noisy, half);
+    std::vector<double> mean = noisy.Samples(0, 10);
+    const std::vector<double> prediction = predicted.Samples(0, 10);
+    for (std::size_t i = 0; i < mean.size(); ++i)
+        mean[i] = (mean[i] + prediction[i]) / 2;
+    EXPECT_LT(LargestDifference(blended.Samples(0, 10), mean), 1e-4);
+}
+
+TEST(FxNoiseAttenuation, InnerTracesOfAPredictableEventStay)
+{
+    // A 20 Hz wave of 1 ms per trace is one phasor per bin, predicted exactly from either side.
+    const TestData clean = CleanPlaneWave();
+    const JobOutput output = RunStep<SbFXNoiseAttenuation>(
+        clean, {{"WindowLength", 1000}, {"FilterOrder", 2}, {"FilterAdaptation", 100}});
+    for (int trace = 2; trace < 22; ++trace)
+        EXPECT_LT(ErrorRms(output, clean, trace), 0.02) << trace;
+    // The edge traces have one side only, and are still halved.
+    EXPECT_NEAR(Rms(output.Samples(0, 0)), Rms(clean.Samples(0, 0)) / 2, 0.05);
+}
+
+TEST(FxNoiseAttenuation, DropsDeadTracesAndKeepsEachHeader)
+{
+    TestData data = NoisyPlaneWave(0.2, 10);
+    data.Trace(0, 2).Header.TraceType = DeadTraceType;
+    data.Trace(0, 7).Header.TraceType = DeadTraceType;
+    const JobOutput output = RunStep<SbFXNoiseAttenuation>(data, {{"WindowLength", 200}, {"FilterOrder", 2}});
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 8);
+    const int channels[] = {0, 1, 3, 4, 5, 6, 8, 9};
+    for (int trace = 0; trace < 8; ++trace)
+        EXPECT_EQ(output.Trace(0, trace).Header.Channel, data.Trace(0, channels[trace]).Header.Channel);
+}
+
+TEST(FxNoiseAttenuation, WindowWidthChangesNothingAndOrderMustFitTheRecord)
+{
+    const TestData noisy = NoisyPlaneWave(0.3, 12);
+    const JobOutput narrow =
+        RunStep<SbFXNoiseAttenuation>(noisy, {{"WindowLength", 300}, {"FilterOrder", 2}, {"WindowWidth", 3}});
+    const JobOutput wide = RunStep<SbFXNoiseAttenuation>(
+        noisy, {{"WindowLength", 300}, {"FilterOrder", 2}, {"WindowWidth", 99}});
+    for (int trace = 0; trace < 12; ++trace)
+        EXPECT_EQ(narrow.Samples(0, trace), wide.Samples(0, trace));
+
+    // A record too small for the filter passes unfiltered, with a warning.
+    const JobOutput small = RunStep<SbFXNoiseAttenuation>(noisy, {{"FilterOrder", 12}});
+    EXPECT_LT(LargestDifference(small.Samples(0, 5), noisy.Samples(0, 5)), 1e-6);
+    EXPECT_THAT(small.Console, testing::HasSubstr("pass unfiltered"));
+
+    for (const double length : {1.0, 1200.0})
+        EXPECT_TRUE(TryStep<SbFXNoiseAttenuation>(noisy, {{"WindowLength", length}}).Failed()) << length;
+}
