@@ -4,6 +4,7 @@
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/decon/DeconSteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/noise/NoiseSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/stack/StackSteps.h"
 #include "steps/velocity/VelocitySteps.h"
@@ -16,6 +17,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAuxiliarySteps(registry);
         RegisterDeconSteps(registry);
         RegisterFilterSteps(registry);
+        RegisterNoiseSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterStackSteps(registry);
         RegisterVelocitySteps(registry);

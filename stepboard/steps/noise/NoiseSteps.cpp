@@ -1,0 +1,15 @@
+#include "steps/noise/NoiseSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/noise/SbCoherentNoiseAttenuation.h"
+#include "steps/noise/SbDespike.h"
+#include "steps/noise/SbRemoveDCBias.h"
+#include "steps/noise/SbRemoveReverberation.h"
+
+void RegisterNoiseSteps(StepRegistry& registry)
+{
+    registry.Add<SbCoherentNoiseAttenuation>();
+    registry.Add<SbDespike>();
+    registry.Add<SbRemoveDCBias>();
+    registry.Add<SbRemoveReverberation>();
+}
