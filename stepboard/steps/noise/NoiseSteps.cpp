@@ -1,6 +1,7 @@
 #include "steps/noise/NoiseSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/noise/SbAutoAmplitudeEdit.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/noise/SbDespike.h"
 #include "steps/noise/SbRemoveDCBias.h"
@@ -8,6 +9,7 @@
 
 void RegisterNoiseSteps(StepRegistry& registry)
 {
+    registry.Add<SbAutoAmplitudeEdit>();
     registry.Add<SbCoherentNoiseAttenuation>();
     registry.Add<SbDespike>();
     registry.Add<SbRemoveDCBias>();
