@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/noise/SbAutoAmplitudeEdit.h"
+#include "steps/noise/SbAutoTrace.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/noise/SbDespike.h"
 #include "steps/noise/SbRemoveDCBias.h"
@@ -10,6 +11,7 @@
 void RegisterNoiseSteps(StepRegistry& registry)
 {
     registry.Add<SbAutoAmplitudeEdit>();
+    registry.Add<SbAutoTrace>();
     registry.Add<SbCoherentNoiseAttenuation>();
     registry.Add<SbDespike>();
     registry.Add<SbRemoveDCBias>();
