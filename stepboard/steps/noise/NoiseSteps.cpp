@@ -7,6 +7,7 @@
 #include "steps/noise/SbDespike.h"
 #include "steps/noise/SbRemoveDCBias.h"
 #include "steps/noise/SbRemoveReverberation.h"
+#include "steps/noise/SbSignal2NoiseRecord.h"
 #include "steps/noise/SbStatisticalNoiseEdit.h"
 
 void RegisterNoiseSteps(StepRegistry& registry)
@@ -17,5 +18,6 @@ void RegisterNoiseSteps(StepRegistry& registry)
     registry.Add<SbDespike>();
     registry.Add<SbRemoveDCBias>();
     registry.Add<SbRemoveReverberation>();
+    registry.Add<SbSignal2NoiseRecord>();
     registry.Add<SbStatisticalNoiseEdit>();
 }

@@ -17,7 +17,7 @@ Form SemblanceControls(SbAutoTrace& step)
         field("SpectralSembCutoff", "Spectral semblance cutoff (percent)", step.SpectralSemblanceCutoff)
             .Tip(
                 "If you choose the spectral semblance method, enter the minimum semblance value you expect for "
-                "each trace\u2019s power spectrum relative to the power spectrum for the gather."),
+                "each trace’s power spectrum relative to the power spectrum for the gather."),
         Check("CalculateSemblanceOnReceiverLines", "Calculate spectral semblance on receiver line basis",
               step.SplitOnRecvLinesFlag),
         Check("UseTimeWindow", "Calculate spectral semblance using a time window", step.UseTimeWindow),

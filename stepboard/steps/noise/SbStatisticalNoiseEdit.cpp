@@ -107,12 +107,12 @@ float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace) const
 // Each trace's bin holds the traces whose offsets lie within half a bin of its own, and always the trace.
 void SbStatisticalNoiseEdit::CompareWithBins()
 {
-    std::ranges::stable_sort(m_traces, {}, &TraceAmplitude::Offset);
+    std::ranges::stable_sort(m_traces, {}, &TraceAmplitudeEntry::Offset);
     std::vector<float> offsets, amplitudes;
-    for (const TraceAmplitude& entry : m_traces)
+    for (const TraceAmplitudeEntry& entry : m_traces)
         offsets.push_back(entry.Offset);
 
-    for (std::ptrdiff_t position = 0; TraceAmplitude & entry : m_traces) {
+    for (std::ptrdiff_t position = 0; TraceAmplitudeEntry & entry : m_traces) {
         const auto below = std::ranges::lower_bound(offsets, entry.Offset - BinDimension * 0.5F);
         const auto above = std::ranges::upper_bound(offsets, entry.Offset + BinDimension * 0.5F);
         const std::ptrdiff_t first = std::min(below - offsets.begin(), position);
@@ -142,14 +142,14 @@ void SbStatisticalNoiseEdit::CompareWithBins()
                     .arg(static_cast<double>(entry.MeanDeviation), 0, 'g', 6),
                 Qt::red);
     }
-    std::ranges::sort(m_traces, {}, &TraceAmplitude::Trace);
+    std::ranges::sort(m_traces, {}, &TraceAmplitudeEntry::Trace);
 }
 
 // Every item, the line end too, is padded to ten characters.
 void SbStatisticalNoiseEdit::ReportRecord()
 {
     std::vector<float> offsets, amplitudes;
-    for (const TraceAmplitude& entry : m_traces) {
+    for (const TraceAmplitudeEntry& entry : m_traces) {
         offsets.push_back(entry.Offset);
         amplitudes.push_back(entry.Amplitude);
     }
@@ -158,7 +158,7 @@ void SbStatisticalNoiseEdit::ReportRecord()
     const QString lineEnd = Field("\n");
     m_report += gap + Field(QString::number(m_traces.back().FieldFile)) + gap + Field(slope, 5) + gap +
                 Field(amplitude, 5) + lineEnd;
-    for (const TraceAmplitude& entry : m_traces)
+    for (const TraceAmplitudeEntry& entry : m_traces)
         m_report += gap + Field(entry.Offset, 5) + gap + Field(entry.Amplitude, 8) + gap +
                     Field(entry.Median, 8) + gap + Field(entry.MeanDeviation, 8) + lineEnd;
 }

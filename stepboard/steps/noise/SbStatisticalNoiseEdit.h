@@ -30,7 +30,7 @@ public:
     void EditParameters() override;
 
 private:
-    struct TraceAmplitude
+    struct TraceAmplitudeEntry
     {
         int Trace = 0;
         int FieldFile = 0;
@@ -49,5 +49,5 @@ private:
 
     QString m_reportPath;
     QString m_report;
-    std::vector<TraceAmplitude> m_traces;
+    std::vector<TraceAmplitudeEntry> m_traces;
 };
