@@ -1,4 +1,7 @@
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/noise/SbSignal2NoiseRecord.h"
+#include "support/cards/CardFiles.h"
+#include "support/core/Files.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -231,4 +234,40 @@ TEST(SignalToNoise, TheDialogStoresTheWindowsOfItsTable)
     EXPECT_EQ(step.NumberOfWindows, 1);
     EXPECT_EQ(step.SignalWindowType, Step::WindowSource::Card);
     EXPECT_TRUE(step.SignalPort.InUse);
+}
+
+namespace {
+
+/// One rectangle at CMP 1 of line 1, over all offsets.
+QByteArray WindowCard(const char* top, const char* bottom)
+{
+    return CardHead("24 KAJ 3.0 Window Definition File", "CMP") + "1\n" +
+           "Rectangle     4     1         1         0.00      0.00     \n" + top +
+           "    0.00                0         0        \n" + top +
+           "    9000.00             0         0        \n" + bottom +
+           "    9000.00             0         0        \n" + bottom +
+           "    0.00                0         0        \n";
+}
+
+} // namespace
+
+TEST(SignalToNoise, TwoWindowCardsServeTheirOwnPorts)
+{
+    TestJob job;
+    WriteFileBytes(job.Project.Path("signal.txt"), WindowCard("0.00  ", "100.00"));
+    WriteFileBytes(job.Project.Path("noise.txt"), WindowCard("200.00", "300.00"));
+    job.Input(Records(1, [](int, int) { return 2.0; }))
+        .Then<Step>(Window(5, {{"AmplitudeType", Step::Amplitude::AverageRms},
+                               {"SignalWindowType", Step::WindowSource::Card},
+                               {"NoiseWindowType", Step::WindowSource::Card},
+                               {"UseSignalWindow", true},
+                               {"UseNoiseWindow", true},
+                               {"MinLiveTraceForAnalysis", 1}}))
+        .Link<SbWindowDefinition>({{"FileName", job.Project.Path("noise.txt")}})
+        .Named("Noise Window")
+        .Link<SbWindowDefinition>({{"FileName", job.Project.Path("signal.txt")}})
+        .Named("Signal Window");
+    const JobOutput output = RequireCompleted(job.Run());
+    EXPECT_FLOAT_EQ(output.Trace().Header.UserDefined2, 4);
+    EXPECT_TRUE(Killed(output, 0));
 }
