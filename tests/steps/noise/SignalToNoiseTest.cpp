@@ -271,3 +271,31 @@ TEST(SignalToNoise, TwoWindowCardsServeTheirOwnPorts)
     EXPECT_FLOAT_EQ(output.Trace().Header.UserDefined2, 4);
     EXPECT_TRUE(Killed(output, 0));
 }
+
+TEST(SignalToNoise, ExclusionZonesChooseTheTraces)
+{
+    // A circle of 100 m around the receiver of trace 0, whose signal is 10 where the others' is 2.
+    const QByteArray zones = "32 KAJ 3.0 Exclusion Zone File\n1\n"
+                             "1         1         0         1         100.0\n"
+                             "1000.7    2000.2\n";
+    TestData input =
+        Records(1, [](int, int trace) { return trace == 0 ? 10.0 : 2.0; }).Change([](SeismicTrace& trace) {
+            trace.Header.ReceiverEasting = trace.Header.Channel == 1 ? 1000 : 5000;
+            trace.Header.ReceiverNorthing = 2000;
+        });
+    const auto ratio = [&](std::initializer_list<Setting> choice) {
+        TestJob job;
+        WriteFileBytes(job.Project.Path("zones.txt"), zones);
+        Settings settings = Window(0, {{"AmplitudeType", Step::Amplitude::AverageRms},
+                                       {"UseExclusionZones", true},
+                                       {"MinLiveTraceForAnalysis", 1}});
+        settings.insert(settings.end(), choice);
+        job.Input(input).Then<Step>(settings).Link<SbExclusion>(
+            {{"FileName", job.Project.Path("zones.txt")}, {"FormatType", ExclusionZone::Format::Kaj}});
+        return RequireCompleted(job.Run()).Trace().Header.UserDefined2;
+    };
+    EXPECT_FLOAT_EQ(ratio({}), 4);
+    EXPECT_FLOAT_EQ(ratio({{"IsExclusive", false}, {"IsInclusive", true}}), 20);
+    EXPECT_FLOAT_EQ(ratio({{"IsExclusive", true}, {"IsInclusive", true}}), 4);
+    EXPECT_FLOAT_EQ(ratio({{"IsExclusive", false}}), 12);
+}
