@@ -1,15 +1,9 @@
 #include "steps/noise/SbSignal2NoiseRecord.h"
 
-#include "base/FileWriting.h"
 #include "engine/SbAuxiliary.h"
 #include "project/KajProject.h"
-#include "steps/kit/Units.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -23,45 +17,11 @@ const StepInfo SbSignal2NoiseRecord::Info{
     .MultiThread = true,
 };
 
+using namespace RecordEdit;
+
 namespace {
 
 const QColor Red = Qt::red;
-const QString TimeFormat = "ddd MMMM d yy hh:mm:ss";
-const QString Stars(69, '*');
-
-QString Now() { return QDateTime::currentDateTime().toString(TimeFormat); }
-
-QString General(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
-
-/// A report stream writes every item, separators and line ends too, at the field width it has then.
-struct ReportStream
-{
-    explicit ReportStream(QString& text) : Out(&text) {}
-
-    ReportStream& Width(int width)
-    {
-        Out.setFieldWidth(width);
-        return *this;
-    }
-    ReportStream& Align(QTextStream::FieldAlignment alignment)
-    {
-        Out.setFieldAlignment(alignment);
-        return *this;
-    }
-    ReportStream& Decimals(int decimals)
-    {
-        Out.setRealNumberPrecision(decimals);
-        return *this;
-    }
-    template <class Item>
-    ReportStream& operator<<(const Item& item)
-    {
-        Out << item;
-        return *this;
-    }
-
-    QTextStream Out;
-};
 
 } // namespace
 
@@ -149,8 +109,7 @@ bool SbSignal2NoiseRecord::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
 
     // The report is written whole at the end; here it is only tried.
-    const QFileInfo report(GetFileName());
-    if (report.isDir() || !report.dir().exists() || (report.exists() && !report.isWritable()))
+    if (!CanWriteReport(GetFileName()))
         return Fail(QString("failed to open report file: %1").arg(FileName));
     m_startTime = Now();
     return true;
@@ -198,7 +157,7 @@ bool SbSignal2NoiseRecord::ProcessRecord()
 
     std::vector<Estimate> estimates(NumberOfWindows);
     for (const SeismicTrace& trace : Input()) {
-        if (trace.IsDead() || !UsesTrace(trace))
+        if (trace.IsDead() || !UsesTrace(m_zones, IsExclusive, IsInclusive, trace))
             continue;
         for (int window = 0; window < NumberOfWindows; ++window) {
             Collect(SignalWindowType, m_signalCard, m_signalWindows[window], trace, estimates[window].Signal);
@@ -225,10 +184,7 @@ bool SbSignal2NoiseRecord::ProcessRecord()
     }
 
     const QString line = RecordLine(estimates);
-    {
-        const std::scoped_lock lock(m_journal->Lock);
-        m_journal->Lines[CurrentRecordNumber()] = line;
-    }
+    m_journal->Lines.Add(CurrentRecordNumber(), line);
     if (fails) {
         Output().Status = RecordStatus::Killed;
         ReportKill(estimates);
@@ -237,42 +193,18 @@ bool SbSignal2NoiseRecord::ProcessRecord()
     return true;
 }
 
-// Without a zone card every trace is used. Leaving the zones out wins over keeping only them.
-bool SbSignal2NoiseRecord::UsesTrace(const SeismicTrace& trace) const
-{
-    if (!m_zones)
-        return true;
-    const bool inside = m_zones->ContainsPoint({trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
-    if (IsExclusive)
-        return !inside;
-    if (IsInclusive)
-        return inside;
-    return true;
-}
-
-// A table window takes the traces in its offset range, up to and including the sample at its end time; a
-// card's window ends before the sample at its bottom.
 void SbSignal2NoiseRecord::Collect(WindowSource source, const LinkedCard<WindowDefinition>& card,
                                    const Window& window, const SeismicTrace& trace, Gathered& gathered) const
 {
-    const int samples = SamplesPerTrace();
-    int first = 0, last = 0;
-    if (source == WindowSource::Table) {
-        const float offset = std::abs(trace.Header.Offset);
-        if (offset < window.OffsetStart || offset > window.OffsetEnd)
-            return;
-        first = std::max(SamplesIn(window.Start, SampleInterval()), 0);
-        last = SamplesIn(window.End, SampleInterval());
-    } else if (source == WindowSource::Card && card) {
-        const OutlineWindow times = card->WindowAtTrace(trace);
-        first = SampleInTrace(times.Top, SampleInterval(), samples);
-        last = SampleInTrace(times.Bottom, SampleInterval(), samples);
-    } else {
+    std::optional<SampleRange> range;
+    if (source == WindowSource::Table)
+        range = TableRange(window.Start, window.End, window.OffsetStart, window.OffsetEnd, trace,
+                           SampleInterval(), SamplesPerTrace());
+    else if (source == WindowSource::Card && card)
+        range = CardRange(*card, trace, SampleInterval(), SamplesPerTrace());
+    if (!range)
         return;
-    }
-    const int end = std::min(samples, last);
-    if (first >= end)
-        return;
+    const auto [first, end] = *range;
 
     std::vector<float> values(end - first);
     const std::span<const double> samplesOfTrace = trace.Samples();
@@ -338,22 +270,9 @@ bool SbSignal2NoiseRecord::Decide(std::vector<Estimate>& estimates) const
 
 QString SbSignal2NoiseRecord::RecordLine(const std::vector<Estimate>& estimates) const
 {
-    const TraceHeaderValues& first = Input()[0].Header;
     QString line;
     ReportStream out(line);
-    out << "\n";
-    out.Width(30) << Now();
-    out.Align(QTextStream::AlignCenter).Out.setRealNumberNotation(QTextStream::FixedNotation);
-    out.Width(16).Decimals(0) << first.FieldFile;
-    out.Width(3) << "";
-    out.Width(16) << first.SourceLine;
-    out.Width(3) << "";
-    out.Width(16) << static_cast<int>(first.SourceLocation);
-    out.Width(3) << "";
-    out.Width(18).Decimals(2) << first.SourceEasting;
-    out.Width(3) << "";
-    out.Width(18) << first.SourceNorthing;
-    out.Width(3) << "";
+    WriteRecordStart(out, Input()[0]);
     for (int window = 0; const Estimate& estimate : estimates) {
         out.Width(18).Decimals(6) << estimate.SignalEstimate;
         out.Width(3) << "";
@@ -410,7 +329,7 @@ QString SbSignal2NoiseRecord::ReportHeader() const
 {
     QString header;
     ReportStream out(header);
-    out.Out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.Fixed();
     const QString stamp = "Time stamp at start of reporting: \t" + m_startTime + "\n";
     out << stamp << "\n\n";
     switch (AmplitudeType) {
@@ -476,16 +395,7 @@ QString SbSignal2NoiseRecord::ReportHeader() const
         }
     }
 
-    out.Width(24).Align(QTextStream::AlignLeft) << "\n\nBegin reporting.....";
-    out.Width(36).Align(QTextStream::AlignCenter) << "\n"
-                                                  << "\n"
-                                                  << "\nTime stamp";
-    for (const char* title :
-         {"Field file number", "Source line", "Source location", "Source easting", "Source northing"}) {
-        out.Width(3) << "|";
-        out.Width(18) << title;
-    }
-    out.Width(3) << "|";
+    WriteRecordTitles(out, "\nTime stamp");
     for (int window = 0; window < NumberOfWindows; ++window) {
         out.Width(18) << "Signal estimate";
         out.Width(3) << "|";
@@ -517,25 +427,11 @@ void SbSignal2NoiseRecord::FinalizeJob()
     if (!WritesProducts())
         return;
 
-    QByteArray contents;
-    QFile earlier(GetFileName());
-    if (AppendToReport && earlier.exists()) {
-        if (!earlier.open(QIODevice::ReadOnly)) {
-            Fail(QString("failed to open report file: %1").arg(FileName));
-            return;
-        }
-        contents = earlier.readAll() + "\n\n" + QByteArray(120, '-') + "\n";
-    }
-    QString text = ReportHeader();
-    for (const auto& [record, line] : m_journal->Lines)
-        text += line;
+    QString text = ReportHeader() + m_journal->Lines.Text();
     text += QString(" Total number of records processed is %1   Total number of records killed is %2\n\n")
                 .arg(m_journal->Processed.load())
                 .arg(m_journal->Killed.load());
-    contents += text.toUtf8();
-    if (const FileResult written = ReplaceFile(GetFileName(), contents); !written)
-        Fail(
-            QString("%1: the report %2 cannot be written: %3").arg(GetName(), GetFileName(), written.Reason));
+    WriteReport(*this, GetFileName(), AppendToReport, text);
 }
 
 bool SbSignal2NoiseRecord::HasModelessDialog() const { return true; }

@@ -5,13 +5,9 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
-#include "steps/kit/LinkedCard.h"
-#include "voklib/geometry/ExclusionZone.h"
-#include "voklib/geometry/WindowDefinition.h"
+#include "steps/noise/RecordEdit.h"
 
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <vector>
 
 class SbSignal2NoiseRecord : public SbProcessingStep
@@ -82,8 +78,7 @@ private:
     /// The report's record lines and the counts, shared by the step and its copies.
     struct Journal
     {
-        std::mutex Lock;
-        std::map<int, QString> Lines; ///< by record number
+        RecordEdit::Journal Lines;
         std::atomic<int> Processed = 0;
         std::atomic<int> Killed = 0;
     };
@@ -91,7 +86,6 @@ private:
     void Describe(ParameterTable& table) override;
     bool CheckWindowTable();
     void ClampWindows();
-    bool UsesTrace(const SeismicTrace& trace) const;
     void Collect(WindowSource source, const LinkedCard<WindowDefinition>& card, const Window& window,
                  const SeismicTrace& trace, Gathered& gathered) const;
     float Measure(std::span<const float> values) const;
