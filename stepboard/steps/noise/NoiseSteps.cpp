@@ -5,6 +5,7 @@
 #include "steps/noise/SbAutoTrace.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/noise/SbDespike.h"
+#include "steps/noise/SbDomFreqEdit.h"
 #include "steps/noise/SbRemoveDCBias.h"
 #include "steps/noise/SbRemoveReverberation.h"
 #include "steps/noise/SbSignal2NoiseRecord.h"
@@ -16,6 +17,7 @@ void RegisterNoiseSteps(StepRegistry& registry)
     registry.Add<SbAutoTrace>();
     registry.Add<SbCoherentNoiseAttenuation>();
     registry.Add<SbDespike>();
+    registry.Add<SbDomFreqEdit>();
     registry.Add<SbRemoveDCBias>();
     registry.Add<SbRemoveReverberation>();
     registry.Add<SbSignal2NoiseRecord>();

@@ -17,9 +17,16 @@ const Settings SignalToNoise{{"FileName", "sn.txt"},
                              {"OutputHeader1", UserDefinedKey(2)},
                              {"MinLiveTraceForAnalysis", 1}};
 
+/// A report and one window over the whole trace, from 5 to 100 Hz.
+const Settings DominantFrequency{{"FileName", "dominant.txt"}, {"SignalWindowStart1", 0},
+                                 {"SignalWindowEnd1", 0},      {"SignalOffsetStart1", 0},
+                                 {"SignalOffsetEnd1", 0},      {"MinDomFrequency1", 5},
+                                 {"MaxDomFrequency1", 100},    {"OutputHeader1", UserDefinedKey(2)}};
+
+const char* const DefaultReport = "the dialog names the default report and shows at least one window";
+
 } // namespace
 
 STEP_CONTRACT(RegisterNoiseSteps,
-              {.Code = 521,
-               .Parameters = SignalToNoise,
-               .DialogChangesValues = "the dialog names the default report and shows at least one window"});
+              {.Code = 521, .Parameters = SignalToNoise, .DialogChangesValues = DefaultReport},
+              {.Code = 525, .Parameters = DominantFrequency, .DialogChangesValues = DefaultReport});
