@@ -1,5 +1,6 @@
 #include "project/KajProject.h"
 #include "steps/kit/StepDialog.h"
+#include "steps/noise/RecordEditForms.h"
 #include "steps/noise/SbDomFreqEdit.h"
 
 #include <QTableWidget>
@@ -56,10 +57,6 @@ Form Choices(Step& step)
     using enum Step::Calculation;
     using enum Step::EditCriteria;
     constexpr int Polygon = 2;
-    // The two boxes act as a pair, of which one is set.
-    const auto pair = [](const char* own, const char* other) {
-        return [own, other](Controls& controls) { controls.SetValue(other, controls.IsOn(own) ? 0 : 1); };
-    };
     return Row{
         Column{RadioGroup{"Window definition method", step.SignalWindowType,
                           Radio("NoWindow", "Use all data (no window)", WholeTrace)
@@ -75,15 +72,7 @@ Form Choices(Step& step)
                           Radio("RecordBasedCalculation", "Record basis", RecordBased).Otherwise(),
                           Radio("TraceBasedCalculation", "Trace by trace", TraceByTrace)}
                    .Named("applyMode_2")},
-        Column{RadioGroup{"Spatial application", step.ExclusionPort.InUse,
-                          Radio("ApplyEverywhere", "Apply to all data", false).Otherwise(),
-                          Radio("ReferenceExclusionZones", "Reference exclusion zone file", true),
-                          Column{Check("ApplyInclusively", "Apply inside exclusion zones", step.IsInclusive)
-                                     .OnClick(pair("ApplyInclusively", "ApplyExclusively")),
-                                 Check("ApplyExclusively", "Apply outside exclusion zones", step.IsExclusive)
-                                     .OnClick(pair("ApplyExclusively", "ApplyInclusively"))}
-                              .EnabledBy("ReferenceExclusionZones")}
-                   .Named("groupBox"),
+        Column{SpatialApplication(step.ExclusionPort, step.IsInclusive, step.IsExclusive),
                RadioGroup{"Record edit criteria", step.ItsEditCriteria,
                           Radio("AnyWindow", "Fails any window", AnyWindow),
                           Radio("AllWindows", "Fails all windows", AllWindows),
@@ -95,27 +84,13 @@ Form Choices(Step& step)
     };
 }
 
-Form ReportGroup(Step& step)
-{
-    const FileRequest request{.Caption = "Select Output file",
-                              .Start = step.Project() ? step.Project()->GetReportDirectory() : QString(),
-                              .Filter = "Report files (*.txt)",
-                              .ConfirmsOverwrite = false};
-    return Group{
-        "Report file",
-        Row{BrowseToSave("FileBrowse", "File Browse...", "FileName", request),
-            Text("FileName", "", step.FileName).ReadOnly().Width(360)},
-        Row{Check("AppendToReport", "Append to existing file", step.AppendToReport),
-            Check("SendReportViaFtp", "Send file via ftp ", step.SendReportViaFtp),
-            Check("DisplayReportWindow", "Display report in separate window", step.DisplayReportWindow)}}
-        .Named("reportFile");
-}
-
 } // namespace
 
 Form SbDomFreqEditUi(SbDomFreqEdit& step)
 {
-    return Column{WindowTable(step), Choices(step), ReportGroup(step)};
+    return Column{WindowTable(step), Choices(step),
+                  RecordReport(step, {step.FileName, step.AppendToReport, step.SendReportViaFtp,
+                                      step.DisplayReportWindow})};
 }
 
 } // namespace Ui
