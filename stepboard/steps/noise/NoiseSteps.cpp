@@ -6,6 +6,7 @@
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/noise/SbDespike.h"
 #include "steps/noise/SbDomFreqEdit.h"
+#include "steps/noise/SbFrequencyEdit.h"
 #include "steps/noise/SbRemoveDCBias.h"
 #include "steps/noise/SbRemoveReverberation.h"
 #include "steps/noise/SbSignal2NoiseRecord.h"
@@ -18,6 +19,7 @@ void RegisterNoiseSteps(StepRegistry& registry)
     registry.Add<SbCoherentNoiseAttenuation>();
     registry.Add<SbDespike>();
     registry.Add<SbDomFreqEdit>();
+    registry.Add<SbFrequencyEdit>();
     registry.Add<SbRemoveDCBias>();
     registry.Add<SbRemoveReverberation>();
     registry.Add<SbSignal2NoiseRecord>();

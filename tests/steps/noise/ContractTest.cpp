@@ -23,10 +23,22 @@ const Settings DominantFrequency{{"FileName", "dominant.txt"}, {"SignalWindowSta
                                  {"SignalOffsetEnd1", 0},      {"MinDomFrequency1", 5},
                                  {"MaxDomFrequency1", 100},    {"OutputHeader1", UserDefinedKey(2)}};
 
+/// A report and one window of the first 400 ms, from 5 to 100 Hz.
+const Settings FrequencyRange{{"FileName", "range.txt"},
+                              {"SignalWindowStart1", 0},
+                              {"SignalWindowEnd1", 400},
+                              {"SignalOffsetStart1", 0},
+                              {"SignalOffsetEnd1", 1e6},
+                              {"MinFrequency1", 5},
+                              {"MaxFrequency1", 100},
+                              {"MinOutputHeader1", UserDefinedKey(2)},
+                              {"MaxOutputHeader1", UserDefinedKey(3)}};
+
 const char* const DefaultReport = "the dialog names the default report and shows at least one window";
 
 } // namespace
 
 STEP_CONTRACT(RegisterNoiseSteps,
               {.Code = 521, .Parameters = SignalToNoise, .DialogChangesValues = DefaultReport},
-              {.Code = 525, .Parameters = DominantFrequency, .DialogChangesValues = DefaultReport});
+              {.Code = 525, .Parameters = DominantFrequency, .DialogChangesValues = DefaultReport},
+              {.Code = 526, .Parameters = FrequencyRange, .DialogChangesValues = DefaultReport});
