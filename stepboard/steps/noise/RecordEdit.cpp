@@ -1,7 +1,10 @@
 #include "steps/noise/RecordEdit.h"
 
 #include "base/FileWriting.h"
+#include "engine/ParameterTable.h"
+#include "engine/SbAuxiliary.h"
 #include "engine/SbProcessingStep.h"
+#include "project/KajProject.h"
 #include "steps/kit/Units.h"
 
 #include <QDateTime>
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RecordEdit {
@@ -87,6 +91,63 @@ void WriteRecordTitles(ReportStream& out, const char* timeTitle)
         out.Width(18) << title;
     }
     out.Width(3) << "|";
+}
+
+QString ReportPath(const SbProcessingStep& step, const QString& fileName)
+{
+    if (fileName.isEmpty() || QFileInfo(fileName).isAbsolute() || !step.Project())
+        return fileName;
+    return step.Project()->MakeReportPathAbsolute(fileName);
+}
+
+void DescribeLinkedFile(ParameterTable& table, const char* name, const SbAuxiliary* linked)
+{
+    table
+        .AddComputed<QString>(
+            name, [linked] { return linked ? linked->GetFileName() : QString(); }, [](const QString&) {},
+            "the linked card's file, for the flow editor")
+        .OnlyWritten()
+        .WrittenIf(linked != nullptr);
+}
+
+TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength)
+{
+    start = std::min(start, recordLength);
+    end = std::max(std::min(end, recordLength), start);
+    return {start, end, offsetStart, offsetEnd};
+}
+
+bool FailsByCriteria(int criteria, int failingWindows, int windows)
+{
+    switch (criteria) {
+    case 0: return windows > 0 && failingWindows == windows;
+    case 1: return failingWindows > 0;
+    default: return false;
+    }
+}
+
+void WriteWindowTable(ReportStream& out, const char* introduction, std::initializer_list<const char*> titles,
+                      int wideTitle, int rowEndWidth, const std::vector<std::vector<float>>& rows)
+{
+    out.Width(24).Align(QTextStream::AlignLeft) << introduction;
+    out.Width(10).Align(QTextStream::AlignCenter) << "\n\n"
+                                                  << "Estimate";
+    for (int column = 0; const char* title : titles) {
+        out.Width(3) << "|";
+        out.Width(column++ == wideTitle ? 24 : 22) << title;
+    }
+    // A narrow line end follows a closing bar.
+    if (rowEndWidth == 3)
+        out.Width(3) << "|";
+    out.Width(rowEndWidth) << "\n";
+    for (int window = 0; const std::vector<float>& row : rows) {
+        out.Width(10).Decimals(0) << ++window;
+        for (const float value : row) {
+            out.Width(3) << "";
+            out.Width(22).Decimals(1) << value;
+        }
+        out.Width(rowEndWidth) << "\n";
+    }
 }
 
 void Journal::Add(int record, const QString& line)

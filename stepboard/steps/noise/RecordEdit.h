@@ -11,7 +11,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
+class ParameterTable;
+class SbAuxiliary;
 class SbProcessingStep;
 
 namespace RecordEdit {
@@ -80,6 +83,25 @@ struct ReportStream
 void WriteRecordStart(ReportStream& out, const SeismicTrace& first);
 /// The titles of the record lines, after "Begin reporting".
 void WriteRecordTitles(ReportStream& out, const char* timeTitle);
+
+/// The report's path: the name as it is when absolute, else within the project's Report folder.
+QString ReportPath(const SbProcessingStep& step, const QString& fileName);
+/// Written for the flow editor: the file of the card that is linked to the port.
+void DescribeLinkedFile(ParameterTable& table, const char* name, const SbAuxiliary* linked);
+
+/// A window's times, the start and the end held to the record and the end to the start.
+struct TimeWindow
+{
+    float Start, End, OffsetStart, OffsetEnd;
+};
+TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength);
+
+/// With criteria 0 all windows must fail, with 1 any; 2 only analyses. A record without windows passes.
+bool FailsByCriteria(int criteria, int failingWindows, int windows);
+
+/// The table of the windows, each row a window's times and offsets.
+void WriteWindowTable(ReportStream& out, const char* introduction, std::initializer_list<const char*> titles,
+                      int wideTitle, int rowEndWidth, const std::vector<std::vector<float>>& rows);
 
 /// The record lines of a job, kept in record order by the step and its copies.
 struct Journal

@@ -1,11 +1,8 @@
 #include "steps/noise/SbDomFreqEdit.h"
 
-#include "engine/SbAuxiliary.h"
 #include "numerics/Pfa.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -58,25 +55,11 @@ void SbDomFreqEdit::Describe(ParameterTable& table)
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's dominant frequency")
         .Matching({"OutputHeader"});
 
-    const auto linkedFile = [&](const char* name, const AuxiliaryPort& port) {
-        const SbAuxiliary* linked = LinkedCardStep(port);
-        table
-            .AddComputed<QString>(
-                name, [linked] { return linked ? linked->GetFileName() : QString(); }, [](const QString&) {},
-                "the linked card's file, for the flow editor")
-            .OnlyWritten()
-            .WrittenIf(linked != nullptr);
-    };
-    linkedFile("ExclusionZones", ExclusionPort);
-    linkedFile("SignalWindowDefinition", SignalPort);
+    DescribeLinkedFile(table, "ExclusionZones", LinkedCardStep(ExclusionPort));
+    DescribeLinkedFile(table, "SignalWindowDefinition", LinkedCardStep(SignalPort));
 }
 
-QString SbDomFreqEdit::GetFileName() const
-{
-    if (FileName.isEmpty() || QFileInfo(FileName).isAbsolute() || !Project())
-        return FileName;
-    return Project()->MakeReportPathAbsolute(FileName);
-}
+QString SbDomFreqEdit::GetFileName() const { return ReportPath(*this, FileName); }
 
 bool SbDomFreqEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
@@ -94,9 +77,8 @@ bool SbDomFreqEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
     const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
     m_windows.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
-        const float start = std::min(SignalWindowStart[window], recordLength);
-        const float end = std::max(std::min(SignalWindowEnd[window], recordLength), start);
-        m_windows.push_back({start, end, SignalOffsetStart[window], SignalOffsetEnd[window]});
+        m_windows.push_back(ClampedWindow(SignalWindowStart[window], SignalWindowEnd[window],
+                                          SignalOffsetStart[window], SignalOffsetEnd[window], recordLength));
     }
     m_journal = &Shared<Journal>();
     if (IsCopy())
@@ -210,11 +192,7 @@ bool SbDomFreqEdit::WindowFails(int window, float frequency) const
 
 bool SbDomFreqEdit::Fails(int failingWindows) const
 {
-    switch (ItsEditCriteria) {
-    case EditCriteria::AllWindows: return NumberOfWindows > 0 && failingWindows == NumberOfWindows;
-    case EditCriteria::AnyWindow: return failingWindows > 0;
-    default: return false;
-    }
+    return FailsByCriteria(static_cast<int>(ItsEditCriteria), failingWindows, NumberOfWindows);
 }
 
 // A window without an average, or with too few measured traces, does not fail.
@@ -301,26 +279,13 @@ QString SbDomFreqEdit::ReportHeader() const
         out << " Using Windows input from a Window Definition File "
             << "\n";
     } else {
-        out.Width(24).Align(QTextStream::AlignLeft)
-            << "\n\nWindow definitions for dominant frequency estimates.....\n";
-        out.Width(10).Align(QTextStream::AlignCenter) << "\n\n"
-                                                      << "Estimate";
-        for (const char* title :
-             {"Window start time (ms)", "Window end time (ms)", "Window start offset", "Window end offset"}) {
-            out.Width(3) << "|";
-            out.Width(22) << title;
-        }
-        out.Width(3) << "|"
-                     << "\n";
-        for (int window = 0; window < NumberOfWindows; ++window) {
-            out.Width(10).Decimals(0) << window + 1;
-            const Window& next = m_windows[window];
-            for (const float value : {next.Start, next.End, next.OffsetStart, next.OffsetEnd}) {
-                out.Width(3) << "";
-                out.Width(22).Decimals(1) << value;
-            }
-            out.Width(3) << "\n";
-        }
+        std::vector<std::vector<float>> rows;
+        for (const Window& next : m_windows)
+            rows.push_back({next.Start, next.End, next.OffsetStart, next.OffsetEnd});
+        WriteWindowTable(
+            out, "\n\nWindow definitions for dominant frequency estimates.....\n",
+            {"Window start time (ms)", "Window end time (ms)", "Window start offset", "Window end offset"},
+            -1, 3, rows);
     }
     WriteRecordTitles(out, "\nTime Stamp");
     for (int window = 0; window < NumberOfWindows; ++window) {

@@ -50,10 +50,7 @@ public:
     void EditParameters() override;
 
 private:
-    struct Window
-    {
-        float Start, End, OffsetStart, OffsetEnd;
-    };
+    using Window = RecordEdit::TimeWindow;
     /// A window's frequencies in one record, one for each trace; -1 where a live trace was not measured.
     struct Measured
     {

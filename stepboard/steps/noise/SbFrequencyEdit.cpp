@@ -1,10 +1,7 @@
 #include "steps/noise/SbFrequencyEdit.h"
 
-#include "engine/SbAuxiliary.h"
 #include "numerics/Pfa.h"
 #include "project/KajProject.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -57,25 +54,11 @@ void SbFrequencyEdit::Describe(ParameterTable& table)
     rows("MinOutputHeader", MinOutputHeader, "header key that receives the lower frequency");
     rows("MaxOutputHeader", MaxOutputHeader, "header key that receives the upper frequency");
 
-    const auto linkedFile = [&](const char* name, const AuxiliaryPort& port) {
-        const SbAuxiliary* linked = LinkedCardStep(port);
-        table
-            .AddComputed<QString>(
-                name, [linked] { return linked ? linked->GetFileName() : QString(); }, [](const QString&) {},
-                "the linked card's file, for the flow editor")
-            .OnlyWritten()
-            .WrittenIf(linked != nullptr);
-    };
-    linkedFile("ExclusionZones", ExclusionPort);
-    linkedFile("SignalWindowDefinition", SignalPort);
+    DescribeLinkedFile(table, "ExclusionZones", LinkedCardStep(ExclusionPort));
+    DescribeLinkedFile(table, "SignalWindowDefinition", LinkedCardStep(SignalPort));
 }
 
-QString SbFrequencyEdit::GetFileName() const
-{
-    if (FileName.isEmpty() || QFileInfo(FileName).isAbsolute() || !Project())
-        return FileName;
-    return Project()->MakeReportPathAbsolute(FileName);
-}
+QString SbFrequencyEdit::GetFileName() const { return ReportPath(*this, FileName); }
 
 bool SbFrequencyEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
@@ -92,9 +75,8 @@ bool SbFrequencyEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
     const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
     m_windows.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
-        const float start = std::min(SignalWindowStart[window], recordLength);
-        const float end = std::max(std::min(SignalWindowEnd[window], recordLength), start);
-        m_windows.push_back({start, end, SignalOffsetStart[window], SignalOffsetEnd[window]});
+        m_windows.push_back(ClampedWindow(SignalWindowStart[window], SignalWindowEnd[window],
+                                          SignalOffsetStart[window], SignalOffsetEnd[window], recordLength));
     }
     m_journal = &Shared<Journal>();
     if (IsCopy())
@@ -218,11 +200,7 @@ bool SbFrequencyEdit::Fails(const std::vector<Range>& ranges) const
             WindowFails(window, range))
             ++failing;
     }
-    switch (ItsEditCriteria) {
-    case EditCriteria::AllWindows: return NumberOfWindows > 0 && failing == NumberOfWindows;
-    case EditCriteria::AnyWindow: return failing > 0;
-    default: return false;
-    }
+    return FailsByCriteria(static_cast<int>(ItsEditCriteria), failing, NumberOfWindows);
 }
 
 QString SbFrequencyEdit::RecordLine(const std::vector<Range>& ranges) const
@@ -300,26 +278,13 @@ QString SbFrequencyEdit::ReportHeader() const
         out << " Using Signal Windows input from a Window Definition File "
             << "\n";
     } else {
-        out.Width(24).Align(QTextStream::AlignLeft)
-            << "\n\nWindow definitions for signal frequency estimates.....\n";
-        out.Width(10).Align(QTextStream::AlignCenter) << "\n\n"
-                                                      << "Estimate";
-        for (const char* title :
-             {"Signal start time (ms)", "Signal end time (ms)", "Signal start offset", "Signal end offset"}) {
-            out.Width(3) << "|";
-            out.Width(22) << title;
-        }
-        out.Width(3) << "|"
-                     << "\n";
-        for (int window = 0; window < NumberOfWindows; ++window) {
-            out.Width(10).Decimals(0) << window + 1;
-            const Window& next = m_windows[window];
-            for (const float value : {next.Start, next.End, next.OffsetStart, next.OffsetEnd}) {
-                out.Width(3) << "";
-                out.Width(22).Decimals(1) << value;
-            }
-            out.Width(3) << "\n";
-        }
+        std::vector<std::vector<float>> rows;
+        for (const Window& next : m_windows)
+            rows.push_back({next.Start, next.End, next.OffsetStart, next.OffsetEnd});
+        WriteWindowTable(
+            out, "\n\nWindow definitions for signal frequency estimates.....\n",
+            {"Signal start time (ms)", "Signal end time (ms)", "Signal start offset", "Signal end offset"},
+            -1, 3, rows);
     }
     WriteRecordTitles(out, "\nTime stamp");
     for (int window = 0; window < NumberOfWindows; ++window) {

@@ -50,10 +50,7 @@ public:
     void EditParameters() override;
 
 private:
-    struct Window
-    {
-        float Start, End, OffsetStart, OffsetEnd;
-    };
+    using Window = RecordEdit::TimeWindow;
     struct Range
     {
         std::vector<float> Samples; ///< of all the traces, one after the other

@@ -1,9 +1,6 @@
 #include "steps/noise/SbSignal2NoiseRecord.h"
 
-#include "engine/SbAuxiliary.h"
 #include "project/KajProject.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -61,26 +58,12 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's ratio")
         .Matching({"OutputHeader"});
 
-    const auto linkedFile = [&](const char* name, const AuxiliaryPort& port) {
-        const SbAuxiliary* linked = LinkedCardStep(port);
-        table
-            .AddComputed<QString>(
-                name, [linked] { return linked ? linked->GetFileName() : QString(); }, [](const QString&) {},
-                "the linked card's file, for the flow editor")
-            .OnlyWritten()
-            .WrittenIf(linked != nullptr);
-    };
-    linkedFile("ExclusionZones", ExclusionPort);
-    linkedFile("SignalWindowDefinition", SignalPort);
-    linkedFile("NoiseWindowDefinition", NoisePort);
+    DescribeLinkedFile(table, "ExclusionZones", LinkedCardStep(ExclusionPort));
+    DescribeLinkedFile(table, "SignalWindowDefinition", LinkedCardStep(SignalPort));
+    DescribeLinkedFile(table, "NoiseWindowDefinition", LinkedCardStep(NoisePort));
 }
 
-QString SbSignal2NoiseRecord::GetFileName() const
-{
-    if (FileName.isEmpty() || QFileInfo(FileName).isAbsolute() || !Project())
-        return FileName;
-    return Project()->MakeReportPathAbsolute(FileName);
-}
+QString SbSignal2NoiseRecord::GetFileName() const { return ReportPath(*this, FileName); }
 
 std::vector<std::vector<float>*> SbSignal2NoiseRecord::WindowColumns()
 {
@@ -124,22 +107,18 @@ bool SbSignal2NoiseRecord::CheckWindowTable()
     return true;
 }
 
-// Times beyond the record end at its end, and an end before its start at the start.
 void SbSignal2NoiseRecord::ClampWindows()
 {
     const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
-    const auto clamped = [&](float start, float end, float offsetStart, float offsetEnd) {
-        start = std::min(start, recordLength);
-        end = std::max(std::min(end, recordLength), start);
-        return Window{start, end, offsetStart, offsetEnd};
-    };
     m_signalWindows.clear();
     m_noiseWindows.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
-        m_signalWindows.push_back(clamped(SignalWindowStart[window], SignalWindowEnd[window],
-                                          SignalOffsetStart[window], SignalOffsetEnd[window]));
-        m_noiseWindows.push_back(clamped(NoiseWindowStart[window], NoiseWindowEnd[window],
-                                         NoiseOffsetStart[window], NoiseOffsetEnd[window]));
+        m_signalWindows.push_back(ClampedWindow(SignalWindowStart[window], SignalWindowEnd[window],
+                                                SignalOffsetStart[window], SignalOffsetEnd[window],
+                                                recordLength));
+        m_noiseWindows.push_back(ClampedWindow(NoiseWindowStart[window], NoiseWindowEnd[window],
+                                               NoiseOffsetStart[window], NoiseOffsetEnd[window],
+                                               recordLength));
     }
 }
 
@@ -261,11 +240,7 @@ bool SbSignal2NoiseRecord::Decide(std::vector<Estimate>& estimates) const
         failing += estimate.Fails ? 1 : 0;
         ++window;
     }
-    switch (ItsEditCriteria) {
-    case EditCriteria::AllWindows: return NumberOfWindows > 0 && failing == NumberOfWindows;
-    case EditCriteria::AnyWindow: return failing > 0;
-    default: return false;
-    }
+    return FailsByCriteria(static_cast<int>(ItsEditCriteria), failing, NumberOfWindows);
 }
 
 QString SbSignal2NoiseRecord::RecordLine(const std::vector<Estimate>& estimates) const
@@ -371,28 +346,18 @@ QString SbSignal2NoiseRecord::ReportHeader() const
             << "\n";
 
     if (!(m_signalCard && m_noiseCard)) {
-        out.Width(24).Align(QTextStream::AlignLeft)
-            << "\n\nWindow definitions for signal and noise estimates.....\n";
-        out.Width(10).Align(QTextStream::AlignCenter) << "\n\n"
-                                                      << "Estimate";
-        for (const char* title :
-             {"Signal start time (ms)", "Signal end time (ms)", "Signal start offset", "Signal end offset",
-              "Noise start time (ms)", "Noise end time (ms)", "Noise start offset", "Noise end offset"}) {
-            out.Width(3) << "|";
-            out.Width(QString(title) == "Noise start time (ms)" ? 24 : 22) << title;
-        }
-        out.Width(22) << "\n";
+        std::vector<std::vector<float>> rows;
         for (int window = 0; window < NumberOfWindows; ++window) {
-            out.Width(10).Decimals(0) << window + 1;
             const Window& signal = m_signalWindows[window];
             const Window& noise = m_noiseWindows[window];
-            for (const float value : {signal.Start, signal.End, signal.OffsetStart, signal.OffsetEnd,
-                                      noise.Start, noise.End, noise.OffsetStart, noise.OffsetEnd}) {
-                out.Width(3) << "";
-                out.Width(22).Decimals(1) << value;
-            }
-            out.Width(22) << "\n";
+            rows.push_back({signal.Start, signal.End, signal.OffsetStart, signal.OffsetEnd, noise.Start,
+                            noise.End, noise.OffsetStart, noise.OffsetEnd});
         }
+        WriteWindowTable(out, "\n\nWindow definitions for signal and noise estimates.....\n",
+                         {"Signal start time (ms)", "Signal end time (ms)", "Signal start offset",
+                          "Signal end offset", "Noise start time (ms)", "Noise end time (ms)",
+                          "Noise start offset", "Noise end offset"},
+                         4, 22, rows);
     }
 
     WriteRecordTitles(out, "\nTime stamp");

@@ -71,10 +71,7 @@ private:
         float SignalEstimate = 0, NoiseEstimate = 0, Ratio = 0;
         bool Fails = false;
     };
-    struct Window
-    {
-        float Start, End, OffsetStart, OffsetEnd;
-    };
+    using Window = RecordEdit::TimeWindow;
     /// The report's record lines and the counts, shared by the step and its copies.
     struct Journal
     {
