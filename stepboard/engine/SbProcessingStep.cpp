@@ -186,9 +186,15 @@ void* SbProcessingStep::SharedObject(std::type_index type, std::shared_ptr<void>
     return object.get();
 }
 
+// Of several linked steps with the port's code, one named as the port belongs to it: two ports may take
+// cards of one kind.
 SbAuxiliary* SbProcessingStep::LinkedCardStep(const AuxiliaryPort& port) const
 {
-    return static_cast<SbAuxiliary*>(FirstWithCode(GetAuxiliarySteps(), port.Code));
+    const StepList& steps = GetAuxiliarySteps();
+    const auto named = std::ranges::find_if(steps, [&port](const KajStep* step) {
+        return step->GetTypeCode() == port.Code && step->GetName() == port.Label;
+    });
+    return static_cast<SbAuxiliary*>(named != steps.end() ? *named : FirstWithCode(steps, port.Code));
 }
 
 SbProcessingStep* SbProcessingStep::LinkedDatasetStep(const AuxiliaryPort& port) const

@@ -142,8 +142,8 @@ public:
             SharedObject(typeid(T), []() -> std::shared_ptr<void> { return std::make_shared<T>(); }));
     }
 
-    /// The first step that is linked to this one and has the port's type code; null for none. Whether
-    /// the port is in use is the caller's question.
+    /// The first step that is linked to this one, has the port's type code and is named as the port, or
+    /// else the first with that code; null for none. Whether the port is in use is the caller's question.
     SbAuxiliary* LinkedCardStep(const AuxiliaryPort& port) const;
     SbProcessingStep* LinkedDatasetStep(const AuxiliaryPort& port) const;
     /// The segment in which the step runs; null outside a job.

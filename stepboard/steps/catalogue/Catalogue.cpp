@@ -7,6 +7,7 @@
 #include "steps/filter/FilterSteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
+#include "steps/noise/NoiseSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/spectral/SpectralSteps.h"
@@ -25,6 +26,7 @@ const StepRegistry& BuiltInSteps()
         RegisterFilterSteps(registry);
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
+        RegisterNoiseSteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterSpectralSteps(registry);

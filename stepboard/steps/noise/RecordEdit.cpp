@@ -1,0 +1,191 @@
+#include "steps/noise/RecordEdit.h"
+
+#include "base/FileWriting.h"
+#include "engine/ParameterTable.h"
+#include "engine/SbAuxiliary.h"
+#include "engine/SbProcessingStep.h"
+#include "project/KajProject.h"
+#include "steps/kit/Units.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RecordEdit {
+
+QString Now() { return QDateTime::currentDateTime().toString(TimeFormat); }
+
+QString General(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
+
+bool UsesTrace(const LinkedCard<ExclusionZone>& zones, bool exclusive, bool inclusive,
+               const SeismicTrace& trace)
+{
+    if (!zones)
+        return true;
+    const bool inside = zones->ContainsPoint({trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
+    if (exclusive)
+        return !inside;
+    if (inclusive)
+        return inside;
+    return true;
+}
+
+namespace {
+
+std::optional<SampleRange> Ended(int first, int last, int samples)
+{
+    const int end = std::min(samples, last);
+    return first < end ? std::optional(SampleRange{first, end}) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<SampleRange> TableRange(float start, float end, float offsetStart, float offsetEnd,
+                                      const SeismicTrace& trace, float sampleInterval, int samples)
+{
+    const float offset = std::abs(trace.Header.Offset);
+    if (offset < offsetStart || offset > offsetEnd)
+        return std::nullopt;
+    return Ended(std::max(SamplesIn(start, sampleInterval), 0), SamplesIn(end, sampleInterval), samples);
+}
+
+std::optional<SampleRange> CardRange(const WindowDefinition& card, const SeismicTrace& trace,
+                                     float sampleInterval, int samples)
+{
+    const OutlineWindow times = card.WindowAtTrace(trace);
+    return Ended(SampleInTrace(times.Top, sampleInterval, samples),
+                 SampleInTrace(times.Bottom, sampleInterval, samples), samples);
+}
+
+void WriteRecordStart(ReportStream& out, const SeismicTrace& first)
+{
+    const TraceHeaderValues& header = first.Header;
+    out << "\n";
+    out.Width(30) << Now();
+    out.Align(QTextStream::AlignCenter).Fixed();
+    out.Width(16).Decimals(0) << header.FieldFile;
+    out.Width(3) << "";
+    out.Width(16) << header.SourceLine;
+    out.Width(3) << "";
+    out.Width(16) << static_cast<int>(header.SourceLocation);
+    out.Width(3) << "";
+    out.Width(18).Decimals(2) << header.SourceEasting;
+    out.Width(3) << "";
+    out.Width(18) << header.SourceNorthing;
+    out.Width(3) << "";
+}
+
+void WriteRecordTitles(ReportStream& out, const char* timeTitle)
+{
+    out.Width(24).Align(QTextStream::AlignLeft) << "\n\nBegin reporting.....";
+    out.Width(36).Align(QTextStream::AlignCenter) << "\n"
+                                                  << "\n"
+                                                  << timeTitle;
+    for (const char* title :
+         {"Field file number", "Source line", "Source location", "Source easting", "Source northing"}) {
+        out.Width(3) << "|";
+        out.Width(18) << title;
+    }
+    out.Width(3) << "|";
+}
+
+QString ReportPath(const SbProcessingStep& step, const QString& fileName)
+{
+    if (fileName.isEmpty() || QFileInfo(fileName).isAbsolute() || !step.Project())
+        return fileName;
+    return step.Project()->MakeReportPathAbsolute(fileName);
+}
+
+void DescribeLinkedFile(ParameterTable& table, const char* name, const SbAuxiliary* linked)
+{
+    table
+        .AddComputed<QString>(
+            name, [linked] { return linked ? linked->GetFileName() : QString(); }, [](const QString&) {},
+            "the linked card's file, for the flow editor")
+        .OnlyWritten()
+        .WrittenIf(linked != nullptr);
+}
+
+TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength)
+{
+    start = std::min(start, recordLength);
+    end = std::max(std::min(end, recordLength), start);
+    return {start, end, offsetStart, offsetEnd};
+}
+
+bool FailsByCriteria(int criteria, int failingWindows, int windows)
+{
+    switch (criteria) {
+    case 0: return windows > 0 && failingWindows == windows;
+    case 1: return failingWindows > 0;
+    default: return false;
+    }
+}
+
+void WriteWindowTable(ReportStream& out, const char* introduction, std::initializer_list<const char*> titles,
+                      int wideTitle, int rowEndWidth, const std::vector<std::vector<float>>& rows)
+{
+    out.Width(24).Align(QTextStream::AlignLeft) << introduction;
+    out.Width(10).Align(QTextStream::AlignCenter) << "\n\n"
+                                                  << "Estimate";
+    for (int column = 0; const char* title : titles) {
+        out.Width(3) << "|";
+        out.Width(column++ == wideTitle ? 24 : 22) << title;
+    }
+    // A narrow line end follows a closing bar.
+    if (rowEndWidth == 3)
+        out.Width(3) << "|";
+    out.Width(rowEndWidth) << "\n";
+    for (int window = 0; const std::vector<float>& row : rows) {
+        out.Width(10).Decimals(0) << ++window;
+        for (const float value : row) {
+            out.Width(3) << "";
+            out.Width(22).Decimals(1) << value;
+        }
+        out.Width(rowEndWidth) << "\n";
+    }
+}
+
+void Journal::Add(int record, const QString& line)
+{
+    const std::scoped_lock lock(Lock);
+    Lines[record] = line;
+}
+
+QString Journal::Text()
+{
+    const std::scoped_lock lock(Lock);
+    QString text;
+    for (const auto& [record, line] : Lines)
+        text += line;
+    return text;
+}
+
+bool CanWriteReport(const QString& path)
+{
+    const QFileInfo report(path);
+    return !path.isEmpty() && !report.isDir() && report.dir().exists() &&
+           (!report.exists() || report.isWritable());
+}
+
+bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text)
+{
+    QByteArray contents;
+    QFile earlier(path);
+    if (append && earlier.exists()) {
+        if (!earlier.open(QIODevice::ReadOnly))
+            return step.Fail(QString("failed to open report file: %1").arg(path));
+        contents = earlier.readAll() + "\n\n" + QByteArray(120, '-') + "\n";
+    }
+    contents += text.toUtf8();
+    if (const FileResult written = ReplaceFile(path, contents); !written)
+        return step.Fail(
+            QString("%1: the report %2 cannot be written: %3").arg(step.GetName(), path, written.Reason));
+    return true;
+}
+
+} // namespace RecordEdit

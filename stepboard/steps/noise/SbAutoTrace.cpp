@@ -1,0 +1,250 @@
+#include "steps/noise/SbAutoTrace.h"
+
+#include "numerics/Butterworth.h"
+#include "numerics/OrderStatistics.h"
+#include "numerics/Pfa.h"
+#include "numerics/Reductions.h"
+#include "numerics/Smoothing.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbAutoTrace::Info{
+    .Code = 502,
+    .Title = "Automatic Trace Edit",
+    .Help = "EditingSteps.html#AutomaticTraceEdit",
+    .Summary =
+        "Marks dead the traces whose spectrum departs from the record's or whose power does not decay.",
+    .MultiThread = true,
+};
+
+namespace {
+
+constexpr int PowerMedianLength = 7;
+constexpr int PowerMeanLength = 41;
+
+} // namespace
+
+void SbAutoTrace::Describe(ParameterTable& table)
+{
+    table.Add("SpectralSemblanceCutoff", SpectralSemblanceCutoff, "least spectral semblance, %")
+        .As(ParameterType::Integer);
+    table.Add("PowerRatioCutoff", PowerRatioCutoff, "least power decay from the top to the bottom window, dB")
+        .As(ParameterType::Integer);
+    table.Add("TraceMethod", TraceMethod,
+              "0 spectral semblance, 1 power ratio, 2 both tests must fail, 3 either test failing kills");
+    table.Add("SplitOnRecvLinesFlag", SplitOnRecvLinesFlag,
+              "a record without traces in the mean spectrum passes unedited");
+    table.Add("Bypass", Bypass, "leave the step out of the job");
+    table.Add("UseTimeWindow", UseTimeWindow, "take the spectra in a time window");
+    table.Add("WindowStartTime", WindowStartTime, "start of the spectral window, ms");
+    table.Add("WindowEndTime", WindowEndTime, "end of the spectral window, ms");
+    table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter the measured copy");
+    table.Add("LowCutFrequency", LowCutFrequency, "Hz");
+    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
+    table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter the measured copy");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz");
+    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
+    table.Add("PhaseType", PhaseType, "0 one forward pass; otherwise forwards and backwards");
+    table.Add("DefineTopPowerWindow", DefineTopPowerWindow,
+              "use the top window's times; else the first half");
+    table.Add("DefineBottomPowerWindow", DefineBottomPowerWindow,
+              "use the bottom window's times; else the second half");
+    table.Add("StartTimeTop", StartTimeTop, "ms");
+    table.Add("EndTimeTop", EndTimeTop, "ms");
+    table.Add("UseMoveoutTop", UseMoveoutTop, "shift the top window by linear moveout");
+    table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout");
+    table.Add("StartTimeBottom", StartTimeBottom, "ms");
+    table.Add("EndTimeBottom", EndTimeBottom, "ms");
+    table.Add("UseMoveoutBottom", UseMoveoutBottom, "shift the bottom window by linear moveout");
+    table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout");
+    table.Add("OutputTraceEdits", TraceKillsPort, "link a trace kills card");
+}
+
+bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const int samples = SamplesPerTrace();
+    m_length = numerics::pfa_valid_length_even(samples);
+    m_spectrumStart = 0;
+    m_spectrumEnd = samples;
+    if (UseTimeWindow) {
+        m_spectrumStart = SamplesIn(WindowStartTime, SampleInterval());
+        if (m_spectrumStart < 0 || m_spectrumStart > samples)
+            m_spectrumStart = 0;
+        m_spectrumEnd = SamplesIn(WindowEndTime, SampleInterval());
+        if (m_spectrumEnd < m_spectrumStart || m_spectrumEnd > samples)
+            m_spectrumEnd = samples;
+    }
+    if (!Corner(ApplyLowCut, LowCutFrequency, LowCutRolloff,
+                "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_lowCut,
+                m_lowCutPoles) ||
+        !Corner(ApplyHighCut, HighCutFrequency, HighCutRolloff,
+                "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_highCut,
+                m_highCutPoles))
+        return false;
+
+    m_buffer.assign(m_length, 0);
+    m_spectrum.assign(m_length, 0);
+    m_mean.assign(m_length, 0);
+    m_meanSquared.assign(m_length, 0);
+    m_transform.assign(m_length, 0);
+    m_power.assign(samples, 0);
+    m_smoothed.assign(samples, 0);
+    return true;
+}
+
+// A roll-off below 3 dB per octave gives no pole, and the filter is left out.
+bool SbAutoTrace::Corner(bool apply, float frequency, float rolloff, const char* aboveNyquist, double& cutoff,
+                         int& poles)
+{
+    poles = 0;
+    if (!apply)
+        return true;
+    if (frequency > NyquistFrequency(SampleInterval())) {
+        Console()->Warning(aboveNyquist, true);
+        return false;
+    }
+    cutoff = RadiansPerSample(frequency, SampleInterval());
+    poles = std::max(numerics::butterworth_pole_count(rolloff), 0);
+    return true;
+}
+
+bool SbAutoTrace::ProcessRecord()
+{
+    const int traces = Input().TraceCount();
+    int averaged = 0;
+    if (TraceMethod != Method::PowerRatio) {
+        std::ranges::fill(m_mean, 0.0F);
+        for (const SeismicTrace& trace : Input()) {
+            if (trace.IsDead())
+                continue;
+            MeasuringCopy(trace);
+            AmplitudeSpectrum(m_spectrum);
+            std::ranges::transform(m_mean, m_spectrum, m_mean.begin(), std::plus());
+            ++averaged;
+        }
+        if (averaged > 0)
+            for (float& value : m_mean)
+                value /= static_cast<float>(averaged);
+        std::ranges::transform(m_mean, m_meanSquared.begin(), [](float value) { return value * value; });
+    }
+    if (SplitOnRecvLinesFlag && averaged == 0)
+        return true;
+
+    for (int index = 0; index < traces; ++index) {
+        const SeismicTrace& trace = Input()[index];
+        SeismicTrace& output = Output()[index];
+        if (!trace.IsDead()) {
+            MeasuringCopy(trace);
+            bool powerFailed = false, semblanceFailed = false;
+            if (TraceMethod != Method::SpectralSemblance)
+                powerFailed = PowerRatioCutoff > PowerRatio(trace.Header.Offset);
+            if (TraceMethod != Method::PowerRatio)
+                semblanceFailed = SpectralSemblanceCutoff / 100 > SpectralSemblance();
+            output.Header.TraceType = EditCode(powerFailed, semblanceFailed);
+        }
+        output.Header.UserDefined6 = static_cast<float>(output.Header.TraceType);
+    }
+    return true;
+}
+
+void SbAutoTrace::MeasuringCopy(const SeismicTrace& trace)
+{
+    std::ranges::fill(m_buffer, 0.0F);
+    const auto samples = std::span(m_buffer).first(SamplesPerTrace());
+    trace.GetSamples(samples);
+    const bool zeroPhase = PhaseType != 0;
+    if (m_lowCutPoles > 0)
+        numerics::butterworth_highpass(samples, m_lowCut, m_lowCutPoles, zeroPhase);
+    if (m_highCutPoles > 0)
+        numerics::butterworth_lowpass(samples, m_highCut, m_highCutPoles, zeroPhase);
+}
+
+// The magnitudes of the transform of the spectral window, scaled to a peak of 1 and by 1 / N.
+void SbAutoTrace::AmplitudeSpectrum(std::span<float> magnitudes)
+{
+    std::ranges::fill(m_transform, 0.0F);
+    const auto window = std::span(m_buffer).subspan(m_spectrumStart, m_spectrumEnd - m_spectrumStart);
+    const float peak = numerics::vec_max_abs(window);
+    const float scale = peak > 0 ? 1 / peak : 1;
+    std::ranges::transform(window, m_transform.begin(), [scale](float sample) { return sample * scale; });
+    numerics::pfa_complex(1, m_transform);
+    numerics::pfa_scale(m_transform);
+    std::ranges::transform(m_transform, magnitudes.begin(),
+                           [](std::complex<float> value) { return std::abs(value); });
+}
+
+// Between 0.5 and 1 for spectra that are not negative; 1 when the trace's equals the mean.
+float SbAutoTrace::SpectralSemblance()
+{
+    AmplitudeSpectrum(m_spectrum);
+    double sum = 0, squares = 0;
+    for (int bin = 0; bin < m_length / 2; ++bin) {
+        const float both = m_mean[bin] + m_spectrum[bin];
+        sum += both * both;
+        squares += m_meanSquared[bin] + m_spectrum[bin] * m_spectrum[bin];
+    }
+    return static_cast<float>(sum / (2 * squares));
+}
+
+// The smoothed power of the top window over that of the bottom, in dB; 1000 when the bottom has none.
+float SbAutoTrace::PowerRatio(float offset)
+{
+    const int samples = SamplesPerTrace();
+    std::ranges::transform(std::span(m_buffer).first(samples), m_power.begin(),
+                           [](float sample) { return sample * sample; });
+    numerics::running_median(m_power, m_smoothed, PowerMedianLength);
+    numerics::running_mean_reflect(m_smoothed, m_power, PowerMeanLength);
+
+    const Span top =
+        PowerSpan({DefineTopPowerWindow, StartTimeTop, EndTimeTop, UseMoveoutTop, MoveVelocityTop, 0},
+                  {0, samples / 2}, offset);
+    const Span bottom = PowerSpan(
+        {DefineBottomPowerWindow, StartTimeBottom, EndTimeBottom, UseMoveoutBottom, MoveVelocityBottom, 1},
+        {samples / 2 - 1, samples / 2}, offset);
+    const auto sum = [&](Span window) {
+        const int first = std::max(window.Start, 0);
+        const int end = std::min(window.Start + window.Length, samples);
+        return first < end ? numerics::vec_sum(std::span(m_power).subspan(first, end - first)) : 0.0F;
+    };
+    const float bottomPower = sum(bottom);
+    if (bottomPower == 0)
+        return 1000;
+    return static_cast<float>(20 * std::log10(static_cast<double>(sum(top) / bottomPower)));
+}
+
+// A window from the user's times, moved by the offset's linear moveout if asked, and cut at the trace's end.
+SbAutoTrace::Span SbAutoTrace::PowerSpan(const PowerWindow& window, Span byDefault, float offset) const
+{
+    if (!window.Defined)
+        return byDefault;
+    const int samples = SamplesPerTrace();
+    Span span;
+    if (window.Moveout) {
+        const auto delay = static_cast<float>(offset * 1000.0 / window.Velocity);
+        span.Start = SamplesIn(delay + window.Start, SampleInterval());
+        if (span.Start > samples || span.Start < 0)
+            span.Start = 0;
+        span.Length = SamplesIn(window.End - window.Start, SampleInterval());
+    } else {
+        span.Start = std::max(SamplesIn(window.Start, SampleInterval()), 0);
+        span.Length =
+            numerics::truncate_to<int>((window.End - window.Start) / SampleInterval() - window.ShorterBy);
+    }
+    const long long end = static_cast<long long>(span.Start) + span.Length;
+    if (end > samples || end < 0)
+        span.Length = samples - span.Start;
+    return span;
+}
+
+SbAutoTrace::Verdict SbAutoTrace::EditCode(bool powerFailed, bool semblanceFailed) const
+{
+    switch (TraceMethod) {
+    case Method::SpectralSemblance: return semblanceFailed ? SemblanceKill : Passed;
+    case Method::PowerRatio: return powerFailed ? PowerDecayKill : Passed;
+    case Method::Both: return powerFailed && semblanceFailed ? BothKill : Passed;
+    case Method::Either: return semblanceFailed ? SemblanceKill : powerFailed ? PowerDecayKill : Passed;
+    }
+    return Passed;
+}

@@ -1,0 +1,97 @@
+#include "steps/noise/SbCoherentNoiseAttenuation.h"
+
+#include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbCoherentNoiseAttenuation::Info{
+    .Code = 529,
+    .Title = "Coherent Noise Attenuation",
+    .Help = "EditingSteps.html#CoherentNoiseAttenuation",
+    .Summary = "Replaces the samples of a trace whose running RMS amplitude stands out from that of its "
+               "neighbours.",
+    .MultiThread = true,
+};
+
+void SbCoherentNoiseAttenuation::Describe(ParameterTable& table)
+{
+    table.Add("WindowLength", WindowLength, "length of the running window, ms");
+    table.Add("MaxPcentVariation", MaxPcentVariation,
+              "percentage of the three-trace mean RMS above which a sample is replaced");
+    table.Add("TraceStep", TraceStep, "gap, in live traces, to each of the two traces compared");
+    table.Add("SetToZero", SetToZero, "replace by zero; otherwise by the mean of the neighbours' samples");
+}
+
+bool SbCoherentNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_windowSamples = std::clamp(SamplesIn(WindowLength, SampleInterval()), 0, SamplesPerTrace());
+    return true;
+}
+
+bool SbCoherentNoiseAttenuation::ProcessRecord()
+{
+    std::vector<int> live;
+    for (int index = 0; const SeismicTrace& trace : Input()) {
+        if (!trace.IsDead())
+            live.push_back(index);
+        ++index;
+    }
+    // An empty window has no RMS amplitude, and one as long as the trace examines no sample.
+    if (live.empty() || m_windowSamples < 1 || m_windowSamples >= SamplesPerTrace())
+        return true;
+
+    const auto count = static_cast<long long>(live.size());
+    const auto liveAt = [&](long long position) {
+        return live[static_cast<std::size_t>(((position % count) + count) % count)];
+    };
+    for (long long position = 0; position < count; ++position) {
+        const SeismicTrace& previous = Input()[liveAt(position - TraceStep)];
+        const SeismicTrace& next = Input()[liveAt(position + TraceStep)];
+        SeismicTrace& trace = Output()[live[position]];
+        m_samples.resize(trace.Samples().size());
+        trace.GetSamples(m_samples);
+        Attenuate(Input()[live[position]], previous, next, m_samples);
+        trace.SetSamples(m_samples);
+    }
+    return true;
+}
+
+std::vector<float> SbCoherentNoiseAttenuation::WindowRms(const SeismicTrace& trace)
+{
+    std::vector<float> samples(trace.Samples().size());
+    trace.GetSamples(samples);
+    std::vector<float> rms(samples.size() - m_windowSamples + 1);
+    for (std::size_t start = 0; start < rms.size(); ++start) {
+        const auto window = std::span(samples).subspan(start, m_windowSamples);
+        rms[start] = std::sqrt(numerics::vec_sum_squares(window) / static_cast<float>(m_windowSamples));
+    }
+    return rms;
+}
+
+// The test always looks at the input samples: a replacement does not feed back.
+void SbCoherentNoiseAttenuation::Attenuate(const SeismicTrace& current, const SeismicTrace& previous,
+                                           const SeismicTrace& next, std::span<float> result)
+{
+    const int sampleCount = static_cast<int>(result.size());
+    const std::vector<float> rms = WindowRms(current);
+    const std::vector<float> previousRms = WindowRms(previous);
+    const std::vector<float> nextRms = WindowRms(next);
+    m_previous.resize(result.size());
+    m_next.resize(result.size());
+    previous.GetSamples(m_previous);
+    next.GetSamples(m_next);
+
+    const int lastStart = sampleCount - m_windowSamples;
+    for (int sample = 0; sample < lastStart; ++sample) {
+        const int start = std::clamp(sample - m_windowSamples / 2, 0, lastStart);
+        const float mean = (rms[start] + previousRms[start] + nextRms[start]) / 3;
+        // A neighbour with little energy disables the test.
+        const double least = 0.05 * mean;
+        if (!(previousRms[start] > least && nextRms[start] > least))
+            continue;
+        if (rms[start] * 100 / mean > MaxPcentVariation)
+            result[sample] = SetToZero ? 0.0F : (m_previous[sample] + m_next[sample]) * 0.5F;
+    }
+}

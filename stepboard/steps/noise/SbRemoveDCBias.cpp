@@ -1,0 +1,130 @@
+#include "steps/noise/SbRemoveDCBias.h"
+
+#include "numerics/OrderStatistics.h"
+#include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbRemoveDCBias::Info{
+    .Code = 514,
+    .Title = "Remove DC Bias",
+    .Help = "EditingSteps.html#RemoveDCBias",
+    .Summary = "Subtracts from every trace its median, mean or mid-range level, optionally averaged across "
+               "channels and prior gathers.",
+    .MultiThread = true,
+};
+
+void SbRemoveDCBias::Describe(ParameterTable& table)
+{
+    table.Add("MinTime", MinTime, "start of the estimation window, ms");
+    table.Add("MaxTime", MaxTime, "end of the estimation window, ms");
+    table.Add("CalcDCWindow", CalcDCWindow, "estimate within the window; otherwise over the whole trace")
+        .As(ParameterType::Integer);
+    table.Add("BiasType", BiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2");
+    table.Add("UseRunningAverage", UseRunningAverage, "smooth the estimates across neighbouring channels")
+        .As(ParameterType::Integer);
+    table.Add("ChannelsToAverage", ChannelsToAverage, "number of channels of that smoothing");
+    table.Add("UseGatherAverage", UseGatherAverage, "average each channel's estimate over prior records")
+        .As(ParameterType::Integer);
+    table.Add("GathersToAverage", GathersToAverage, "largest number of records in that average");
+}
+
+bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_windowStart = 0;
+    m_windowLength = SamplesPerTrace();
+    if (CalcDCWindow) {
+        const float recordLength = std::trunc(SamplesPerTrace() * SampleInterval());
+        const float start = std::max(MinTime, 0.0F);
+        const float end = std::min(MaxTime, recordLength);
+        m_windowStart = std::clamp(SamplesIn(start, SampleInterval()), 0, SamplesPerTrace());
+        m_windowLength =
+            std::min(SamplesIn(end - start, SampleInterval()), SamplesPerTrace() - m_windowStart);
+        if (m_windowLength < 1)
+            return Refuse(QString("the DC calculation window from %1 to %2 ms holds no sample")
+                              .arg(MinTime)
+                              .arg(MaxTime));
+    }
+    m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
+    m_overGathers = UseGatherAverage && GathersToAverage >= 1;
+    m_histories = &Shared<ChannelHistories>();
+    m_window.assign(m_windowLength, 0);
+    return true;
+}
+
+bool SbRemoveDCBias::ProcessRecord()
+{
+    std::vector<double> levels;
+    levels.reserve(Output().TraceCount());
+    for (const SeismicTrace& trace : Output()) {
+        const auto window = trace.Samples().subspan(m_windowStart, m_windowLength);
+        std::ranges::copy(window, m_window.begin());
+        levels.push_back(Estimate(m_window));
+    }
+    if (m_acrossChannels)
+        levels = AcrossChannels(levels);
+    if (m_overGathers) {
+        // The histories take the records in their order, whatever the number of workers.
+        if (!WaitForTurn())
+            return false;
+        OverPriorGathers(levels);
+    }
+
+    for (int index = 0; SeismicTrace & trace : Output()) {
+        const double level = levels[index++];
+        for (double& sample : trace.Samples())
+            sample -= level;
+    }
+    return true;
+}
+
+double SbRemoveDCBias::Estimate(std::span<const double> window) const
+{
+    switch (BiasType) {
+    case Estimator::Median: return numerics::vec_median_d(window);
+    case Estimator::Mean: return numerics::vec_sum_d(window) / static_cast<double>(window.size());
+    default: return (numerics::vec_min_d(window) + numerics::vec_max_d(window)) * 0.5;
+    }
+}
+
+// With h half the number of channels, the first h traces share the mean of their estimates; every later
+// one takes the mean of the estimates from h channels before it to h after, as far as the record goes.
+std::vector<double> SbRemoveDCBias::AcrossChannels(const std::vector<double>& levels) const
+{
+    const int traces = static_cast<int>(levels.size());
+    const int half = std::min(ChannelsToAverage, traces) / 2;
+    const auto meanOf = [&](int first, int last) {
+        double sum = 0;
+        for (int channel = first; channel <= last; ++channel)
+            sum += levels[channel];
+        return sum / (last - first + 1);
+    };
+
+    std::vector<double> smoothed(levels.size());
+    const double leading = half > 0 ? meanOf(0, half - 1) : 0;
+    for (int channel = 0; channel < traces; ++channel)
+        smoothed[channel] =
+            channel < half ? leading : meanOf(channel - half, std::min(channel + half, traces - 1));
+    return smoothed;
+}
+
+// Each channel's estimate joins its history, which keeps the latest GathersToAverage, and becomes their mean.
+void SbRemoveDCBias::OverPriorGathers(std::vector<double>& levels)
+{
+    const std::scoped_lock lock(m_histories->Lock);
+    std::vector<std::deque<double>>& channels = m_histories->Channels;
+    if (channels.size() < levels.size())
+        channels.resize(levels.size());
+    for (std::size_t channel = 0; channel < levels.size(); ++channel) {
+        std::deque<double>& history = channels[channel];
+        history.push_back(levels[channel]);
+        if (std::ssize(history) > GathersToAverage)
+            history.pop_front();
+        double sum = 0;
+        for (const double level : history)
+            sum += level;
+        levels[channel] = sum / static_cast<double>(history.size());
+    }
+}

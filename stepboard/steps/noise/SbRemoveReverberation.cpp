@@ -1,0 +1,111 @@
+#include "steps/noise/SbRemoveReverberation.h"
+
+#include "numerics/Correlation.h"
+#include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbRemoveReverberation::Info{
+    .Code = 524,
+    .Title = "Remove Reverberation",
+    .Help = "EditingSteps.html#RemoveReverberation",
+    .Summary =
+        "Subtracts from every trace a scaled copy of itself delayed by the record's reverberation period.",
+    .MultiThread = true,
+};
+
+namespace {
+
+/// The largest period correction, in samples, that a trace may make.
+constexpr int MostCorrection = 10;
+
+} // namespace
+
+void SbRemoveReverberation::Describe(ParameterTable& table)
+{
+    table.Add("MinDelayTime", MinDelayTime, "shortest reverberation period searched, ms");
+    table.Add("MinOffset", MinOffset, "smallest signed offset of the traces that estimate the period");
+    table.Add("MaxOffset", MaxOffset, "largest signed offset of the traces that estimate the period");
+}
+
+bool SbRemoveReverberation::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float traceLength = std::trunc(SamplesPerTrace() * SampleInterval());
+    const float shortest = std::clamp(MinDelayTime, 0.0F, traceLength);
+    m_firstLag = std::clamp(SamplesIn(shortest, SampleInterval()), 0, SamplesPerTrace());
+    m_lagCount =
+        std::clamp(SamplesIn(traceLength - shortest, SampleInterval()), 0, SamplesPerTrace() - m_firstLag);
+    m_trace.assign(2 * SamplesPerTrace(), 0);
+    m_lags.assign(2 * SamplesPerTrace(), 0);
+    m_stack.assign(2 * SamplesPerTrace(), 0);
+    return true;
+}
+
+bool SbRemoveReverberation::ProcessRecord()
+{
+    const int period = EstimatePeriod();
+    Console()->Message(QString("    Field file %1, Reverberation time : %2")
+                           .arg(Output()[0].Header.FieldFile)
+                           .arg(static_cast<double>(period * SampleInterval()), 0, 'g', 6));
+    return MapTraces<float>(DeadTraces::Process,
+                            [&](std::span<float> samples) { RemoveReverberation(samples, period); });
+}
+
+// The lag of the largest stacked autocorrelation from the shortest period on; that shortest period when
+// no trace lies in the offset range.
+int SbRemoveReverberation::EstimatePeriod()
+{
+    const int samples = SamplesPerTrace();
+    const auto share = static_cast<float>(1.0 / Input().TraceCount());
+    std::ranges::fill(m_stack, 0.0F);
+    for (const SeismicTrace& trace : Input()) {
+        if (trace.Header.Offset < MinOffset || trace.Header.Offset > MaxOffset)
+            continue;
+        std::ranges::fill(m_trace, 0.0F);
+        const std::span<float> signal = std::span(m_trace).first(samples);
+        trace.GetSamples(signal);
+        const float rms = std::sqrt(numerics::vec_sum_squares(signal) / static_cast<float>(samples));
+        const float toUnitRms = rms > 0 ? 1 / rms : 0;
+        for (float& sample : signal)
+            sample *= toUnitRms;
+        numerics::fft_autocorrelation(m_trace, m_lags, false);
+        for (int lag = 0; lag < 2 * samples; ++lag)
+            m_stack[lag] += m_lags[lag] * share;
+    }
+    if (m_lagCount == 0)
+        return m_firstLag;
+    const auto searched = std::span(m_stack).subspan(samples + m_firstLag, m_lagCount);
+    return m_firstLag + numerics::vec_argmax(searched);
+}
+
+// y(t) = x(t) - a x(t - T - s). A trace without energy in its first period, or a delay of no sample,
+// stays as it was.
+void SbRemoveReverberation::RemoveReverberation(std::span<float> samples, int period)
+{
+    const int sampleCount = static_cast<int>(samples.size());
+    if (period < 1)
+        return;
+    std::ranges::fill(m_trace, 0.0F);
+    std::ranges::copy(samples, m_trace.begin());
+    const auto first = std::span(m_trace).first(period);
+    const auto second = std::span(m_trace).subspan(period, period);
+
+    // Lag l of the correlation matches the second period at t + l with the first at t: the trace's own
+    // period is T + l.
+    const auto lags = std::span(m_lags).first(period);
+    numerics::fft_crosscorrelation(second, first, lags);
+    int correction = numerics::vec_argmax(lags) - period / 2;
+    if (std::abs(correction) > MostCorrection)
+        correction = 0;
+    const int delay = period + correction;
+
+    const double firstEnergy = numerics::vec_sum_squares(first) / static_cast<float>(period);
+    const double secondEnergy = numerics::vec_sum_squares(second) / static_cast<float>(period);
+    if (delay < 1 || delay >= sampleCount || firstEnergy <= 0)
+        return;
+    const auto scale = static_cast<float>(std::sqrt(secondEnergy) / std::sqrt(firstEnergy));
+    for (int sample = sampleCount - 1; sample >= delay; --sample)
+        samples[sample] -= scale * m_trace[sample - delay];
+}

@@ -1,0 +1,34 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/noise/SbStatisticalNoiseEdit.h"
+
+namespace Ui {
+
+Form SbStatisticalNoiseEditUi(SbStatisticalNoiseEdit& step)
+{
+    return Column{
+        Number("BinDimension", "Dimension of bin in units of distance", step.BinDimension).Decimals(2),
+        Number("StandardDeviationCutoff", "Standard deviation cutoff", step.StandardDeviationCutoff)
+            .Decimals(2),
+        Column{
+            Number("StartTime", "Analysis window start (ms)", step.StartTime).Decimals(2),
+            Number("WindowLength", "Analysis window length (ms)", step.WindowLength).Decimals(2),
+            Number("LmoVelocity", "Linear moveout velocity", step.Velocity).Decimals(2),
+            Check("UseLMO", "Apply LMO to autocorrelation window start time", step.ApplyLMO),
+        }
+            .DisabledBy("UseWindowDefinition"),
+        Check("UseWindowDefinition", "Import window definition file for analysis times",
+              step.WindowPort.InUse),
+    };
+}
+
+} // namespace Ui
+
+class SbStatisticalNoiseEditDlg : public StepDialog
+{
+public:
+    explicit SbStatisticalNoiseEditDlg(SbStatisticalNoiseEdit& step)
+        : StepDialog(step, Ui::SbStatisticalNoiseEditUi(step))
+    {}
+};
+
+void SbStatisticalNoiseEdit::EditParameters() { SbStatisticalNoiseEditDlg(*this).exec(); }

@@ -1,0 +1,135 @@
+#include "steps/noise/SbAutoTrace.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using Method = SbAutoTrace::Method;
+
+namespace {
+
+/// Traces 0 to 3 hold a wavelet at 100 ms, which decays; trace 4 a sine at 60 Hz, which neither decays
+/// nor has the others' spectrum; trace 5 the wavelet late, at 900 ms; trace 6 is dead.
+TestData Record()
+{
+    return MakeGathers({.Traces = 7, .Samples = 500},
+                       [](const TraceHeaderValues& header, double time) {
+                           switch (header.Channel) {
+                           case 5: return Sine(time, 60);
+                           case 6: return Ricker(time - 900);
+                           default: return Ricker(time - 100);
+                           }
+                       })
+        .Change([](SeismicTrace& trace) {
+            if (trace.Header.Channel == 7)
+                trace.Header.TraceType = DeadTraceType;
+        });
+}
+
+std::vector<int> TraceTypes(const JobOutput& output)
+{
+    std::vector<int> types;
+    for (const SeismicTrace& trace : output.Records[0]) {
+        types.push_back(trace.Header.TraceType);
+        EXPECT_EQ(trace.Header.UserDefined6, static_cast<float>(trace.Header.TraceType));
+    }
+    return types;
+}
+
+} // namespace
+
+TEST(AutoTrace, EachMethodGivesItsEditCodes)
+{
+    const struct
+    {
+        Method Chosen;
+        int Sine, Late;
+    } cases[] = {
+        {Method::SpectralSemblance, 162, 1},
+        {Method::PowerRatio, 290, 290},
+        {Method::Both, 418, 1},
+        {Method::Either, 162, 290},
+    };
+    const TestData input = Record();
+    for (const auto& next : cases) {
+        const JobOutput output = RunStep<SbAutoTrace>(input, {{"TraceMethod", next.Chosen}});
+        EXPECT_THAT(TraceTypes(output), ElementsAre(1, 1, 1, 1, next.Sine, next.Late, DeadTraceType))
+            << static_cast<int>(next.Chosen);
+        EXPECT_EQ(output.Samples(0, 4), input.Samples(0, 4));
+    }
+}
+
+TEST(AutoTrace, TracesOfOneSpectrumPassEveryCutoff)
+{
+    const TestData alike =
+        MakeGathers({.Traces = 2, .Samples = 500}, [](auto&, double time) { return Ricker(time - 300); });
+    EXPECT_THAT(TraceTypes(RunStep<SbAutoTrace>(alike, {{"SpectralSemblanceCutoff", 100}})),
+                ElementsAre(1, 1));
+
+    // Windows that leave the wavelet out of the spectra, or put it in the bottom window.
+    EXPECT_THAT(TraceTypes(RunStep<SbAutoTrace>(Record(), {{"TraceMethod", Method::PowerRatio},
+                                                           {"DefineTopPowerWindow", true},
+                                                           {"StartTimeTop", 0},
+                                                           {"EndTimeTop", 200},
+                                                           {"DefineBottomPowerWindow", true},
+                                                           {"StartTimeBottom", 20},
+                                                           {"EndTimeBottom", 2000}})),
+                ElementsAre(290, 290, 290, 290, 290, 290, DeadTraceType));
+}
+
+TEST(AutoTrace, TheLinearMoveoutMovesThePowerWindows)
+{
+    // At offset 800 m and 1000 m/s the top window from 0 to 200 ms moves to 800 to 1000 ms, where the
+    // late wavelet lies; the bottom window is the first 400 ms.
+    TestData input = Record().Change([](SeismicTrace& trace) { trace.Header.Offset = 800; });
+    const Settings moved{{"TraceMethod", Method::PowerRatio},
+                         {"DefineTopPowerWindow", true},
+                         {"StartTimeTop", 0},
+                         {"EndTimeTop", 200},
+                         {"UseMoveoutTop", true},
+                         {"MoveVelocityTop", 1000},
+                         {"DefineBottomPowerWindow", true},
+                         {"StartTimeBottom", 0},
+                         {"EndTimeBottom", 400}};
+    EXPECT_THAT(TraceTypes(RunStep<SbAutoTrace>(input, moved)),
+                ElementsAre(290, 290, 290, 290, 290, 1, DeadTraceType));
+}
+
+TEST(AutoTrace, CornersAboveNyquistAreRefused)
+{
+    EXPECT_THAT(TryStep<SbAutoTrace>(Record(), {{"ApplyLowCut", true}, {"LowCutFrequency", 251}}).Console,
+                HasSubstr("Lo-cut frequency exceeds Nyquist frequency."));
+    EXPECT_THAT(TryStep<SbAutoTrace>(Record(), {{"ApplyHighCut", true}, {"HighCutFrequency", 300}}).Console,
+                HasSubstr("High-cut frequency exceeds Nyquist frequency."));
+    // A high cut at 40 Hz takes most of the sine out of the measured copy, which then passes;
+    // a corner at Nyquist is accepted.
+    const JobOutput filtered = RunStep<SbAutoTrace>(
+        Record(), {{"ApplyHighCut", true}, {"HighCutFrequency", 40}, {"HighCutRolloff", 48}});
+    EXPECT_THAT(TraceTypes(filtered), ElementsAre(1, 1, 1, 1, 1, 1, DeadTraceType));
+    EXPECT_TRUE(
+        TryStep<SbAutoTrace>(Record(), {{"ApplyLowCut", true}, {"LowCutFrequency", 250}}).Completed());
+}
+
+TEST(AutoTrace, TheDialogFollowsTheMethod)
+{
+    SbAutoTrace step;
+    step.TraceMethod = Method::PowerRatio;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsEnabled("SpectralSembCutoff"));
+                      EXPECT_FALSE(dialog.IsEnabled("FilterBox"));
+                      EXPECT_TRUE(dialog.IsEnabled("PowerRatioCutoff"));
+                      EXPECT_FALSE(dialog.IsEnabled("OutputTraceEdits"));
+                      dialog.Click("BothMethod");
+                      EXPECT_TRUE(dialog.IsEnabled("SpectralSembCutoff"));
+                      dialog.Type("PowerRatioCutoff", "12.5");
+                      dialog.Type("SpectralSembCutoff", "");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.TraceMethod, Method::Both);
+    EXPECT_EQ(step.PowerRatioCutoff, 12.5F);
+    EXPECT_EQ(step.SpectralSemblanceCutoff, 0);
+}

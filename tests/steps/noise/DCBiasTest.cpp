@@ -1,0 +1,118 @@
+#include "steps/noise/SbRemoveDCBias.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+using enum SbRemoveDCBias::Estimator;
+
+/// Record r (from 0) has the level `level(r, channel)` on every sample of each of its traces.
+TestData Levels(int records, int traces, const std::function<double(int record, int channel)>& level)
+{
+    return MakeGathers({.Records = records, .Traces = traces, .Samples = 50},
+                       [&](const TraceHeaderValues& header, double) {
+                           return level(header.FieldFile - 1, header.Channel - 1);
+                       });
+}
+
+} // namespace
+
+TEST(RemoveDCBias, EachEstimatorTakesItsLevelFromTheWholeTrace)
+{
+    const struct
+    {
+        SbRemoveDCBias::Estimator Estimator;
+        std::vector<double> Samples;
+        std::vector<double> Expected;
+    } cases[] = {
+        {Median, {1, 2, 10, 11}, {-5, -4, 4, 5}},   {Median, {3, 1, 2}, {1, -1, 0}},
+        {Mean, {1, 2, 10, 11}, {-5, -4, 4, 5}},     {Mean, {1, 2, 3, 10}, {-3, -2, -1, 6}},
+        {MidRange, {1, 2, 10, 13}, {-6, -5, 3, 6}},
+    };
+    for (const auto& next : cases) {
+        const JobOutput output =
+            RunStep<SbRemoveDCBias>(MakeTraces({next.Samples}), {{"BiasType", next.Estimator}});
+        EXPECT_THAT(output.Samples(), testing::Pointwise(testing::DoubleEq(), next.Expected))
+            << static_cast<int>(next.Estimator);
+    }
+    for (const auto estimator : {Median, Mean, MidRange})
+        EXPECT_THAT(
+            RunStep<SbRemoveDCBias>(Levels(1, 3, [](int, int) { return 7.5; }), {{"BiasType", estimator}})
+                .Samples(0, 2),
+            Each(0));
+}
+
+TEST(RemoveDCBias, AWindowChoosesTheSamplesButTheWholeTraceIsShifted)
+{
+    // 4 in the first 40 ms, a ramp after.
+    const TestData input =
+        MakeGathers({.Samples = 50}, [](auto&, double time) { return time < 40 ? 4.0 : time; });
+    const JobOutput output = RunStep<SbRemoveDCBias>(
+        input, {{"CalcDCWindow", 1}, {"MinTime", -10}, {"MaxTime", 30}, {"BiasType", Mean}});
+    for (int sample = 0; sample < 50; ++sample)
+        EXPECT_DOUBLE_EQ(output.Samples()[sample], input.Samples()[sample] - 4) << sample;
+
+    EXPECT_THAT(
+        TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", 60}, {"MaxTime", 20}}).Console,
+        HasSubstr("the DC calculation window from 60 to 20 ms holds no sample"));
+    EXPECT_THAT(
+        TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", 500}, {"MaxTime", 900}}).Console,
+        HasSubstr("holds no sample"));
+}
+
+TEST(RemoveDCBias, TheChannelAverageIsCentredAndTheFirstChannelsShareOne)
+{
+    // Channel c has the level c squared. Five channels give h = 2.
+    const JobOutput output =
+        RunStep<SbRemoveDCBias>(Levels(1, 7, [](int, int channel) { return channel * channel; }),
+                                {{"UseRunningAverage", 1}, {"ChannelsToAverage", 5}});
+    const double levels[] = {0, 1, 4, 9, 16, 25, 36};
+    const double smoothed[] = {(0 + 1) / 2.0,
+                               (0 + 1) / 2.0,
+                               (0 + 1 + 4 + 9 + 16) / 5.0,
+                               (1 + 4 + 9 + 16 + 25) / 5.0,
+                               (4 + 9 + 16 + 25 + 36) / 5.0,
+                               (9 + 16 + 25 + 36) / 4.0,
+                               (16 + 25 + 36) / 3.0};
+    for (int channel = 0; channel < 7; ++channel)
+        EXPECT_THAT(output.Samples(0, channel), Each(testing::DoubleEq(levels[channel] - smoothed[channel])))
+            << channel;
+
+    // More channels than the record has are as many as it has.
+    const JobOutput wide = RunStep<SbRemoveDCBias>(Levels(1, 3, [](int, int channel) { return channel; }),
+                                                   {{"UseRunningAverage", 1}, {"ChannelsToAverage", 40}});
+    EXPECT_THAT(wide.Samples(0, 2), Each(testing::DoubleEq(2 - (1 + 2) / 2.0)));
+}
+
+TEST(RemoveDCBias, TheGatherAverageTakesTheLatestRecordsInTheirOrder)
+{
+    // Record r has the level r squared on channel 0 and 10 r on channel 1.
+    const TestData input =
+        Levels(8, 2, [](int record, int channel) { return channel == 0 ? record * record : 10.0 * record; });
+    const Settings settings{{"UseGatherAverage", 1}, {"GathersToAverage", 3}};
+    for (const int threads : {1, 8}) {
+        const JobOutput output = RunStep<SbRemoveDCBias>(input, settings, threads);
+        for (int record = 0; record < 8; ++record) {
+            double squares = 0, tens = 0;
+            const int first = std::max(record - 2, 0);
+            for (int prior = first; prior <= record; ++prior) {
+                squares += prior * prior;
+                tens += 10.0 * prior;
+            }
+            const int count = record - first + 1;
+            EXPECT_THAT(output.Samples(record, 0), Each(testing::DoubleEq(record * record - squares / count)))
+                << record << " at " << threads;
+            EXPECT_THAT(output.Samples(record, 1), Each(testing::DoubleEq(10.0 * record - tens / count)))
+                << record << " at " << threads;
+        }
+    }
+
+    // No gathers to average switches the average off.
+    const JobOutput off = RunStep<SbRemoveDCBias>(input, {{"UseGatherAverage", 1}, {"GathersToAverage", 0}});
+    EXPECT_THAT(off.Samples(5, 0), Each(0));
+}

@@ -1,0 +1,67 @@
+#include "steps/noise/SbDespike.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::HasSubstr;
+
+namespace {
+
+/// A sine of amplitude 1 over 1000 samples at 2 ms, with the spikes added.
+TestData WithSpikes(const std::map<int, double>& spikes)
+{
+    TestData data = MakeGathers({.Samples = 1000}, [](auto&, double time) { return Sine(time, 7); });
+    for (const auto& [position, value] : spikes)
+        data.Trace().Samples()[position] += value;
+    return data;
+}
+
+/// The input with the positions set to zero.
+std::vector<double> Zeroed(const TestData& input, const std::vector<int>& positions)
+{
+    std::vector<double> samples = input.Samples();
+    for (const int position : positions)
+        samples[position] = 0;
+    return samples;
+}
+
+} // namespace
+
+TEST(Despike, FindsSpikesOfEitherSignInEveryWindow)
+{
+    const TestData input = WithSpikes({{100, 40}, {101, -30}, {700, -50}, {999, 45}});
+    // One window, two of 500 samples, and three of 400 of which the last starts at sample 600. Spikes in
+    // one window hide each other: at the default limit the first of four would not be found.
+    for (const float window : {2000.0F, 1000.0F, 800.0F}) {
+        const JobOutput output =
+            RunStep<SbDespike>(input, {{"WindowLength", window}, {"VarianceLimit", 1.4}});
+        EXPECT_LT(LargestDifference(output.Samples(), Zeroed(input, {100, 101, 700, 999})), 1e-6) << window;
+    }
+    EXPECT_NEAR(RunStep<SbDespike>(input, {{"WindowLength", 2000}}).Samples()[700], input.Samples()[700],
+                1e-5);
+    EXPECT_LT(LargestDifference(RunStep<SbDespike>(WithSpikes({})).Samples(), WithSpikes({}).Samples()),
+              1e-6);
+}
+
+TEST(Despike, ALoneSampleIsASpikeAndEqualMagnitudesAreNone)
+{
+    const JobOutput lone = RunStep<SbDespike>(MakeTraces({{0, 0, 0, 3, 0, 0}}), {{"WindowLength", 12}});
+    EXPECT_THAT(lone.Samples(), Each(0));
+
+    const std::vector<double> alternating{2, -2, 2, -2, 2, -2};
+    EXPECT_EQ(RunStep<SbDespike>(MakeTraces({alternating}), {{"WindowLength", 12}}).Samples(), alternating);
+}
+
+TEST(Despike, WindowsShorterThanASampleOrAMillisecond)
+{
+    EXPECT_THAT(TryStep<SbDespike>(WithSpikes({}), {{"WindowLength", 1}}).Console,
+                HasSubstr("a window of 1 ms is shorter than one sample"));
+
+    // Windows of 4 samples at 0.2 ms end within the first millisecond, where the next would start again.
+    std::vector<double> ones(80, 1.0);
+    ones[13] = 60;
+    ones[57] = -60;
+    const TestData fine = MakeTraces({ones}, 0.2F);
+    EXPECT_EQ(RunStep<SbDespike>(fine, {{"WindowLength", 0.8}}).Samples(), Zeroed(fine, {13, 57}));
+}

@@ -1,0 +1,72 @@
+#include "steps/noise/SbRemoveReverberation.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Reflectivity = 0.5;
+
+/// A wavelet at 60 ms with its reverberations of the period, in samples of 2 ms.
+double Reverberating(double time, int period)
+{
+    double sum = 0, amplitude = 1;
+    for (double delay = 0; delay < 1000; delay += 2.0 * period, amplitude *= Reflectivity)
+        sum += amplitude * Ricker(time - 60 - delay);
+    return sum;
+}
+
+/// One trace for each period, at the offsets.
+TestData Traces(const std::vector<int>& periods, const std::vector<float>& offsets)
+{
+    return MakeGathers({.Traces = static_cast<int>(periods.size()), .Samples = 500},
+                       [&](const TraceHeaderValues& header, double time) {
+                           return Reverberating(time, periods[header.Channel - 1]);
+                       })
+        .Change([&](SeismicTrace& trace) { trace.Header.Offset = offsets[trace.Header.Channel - 1]; });
+}
+
+std::vector<double> Primary()
+{
+    return MakeGathers({.Samples = 500}, [](auto&, double time) { return Ricker(time - 60); }).Samples();
+}
+
+} // namespace
+
+TEST(RemoveReverberation, LeavesThePrimaryAndReportsThePeriod)
+{
+    TestJob job;
+    job.Input(Traces({100}, {0})).Then<SbRemoveReverberation>();
+    const JobOutput output = RequireCompleted(job.Run());
+    EXPECT_LT(LargestDifference(output.Samples(), Primary()), 1e-4);
+    EXPECT_THAT(output.Console, HasSubstr("    Field file 1, Reverberation time : 200"));
+}
+
+TEST(RemoveReverberation, EachTraceRefinesTheRecordsPeriod)
+{
+    // The second trace lies outside the offset range, and its period is three samples longer; that of
+    // the third, at offset -500, eight shorter.
+    const JobOutput output = RunStep<SbRemoveReverberation>(Traces({100, 103, 92}, {0, 5000, -500}));
+    EXPECT_THAT(output.Console, HasSubstr("Reverberation time : 200"));
+    for (int trace = 0; trace < 3; ++trace)
+        EXPECT_LT(LargestDifference(output.Samples(0, trace), Primary()), 1e-4) << trace;
+}
+
+TEST(RemoveReverberation, WithoutTracesInRangeThePeriodIsTheShortest)
+{
+    const TestData input = Traces({100}, {-500});
+    const JobOutput output = RunStep<SbRemoveReverberation>(input, {{"MinDelayTime", 150}});
+    EXPECT_THAT(output.Console, HasSubstr("Reverberation time : 150"));
+    // Nothing is subtracted before the delay.
+    for (int sample = 0; sample < 75; ++sample)
+        EXPECT_NEAR(output.Samples()[sample], input.Samples()[sample], 1e-6) << sample;
+
+    // A period of no samples, or one beyond the trace, leaves the traces as they were.
+    for (const float shortest : {-10.0F, 5000.0F}) {
+        const JobOutput unchanged =
+            RunStep<SbRemoveReverberation>(Traces({100}, {0}), {{"MinDelayTime", shortest}});
+        EXPECT_LT(LargestDifference(unchanged.Samples(), Traces({100}, {0}).Samples()), 1e-6) << shortest;
+    }
+}
