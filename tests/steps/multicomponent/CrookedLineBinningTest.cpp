@@ -259,3 +259,54 @@ TEST(DynamicCrookedLineCcpBinning, RefusesWhatCannotBeBinned)
         EXPECT_TRUE(job.Run().Failed()) << setting.Name.toStdString();
     }
 }
+
+TEST(CrookedLineCcpBinningDialog, ShowsAndStoresTheParameters)
+{
+    SbMcCrookedLineCcpBinning step;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("ConstantGamma"), "2.0");
+                                  EXPECT_EQ(dialog.Text("InlineDimension"), "25.00");
+                                  EXPECT_TRUE(dialog.IsChecked("UseLineCoordinates"));
+                                  dialog.Type("FirstMidpoint", "abc");
+                                  dialog.Type("LineWidth", "75.5");
+                                  dialog.Click("UseMidpointCoordinates");
+                                  dialog.Click("BinReceiverLocations");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.Line.FirstMidpoint, 0);
+    EXPECT_EQ(step.Line.LineWidth, 75.5F);
+    EXPECT_TRUE(step.Line.UseMidpointCoordinates);
+    EXPECT_FALSE(step.Line.UseLineCoordinates);
+    EXPECT_TRUE(step.Line.BinReceiverLocations);
+}
+
+TEST(DynamicCrookedLineCcpBinningDialog, ACardSwitchStandsForTheConstant)
+{
+    SbMcDynCrookedLineCcpBinning step;
+    QStringList added, removed;
+    QObject::connect(&step, &SbProcessingStep::AddAuxiliaryFile,
+                     [&](SbProcessingStep*, QString& label) { added << label; });
+    QObject::connect(&step, &SbProcessingStep::RemoveAuxiliaryFile,
+                     [&](SbProcessingStep*, QString& label) { removed << label; });
+    step.VelocityPort.InUse = true;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("ConstantVelocity"), "2000.0");
+                                  EXPECT_EQ(dialog.Text("ConstantGamma"), "2.00");
+                                  EXPECT_EQ(dialog.Text("BinSize"), "100.00");
+                                  EXPECT_FALSE(dialog.IsEnabled("ConstantVelocity"));
+                                  dialog.Click("UseVelocityFile");
+                                  EXPECT_TRUE(dialog.IsChecked("UseConstantVelocity"));
+                                  EXPECT_TRUE(dialog.IsEnabled("ConstantVelocity"));
+                                  dialog.Click("UseGammaFile");
+                                  EXPECT_FALSE(dialog.IsChecked("UseConstantGamma"));
+                                  EXPECT_FALSE(dialog.IsEnabled("ConstantGamma"));
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_FALSE(step.VelocityPort.InUse);
+    EXPECT_TRUE(step.GammaPort.InUse);
+    EXPECT_FALSE(step.UseConstantGamma);
+    EXPECT_EQ(added, QStringList{"Gamma Function"});
+    EXPECT_EQ(removed, QStringList{"Velocity Function"});
+}
