@@ -151,15 +151,15 @@ void SbMcDynCrookedLineCcpBinning::BinTrace(const SeismicTrace& trace, std::span
         if (!std::isfinite(distance))
             continue;
         if (const std::optional<LinePoint> location = m_line.Locate(midpoint + distance * towardsReceiver))
-            AddSample({line, location->Location, *offsetBin}, *location, samples[sample], sample);
+            AccumulateSample({line, location->Location, *offsetBin}, *location, samples[sample], sample);
     }
 }
 
-void SbMcDynCrookedLineCcpBinning::AddSample(const BinKey& key, const LinePoint& location, double value,
-                                             int sample)
+void SbMcDynCrookedLineCcpBinning::AccumulateSample(const BinKey& key, const LinePoint& location,
+                                                    double value, int sample)
 {
     const auto [found, isNew] = m_bins.try_emplace(key);
-    Bin& bin = found->second;
+    CrookedLineBin& bin = found->second;
     if (isNew)
         bin = {.Location = {location.Easting, location.Northing},
                .Sums = std::vector<float>(SamplesPerTrace()),
@@ -187,7 +187,7 @@ bool SbMcDynCrookedLineCcpBinning::UpdateGathers()
     return !open || Output().Dataset->WriteRecordAt(Output(), gather->Record) || FailJob();
 }
 
-bool SbMcDynCrookedLineCcpBinning::OpenGather(const BinKey& key, const Bin& bin, Gather*& gather)
+bool SbMcDynCrookedLineCcpBinning::OpenGather(const BinKey& key, const CrookedLineBin& bin, Gather*& gather)
 {
     const auto [found, isNew] = m_gathers.try_emplace({std::get<0>(key), std::get<1>(key)});
     gather = &found->second;
@@ -199,7 +199,7 @@ bool SbMcDynCrookedLineCcpBinning::OpenGather(const BinKey& key, const Bin& bin,
     return Output().Dataset->WriteRecordAt(Output(), gather->Record);
 }
 
-void SbMcDynCrookedLineCcpBinning::InitGather(const BinKey& key, const Bin& bin)
+void SbMcDynCrookedLineCcpBinning::InitGather(const BinKey& key, const CrookedLineBin& bin)
 {
     Output().Reset(m_offsets.Count);
     for (int offsetBin = 0; SeismicTrace & trace : Output()) {
@@ -213,7 +213,7 @@ void SbMcDynCrookedLineCcpBinning::InitGather(const BinKey& key, const Bin& bin)
     }
 }
 
-void SbMcDynCrookedLineCcpBinning::AddToGatherTrace(Gather& gather, int offsetBin, const Bin& bin)
+void SbMcDynCrookedLineCcpBinning::AddToGatherTrace(Gather& gather, int offsetBin, const CrookedLineBin& bin)
 {
     if (offsetBin >= Output().TraceCount())
         return;

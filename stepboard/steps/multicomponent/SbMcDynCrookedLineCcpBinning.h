@@ -49,7 +49,7 @@ private:
     using GatherKey = std::pair<float, int>;
 
     /// What one record adds to one gather trace.
-    struct Bin
+    struct CrookedLineBin
     {
         QPointF Location;
         std::vector<float> Sums;
@@ -67,17 +67,17 @@ private:
     bool DescribeOffsets();
     void DescribeGathers();
     void BinTrace(const SeismicTrace& trace, std::span<const double> samples);
-    void AddSample(const BinKey& key, const LinePoint& location, double value, int sample);
+    void AccumulateSample(const BinKey& key, const LinePoint& location, double value, int sample);
     bool UpdateGathers();
-    bool OpenGather(const BinKey& key, const Bin& bin, Gather*& gather);
-    void InitGather(const BinKey& key, const Bin& bin);
-    void AddToGatherTrace(Gather& gather, int offsetBin, const Bin& bin);
+    bool OpenGather(const BinKey& key, const CrookedLineBin& bin, Gather*& gather);
+    void InitGather(const BinKey& key, const CrookedLineBin& bin);
+    void AddToGatherTrace(Gather& gather, int offsetBin, const CrookedLineBin& bin);
 
     CrookedLine m_line;
     SampledFunction m_velocity;
     SampledFunction m_gamma;
     OffsetAxis m_offsets;
-    std::map<BinKey, Bin> m_bins;
+    std::map<BinKey, CrookedLineBin> m_bins;
     std::map<GatherKey, Gather> m_gathers;
     int m_nextRecord = 1;
 };
