@@ -122,7 +122,8 @@ void SbMcDynCrookedLineCcpBinning::BinTrace(const SeismicTrace& trace, std::span
     const float line = TruncatedCmpLine(trace);
     const std::optional<int> offsetBin = m_offsets.BinOf(header.Offset);
     if (!offsetBin || !std::isfinite(line)) {
-        WarnOnce(QString("%1: a trace lies outside the offset range of the dataset, and is not binned.")
+        WarnOnce(QString("%1: a trace whose offset lies outside the offset range of the dataset, or whose "
+                         "CMP line is no number, is not binned.")
                      .arg(GetName()));
         return;
     }

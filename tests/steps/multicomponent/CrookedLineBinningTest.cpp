@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -309,4 +311,31 @@ TEST(DynamicCrookedLineCcpBinningDialog, ACardSwitchStandsForTheConstant)
     EXPECT_FALSE(step.UseConstantGamma);
     EXPECT_EQ(added, QStringList{"Gamma Function"});
     EXPECT_EQ(removed, QStringList{"Velocity Function"});
+}
+
+TEST(DynamicCrookedLineCcpBinning, LaysOffsetBinsEvenlyAboutZeroForSignedOffsets)
+{
+    TestData input = Shots({{{{0, 0}, {950, 0}, 1}, {{0, 0}, {980, 0}, 2}}});
+    input.Trace(0, 0).Header.Offset = -950;
+    input.UpdateDescription();
+    const TestData gathers = Gathers(input, {{"LineWidth", 1000}});
+    ASSERT_FALSE(gathers.Records.empty());
+    std::vector<float> offsets;
+    for (const SeismicTrace& trace : gathers.Records[0])
+        offsets.push_back(trace.Header.Offset);
+    ASSERT_EQ(offsets.size(), 20U);
+    EXPECT_EQ(offsets.front(), -950);
+    EXPECT_EQ(offsets.back(), 950);
+
+    // Offset -950 falls into the first bin and 980 into the last.
+    std::set<std::pair<int, double>> filled;
+    for (const SeismicRecord& gather : gathers.Records) {
+        for (int index = 0; index < gather.TraceCount(); ++index) {
+            for (const double value : gather[index].Samples()) {
+                if (value != 0)
+                    filled.insert({index, value});
+            }
+        }
+    }
+    EXPECT_THAT(filled, ElementsAre(std::pair(0, 1.0), std::pair(19, 2.0)));
 }
