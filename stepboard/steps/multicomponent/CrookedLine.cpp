@@ -48,8 +48,7 @@ bool CrookedLine::Load(SbProcessingStep& step, const CrookedLineParameters& para
         return step.FailJob();
     }
     if (m_card->Samples().empty())
-        step.WarnOnce(QString("%1: the line definition is shorter than MidpointInterval and has no "
-                              "locations, so no trace is binned.")
+        step.WarnOnce(QString("%1: the line definition gives no locations, so no trace is binned.")
                           .arg(step.GetName()));
     return true;
 }
