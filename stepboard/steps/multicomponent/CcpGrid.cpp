@@ -74,6 +74,13 @@ BinNumbers HeaderNumbers(const BinPosition& position, const CcpGrid& grid)
             .Location = position.Location >= grid.FirstCrossline ? static_cast<float>(position.Location) : 0};
 }
 
+void DeclareCcpKeys(SeismicData& output)
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {Cmp, CmpLocation, CmpLine, CmpEasting, CmpNorthing})
+        output.HeaderKeys.DeclareAddedKey(key);
+}
+
 namespace Ui {
 namespace {
 

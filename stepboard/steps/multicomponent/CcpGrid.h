@@ -8,6 +8,7 @@
 class KajStep;
 class ParameterTable;
 class SbProcessingStep;
+class SeismicData;
 class SeismicTrace;
 struct DatasetDescription;
 
@@ -54,6 +55,9 @@ struct BinNumbers
     float Location = 0;
 };
 BinNumbers HeaderNumbers(const BinPosition& position, const CcpGrid& grid);
+
+/// The keys that binning by conversion points sets: CMP, CMP location, CMP line and the CMP coordinates.
+void DeclareCcpKeys(SeismicData& output);
 
 namespace Ui {
 

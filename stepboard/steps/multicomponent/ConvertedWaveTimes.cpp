@@ -69,3 +69,20 @@ std::span<const float> ConvertedWaveTimes::Times(float offset)
     }
     return m_table;
 }
+
+double ConversionDistance(double halfOffset, double psTime, double pVelocity, double gamma)
+{
+    constexpr double twoThirdsOfPi = 2.0943951023931953;
+    const double squaredGamma = gamma * gamma;
+    const double squaredVelocity = pVelocity * pVelocity;
+    const double squaredTime = psTime * psTime;
+    const double squaredHalf = halfOffset * halfOffset;
+    const double a = (squaredGamma + 1) * 4 * squaredHalf + squaredTime * squaredVelocity;
+    const double cubed = a * a * a;
+    const double root = 2 * std::cos(std::acos((cubed - squaredGamma * 864 * squaredHalf * squaredHalf *
+                                                            squaredVelocity * squaredTime) /
+                                               cubed) /
+                                         3 +
+                                     2 * twoThirdsOfPi);
+    return ((squaredGamma + 1) * 12 * squaredHalf - (root + 1) * a) / ((squaredGamma - 1) * 12 * halfOffset);
+}

@@ -37,3 +37,8 @@ private:
     std::vector<float> m_conversionPoints;
     std::vector<float> m_table;
 };
+
+/// How far the conversion point of a PS reflection at `psTime` (seconds) lies from the midpoint, towards
+/// the receiver, for a P velocity and a gamma that hold from the surface to the conversion depth. The
+/// closed form of the quartic that Snell's law gives; not finite at zero offset or for a gamma of 1.
+double ConversionDistance(double halfOffset, double psTime, double pVelocity, double gamma);

@@ -5,6 +5,8 @@
 #include "steps/multicomponent/SbConstantGammaStacks.h"
 #include "steps/multicomponent/SbMcApplyNHNMO.h"
 #include "steps/multicomponent/SbMcCcpBinning.h"
+#include "steps/multicomponent/SbMcCrookedLineCcpBinning.h"
+#include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcHorizontalRotations.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 
@@ -16,4 +18,6 @@ void RegisterMulticomponentSteps(StepRegistry& registry)
     registry.Add<SbMcCcpBinning>();
     registry.Add<SbMcHorizontalRotations>();
     registry.Add<SbMcReceiverStatics>();
+    registry.Add<SbMcCrookedLineCcpBinning>();
+    registry.Add<SbMcDynCrookedLineCcpBinning>();
 }

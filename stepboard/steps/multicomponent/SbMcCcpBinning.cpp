@@ -26,12 +26,7 @@ bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-void SbMcCcpBinning::RegisterOutputHeaders()
-{
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key : {Cmp, CmpLocation, CmpLine, CmpEasting, CmpNorthing})
-        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
-}
+void SbMcCcpBinning::RegisterOutputHeaders() { DeclareCcpKeys(*Output().Dataset); }
 
 BinPosition SbMcCcpBinning::NumbersOf(const SeismicTrace& trace) const
 {

@@ -21,4 +21,13 @@ STEP_CONTRACT(RegisterMulticomponentSteps, {.Code = 1009}, {.Code = 1005},
                    }},
               {.Code = 1008,
                .Parameters = {{"FirstLocation", 1}, {"LastLocation", 4}, {"LocationIncrement", 1}},
-               .Complete = [](TestJob& job) { LinkVelocities(job, 2500); }});
+               .Complete = [](TestJob& job) { LinkVelocities(job, 2500); }},
+              {.Code = 1010,
+               .Complete =
+                   [](TestJob& job) {
+                       LinkLine(job, {{0, 0}, {1000, 0}});
+                   }},
+              {.Code = 1012, .Parameters = {{"UseVelocityFile", true}}, .Complete = [](TestJob& job) {
+                   LinkLine(job, {{0, 0}, {1000, 0}});
+                   LinkVelocities(job, 2500);
+               }});

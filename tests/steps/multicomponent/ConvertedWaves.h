@@ -58,3 +58,17 @@ inline void LinkGammas(TestJob& job, double gamma)
 {
     LinkCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", LevelFunction(gamma));
 }
+
+/// A line definition of these points, easting and northing.
+inline void LinkLine(TestJob& job, std::initializer_list<std::initializer_list<double>> points)
+{
+    QByteArray lines =
+        "22 KAJ 3.0 Line Definition File\n" + NumberLines({{static_cast<double>(points.size())}});
+    int number = 1;
+    for (const auto& point : points) {
+        const std::vector<double> xy(point);
+        lines += NumberLines({{xy[0], xy[1], static_cast<double>(number), static_cast<double>(number - 1)}});
+        ++number;
+    }
+    job.Flow.Link<SbLineDefinition>({{"FileName", job.Project.Write("Auxiliary/208.txt", lines)}});
+}

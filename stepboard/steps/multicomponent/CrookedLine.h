@@ -1,0 +1,63 @@
+// What the steps that bin converted waves along a crooked line share: the line definition behind their
+// first port, resampled into numbered locations at the bin interval, and the parameters that place a
+// conversion point on it.
+#pragma once
+
+#include "steps/kit/LinkedCard.h"
+#include "voklib/geometry/LineDefinition.h"
+#include "widgets/form/Form.h"
+
+#include <optional>
+
+class ParameterTable;
+
+struct CrookedLineParameters
+{
+    float MidpointInterval = 25;
+    float LineWidth = 200;
+    int FirstMidpoint = 1000;
+    // Kept for the dialog; the binning does not consult them.
+    bool BinSourceLocations = false;
+    bool BinReceiverLocations = false;
+    bool UseLineCoordinates = true;
+    bool UseMidpointCoordinates = false;
+
+    AuxiliaryPort LinePort = LineDefinitionPort();
+
+    static AuxiliaryPort LineDefinitionPort();
+
+    /// The port, MidpointInterval and LineWidth.
+    void DescribeSpacing(ParameterTable& table);
+    void DescribeFirstMidpoint(ParameterTable& table);
+    /// The four choices of binning and coordinates.
+    void DescribeChoices(ParameterTable& table);
+};
+
+class CrookedLine
+{
+public:
+    /// In InitializeJob. False, with the job failed, without a linked line definition or when its card
+    /// does not load.
+    bool Load(SbProcessingStep& step, const CrookedLineParameters& parameters);
+
+    /// The nearest location of the line, unless it lies farther than LineWidth.
+    std::optional<LinePoint> Locate(QPointF point) const;
+    /// From the first location to the last.
+    double Length() const { return m_card->LineLength(); }
+
+private:
+    LinkedCard<LineDefinition> m_card;
+    float m_lineWidth = 0;
+};
+
+/// The CMP line of a trace as the binning writes it back: truncated toward zero.
+float TruncatedCmpLine(const SeismicTrace& trace);
+
+namespace Ui {
+
+/// The first location, the bin interval and the line width.
+Form CrookedLineSpacing(CrookedLineParameters& line);
+/// The groups of the binning and coordinate choices.
+Form CrookedLineChoices(CrookedLineParameters& line);
+
+} // namespace Ui
