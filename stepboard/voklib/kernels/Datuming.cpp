@@ -119,7 +119,8 @@ void blendTables(float a, float b, numerics::MatrixView<const float> first,
     const std::span<const float> firstValues = first.flat();
     const std::span<const float> secondValues = second.flat();
     const std::span<float> outValues = out.flat();
-    for (std::size_t k = 0; k < outValues.size(); ++k)
+    const std::size_t count = std::min({firstValues.size(), secondValues.size(), outValues.size()});
+    for (std::size_t k = 0; k < count; ++k)
         outValues[k] = a * firstValues[k] + b * secondValues[k];
 }
 

@@ -97,8 +97,10 @@ TEST(DatumingTables, SubtractsByOffsetAndBlends)
     numerics::WorkArray<float, 2> blend(3, 3);
     blendTables(1, 0, table, reference, blend);
     EXPECT_THAT(blend.span(), testing::ElementsAreArray(table.span()));
-    blendTables(0.25F, 0.75F, table, far, blend);
-    EXPECT_FLOAT_EQ(blend[0][0], 0.25F * 90 + 0.75F * -55);
+    numerics::WorkArray<float, 2> other(3, 3);
+    other.fill(10);
+    blendTables(0.25F, 0.75F, table, other, blend);
+    EXPECT_THAT(blend[1], testing::ElementsAre(32.5F, 32.25F, 32.0F));
 }
 
 namespace {
