@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 const StepInfo Sb2DPrestackDatuming::Info{
     .Code = 911,
@@ -353,7 +354,6 @@ bool Sb2DPrestackDatuming::DatumTrace(Record& record, int trace)
          .residual = record.residual,
          .depth = depths,
          .lateral = {m_grid.LateralCount, m_grid.FirstLateral, m_grid.LateralInterval}});
-    const QString stars(94, '*');
     switch (result) {
     case kaj::DatumingBeyondSurface: return Banner(94, {"\tTopography definition is out of range!"});
     case kaj::DatumingBelowRange: return Banner(94, {"\tDatuming surface is out of output range!"});
