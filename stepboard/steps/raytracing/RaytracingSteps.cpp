@@ -2,10 +2,12 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/Sb2DPrestackDatuming.h"
 #include "steps/raytracing/SbTimeDepth.h"
 
 void RegisterRaytracingSteps(StepRegistry& registry)
 {
     registry.Add<Sb2DParaxialRayTracing>();
     registry.Add<SbTimeDepth>();
+    registry.Add<Sb2DPrestackDatuming>();
 }

@@ -1,3 +1,4 @@
+#include "DatumingModels.h"
 #include "RayModels.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "support/contract/StepContract.h"
@@ -15,10 +16,14 @@ void LinkSmallModel(TestJob& job)
 
 } // namespace
 
-STEP_CONTRACT(RegisterRaytracingSteps,
-              {.Code = 910,
-               .Parameters = {{"NumberOfTimeSamples", 300}, {"NbrOfRays", 31}},
-               .Complete = LinkSmallModel,
-               .BeginsFlow = [](TestJob&) {}},
-              {.Code = 902,
-               .Parameters = {{"Increment", 4}, {"NumberOutputSamples", 200}, {"ConstantVelocity", 2000}}});
+STEP_CONTRACT(
+    RegisterRaytracingSteps,
+    {.Code = 910,
+     .Parameters = {{"NumberOfTimeSamples", 300}, {"NbrOfRays", 31}},
+     .Complete = LinkSmallModel,
+     .BeginsFlow = [](TestJob&) {}},
+    {.Code = 902, .Parameters = {{"Increment", 4}, {"NumberOutputSamples", 200}, {"ConstantVelocity", 2000}}},
+    {.Code = 911,
+     .Parameters = {{"FromDatumHeaderValue", TraceHeaderKey::SourceDatum}, {"MigLateralAperature", 100}},
+     .Input = [](TestData& data) { data = ShotOverTables(2, 100, [](double t) { return t < 300 ? 0 : 1; }); },
+     .Complete = [](TestJob& job) { LinkTables(job); }});

@@ -1,4 +1,5 @@
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/Sb2DPrestackDatuming.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "support/widgets/Driver.h"
 
@@ -52,4 +53,27 @@ TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
     EXPECT_EQ(step.MinEmergenceAngle, 30);
     EXPECT_EQ(step.MaxEmergenceAngle, 70);
     EXPECT_TRUE(step.VelocityPort.InUse);
+}
+
+TEST(RaytracingDialogs, PrestackDatumingChoosesTheDatumHeadersOfSourcesOrReceivers)
+{
+    Sb2DPrestackDatuming step;
+    step.SrcOrRec = 1;
+    step.FromDatumHeaderValue = TraceHeaderKey::SourceDatum;
+    Edit(step, [](const Driver& dialog) {
+        // Opening shows the stored headers, not those of the choice.
+        EXPECT_EQ(dialog.Text("FromDatumHeader"), "Source datum");
+        EXPECT_FALSE(dialog.IsEnabled("OutputDepthInterval"));
+        dialog.Click("ResampleOutput");
+        EXPECT_TRUE(dialog.IsEnabled("OutputDepthInterval"));
+        dialog.Choose("SrcOrRecHeader", "Redatum sources");
+        EXPECT_EQ(dialog.Text("FromDatumHeader"), "Receiver easting");
+        EXPECT_EQ(dialog.Text("ToDatumHeader"), "Receiver datum");
+        dialog.Choose("SrcOrRecHeader", "Redatum receivers");
+        dialog.Type("NbrOfSrc", "7.9");
+    });
+    EXPECT_EQ(step.SrcOrRec, 1);
+    EXPECT_EQ(step.FromDatumHeaderValue, TraceHeaderKey::ReceiverDepth);
+    EXPECT_EQ(step.ToDatumHeaderValue, TraceHeaderKey::CmpEasting);
+    EXPECT_EQ(step.NbrOfSrc, 7);
 }

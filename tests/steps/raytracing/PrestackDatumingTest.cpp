@@ -1,0 +1,110 @@
+#include "DatumingModels.h"
+#include "steps/raytracing/Sb2DPrestackDatuming.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+using testing::HasSubstr;
+
+namespace {
+
+double Wavelet(double milliseconds)
+{
+    const double a = std::numbers::pi * 25 * milliseconds / 1000;
+    return (1 - 2 * a * a) * std::exp(-a * a);
+}
+
+/// The correlation of a trace with the wavelet at `time` (ms).
+double Likeness(std::span<const double> trace, double time)
+{
+    double product = 0, traceEnergy = 0, waveletEnergy = 0;
+    for (std::size_t s = 0; s < trace.size(); ++s) {
+        const double wavelet = Wavelet(2.0 * static_cast<double>(s) - time);
+        product += trace[s] * wavelet;
+        traceEnergy += trace[s] * trace[s];
+        waveletEnergy += wavelet * wavelet;
+    }
+    return product / std::sqrt(traceEnergy * waveletEnergy);
+}
+
+JobOutput Datum(TestJob& job, TestData input, const Settings& settings)
+{
+    job.Input(std::move(input)).Then<Sb2DPrestackDatuming>(settings);
+    LinkTables(job);
+    return job.Run();
+}
+
+const Settings PlaneWave = {{"FromDatumHeaderValue", TraceHeaderKey::SourceDatum},
+                            {"ToDatumHeaderValue", TraceHeaderKey::ReceiverDatum},
+                            {"MigLateralAperature", 250},
+                            {"MigAngleAperature", 90}};
+
+} // namespace
+
+TEST(PrestackDatuming, APlaneWaveMovesDownByTheVerticalTraveltime)
+{
+    TestJob job;
+    // A wave coming up vertically reaches 200 m deeper 100 ms earlier.
+    Settings settings = PlaneWave;
+    settings.push_back({"UpOrDown", 1});
+    const JobOutput output = RequireCompleted(
+        Datum(job, ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); }), settings));
+    const DatasetDescription& data = output.Description;
+    EXPECT_EQ(data.SortKeys.Primary, TraceHeaderKey::SourceLine);
+    EXPECT_EQ(data.SortKeys.Secondary, TraceHeaderKey::SourceLocation);
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 41);
+    for (const int trace : {15, 20, 25}) {
+        const std::vector<double> samples = output.Samples(0, trace);
+        EXPECT_NEAR(PeakIndex(samples), 100, 1) << trace;
+        EXPECT_GT(Likeness(samples, 200), 0.9) << trace;
+        EXPECT_EQ(output.Trace(0, trace).Header.ReceiverEasting, 100 + 10.0 * trace);
+    }
+}
+
+TEST(PrestackDatuming, RefusesWhatItCannotDatum)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TestData&)> Change;
+        Settings Parameters;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {"a negative first receiver",
+         {},
+         {{"FirstRecXcoord", -1}},
+         "Migration output range is out of traveltime table!"},
+        {"a datum below the tables",
+         [](TestData& data) { data.Change([](SeismicTrace& trace) { trace.Header.ReceiverDatum = 900; }); },
+         {},
+         "Datuming surface is out of output range!"},
+        {"receivers out of order",
+         [](TestData& data) { data.Trace(0, 1).Header.ReceiverEasting = 50; },
+         {},
+         "its receivers in order along the line"},
+        {"several sources",
+         [](TestData& data) { data.Trace(0, 5).Header.SourceEasting = 350; },
+         {},
+         "more than one source"},
+    };
+    for (const Case& test : cases) {
+        TestJob job;
+        TestData input = ShotOverTables(1, 100, [](double t) { return Wavelet(t - 300); });
+        if (test.Change)
+            test.Change(input);
+        Settings settings = PlaneWave;
+        settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
+        const JobOutput output = Datum(job, input, settings);
+        EXPECT_TRUE(output.Failed()) << test.Name;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message)) << test.Name;
+    }
+
+    TestJob job;
+    job.Input(ShotOverTables(1, 100, [](double) { return 0.0; })).Then<Sb2DPrestackDatuming>();
+    job.Flow.Link<SbSeismicFile>({{"FileName", "missing.sgy"}});
+    const JobOutput output = job.Run();
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("file name is unassigned or invalid"));
+}
