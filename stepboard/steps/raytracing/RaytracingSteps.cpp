@@ -3,9 +3,11 @@
 #include "engine/StepRegistry.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 
 void RegisterRaytracingSteps(StepRegistry& registry)
 {
     registry.Add<Sb2DParaxialRayTracing>();
     registry.Add<SbTimeDepth>();
+    registry.Add<SbFiniteDifferencesRayTracing>();
 }

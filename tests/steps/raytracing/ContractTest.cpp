@@ -13,6 +13,18 @@ void LinkSmallModel(TestJob& job)
                         {.Location = 4, .Easting = 400}}));
 }
 
+void LinkSmallCube(TestJob& job)
+{
+    TestData cube = MakeGathers({.Records = 3, .Traces = 4, .Samples = 5, .SampleInterval = 25},
+                                [](const TraceHeaderValues&, double) { return 2000.0; });
+    cube.Change([](SeismicTrace& trace) {
+        trace.Header.CmpEasting = 25.0 * (trace.Header.Channel - 1);
+        trace.Header.CmpNorthing = 25.0 * (trace.Header.FieldFile - 1);
+    });
+    cube.Description.Grid.LineSpacing = cube.Description.Grid.LocationSpacing = 25;
+    LinkModel(job, cube, Stations({{.Location = 1, .Easting = 20}, {.Location = 2, .Easting = 40}}));
+}
+
 } // namespace
 
 STEP_CONTRACT(RegisterRaytracingSteps,
@@ -21,4 +33,5 @@ STEP_CONTRACT(RegisterRaytracingSteps,
                .Complete = LinkSmallModel,
                .BeginsFlow = [](TestJob&) {}},
               {.Code = 902,
-               .Parameters = {{"Increment", 4}, {"NumberOutputSamples", 200}, {"ConstantVelocity", 2000}}});
+               .Parameters = {{"Increment", 4}, {"NumberOutputSamples", 200}, {"ConstantVelocity", 2000}}},
+              {.Code = 915, .Complete = LinkSmallCube, .BeginsFlow = [](TestJob&) {}});

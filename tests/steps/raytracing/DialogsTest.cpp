@@ -1,4 +1,5 @@
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "support/widgets/Driver.h"
 
@@ -52,4 +53,27 @@ TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
     EXPECT_EQ(step.MinEmergenceAngle, 30);
     EXPECT_EQ(step.MaxEmergenceAngle, 70);
     EXPECT_TRUE(step.VelocityPort.InUse);
+}
+
+TEST(RaytracingDialogs, FiniteDifferencesRayTracingEnablesWhatItsBoxesGovern)
+{
+    SbFiniteDifferencesRayTracing step;
+    step.VelocityPort.InUse = false;
+    Edit(step, [](const Driver& dialog) {
+        EXPECT_EQ(dialog.Text("DefinedGridSpacing"), "50.0");
+        EXPECT_FALSE(dialog.IsEnabled("DefinedGridSpacing"));
+        EXPECT_FALSE(dialog.IsEnabled("Mute"));
+        EXPECT_FALSE(dialog.IsEnabled("SrcElevationHeader"));
+        dialog.Click("DefineGridSpacing");
+        dialog.Click("RecordSurface");
+        EXPECT_TRUE(dialog.IsEnabled("Mute"));
+        dialog.Type("DefinedGridSpacing", "12.5");
+        dialog.Click("RayTraceReceivers");
+    });
+    EXPECT_TRUE(step.VelocityPort.InUse);
+    EXPECT_TRUE(step.DefineGridSpacing);
+    EXPECT_EQ(step.DefinedGridSpacing, 12.5F);
+    EXPECT_TRUE(step.RecordSurface);
+    EXPECT_TRUE(step.RayTraceReceivers);
+    EXPECT_FALSE(step.RayTraceSources);
 }
