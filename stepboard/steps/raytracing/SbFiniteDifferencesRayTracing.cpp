@@ -1,6 +1,7 @@
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 
 #include "numerics/CheckedConversion.h"
+#include "numerics/WorkArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,8 +105,8 @@ struct SbFiniteDifferencesRayTracing::Model
     float Mesh = 0;   ///< The grid spacing h.
     Axis GridAxes[3];
     bool Resampled = false;
-    std::vector<float> Velocities; ///< Of the cube, trace (ix, iy) at (ix * ny + iy) * nz.
-    std::vector<float> Slowness;   ///< h / velocity on the grid.
+    numerics::WorkArray<float, 3> Velocities; ///< Of the cube, trace (ix, iy) at (ix * ny + iy) * nz.
+    numerics::WorkArray<float> Slowness;      ///< h / velocity on the grid.
     std::vector<std::vector<CubeTracePosition>> TracePositions; ///< [iy][ix]
     std::vector<SourceReceiverPosition> Positions;
 };
@@ -167,9 +168,10 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
     if (!std::ranges::all_of(model.CubeAxes, [](const Axis& axis) { return axis.spacing > 0; }))
         return Refuse(
             QString("the velocity cube %1 has no bin sizes or depth interval").arg(cube.DataFileName()));
+    if (!numerics::fits_integer<int>(double(nx) * ny * nz))
+        return Refuse(QString("the velocity cube %1 has too many samples").arg(cube.DataFileName()));
     model.Cube.Records = ny;
-    model.Velocities.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) *
-                            static_cast<std::size_t>(nz));
+    model.Velocities = numerics::WorkArray<float, 3>(nz, ny, nx);
     std::vector<float> samples(static_cast<std::size_t>(nz));
     for (int iy = 0; iy < ny; ++iy) {
         const SeismicRecord* record = m_velocity.Read(*this, iy + 1);
@@ -222,14 +224,14 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
         model.GridAxes[2].count < 2)
         return Refuse("the grid spacing gives a grid of too many nodes, or fewer than 2 on an axis");
 
-    std::vector<float> velocities;
+    const auto [nxg, nyg, nzg] = model.GridAxes;
+    numerics::WorkArray<float, 3> resampled;
     if (model.Resampled) {
-        velocities.resize(static_cast<std::size_t>(nodes));
-        Resample(model.Velocities, cube, velocities, model.GridAxes);
-    } else {
-        velocities = model.Velocities;
+        resampled = numerics::WorkArray<float, 3>(nzg.count, nyg.count, nxg.count);
+        Resample(model.Velocities.span(), cube, resampled.span(), model.GridAxes);
     }
-    model.Slowness.resize(velocities.size());
+    const std::span<const float> velocities = model.Resampled ? resampled.span() : model.Velocities.span();
+    model.Slowness = numerics::WorkArray<float>(static_cast<int>(nodes));
     std::ranges::transform(velocities, model.Slowness.begin(), [&](float v) { return model.Mesh / v; });
     return true;
 }
@@ -330,7 +332,7 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
                 .arg(record));
 
     const auto [nxg, nyg, nzg] = model.GridAxes;
-    std::vector<float> times(model.Slowness.size());
+    numerics::WorkArray<float> times(static_cast<int>(model.Slowness.size()));
     m_solver.ReportError = [this, record](int status) {
         Console()->Error(QString("%1 (Record #%2)")
                              .arg(QString::fromStdString(kaj::FdTraveltimeSolver::StatusText(status)))
@@ -340,18 +342,20 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
     m_solver.Debug = nullptr;
     if (Console()->ShowsDebug())
         m_solver.Debug = [this](const std::string& line) { Console()->Debug(QString::fromStdString(line)); };
-    if (m_solver.ComputeTraveltimes(model.Slowness, times, nxg.count, nyg.count, nzg.count, place[0],
-                                    place[1], place[2], 0.001F) != 0)
+    if (m_solver.ComputeTraveltimes(model.Slowness.span(), times.span(), nxg.count, nyg.count, nzg.count,
+                                    place[0], place[1], place[2], 0.001F) != 0)
         return FailJob();
     for (float& time : times)
         time *= 1000.0F;
 
     if (model.Resampled) {
-        std::vector<float> onCube(model.Velocities.size());
-        Resample(times, model.GridAxes, onCube, model.CubeAxes);
-        times = std::move(onCube);
+        const auto [nx, ny, nz] = model.CubeAxes;
+        numerics::WorkArray<float, 3> onCube(nz.count, ny.count, nx.count);
+        Resample(times.span(), model.GridAxes, onCube.span(), model.CubeAxes);
+        FillTraces(record - 1, onCube.span(), muted);
+    } else {
+        FillTraces(record - 1, times.span(), muted);
     }
-    FillTraces(record - 1, times, muted);
     return true;
 }
 
