@@ -199,6 +199,31 @@ TEST(FdTraveltimes, AConstantGradientGivesTheTimesOfCircularRays)
         EXPECT_NEAR(grid.Time(8, 8, z), GradientTime(v0, gradient, mesh * z, 0, mesh * z), 1e-5) << z;
 }
 
+TEST(FdTraveltimes, AFasterLayerBelowSendsHeadWavesBackUp)
+{
+    // 4 meshes of slowness 0.02 over slowness 0.01: beyond about 14 meshes the head wave along the
+    // interface reaches the surface first, which only the reverse sweeps can bring back up.
+    constexpr int nx = 24;
+    constexpr float slow = 0.02F, fast = 0.01F;
+    Grid grid(nx, 4, 8, [&](int, int, int z) { return z < 4 ? slow : fast; });
+    FdTraveltimeSolver solver;
+    std::vector<std::string> lines;
+    solver.Debug = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_EQ(grid.Solve(solver, 1, 1, 0), 0);
+    const double headDelay = 2 * 4 * std::sqrt(1 - (fast / slow) * (fast / slow)) * slow;
+    for (int x = 2; x < nx; ++x) {
+        const double distance = x - 1;
+        const double expected = std::min(distance * slow, distance * fast + headDelay);
+        EXPECT_NEAR(grid.Time(x, 1, 0), expected, 0.2 * fast) << x;
+    }
+    EXPECT_LT(grid.Time(nx - 1, 1, 0), (nx - 2) * slow * 0.9);
+    const auto count = [&](const std::string& start) {
+        return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_GT(count("\tReverse#1 from Zside"), 0);
+    EXPECT_EQ(count("\tReverse#"), count("\tEnd Reverse#"));
+}
+
 TEST(FdTraveltimes, ASourceOnTheLastPlaneOfAnAxisIsTimed)
 {
     // The fine grid around the source ends on the source's plane.
