@@ -55,3 +55,28 @@ std::optional<TableGrid> TableGridOf(const DatasetDescription& data)
         .PositionSpacing = data.PanelAxisLast,
     };
 }
+
+DatasetDescription DescribeCubeTables(TableKind kind, const DatasetDescription& cube, int positions)
+{
+    using Key = TraceHeaderKey;
+    const bool sources = kind == TableKind::Sources;
+    const int traces = cube.TracesPerRecord * cube.Records;
+    DatasetDescription data{
+        .Kind = sources ? DatasetKind::SourceTraveltimes : DatasetKind::ReceiverTraveltimes,
+        .Dimension = 3,
+        .TotalTraces = positions * traces,
+        .Records = positions,
+        .TracesPerRecord = traces,
+        .SamplesPerTrace = cube.SamplesPerTrace,
+        .SampleInterval = cube.SampleInterval,
+        .StartValue = cube.StartValue,
+        .SortKeys = {sources ? Key::SourceLine : Key::ReceiverLine,
+                     sources ? Key::SourceLocation : Key::ReceiverLocation, Key::CmpLine, Key::CmpLocation,
+                     RecordFlag::OnSecondary},
+        .CmpInterval = cube.CmpInterval,
+        .SampleFormatCode = SampleFormat::IeeeFloat,
+    };
+    data.Grid.LocationSpacing = cube.Grid.LocationSpacing;
+    data.Grid.LineSpacing = cube.Grid.LineSpacing;
+    return data;
+}

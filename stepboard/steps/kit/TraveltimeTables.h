@@ -48,3 +48,14 @@ DatasetDescription DescribeTables(TableKind kind, const TableGrid& grid);
 /// The grid of a table dataset, in the flow or stored; none when `data` is no table dataset.
 std::optional<TableGrid> TableGridOf(const DatasetDescription& data);
 std::optional<TableKind> TableKindOf(const DatasetDescription& data);
+
+// A 3-D table dataset holds the first-arrival one-way traveltimes from each source position (or receiver
+// position) of a 3-D survey to every node of a velocity cube: one record per position, in the order in
+// which the positions were found; one trace per cube trace, cube records outer, in the same order in every
+// record; one sample per depth sample of the cube, in milliseconds. Each trace carries the position in its
+// source (or receiver) line, location, easting, northing and elevation, the cube trace's CMP line,
+// location, easting and northing, and in Offset its distance from the first trace of its cube record.
+
+/// The description of the tables of `positions` positions computed in `cube`, a velocity cube of one
+/// record per line.
+DatasetDescription DescribeCubeTables(TableKind kind, const DatasetDescription& cube, int positions);

@@ -14,6 +14,18 @@ void LinkSmallModel(TestJob& job)
                         {.Location = 4, .Easting = 400}}));
 }
 
+void LinkSmallCube(TestJob& job)
+{
+    TestData cube = MakeGathers({.Records = 3, .Traces = 4, .Samples = 5, .SampleInterval = 25},
+                                [](const TraceHeaderValues&, double) { return 2000.0; });
+    cube.Change([](SeismicTrace& trace) {
+        trace.Header.CmpEasting = 25.0 * (trace.Header.Channel - 1);
+        trace.Header.CmpNorthing = 25.0 * (trace.Header.FieldFile - 1);
+    });
+    cube.Description.Grid.LineSpacing = cube.Description.Grid.LocationSpacing = 25;
+    LinkModel(job, cube, Stations({{.Location = 1, .Easting = 20}, {.Location = 2, .Easting = 40}}));
+}
+
 } // namespace
 
 STEP_CONTRACT(
@@ -26,4 +38,5 @@ STEP_CONTRACT(
     {.Code = 911,
      .Parameters = {{"FromDatumHeaderValue", TraceHeaderKey::SourceDatum}, {"MigLateralAperature", 100}},
      .Input = [](TestData& data) { data = ShotOverTables(2, 100, [](double t) { return t < 300 ? 0 : 1; }); },
-     .Complete = [](TestJob& job) { LinkTables(job); }});
+     .Complete = [](TestJob& job) { LinkTables(job); }},
+    {.Code = 915, .Complete = LinkSmallCube, .BeginsFlow = [](TestJob&) {}});

@@ -1,5 +1,6 @@
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "support/widgets/Driver.h"
 
@@ -76,4 +77,27 @@ TEST(RaytracingDialogs, PrestackDatumingChoosesTheDatumHeadersOfSourcesOrReceive
     EXPECT_EQ(step.FromDatumHeaderValue, TraceHeaderKey::ReceiverDepth);
     EXPECT_EQ(step.ToDatumHeaderValue, TraceHeaderKey::CmpEasting);
     EXPECT_EQ(step.NbrOfSrc, 7);
+}
+
+TEST(RaytracingDialogs, FiniteDifferencesRayTracingEnablesWhatItsBoxesGovern)
+{
+    SbFiniteDifferencesRayTracing step;
+    step.VelocityPort.InUse = false;
+    Edit(step, [](const Driver& dialog) {
+        EXPECT_EQ(dialog.Text("DefinedGridSpacing"), "50.0");
+        EXPECT_FALSE(dialog.IsEnabled("DefinedGridSpacing"));
+        EXPECT_FALSE(dialog.IsEnabled("Mute"));
+        EXPECT_FALSE(dialog.IsEnabled("SrcElevationHeader"));
+        dialog.Click("DefineGridSpacing");
+        dialog.Click("RecordSurface");
+        EXPECT_TRUE(dialog.IsEnabled("Mute"));
+        dialog.Type("DefinedGridSpacing", "12.5");
+        dialog.Click("RayTraceReceivers");
+    });
+    EXPECT_TRUE(step.VelocityPort.InUse);
+    EXPECT_TRUE(step.DefineGridSpacing);
+    EXPECT_EQ(step.DefinedGridSpacing, 12.5F);
+    EXPECT_TRUE(step.RecordSurface);
+    EXPECT_TRUE(step.RayTraceReceivers);
+    EXPECT_FALSE(step.RayTraceSources);
 }

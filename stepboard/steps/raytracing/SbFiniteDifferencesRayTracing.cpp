@@ -1,0 +1,402 @@
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/WorkArray.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbFiniteDifferencesRayTracing::Info{
+    .Code = 915,
+    .Title = "3D Finite Difference travel-time computation",
+    .Help = "MigrationSteps.html#ThreeDimFiniteDifferencesRayTracing",
+    .Summary = "Makes a 3-D traveltime table for each source or receiver position of a prestack dataset by "
+               "finite differences in a velocity cube.",
+    .MultiThread = true,
+    .Links = RequiredLinks::Output,
+};
+
+namespace {
+
+constexpr float MutedTime = 1.0e9F; ///< Milliseconds.
+
+struct SourceReceiverPosition
+{
+    float Line = 0;
+    float Location = 0;
+    double Easting = 0;
+    double Northing = 0;
+    double Elevation = 0;
+};
+
+struct CubeTracePosition
+{
+    float CmpLine = 0;
+    float CmpLocation = 0;
+    double CmpEasting = 0;
+    double CmpNorthing = 0;
+};
+
+/// A regular axis of `count` nodes `spacing` apart, from 0.
+struct Axis
+{
+    int count = 0;
+    float spacing = 0;
+};
+
+/// The two nodes about `place` and the weight of the second; beyond the last node, the last holds.
+struct Bracket
+{
+    int low = 0, high = 0;
+    float weight = 0;
+};
+
+Bracket BracketOf(float place, const Axis& axis)
+{
+    const float f = place / axis.spacing;
+    Bracket bracket;
+    bracket.low = std::clamp(static_cast<int>(std::floor(f)), 0, axis.count - 1);
+    bracket.high = bracket.low == 0 ? 1 : static_cast<int>(std::ceil(f));
+    bracket.high = std::min(bracket.high, axis.count - 1);
+    const float span =
+        static_cast<float>(bracket.high) * axis.spacing - static_cast<float>(bracket.low) * axis.spacing;
+    bracket.weight = span == 0 ? 0 : (place - static_cast<float>(bracket.low) * axis.spacing) / span;
+    return bracket;
+}
+
+/// Trilinear resampling between regular grids stored x slowest, z fastest.
+void Resample(std::span<const float> from, const Axis (&fromAxes)[3], std::span<float> to,
+              const Axis (&toAxes)[3])
+{
+    std::vector<Bracket> brackets[3];
+    for (int axis = 0; axis < 3; ++axis)
+        for (int node = 0; node < toAxes[axis].count; ++node)
+            brackets[axis].push_back(
+                BracketOf(static_cast<float>(node) * toAxes[axis].spacing, fromAxes[axis]));
+    const int ny = fromAxes[1].count, nz = fromAxes[2].count;
+    const auto at = [&](int x, int y, int z) {
+        return from[static_cast<std::size_t>((x * ny + y) * nz + z)];
+    };
+    std::size_t index = 0;
+    for (const Bracket& bx : brackets[0])
+        for (const Bracket& by : brackets[1])
+            for (const Bracket& bz : brackets[2]) {
+                const auto alongZ = [&](int x, int y) {
+                    return at(x, y, bz.low) * (1 - bz.weight) + at(x, y, bz.high) * bz.weight;
+                };
+                const auto alongY = [&](int x) {
+                    return alongZ(x, by.low) * (1 - by.weight) + alongZ(x, by.high) * by.weight;
+                };
+                to[index++] = alongY(bx.low) * (1 - bx.weight) + alongY(bx.high) * bx.weight;
+            }
+}
+
+struct SharedModel
+{
+    std::shared_ptr<const SbFiniteDifferencesRayTracing::Model> Model;
+};
+
+} // namespace
+
+struct SbFiniteDifferencesRayTracing::Model
+{
+    DatasetDescription Cube;
+    Axis CubeAxes[3]; ///< Traces of a cube record, cube records, depth samples.
+    float Mesh = 0;   ///< The grid spacing h.
+    Axis GridAxes[3];
+    bool Resampled = false;
+    numerics::WorkArray<float, 3> Velocities; ///< Of the cube, trace (ix, iy) at (ix * ny + iy) * nz.
+    numerics::WorkArray<float> Slowness;      ///< h / velocity on the grid.
+    std::vector<std::vector<CubeTracePosition>> TracePositions; ///< [iy][ix]
+    std::vector<SourceReceiverPosition> Positions;
+};
+
+void SbFiniteDifferencesRayTracing::Describe(ParameterTable& table)
+{
+    table.AddPort(VelocityPort);
+    table.AddPort(PrestackPort);
+    table.Add("RayTraceSources", RayTraceSources, "tables of the source positions; off, of the receivers");
+    table.Add("RayTraceReceivers", RayTraceReceivers, "shown by the dialog; RayTraceSources decides");
+    table.Add("DefineGridSpacing", DefineGridSpacing,
+              "compute on a regular grid of DefinedGridSpacing, resampled from the cube");
+    table.Add("DefinedGridSpacing", DefinedGridSpacing, "the grid spacing, in the cube's length unit");
+    table.Add("RecordSurface", RecordSurface, "positions lie at the depth of an elevation header, not at 0");
+    table.Add("SrcElevationHeaderValue", SrcElevationHeaderValue, "header key of the positions' depth");
+    table.Add("Mute", Mute, "with RecordSurface: samples above the position's depth hold 1.0e9 ms");
+}
+
+bool SbFiniteDifferencesRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    SharedModel& shared = Shared<SharedModel>();
+    if (!shared.Model) {
+        auto model = std::make_shared<Model>();
+        if (!BuildModel(*model))
+            return false;
+        shared.Model = std::move(model);
+    }
+    m_model = shared.Model;
+    const TableKind kind = RayTraceSources ? TableKind::Sources : TableKind::Receivers;
+    SetOutputDataset(std::make_shared<SeismicData>(
+        DescribeCubeTables(kind, m_model->Cube, static_cast<int>(m_model->Positions.size())), Console()));
+    return true;
+}
+
+bool SbFiniteDifferencesRayTracing::BuildModel(Model& model)
+{
+    Console()->Message("Scanning auxiliary files for geometry...");
+    if (!m_velocity.Open(*this, VelocityPort, {.Place = 0}) ||
+        !m_prestack.Open(*this, PrestackPort, {.Place = 1}))
+        return false;
+    if (!m_velocity || !m_prestack)
+        return Fail("No Auxiliary Prestack data file detected, please correect and resubmit");
+    return ReadCube(model) && MakeSlownessGrid(model) && CollectPositions(model);
+}
+
+bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
+{
+    const SegyData& cube = *m_velocity;
+    model.Cube = cube;
+    const int nx = cube.TracesPerRecord, ny = cube.NumberOfRecords(), nz = cube.SamplesPerTrace;
+    model.CubeAxes[0] = {nx, std::abs(static_cast<float>(cube.Grid.LineSpacing))};
+    model.CubeAxes[1] = {ny, std::abs(static_cast<float>(cube.Grid.LocationSpacing))};
+    model.CubeAxes[2] = {nz, cube.SampleInterval};
+    if (nx < 2 || ny < 2 || nz < 2)
+        return Refuse(QString("the velocity cube %1 must have at least 2 traces, records and samples")
+                          .arg(cube.DataFileName()));
+    if (!std::ranges::all_of(model.CubeAxes, [](const Axis& axis) { return axis.spacing > 0; }))
+        return Refuse(
+            QString("the velocity cube %1 has no bin sizes or depth interval").arg(cube.DataFileName()));
+    if (!numerics::fits_integer<int>(double(nx) * ny * nz))
+        return Refuse(QString("the velocity cube %1 has too many samples").arg(cube.DataFileName()));
+    model.Cube.Records = ny;
+    model.Velocities = numerics::WorkArray<float, 3>(nz, ny, nx);
+    std::vector<float> samples(static_cast<std::size_t>(nz));
+    for (int iy = 0; iy < ny; ++iy) {
+        const SeismicRecord* record = m_velocity.Read(*this, iy + 1);
+        if (!record)
+            return false;
+        if (record->TraceCount() != nx)
+            return Refuse(QString("record %1 of the velocity cube has %2 traces, not %3")
+                              .arg(iy + 1)
+                              .arg(record->TraceCount())
+                              .arg(nx));
+        std::vector<CubeTracePosition>& line = model.TracePositions.emplace_back();
+        for (int ix = 0; ix < nx; ++ix) {
+            const SeismicTrace& trace = (*record)[ix];
+            trace.GetSamples(samples);
+            std::ranges::copy(samples,
+                              model.Velocities.begin() + static_cast<std::ptrdiff_t>((ix * ny + iy) * nz));
+            line.push_back({trace.HeaderValue(TraceHeaderKey::CmpLine),
+                            trace.HeaderValue(TraceHeaderKey::CmpLocation),
+                            trace.HeaderValue(TraceHeaderKey::CmpEasting),
+                            trace.HeaderValue(TraceHeaderKey::CmpNorthing)});
+        }
+    }
+    return true;
+}
+
+bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
+{
+    const Axis(&cube)[3] = model.CubeAxes;
+    if (DefineGridSpacing) {
+        if (!IsPositive("DefinedGridSpacing", DefinedGridSpacing))
+            return false;
+        model.Mesh = DefinedGridSpacing;
+        model.Resampled = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float extent = static_cast<float>(cube[axis].count) * cube[axis].spacing / model.Mesh;
+            if (!numerics::fits_integer<int>(std::ceil(extent)))
+                return Refuse("the grid spacing gives a grid of too many nodes");
+            model.GridAxes[axis] = {numerics::truncate_to<int>(std::ceil(extent)), model.Mesh};
+        }
+    } else {
+        if (cube[0].spacing != cube[1].spacing || cube[0].spacing != cube[2].spacing)
+            return Fail(
+                "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please use "
+                "the Grid spacing option");
+        model.Mesh = cube[0].spacing;
+        std::ranges::copy(cube, model.GridAxes);
+    }
+    const double nodes = double(model.GridAxes[0].count) * model.GridAxes[1].count * model.GridAxes[2].count;
+    if (!numerics::fits_integer<int>(nodes) || model.GridAxes[0].count < 2 || model.GridAxes[1].count < 2 ||
+        model.GridAxes[2].count < 2)
+        return Refuse("the grid spacing gives a grid of too many nodes, or fewer than 2 on an axis");
+
+    const auto [nxg, nyg, nzg] = model.GridAxes;
+    numerics::WorkArray<float, 3> resampled;
+    if (model.Resampled) {
+        resampled = numerics::WorkArray<float, 3>(nzg.count, nyg.count, nxg.count);
+        Resample(model.Velocities.span(), cube, resampled.span(), model.GridAxes);
+    }
+    const std::span<const float> velocities = model.Resampled ? resampled.span() : model.Velocities.span();
+    model.Slowness = numerics::WorkArray<float>(static_cast<int>(nodes));
+    std::ranges::transform(velocities, model.Slowness.begin(), [&](float v) { return model.Mesh / v; });
+    return true;
+}
+
+bool SbFiniteDifferencesRayTracing::CollectPositions(Model& model)
+{
+    using Key = TraceHeaderKey;
+    const SegyData& prestack = *m_prestack;
+    SeismicTrace trace;
+    for (int n = 0; n < prestack.TotalTraces && prestack.HeaderFromIndex(trace, n); ++n) {
+        const SourceReceiverPosition candidate{
+            .Line = trace.HeaderValueFloat(RayTraceSources ? Key::SourceLine : Key::ReceiverLine),
+            .Location = trace.HeaderValueFloat(RayTraceSources ? Key::SourceLocation : Key::ReceiverLocation),
+            .Easting = trace.HeaderValueDouble(RayTraceSources ? Key::SourceEasting : Key::ReceiverEasting),
+            .Northing =
+                trace.HeaderValueDouble(RayTraceSources ? Key::SourceNorthing : Key::ReceiverNorthing),
+            .Elevation = RecordSurface ? trace.HeaderValueDouble(SrcElevationHeaderValue) : 0,
+        };
+        const bool known = std::ranges::any_of(model.Positions, [&](const SourceReceiverPosition& position) {
+            return std::abs(position.Line - candidate.Line) < 0.1F &&
+                   std::abs(position.Location - candidate.Location) < 0.1F;
+        });
+        if (!known)
+            model.Positions.push_back(candidate);
+    }
+    if (model.Positions.empty())
+        return Refuse(QString("%1 gives no %2 positions")
+                          .arg(prestack.DataFileName(), RayTraceSources ? "source" : "receiver"));
+    return true;
+}
+
+void SbFiniteDifferencesRayTracing::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    const auto own = RayTraceSources ? std::array{SourceLine, SourceLocation, SourceEasting, SourceNorthing,
+                                                  SourceElevation}
+                                     : std::array{ReceiverLine, ReceiverLocation, ReceiverEasting,
+                                                  ReceiverNorthing, ReceiverElevation};
+    for (const TraceHeaderKey key : own)
+        keys.DeclareAddedKey(key);
+    for (const TraceHeaderKey key : {CmpLine, CmpLocation, CmpEasting, CmpNorthing, Offset})
+        keys.DeclareAddedKey(key);
+}
+
+// The position in grid units, from the first trace of the first cube record along its traces and across
+// the records, and the samples to mute above it.
+bool SbFiniteDifferencesRayTracing::GridPosition(int index, float place[3], int& muted) const
+{
+    const Model& model = *m_model;
+    const SourceReceiverPosition& position = model.Positions[static_cast<std::size_t>(index)];
+    const auto easting = static_cast<float>(position.Easting),
+               northing = static_cast<float>(position.Northing);
+    float depth = std::abs(static_cast<float>(position.Elevation));
+    if (model.Cube.StartValue != 0 && RecordSurface)
+        depth = model.Cube.StartValue - depth;
+    muted = Mute && RecordSurface
+                ? numerics::truncate_to<int>(std::clamp(std::ceil(depth / model.CubeAxes[2].spacing), 0.0F,
+                                                        static_cast<float>(model.CubeAxes[2].count)))
+                : 0;
+
+    const CubeTracePosition& first = model.TracePositions.front().front();
+    const CubeTracePosition& last = model.TracePositions.front().back();
+    const double alongEasting = last.CmpEasting - first.CmpEasting,
+                 alongNorthing = last.CmpNorthing - first.CmpNorthing;
+    double length = std::sqrt(alongNorthing * alongNorthing + alongEasting * alongEasting);
+    if (length == 0)
+        length = 1;
+    const double sine = (alongNorthing < 0 ? 1 : -1) * alongEasting / length;
+    const auto angle = static_cast<float>(std::asin(sine));
+    const auto cosine = static_cast<float>(std::cos(angle));
+    const auto sineF = static_cast<float>(std::sin(angle));
+    const auto a = static_cast<float>(easting - first.CmpEasting),
+               b = static_cast<float>(northing - first.CmpNorthing);
+    place[0] = static_cast<float>(std::abs(double(b) * cosine - double(a) * sineF) / model.Mesh);
+    place[1] = static_cast<float>(std::abs(double(b) * sineF + double(a) * cosine) / model.Mesh);
+    place[2] = depth / model.Mesh;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(place[axis] >= 0 && place[axis] <= static_cast<float>(model.GridAxes[axis].count - 1)))
+            return false;
+    return true;
+}
+
+bool SbFiniteDifferencesRayTracing::ProcessRecord()
+{
+    const Model& model = *m_model;
+    const int record = CurrentRecordNumber();
+    if (record < 1 || record > std::ssize(model.Positions))
+        return Refuse(QString("record %1 is asked for, but there are %2 positions")
+                          .arg(record)
+                          .arg(model.Positions.size()));
+
+    float place[3];
+    int muted = 0;
+    if (!GridPosition(record - 1, place, muted))
+        return Fail(
+            QString("The Source/Receiver Lay out or right on the edge of the velocity cube. (Record #%1)")
+                .arg(record));
+
+    const auto [nxg, nyg, nzg] = model.GridAxes;
+    numerics::WorkArray<float> times(static_cast<int>(model.Slowness.size()));
+    m_solver.ReportError = [this, record](int status) {
+        Console()->Error(QString("%1 (Record #%2)")
+                             .arg(QString::fromStdString(kaj::FdTraveltimeSolver::StatusText(status)))
+                             .arg(record),
+                         true);
+    };
+    m_solver.Debug = nullptr;
+    if (Console()->ShowsDebug())
+        m_solver.Debug = [this](const std::string& line) { Console()->Debug(QString::fromStdString(line)); };
+    if (m_solver.ComputeTraveltimes(model.Slowness.span(), times.span(), nxg.count, nyg.count, nzg.count,
+                                    place[0], place[1], place[2], 0.001F) != 0)
+        return FailJob();
+    for (float& time : times)
+        time *= 1000.0F;
+
+    if (model.Resampled) {
+        const auto [nx, ny, nz] = model.CubeAxes;
+        numerics::WorkArray<float, 3> onCube(nz.count, ny.count, nx.count);
+        Resample(times.span(), model.GridAxes, onCube.span(), model.CubeAxes);
+        FillTraces(record - 1, onCube.span(), muted);
+    } else {
+        FillTraces(record - 1, times.span(), muted);
+    }
+    return true;
+}
+
+void SbFiniteDifferencesRayTracing::FillTraces(int index, std::span<const float> times, int muted)
+{
+    const Model& model = *m_model;
+    const SourceReceiverPosition& position = model.Positions[static_cast<std::size_t>(index)];
+    const auto [nx, ny, nz] = model.CubeAxes;
+    Output().Resize(nx.count * ny.count);
+    std::vector<float> samples(static_cast<std::size_t>(nz.count));
+    for (int iy = 0; iy < ny.count; ++iy)
+        for (int ix = 0; ix < nx.count; ++ix) {
+            SeismicTrace& trace = Output()[iy * nx.count + ix];
+            TraceHeaderValues& header = trace.Header;
+            header = {};
+            header.SampleInterval = nz.spacing;
+            header.TraceType = 1;
+            if (RayTraceSources) {
+                header.SourceLine = static_cast<int>(position.Line);
+                header.SourceLocation = position.Location;
+                header.SourceEasting = position.Easting;
+                header.SourceNorthing = position.Northing;
+                header.SourceElevation = static_cast<float>(position.Elevation);
+            } else {
+                header.ReceiverLine = static_cast<int>(position.Line);
+                header.ReceiverLocation = position.Location;
+                header.ReceiverEasting = position.Easting;
+                header.ReceiverNorthing = position.Northing;
+                header.ReceiverElevation = static_cast<float>(position.Elevation);
+            }
+            const CubeTracePosition& cmp =
+                model.TracePositions[static_cast<std::size_t>(iy)][static_cast<std::size_t>(ix)];
+            header.CmpLine = cmp.CmpLine;
+            header.CmpLocation = cmp.CmpLocation;
+            header.CmpEasting = cmp.CmpEasting;
+            header.CmpNorthing = cmp.CmpNorthing;
+            header.Offset = static_cast<float>(ix) * nx.spacing;
+            const auto column = times.subspan(static_cast<std::size_t>((ix * ny.count + iy) * nz.count),
+                                              static_cast<std::size_t>(nz.count));
+            std::ranges::copy(column, samples.begin());
+            std::fill_n(samples.begin(), muted, MutedTime);
+            trace.SetSamples(samples);
+        }
+}

@@ -1,0 +1,166 @@
+#include "RayModels.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int CubeTraces = 6, CubeLines = 5, CubeDepths = 7;
+
+/// Record iy is CMP line iy + 1 at northing iy * spacing; trace ix is at easting ix * spacing.
+TestData Cube(float spacing, float depthInterval, double velocity)
+{
+    TestData cube = MakeGathers(
+        {.Records = CubeLines, .Traces = CubeTraces, .Samples = CubeDepths, .SampleInterval = depthInterval},
+        [&](const TraceHeaderValues&, double) { return velocity; });
+    for (int iy = 0; iy < CubeLines; ++iy)
+        for (int ix = 0; ix < CubeTraces; ++ix) {
+            TraceHeaderValues& header = cube.Trace(iy, ix).Header;
+            header.CmpLine = static_cast<float>(iy + 1);
+            header.CmpLocation = header.Cmp = static_cast<float>(ix + 1);
+            header.CmpEasting = ix * double{spacing};
+            header.CmpNorthing = iy * double{spacing};
+        }
+    using enum TraceHeaderKey;
+    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    cube.Description.Kind = DatasetKind::VelocityField;
+    cube.Description.Dimension = 3;
+    cube.Description.Grid.LineSpacing = spacing;
+    cube.Description.Grid.LocationSpacing = -spacing;
+    cube.Description.HeaderKeys.AddKey(CmpNorthing);
+    cube.UpdateDescription();
+    return cube;
+}
+
+struct Place
+{
+    float Location;
+    double Easting, Northing;
+};
+
+TestData Positions(const std::vector<Place>& places)
+{
+    std::vector<Station> stations;
+    for (const Place& place : places)
+        stations.push_back({.Line = 1, .Location = place.Location, .Easting = place.Easting});
+    TestData data = Stations(stations);
+    for (std::size_t k = 0; k < places.size(); ++k)
+        data.Trace(0, int(k)).Header.SourceNorthing = data.Trace(0, int(k)).Header.ReceiverNorthing =
+            places[k].Northing;
+    data.UpdateDescription();
+    return data;
+}
+
+JobOutput RunTables(TestJob& job, const TestData& cube, const std::vector<Place>& places,
+                    Settings settings = {})
+{
+    job.NewFlow().Then<SbFiniteDifferencesRayTracing>(settings);
+    LinkModel(job, cube, Positions(places));
+    return job.Run();
+}
+
+} // namespace
+
+TEST(FiniteDifferencesRayTracing, TablesOfAConstantVelocityHoldStraightRayTimes)
+{
+    TestJob job;
+    // The third place lies within 0.1 of the first in line and location.
+    const JobOutput tables =
+        RequireCompleted(RunTables(job, Cube(20, 20, 2000), {{10, 40, 20}, {11, 60, 60}, {10.05F, 100, 80}},
+                                   {{"RayTraceSources", true}}));
+    const DatasetDescription& data = tables.Description;
+    EXPECT_EQ(data.Kind, DatasetKind::SourceTraveltimes);
+    EXPECT_EQ(data.SortKeys,
+              (DataSortKeys{TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
+                            TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, RecordFlag::OnSecondary}));
+    EXPECT_EQ(data.TracesPerRecord, CubeTraces * CubeLines);
+    EXPECT_EQ(data.SamplesPerTrace, CubeDepths);
+    EXPECT_EQ(data.RecordLength(), CubeDepths * 20.0F);
+    ASSERT_EQ(tables.Records.size(), 2U);
+
+    const SeismicTrace& fourth = tables.Trace(1, CubeTraces + 3);
+    EXPECT_EQ(fourth.Header.CmpLine, 2);
+    EXPECT_EQ(fourth.Header.CmpLocation, 4);
+    EXPECT_EQ(fourth.Header.Offset, 60);
+    EXPECT_EQ(fourth.Header.SourceLocation, 11);
+    EXPECT_EQ(fourth.Header.SourceNorthing, 60);
+    EXPECT_EQ(tables.Trace(1, CubeTraces).Header.Offset, 0);
+
+    const std::pair<double, double> sources[] = {{40, 20}, {60, 60}};
+    for (int record = 0; record < 2; ++record)
+        for (const SeismicTrace& trace : tables.Records[record]) {
+            const auto [east, north] = sources[record];
+            for (int s = 0; s < CubeDepths; ++s) {
+                const double distance =
+                    std::sqrt(std::pow(trace.Header.CmpEasting - east, 2) +
+                              std::pow(trace.Header.CmpNorthing - north, 2) + std::pow(s * 20.0, 2));
+                EXPECT_NEAR(trace.Samples()[s], distance / 2, 1e-3) << record;
+            }
+        }
+}
+
+TEST(FiniteDifferencesRayTracing, AResampledGridAndAMutedSurface)
+{
+    TestJob job;
+    TestData stations = Positions({{1, 40, 40}});
+    stations.Change([](SeismicTrace& trace) { trace.Header.ReceiverElevation = -30; });
+    stations.Description.HeaderKeys.AddKey(TraceHeaderKey::ReceiverElevation);
+    job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
+        {{"DefineGridSpacing", true},
+         {"DefinedGridSpacing", 10},
+         {"RecordSurface", true},
+         {"SrcElevationHeaderValue", TraceHeaderKey::ReceiverElevation}});
+    LinkModel(job, Cube(20, 20, 2500), stations);
+    const JobOutput tables = RequireCompleted(job.Run());
+    ASSERT_EQ(tables.Records.size(), 1U);
+    EXPECT_EQ(tables.Description.Kind, DatasetKind::ReceiverTraveltimes);
+    const SeismicTrace& below = tables.Trace(0, 2 * CubeTraces + 2);
+    EXPECT_EQ(below.Header.ReceiverElevation, -30);
+    // ceil(30 / 20) samples lie above the receiver.
+    EXPECT_EQ(below.Samples()[0], 1e9);
+    EXPECT_EQ(below.Samples()[1], 1e9);
+    EXPECT_NEAR(below.Samples()[2], 10 / 2.5, 1e-3);
+    EXPECT_NEAR(below.Samples()[4], 50 / 2.5, 1e-3);
+}
+
+TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
+{
+    struct Case
+    {
+        const char* Name;
+        float DepthInterval;
+        std::vector<Place> Places;
+        Settings Parameters;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {"an irregular cube", 10, {{1, 40, 40}}, {}, "not regularly samples"},
+        {"a position beyond the cube",
+         20,
+         {{1, 140, 40}},
+         {},
+         "right on the edge of the velocity cube. (Record #1)"},
+        {"no grid spacing",
+         20,
+         {{1, 40, 40}},
+         {{"DefineGridSpacing", true}, {"DefinedGridSpacing", 0}},
+         "DefinedGridSpacing"},
+    };
+    for (const Case& test : cases) {
+        TestJob job;
+        const JobOutput output =
+            RunTables(job, Cube(20, test.DepthInterval, 2000), test.Places, test.Parameters);
+        EXPECT_TRUE(output.Failed()) << test.Name;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message)) << test.Name;
+    }
+
+    TestJob job;
+    job.NewFlow().Then<SbFiniteDifferencesRayTracing>();
+    SaveDataset(job.Project, "field.sgy", Cube(20, 20, 2000));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}});
+    const JobOutput alone = job.Run();
+    EXPECT_TRUE(alone.Failed());
+    EXPECT_THAT(alone.Console, HasSubstr("No Auxiliary Prestack data file detected"));
+}

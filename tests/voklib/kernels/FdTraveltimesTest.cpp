@@ -1,0 +1,265 @@
+#include "voklib/kernels/FdTraveltimes.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+
+using testing::Contains;
+using testing::HasSubstr;
+
+namespace kaj {
+
+class FdTraveltimeSolverProbe
+{
+public:
+    using S = FdTraveltimeSolver;
+    static int Face(float& t, float tA, float tB, float s1, float s2)
+    {
+        return S::FaceTransmission(t, tA, tB, s1, s2);
+    }
+    static int Edge(float& t, float tA, float tB, float s) { return S::EdgeDiffraction(t, tA, tB, s); }
+    static int Corner(float& t, float tN, float tA, float tB, float s)
+    {
+        return S::CornerTransmission(t, tN, tA, tB, s);
+    }
+    static int Cell(float& t, float tA, float tB, float tD, float tN, float s, int skip)
+    {
+        return S::CellTransmission(t, tA, tB, tD, tN, s, skip);
+    }
+    static int EdgeWave(float& t, float from, float s)
+    {
+        return S::EdgeWave(t, from, s, 2 * s, S::Infinite, 3 * s);
+    }
+};
+
+} // namespace kaj
+
+namespace {
+
+using kaj::FdTraveltimeSolver;
+using Probe = kaj::FdTraveltimeSolverProbe;
+
+struct Grid
+{
+    int nx, ny, nz;
+    std::vector<float> slowness;
+    std::vector<float> times;
+
+    Grid(int x, int y, int z, const std::function<float(int, int, int)>& cellSlowness)
+        : nx(x), ny(y), nz(z), slowness(static_cast<std::size_t>(x * y * z)),
+          times(static_cast<std::size_t>(x * y * z))
+    {
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    slowness[Index(i, j, k)] = cellSlowness(i, j, k);
+    }
+    std::size_t Index(int x, int y, int z) const { return static_cast<std::size_t>((x * ny + y) * nz + z); }
+    float Time(int x, int y, int z) const { return times[Index(x, y, z)]; }
+
+    int Solve(FdTraveltimeSolver& solver, float fx, float fy, float fz, float tolerance = 0.001F)
+    {
+        return solver.ComputeTraveltimes(slowness, times, nx, ny, nz, fx, fy, fz, tolerance);
+    }
+};
+
+/// Seconds along the circular ray of a medium whose velocity grows linearly with depth.
+double GradientTime(double v0, double gradient, double distance, double z0, double z1)
+{
+    return std::acosh(1 + gradient * gradient * distance * distance /
+                              (2 * (v0 + gradient * z0) * (v0 + gradient * z1))) /
+           gradient;
+}
+
+/// In times to cross one mesh.
+struct Errors
+{
+    double largest = 0;
+    double mean = 0;
+};
+
+template <class Expected>
+Errors Compare(const Grid& grid, double meshTime, Expected expected)
+{
+    Errors errors;
+    int count = 0;
+    for (int x = 0; x < grid.nx; ++x)
+        for (int y = 0; y < grid.ny; ++y)
+            for (int z = 0; z < grid.nz; ++z) {
+                const auto [want, distance] = expected(x, y, z);
+                if (distance < 0)
+                    continue;
+                const double error = std::abs(grid.Time(x, y, z) - want) / meshTime;
+                errors.largest = std::max(errors.largest, error);
+                errors.mean += error;
+                ++count;
+            }
+    errors.mean /= count;
+    return errors;
+}
+
+} // namespace
+
+TEST(FdTraveltimes, OperatorsTimePlaneWavesAndOnlyLowerTimes)
+{
+    constexpr float Unknown = FdTraveltimeSolver::Infinite;
+    const float ulpBelowOne = std::nextafter(1.0F, 0.0F);
+    struct Case
+    {
+        const char* name;
+        std::function<int(float&)> apply;
+        float before;
+        int writes;
+        float after;
+    };
+    const Case cases[] = {
+        {"face, level front", [](float& t) { return Probe::Face(t, 1, 1, 0.5F, 0.3F); }, Unknown, 1, 1.3F},
+        {"face, too steep", [](float& t) { return Probe::Face(t, 0, 0.71F, 1, 1); }, Unknown, 0, Unknown},
+        {"edge diffraction, level front", [](float& t) { return Probe::Edge(t, 1, 1, 0.5F); }, Unknown, 1,
+         float(1 + 0.5 * std::sqrt(2.0))},
+        {"edge diffraction, too steep", [](float& t) { return Probe::Edge(t, 0, 0.6F, 1); }, Unknown, 0,
+         Unknown},
+        {"corner, level front", [](float& t) { return Probe::Corner(t, 1, 1, 1, 0.5F); }, Unknown, 1, 1.5F},
+        {"cell, level front", [](float& t) { return Probe::Cell(t, 1, 1, 1, 1, 0.5F, 0); }, Unknown, 1, 1.5F},
+        {"cell, without the corner form", [](float& t) { return Probe::Cell(t, 1, 1, 1, 1, 0.5F, 1); },
+         Unknown, 1, 1.5F},
+        {"a later time is kept", [](float& t) { return Probe::Corner(t, 1, 1, 1, 0.5F); }, 1.2F, 0, 1.2F},
+        {"edge wave, the fastest cell", [](float& t) { return Probe::EdgeWave(t, 1, 0.25F); }, Unknown, 1,
+         1.25F},
+        // A relative rule ignores a drop of one unit in the last place; a strict rule does not.
+        {"relative rule", [&](float& t) { return Probe::EdgeWave(t, 0, ulpBelowOne); }, 1, 0, 1},
+        {"strict rule", [&](float& t) { return Probe::Corner(t, 0, 0, 0, ulpBelowOne); }, 1, 1, ulpBelowOne},
+    };
+    for (const Case& test : cases) {
+        float time = test.before;
+        EXPECT_EQ(test.apply(time), test.writes) << test.name;
+        EXPECT_FLOAT_EQ(time, test.after) << test.name;
+    }
+}
+
+TEST(FdTraveltimes, AUniformGridIsTimedAlongStraightRays)
+{
+    // 20 m meshes at 2000 m/s: 0.01 s a mesh.
+    Grid grid(9, 8, 7, [](int, int, int) { return 0.01F; });
+    FdTraveltimeSolver solver;
+    std::vector<std::string> lines;
+    solver.Debug = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_EQ(grid.Solve(solver, 3.5F, 2, 0), 0);
+    EXPECT_THAT(lines, Contains("\tPoint source at [3.5,2,0]; Nearest node [4,2,0]."));
+    EXPECT_THAT(lines, Contains("\tHomogeneous region: x[0->8] y[0->7] z[0->6]."));
+    for (int x = 0; x < grid.nx; ++x)
+        for (int z = 0; z < grid.nz; ++z)
+            EXPECT_FLOAT_EQ(grid.Time(x, 5, z), 0.01F * std::hypot(std::hypot(x - 3.5F, 3.0F), float(z)));
+}
+
+TEST(FdTraveltimes, AConstantVelocityAboveASlowerLayerIsTimedByFiniteDifferences)
+{
+    // The slower layer below stops the exact box close to the source, so that the nodes above it are
+    // timed on a fine grid and then by the operators; no path through the layer is quicker.
+    constexpr int n = 16;
+    const float s = 0.01F;
+    Grid grid(n, n, n, [&](int, int, int z) { return z >= 4 ? 2 * s : s; });
+    FdTraveltimeSolver solver;
+    std::vector<std::string> lines;
+    solver.Debug = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_EQ(grid.Solve(solver, 5, 6, 1), 0);
+    // 31 fine nodes on each axis, less 2 (7 - xs) + 1 where the source lies within 7 of the low end.
+    EXPECT_THAT(lines, Contains("\tRecursive initialization: level 1"));
+    EXPECT_THAT(lines, Contains("\tRediscretized timefield dimensions: 26 28 18"));
+    EXPECT_THAT(lines, Contains("\tStarting F.D. computation..."));
+    const Errors errors = Compare(grid, s, [&](int x, int y, int z) {
+        const double distance = std::sqrt(double((x - 5) * (x - 5) + (y - 6) * (y - 6) + (z - 1) * (z - 1)));
+        return std::pair{s * distance, z > 4 ? -1.0 : distance};
+    });
+    // Measured: 0.12 and 0.032 of the mesh time, the largest a few meshes from the source where the
+    // front is most curved; the scheme is exact only for plane fronts.
+    EXPECT_LT(errors.largest, 0.15);
+    EXPECT_LT(errors.mean, 0.04);
+}
+
+TEST(FdTraveltimes, AConstantGradientGivesTheTimesOfCircularRays)
+{
+    // 10 m meshes, 2000 m/s at the top growing by 1 per metre: 0.5 % a mesh, so nothing is homogeneous.
+    constexpr int n = 18;
+    constexpr double mesh = 10, v0 = 2000, gradient = 1;
+    Grid grid(n, n, n, [&](int, int, int z) { return float(mesh / (v0 + gradient * mesh * (z + 0.5))); });
+    FdTraveltimeSolver solver;
+    ASSERT_EQ(grid.Solve(solver, 8, 8, 0), 0);
+    const Errors errors = Compare(grid, mesh / v0, [&](int x, int y, int z) {
+        const double distance = mesh * std::sqrt((x - 8.0) * (x - 8.0) + (y - 8.0) * (y - 8.0) + z * z);
+        return std::pair{GradientTime(v0, gradient, distance, 0, mesh * z), distance};
+    });
+    // Measured: 0.32 and 0.15 of the mesh time at the top. Nothing near the source is homogeneous, so
+    // the fine grid starts from a single plane of exact times and the first-order error of the curved
+    // front close to the source is carried outward; times straight below the source are exact.
+    EXPECT_LT(errors.largest, 0.4);
+    EXPECT_LT(errors.mean, 0.2);
+    for (int z = 1; z < n; ++z)
+        EXPECT_NEAR(grid.Time(8, 8, z), GradientTime(v0, gradient, mesh * z, 0, mesh * z), 1e-5) << z;
+}
+
+TEST(FdTraveltimes, AFasterLayerBelowSendsHeadWavesBackUp)
+{
+    // 4 meshes of slowness 0.02 over slowness 0.01: beyond about 14 meshes the head wave along the
+    // interface reaches the surface first, which only the reverse sweeps can bring back up.
+    constexpr int nx = 24;
+    constexpr float slow = 0.02F, fast = 0.01F;
+    Grid grid(nx, 4, 8, [&](int, int, int z) { return z < 4 ? slow : fast; });
+    FdTraveltimeSolver solver;
+    std::vector<std::string> lines;
+    solver.Debug = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_EQ(grid.Solve(solver, 1, 1, 0), 0);
+    const double headDelay = 2 * 4 * std::sqrt(1 - (fast / slow) * (fast / slow)) * slow;
+    for (int x = 2; x < nx; ++x) {
+        const double distance = x - 1;
+        const double expected = std::min(distance * slow, distance * fast + headDelay);
+        EXPECT_NEAR(grid.Time(x, 1, 0), expected, 0.2 * fast) << x;
+    }
+    EXPECT_LT(grid.Time(nx - 1, 1, 0), (nx - 2) * slow * 0.9);
+    const auto count = [&](const std::string& start) {
+        return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_GT(count("\tReverse#1 from Zside"), 0);
+    EXPECT_EQ(count("\tReverse#"), count("\tEnd Reverse#"));
+}
+
+TEST(FdTraveltimes, ASourceOnTheLastPlaneOfAnAxisIsTimed)
+{
+    // The fine grid around the source ends on the source's plane.
+    Grid grid(12, 10, 10, [](int, int, int z) { return 0.01F * (1 + 0.05F * float(z)); });
+    FdTraveltimeSolver solver;
+    ASSERT_EQ(grid.Solve(solver, 11, 4.25F, 3.5F), 0);
+    EXPECT_NEAR(grid.Time(11, 4, 3), 0.01F * (1 + 0.05F * 3) * std::hypot(0.25F, 0.5F), 2e-4);
+    for (const float time : grid.times)
+        EXPECT_LT(time, 1.0F);
+}
+
+TEST(FdTraveltimes, RefusesWhatItCannotSolve)
+{
+    struct Case
+    {
+        const char* name;
+        int nx;
+        float badSlowness;
+        float tolerance;
+        int status;
+    };
+    const Case cases[] = {
+        {"a single plane", 1, 0.01F, 0.001F, -8},
+        {"a negative slowness", 5, -0.01F, 0.001F, -7},
+        {"an infinite slowness", 5, 1e19F, 0.001F, -6},
+        {"an undefined slowness", 5, std::nanf(""), 0.001F, -6},
+        {"a tolerance above 1", 5, 0.01F, 1.5F, -5},
+    };
+    for (const Case& test : cases) {
+        Grid grid(test.nx, 5, 5,
+                  [&](int x, int, int z) { return x == 0 && z == 2 ? test.badSlowness : 0.01F; });
+        FdTraveltimeSolver solver;
+        std::vector<int> reported;
+        solver.ReportError = [&](int status) { reported.push_back(status); };
+        EXPECT_EQ(grid.Solve(solver, 0, 2, 2, test.tolerance), test.status) << test.name;
+        EXPECT_EQ(reported, std::vector<int>{test.status}) << test.name;
+        EXPECT_THAT(FdTraveltimeSolver::StatusText(test.status), HasSubstr("Time3D")) << test.name;
+    }
+}
