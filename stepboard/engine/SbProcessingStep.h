@@ -142,6 +142,25 @@ public:
             SharedObject(typeid(T), []() -> std::shared_ptr<void> { return std::make_shared<T>(); }));
     }
 
+    /// A read-only object that the flow's own step builds, with `build(T&)`, and its copies then share. Null
+    /// when the build gave false.
+    template <class T, class Build>
+    std::shared_ptr<const T> SharedBuilt(Build build)
+    {
+        struct Holder
+        {
+            std::shared_ptr<const T> Object;
+        };
+        Holder& holder = Shared<Holder>();
+        if (!holder.Object) {
+            auto object = std::make_shared<T>();
+            if (!build(*object))
+                return nullptr;
+            holder.Object = std::move(object);
+        }
+        return holder.Object;
+    }
+
     /// The first step that is linked to this one, has the port's type code and is named as the port, or
     /// else the first with that code; null for none. Whether the port is in use is the caller's question.
     SbAuxiliary* LinkedCardStep(const AuxiliaryPort& port) const;

@@ -46,11 +46,6 @@ float LateralOf(const TraceHeaderValues& first, const TraceHeaderValues& last,
     return along < 0 ? -distance : distance;
 }
 
-struct SharedModel
-{
-    std::shared_ptr<const Sb2DParaxialRayTracing::Model> Model;
-};
-
 } // namespace
 
 struct Sb2DParaxialRayTracing::Model
@@ -143,14 +138,9 @@ bool Sb2DParaxialRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     SetOutputRule(OutputRule::Shaped);
     ProcessEmptyRecords();
-    SharedModel& shared = Shared<SharedModel>();
-    if (!shared.Model) {
-        auto model = std::make_shared<Model>();
-        if (!BuildModel(*model))
-            return false;
-        shared.Model = std::move(model);
-    }
-    m_model = shared.Model;
+    m_model = SharedBuilt<Model>([this](Model& model) { return BuildModel(model); });
+    if (!m_model)
+        return false;
 
     const TableKind kind = RayTraceSources ? TableKind::Sources : TableKind::Receivers;
     SetOutputDataset(std::make_shared<SeismicData>(DescribeTables(kind, m_model->Table), Console()));

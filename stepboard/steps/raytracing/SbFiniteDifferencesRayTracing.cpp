@@ -91,11 +91,6 @@ void Resample(std::span<const float> from, const Axis (&fromAxes)[3], std::span<
             }
 }
 
-struct SharedModel
-{
-    std::shared_ptr<const SbFiniteDifferencesRayTracing::Model> Model;
-};
-
 } // namespace
 
 struct SbFiniteDifferencesRayTracing::Model
@@ -129,14 +124,9 @@ bool SbFiniteDifferencesRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*
 {
     SetOutputRule(OutputRule::Shaped);
     ProcessEmptyRecords();
-    SharedModel& shared = Shared<SharedModel>();
-    if (!shared.Model) {
-        auto model = std::make_shared<Model>();
-        if (!BuildModel(*model))
-            return false;
-        shared.Model = std::move(model);
-    }
-    m_model = shared.Model;
+    m_model = SharedBuilt<Model>([this](Model& model) { return BuildModel(model); });
+    if (!m_model)
+        return false;
     const TableKind kind = RayTraceSources ? TableKind::Sources : TableKind::Receivers;
     SetOutputDataset(std::make_shared<SeismicData>(
         DescribeCubeTables(kind, m_model->Cube, static_cast<int>(m_model->Positions.size())), Console()));
