@@ -1,7 +1,6 @@
 #include "steps/geometry/GeometrySteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/geometry/SbCmpBin.h"
 
-void RegisterGeometrySteps([[maybe_unused]] StepRegistry& registry)
-{
-}
+void RegisterGeometrySteps(StepRegistry& registry) { registry.Add<SbCmpBin>(); }
