@@ -2,5 +2,10 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/geometry/SbCmpBin.h"
+#include "steps/geometry/SbCoordinateConversion.h"
 
-void RegisterGeometrySteps(StepRegistry& registry) { registry.Add<SbCmpBin>(); }
+void RegisterGeometrySteps(StepRegistry& registry)
+{
+    registry.Add<SbCmpBin>();
+    registry.Add<SbCoordinateConversion>();
+}
