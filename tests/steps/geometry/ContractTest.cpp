@@ -1,11 +1,34 @@
 #include "steps/geometry/GeometrySteps.h"
 #include "support/contract/StepContract.h"
 
-STEP_CONTRACT(RegisterGeometrySteps, {.Code = 702,
-                                      .Parameters = {{"X1", 0},
-                                                     {"Y1", 0},
-                                                     {"X2", 0},
-                                                     {"Y2", 5000},
-                                                     {"X3", 5000},
-                                                     {"Y3", 0},
-                                                     {"OutputAsciiCoverageFile", true}}});
+namespace {
+
+/// A 3-D survey grid over the standard line.
+void DescribeGrid(TestJob& job)
+{
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.OriginEasting = survey.OriginNorthing = 1;
+        survey.CornerTwoEasting = 5001;
+        survey.CornerTwoNorthing = 1;
+        survey.CornerThreeEasting = 1;
+        survey.CornerThreeNorthing = 5001;
+        survey.InlineBinSize = survey.CrosslineBinSize = 25;
+        survey.FirstInline = survey.FirstCrossline = 1;
+    });
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterGeometrySteps,
+              {.Code = 702,
+               .Parameters = {{"X1", 0},
+                              {"Y1", 0},
+                              {"X2", 0},
+                              {"Y2", 5000},
+                              {"X3", 5000},
+                              {"Y3", 0},
+                              {"OutputAsciiCoverageFile", true}}},
+              {.Code = 703,
+               .Parameters = {{"FileName", "fold.bsf"}},
+               .Complete = DescribeGrid,
+               .Products = {"Survey/fold.bsf"}});
