@@ -1,3 +1,5 @@
+#include "FlexFixture.h"
+#include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/GeometrySteps.h"
 #include "support/contract/StepContract.h"
 
@@ -19,16 +21,25 @@ void DescribeGrid(TestJob& job)
 
 } // namespace
 
-STEP_CONTRACT(RegisterGeometrySteps,
-              {.Code = 702,
-               .Parameters = {{"X1", 0},
-                              {"Y1", 0},
-                              {"X2", 0},
-                              {"Y2", 5000},
-                              {"X3", 5000},
-                              {"Y3", 0},
-                              {"OutputAsciiCoverageFile", true}}},
-              {.Code = 703,
-               .Parameters = {{"FileName", "fold.bsf"}},
-               .Complete = DescribeGrid,
-               .Products = {"Survey/fold.bsf"}});
+STEP_CONTRACT(
+    RegisterGeometrySteps,
+    {.Code = 702,
+     .Parameters = {{"X1", 0},
+                    {"Y1", 0},
+                    {"X2", 0},
+                    {"Y2", 5000},
+                    {"X3", 5000},
+                    {"Y3", 0},
+                    {"OutputAsciiCoverageFile", true}}},
+    {.Code = 703,
+     .Parameters = {{"FileName", "fold.bsf"}},
+     .Complete = DescribeGrid,
+     .Products = {"Survey/fold.bsf"}},
+    {.Code = 722,
+     .Complete =
+         [](TestJob& job) {
+             FlexEveryTrace(job);
+             job.Flow.Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+         },
+     .NoThreads = "the copies take trace numbers from the process-wide counter, which goes on from one "
+                  "run to the next; CmpBinLimitTest compares 1 and 8 workers but for those"});
