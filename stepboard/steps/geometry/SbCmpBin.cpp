@@ -33,9 +33,9 @@ struct CoverageBin
     int Fold = 0;
 };
 
-QString DateLine(const char* title)
+QString DateLine(const char* heading)
 {
-    return QString("%1 - Created on :%2\n").arg(title, QDateTime::currentDateTime().toString(Qt::TextDate));
+    return heading + QDateTime::currentDateTime().toString(Qt::TextDate) + '\n';
 }
 
 } // namespace
@@ -135,7 +135,7 @@ bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
         auto file = std::make_unique<QSaveFile>(ReportPath(".Binning"));
         if (!file->open(QIODevice::WriteOnly | QIODevice::Text))
             return Fail("The binning file could not be opened!");
-        file->write(DateLine("KAJ Binning File").toUtf8());
+        file->write(DateLine("KAJ Binning File - Created on :").toUtf8());
         file->write("FFID CHAN CMPLINE CMPLOC FOLD DEADTRACE\n");
         m_shared->BinningFile = std::move(file);
     }
@@ -433,7 +433,7 @@ bool SbCmpBin::WriteCoverage()
     const QString path = ReportPath(".Coverage");
     const FileResult written = ReplaceFile(path, [this](QIODevice& device) {
         QTextStream out(&device);
-        out << DateLine("KAJ Coverage File") << "CMPLINE CMPLOC X Y FOLD\n";
+        out << DateLine("KAJ Coverage File - Created on :") << "CMPLINE CMPLOC X Y FOLD\n";
         for (const auto& [bin, coverage] : m_shared->Coverage)
             out << bin.first << ' ' << bin.second << ' ' << QString::number(coverage.Easting, 'f', 6) << ' '
                 << QString::number(coverage.Northing, 'f', 6) << ' ' << coverage.Fold << '\n';
@@ -441,7 +441,7 @@ bool SbCmpBin::WriteCoverage()
         return out.status() == QTextStream::Ok;
     });
     if (!written)
-        return Fail(QString("The coverage file could not be written to %1: %2").arg(path, written.Reason));
+        return Fail(QString("The coverage file could not be opened! %1: %2").arg(path, written.Reason));
     return true;
 }
 

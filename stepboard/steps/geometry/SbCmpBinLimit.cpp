@@ -99,8 +99,9 @@ bool SbCmpBinLimit::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_lineKey = GetUserBinHeaders ? UserLineHeader : TraceHeaderKey::CmpLine;
     m_locationKey = GetUserBinHeaders ? UserLocHeader : TraceHeaderKey::CmpLocation;
     SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
     if (GetUserBinHeaders) {
-        DataSortKeys& keys = DescribeOutput().SortKeys;
+        DataSortKeys& keys = output.SortKeys;
         const DataSortKeys input = InputData().SortKeys;
         const bool locationFirst = input.Primary == UserLocHeader;
         keys.Primary = locationFirst ? TraceHeaderKey::CmpLocation : TraceHeaderKey::CmpLine;
@@ -163,13 +164,14 @@ bool SbCmpBinLimit::PrepareRecords(SbFlexLocations& flex)
     return flex.BuildBinIndex() || FailJob();
 }
 
+// The copies have the bins in which they were kept.
 void SbCmpBinLimit::RegisterOutputHeaders()
 {
-    if (!GetUserBinHeaders)
-        return;
     TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
-    keys.DeclareRemovedKey(UserLineHeader);
-    keys.DeclareRemovedKey(UserLocHeader);
+    if (GetUserBinHeaders) {
+        keys.DeclareRemovedKey(UserLineHeader);
+        keys.DeclareRemovedKey(UserLocHeader);
+    }
     for (const TraceHeaderKey key :
          {TraceHeaderKey::Cmp, TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation})
         keys.DeclareAddedKey(key);

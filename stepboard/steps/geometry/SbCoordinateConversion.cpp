@@ -200,7 +200,25 @@ bool SbCoordinateConversion::InitializeJob(SeismicRecord*, SeismicRecord*)
             return Refuse(
                 QString("the input central meridian %1 names no UTM zone").arg(InputSide.CentralMeridian));
     }
-    return SetUp(InputSide, m_input) && SetUp(OutputSide, m_output);
+    if (!SetUp(InputSide, m_input) || !SetUp(OutputSide, m_output))
+        return false;
+    DescribeOutput();
+    return true;
+}
+
+void SbCoordinateConversion::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    const auto declare = [&](bool converted, TraceHeaderKey easting, TraceHeaderKey northing) {
+        if (converted) {
+            keys.DeclareAddedKey(easting);
+            keys.DeclareAddedKey(northing);
+        }
+    };
+    declare(ConvertCMPs, CmpEasting, CmpNorthing);
+    declare(ConvertReceivers, ReceiverEasting, ReceiverNorthing);
+    declare(ConvertSources, SourceEasting, SourceNorthing);
 }
 
 bool SbCoordinateConversion::ToGeodetic(double easting, double northing, double& latitude, double& longitude)

@@ -68,6 +68,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
     void EditParameters() override;
 
 private:

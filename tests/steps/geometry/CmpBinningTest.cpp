@@ -311,6 +311,26 @@ TEST(CmpBinning, CopiesTracesIntoEveryBinOfTheirNeighbourhood)
     EXPECT_LT(output.Trace(0, 0).Header.TraceNumber, output.Trace(0, 4).Header.TraceNumber);
 }
 
+// Along a line that runs south the location spacing is negative; the offset's flex takes its size.
+TEST(CmpBinning, FlexesByTheOffsetWhicheverWayTheLineRuns)
+{
+    TestData input = Midpoints({{0, -60}});
+    input.Trace().Header.SourceNorthing += 500;
+    input.Trace().Header.ReceiverNorthing -= 500;
+    const Settings line{{"ItsSurveyDimension", 2},
+                        {"X1", Origin},
+                        {"Y1", Origin},
+                        {"X2", Origin},
+                        {"Y2", Origin - 1000},
+                        {"CrosslineOffsetPcentFlex", 5},
+                        {"FlexTraces", true}};
+    // 5 % of 1000 m is 50 m, 25 m to each side: one location either way of 2002.4.
+    const JobOutput output = RunStep<SbCmpBin>(input, line);
+    ASSERT_EQ(output.Records[0].TraceCount(), 3);
+    EXPECT_EQ(BinOf(output.Trace(0, 0)), std::pair(1000.0F, 2001.0F));
+    EXPECT_EQ(BinOf(output.Trace(0, 2)), std::pair(1000.0F, 2003.0F));
+}
+
 TEST(CmpBinningDialog, OpensALineOnItsPageWithoutTheFlexAcrossLines)
 {
     SbCmpBin step;

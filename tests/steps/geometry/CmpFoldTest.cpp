@@ -95,6 +95,27 @@ TEST(CmpFold, CountsTheLiveTracesOfEachBinAtItsCentre)
     EXPECT_EQ(job.Project->Survey().MaximumFold, 2);
 }
 
+TEST(CmpFold, TheSurveyAreaReachesTheFourthCorner)
+{
+    // A turned grid, 1000 m along both sides: corner four lies 1400 m east of corner 1, beyond the others.
+    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+        NorthGrid(survey);
+        survey.CornerTwoEasting = 1600;
+        survey.CornerTwoNorthing = 1800;
+        survey.CornerThreeEasting = 1800;
+        survey.CornerThreeNorthing = 400;
+        survey.MaximumOffset = 3000;
+    });
+    const BinData map = FoldMap(job, Traces({{1, 1}}), {});
+    EXPECT_EQ(std::pair(map.BinRangeC.Minimum, map.BinRangeC.Maximum), std::pair(1000.0, 2400.0));
+    EXPECT_EQ(std::pair(map.BinRangeD.Minimum, map.BinRangeD.Maximum), std::pair(400.0, 1800.0));
+    // Half the largest offset beyond them.
+    EXPECT_EQ(std::pair(map.XExtent.Minimum, map.XExtent.Maximum), std::pair(-500.0, 3900.0));
+    // The centre of the first bin, half a bin from corner 1 along both sides.
+    EXPECT_NEAR(map.Records.at(0).Coordinate1, 1000 + 12.5 * 0.6 + 12.5 * 0.8, 1e-6);
+    EXPECT_NEAR(map.Records.at(0).Coordinate2, 1000 + 12.5 * 0.8 - 12.5 * 0.6, 1e-6);
+}
+
 TEST(CmpFold, SelectsOffsetsAndMapsTheDataArea)
 {
     TestJob job(SurveyType::ThreeD, NorthGrid);
