@@ -34,6 +34,7 @@ void WriteGrid(const SbCmpBin& step, SurveyType type, SurveyRecord& survey)
     survey.InlineCosine = oriented.Cosine;
     survey.FirstInline = grid.FirstInline;
     survey.FirstCrossline = grid.FirstCrossline;
+    survey.BinDefinition = static_cast<BinReference>(grid.CoordinateDefinition);
     if (type == SurveyType::TwoD) {
         survey.SurveyDimension = SurveyType::TwoD;
         survey.StartLineEasting = grid.X1;
@@ -43,6 +44,11 @@ void WriteGrid(const SbCmpBin& step, SurveyType type, SurveyRecord& survey)
         survey.LineAzimuth = step.LineAzimuth;
         survey.MidpointIncrement = grid.CrosslineIncrement;
         survey.MidpointDimension = grid.InlineDimension;
+        // As the survey file implies them when it is read again: a line is a grid of one row.
+        survey.OriginEasting = grid.X1;
+        survey.OriginNorthing = grid.Y1;
+        survey.InlineBinSize = grid.InlineDimension;
+        survey.CrosslineBinSize = 0;
         return;
     }
     survey.SurveyDimension = SurveyType::ThreeD;
@@ -59,7 +65,6 @@ void WriteGrid(const SbCmpBin& step, SurveyType type, SurveyRecord& survey)
     survey.InlineIncrement = grid.InlineIncrement;
     survey.CrosslineIncrement = grid.CrosslineIncrement;
     survey.SurveyOrientationMethod = LayoutMethod::ThreeCorners;
-    survey.BinDefinition = static_cast<BinReference>(grid.CoordinateDefinition);
     survey.InlineAzimuth = AzimuthFrom(grid, grid.X2, grid.Y2);
     survey.CrosslineAzimuth = AzimuthFrom(grid, grid.X3, grid.Y3);
     survey.InlineRange = std::hypot(grid.X2 - grid.X1, grid.Y2 - grid.Y1);

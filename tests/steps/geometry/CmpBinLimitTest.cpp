@@ -152,58 +152,69 @@ TEST(BinFoldLimit, RefusesWhatItCannotRebuild)
 // CMP binning writes the file on the grid that it gives the project, and the fold limit takes it back.
 TEST(BinFoldLimit, RebuildsTheGathersThatFlexBinningRecorded)
 {
-    TestJob job(SurveyType::ThreeD);
-    SbCmpBin binning;
-    binning.SetProject(job.Project.Get());
-    binning.Grid = {.X2 = 10000, .Y3 = 10000, .FirstInline = 1, .FirstCrossline = 1};
-    InModalDialog([&] { binning.EditParameters(); },
-                  [](const Driver& dialog) { dialog.Click("UpdateProject"); });
+    for (const SurveyType type : {SurveyType::TwoD, SurveyType::ThreeD}) {
+        const int dimension = static_cast<int>(type);
+        SCOPED_TRACE(dimension);
+        TestJob job(type);
+        SbCmpBin binning;
+        binning.SetProject(job.Project.Get());
+        binning.Grid = {.X2 = 10000,
+                        .Y3 = 10000,
+                        .FirstInline = 1,
+                        .FirstCrossline = 1,
+                        .CoordinateDefinition = CornerBinGrid::Corners::BinCentres,
+                        .ItsSurveyDimension = dimension};
+        InModalDialog([&] { binning.EditParameters(); },
+                      [](const Driver& dialog) { dialog.Click("UpdateProject"); });
 
-    const TestData shots =
-        MakeGathers({.Records = 3, .Traces = 4, .Samples = 6, .OffsetInterval = 30},
-                    [](const TraceHeaderValues& header, double) { return header.Channel; });
-    job.Input(shots)
-        .Then<SbCmpBin>({{"X1", 0},
-                         {"Y1", 0},
-                         {"X2", 10000},
-                         {"Y2", 0},
-                         {"X3", 0},
-                         {"Y3", 10000},
-                         {"FirstInline", 1},
-                         {"FirstCrossline", 1},
-                         {"FlexFile", true},
-                         {"CrosslineFlexPcent", 100}})
-        .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
-    const JobOutput binned = job.Run();
-    ASSERT_TRUE(binned.Completed()) << binned.Console;
+        const TestData shots =
+            MakeGathers({.Records = 3, .Traces = 4, .Samples = 6, .OffsetInterval = 30},
+                        [](const TraceHeaderValues& header, double) { return header.Channel; });
+        job.Input(shots)
+            .Then<SbCmpBin>({{"X1", 0},
+                             {"Y1", 0},
+                             {"X2", 10000},
+                             {"Y2", 0},
+                             {"X3", 0},
+                             {"Y3", 10000},
+                             {"FirstInline", 1},
+                             {"FirstCrossline", 1},
+                             {"CoordinateDefinition", 0},
+                             {"ItsSurveyDimension", dimension},
+                             {"FlexFile", true},
+                             {"CrosslineFlexPcent", 160}})
+            .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+        const JobOutput binned = job.Run();
+        ASSERT_TRUE(binned.Completed()) << binned.Console;
 
-    // By CMP location, one record for each.
-    TestData gathers;
-    std::map<float, SeismicRecord> byLocation;
-    for (const SeismicRecord& record : binned.Records)
-        for (const SeismicTrace& trace : record)
-            byLocation.try_emplace(trace.Header.CmpLocation, 0, 6, 2.0F).first->second.AddTrace(trace);
-    for (auto& [location, record] : byLocation)
-        gathers.Records.push_back(record);
-    gathers.Description = binned.Description;
-    gathers.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
-                                    TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnSecondary};
-    gathers.UpdateDescription();
+        // By CMP location, one record for each.
+        TestData gathers;
+        std::map<float, SeismicRecord> byLocation;
+        for (const SeismicRecord& record : binned.Records)
+            for (const SeismicTrace& trace : record)
+                byLocation.try_emplace(trace.Header.CmpLocation, 0, 6, 2.0F).first->second.AddTrace(trace);
+        for (auto& [location, record] : byLocation)
+            gathers.Records.push_back(record);
+        gathers.Description = binned.Description;
+        gathers.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
+                                        TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnSecondary};
+        gathers.UpdateDescription();
 
-    job.Input(gathers)
-        .Then<SbCmpBinLimit>({{"MaximumFold", 100}})
-        .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
-    const JobOutput limited = job.Run(3);
-    ASSERT_TRUE(limited.Completed()) << limited.Console;
-    int copies = 0, own = 0;
-    for (int record = 0; record < std::ssize(limited.Records); ++record)
-        for (const SeismicTrace& trace : limited.Records[record]) {
-            ++copies;
-            own += trace.Header.CmpLocation == gathers.Records[record][0].Header.CmpLocation;
-        }
-    // Every trace in its own bin, and each of those with a neighbour within half a bin again there.
-    EXPECT_EQ(own, 12);
-    EXPECT_GT(copies, 12);
+        job.Input(gathers)
+            .Then<SbCmpBinLimit>({{"MaximumFold", 100}})
+            .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+        const JobOutput limited = job.Run(3);
+        ASSERT_TRUE(limited.Completed()) << limited.Console;
+        int copies = 0, own = 0;
+        for (int record = 0; record < std::ssize(limited.Records); ++record)
+            for (const SeismicTrace& trace : limited.Records[record]) {
+                ++copies;
+                own += trace.Header.CmpLocation == gathers.Records[record][0].Header.CmpLocation;
+            }
+        // Every trace in its own bin and, 0.8 bins to either side, in the two next to it.
+        EXPECT_EQ(own, 12);
+        EXPECT_EQ(copies, 36);
+    }
 }
 
 TEST(BinFoldLimitDialog, NeedsAFoldAndStoresTheChosenMethod)
