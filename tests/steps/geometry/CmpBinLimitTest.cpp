@@ -147,6 +147,17 @@ TEST(BinFoldLimit, RefusesWhatItCannotRebuild)
     TestJob job;
     job.Input(HomeBins({{5, 1}})).Then<SbCmpBinLimit>();
     EXPECT_THAT(job.Run().Console, HasSubstr("Cmp Fold Limit step requires a Flex Locations file."));
+
+    // A file of another grid, and one cut short.
+    DescribeFlexLine(job);
+    WriteFlexFile(job, Flexed);
+    job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.FirstInline = 7; });
+    job.Input(HomeBins({{5, 3}})).Then<SbCmpBinLimit>().Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+    EXPECT_THAT(job.Run().Console, HasSubstr("do not match the survey parameters"));
+    DescribeFlexLine(job);
+    QFile file(job.Project.Path("Survey/flex.dat"));
+    ASSERT_TRUE(file.resize(file.size() - 30));
+    EXPECT_THAT(job.Run().Console, HasSubstr("not the 8 that its header states"));
 }
 
 // CMP binning writes the file on the grid that it gives the project, and the fold limit takes it back.
