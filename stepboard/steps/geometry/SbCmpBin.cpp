@@ -1,0 +1,471 @@
+#include "steps/geometry/SbCmpBin.h"
+
+#include "base/FileWriting.h"
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+#include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/kit/LinkedCard.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cmath>
+#include <map>
+
+const StepInfo SbCmpBin::Info{
+    .Code = 702,
+    .Title = "CMP Binning",
+    .Help = "GeometrySteps.html#CMPBinning",
+    .Summary = "Gives every trace the CMP line and location of the bin of its midpoint on a grid of three "
+               "corners, with flex binning into a flex locations file or into copies of the trace.",
+    .MultiThread = true,
+};
+
+namespace {
+
+struct CoverageBin
+{
+    double Easting = 0; ///< Of the bin's first trace.
+    double Northing = 0;
+    int Fold = 0;
+};
+
+QString DateLine(const char* heading)
+{
+    return heading + QDateTime::currentDateTime().toString(Qt::TextDate) + '\n';
+}
+
+} // namespace
+
+// What the step's copies share. Everything but the flex step is changed only in a record's turn.
+struct SbCmpBin::Shared
+{
+    SbFlexLocations* Flex = nullptr;
+    std::int32_t LastTraceId = 0;
+    std::unique_ptr<QSaveFile> BinningFile;
+    std::map<std::pair<int, int>, CoverageBin> Coverage;
+    bool ZeroCheckActive = true;
+    int ZeroTraces = 0;
+};
+
+void SbCmpBin::Describe(ParameterTable& table)
+{
+    Grid.Describe(table,
+                  [&] { table.Add("LineAzimuth", LineAzimuth, "azimuth of a 2-D line, degrees; kept"); });
+    table.Add("UseCMPXYs", UseCMPXYs, "take the midpoint and offset from the CMP coordinates and offset");
+    table.Add("FlexTraces", FlexTraces, "copy every trace into each bin of its flex neighbourhood");
+    table.Add("FlexFile", FlexPort, "write each trace's flex bins to the linked flex locations file");
+    table.Add("OutputAsciiBinningFile", OutputAsciiBinningFile, "without flex: write the binning file");
+    table.Add("OutputAsciiCoverageFile", OutputAsciiCoverageFile, "without flex: write the coverage file");
+    table.Add("InlineFlexPcent", InlineFlexPcent, "flex across lines, per cent of a bin");
+    table.Add("CrosslineFlexPcent", CrosslineFlexPcent, "flex across locations, per cent of a bin");
+    table.Add("InlineOffsetPcentFlex", InlineOffsetPcentFlex, "flex across lines, per cent of the offset");
+    table.Add("CrosslineOffsetPcentFlex", CrosslineOffsetPcentFlex,
+              "flex across locations, per cent of the offset");
+    table.Add("SetUserBinHeaders", SetUserBinHeaders,
+              "flex file: write line and location into the two keys below instead");
+    table.Add("UserLineHeader", UserLineHeader, "key code that receives the line");
+    table.Add("UserLocHeader", UserLocHeader, "key code that receives the location");
+    table
+        .AddComputed<QString>(
+            "FlexLocations",
+            [this] {
+                const SbAuxiliary* const linked = LinkedCardStep(FlexPort);
+                return linked && Project() ? Project()->MakeSurveyPathRelative(linked->GetFileName())
+                                           : QString();
+            },
+            [](const QString&) {}, "the linked flex locations file, for the flow editor")
+        .OnlyWritten()
+        .WrittenIf(LinkedCardStep(FlexPort) != nullptr);
+}
+
+QString SbCmpBin::ReportPath(const QString& extension) const
+{
+    const QString name = QFileInfo(InputData().DataFileName()).fileName().section('.', 0, 0);
+    return Project()->GetSurveyDirectory() + "/" + name + extension;
+}
+
+bool SbCmpBin::CheckGrid()
+{
+    if (Grid.X1 == Grid.X2 && Grid.X2 == Grid.X3)
+        return Fail("Survey Corners have not been set.  Provide survey corners and resubmit.");
+    if (!Grid.Check(*this, {2}))
+        return false;
+    using enum CornerBinGrid::Corners;
+    if (Grid.CoordinateDefinition != BinCentres && Grid.CoordinateDefinition != BinCorners)
+        return Refuse(
+            QString("CoordinateDefinition is %1, but the corners are bin centres (0) or corners (1)")
+                .arg(static_cast<int>(Grid.CoordinateDefinition)));
+    return true;
+}
+
+bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!Project())
+        return Refuse("the step needs a project");
+    if (!CheckGrid())
+        return false;
+    const bool isLine = Grid.ItsSurveyDimension == 2;
+    m_grid = Grid.Derive(isLine ? QPointF(Grid.X1, Grid.Y1) : QPointF(Grid.X3, Grid.Y3));
+    Grid.Stamp(DescribeOutput().Description(), m_grid);
+
+    // The numbers of the last line and location, at corners 3 and 2.
+    const BinPosition corner2 = ConvertToBinGrid(Grid.X2, Grid.Y2, m_grid);
+    const BinPosition corner3 = ConvertToBinGrid(Grid.X3, Grid.Y3, m_grid);
+    m_lastLine =
+        isLine ? Grid.FirstInline : numerics::truncate_to(corner3.Line - 0.00001 * m_grid.LineIncrement);
+    m_lastLocation = numerics::truncate_to(corner2.Location - 0.00001 * m_grid.LocationIncrement);
+
+    const bool userKeys = FlexFile() && SetUserBinHeaders;
+    m_lineKey = userKeys ? UserLineHeader : TraceHeaderKey::CmpLine;
+    m_locationKey = userKeys ? UserLocHeader : TraceHeaderKey::CmpLocation;
+    m_cmpKey = userKeys ? UserLocHeader : TraceHeaderKey::Cmp;
+    if (!FlexFile() && FlexTraces)
+        SetOutputRule(OutputRule::Shaped);
+
+    m_shared = &SbProcessingStep::Shared<Shared>();
+    if (IsCopy())
+        return true;
+    if (FlexFile())
+        return OpenFlexFile();
+    if (OutputAsciiBinningFile && !FlexTraces) {
+        auto file = std::make_unique<QSaveFile>(ReportPath(".Binning"));
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Text))
+            return Fail("The binning file could not be opened!");
+        file->write(DateLine("KAJ Binning File - Created on :").toUtf8());
+        file->write("FFID CHAN CMPLINE CMPLOC FOLD DEADTRACE\n");
+        m_shared->BinningFile = std::move(file);
+    }
+    return true;
+}
+
+bool SbCmpBin::OpenFlexFile()
+{
+    auto* const flex = dynamic_cast<SbFlexLocations*>(LinkedCardStep(FlexPort));
+    if (!flex)
+        return Refuse("FlexFile is on, but no flex locations step is linked to its port");
+    const QFileInfo file(flex->GetFileName());
+    if (flex->FileName.isEmpty() || !file.dir().exists())
+        return Fail(QString(CardLink::NoFile).arg(flex->GetName()));
+    if (!flex->OpenFile())
+        return flex->IsOpen() ? Fail(QString("%1 is open already.").arg(flex->GetName())) : FailJob();
+
+    const FlexFileInfo info{.SurveyDimension = Grid.ItsSurveyDimension,
+                            .BinDefinition = static_cast<std::int32_t>(Grid.CoordinateDefinition),
+                            .OriginEasting = Grid.X1,
+                            .OriginNorthing = Grid.Y1,
+                            .InlineSine = m_grid.Sine,
+                            .InlineCosine = m_grid.Cosine,
+                            .FirstInline = Grid.FirstInline,
+                            .FirstCrossline = Grid.FirstCrossline,
+                            .InlineBinSize = static_cast<float>(m_grid.LocationSpacing),
+                            .CrosslineBinSize = static_cast<float>(m_grid.LineSpacing),
+                            .InlineIncrement = static_cast<float>(Grid.InlineIncrement),
+                            .CrosslineIncrement = static_cast<float>(Grid.CrosslineIncrement),
+                            .InlineBinFlexPcent = InlineFlexPcent,
+                            .CrosslineBinFlexPcent = CrosslineFlexPcent,
+                            .InlineOffsetPcentFlex = InlineOffsetPcentFlex,
+                            .CrosslineOffsetPcentFlex = CrosslineOffsetPcentFlex};
+    if (!flex->WriteFileInfo(info)) {
+        flex->CloseStream();
+        return Fail(QString("%1 could not be written to.  Correct and resubmit.").arg(flex->GetName()));
+    }
+    m_shared->Flex = flex;
+    m_shared->LastTraceId = flex->FileHeader.RecordCount;
+    return true;
+}
+
+void SbCmpBin::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    if (FlexFile())
+        keys.DeclareAddedKey(GatherIndex);
+    for (const TraceHeaderKey key : {m_cmpKey, m_lineKey, m_locationKey, Offset, CmpEasting, CmpNorthing})
+        keys.DeclareAddedKey(key);
+}
+
+SbCmpBin::Midpoint SbCmpBin::MidpointOf(const SeismicTrace& trace) const
+{
+    const TraceHeaderValues& header = trace.Header;
+    if (UseCMPXYs)
+        return {header.CmpEasting, header.CmpNorthing, header.Offset};
+    return {(header.SourceEasting + header.ReceiverEasting) / 2,
+            (header.SourceNorthing + header.ReceiverNorthing) / 2,
+            std::hypot(header.SourceEasting - header.ReceiverEasting,
+                       header.SourceNorthing - header.ReceiverNorthing)};
+}
+
+void SbCmpBin::PutMidpoint(SeismicTrace& trace, const Midpoint& midpoint) const
+{
+    if (UseCMPXYs)
+        return;
+    trace.Header.Offset = static_cast<float>(midpoint.Offset);
+    trace.Header.CmpEasting = midpoint.Easting;
+    trace.Header.CmpNorthing = midpoint.Northing;
+}
+
+bool SbCmpBin::CountZeroMidpoints(const std::vector<Midpoint>& midpoints)
+{
+    for (const Midpoint& midpoint : midpoints) {
+        if (!m_shared->ZeroCheckActive)
+            return true;
+        if (midpoint.Easting != 0 || midpoint.Northing != 0) {
+            m_shared->ZeroCheckActive = false;
+        } else if (++m_shared->ZeroTraces >= SurveyLimitOfZeroTraces) {
+            return Fail(QString("The trace header %1 Eastings and Northings header values are zero.  Please "
+                                "correct headers and resubmit.")
+                            .arg(UseCMPXYs ? "CMP" : "Source and Receiver"));
+        }
+    }
+    return true;
+}
+
+bool SbCmpBin::ProcessRecord()
+{
+    if (FlexFile())
+        return BinIntoFlexFile();
+    if (FlexTraces)
+        return BinIntoFlexTraces();
+    return BinRegularly();
+}
+
+bool SbCmpBin::BinRegularly()
+{
+    const bool centres = Grid.CoordinateDefinition == CornerBinGrid::Corners::BinCentres;
+    std::vector<Midpoint> midpoints;
+    QString rows;
+    std::vector<std::pair<std::pair<int, int>, Midpoint>> bins;
+    for (SeismicTrace& trace : Output()) {
+        const Midpoint midpoint = MidpointOf(trace);
+        midpoints.push_back(midpoint);
+        const BinPosition position = ConvertToBinGrid(midpoint.Easting, midpoint.Northing, m_grid);
+        const double shift = centres ? 0.5 : 0;
+        const int line =
+            Grid.ItsSurveyDimension == 2 ? Grid.FirstInline : numerics::truncate_to(position.Line + shift);
+        const int location = numerics::truncate_to(position.Location + shift);
+
+        TraceHeaderValues& header = trace.Header;
+        if (m_shared->BinningFile)
+            rows += QString("%1 %2 %3 %4 %5\n")
+                        .arg(header.FieldFile)
+                        .arg(header.Channel)
+                        .arg(line)
+                        .arg(location)
+                        .arg(header.Fold);
+        bins.push_back({{line, location}, midpoint});
+        if (Grid.IsBeforeGrid({double(line), double(location)})) {
+            header.CmpLine = header.Cmp = header.CmpLocation = 0;
+            header.TraceType = 2;
+        } else {
+            header.CmpLine = static_cast<float>(line);
+            header.Cmp = header.CmpLocation = static_cast<float>(location);
+        }
+        PutMidpoint(trace, midpoint);
+    }
+
+    if (!WaitForTurn() || !CountZeroMidpoints(midpoints))
+        return false;
+    if (m_shared->BinningFile && m_shared->BinningFile->write(rows.toUtf8()) < 0)
+        return Fail(
+            QString("The binning file could not be written: %1").arg(m_shared->BinningFile->errorString()));
+    if (OutputAsciiCoverageFile) {
+        for (const auto& [bin, midpoint] : bins) {
+            CoverageBin& coverage = m_shared->Coverage[bin];
+            if (coverage.Fold++ == 0)
+                coverage = {midpoint.Easting, midpoint.Northing, 1};
+        }
+    }
+    return true;
+}
+
+SbCmpBin::Neighbourhood SbCmpBin::NeighbourhoodOf(const Midpoint& midpoint) const
+{
+    const bool isLine = Grid.ItsSurveyDimension == 2;
+    const double shift = Grid.CoordinateDefinition == CornerBinGrid::Corners::BinCentres ? 0.5 : 0;
+    BinPosition coordinates = ConvertToBinGrid(midpoint.Easting, midpoint.Northing, m_grid);
+    coordinates = {coordinates.Line + shift, coordinates.Location + shift};
+
+    // Half-widths in bins; the offset's share counts where it is larger.
+    float lineFlex = InlineFlexPcent * 0.005F;
+    float locationFlex = CrosslineFlexPcent * 0.005F;
+    if (InlineOffsetPcentFlex > 0 || CrosslineOffsetPcentFlex > 0) {
+        const double offset = midpoint.Offset;
+        lineFlex =
+            std::max<float>(lineFlex, InlineOffsetPcentFlex * 0.005 * offset / std::abs(m_grid.LineSpacing));
+        locationFlex = std::max<float>(locationFlex, CrosslineOffsetPcentFlex * 0.005 * offset /
+                                                         std::abs(m_grid.LocationSpacing));
+    }
+
+    using numerics::truncate_to;
+    Neighbourhood bins{.Coordinates = coordinates,
+                       .HomeLine = isLine ? Grid.FirstInline : truncate_to(coordinates.Line),
+                       .HomeLocation = truncate_to(coordinates.Location)};
+    bins.FirstLine =
+        isLine ? Grid.FirstInline : std::max(truncate_to(coordinates.Line - lineFlex), Grid.FirstInline);
+    bins.LastLine = isLine ? Grid.FirstInline : truncate_to(coordinates.Line + lineFlex);
+    bins.FirstLocation = std::max(truncate_to(coordinates.Location - locationFlex), Grid.FirstCrossline);
+    bins.LastLocation = truncate_to(coordinates.Location + locationFlex);
+    return bins;
+}
+
+void SbCmpBin::AddFlexRecords(const Neighbourhood& bins, const Midpoint& midpoint, const SeismicTrace& trace,
+                              std::vector<FlexRecord>& records) const
+{
+    const bool isLine = Grid.ItsSurveyDimension == 2;
+    for (int line = bins.FirstLine; line <= bins.LastLine; ++line) {
+        for (int location = bins.FirstLocation; location <= bins.LastLocation; ++location) {
+            const float lineDistance = std::abs(static_cast<float>(line + 0.5 - bins.Coordinates.Line));
+            const float locationDistance =
+                std::abs(static_cast<float>(location + 0.5 - bins.Coordinates.Location));
+            float outside = locationDistance;
+            if (!isLine) {
+                const float beyondLine = std::max(lineDistance - 0.5F, 0.0F);
+                const float beyondLocation = std::max(locationDistance - 0.5F, 0.0F);
+                outside = std::hypot(beyondLine, beyondLocation);
+            }
+            records.push_back(
+                {.FlexFlag = line == bins.HomeLine && location == bins.HomeLocation ? 0 : 1,
+                 .CmpLine = bins.HomeLine,
+                 .CmpLocation = static_cast<float>(bins.HomeLocation),
+                 .BinLine = (line - bins.HomeLine) * Grid.InlineIncrement + bins.HomeLine,
+                 .BinLocation = static_cast<float>((location - bins.HomeLocation) * Grid.CrosslineIncrement +
+                                                   bins.HomeLocation),
+                 .CentreDistance = isLine ? locationDistance : std::hypot(lineDistance, locationDistance),
+                 .EdgeDistance = outside,
+                 .Offset = static_cast<float>(midpoint.Offset),
+                 .FieldFileId = trace.Header.FieldFile});
+        }
+    }
+}
+
+bool SbCmpBin::BinIntoFlexFile()
+{
+    std::vector<Midpoint> midpoints;
+    std::vector<FlexRecord> records;
+    std::vector<int> recordsOfTrace;
+    for (SeismicTrace& trace : Output()) {
+        const Midpoint midpoint = MidpointOf(trace);
+        midpoints.push_back(midpoint);
+        const Neighbourhood bins = NeighbourhoodOf(midpoint);
+        TraceHeaderValues& header = trace.Header;
+        if (bins.HomeLine < Grid.FirstInline || bins.HomeLine > m_lastLine) {
+            header.SetValue(m_lineKey, 0);
+            header.TraceType = 2;
+        } else {
+            header.SetValue(m_lineKey, bins.HomeLine);
+        }
+        if (bins.HomeLocation < Grid.FirstCrossline || bins.HomeLocation > m_lastLocation) {
+            header.SetValue(m_locationKey, 0);
+            header.SetValue(m_cmpKey, 0);
+            header.TraceType = 2;
+        } else {
+            header.SetValue(m_locationKey, bins.HomeLocation);
+            header.SetValue(m_cmpKey, bins.HomeLocation);
+        }
+        PutMidpoint(trace, midpoint);
+        const size_t before = records.size();
+        if (!trace.IsDead())
+            AddFlexRecords(bins, midpoint, trace, records);
+        recordsOfTrace.push_back(static_cast<int>(records.size() - before));
+        header.GatherIndex = 0;
+    }
+
+    if (!WaitForTurn() || !CountZeroMidpoints(midpoints))
+        return false;
+    // Ids follow the record order, so that they are the same at any thread count.
+    auto record = records.begin();
+    for (int index = 0; SeismicTrace & trace : Output()) {
+        if (trace.IsDead()) {
+            ++index;
+            continue;
+        }
+        trace.Header.GatherIndex = ++m_shared->LastTraceId;
+        for (int count = 0; count < recordsOfTrace[index]; ++count, ++record)
+            record->TraceId = trace.Header.GatherIndex;
+        ++index;
+    }
+    if (!records.empty() && !m_shared->Flex->WriteRecords(records))
+        return FailJob();
+    return true;
+}
+
+bool SbCmpBin::BinIntoFlexTraces()
+{
+    std::vector<Midpoint> midpoints;
+    for (const SeismicTrace& input : Input()) {
+        const Midpoint midpoint = MidpointOf(input);
+        midpoints.push_back(midpoint);
+        const Neighbourhood bins = NeighbourhoodOf(midpoint);
+        if (bins.IsEmpty()) {
+            SeismicTrace& trace = Output().AddTrace(input);
+            trace.Header.CmpLine = trace.Header.CmpLocation = trace.Header.Cmp = 0;
+            trace.Header.TraceType = 2;
+            PutMidpoint(trace, midpoint);
+            continue;
+        }
+        for (int line = bins.FirstLine; line <= bins.LastLine; ++line) {
+            for (int location = bins.FirstLocation; location <= bins.LastLocation; ++location) {
+                SeismicTrace& trace = Output().AddTrace(input);
+                trace.Header.CmpLine =
+                    static_cast<float>((line - bins.HomeLine) * Grid.InlineIncrement + bins.HomeLine);
+                trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(
+                    (location - bins.HomeLocation) * Grid.CrosslineIncrement + bins.HomeLocation);
+                PutMidpoint(trace, midpoint);
+            }
+        }
+    }
+
+    if (!WaitForTurn() || !CountZeroMidpoints(midpoints))
+        return false;
+    for (SeismicTrace& trace : Output())
+        trace.AssignTraceNumber();
+    return true;
+}
+
+bool SbCmpBin::WriteCoverage()
+{
+    Console()->Message(" ");
+    Console()->Message("Building coverage ASCII file...");
+    const QString path = ReportPath(".Coverage");
+    const FileResult written = ReplaceFile(path, [this](QIODevice& device) {
+        QTextStream out(&device);
+        out << DateLine("KAJ Coverage File - Created on :") << "CMPLINE CMPLOC X Y FOLD\n";
+        for (const auto& [bin, coverage] : m_shared->Coverage)
+            out << bin.first << ' ' << bin.second << ' ' << QString::number(coverage.Easting, 'f', 6) << ' '
+                << QString::number(coverage.Northing, 'f', 6) << ' ' << coverage.Fold << '\n';
+        out.flush();
+        return out.status() == QTextStream::Ok;
+    });
+    if (!written)
+        return Fail(QString("The coverage file could not be opened! %1: %2").arg(path, written.Reason));
+    return true;
+}
+
+void SbCmpBin::FinalizeJob()
+{
+    if (IsCopy())
+        return;
+    const bool writes = WritesProducts();
+    if (SbFlexLocations* const flex = m_shared->Flex) {
+        m_shared->Flex = nullptr;
+        if (!writes) {
+            flex->CloseStream();
+            return;
+        }
+        flex->FileHeader.DatasetOffsetInterval = Output().Dataset->GroupInterval;
+        if (!flex->CloseFile())
+            FailJob();
+        return;
+    }
+    if (std::unique_ptr<QSaveFile> binning = std::move(m_shared->BinningFile); binning && writes) {
+        if (!binning->commit())
+            Fail(QString("The binning file %1 could not be written: %2")
+                     .arg(binning->fileName(), binning->errorString()));
+    }
+    if (writes && OutputAsciiCoverageFile && !FlexTraces)
+        WriteCoverage();
+}

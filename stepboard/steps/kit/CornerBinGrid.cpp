@@ -1,0 +1,68 @@
+#include "steps/kit/CornerBinGrid.h"
+
+#include "engine/ParameterTable.h"
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/SurveyBinGrid.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double WidthOfALine = 1000;
+
+} // namespace
+
+void CornerBinGrid::Describe(ParameterTable& table, const std::function<void()>& afterCorners)
+{
+    table.Add("X1", X1, "easting of corner 1, the origin");
+    table.Add("Y1", Y1, "northing of corner 1");
+    table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction");
+    table.Add("Y2", Y2, "northing of corner 2");
+    table.Add("X3", X3, "easting of corner 3, towards which line numbers grow");
+    table.Add("Y3", Y3, "northing of corner 3");
+    if (afterCorners)
+        afterCorners();
+    table.Add("InlineDimension", InlineDimension, "bin size along the inline direction");
+    table.Add("CrosslineDimension", CrosslineDimension, "bin size across the inline direction; 3-D only");
+    table.Add("FirstInline", FirstInline, "line number of the bin at corner 1");
+    table.Add("InlineIncrement", InlineIncrement, "change of the line number from bin to bin");
+    table.Add("FirstCrossline", FirstCrossline, "location number of the bin at corner 1");
+    table.Add("CrosslineIncrement", CrosslineIncrement, "change of the location number from bin to bin");
+    table.Add("CoordinateDefinition", CoordinateDefinition,
+              "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers truncated)");
+    table.Add("ItsSurveyDimension", ItsSurveyDimension, "2 a line, 3 a grid");
+}
+
+bool CornerBinGrid::Check(SbProcessingStep& step, std::initializer_list<int> lineCodes) const
+{
+    const bool isLine = std::ranges::find(lineCodes, ItsSurveyDimension) != lineCodes.end();
+    if (!isLine && ItsSurveyDimension != 3)
+        return step.Refuse(
+            QString("ItsSurveyDimension is %1, but a grid is 2-D or 3-D").arg(ItsSurveyDimension));
+    if (InlineDimension == 0 || (!isLine && CrosslineDimension == 0))
+        return step.Refuse("a bin size is 0");
+    return true;
+}
+
+BinGrid CornerBinGrid::Derive(QPointF corner3) const
+{
+    const BinGrid magnitudes{.LineSpacing = IsLine(ItsSurveyDimension) ? WidthOfALine : CrosslineDimension,
+                             .LocationSpacing = InlineDimension,
+                             .FirstLine = FirstInline,
+                             .FirstLocation = FirstCrossline,
+                             .LineIncrement = InlineIncrement,
+                             .LocationIncrement = static_cast<float>(CrosslineIncrement)};
+    return OrientBinGrid(magnitudes, {{X1, Y1}, {X2, Y2}, corner3});
+}
+
+void CornerBinGrid::Stamp(DatasetDescription& description, const BinGrid& grid) const
+{
+    description.Dimension = IsLine(ItsSurveyDimension) ? 2 : 3;
+    description.Grid = grid;
+}
+
+BinNumbers HeaderNumbers(const BinPosition& position, const CornerBinGrid& grid)
+{
+    return {.Line = position.Line >= grid.FirstInline ? static_cast<float>(position.Line) : 0,
+            .Location = position.Location >= grid.FirstCrossline ? static_cast<float>(position.Location) : 0};
+}

@@ -1,0 +1,61 @@
+// A bin grid laid over the survey by three corners, with its bin sizes and numbering, as the binning steps
+// take it from their parameters. Each step gives its own defaults.
+#pragma once
+
+#include "voklib/seismic/BinGrid.h"
+
+#include <QPointF>
+
+#include <functional>
+#include <initializer_list>
+
+class ParameterTable;
+class SbProcessingStep;
+struct DatasetDescription;
+
+struct CornerBinGrid
+{
+    /// What the corners are of the bins that they name.
+    enum class Corners { BinCentres = 0, BinCorners = 1 };
+
+    double X1 = 0;
+    double Y1 = 0;
+    double X2 = 0;
+    double Y2 = 0;
+    double X3 = 0;
+    double Y3 = 0;
+    float InlineDimension = 25;
+    float CrosslineDimension = 25;
+    int FirstInline = 1000;
+    int InlineIncrement = 1;
+    int FirstCrossline = 2000;
+    int CrosslineIncrement = 1;
+    Corners CoordinateDefinition = Corners::BinCorners;
+    int ItsSurveyDimension = 3;
+
+    /// `afterCorners` adds what a step keeps between the corners and the bin sizes.
+    void Describe(ParameterTable& table, const std::function<void()>& afterCorners = {});
+    /// Refuses a bin size of 0 and a dimension that is neither a line nor a grid. `lineCodes` are the
+    /// dimension codes that count as a line.
+    bool Check(SbProcessingStep& step, std::initializer_list<int> lineCodes) const;
+    bool IsLine(int dimension) const { return dimension != 3; }
+    /// Corner 1 is the bin (FirstInline, FirstCrossline); locations grow towards corner 2, lines towards
+    /// the side of corner 3. A line is 1000 units wide.
+    BinGrid Derive() const { return Derive({X3, Y3}); }
+    BinGrid Derive(QPointF corner3) const;
+    /// Gives the description the grid, and the dimension of a line or a grid.
+    void Stamp(DatasetDescription& description, const BinGrid& grid) const;
+    /// Before the first line or the first location.
+    bool IsBeforeGrid(const BinPosition& position) const
+    {
+        return position.Line < FirstInline || position.Location < FirstCrossline;
+    }
+};
+
+/// The line and location written to the headers: each is 0 when it lies before the first of the grid.
+struct BinNumbers
+{
+    float Line = 0;
+    float Location = 0;
+};
+BinNumbers HeaderNumbers(const BinPosition& position, const CornerBinGrid& grid);

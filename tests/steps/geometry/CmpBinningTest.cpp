@@ -1,0 +1,388 @@
+#include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/geometry/SbCmpBin.h"
+#include "steps/kit/SurveyBinGrid.h"
+#include "support/core/RecordingConsole.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Origin = 500000;
+
+// Corner 2 due north of corner 1 and corner 3 due east: locations grow northwards, lines eastwards.
+const Settings NorthGrid{{"X1", Origin},
+                         {"Y1", Origin},
+                         {"X2", Origin},
+                         {"Y2", Origin + 1000},
+                         {"X3", Origin + 1000},
+                         {"Y3", Origin},
+                         {"OutputAsciiBinningFile", false}};
+
+Settings With(Settings settings, const Settings& more)
+{
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+/// Traces whose source and receiver both lie at the midpoint, given east and north of corner 1.
+TestData Midpoints(const std::vector<QPointF>& points)
+{
+    TestData data = MakeTraces(std::vector<std::vector<double>>(points.size(), std::vector<double>(20, 1)));
+    for (int index = 0; const QPointF& point : points) {
+        SeismicTrace& trace = data.Trace(0, index++);
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = Origin + point.x();
+        trace.Header.SourceNorthing = trace.Header.ReceiverNorthing = Origin + point.y();
+        trace.Header.FieldFile = 7;
+        trace.Header.Channel = index;
+    }
+    data.UpdateDescription();
+    return data;
+}
+
+std::pair<float, float> BinOf(const SeismicTrace& trace)
+{
+    EXPECT_EQ(trace.Header.Cmp, trace.Header.CmpLocation);
+    return {trace.Header.CmpLine, trace.Header.CmpLocation};
+}
+
+class FlexFileReader : public FlexLocations
+{
+public:
+    explicit FlexFileReader(QString path) : m_path(std::move(path)) {}
+
+protected:
+    QString FlexFileName() const override { return m_path; }
+    VokConsole& FlexConsole() const override { return m_console; }
+
+private:
+    QString m_path;
+    mutable RecordingConsole m_console;
+};
+
+} // namespace
+
+TEST(CmpBinning, RefusesAGridWithoutCornersOrBins)
+{
+    const TestData input = Midpoints({{10, 10}});
+    EXPECT_THAT(TryStep<SbCmpBin>(input).Console,
+                HasSubstr("Survey Corners have not been set.  Provide survey corners and resubmit."));
+    for (const Setting& odd :
+         std::vector<Setting>{{"InlineDimension", 0}, {"ItsSurveyDimension", 4}, {"CoordinateDefinition", 2}})
+        EXPECT_TRUE(TryStep<SbCmpBin>(input, With(NorthGrid, {odd})).Failed()) << odd.Name.toStdString();
+}
+
+TEST(CmpBinning, TruncatesToBinsFromCornersAndRoundsFromCentres)
+{
+    struct Case
+    {
+        QPointF Midpoint; ///< East and north of corner 1.
+        int Definition;
+        std::pair<float, float> Bin;
+    };
+    const std::vector<Case> cases{
+        {{60, 30}, 1, {1002, 2001}}, {{60, 30}, 0, {1002, 2001}}, {{60, 40}, 0, {1002, 2002}},
+        {{0, 0}, 1, {1000, 2000}},   {{0, 0}, 0, {1000, 2000}},   {{0, 90000}, 1, {1000, 5600}},
+    };
+    for (const Case& test : cases) {
+        const JobOutput output = RunStep<SbCmpBin>(
+            Midpoints({test.Midpoint}), With(NorthGrid, {{"CoordinateDefinition", test.Definition}}));
+        EXPECT_EQ(BinOf(output.Trace()), test.Bin) << test.Midpoint.x() << " " << test.Midpoint.y();
+        EXPECT_FALSE(output.Trace().IsDead());
+    }
+}
+
+TEST(CmpBinning, KillsTracesBeforeTheGridAndWritesTheMidpoint)
+{
+    TestData input = Midpoints({{-10, 30}, {30, -10}, {30, 30}});
+    input.Trace(0, 2).Header.SourceEasting -= 20;
+    input.Trace(0, 2).Header.ReceiverEasting += 20;
+    const JobOutput output = RunStep<SbCmpBin>(input, NorthGrid);
+    for (const int trace : {0, 1}) {
+        EXPECT_EQ(BinOf(output.Trace(0, trace)), std::pair(0.0F, 0.0F));
+        EXPECT_TRUE(output.Trace(0, trace).IsDead());
+    }
+    const TraceHeaderValues& header = output.Trace(0, 2).Header;
+    EXPECT_EQ(header.Offset, 40);
+    EXPECT_EQ(std::pair(header.CmpEasting, header.CmpNorthing), std::pair(Origin + 30, Origin + 30));
+    EXPECT_EQ(output.Samples(0, 2), input.Samples(0, 2));
+    EXPECT_EQ(output.Description.Dimension, 3);
+    EXPECT_EQ(output.Description.Grid.OriginEasting, Origin);
+}
+
+TEST(CmpBinning, NegativeIncrementsStillNumberAwayFromCorner1)
+{
+    const JobOutput output = RunStep<SbCmpBin>(
+        Midpoints({{60, 30}}), With(NorthGrid, {{"InlineIncrement", -2}, {"CrosslineIncrement", -1}}));
+    EXPECT_EQ(BinOf(output.Trace()), std::pair(1004.0F, 2001.0F));
+}
+
+TEST(CmpBinning, WithCmpCoordinatesLeavesTheOffsetAndMidpointAlone)
+{
+    TestData input = Midpoints({{0, 0}});
+    TraceHeaderValues& header = input.Trace().Header;
+    header.CmpEasting = Origin + 60;
+    header.CmpNorthing = Origin + 30;
+    header.Offset = 333;
+    const JobOutput output = RunStep<SbCmpBin>(input, With(NorthGrid, {{"UseCMPXYs", true}}));
+    EXPECT_EQ(BinOf(output.Trace()), std::pair(1002.0F, 2001.0F));
+    EXPECT_EQ(output.Trace().Header.Offset, 333);
+    EXPECT_EQ(output.Trace().Header.CmpEasting, Origin + 60);
+}
+
+TEST(CmpBinning, FailsOnASurveyAtTheOriginOfTheMap)
+{
+    const auto traces = [](int zeros) {
+        TestData data = MakeTraces(std::vector<std::vector<double>>(zeros + 1, std::vector<double>(4, 1)));
+        data.Change(
+            [](SeismicTrace& trace) { trace.Header.SourceEasting = trace.Header.ReceiverEasting = 0; });
+        data.Trace(0, zeros).Header.SourceEasting = 10;
+        return data;
+    };
+    const Settings grid{{"X2", 0}, {"Y2", 100}, {"X3", 100}};
+    EXPECT_TRUE(TryStep<SbCmpBin>(traces(999), grid).Completed());
+    const JobOutput failed = TryStep<SbCmpBin>(traces(1000), grid);
+    EXPECT_THAT(failed.Console,
+                HasSubstr("The trace header Source and Receiver Eastings and Northings header "
+                          "values are zero."));
+}
+
+// A 2-D line of 48 channels 25 m apart behind shots every 50 m, binned at 12.5 m: the full fold is
+// 48 * 25 / (2 * 50) = 12, whatever the line's direction and the number of workers.
+TEST(CmpBinning, GivesTheFullFoldOfARegularLine)
+{
+    constexpr int Shots = 40, Channels = 48;
+    for (const double azimuth : {30.0, 120.0, 210.0, 300.0}) {
+        const double radians = azimuth * std::numbers::pi / 180;
+        const QPointF along(std::sin(radians), std::cos(radians));
+        const auto at = [&](double distance) { return QPointF(Origin, Origin) + distance * along; };
+
+        TestData input;
+        for (int shot = 0; shot < Shots; ++shot) {
+            TestData record =
+                MakeGathers({.Traces = Channels, .Samples = 4}, [](auto&, double) { return 1.0; });
+            for (int channel = 0; channel < Channels; ++channel) {
+                TraceHeaderValues& header = record.Trace(0, channel).Header;
+                const QPointF source = at(shot * 50.0 + 1200),
+                              receiver = at(shot * 50.0 + 1200 - 25.0 * (channel + 1));
+                header.SourceEasting = source.x();
+                header.SourceNorthing = source.y();
+                header.ReceiverEasting = receiver.x();
+                header.ReceiverNorthing = receiver.y();
+            }
+            input.Records.push_back(record.Records[0]);
+            input.Description = record.Description;
+        }
+        input.UpdateDescription();
+        const QPointF end = at(Shots * 50.0 + 1200);
+        const Settings line{{"ItsSurveyDimension", 2},
+                            {"X1", Origin},
+                            {"Y1", Origin},
+                            {"X2", end.x()},
+                            {"Y2", end.y()},
+                            {"InlineDimension", 12.5},
+                            {"FirstCrossline", 1},
+                            {"OutputAsciiBinningFile", false}};
+
+        std::map<int, std::map<float, int>> foldsAtThreads;
+        for (const int threads : {1, 8}) {
+            const JobOutput output = RunStep<SbCmpBin>(input, line, threads);
+            std::map<float, int>& folds = foldsAtThreads[threads];
+            for (const SeismicRecord& record : output.Records)
+                for (const SeismicTrace& trace : record) {
+                    EXPECT_EQ(trace.Header.CmpLine, 1000);
+                    ++folds[trace.Header.CmpLocation];
+                }
+        }
+        const std::map<float, int>& folds = foldsAtThreads[1];
+        EXPECT_EQ(foldsAtThreads[8], folds) << azimuth;
+        int total = 0, most = 0;
+        for (const auto& [location, fold] : folds) {
+            total += fold;
+            most = std::max(most, fold);
+        }
+        EXPECT_EQ(total, Shots * Channels) << azimuth;
+        EXPECT_EQ(most, 12) << azimuth;
+        EXPECT_EQ(folds.count(0.0F), 0U) << azimuth;
+    }
+}
+
+TEST(CmpBinning, WritesTheBinningAndCoverageFiles)
+{
+    TestJob job;
+    const TestData input = Midpoints({{10, 30}, {10, 5}, {10, 40}, {10, 10}});
+    job.Input(input).Then<SbCmpBin>(
+        With(NorthGrid, {{"OutputAsciiBinningFile", true}, {"OutputAsciiCoverageFile", true}}));
+    ASSERT_TRUE(job.Run(4).Completed());
+    const QStringList reports =
+        QDir(job.Project.Path("Survey")).entryList({"*.Binning", "*.Coverage"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(reports.size(), 2);
+    const QString name = reports[0].section('.', 0, -2);
+
+    const QStringList binning = QString(job.Project.Read("Survey/" + name + ".Binning")).split('\n');
+    ASSERT_EQ(binning.size(), 7);
+    EXPECT_TRUE(binning[0].startsWith("KAJ Binning File - Created on :"));
+    EXPECT_EQ(binning[1], "FFID CHAN CMPLINE CMPLOC FOLD DEADTRACE");
+    EXPECT_EQ(binning.mid(2),
+              QStringList({"7 1 1000 2001 0", "7 2 1000 2000 0", "7 3 1000 2001 0", "7 4 1000 2000 0", ""}));
+
+    const QStringList coverage = QString(job.Project.Read("Survey/" + name + ".Coverage")).split('\n');
+    ASSERT_EQ(coverage.size(), 5);
+    EXPECT_TRUE(coverage[0].startsWith("KAJ Coverage File - Created on :"));
+    EXPECT_EQ(coverage[1], "CMPLINE CMPLOC X Y FOLD");
+    EXPECT_EQ(coverage.mid(2), QStringList({"1000 2000 500010.000000 500005.000000 2",
+                                            "1000 2001 500010.000000 500030.000000 2", ""}));
+}
+
+TEST(CmpBinning, WritesOneFlexRecordForEachBinOfATracesNeighbourhood)
+{
+    TestJob job;
+    // Along a 2-D line northwards from corner 1: location coordinate 2003.3, and 2001.7 after half a bin.
+    const TestData input = Midpoints({{0, 82.5}, {3, 25 * 1.7}, {0, -50}});
+    const Settings line{
+        {"ItsSurveyDimension", 2},  {"X1", Origin}, {"Y1", Origin}, {"X2", Origin}, {"Y2", Origin + 1000},
+        {"CrosslineFlexPcent", 100}};
+    job.Input(input)
+        .Then<SbCmpBin>(With(line, {{"FlexFile", true}}))
+        .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+    const JobOutput first = job.Run(2);
+    ASSERT_TRUE(first.Completed()) << first.Console;
+    EXPECT_EQ(first.Trace(0, 0).Header.GatherIndex, 1);
+    EXPECT_EQ(first.Trace(0, 1).Header.GatherIndex, 2);
+    EXPECT_EQ(first.Trace(0, 2).Header.GatherIndex, 0);
+    EXPECT_TRUE(first.Trace(0, 2).IsDead());
+    EXPECT_EQ(BinOf(first.Trace(0, 0)), std::pair(1000.0F, 2003.0F));
+
+    // Appended, the ids go on from the number of records in the file.
+    job.Flow.Set(SbFlexLocations::Info.Code, {{"AppendOutput", true}});
+    const JobOutput second = job.Run(1);
+    ASSERT_TRUE(second.Completed()) << second.Console;
+    EXPECT_EQ(second.Trace(0, 0).Header.GatherIndex, 5);
+
+    FlexFileReader flex(job.Project.Path("Survey/flex.dat"));
+    ASSERT_TRUE(flex.OpenForReading() && flex.ReadRecords());
+    ASSERT_EQ(flex.Records().size(), 8U);
+    const FlexRecord& flexed = *flex.Records()[0];
+    EXPECT_EQ(std::tuple(flexed.TraceId, flexed.FlexFlag, flexed.BinLine, flexed.BinLocation),
+              std::tuple(1, 1, 1000, 2002.0F));
+    EXPECT_NEAR(flexed.CentreDistance, 0.8, 1e-4);
+    EXPECT_NEAR(flexed.EdgeDistance, 0.8, 1e-4);
+    const FlexRecord& home = *flex.Records()[1];
+    EXPECT_EQ(std::tuple(home.TraceId, home.FlexFlag, home.BinLocation), std::tuple(1, 0, 2003.0F));
+    EXPECT_NEAR(home.CentreDistance, 0.2, 1e-4);
+    EXPECT_EQ(std::pair(flex.Records()[2]->BinLocation, flex.Records()[2]->FlexFlag), std::pair(2001.0F, 0));
+    EXPECT_EQ(flex.Records()[3]->BinLocation, 2002);
+    EXPECT_EQ(flex.Records()[4]->TraceId, 5);
+}
+
+TEST(CmpBinning, FailsWhenTheFlexFileCannotBeOpened)
+{
+    TestJob job;
+    job.Input(Midpoints({{0, 10}}))
+        .Then<SbCmpBin>(With(NorthGrid, {{"FlexFile", true}}))
+        .Link<SbFlexLocations>({{"FileName", "missing/flex.dat"}});
+    EXPECT_TRUE(job.Run().Failed());
+}
+
+TEST(CmpBinning, CopiesTracesIntoEveryBinOfTheirNeighbourhood)
+{
+    const Settings line{{"ItsSurveyDimension", 2},
+                        {"X1", Origin},
+                        {"Y1", Origin},
+                        {"X2", Origin},
+                        {"Y2", Origin + 1000},
+                        {"CrosslineFlexPcent", 100},
+                        {"FlexTraces", true}};
+    const JobOutput output = RunStep<SbCmpBin>(Midpoints({{0, 82.5}, {0, 25}, {0, -30}}), line, 3);
+    ASSERT_EQ(output.Records[0].TraceCount(), 5);
+    EXPECT_EQ(BinOf(output.Trace(0, 0)), std::pair(1000.0F, 2002.0F));
+    EXPECT_EQ(BinOf(output.Trace(0, 1)), std::pair(1000.0F, 2003.0F));
+    EXPECT_EQ(BinOf(output.Trace(0, 2)), std::pair(1000.0F, 2000.0F));
+    EXPECT_EQ(BinOf(output.Trace(0, 3)), std::pair(1000.0F, 2001.0F));
+    EXPECT_TRUE(output.Trace(0, 4).IsDead());
+    EXPECT_EQ(BinOf(output.Trace(0, 4)), std::pair(0.0F, 0.0F));
+    EXPECT_LT(output.Trace(0, 0).Header.TraceNumber, output.Trace(0, 4).Header.TraceNumber);
+}
+
+// Along a line that runs south the location spacing is negative; the offset's flex takes its size.
+TEST(CmpBinning, FlexesByTheOffsetWhicheverWayTheLineRuns)
+{
+    TestData input = Midpoints({{0, -60}});
+    input.Trace().Header.SourceNorthing += 500;
+    input.Trace().Header.ReceiverNorthing -= 500;
+    const Settings line{{"ItsSurveyDimension", 2},
+                        {"X1", Origin},
+                        {"Y1", Origin},
+                        {"X2", Origin},
+                        {"Y2", Origin - 1000},
+                        {"CrosslineOffsetPcentFlex", 5},
+                        {"FlexTraces", true}};
+    // 5 % of 1000 m is 50 m, 25 m to each side: one location either way of 2002.4.
+    const JobOutput output = RunStep<SbCmpBin>(input, line);
+    ASSERT_EQ(output.Records[0].TraceCount(), 3);
+    EXPECT_EQ(BinOf(output.Trace(0, 0)), std::pair(1000.0F, 2001.0F));
+    EXPECT_EQ(BinOf(output.Trace(0, 2)), std::pair(1000.0F, 2003.0F));
+}
+
+TEST(CmpBinningDialog, OpensALineOnItsPageWithoutTheFlexAcrossLines)
+{
+    SbCmpBin step;
+    step.Grid.ItsSurveyDimension = 2;
+    step.Grid.X2 = 1234.5;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_TRUE(dialog.IsChecked("TwoD"));
+                      EXPECT_TRUE(dialog.IsShown("EndLineEasting"));
+                      EXPECT_FALSE(dialog.IsShown("Corner3Easting"));
+                      EXPECT_EQ(dialog.Text("EndLineEasting"), "1234.50");
+                      EXPECT_TRUE(dialog.IsChecked("NoFlex"));
+                      dialog.Click("FlexTraces");
+                      EXPECT_FALSE(dialog.IsEnabled("InlineBinFlexPcent"));
+                      dialog.Type("CrosslineBinFlexPcent", "50");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(step.FlexTraces);
+    EXPECT_EQ(step.CrosslineFlexPcent, 50);
+    EXPECT_EQ(step.Grid.X2, 1234.5);
+}
+
+TEST(CmpBinningDialog, UpdatesTheProjectWithTheGridsCornersAndAzimuths)
+{
+    TestJob job(SurveyType::ThreeD);
+    SbCmpBin step;
+    step.SetProject(job.Project.Get());
+    step.Grid = {.X1 = 1000, .Y1 = 1000, .X2 = 1000, .Y2 = 2000, .X3 = 3000, .Y3 = 1000};
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) { dialog.Click("UpdateProject"); });
+    const SurveyRecord survey = job.Project->Survey();
+    EXPECT_EQ(survey.SurveyDimension, SurveyType::ThreeD);
+    EXPECT_NEAR(survey.InlineAzimuth, 0, 1e-9);
+    EXPECT_NEAR(survey.CrosslineAzimuth, 90, 1e-9);
+    EXPECT_FALSE(survey.CoordinateOrientation); // left-handed
+    EXPECT_EQ(std::pair(survey.CornerFourEasting, survey.CornerFourNorthing), std::pair(3000.0, 2000.0));
+    EXPECT_EQ(std::pair(survey.InlineRange, survey.CrosslineRange), std::pair(1000.0, 2000.0));
+
+    // The survey's grid bins as the step does.
+    const std::optional<BinGrid> grid = SurveyBinGrid(survey, SurveyType::ThreeD);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(*grid, step.Grid.Derive());
+
+    job.Project->ChangeSurvey([](SurveyRecord& changed) {
+        changed.FirstInline = 77;
+        changed.SurveyIsDefined = true;
+    });
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Click("UpdateFromProject");
+                      EXPECT_EQ(dialog.Text("FirstInline"), "77");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.Grid.FirstInline, 77);
+}

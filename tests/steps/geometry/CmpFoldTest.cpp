@@ -1,0 +1,193 @@
+#include "steps/geometry/SbCmpFold3DData.h"
+#include "support/core/ScriptedPrompts.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+#include "voklib/maps/BinData.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+struct Note
+{
+    float Line, Location;
+    float Offset = 500;
+    float Azimuth = 45;
+    bool Dead = false;
+};
+
+TestData Traces(const std::vector<Note>& notes)
+{
+    TestData data = MakeTraces(std::vector<std::vector<double>>(notes.size(), std::vector<double>(8, 1)));
+    for (int index = 0; const Note& note : notes) {
+        TraceHeaderValues& header = data.Trace(0, index++).Header;
+        header.CmpLine = note.Line;
+        header.Cmp = header.CmpLocation = note.Location;
+        header.Offset = note.Offset;
+        header.Azimuth = note.Azimuth;
+        header.SourceEasting = 900 + index;
+        header.ReceiverEasting = 1100 + index;
+        header.SourceNorthing = header.ReceiverNorthing = 1500;
+        if (note.Dead)
+            header.TraceType = 2;
+    }
+    data.UpdateDescription();
+    return data;
+}
+
+/// Corner 1 at 1000, 1000; locations grow northwards towards corner two, lines eastwards; 25 m bins
+/// numbered from 1 at their corners.
+void NorthGrid(SurveyRecord& survey)
+{
+    survey.OriginEasting = survey.OriginNorthing = 1000;
+    survey.CornerTwoEasting = 1000;
+    survey.CornerTwoNorthing = 2000;
+    survey.CornerThreeEasting = 2000;
+    survey.CornerThreeNorthing = 1000;
+    survey.InlineBinSize = survey.CrosslineBinSize = 25;
+    survey.FirstInline = survey.FirstCrossline = 1;
+    survey.InlineIncrement = survey.CrosslineIncrement = 1;
+    survey.BinDefinition = BinReference::Corner;
+}
+
+BinData FoldMap(TestJob& job, const TestData& input, const Settings& settings, int threads = 1)
+{
+    Settings all{{"FileName", "fold.bsf"}};
+    all.insert(all.end(), settings.begin(), settings.end());
+    job.Input(input).Then<SbCmpFold3DData>(all);
+    const JobOutput output = job.Run(threads);
+    EXPECT_TRUE(output.Completed()) << output.Console;
+    EXPECT_EQ(output.Samples(0, 0), input.Samples(0, 0));
+    BinData map(&job.Console, job.Project.Path("Survey/fold.bsf"));
+    EXPECT_TRUE(map.Load());
+    return map;
+}
+
+} // namespace
+
+TEST(CmpFold, CountsTheLiveTracesOfEachBinAtItsCentre)
+{
+    TestJob job(SurveyType::ThreeD, NorthGrid);
+    const BinData map = FoldMap(
+        job, Traces({{10, 5, 700}, {10, 6}, {10.000004F, 5}, {10, 5, 0, 0, true}, {10.1F, 5}}), {}, 4);
+    ASSERT_EQ(map.Records.size(), 3U);
+    const BinRecord& first = map.Records[0];
+    EXPECT_EQ(std::pair(first.BinKey1, first.BinKey2), std::pair(10.0F, 5.0F));
+    EXPECT_EQ(first.Fold, 2);
+    EXPECT_EQ(first.Value1, 700); // the first trace of the bin
+    // Line 10 lies 9 bins east of corner 1, location 5 four bins north; the centre is half a bin further.
+    EXPECT_NEAR(first.Coordinate1, 1000 + 9 * 25 + 12.5, 1e-6);
+    EXPECT_NEAR(first.Coordinate2, 1000 + 4 * 25 + 12.5, 1e-6);
+    EXPECT_EQ(std::pair(map.Records[1].BinKey2, map.Records[1].Fold), std::pair(6.0F, 1));
+    EXPECT_EQ(std::pair(map.Records[2].BinKey1, map.Records[2].Fold), std::pair(10.1F, 1));
+
+    EXPECT_EQ(map.Title, "Fold of coverage (survey area)");
+    EXPECT_EQ(map.MapKind, 4);
+    EXPECT_EQ(std::pair(map.Value.Minimum, map.Value.Maximum), std::pair(0.0, 2.0));
+    // The survey's grid and all four corners, and the map 2000 beyond them with no maximum offset.
+    EXPECT_EQ(std::pair(map.BinRangeA.Minimum, map.BinRangeA.Maximum), std::pair(1.0, 41.0));
+    EXPECT_EQ(std::pair(map.BinRangeB.Minimum, map.BinRangeB.Maximum), std::pair(1.0, 41.0));
+    EXPECT_EQ(std::pair(map.BinRangeC.Minimum, map.BinRangeC.Maximum), std::pair(1000.0, 2000.0));
+    EXPECT_EQ(std::pair(map.BinRangeD.Minimum, map.BinRangeD.Maximum), std::pair(1000.0, 2000.0));
+    EXPECT_EQ(std::pair(map.XExtent.Minimum, map.XExtent.Maximum), std::pair(-1000.0, 4000.0));
+    EXPECT_EQ(job.Project->Survey().MaximumFold, 2);
+}
+
+TEST(CmpFold, TheSurveyAreaReachesTheFourthCorner)
+{
+    // A turned grid, 1000 m along both sides: corner four lies 1400 m east of corner 1, beyond the others.
+    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+        NorthGrid(survey);
+        survey.CornerTwoEasting = 1600;
+        survey.CornerTwoNorthing = 1800;
+        survey.CornerThreeEasting = 1800;
+        survey.CornerThreeNorthing = 400;
+        survey.MaximumOffset = 3000;
+    });
+    const BinData map = FoldMap(job, Traces({{1, 1}}), {});
+    EXPECT_EQ(std::pair(map.BinRangeC.Minimum, map.BinRangeC.Maximum), std::pair(1000.0, 2400.0));
+    EXPECT_EQ(std::pair(map.BinRangeD.Minimum, map.BinRangeD.Maximum), std::pair(400.0, 1800.0));
+    // Half the largest offset beyond them.
+    EXPECT_EQ(std::pair(map.XExtent.Minimum, map.XExtent.Maximum), std::pair(-500.0, 3900.0));
+    // The centre of the first bin, half a bin from corner 1 along both sides.
+    EXPECT_NEAR(map.Records.at(0).Coordinate1, 1000 + 12.5 * 0.6 + 12.5 * 0.8, 1e-6);
+    EXPECT_NEAR(map.Records.at(0).Coordinate2, 1000 + 12.5 * 0.8 - 12.5 * 0.6, 1e-6);
+}
+
+TEST(CmpFold, SelectsOffsetsAndMapsTheDataArea)
+{
+    TestJob job(SurveyType::ThreeD, NorthGrid);
+    const BinData map = FoldMap(
+        job, Traces({{3, 4, 100}, {7, 9, 2000}, {20, 20, 99}, {20, 20, 2001}}),
+        {{"UseOffsetRange", true}, {"MinimumOffset", 100}, {"MaximumOffset", 2000}, {"UseDataExtent", true}});
+    ASSERT_EQ(map.Records.size(), 2U);
+    EXPECT_EQ(map.Title, "Fold of coverage, offsets 100-2000 (data area)");
+    EXPECT_EQ(std::pair(map.BinRangeA.Minimum, map.BinRangeA.Maximum), std::pair(3.0, 7.0));
+    EXPECT_EQ(std::pair(map.BinRangeB.Minimum, map.BinRangeB.Maximum), std::pair(4.0, 9.0));
+    EXPECT_NEAR(map.BinRangeC.Minimum, 1000 + 2 * 25 + 12.5, 1e-6);
+    EXPECT_EQ(std::pair(map.XExtent.Minimum, map.XExtent.Maximum), std::pair(901.0, 1102.0));
+}
+
+TEST(CmpFold, TakesAzimuthsInWholeDegreesClockwiseFromTheMinimum)
+{
+    struct Case
+    {
+        float Minimum, Maximum, Azimuth;
+        bool Taken;
+    };
+    for (const Case& test : {Case{0, 90, 90, true}, Case{0, 90, 90.5F, true}, Case{0, 90, 91, false},
+                             Case{-30, 30, 350, true}, Case{-30, 30, 10, true}, Case{-30, 30, 31, false},
+                             Case{0, 360, 200, true}, Case{0, 360, 359.5F, true}}) {
+        SbCmpFold3DData step;
+        step.MinimumAzimuth = test.Minimum;
+        step.MaximumAzimuth = test.Maximum;
+        EXPECT_EQ(step.TakesAzimuth(test.Azimuth), test.Taken)
+            << test.Minimum << " " << test.Maximum << " " << test.Azimuth;
+    }
+}
+
+TEST(CmpFold, RefusesAJobWithoutFileOrSurveyGrid)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Input(Traces({{1, 1}})).Then<SbCmpFold3DData>();
+    EXPECT_THAT(job.Run().Console, HasSubstr("The input data file name must be specified."));
+    job.Input(Traces({{1, 1}})).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
+    EXPECT_THAT(
+        job.Run().Console,
+        HasSubstr("The Survey Geometry corner points are invalid. CMP Binning (3D) must be used first."));
+    EXPECT_FALSE(QFile::exists(job.Project.Path("Survey/fold.bsf")));
+}
+
+TEST(CmpFoldDialog, RefusesEmptyRangesAndBrowsesWithoutTouchingTheFile)
+{
+    TestJob job(SurveyType::ThreeD);
+    const QString existing = job.Project.Write("Survey/old.bsf", "kept");
+    SbCmpFold3DData step;
+    step.SetProject(job.Project.Get());
+    ScriptedPrompts prompts;
+    prompts.Paths = QStringList{existing};
+    InModalDialog([&] { step.EditParameters(); },
+                  [&](const Driver& dialog) {
+                      dialog.Click("FileBrowse");
+                      EXPECT_EQ(dialog.Text("FileName"), existing);
+                      dialog.Click("UseOffsetRange");
+                      dialog.Type("MinimumOffset", "500");
+                      dialog.Type("MaximumOffset", "500");
+                      dialog.Click("Ok");
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("MaximumOffset", "900");
+                      dialog.Click("UseAzimuthRange");
+                      dialog.Type("MinimumAzimuth", "-190");
+                      dialog.Type("MaximumAzimuth", "30");
+                      dialog.Click("Ok");
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("MinimumAzimuth", "-30");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(job.Project.Read("Survey/old.bsf"), "kept");
+    EXPECT_EQ(step.GetFileName(), existing);
+    EXPECT_EQ(std::pair(step.MinimumOffset, step.MaximumOffset), std::pair(500.0F, 900.0F));
+    EXPECT_EQ(std::pair(step.MinimumAzimuth, step.MaximumAzimuth), std::pair(-30.0F, 30.0F));
+}

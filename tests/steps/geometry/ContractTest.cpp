@@ -1,0 +1,45 @@
+#include "FlexFixture.h"
+#include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/geometry/GeometrySteps.h"
+#include "support/contract/StepContract.h"
+
+namespace {
+
+/// A 3-D survey grid over the standard line.
+void DescribeGrid(TestJob& job)
+{
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.OriginEasting = survey.OriginNorthing = 1;
+        survey.CornerTwoEasting = 5001;
+        survey.CornerTwoNorthing = 1;
+        survey.CornerThreeEasting = 1;
+        survey.CornerThreeNorthing = 5001;
+        survey.InlineBinSize = survey.CrosslineBinSize = 25;
+        survey.FirstInline = survey.FirstCrossline = 1;
+    });
+}
+
+} // namespace
+
+STEP_CONTRACT(
+    RegisterGeometrySteps,
+    {.Code = 702,
+     .Parameters = {{"X1", 0},
+                    {"Y1", 0},
+                    {"X2", 0},
+                    {"Y2", 5000},
+                    {"X3", 5000},
+                    {"Y3", 0},
+                    {"OutputAsciiCoverageFile", true}}},
+    {.Code = 703,
+     .Parameters = {{"FileName", "fold.bsf"}},
+     .Complete = DescribeGrid,
+     .Products = {"Survey/fold.bsf"}},
+    {.Code = 722,
+     .Complete =
+         [](TestJob& job) {
+             FlexEveryTrace(job);
+             job.Flow.Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+         },
+     .NoThreads = "the copies take trace numbers from the process-wide counter, which goes on from one "
+                  "run to the next; CmpBinLimitTest compares 1 and 8 workers but for those"});

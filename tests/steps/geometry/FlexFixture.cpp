@@ -1,0 +1,90 @@
+#include "FlexFixture.h"
+
+#include "base/VokConsole.h"
+#include "project/SurveyRecord.h"
+
+namespace {
+
+class FlexWriter : public FlexLocations
+{
+public:
+    explicit FlexWriter(QString path) : m_path(std::move(path)) {}
+
+protected:
+    QString FlexFileName() const override { return m_path; }
+    VokConsole& FlexConsole() const override { return *VokConsole::Silent(); }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+void DescribeFlexLine(TestJob& job)
+{
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.SurveyIsDefined = true;
+        survey.SurveyDimension = SurveyType::TwoD;
+        survey.BinDefinition = BinReference::Corner;
+        survey.OriginEasting = 0;
+        survey.OriginNorthing = 0;
+        survey.InlineSine = -1;
+        survey.InlineCosine = 0;
+        survey.FirstInline = 1;
+        survey.FirstCrossline = 1;
+        survey.InlineBinSize = 25;
+        survey.CrosslineBinSize = 1000;
+        survey.InlineIncrement = 1;
+        survey.MidpointIncrement = 1;
+    });
+}
+
+void WriteFlexFile(TestJob& job, const std::vector<FlexBin>& bins)
+{
+    const SurveyRecord survey = job.Project->Survey();
+    FlexWriter flex(job.Project.Path("Survey/flex.dat"));
+    const FlexFileInfo info{.SurveyDimension = 2,
+                            .BinDefinition = static_cast<std::int32_t>(survey.BinDefinition),
+                            .OriginEasting = survey.OriginEasting,
+                            .OriginNorthing = survey.OriginNorthing,
+                            .InlineSine = survey.InlineSine,
+                            .InlineCosine = survey.InlineCosine,
+                            .FirstInline = survey.FirstInline,
+                            .FirstCrossline = survey.FirstCrossline,
+                            .InlineBinSize = float(survey.InlineBinSize),
+                            .CrosslineBinSize = float(survey.CrosslineBinSize),
+                            .InlineIncrement = float(survey.InlineIncrement),
+                            .CrosslineIncrement = float(survey.MidpointIncrement)};
+    std::vector<FlexRecord> records;
+    for (const FlexBin& bin : bins)
+        records.push_back({.TraceId = bin.TraceId,
+                           .FlexFlag = bin.HomeLocation == bin.Location ? 0 : 1,
+                           .CmpLine = int(bin.Line),
+                           .CmpLocation = bin.HomeLocation,
+                           .BinLine = int(bin.Line),
+                           .BinLocation = bin.Location,
+                           .EdgeDistance = bin.EdgeDistance,
+                           .Offset = bin.Offset});
+    if (!flex.OpenFile() || !flex.WriteFileInfo(info) || !flex.WriteRecords(records) || !flex.CloseFile())
+        throw std::runtime_error("the flex file could not be written");
+}
+
+void FlexEveryTrace(TestJob& job)
+{
+    DescribeFlexLine(job);
+    std::vector<FlexBin> bins;
+    int id = 0;
+    for (SeismicRecord& record : job.InputData.Records) {
+        for (SeismicTrace& trace : record) {
+            if (trace.IsDead())
+                continue;
+            trace.Header.GatherIndex = ++id;
+            const TraceHeaderValues& home = record[0].Header;
+            bins.push_back({id, home.CmpLine, home.CmpLocation, home.CmpLocation, 0, trace.Header.Offset});
+            bins.push_back(
+                {id, home.CmpLine, home.CmpLocation, home.CmpLocation + 1, 0.3F, trace.Header.Offset});
+        }
+    }
+    if (!bins.empty())
+        WriteFlexFile(job, bins);
+}
