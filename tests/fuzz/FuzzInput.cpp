@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace fuzz {
 
 QString Folder()
