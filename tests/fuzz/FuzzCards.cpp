@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -35,12 +36,7 @@ SeismicTrace TraceAt(float location)
     return trace;
 }
 
-template <class Card>
-void LookUp(const Card&)
-{
-}
-
-void LookUp(const VelocityFunction& card)
+void LookUpVelocities(const VelocityFunction& card)
 {
     std::vector<float> velocities(64);
     for (const float location : {0.f, 100.f, 150.f, 1e6f}) {
@@ -49,20 +45,20 @@ void LookUp(const VelocityFunction& card)
     }
 }
 
-void LookUp(const MuteCard& card)
+void LookUpMutes(const MuteCard& card)
 {
     for (const float location : {0.f, 100.f, 150.f, 1e6f})
         card.MuteTimeAtTrace(TraceAt(location), 2);
 }
 
-void LookUp(const GainCurve& card)
+void LookUpGains(const GainCurve& card)
 {
     std::vector<double> factors(64);
     for (const int location : {0, 100, 150, 1000000})
         card.GainAtPoint(1, location, 2, 4, factors);
 }
 
-void LookUp(const FirstBreakTimes& card)
+void LookUpPicks(const FirstBreakTimes& card)
 {
     SeismicRecord record;
     for (const float location : {0.f, 100.f, 150.f})
@@ -71,10 +67,26 @@ void LookUp(const FirstBreakTimes& card)
     card.EstimatePicksForGather(record);
 }
 
-void LookUp(const StaticCard& card)
+void LookUpStatics(const StaticCard& card)
 {
     for (const int location : {0, 100, 150, 1000000})
         card.StaticForKeys(1, location);
+}
+
+/// The lookups that steps make of a card of this kind, if any.
+template <class Card>
+void LookUp(const Card& card)
+{
+    if constexpr (std::is_base_of_v<VelocityFunction, Card>)
+        LookUpVelocities(card);
+    else if constexpr (std::is_base_of_v<MuteCard, Card>)
+        LookUpMutes(card);
+    else if constexpr (std::is_base_of_v<GainCurve, Card>)
+        LookUpGains(card);
+    else if constexpr (std::is_base_of_v<FirstBreakTimes, Card>)
+        LookUpPicks(card);
+    else if constexpr (std::is_base_of_v<StaticCard, Card>)
+        LookUpStatics(card);
 }
 
 using Maker = std::function<void(const QString&)>;

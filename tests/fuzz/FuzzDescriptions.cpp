@@ -61,15 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<void>(SurveyDescriptionXml(fuzz::WriteFile("Survey.xml", bytes)).Read(survey));
         break;
     }
-    case 2:
-        ColorScaleDescription(fuzz::WriteFile("scale.xml", bytes));
-        break;
-    case 3:
-        SegyFormatXml(fuzz::WriteFile("layout.xml", bytes)).Read();
-        break;
-    default:
-        SegyFormat(fuzz::Console(), fuzz::WriteFile("layout.sgyfmt", bytes));
-        break;
+    case 2: ColorScaleDescription(fuzz::WriteFile("scale.xml", bytes)); break;
+    case 3: SegyFormatXml(fuzz::WriteFile("layout.xml", bytes)).Read(); break;
+    default: SegyFormat(fuzz::Console(), fuzz::WriteFile("layout.sgyfmt", bytes)); break;
     }
     return 0;
 }

@@ -19,13 +19,13 @@ protected:
 };
 
 constexpr FoldFileSettings Fold{.UseFlex = true,
-                                 .MaximumFold = 4,
-                                 .FirstFoldFileLine = 1,
-                                 .LastFoldFileLine = 3,
-                                 .FoldLineStep = 1,
-                                 .FirstFoldFileLocation = 1,
-                                 .LastFoldFileLocation = 3,
-                                 .FoldLocationStep = 1};
+                                .MaximumFold = 4,
+                                .FirstFoldFileLine = 1,
+                                .LastFoldFileLine = 3,
+                                .FoldLineStep = 1,
+                                .FirstFoldFileLocation = 1,
+                                .LastFoldFileLocation = 3,
+                                .FoldLocationStep = 1};
 
 /// A 3-D grid of 25 m bins with half a bin of flex, and traces in three of its bins.
 void WriteSeeds(const QString& folder)

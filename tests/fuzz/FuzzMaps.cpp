@@ -28,24 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QString path = fuzz::WriteFile("map", fuzz::Bytes(data + 1, size - 1));
     switch (data[0] % 7) {
-    case 0:
-        Load<BinData>(path);
-        break;
-    case 1:
-        Load<PointData>(path);
-        break;
-    case 2:
-        Load<SpreadData>(path);
-        break;
-    case 3:
-        Load<TraceData>(path);
-        break;
-    case 4:
-        Load<QCStatData>(path);
-        break;
-    case 5:
-        Load<TraceQCStatData>(path);
-        break;
+    case 0: Load<BinData>(path); break;
+    case 1: Load<PointData>(path); break;
+    case 2: Load<SpreadData>(path); break;
+    case 3: Load<TraceData>(path); break;
+    case 4: Load<QCStatData>(path); break;
+    case 5: Load<TraceQCStatData>(path); break;
     default: {
         fuzz::WriteFile("image.fmt", fuzz::Bytes(data + 1, size - 1));
         ImageConfigurationFormat(fuzz::Folder() + "/image").Read();

@@ -82,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
     case 1:
         fuzz::WriteFile("survey", bytes);
-        LoadPoints<SpsPointCard>(path, data[0] % 2 ? Receivers : Sources,
-                                 LayoutOf<SpsFormat>(path, Sources, SurveyColumnLayout().SetSpsPointDefaults()));
+        LoadPoints<SpsPointCard>(
+            path, data[0] % 2 ? Receivers : Sources,
+            LayoutOf<SpsFormat>(path, Sources, SurveyColumnLayout().SetSpsPointDefaults()));
         break;
     case 2:
         fuzz::WriteFile("survey", bytes);
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6:
         fuzz::WriteFile("survey", PointFile);
         fuzz::WriteFile("survey.fmt", bytes);
-        LoadPoints<SpsPointCard>(path, Sources,
-                                 LayoutOf<SpsFormat>(path, Sources, SurveyColumnLayout().SetSpsPointDefaults()));
+        LoadPoints<SpsPointCard>(
+            path, Sources, LayoutOf<SpsFormat>(path, Sources, SurveyColumnLayout().SetSpsPointDefaults()));
         break;
     case 7:
         fuzz::WriteFile("survey", RelationFile);
@@ -116,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 8:
         fuzz::WriteFile("survey", PointFile);
         fuzz::WriteFile("survey.fmt", bytes);
-        LoadPoints<VspPointCard>(path, Receivers,
-                                 LayoutOf<VspFormat>(path, Receivers, SurveyColumnLayout().SetVspPointDefaults()));
+        LoadPoints<VspPointCard>(
+            path, Receivers,
+            LayoutOf<VspFormat>(path, Receivers, SurveyColumnLayout().SetVspPointDefaults()));
         break;
     default:
         fuzz::WriteFile("survey", RelationFile);

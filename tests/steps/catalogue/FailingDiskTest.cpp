@@ -1,11 +1,12 @@
 // Every writer on a disk that fails: each write, flush, seek and close of a job's files fails in turn.
 // Whatever fails, the job fails and says which file and why, writes no end-of-job product after it, and
 // leaves each file that it saves whole as it was; the next run that writes the same files succeeds.
+#include "support/core/FailingDisk.h"
+
 #include "engine/XmlFlow.h"
 #include "steps/noise/SbDomFreqEdit.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/CardFiles.h"
-#include "support/core/FailingDisk.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
@@ -94,7 +95,8 @@ TEST(FailingDisk, ADatasetIsNeverTakenForWholeAfterAFailedWrite)
     const TestData written = ReadDataset(job.Project, "out.sgy");
     ASSERT_EQ(written.Records.size(), expected.Records.size());
     for (std::size_t record = 0; record < expected.Records.size(); ++record)
-        EXPECT_EQ(written.Samples(static_cast<int>(record), 2), expected.Samples(static_cast<int>(record), 2));
+        EXPECT_EQ(written.Samples(static_cast<int>(record), 2),
+                  expected.Samples(static_cast<int>(record), 2));
 }
 
 TEST(FailingDisk, AReportIsWrittenWholeOrNotAtAll)
@@ -102,14 +104,15 @@ TEST(FailingDisk, AReportIsWrittenWholeOrNotAtAll)
     TestJob job;
     const QString reports = job.Project.Path("Report");
     job.Project.Write("Report/edits.txt", "the report of an earlier job\n");
-    job.Input(Gathers()).Then<SbDomFreqEdit>({{"FileName", "edits.txt"},
-                                               {"SignalWindowStart1", 0},
-                                               {"SignalWindowEnd1", 40},
-                                               {"SignalOffsetStart1", 0},
-                                               {"SignalOffsetEnd1", 0},
-                                               {"MinDomFrequency1", 5},
-                                               {"MaxDomFrequency1", 100},
-                                               {"OutputHeader1", static_cast<int>(TraceHeaderKey::UserDefined2)}});
+    job.Input(Gathers()).Then<SbDomFreqEdit>(
+        {{"FileName", "edits.txt"},
+         {"SignalWindowStart1", 0},
+         {"SignalWindowEnd1", 40},
+         {"SignalOffsetStart1", 0},
+         {"SignalOffsetEnd1", 0},
+         {"MinDomFrequency1", 5},
+         {"MaxDomFrequency1", 100},
+         {"OutputHeader1", static_cast<int>(TraceHeaderKey::UserDefined2)}});
     const auto before = Snapshot(reports);
 
     JobOutput output;
@@ -138,9 +141,8 @@ struct SavedCard
 template <class Card>
 SavedCard KindOf(const char* name, const QByteArray& file)
 {
-    return {name, file, [](VokConsole* console, const QString& path) {
-                return std::make_unique<Card>(console, path);
-            }};
+    return {name, file,
+            [](VokConsole* console, const QString& path) { return std::make_unique<Card>(console, path); }};
 }
 
 } // namespace
@@ -156,7 +158,8 @@ TEST(FailingDisk, ACardThatCannotBeSavedKeepsItsFileAsItWas)
     const QByteArray functions = "1\n1         100       2        1234567.8 7654321.2\n"
                                  "500.00    1500.25  \n1500.50   2500.00  \n";
     const SavedCard kinds[] = {
-        KindOf<VelocityFunction>("velocity", CardHead("13 KAJ 3.0 Interval Velocity File", "CMP") + functions),
+        KindOf<VelocityFunction>("velocity",
+                                 CardHead("13 KAJ 3.0 Interval Velocity File", "CMP") + functions),
         KindOf<EarlyMuteCard>("mute", CardHead("4 KAJ 3.0 Early Mute File", "CMP") + functions),
         KindOf<ReceiverStaticCard>("statics", "2 KAJ 3.0 Receiver Statics File\n" + stations),
         KindOf<GainCurve>("gains", "20 KAJ 3.0 Gains File\n1\n1         100       1        \n"
@@ -190,11 +193,13 @@ TEST(FailingDisk, ProjectSurveyAndFlowFilesAreReplacedWholeOrNotAtAll)
 {
     TestJob job;
     SaveDataset(job.Project, "in.sgy", Gathers());
-    job.NewFlow().Then<SbSeismicFile>({{"FileName", "in.sgy"}}).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     const QString flowPath = job.SaveFlow();
     KajProject& project = *job.Project.Get();
-    const QString folders[] = {QFileInfo(project.ProjectFile).path(), QFileInfo(project.GetSurveyFile()).path(),
-                               QFileInfo(flowPath).path()};
+    const QString folders[] = {QFileInfo(project.ProjectFile).path(),
+                               QFileInfo(project.GetSurveyFile()).path(), QFileInfo(flowPath).path()};
     const std::function<FileResult()> saves[] = {
         [&] { return project.Save(); },
         [&] { return project.SaveSurvey(); },
@@ -203,7 +208,8 @@ TEST(FailingDisk, ProjectSurveyAndFlowFilesAreReplacedWholeOrNotAtAll)
             read.ItsProject = &project;
             if (!read.ReadFlow())
                 return FileResult::Failure("unreadable");
-            return XmlFlow(flowPath).WriteFlow(read.GetSteps()) ? FileResult{} : FileResult::Failure("not saved");
+            return XmlFlow(flowPath).WriteFlow(read.GetSteps()) ? FileResult{}
+                                                                : FileResult::Failure("not saved");
         },
     };
     project.Name += " renamed";
@@ -248,8 +254,13 @@ TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
                             .CrosslineIncrement = 1};
     std::vector<FlexRecord> records;
     for (int trace = 1; trace <= 6; ++trace)
-        records.push_back({.TraceId = trace, .CmpLine = 1 + trace % 2, .CmpLocation = 1, .BinLine = 1 + trace % 2,
-                           .BinLocation = 1, .Offset = 100, .FieldFileId = 1});
+        records.push_back({.TraceId = trace,
+                           .CmpLine = 1 + trace % 2,
+                           .CmpLocation = 1,
+                           .BinLine = 1 + trace % 2,
+                           .BinLocation = 1,
+                           .Offset = 100,
+                           .FieldFileId = 1});
 
     Flex flex;
     flex.Path = folder.Path("survey.flex");
@@ -258,7 +269,8 @@ TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
         folder.Path(),
         [&] {
             flex.CloseStream();
-            written = flex.OpenFile() && flex.WriteFileInfo(grid) && flex.WriteRecords(records) && flex.CloseFile();
+            written =
+                flex.OpenFile() && flex.WriteFileInfo(grid) && flex.WriteRecords(records) && flex.CloseFile();
         },
         [&](int k, const std::string& call) {
             SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
@@ -268,11 +280,20 @@ TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
     ASSERT_TRUE(written) << flex.Console.Text();
 
     const QString fold = folder.Write("survey.fold", "an earlier fold file");
-    const FoldFileSettings settings{.UseFlex = false, .MaximumFold = 0, .FirstFoldFileLine = 1,
-                                    .LastFoldFileLine = 2, .FoldLineStep = 1, .FirstFoldFileLocation = 1,
-                                    .LastFoldFileLocation = 1, .FoldLocationStep = 1};
+    const FoldFileSettings settings{.UseFlex = false,
+                                    .MaximumFold = 0,
+                                    .FirstFoldFileLine = 1,
+                                    .LastFoldFileLine = 2,
+                                    .FoldLineStep = 1,
+                                    .FirstFoldFileLocation = 1,
+                                    .LastFoldFileLocation = 1,
+                                    .FoldLocationStep = 1};
     ForEveryFault(
-        folder.Path(), [&] { flex.Console.Clear(); flex.MakeFoldFile(fold, settings); },
+        folder.Path(),
+        [&] {
+            flex.Console.Clear();
+            flex.MakeFoldFile(fold, settings);
+        },
         [&](int k, const std::string& call) {
             SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
             EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("survey.fold"));

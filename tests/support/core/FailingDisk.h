@@ -1,6 +1,7 @@
 // A disk that fails one call: the k-th write, flush, seek or close of any file below a folder that is
-// open for writing fails as on a full disk or a lost file system, whoever makes it, Qt included. Run an operation with k = 1, 2, ...
-// until it makes no more calls than k, and every way in which a write can fail has been tried.
+// open for writing fails as on a full disk or a lost file system, whoever makes it, Qt included. Run an
+// operation with k = 1, 2, ... until it makes no more calls than k, and every way in which a write can fail
+// has been tried.
 #pragma once
 
 #include <QString>

@@ -2,19 +2,19 @@
 // library, and each wrapper passes on to the next definition, the library's or a sanitizer's.
 #include "support/core/FailingDisk.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/uio.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

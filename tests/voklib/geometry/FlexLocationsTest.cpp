@@ -9,9 +9,8 @@
 
 #include <gmock/gmock.h>
 
-#include <limits>
-
 #include <cstring>
+#include <limits>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
