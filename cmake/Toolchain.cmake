@@ -23,11 +23,21 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-math-errno -fno-semanti
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Designated initialisers leave out the members that have defaults; GCC would warn of each.
     add_compile_options(-fvect-cost-model=dynamic -Wno-missing-field-initializers)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-Wno-missing-field-initializers)
 endif()
 
 if(STEPBOARD_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
+    add_link_options(${sanitizers})
+endif()
+
+# Fuzzing: every library is instrumented for coverage and checked by the sanitizers; only the fuzz
+# programs link libFuzzer's driver, which brings its own main.
+if(STEPBOARD_FUZZ)
+    set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
+    add_compile_options(-fsanitize=fuzzer-no-link ${sanitizers} -fno-omit-frame-pointer)
     add_link_options(${sanitizers})
 endif()
 

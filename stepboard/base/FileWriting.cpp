@@ -1,8 +1,9 @@
 #include "base/FileWriting.h"
 
+#include "base/SavingFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 
@@ -17,12 +18,10 @@ std::filesystem::path NativePath(const QString& path) { return path.toStdU16Stri
 
 FileResult ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
-    QSaveFile file(path);
+    SavingFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::Failure(file.errorString());
-
     const bool finished = write(file);
-    // commit() overlooks a failure of its own last flush, so flush first.
     if (file.error() != QFile::NoError || !file.flush())
         return FileResult::Failure(file.errorString());
     if (!finished)

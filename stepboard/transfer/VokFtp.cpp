@@ -2,10 +2,10 @@
 
 #include "base/FileWriting.h"
 #include "base/Prompts.h"
+#include "base/SavingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -118,7 +118,7 @@ void VokFtp::RemoveFile(const QString& name)
 
 void VokFtp::Download(const QString& remoteName, const QString& localPath)
 {
-    auto file = std::make_unique<QSaveFile>(localPath);
+    auto file = std::make_unique<SavingFile>(localPath);
     if (file->open(QIODevice::WriteOnly)) {
         const int id = m_client->get(remoteName, file.get());
         m_requests[id] = {FtpCommand::Get, remoteName, std::move(file)};
@@ -209,7 +209,7 @@ void VokFtp::FtpCommandFinished(int id, bool failed)
 
 void VokFtp::Conclude(Request& request, bool failed)
 {
-    if (auto* const download = qobject_cast<QSaveFile*>(request.File.get()); download && !failed)
+    if (auto* const download = dynamic_cast<SavingFile*>(request.File.get()); download && !failed)
         failed = !download->commit();
     request.File.reset();
 

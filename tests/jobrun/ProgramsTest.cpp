@@ -4,11 +4,14 @@
 #include "support/flow/TestJob.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -147,4 +150,32 @@ TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesNoIndex)
     EXPECT_LT(job.Project.Read("Seismic/out.sgy").size(), input.size());
     EXPECT_FALSE(OutputIsIndexed());
     EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == input);
+}
+
+TEST_F(Programs, AJobKilledAtAnyMomentLeavesAnIndexOnlyToAWholeDataset)
+{
+    const QString flow = CopyingFlow();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
+    const qint64 wholeRunMs = clock.elapsed();
+    const QByteArray input = job.Project.Read("Seismic/in.sgy");
+
+    std::mt19937 random(29);
+    std::uniform_int_distribution<qint64> delays(0, wholeRunMs + wholeRunMs / 5);
+    for (int run = 0; run < 50; ++run) {
+        const qint64 delay = delays(random);
+        SCOPED_TRACE(testing::Message() << "killed after " << delay << " ms");
+        Start("run_flow", "4", flow);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        if (!process.waitForFinished(static_cast<int>(delay))) {
+            process.kill();
+            ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        }
+        if (OutputIsIndexed())
+            ExpectOutputIsTheInput();
+        EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == input);
+    }
+    ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
+    ExpectOutputIsTheInput();
 }

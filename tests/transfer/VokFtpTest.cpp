@@ -1,6 +1,7 @@
 #include "transfer/VokFtp.h"
 
 #include "FtpServers.h"
+#include "support/core/FailingDisk.h"
 #include "support/core/ScriptedPrompts.h"
 
 #include <QDir>
@@ -41,6 +42,13 @@ protected:
     {
         EXPECT_TRUE(WaitUntil([&] { return m_log.size() >= outcomes.size(); }));
         EXPECT_EQ(std::exchange(m_log, {}).join('\n'), outcomes.join('\n'));
+    }
+
+    /// The next outcome, once there is one.
+    QString NextOutcome()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !m_log.isEmpty(); }));
+        return m_log.isEmpty() ? QString() : m_log.takeFirst();
     }
 
     ScratchFolder Local;
@@ -170,6 +178,29 @@ TEST_F(VokFtpTest, ADownloadReplacesItsFileOnlyWhenWhole)
 
     Ftp->Download("remote", "no folder/local");
     EXPECT_THAT(User.ShownText(), HasSubstr("Failed to create file no folder/local: "));
+}
+
+TEST_F(VokFtpTest, ADownloadOnAFailingDiskFailsAndKeepsTheOldFile)
+{
+    const RealFtpServer server;
+    server.Files.Write("remote", NoiseBytes(1 << 16));
+    Local.Write("local", "old");
+    Start(server.Port);
+    Expect({"connected"});
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        const FailingDisk disk(Local.Path(), k);
+        Ftp->Download("remote", "local");
+        const QString outcome = NextOutcome();
+        if (!disk.Failed()) {
+            EXPECT_EQ(outcome, "downloaded");
+            break;
+        }
+        EXPECT_EQ(outcome, "8 Download of remote failed.");
+        EXPECT_EQ(Local.Read("local"), "old");
+        EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{"local"});
+    }
+    EXPECT_TRUE(Local.Read("local") == server.Files.Read("remote"));
 }
 
 TEST_F(VokFtpTest, AFailedLoginFailsTheUploadsAndCanBeTriedAgain)

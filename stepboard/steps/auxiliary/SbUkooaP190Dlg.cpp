@@ -45,7 +45,7 @@ using Dialog = SbUkooaP190Dlg;
 
 Form SbUkooaP190Ui(const SbUkooaP190& step)
 {
-    constexpr QSize mapSize{771, 430};
+    static constexpr QSize mapSize{771, 430};
     return Column{
         Group{"", Row{FlagRadio("InputAFile", "Input a single P190 file", Initially(step.InputAFile))
                           .OnClick(&Dialog::on_InputAFile_clicked),

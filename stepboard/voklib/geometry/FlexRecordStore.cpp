@@ -218,9 +218,10 @@ bool FlexLocations::BuildBinIndex()
     const FlexFileHeader& header = FileHeader;
     const float lineStep = FileInfo.InlineIncrement;
     const float locationStep = FileInfo.CrosslineIncrement;
-    const double rows = static_cast<float>(header.LastCMPLine - header.FirstCMPLine) / lineStep + 1.5;
-    const double columns =
-        static_cast<float>(header.LastCMPLocation - header.FirstCMPLocation) / locationStep + 1.5;
+    // Numbers from the file may lie anywhere, so their differences are taken in double.
+    const auto span = [](double from, double to) { return static_cast<float>(to - from); };
+    const double rows = span(header.FirstCMPLine, header.LastCMPLine) / lineStep + 1.5;
+    const double columns = span(header.FirstCMPLocation, header.LastCMPLocation) / locationStep + 1.5;
     if (!(rows >= 1 && columns >= 1 && std::trunc(rows) * std::trunc(columns) <= mostCells)) {
         m_index.reset();
         return Fail(
@@ -241,10 +242,9 @@ bool FlexLocations::BuildBinIndex()
     index.Last = index.First;
 
     const auto cellOf = [&](const FlexRecord& record) -> std::optional<int> {
-        const int row = GridStep(static_cast<float>(record.CmpLine - header.FirstCMPLine), lineStep);
+        const int row = GridStep(span(header.FirstCMPLine, record.CmpLine), lineStep);
         const int column =
-            GridStep(static_cast<float>(numerics::truncate_to(record.CmpLocation) - header.FirstCMPLocation),
-                     locationStep);
+            GridStep(span(header.FirstCMPLocation, numerics::truncate_to(record.CmpLocation)), locationStep);
         return index.Holds(row, column) ? std::optional(index.Cell(row, column)) : std::nullopt;
     };
     const auto store = [](std::vector<int>& cells, std::optional<int> cell, int position) {

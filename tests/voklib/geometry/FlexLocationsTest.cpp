@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <limits>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -459,6 +460,18 @@ TEST_F(FlexFile, LooksUpTheBinsOfATraceByItsNearestBin)
     Load(records, info);
     EXPECT_FALSE(flex.BuildBinIndex());
     EXPECT_EQ(flex.CountBinRecords(12, 5), 0);
+}
+
+TEST_F(FlexFile, RefusesAGridWiderThanItsNumbersCanCount)
+{
+    const int lowest = std::numeric_limits<std::int32_t>::min();
+    for (const auto& [first, second] : {std::pair(Record(1, lowest, 5), Record(2, 1, 5)),
+                                        std::pair(Record(1, 1, -2e9F), Record(2, 1, 2e9F))}) {
+        Load({first, second});
+        EXPECT_FALSE(flex.BuildBinIndex());
+        EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("has no usable bin grid"));
+        EXPECT_EQ(flex.CountBinRecords(1, 5), 0);
+    }
 }
 
 TEST_F(FlexFile, FoldFilesCountBinsOnTheMap)
