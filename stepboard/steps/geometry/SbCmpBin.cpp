@@ -1,6 +1,7 @@
 #include "steps/geometry/SbCmpBin.h"
 
 #include "base/FileWriting.h"
+#include "base/SavingFile.h"
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
@@ -9,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -45,7 +45,7 @@ struct SbCmpBin::Shared
 {
     SbFlexLocations* Flex = nullptr;
     std::int32_t LastTraceId = 0;
-    std::unique_ptr<QSaveFile> BinningFile;
+    std::unique_ptr<SavingFile> BinningFile;
     std::map<std::pair<int, int>, CoverageBin> Coverage;
     bool ZeroCheckActive = true;
     int ZeroTraces = 0;
@@ -132,7 +132,7 @@ bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (FlexFile())
         return OpenFlexFile();
     if (OutputAsciiBinningFile && !FlexTraces) {
-        auto file = std::make_unique<QSaveFile>(ReportPath(".Binning"));
+        auto file = std::make_unique<SavingFile>(ReportPath(".Binning"));
         if (!file->open(QIODevice::WriteOnly | QIODevice::Text))
             return Fail("The binning file could not be opened!");
         file->write(DateLine("KAJ Binning File - Created on :").toUtf8());
@@ -461,10 +461,10 @@ void SbCmpBin::FinalizeJob()
             FailJob();
         return;
     }
-    if (std::unique_ptr<QSaveFile> binning = std::move(m_shared->BinningFile); binning && writes) {
+    if (std::unique_ptr<SavingFile> binning = std::move(m_shared->BinningFile); binning && writes) {
         if (!binning->commit())
             Fail(QString("The binning file %1 could not be written: %2")
-                     .arg(binning->fileName(), binning->errorString()));
+                     .arg(binning->Target(), binning->errorString()));
     }
     if (writes && OutputAsciiCoverageFile && !FlexTraces)
         WriteCoverage();
