@@ -6,7 +6,7 @@
 #pragma once
 
 #include "steps/kit/SampledFunction.h"
-#include "steps/multicomponent/CrookedLine.h"
+#include "steps/kit/CrookedLine.h"
 
 #include <map>
 #include <tuple>

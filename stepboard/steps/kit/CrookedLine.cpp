@@ -1,4 +1,4 @@
-#include "steps/multicomponent/CrookedLine.h"
+#include "steps/kit/CrookedLine.h"
 
 #include "engine/ParameterTable.h"
 

@@ -1,0 +1,83 @@
+#include "SpsSurvey.h"
+
+#include "steps/auxiliary/SurveyCardSteps.h"
+
+#include <cmath>
+#include <numbers>
+
+QByteArray SpsPoints(char letter, const std::vector<SpsPointLine>& points)
+{
+    QByteArray file = "H00 SPS format version num.     SPS V2.1\n";
+    for (const SpsPointLine& point : points)
+        file += QString::asprintf("%c%16d%8d%1d%2s%4d%4.1f%4d%2d%4.1f%9.1f%10.1f%6.1f%3d%6d\n", letter, point.Line,
+                                  point.Point, point.Index, "", point.Static, point.Depth, point.Datum,
+                                  point.Uphole, 0.0, point.Easting, point.Northing, point.Elevation, 1, 120000)
+                    .toLatin1();
+    return file;
+}
+
+QByteArray SpsRelations(const std::vector<SpsRelationLine>& relations)
+{
+    QByteArray file = "H00 SPS format version num.     SPS V2.1\n";
+    for (const SpsRelationLine& relation : relations)
+        file += QString::asprintf("X%6d%4d%1d%1s%16d%8d%1d%4d%4d%1d%16d%8d%8d%1d\n", 1, relation.Record, 1, "",
+                                  relation.SourceLine, relation.SourceLocation, relation.SourceIndex,
+                                  relation.FromChannel, relation.ToChannel, relation.ChannelIncrement,
+                                  relation.ReceiverLine, relation.FromReceiver, relation.ToReceiver,
+                                  relation.ReceiverIndex)
+                    .toLatin1();
+    return file;
+}
+
+void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers, const QByteArray& relations)
+{
+    job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s", sources)}})
+        .Link<SbReceiverSPS>({{"FileName", job.Project.Write("Survey/line.r", receivers)}})
+        .Link<SbObserverSPS>({{"FileName", job.Project.Write("Survey/line.x", relations)}});
+}
+
+namespace {
+
+/// To the decimetre, as the files hold it.
+QPointF Along(QPointF start, double azimuth, double distance, double east)
+{
+    const double radians = azimuth * std::numbers::pi / 180;
+    const QPointF point = start + QPointF(distance * std::sin(radians) + east * std::cos(radians),
+                                          distance * std::cos(radians) - east * std::sin(radians));
+    return {std::round(point.x() * 10) / 10, std::round(point.y() * 10) / 10};
+}
+
+} // namespace
+
+QPointF SpsLine::ReceiverAt(int station) const
+{
+    const double scatter = Scatter[static_cast<std::size_t>(station) % Scatter.size()];
+    return Along(Start, Azimuth, 25.0 * (station - 1), 0) + QPointF(scatter, 0);
+}
+
+QPointF SpsLine::SourceAt(int shot) const { return Along(Start, Azimuth, 12.5 + 50.0 * (shot - 1), 0); }
+
+void SpsLine::Link(TestJob& job) const
+{
+    std::vector<SpsPointLine> sources, receivers;
+    std::vector<SpsRelationLine> relations;
+    for (int shot = 1; shot <= Shots; ++shot) {
+        const QPointF source = SourceAt(shot);
+        sources.push_back({20, shot, source.x(), source.y(), 100.0 + shot, shot, 2.5, 90, 7});
+        relations.push_back({shot, 20, shot, 1, Channels, 1, 10, 2 * shot - 1, 0});
+    }
+    for (int station = 1; station <= Stations(); ++station) {
+        const QPointF receiver = ReceiverAt(station);
+        receivers.push_back({10, station, receiver.x(), receiver.y(), 100 + 0.5 * station, -station, 0, 80});
+    }
+    LinkSps(job, SpsPoints('S', sources), SpsPoints('R', receivers), SpsRelations(relations));
+}
+
+TestData SpsLine::Records(int samples) const
+{
+    return MakeGathers({.Records = Shots, .Traces = Channels, .Samples = samples},
+                       [](const TraceHeaderValues& header, double time) {
+                           return header.FieldFile * 1000 + header.Channel + time;
+                       })
+        .Change([](SeismicTrace& trace) { trace.Header.Offset = trace.Header.CmpEasting = 0; });
+}
