@@ -2,8 +2,13 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/geometry/SbGeometry.h"
+#include "steps/geometry/SbUpdateGeometry.h"
+#include "steps/geometry/SbUpdatePositions.h"
 
 void RegisterGeometrySteps(StepRegistry& registry)
 {
     registry.Add<SbGeometry>();
+    registry.Add<SbUpdateGeometry>();
+    registry.Add<SbUpdateRcvPositions>();
+    registry.Add<SbUpdateSrcPositions>();
 }

@@ -2,4 +2,11 @@
 #include "steps/geometry/GeometrySteps.h"
 #include "support/contract/StepContract.h"
 
-STEP_CONTRACT(RegisterGeometrySteps, {.Code = 709, .Complete = [](TestJob& job) { SpsLine{.Shots = 20}.Link(job); }});
+namespace {
+
+void LinkLine(TestJob& job) { SpsLine{.Shots = 20}.Link(job); }
+
+} // namespace
+
+STEP_CONTRACT(RegisterGeometrySteps, {.Code = 709, .Complete = LinkLine}, {.Code = 724, .Complete = LinkLine},
+              {.Code = 717, .Complete = LinkLine}, {.Code = 718, .Complete = LinkLine});
