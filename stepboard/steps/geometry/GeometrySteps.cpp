@@ -1,6 +1,7 @@
 #include "steps/geometry/GeometrySteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/geometry/SbCrookedLineBinning.h"
 #include "steps/geometry/SbGeometry.h"
 #include "steps/geometry/SbUpdateGeometry.h"
 #include "steps/geometry/SbUpdatePositions.h"
@@ -11,4 +12,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbUpdateGeometry>();
     registry.Add<SbUpdateRcvPositions>();
     registry.Add<SbUpdateSrcPositions>();
+    registry.Add<SbCrookedLineBinning>();
 }

@@ -1,6 +1,8 @@
 #include "SpsSurvey.h"
 
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
+#include "support/cards/CardFiles.h"
 
 #include <cmath>
 #include <numbers>
@@ -80,4 +82,12 @@ TestData SpsLine::Records(int samples) const
                            return header.FieldFile * 1000 + header.Channel + time;
                        })
         .Change([](SeismicTrace& trace) { trace.Header.Offset = trace.Header.CmpEasting = 0; });
+}
+
+void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
+{
+    QByteArray lines = "22 KAJ 3.0 Line Definition File\n" + NumberLines({{static_cast<double>(points.size())}});
+    for (std::size_t i = 0; i < points.size(); ++i)
+        lines += NumberLines({{points[i].x(), points[i].y(), static_cast<double>(i + 1), static_cast<double>(i)}});
+    job.Flow.Link<SbLineDefinition>({{"FileName", job.Project.Write("Auxiliary/line.txt", lines)}});
 }

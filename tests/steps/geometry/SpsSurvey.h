@@ -63,3 +63,6 @@ struct SpsLine
     /// The shots as records of `Channels` traces.
     TestData Records(int samples = 20) const;
 };
+
+/// A line definition card through the points, linked to the last step.
+void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points);
