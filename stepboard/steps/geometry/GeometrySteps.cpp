@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/geometry/SbCrookedLineBinning.h"
 #include "steps/geometry/SbGeometry.h"
+#include "steps/geometry/SbOffsetBinning.h"
 #include "steps/geometry/SbUpdateGeometry.h"
 #include "steps/geometry/SbUpdatePositions.h"
 
@@ -13,4 +14,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbUpdateRcvPositions>();
     registry.Add<SbUpdateSrcPositions>();
     registry.Add<SbCrookedLineBinning>();
+    registry.Add<SbOffsetBinning>();
 }

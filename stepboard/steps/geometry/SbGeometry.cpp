@@ -1,6 +1,7 @@
 #include "steps/geometry/SbGeometry.h"
 
 #include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 
 #include <cmath>
@@ -271,7 +272,7 @@ void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
     header.CmpElevation = (sourceElevation + receiverElevation) * 0.5F;
     header.Offset = offset;
     header.Azimuth = azimuth;
-    header.GatherIndex = static_cast<int>((std::abs(offset) + 0.01 * GroupInterval) / GroupInterval);
+    header.GatherIndex = numerics::truncate_to<int>((std::abs(offset) + 0.01 * GroupInterval) / GroupInterval);
     header.CoordinateScalar = 1;
     header.ElevationScalar = ElevationScalar;
     header.TimeScalar = TimeScalar;
