@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/geometry/SbCrookedLineBinning.h"
+#include "steps/geometry/SbExtractGeomtry.h"
 #include "steps/geometry/SbGeometry.h"
 #include "steps/geometry/SbOffsetBinning.h"
 #include "steps/geometry/SbUpdateGeometry.h"
@@ -15,4 +16,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbUpdateSrcPositions>();
     registry.Add<SbCrookedLineBinning>();
     registry.Add<SbOffsetBinning>();
+    registry.Add<SbExtractGeomtry>();
 }
