@@ -5,6 +5,7 @@
 #include "steps/geometry/SbExtractGeomtry.h"
 #include "steps/geometry/SbGeometry.h"
 #include "steps/geometry/SbOffsetBinning.h"
+#include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbUpdateGeometry.h"
 #include "steps/geometry/SbUpdatePositions.h"
 
@@ -17,4 +18,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbCrookedLineBinning>();
     registry.Add<SbOffsetBinning>();
     registry.Add<SbExtractGeomtry>();
+    registry.Add<SbSimpleMarineGeom>();
 }

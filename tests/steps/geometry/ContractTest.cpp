@@ -13,4 +13,5 @@ STEP_CONTRACT(RegisterGeometrySteps, {.Code = 709, .Complete = LinkLine}, {.Code
               {.Code = 705, .Complete = [](TestJob& job) { LinkLineDefinition(job, {{0, 0}, {2000, 0}}); }},
               {.Code = 721, .Parameters = {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}}},
               {.Code = 707, .Parameters = {{"UseSourceSPS", true}, {"UseReceiverSPS", true}}, .Complete = LinkLine,
-               .Products = {"Survey/line.s", "Survey/line.r"}});
+               .Products = {"Survey/line.s", "Survey/line.r"}},
+              {.Code = 713});
