@@ -6,6 +6,7 @@
 #include "steps/geometry/SbGeometry.h"
 #include "steps/geometry/SbOffsetBinning.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
+#include "steps/geometry/SbSimpleMarineStreamer.h"
 #include "steps/geometry/SbUpdateGeometry.h"
 #include "steps/geometry/SbUpdatePositions.h"
 
@@ -19,4 +20,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbOffsetBinning>();
     registry.Add<SbExtractGeomtry>();
     registry.Add<SbSimpleMarineGeom>();
+    registry.Add<SbSimpleMarineStreamer>();
 }
