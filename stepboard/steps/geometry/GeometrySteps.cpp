@@ -7,6 +7,7 @@
 #include "steps/geometry/SbOffsetBinning.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbSimpleMarineStreamer.h"
+#include "steps/geometry/SbUkooaGeometry.h"
 #include "steps/geometry/SbUpdateGeometry.h"
 #include "steps/geometry/SbUpdatePositions.h"
 
@@ -21,4 +22,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbExtractGeomtry>();
     registry.Add<SbSimpleMarineGeom>();
     registry.Add<SbSimpleMarineStreamer>();
+    registry.Add<SbUkooaGeometry>();
 }

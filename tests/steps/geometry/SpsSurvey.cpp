@@ -1,6 +1,7 @@
 #include "SpsSurvey.h"
 
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 #include "support/cards/CardFiles.h"
 
@@ -90,4 +91,38 @@ void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
     for (std::size_t i = 0; i < points.size(); ++i)
         lines += NumberLines({{points[i].x(), points[i].y(), static_cast<double>(i + 1), static_cast<double>(i)}});
     job.Flow.Link<SbLineDefinition>({{"FileName", job.Project.Write("Auxiliary/line.txt", lines)}});
+}
+
+QByteArray P190Shot(int line, int point, double easting, double northing, double depth,
+                    const std::vector<P190Receiver>& receivers)
+{
+    QByteArray text =
+        QString::asprintf("S%12d%6s%6d%21s%9.1f%9.1f%6.1f\n", line, "", point, "", easting, northing, depth).toLatin1();
+    for (std::size_t i = 0; i < receivers.size(); i += 3) {
+        text += 'R';
+        for (std::size_t k = i; k < std::min(i + 3, receivers.size()); ++k)
+            text += QString::asprintf("%4d%9.1f%9.1f%4.1f", receivers[k].Group, receivers[k].Easting,
+                                      receivers[k].Northing, receivers[k].Depth)
+                        .toLatin1();
+        text += '\n';
+    }
+    return text;
+}
+
+void LinkNavigation(TestJob& job)
+{
+    QByteArray text;
+    int shot = 0;
+    for (const SeismicRecord& record : job.InputData.Records) {
+        if (record.IsEmpty())
+            continue;
+        const TraceHeaderValues& first = record[0].Header;
+        std::vector<P190Receiver> receivers;
+        for (const SeismicTrace& trace : record)
+            receivers.push_back({trace.Header.Channel, 500000.0 + 10 * trace.Header.Channel, 6000000.0 + 50 * shot});
+        text += P190Shot(first.SourceLine, static_cast<int>(first.SourceLocation), 500000, 6000000.0 + 50 * shot, 6,
+                         receivers);
+        ++shot;
+    }
+    job.Flow.Link<SbUkooaP190>({{"FileName", job.Project.Write("Survey/line.p190", text)}});
 }

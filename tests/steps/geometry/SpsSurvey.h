@@ -66,3 +66,16 @@ struct SpsLine
 
 /// A line definition card through the points, linked to the last step.
 void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points);
+
+struct P190Receiver
+{
+    int Group;
+    double Easting;
+    double Northing;
+    double Depth = 7.5;
+};
+/// A source record and its receiver records, three groups a line, in the columns of the P1/90 standard.
+QByteArray P190Shot(int line, int point, double easting, double northing, double depth,
+                    const std::vector<P190Receiver>& receivers);
+/// Navigation for every trace of the job's input, and the card step that names it.
+void LinkNavigation(TestJob& job);
