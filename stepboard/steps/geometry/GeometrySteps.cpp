@@ -4,6 +4,7 @@
 #include "steps/geometry/SbCrookedLineBinning.h"
 #include "steps/geometry/SbExtractGeomtry.h"
 #include "steps/geometry/SbGeometry.h"
+#include "steps/geometry/SbNodeGeometry.h"
 #include "steps/geometry/SbOffsetBinning.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbSimpleMarineStreamer.h"
@@ -23,4 +24,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbSimpleMarineGeom>();
     registry.Add<SbSimpleMarineStreamer>();
     registry.Add<SbUkooaGeometry>();
+    registry.Add<SbNodeGeometry>();
 }
