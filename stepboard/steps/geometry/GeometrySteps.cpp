@@ -5,6 +5,7 @@
 #include "steps/geometry/SbExtractGeomtry.h"
 #include "steps/geometry/SbGeometry.h"
 #include "steps/geometry/SbNodeGeometry.h"
+#include "steps/geometry/SbObsPositioning.h"
 #include "steps/geometry/SbOffsetBinning.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbSimpleMarineStreamer.h"
@@ -25,4 +26,5 @@ void RegisterGeometrySteps(StepRegistry& registry)
     registry.Add<SbSimpleMarineStreamer>();
     registry.Add<SbUkooaGeometry>();
     registry.Add<SbNodeGeometry>();
+    registry.Add<SbObsPositioning>();
 }

@@ -14,4 +14,4 @@ STEP_CONTRACT(RegisterGeometrySteps, {.Code = 709, .Complete = LinkLine}, {.Code
               {.Code = 721, .Parameters = {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}}},
               {.Code = 707, .Parameters = {{"UseSourceSPS", true}, {"UseReceiverSPS", true}}, .Complete = LinkLine,
                .Products = {"Survey/line.s", "Survey/line.r"}},
-              {.Code = 713}, {.Code = 719}, {.Code = 716, .Complete = LinkNavigation}, {.Code = 725});
+              {.Code = 713}, {.Code = 719}, {.Code = 716, .Complete = LinkNavigation}, {.Code = 725}, {.Code = 720, .Parameters = {{"FirstArrivalsHeaderValue", 10}}});
