@@ -63,7 +63,7 @@ bool SbExtractGeomtry::InitializeJob(SeismicRecord*, SeismicRecord*)
             return Refuse(QString("%1 is switched on, but no card step is linked to it").arg(port->Label));
     }
     if (!m_sources.Open(*this, SourcePort) || !m_receivers.Open(*this, ReceiverPort) ||
-        !m_relations.Load(*this, RelationPort))
+        !m_relations.Load(*this, RelationPort) || !WritesPoints(m_sources) || !WritesPoints(m_receivers))
         return false;
     m_navigationFile.clear();
     if (NavigationPort.InUse) {
@@ -77,6 +77,18 @@ bool SbExtractGeomtry::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_seenSources = {};
     m_seenReceivers = {};
     m_seenChannels.clear();
+    return true;
+}
+
+// A point that the file's format cannot hold would be written without its position.
+bool SbExtractGeomtry::WritesPoints(const OutputCard<SpsPointCard>& card)
+{
+    if (!card)
+        return true;
+    for (const char* field : {"Line name", "Point number", "Point easting", "Point northing"}) {
+        if (!card->SurveyLayout().Find(field))
+            return Refuse(QString("the format of %1 holds no \"%2\"").arg(card->FileName(), field));
+    }
     return true;
 }
 
@@ -110,7 +122,7 @@ void SbExtractGeomtry::Collect(const TraceHeaderValues& header)
                                   .SurfaceElevation = header.ReceiverElevation});
     }
     if (NavigationPort.InUse) {
-        if (m_seenChannels.emplace(header.SourceLine, sourcePoint, header.Channel).second)
+        if (m_seenChannels.insert({header.SourceLine, sourcePoint, header.Channel}).second)
             m_positions.push_back({header.SourceLine, sourcePoint, header.SourceEasting, header.SourceNorthing,
                                    -header.SourceElevation, header.Channel, header.ReceiverEasting,
                                    header.ReceiverNorthing, header.ReceiverDepth});
@@ -136,14 +148,14 @@ bool SbExtractGeomtry::ProcessRecord()
     return true;
 }
 
-std::optional<QByteArray> SbExtractGeomtry::NavigationText(const std::vector<ChannelPosition>& positions) const
+std::optional<QByteArray> SbExtractGeomtry::NavigationText(const std::vector<UkooaEntry>& positions) const
 {
     QByteArray text;
     bool receiverOpen = false;
     int groups = 0;
-    const ChannelPosition* shot = nullptr;
+    const UkooaEntry* shot = nullptr;
     const auto field = [&](double value, int width, int decimals, const char* name,
-                           const ChannelPosition& position) -> bool {
+                           const UkooaEntry& position) -> bool {
         if (const std::optional<QByteArray> written = Fixed(value, width, decimals)) {
             text += *written;
             return true;
@@ -160,7 +172,7 @@ std::optional<QByteArray> SbExtractGeomtry::NavigationText(const std::vector<Cha
         return false;
     };
 
-    for (const ChannelPosition& position : positions) {
+    for (const UkooaEntry& position : positions) {
         if (!shot || shot->SourceLine != position.SourceLine || shot->SourcePoint != position.SourcePoint) {
             if (receiverOpen)
                 text += '\n';

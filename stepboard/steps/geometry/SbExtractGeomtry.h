@@ -8,8 +8,6 @@
 #include "voklib/geometry/SpsObserverCard.h"
 #include "voklib/geometry/SpsPointCard.h"
 
-#include <set>
-#include <tuple>
 #include <unordered_set>
 
 class SbExtractGeomtry : public SbProcessingStep
@@ -36,7 +34,7 @@ public:
     void EditParameters() override;
 
     /// The position of one channel of a shot.
-    struct ChannelPosition
+    struct UkooaEntry
     {
         int SourceLine = 0;
         int SourcePoint = 0;
@@ -51,9 +49,23 @@ public:
     /// The P1/90 records of the positions, in their order: a source record where the shot changes, and a
     /// receiver record for every three channels. Nothing, with the message given, for a value wider than
     /// its columns.
-    std::optional<QByteArray> NavigationText(const std::vector<ChannelPosition>& positions) const;
+    std::optional<QByteArray> NavigationText(const std::vector<UkooaEntry>& positions) const;
 
 private:
+    struct ShotChannel
+    {
+        int Line, Point, Channel;
+        bool operator==(const ShotChannel&) const = default;
+    };
+    struct ShotChannelHash
+    {
+        std::size_t operator()(const ShotChannel& key) const
+        {
+            constexpr std::size_t prime = 1000003;
+            const auto part = [](int value) { return static_cast<std::size_t>(static_cast<unsigned>(value)); };
+            return (part(key.Line) * prime + part(key.Point)) * prime + part(key.Channel);
+        }
+    };
     struct Seen
     {
         std::unordered_set<long long> Points;
@@ -64,6 +76,7 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    bool WritesPoints(const OutputCard<SpsPointCard>& card);
     void Collect(const TraceHeaderValues& header);
     bool SaveNavigation();
 
@@ -73,8 +86,8 @@ private:
     QString m_navigationFile;
     std::vector<SpsPointRecord> m_newSources;
     std::vector<SpsPointRecord> m_newReceivers;
-    std::vector<ChannelPosition> m_positions;
+    std::vector<UkooaEntry> m_positions;
     Seen m_seenSources;
     Seen m_seenReceivers;
-    std::set<std::tuple<int, int, int>> m_seenChannels;
+    std::unordered_set<ShotChannel, ShotChannelHash> m_seenChannels;
 };
