@@ -25,15 +25,18 @@ void SbCrookedLineBinning::Describe(ParameterTable& table)
               "the CMP takes the coordinates of the bin centre, else those of the midpoint");
     table.Add("UseMidpointCoordinates", Line.UseMidpointCoordinates, "the alternative to UseLineCoordinates");
     table.Add("FlexBin", FlexBin, "also put each trace into the neighbouring bins that flex binning widens");
-    table.Add("InlineFlexPcent", InlineFlexPcent, "how much longer a neighbouring bin becomes, percent of the interval");
+    table.Add("InlineFlexPcent", InlineFlexPcent,
+              "how much longer a neighbouring bin becomes, percent of the interval");
 }
 
 bool SbCrookedLineBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("MidpointInterval", Line.MidpointInterval) || !IsAtLeast("InlineFlexPcent", InlineFlexPcent, 0) ||
-        !m_line.Load(*this, Line,
-                     "Crooked line binning requires a line definition file. Please select the appropriate line "
-                     "defnition file."))
+    if (!IsPositive("MidpointInterval", Line.MidpointInterval) ||
+        !IsAtLeast("InlineFlexPcent", InlineFlexPcent, 0) ||
+        !m_line.Load(
+            *this, Line,
+            "Crooked line binning requires a line definition file. Please select the appropriate line "
+            "defnition file."))
         return false;
     const std::optional<LineStart> start = m_line.LineStartAndDirection();
     if (!start) {
@@ -60,7 +63,8 @@ void SbCrookedLineBinning::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
     TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
-    for (const TraceHeaderKey key : {Cmp, CmpLocation, CmpLine, CmpEasting, CmpNorthing, UserDefined11, UserDefined12})
+    for (const TraceHeaderKey key :
+         {Cmp, CmpLocation, CmpLine, CmpEasting, CmpNorthing, UserDefined11, UserDefined12})
         keys.DeclareAddedKey(key);
     if (Line.BinSourceLocations) {
         keys.DeclareAddedKey(SourceEasting);

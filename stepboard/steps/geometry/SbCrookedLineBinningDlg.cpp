@@ -47,24 +47,29 @@ Form SbCrookedLineBinningUi(SbCrookedLineBinning& step)
         Number("InlineDimension", "Inline bin dimension", line.MidpointInterval)
             .Decimals(2)
             .Tip("Enter the inline bin dimension."),
-        Number("LineWidth", "Line width", line.LineWidth).Decimals(2).Tip("Enter the crossline bin dimension."),
+        Number("LineWidth", "Line width", line.LineWidth)
+            .Decimals(2)
+            .Tip("Enter the crossline bin dimension."),
         Number("FirstMidpoint", "Number of first midpoint", line.FirstMidpoint)
             .Tip("Enter the number of the first midpoint."),
-        Group{"Source and receiver binning",
-              Check("BinSourceLocations", "Bin source locations", line.BinSourceLocations)
-                  .Tip("Select to bin source locations.  With crooked line seismic data this is required for "
-                       "the calculation of surface consistent gains and residual statics."),
-              Check("BinReceiverLocations", "Bin receiver locations", line.BinReceiverLocations)
-                  .Tip("Select to bin receiver locations. With crooked line seismic data this is required for "
-                       "the calculation of surface consistent gains and residual statics.")},
-        Group{"Output data cmp coordinates",
-              FlagRadio("UseLineCoordinates", "Bin coordinates", line.UseLineCoordinates)
-                  .Tip("Select to set trace cmp eastings and northings to the coordinates of the centre of the "
-                       "crooked line bin in which it falls."),
-              FlagRadio("UseMidpointCoordinates", "Source-receiver midpoints", line.UseMidpointCoordinates)
-                  .Tip("Select to set trace cmp eastings and northings to midpoint coordinates.")},
+        Group{
+            "Source and receiver binning",
+            Check("BinSourceLocations", "Bin source locations", line.BinSourceLocations)
+                .Tip("Select to bin source locations.  With crooked line seismic data this is required for "
+                     "the calculation of surface consistent gains and residual statics."),
+            Check("BinReceiverLocations", "Bin receiver locations", line.BinReceiverLocations)
+                .Tip("Select to bin receiver locations. With crooked line seismic data this is required for "
+                     "the calculation of surface consistent gains and residual statics.")},
+        Group{
+            "Output data cmp coordinates",
+            FlagRadio("UseLineCoordinates", "Bin coordinates", line.UseLineCoordinates)
+                .Tip("Select to set trace cmp eastings and northings to the coordinates of the centre of the "
+                     "crooked line bin in which it falls."),
+            FlagRadio("UseMidpointCoordinates", "Source-receiver midpoints", line.UseMidpointCoordinates)
+                .Tip("Select to set trace cmp eastings and northings to midpoint coordinates.")},
         Group{"Flex binning",
-              Check("UseFlexBinning", "Use flex binning", step.FlexBin).Tip("If checked,flex binning will be used."),
+              Check("UseFlexBinning", "Use flex binning", step.FlexBin)
+                  .Tip("If checked,flex binning will be used."),
               Number("BinFlexPcent", "Inline % flex", step.InlineFlexPcent)
                   .EnabledBy("UseFlexBinning")
                   .Tip("Enter the required percentage increase of the overlapping bins in the inline "
@@ -73,7 +78,9 @@ Form SbCrookedLineBinningUi(SbCrookedLineBinning& step)
               Row{Button("UpdateFromProject", "Update from project")
                       .Tool()
                       .OnClick([&step](Controls& controls) { TakeBinFromProject(step, controls); }),
-                  Button("UpdateProject", "Update project").Tool().OnClick([&step] { GiveBinToProject(step); })}},
+                  Button("UpdateProject", "Update project").Tool().OnClick([&step] {
+                      GiveBinToProject(step);
+                  })}},
     };
 }
 

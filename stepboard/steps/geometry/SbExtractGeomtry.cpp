@@ -12,8 +12,9 @@ const StepInfo SbExtractGeomtry::Info{
     .Code = 707,
     .Title = "Extract Geometry",
     .Help = "GeometrySteps.html#ExtractGeometry",
-    .Summary = "Writes the source and receiver points of the trace headers into SPS files, and the positions of "
-               "every channel into a UKOOA P1/90 file.",
+    .Summary =
+        "Writes the source and receiver points of the trace headers into SPS files, and the positions of "
+        "every channel into a UKOOA P1/90 file.",
 };
 
 namespace {
@@ -34,7 +35,8 @@ SbExtractGeomtry::SbExtractGeomtry() : SbProcessingStep(Info) {}
 void SbExtractGeomtry::Describe(ParameterTable& table)
 {
     table.Add("UseSourceSPS", SourcePort, "add the source points to the file of the SPS source card step");
-    table.Add("UseReceiverSPS", ReceiverPort, "add the receiver points to the file of the SPS receiver card step");
+    table.Add("UseReceiverSPS", ReceiverPort,
+              "add the receiver points to the file of the SPS receiver card step");
     table.Add("UseObserverSPS", RelationPort, "read the SPS relation card step; nothing is written to it");
     table.Add("UseUKOOAP190", NavigationPort, "write the positions of every channel to the UKOOA P1/90 file");
     table.Add("WarningNonUTM", WarningNonUTM, "report source and receiver eastings below 100000");
@@ -123,9 +125,9 @@ void SbExtractGeomtry::Collect(const TraceHeaderValues& header)
     }
     if (NavigationPort.InUse) {
         if (m_seenChannels.insert({header.SourceLine, sourcePoint, header.Channel}).second)
-            m_positions.push_back({header.SourceLine, sourcePoint, header.SourceEasting, header.SourceNorthing,
-                                   -header.SourceElevation, header.Channel, header.ReceiverEasting,
-                                   header.ReceiverNorthing, header.ReceiverDepth});
+            m_positions.push_back({header.SourceLine, sourcePoint, header.SourceEasting,
+                                   header.SourceNorthing, -header.SourceElevation, header.Channel,
+                                   header.ReceiverEasting, header.ReceiverNorthing, header.ReceiverDepth});
     }
     if (WarningNonUTM) {
         if (header.SourceEasting < UtmEastingFloor)
@@ -217,7 +219,8 @@ bool SbExtractGeomtry::SaveNavigation()
     if (!text)
         return FailJob();
     if (const FileResult saved = ReplaceFile(m_navigationFile, *text); !saved)
-        return Fail(QString("%1: cannot write the UKOOA P1/90 file %2: %3").arg(GetName(), m_navigationFile, saved.Reason));
+        return Fail(QString("%1: cannot write the UKOOA P1/90 file %2: %3")
+                        .arg(GetName(), m_navigationFile, saved.Reason));
     return true;
 }
 

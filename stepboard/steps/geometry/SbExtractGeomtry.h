@@ -62,7 +62,9 @@ private:
         std::size_t operator()(const ShotChannel& key) const
         {
             constexpr std::size_t prime = 1000003;
-            const auto part = [](int value) { return static_cast<std::size_t>(static_cast<unsigned>(value)); };
+            const auto part = [](int value) {
+                return static_cast<std::size_t>(static_cast<unsigned>(value));
+            };
             return (part(key.Line) * prime + part(key.Point)) * prime + part(key.Channel);
         }
     };
@@ -71,7 +73,8 @@ private:
         std::unordered_set<long long> Points;
         bool Insert(int first, int second)
         {
-            return Points.insert((static_cast<long long>(first) << 32) ^ static_cast<unsigned>(second)).second;
+            return Points.insert((static_cast<long long>(first) << 32) ^ static_cast<unsigned>(second))
+                .second;
         }
     };
 

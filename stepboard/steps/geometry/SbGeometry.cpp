@@ -10,8 +10,9 @@ const StepInfo SbGeometry::Info{
     .Code = 709,
     .Title = "Geometry Definition",
     .Help = "GeometrySteps.html#GeometryDefinition",
-    .Summary = "Gives every trace of a 2-D line its stations, coordinates, elevations, statics, CMP, offset and "
-               "azimuth from the SPS relation, source and receiver files.",
+    .Summary =
+        "Gives every trace of a 2-D line its stations, coordinates, elevations, statics, CMP, offset and "
+        "azimuth from the SPS relation, source and receiver files.",
     .MultiThread = true,
 };
 
@@ -26,7 +27,8 @@ constexpr int TimeScalar = -1000;
 /// not turn into one.
 bool HasGridOrCrookedLine(const KajProject& project)
 {
-    return project.SurveyDimension == SurveyType::ThreeD || project.SurveyDimension == SurveyType::CrookedLine;
+    return project.SurveyDimension == SurveyType::ThreeD ||
+           project.SurveyDimension == SurveyType::CrookedLine;
 }
 
 /// The geometry dimension of data that says none, from the project's.
@@ -36,12 +38,9 @@ int DimensionFromProject(const KajProject* project)
         return 0;
     switch (project->SurveyDimension) {
     case SurveyType::TwoD:
-    case SurveyType::CrookedLine:
-        return 2;
-    case SurveyType::ThreeD:
-        return 3;
-    default:
-        return 0;
+    case SurveyType::CrookedLine: return 2;
+    case SurveyType::ThreeD: return 3;
+    default: return 0;
     }
 }
 
@@ -74,7 +73,8 @@ void SbGeometry::Describe(ParameterTable& table)
 void SbGeometry::GetParameters(StepParameterList& parameters) const
 {
     SbProcessingStep::GetParameters(parameters);
-    const std::pair<int, const char*> entries[] = {{309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}};
+    const std::pair<int, const char*> entries[] = {
+        {309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}};
     for (const auto& [code, name] : entries) {
         for (const KajStep* cardStep : GetAuxiliarySteps()) {
             if (cardStep->GetTypeCode() != code)
@@ -113,7 +113,8 @@ bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!IsPositive("GroupInterval", GroupInterval) || !LoadCards())
         return false;
 
-    const int dimension = InputData().Dimension != 0 ? InputData().Dimension : DimensionFromProject(Project());
+    const int dimension =
+        InputData().Dimension != 0 ? InputData().Dimension : DimensionFromProject(Project());
     SeismicData& output = DescribeOutput();
     output.GroupInterval = GroupInterval;
     output.CmpInterval = GroupInterval * 0.5F;
@@ -163,12 +164,17 @@ bool SbGeometry::DescribeSurvey(int dimension)
     bool replaced = false;
     Project()->ChangeSurvey([&](SurveyRecord& survey) {
         if (dimension == 2) {
-            const auto replaces = [](double value, double reset) { return IsDefinedDouble(value) && value != reset; };
-            const auto replacesInt = [](int value, int reset) { return value != UndefinedInt && value != reset; };
+            const auto replaces = [](double value, double reset) {
+                return IsDefinedDouble(value) && value != reset;
+            };
+            const auto replacesInt = [](int value, int reset) {
+                return value != UndefinedInt && value != reset;
+            };
             replaced = replacesInt(survey.FirstInline, 1) || replacesInt(survey.InlineIncrement, 1) ||
                        replacesInt(survey.FirstCrossline, 1) || replacesInt(survey.CrosslineIncrement, 1) ||
                        replaces(survey.StartLineEasting, 0) || replaces(survey.StartLineNorthing, 0);
-            survey.FirstInline = survey.InlineIncrement = survey.FirstCrossline = survey.CrosslineIncrement = 1;
+            survey.FirstInline = survey.InlineIncrement = survey.FirstCrossline = survey.CrosslineIncrement =
+                1;
             survey.StartLineEasting = survey.StartLineNorthing = 0;
         }
         survey.SurveyDimension = SurveyType::TwoD;
@@ -187,10 +193,10 @@ void SbGeometry::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
     for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, UpholeTime, ShotDepth,
-          ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation, Cmp, CmpLine,
-          CmpLocation, CmpEasting, CmpNorthing, CmpElevation, Offset, GatherIndex, Azimuth, SourceDatum,
-          ReceiverDatum})
+         {SourceLine, SourceLocation, SourceEasting,    SourceNorthing,  SourceElevation,  UpholeTime,
+          ShotDepth,  ReceiverLine,   ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation,
+          Cmp,        CmpLine,        CmpLocation,      CmpEasting,      CmpNorthing,      CmpElevation,
+          Offset,     GatherIndex,    Azimuth,          SourceDatum,     ReceiverDatum})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
     if (AssignStatics) {
         Output().Dataset->HeaderKeys.DeclareAddedKey(SourceStatic);
@@ -210,12 +216,13 @@ std::optional<SbGeometry::Stations> SbGeometry::FindStations(const SeismicTrace&
     const int channelSpan = std::abs(spread.LastChannel - spread.FirstChannel);
     const int receiverSpan = std::abs(spread.LastReceiver - spread.FirstReceiver);
     if (channelSpan != receiverSpan && std::abs(m_receiverIncrement) != spread.ChannelIncrement)
-        Console()->Message(QString("\tOb notes possible problem - FFID %1 -  Channels difference  %2 -  Receivers "
-                                   "difference  %3")
-                               .arg(fieldFile)
-                               .arg(channelSpan)
-                               .arg(receiverSpan),
-                           Qt::red);
+        Console()->Message(
+            QString("\tOb notes possible problem - FFID %1 -  Channels difference  %2 -  Receivers "
+                    "difference  %3")
+                .arg(fieldFile)
+                .arg(channelSpan)
+                .arg(receiverSpan),
+            Qt::red);
     m_receiverIncrement = spread.ReceiverIncrement(m_receiverIncrement);
     if (m_receiverIncrement == 0)
         m_receiverIncrement = 1;
@@ -240,7 +247,8 @@ void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
     const SpsPointRecord& receiver = *stations.Receiver;
     const auto sourceElevation = static_cast<float>(source.SurfaceElevation);
     const auto receiverElevation = static_cast<float>(receiver.SurfaceElevation);
-    const OffsetSigning signing{UseUnsignedOffsets, DefineSurveyOrienation, SurveyOrientation, AzimuthDefinition};
+    const OffsetSigning signing{UseUnsignedOffsets, DefineSurveyOrienation, SurveyOrientation,
+                                AzimuthDefinition};
     const auto [offset, azimuth] = OffsetAndAzimuth(signing, source.PointEasting, source.PointNorthing,
                                                     receiver.PointEasting, receiver.PointNorthing);
 
@@ -272,7 +280,8 @@ void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
     header.CmpElevation = (sourceElevation + receiverElevation) * 0.5F;
     header.Offset = offset;
     header.Azimuth = azimuth;
-    header.GatherIndex = numerics::truncate_to<int>((std::abs(offset) + 0.01 * GroupInterval) / GroupInterval);
+    header.GatherIndex =
+        numerics::truncate_to<int>((std::abs(offset) + 0.01 * GroupInterval) / GroupInterval);
     header.CoordinateScalar = 1;
     header.ElevationScalar = ElevationScalar;
     header.TimeScalar = TimeScalar;
@@ -296,12 +305,14 @@ bool SbGeometry::ProcessRecord()
     }
 
     if (!anyAssigned) {
-        Console()->Message("\n*********************************************************************", Qt::red);
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
         Console()->Message(
             QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
                 .arg(lastFieldFile),
             Qt::red);
-        Console()->Message("*********************************************************************\n", Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
     }
     return true;
 }

@@ -8,8 +8,9 @@ const StepInfo SbNodeGeometry::Info{
     .Code = 725,
     .Title = "Apply Node Geometry",
     .Help = "GeometrySteps.html#NodeGeometryDefinition",
-    .Summary = "Gives each trace the node that was deployed when it was recorded, from the deployment table that "
-               "the step holds, and kills traces that no deployment covers.",
+    .Summary =
+        "Gives each trace the node that was deployed when it was recorded, from the deployment table that "
+        "the step holds, and kills traces that no deployment covers.",
     .MultiThread = true,
 };
 
@@ -42,7 +43,8 @@ std::vector<SbNodeGeometry::Deployment> ReadTable()
     const QStringList fields = QString(DeploymentTable).split(',');
     std::vector<SbNodeGeometry::Deployment> rows;
     for (qsizetype i = 0; i + 4 < fields.size(); i += 5) {
-        rows.push_back({fields[i].toInt(), MomentOf(fields[i + 1].toInt(), fields[i + 2].toInt()) - WindowMargin,
+        rows.push_back({fields[i].toInt(),
+                        MomentOf(fields[i + 1].toInt(), fields[i + 2].toInt()) - WindowMargin,
                         MomentOf(fields[i + 3].toInt(), fields[i + 4].toInt()) + WindowMargin});
     }
     return rows;
@@ -83,7 +85,9 @@ bool SbNodeGeometry::ProcessRecord()
         minutes = numerics::truncate_to<int>(header.CmpLine);
         seconds = numerics::truncate_to<int>(header.CmpLocation);
         const long long moment = Moment(day, hours, minutes, seconds);
-        const auto covers = [moment](const Deployment& row) { return row.Start <= moment && moment <= row.End; };
+        const auto covers = [moment](const Deployment& row) {
+            return row.Start <= moment && moment <= row.End;
+        };
         const std::span<const Deployment> rows = Deployments();
         if (const auto row = std::ranges::find_if(rows, covers); row != rows.end()) {
             header.SourceLine = NodeSourceLine;
@@ -96,8 +100,9 @@ bool SbNodeGeometry::ProcessRecord()
     if (!anyMatched) {
         const QString stars(69, '*');
         Console()->Message("\n" + stars, Qt::red);
-        Console()->Message(QString("\t All traces in record have been flagged as dead due to geometry, Date %1").arg(day),
-                           Qt::red);
+        Console()->Message(
+            QString("\t All traces in record have been flagged as dead due to geometry, Date %1").arg(day),
+            Qt::red);
         Console()->Message(QString("\t    Trace Time %1:%2:%3")
                                .arg(hours, 2, 10, QChar('0'))
                                .arg(minutes, 2, 10, QChar('0'))

@@ -9,8 +9,10 @@ const StepInfo SbObsPositioning::Info{
     .Code = 720,
     .Title = "OBS receiver Positioning",
     .Help = "GeometrySteps.html#OBSPositioning",
-    .Summary = "Finds each ocean-bottom receiver's position and elevation and the water velocity from the first "
-               "arrivals of its shots, and gives them with offsets and midpoints to every trace of its gather.",
+    .Summary =
+        "Finds each ocean-bottom receiver's position and elevation and the water velocity from the first "
+        "arrivals of its shots, and gives them with offsets and midpoints to every trace of its gather.",
+    .Links = RequiredLinks::Input,
 };
 
 namespace {
@@ -30,9 +32,12 @@ void SbObsPositioning::Describe(ParameterTable& table)
     table.Add("MinimumVelocity", MinimumVelocity, "lowest water velocity of the range, m/s");
     table.Add("MaximumVelocity", MaximumVelocity, "highest water velocity of the range, m/s");
     table.Add("CteSrcDepth", CteSrcDepth, "kept for the dialog: the sources are always taken at one depth");
-    table.Add("FirstArrivalsHeaderValue", FirstArrivalsHeaderValue, "header key of the first-arrival times, ms")
+    table
+        .Add("FirstArrivalsHeaderValue", FirstArrivalsHeaderValue,
+             "header key of the first-arrival times, ms")
         .As(ParameterType::Integer);
-    table.Add("FirstArrivalsFromHeader", FirstArrivalsFromHeader, "take the first arrivals from that header key");
+    table.Add("FirstArrivalsFromHeader", FirstArrivalsFromHeader,
+              "take the first arrivals from that header key");
     table.Add("FirstArrivalsFromCard", ArrivalsPort, "take the first arrivals from the first-break card");
 }
 
@@ -50,7 +55,8 @@ bool SbObsPositioning::InitializeJob(SeismicRecord*, SeismicRecord*)
 void SbObsPositioning::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
-    for (const TraceHeaderKey key : {Attribute, ReceiverEasting, ReceiverNorthing, ReceiverElevation, Offset, CmpEasting, CmpNorthing})
+    for (const TraceHeaderKey key :
+         {Attribute, ReceiverEasting, ReceiverNorthing, ReceiverElevation, Offset, CmpEasting, CmpNorthing})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
@@ -62,11 +68,13 @@ std::vector<SbObsPositioning::Pick> SbObsPositioning::CollectPicks() const
         for (const SeismicTrace& trace : Input()) {
             const TraceHeaderValues& header = trace.Header;
             if (const double time = header.Value(FirstArrivalsHeaderValue); time != 0)
-                picks.push_back({header.SourceEasting, header.SourceNorthing, std::abs(header.SourceElevation), time * 0.001});
+                picks.push_back({header.SourceEasting, header.SourceNorthing,
+                                 std::abs(header.SourceElevation), time * 0.001});
         }
     } else {
         for (const SeismicPick& pick : m_arrivals->PicksForGather(Input()))
-            picks.push_back({pick.SourceEasting, pick.SourceNorthing, std::abs(pick.SourceElevation), pick.Time * 0.001});
+            picks.push_back(
+                {pick.SourceEasting, pick.SourceNorthing, std::abs(pick.SourceElevation), pick.Time * 0.001});
     }
     return picks;
 }
@@ -74,7 +82,8 @@ std::vector<SbObsPositioning::Pick> SbObsPositioning::CollectPicks() const
 // For shots i and 0, (x_i - X)^2 + (y_i - Y)^2 + h^2 = v^2 t_i^2 differ by a linear equation in X, Y and v^2.
 // The positions are taken about the shots' centroid, so that along a line of shots the least-norm answer
 // puts the receiver on the line.
-std::pair<std::optional<SbObsPositioning::Receiver>, bool> SbObsPositioning::Locate(const std::vector<Pick>& picks)
+std::pair<std::optional<SbObsPositioning::Receiver>, bool>
+SbObsPositioning::Locate(const std::vector<Pick>& picks)
 {
     if (picks.size() < LeastPicks)
         return {std::nullopt, true};
@@ -99,14 +108,16 @@ std::pair<std::optional<SbObsPositioning::Receiver>, bool> SbObsPositioning::Loc
         rightSide[row] = ((east0 * east0 - east * east) + (north0 * north0 - north * north)) * 0.5;
     }
     std::vector<double> singular(3), right(9), solution(3);
-    if (!numerics::svd_d(numerics::matrix_view(matrix.data(), rows, 3), singular, numerics::matrix_view(right.data(), 3, 3)))
+    if (!numerics::svd_d(numerics::matrix_view(matrix.data(), rows, 3), singular,
+                         numerics::matrix_view(right.data(), 3, 3)))
         return {std::nullopt, false};
     const double largest = std::max({0.0, singular[0], singular[1], singular[2]});
     for (double& value : singular)
         if (value < largest * SingularFloor)
             value = 0;
     numerics::svd_backsubstitute_d(numerics::matrix_view<const double>(matrix.data(), rows, 3), singular,
-                                   numerics::matrix_view<const double>(right.data(), 3, 3), rightSide, solution);
+                                   numerics::matrix_view<const double>(right.data(), 3, 3), rightSide,
+                                   solution);
     if (!(solution[2] > 0))
         return {std::nullopt, true};
 
@@ -127,23 +138,26 @@ bool SbObsPositioning::ProcessRecord()
     const std::vector<Pick> picks = CollectPicks();
     const auto [receiver, converged] = Locate(picks);
     if (!converged) {
-        Console()->Error("No convergence in 30 iterations, check source Easting/Northing/Elevation and First break "
-                         "information on your input data",
-                         true);
+        Console()->Error(
+            "No convergence in 30 iterations, check source Easting/Northing/Elevation and First break "
+            "information on your input data",
+            true);
         return FailJob();
     }
     const int fieldFile = Input().IsEmpty() ? 0 : Input()[0].Header.FieldFile;
     if (!receiver) {
-        Console()->Warning(QString("%1: field file %2: its %3 first-arrival picks give no receiver position, so the "
-                                   "record passes unchanged.")
-                               .arg(GetName())
-                               .arg(fieldFile)
-                               .arg(picks.size()),
-                           false);
+        Console()->Warning(
+            QString("%1: field file %2: its %3 first-arrival picks give no receiver position, so the "
+                    "record passes unchanged.")
+                .arg(GetName())
+                .arg(fieldFile)
+                .arg(picks.size()),
+            false);
         return true;
     }
     if (CheckRange && (receiver->Velocity > MaximumVelocity || receiver->Velocity < MinimumVelocity))
-        Console()->Warning(QString("The computed velocity (%1) is out of the specified range!").arg(receiver->Velocity, 0, 'g', 6),
+        Console()->Warning(QString("The computed velocity (%1) is out of the specified range!")
+                               .arg(receiver->Velocity, 0, 'g', 6),
                            true);
 
     for (SeismicTrace& trace : Output()) {

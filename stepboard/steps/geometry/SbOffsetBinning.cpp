@@ -19,11 +19,15 @@ void SbOffsetBinning::Describe(ParameterTable& table)
     table.Add("offsetsBinSize", offsetsBinSize, "offset bin size; at 0 or below nothing is binned");
     table.Add("useSignedOffsetBins", useSignedOffsetBins,
               "separate bins for positive and negative offsets, else bins of the offset's magnitude");
-    table.Add("ResetToBinCenterOffset", ResetToBinCenterOffset, "set each offset to its bin number times the bin size");
+    table.Add("ResetToBinCenterOffset", ResetToBinCenterOffset,
+              "set each offset to its bin number times the bin size");
     table.Copy(BoundariesAtZero);
 }
 
-void SbOffsetBinning::RegisterOutputHeaders() { Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::GatherIndex); }
+void SbOffsetBinning::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::GatherIndex);
+}
 
 // With boundaries at zero, the inner edge of a bin lies a hundredth of a bin short of its multiple.
 int SbOffsetBinning::BinOf(double offset) const

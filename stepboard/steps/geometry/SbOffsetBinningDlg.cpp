@@ -58,16 +58,15 @@ Form SbOffsetBinningUi(SbOffsetBinning& step)
     const bool is3D = HasDefined3DSurvey(step.Project());
     if (is3D)
         step.useSignedOffsetBins = false;
-    const Form offsetsType =
-        RadioGroup{"Offsets type", step.useSignedOffsetBins,
-                   Radio("absoluteValues", "Absolute values", false).Tip("Absolute values of offsets selected. "),
-                   Radio("useSignedOffsetBins", "Signed offsets", true)
-                       .Tip("Separate bins for +ve and -ve offsets selected. ")
-                       .OnClick([&step](Controls& controls) {
-                           if (controls.IsOn("useSignedOffsetBins") && HasDefined3DSurvey(step.Project()))
-                               Warn("Signed offsets are not valid with 3D data.\n");
-                       })}
-            .Named("OffsetsType");
+    const Form offsetsType = RadioGroup{
+        "Offsets type", step.useSignedOffsetBins,
+        Radio("absoluteValues", "Absolute values", false).Tip("Absolute values of offsets selected. "),
+        Radio("useSignedOffsetBins", "Signed offsets", true)
+            .Tip("Separate bins for +ve and -ve offsets selected. ")
+            .OnClick([&step](Controls& controls) {
+                if (controls.IsOn("useSignedOffsetBins") && HasDefined3DSurvey(step.Project()))
+                    Warn("Signed offsets are not valid with 3D data.\n");
+            })}.Named("OffsetsType");
     return Column{
         RadioGroup{"Offsets bin specification", step.BoundariesAtZero,
                    Radio("binCorners", "Bin boundaries zero-offset based", true)

@@ -10,8 +10,9 @@ const StepInfo SbSimpleMarineGeom::Info{
     .Code = 713,
     .Title = "Simple Marine Geometry",
     .Help = "GeometrySteps.html#SimpleMarineGeometry",
-    .Summary = "Gives the shot records of one towed streamer their stations, positions, CMPs and offsets, and "
-               "leaves out the channels that the streamer does not have.",
+    .Summary =
+        "Gives the shot records of one towed streamer their stations, positions, CMPs and offsets, and "
+        "leaves out the channels that the streamer does not have.",
     .MultiThread = true,
 };
 
@@ -27,16 +28,19 @@ SbSimpleMarineGeom::SbSimpleMarineGeom() : SbProcessingStep(Info) {}
 
 void SbSimpleMarineGeom::Describe(ParameterTable& table)
 {
-    table.Add("LineNumber", LineNumber, "sail line: source line (unless relation records give one), receiver and CMP line");
+    table.Add("LineNumber", LineNumber,
+              "sail line: source line (unless relation records give one), receiver and CMP line");
     table.Add("FirstSourceNumber", FirstSourceNumber, "source station of record 1 in the manual numbering");
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
     table.Add("SourceInterval", SourceInterval, "distance between shots of the straight sail line");
     table.Add("SourceLateral", SourceLateral, "lateral source offset, perpendicular to the streamer");
     table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups");
     table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
-    table.Add("ChannelIncrement", ChannelIncrement, "change of channel from one group to the next one away from the source");
+    table.Add("ChannelIncrement", ChannelIncrement,
+              "change of channel from one group to the next one away from the source");
     table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
-    table.Add("SourceIncrement", SourceIncrement, "source station increment per record in the manual numbering");
+    table.Add("SourceIncrement", SourceIncrement,
+              "source station increment per record in the manual numbering");
     table.Add("ReceiverIncrement", ReceiverIncrement, "kept for the dialog; not used");
     table.Add("UseObserverNotes", RelationPort, "source line and station from the SPS relation records");
     table.Add("UseSourceNotes", SourcePort, "source positions from the SPS source points");
@@ -62,6 +66,8 @@ bool SbSimpleMarineGeom::CheckParameters()
 {
     if (ChannelIncrement == 0)
         return Refuse("ChannelIncrement must not be 0");
+    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval))
+        return false;
     if (!ShotEqualToFFID && !RelationPort.InUse && !ShotFromInputHeaders && !ShotsDefinedManually)
         return Refuse("choose where the source locations come from");
     for (const AuxiliaryPort* port : {&SourcePort, &RelationPort}) {
@@ -76,9 +82,12 @@ bool SbSimpleMarineGeom::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!CheckParameters() || !m_sources.Load(*this, SourcePort) || !m_relations.Load(*this, RelationPort))
         return false;
 
-    const long long last = NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
-    m_lowestChannel = static_cast<int>(std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
-    m_highestChannel = static_cast<int>(std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    const long long last =
+        NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
+    m_lowestChannel = static_cast<int>(
+        std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    m_highestChannel = static_cast<int>(
+        std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
 
     SeismicData& output = DescribeOutput();
     output.GroupInterval = GroupInterval;
@@ -100,9 +109,9 @@ void SbSimpleMarineGeom::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
     for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation, Offset, CmpEasting,
-          CmpNorthing, SourceEasting, SourceNorthing, SourceElevation, ReceiverEasting, ReceiverNorthing,
-          ReceiverElevation, UserDefined6})
+         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation, Offset,
+          CmpEasting, CmpNorthing, SourceEasting, SourceNorthing, SourceElevation, ReceiverEasting,
+          ReceiverNorthing, ReceiverElevation, UserDefined6})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
@@ -113,7 +122,8 @@ bool SbSimpleMarineGeom::FindSourceStation(const TraceHeaderValues& header, Carr
     if (ShotEqualToFFID) {
         carried.SourceStation = static_cast<float>(header.FieldFile);
     } else if (RelationPort.InUse) {
-        const SpsRelationRecord* relation = m_relations->FindRelationByRecord(header.FieldFile, header.Channel);
+        const SpsRelationRecord* relation =
+            m_relations->FindRelationByRecord(header.FieldFile, header.Channel);
         if (!relation)
             return false;
         carried.SourceLine = relation->SourceLine;
@@ -121,8 +131,8 @@ bool SbSimpleMarineGeom::FindSourceStation(const TraceHeaderValues& header, Carr
     } else if (ShotFromInputHeaders) {
         carried.SourceStation = header.SourceLocation;
     } else {
-        carried.SourceStation =
-            static_cast<float>(CurrentRecordNumber() - 1) * SourceIncrement + static_cast<float>(FirstSourceNumber);
+        carried.SourceStation = static_cast<float>(CurrentRecordNumber() - 1) * SourceIncrement +
+                                static_cast<float>(FirstSourceNumber);
     }
     return true;
 }
@@ -142,7 +152,8 @@ bool SbSimpleMarineGeom::PlaceFromSourcePoints(float offset, Carried& carried) c
             for (int k = HeadingReach; k > 0; --k) {
                 const int reach = direction * k;
                 if (const SpsPointRecord* point = m_sources->FindPoint(
-                        carried.SourceLine, numerics::truncate_to<int>(carried.SourceStation + static_cast<float>(reach))))
+                        carried.SourceLine,
+                        numerics::truncate_to<int>(carried.SourceStation + static_cast<float>(reach))))
                     return {reach, point};
             }
             return {0, shot};
@@ -186,7 +197,8 @@ void SbSimpleMarineGeom::PlaceTrace(SeismicTrace& trace, Carried& carried)
     }
 
     const float receiverStation =
-        carried.SourceStation - static_cast<float>(numerics::truncate_to<int>(nominalOffset / static_cast<double>(spacing)));
+        carried.SourceStation -
+        static_cast<float>(numerics::truncate_to<int>(nominalOffset / static_cast<double>(spacing)));
     const float cmpStation = receiverStation + carried.SourceStation;
     const auto east = static_cast<float>(carried.Receiver.Easting - carried.Source.Easting);
     const auto north = static_cast<float>(carried.Receiver.Northing - carried.Source.Northing);
@@ -222,20 +234,23 @@ bool SbSimpleMarineGeom::ProcessRecord()
         lastFieldFile = trace.Header.FieldFile;
         const int channel = trace.Header.Channel;
         if (channel < m_lowestChannel || channel > m_highestChannel) {
-            Console()->Message(
-                QString("Channel %1 not defined by geometry.  Channel %2 has been removed").arg(channel).arg(channel),
-                Qt::black);
+            Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
+                                   .arg(channel)
+                                   .arg(channel),
+                               Qt::black);
             continue;
         }
         PlaceTrace(Output().AddTrace(trace), carried);
     }
     if (Output().IsEmpty()) {
-        Console()->Message("\n*********************************************************************", Qt::red);
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
         Console()->Message(
             QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
                 .arg(lastFieldFile),
             Qt::red);
-        Console()->Message("*********************************************************************\n", Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
     }
     return true;
 }

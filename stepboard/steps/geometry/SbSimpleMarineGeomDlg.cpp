@@ -18,15 +18,18 @@ Form SbSimpleMarineGeomUi(SbSimpleMarineGeom& step)
         Number("NearOffsetChannel", "Channel number of near offset group", step.NearOffsetChannel),
         Number("ChannelIncrement", "Channel number increment", step.ChannelIncrement),
         Number("NumberOfChannels", "Number of channels", step.NumberOfChannels),
-        Number("SourceIncrement", "Source location increment", step.SourceIncrement).EnabledBy("ShotsDefinedManually"),
+        Number("SourceIncrement", "Source location increment", step.SourceIncrement)
+            .EnabledBy("ShotsDefinedManually"),
         Number("ReceiverIncrement", "Receiver location increment", step.ReceiverIncrement).Disabled(),
         Check("UseSourceLocations", "Use SPS formatted source locations file", step.SourcePort.InUse),
-        Group{"Source locations",
-              FlagRadio("ShotEqualFFID", "Source location equals field file number", step.ShotEqualToFFID),
-              FlagRadio("ShotFromInputHeaders", "Use trace header source location number, northing, easting",
-                        step.ShotFromInputHeaders),
-              FlagRadio("ShotsDefinedManually", "Manually define source location numbers", step.ShotsDefinedManually),
-              FlagRadio("UseObserverNotes", "Use SPS formatted observers (XPS) file", step.RelationPort.InUse)}
+        Group{
+            "Source locations",
+            FlagRadio("ShotEqualFFID", "Source location equals field file number", step.ShotEqualToFFID),
+            FlagRadio("ShotFromInputHeaders", "Use trace header source location number, northing, easting",
+                      step.ShotFromInputHeaders),
+            FlagRadio("ShotsDefinedManually", "Manually define source location numbers",
+                      step.ShotsDefinedManually),
+            FlagRadio("UseObserverNotes", "Use SPS formatted observers (XPS) file", step.RelationPort.InUse)}
             .Named("groupBox"),
     };
 }
@@ -36,7 +39,9 @@ Form SbSimpleMarineGeomUi(SbSimpleMarineGeom& step)
 class SbSimpleMarineGeomDlg : public StepDialog
 {
 public:
-    explicit SbSimpleMarineGeomDlg(SbSimpleMarineGeom& step) : StepDialog(step, Ui::SbSimpleMarineGeomUi(step)) {}
+    explicit SbSimpleMarineGeomDlg(SbSimpleMarineGeom& step)
+        : StepDialog(step, Ui::SbSimpleMarineGeomUi(step))
+    {}
 };
 
 void SbSimpleMarineGeom::EditParameters() { SbSimpleMarineGeomDlg(*this).exec(); }

@@ -11,8 +11,9 @@ const StepInfo SbSimpleMarineStreamer::Info{
     .Code = 719,
     .Title = "Update Marine Streamer",
     .Help = "GeometrySteps.html#UpdateMarineStreamer",
-    .Summary = "Places the receivers of a towed streamer behind the sources of the headers, opposite to their "
-               "azimuth, and gives traces their stations, CMPs, offsets and offset bins.",
+    .Summary =
+        "Places the receivers of a towed streamer behind the sources of the headers, opposite to their "
+        "azimuth, and gives traces their stations, CMPs, offsets and offset bins.",
 };
 
 namespace {
@@ -30,7 +31,8 @@ void SbSimpleMarineStreamer::Describe(ParameterTable& table)
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
     table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups");
     table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
-    table.Add("ChannelIncrement", ChannelIncrement, "change of channel from one group to the next one away from the source");
+    table.Add("ChannelIncrement", ChannelIncrement,
+              "change of channel from one group to the next one away from the source");
     table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
 }
 
@@ -38,9 +40,14 @@ bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (ChannelIncrement == 0)
         return Refuse("ChannelIncrement must not be 0");
-    const long long last = NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
-    m_lowestChannel = static_cast<int>(std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
-    m_highestChannel = static_cast<int>(std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval))
+        return false;
+    const long long last =
+        NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
+    m_lowestChannel = static_cast<int>(
+        std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    m_highestChannel = static_cast<int>(
+        std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
 
     SeismicData& output = DescribeOutput();
     output.GroupInterval = GroupInterval;
@@ -55,9 +62,9 @@ void SbSimpleMarineStreamer::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
     for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation, Offset, CmpEasting,
-          CmpNorthing, SourceEasting, SourceNorthing, SourceElevation, ReceiverEasting, ReceiverNorthing,
-          ReceiverElevation, GatherIndex, UserDefined6})
+         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation, Offset,
+          CmpEasting, CmpNorthing, SourceEasting, SourceNorthing, SourceElevation, ReceiverEasting,
+          ReceiverNorthing, ReceiverElevation, GatherIndex, UserDefined6})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
@@ -75,7 +82,8 @@ void SbSimpleMarineStreamer::PlaceTrace(TraceHeaderValues& header) const
 
     const int sourceStation = numerics::truncate_to<int>(
         static_cast<float>(CurrentRecordNumber() - 1) * SourceInterval / spacing + FirstSourceStation);
-    const int receiverStation = sourceStation - numerics::truncate_to<int>(nominalOffset / spacing);
+    const long long receiverStation =
+        sourceStation - static_cast<long long>(numerics::truncate_to<int>(nominalOffset / spacing));
     const auto east = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
     const auto north = static_cast<float>(header.ReceiverNorthing - header.SourceNorthing);
     const float offset = std::sqrt(east * east + north * north);
@@ -100,20 +108,23 @@ bool SbSimpleMarineStreamer::ProcessRecord()
         lastFieldFile = trace.Header.FieldFile;
         const int channel = trace.Header.Channel;
         if (channel < m_lowestChannel || channel > m_highestChannel) {
-            Console()->Message(
-                QString("Channel %1 not defined by geometry.  Channel %2 has been removed").arg(channel).arg(channel),
-                Qt::black);
+            Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
+                                   .arg(channel)
+                                   .arg(channel),
+                               Qt::black);
             continue;
         }
         PlaceTrace(Output().AddTrace(trace).Header);
     }
     if (Output().IsEmpty()) {
-        Console()->Message("\n*********************************************************************", Qt::red);
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
         Console()->Message(
             QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
                 .arg(lastFieldFile),
             Qt::red);
-        Console()->Message("*********************************************************************\n", Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
     }
     return true;
 }

@@ -18,14 +18,16 @@ const StepInfo SbUkooaGeometry::Info{
     .Code = 716,
     .Title = "UKOOA P1/90 Geometry Definition",
     .Help = "GeometrySteps.html#UKOOAGeometry",
-    .Summary = "Gives 2-D marine shot records their source, receiver and CMP positions, CMP numbers, offsets and "
-               "azimuths from UKOOA P1/90 navigation, and leaves out traces without it.",
+    .Summary =
+        "Gives 2-D marine shot records their source, receiver and CMP positions, CMP numbers, offsets and "
+        "azimuths from UKOOA P1/90 navigation, and leaves out traces without it.",
 };
 
 namespace {
 
-constexpr const char* NoNavigation = "UKOOA P1/90 Geometry Definition step requires a UKOOA formatted file. Please "
-                                     "select the appropriate UKOOA P1/90 file.";
+constexpr const char* NoNavigation =
+    "UKOOA P1/90 Geometry Definition step requires a UKOOA formatted file. Please "
+    "select the appropriate UKOOA P1/90 file.";
 
 float Distance(const UkooaRecord& source, const UkooaRecord& receiver)
 {
@@ -89,7 +91,8 @@ bool SbUkooaGeometry::LoadNavigation()
     } else {
         const QStringList files = NavigationFiles(path);
         if (files.isEmpty())
-            return Fail(QString("%1: no UKOOA P1/90 files (*.TXT) lie in the sub-folders of %2.").arg(GetName(), path));
+            return Fail(QString("%1: no UKOOA P1/90 files (*.TXT) lie in the sub-folders of %2.")
+                            .arg(GetName(), path));
         for (const QString& file : files)
             Console()->Error(QString("UKOOA P1/90 File. %1.").arg(file), false);
         m_navigation = ReadNavigationFiles(Console(), files);
@@ -102,7 +105,8 @@ bool SbUkooaGeometry::LoadNavigation()
 
 bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!LoadNavigation())
+    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval) ||
+        !LoadNavigation())
         return false;
     m_cmpInterval = 0.5F * std::min(GroupInterval, SourceInterval);
     SeismicData& output = DescribeOutput();
@@ -126,9 +130,10 @@ void SbUkooaGeometry::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
     for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ShotDepth, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation, ReceiverDepth, Cmp, CmpLine,
-          CmpLocation, CmpEasting, CmpNorthing, CmpElevation, Offset, GatherIndex, Azimuth, UserDefined6})
+         {SourceLine,   SourceLocation,   SourceEasting,   SourceNorthing,   SourceElevation,   ShotDepth,
+          ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation, ReceiverDepth,
+          Cmp,          CmpLine,          CmpLocation,     CmpEasting,       CmpNorthing,       CmpElevation,
+          Offset,       GatherIndex,      Azimuth,         UserDefined6})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
@@ -137,7 +142,8 @@ std::optional<SbUkooaGeometry::Shot> SbUkooaGeometry::FindShot(const TraceHeader
     const int line = header.SourceLine;
     const int station = numerics::truncate_to<int>(header.SourceLocation);
     const UkooaRecord* source = m_navigation->FindSource(line, station);
-    const UkooaRecord* receiver = source ? m_navigation->FindReceiver(line, station, header.Channel) : nullptr;
+    const UkooaRecord* receiver =
+        source ? m_navigation->FindReceiver(line, station, header.Channel) : nullptr;
     if (!receiver)
         return std::nullopt;
     return Shot{source, receiver};
@@ -200,10 +206,11 @@ void SbUkooaGeometry::PlaceTrace(TraceHeaderValues& header, const Shot& shot)
     header.CmpNorthing = cmp.y();
     header.CmpElevation = (header.SourceElevation + header.ReceiverElevation) * 0.5F;
     header.CmpLine = static_cast<float>((source.Line + header.ReceiverLine) / 2);
-    header.Cmp = header.CmpLocation =
-        static_cast<float>(numerics::truncate_to<int>(std::sqrt(east * east + north * north) / m_cmpInterval) +
-                           FirstCMPLocation);
-    float azimuth = static_cast<float>(90 - static_cast<float>(std::atan2(north, east) * 180.0F) / std::numbers::pi);
+    header.Cmp = header.CmpLocation = static_cast<float>(
+        std::trunc(static_cast<float>(std::sqrt(east * east + north * north) / m_cmpInterval)) +
+        FirstCMPLocation);
+    float azimuth =
+        static_cast<float>(90 - static_cast<float>(std::atan2(north, east) * 180.0F) / std::numbers::pi);
     if (azimuth > 180)
         azimuth -= 360;
     header.Azimuth = azimuth;
@@ -227,18 +234,21 @@ bool SbUkooaGeometry::ProcessRecord()
             PlaceTrace(Output().AddTrace(trace).Header, *shot);
     }
     if (Output().IsEmpty() && last) {
-        Console()->Message("\n*********************************************************************", Qt::red);
-        Console()->Message(QString("\t(UKOOA-Geom) Field File  %1 Source line %2  source location %3 -  All traces in "
-                                   "record have been flagged as dead due to geometry")
-                               .arg(last->FieldFile)
-                               .arg(last->SourceLine)
-                               .arg(numerics::truncate_to<int>(last->SourceLocation)),
+        Console()->Message("\n*********************************************************************",
                            Qt::red);
+        Console()->Message(
+            QString("\t(UKOOA-Geom) Field File  %1 Source line %2  source location %3 -  All traces in "
+                    "record have been flagged as dead due to geometry")
+                .arg(last->FieldFile)
+                .arg(last->SourceLine)
+                .arg(numerics::truncate_to<int>(last->SourceLocation)),
+            Qt::red);
         Console()->Message(QString("\t(UKOOA-Geom)   input traces %1 field_file_number %2 ")
                                .arg(Input().TraceCount())
                                .arg(last->FieldFile),
                            Qt::red);
-        Console()->Message("*********************************************************************\n", Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
     }
     return true;
 }

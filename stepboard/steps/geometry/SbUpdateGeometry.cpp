@@ -34,8 +34,8 @@ void SbUpdateGeometry::GetParameters(StepParameterList& parameters) const
         if (cardStep->GetTypeCode() != RelationPort.Code)
             continue;
         const QString path = cardStep->GetFileName();
-        parameters.push_back(
-            {"ObserverSPS", Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
+        parameters.push_back({"ObserverSPS", Project() ? Project()->MakeSurveyPathRelative(path) : path,
+                              ParameterType::String});
     }
 }
 
@@ -44,9 +44,10 @@ bool SbUpdateGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_relations.Load(*this, RelationPort))
         return false;
     if (!m_relations) {
-        Console()->Error("Update Geometry step requires an SPS Relation record. Please select the appropriate SPS "
-                         "Relation record.",
-                         false);
+        Console()->Error(
+            "Update Geometry step requires an SPS Relation record. Please select the appropriate SPS "
+            "Relation record.",
+            false);
         return FailJob();
     }
     m_receiverIncrement = 0;
@@ -56,7 +57,8 @@ bool SbUpdateGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 void SbUpdateGeometry::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
-    for (const TraceHeaderKey key : {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation})
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
@@ -66,7 +68,8 @@ std::optional<int> SbUpdateGeometry::SourceLocation(const SpsRelationRecord& rel
     const RelationSpread spread(relation);
     m_receiverIncrement = spread.ReceiverIncrement(m_receiverIncrement);
     if (m_receiverIncrement == 0)
-        m_receiverIncrement = (spread.LastReceiver > spread.FirstReceiver) - (spread.LastReceiver < spread.FirstReceiver);
+        m_receiverIncrement =
+            (spread.LastReceiver > spread.FirstReceiver) - (spread.LastReceiver < spread.FirstReceiver);
     return spread.Station(fieldFile, m_receiverIncrement);
 }
 
@@ -75,7 +78,8 @@ bool SbUpdateGeometry::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         TraceHeaderValues& header = trace.Header;
         const int sourceLine = header.SourceLine;
-        const SpsRelationRecord* relation = m_relations->FindRelation(sourceLine, header.FieldFile, header.Channel);
+        const SpsRelationRecord* relation =
+            m_relations->FindRelation(sourceLine, header.FieldFile, header.Channel);
         const std::optional<int> location =
             relation ? SourceLocation(*relation, header.FieldFile) : std::optional<int>();
         if (!location) {

@@ -11,8 +11,9 @@ const StepInfo SbUpdateRcvPositions::Info{
     .Code = 717,
     .Title = "Update Receiver Postions",
     .Help = "GeometrySteps.html#UpdateReceiverPositions",
-    .Summary = "Takes receiver positions, elevations and datums from an SPS receiver file and recomputes CMP, "
-               "offset and azimuth.",
+    .Summary =
+        "Takes receiver positions, elevations and datums from an SPS receiver file and recomputes CMP, "
+        "offset and azimuth.",
 };
 
 const StepInfo SbUpdateSrcPositions::Info{
@@ -24,9 +25,10 @@ const StepInfo SbUpdateSrcPositions::Info{
 };
 
 SbUpdateRcvPositions::SbUpdateRcvPositions()
-    : SbUpdatePositions(Info, {true, SpsPorts::Receivers(), "ReceiverSPS",
-                               "Update Receiver Positions step requires an SPS Receiver record. Please select "
-                               "the appropriate SPS Receiver record."})
+    : SbUpdatePositions(Info,
+                        {true, SpsPorts::Receivers(), "ReceiverSPS",
+                         "Update Receiver Positions step requires an SPS Receiver record. Please select "
+                         "the appropriate SPS Receiver record."})
 {}
 
 SbUpdateSrcPositions::SbUpdateSrcPositions()
@@ -61,8 +63,8 @@ void SbUpdatePositions::GetParameters(StepParameterList& parameters) const
         if (cardStep->GetTypeCode() != PointPort.Code)
             continue;
         const QString path = cardStep->GetFileName();
-        parameters.push_back(
-            {m_end.FileParameter, Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
+        parameters.push_back({m_end.FileParameter, Project() ? Project()->MakeSurveyPathRelative(path) : path,
+                              ParameterType::String});
     }
 }
 
@@ -106,9 +108,10 @@ void SbUpdatePositions::DescribeExtents(SeismicData& output) const
 void SbUpdatePositions::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
-    const auto keys = m_end.IsReceiver
-                          ? std::vector{ReceiverEasting, ReceiverNorthing, ReceiverElevation, ReceiverDatum}
-                          : std::vector{SourceEasting, SourceNorthing, SourceElevation, ShotDepth, SourceDatum, UpholeTime};
+    const auto keys =
+        m_end.IsReceiver
+            ? std::vector{ReceiverEasting, ReceiverNorthing, ReceiverElevation, ReceiverDatum}
+            : std::vector{SourceEasting, SourceNorthing, SourceElevation, ShotDepth, SourceDatum, UpholeTime};
     for (const TraceHeaderKey key : keys)
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
     for (const TraceHeaderKey key : {CmpEasting, CmpNorthing, CmpElevation, Offset, Azimuth})
@@ -120,7 +123,8 @@ std::pair<float, float> SbUpdatePositions::SignedOffsetAndAzimuth(double dx, dou
     const auto east = static_cast<float>(dx);
     const auto north = static_cast<float>(dy);
     const float distance = std::sqrt(east * east + north * north);
-    float azimuth = -static_cast<float>(static_cast<float>(std::atan2(north, east) * 180.0F) / std::numbers::pi);
+    float azimuth =
+        -static_cast<float>(static_cast<float>(std::atan2(north, east) * 180.0F) / std::numbers::pi);
     if (AzimuthDefinition == AzimuthOrigin::ZeroNorth) {
         azimuth += 90;
         if (azimuth > 180)
@@ -138,7 +142,8 @@ std::pair<float, float> SbUpdatePositions::SignedOffsetAndAzimuth(double dx, dou
 bool SbUpdatePositions::UpdateTrace(TraceHeaderValues& header) const
 {
     const int line = m_end.IsReceiver ? header.ReceiverLine : header.SourceLine;
-    const int station = static_cast<int>(std::trunc(m_end.IsReceiver ? header.ReceiverLocation : header.SourceLocation));
+    const int station =
+        static_cast<int>(std::trunc(m_end.IsReceiver ? header.ReceiverLocation : header.SourceLocation));
     const SpsPointRecord* point = m_points->FindPoint(line, station);
     if (!point)
         return false;

@@ -32,7 +32,8 @@ Form SbUpdatePositionsUi(SbUpdatePositions& step)
 class SbUpdatePositionsDlg : public StepDialog
 {
 public:
-    explicit SbUpdatePositionsDlg(SbUpdatePositions& step) : StepDialog(step, Ui::SbUpdatePositionsUi(step)) {}
+    explicit SbUpdatePositionsDlg(SbUpdatePositions& step) : StepDialog(step, Ui::SbUpdatePositionsUi(step))
+    {}
 };
 
 void SbUpdatePositions::EditParameters() { SbUpdatePositionsDlg(*this).exec(); }

@@ -15,7 +15,7 @@ RelationSpread::RelationSpread(const SpsRelationRecord& relation)
       ChannelIncrement(std::max(relation.ChannelIncrement, 1)),
       ChannelSteps((LastChannel - FirstChannel) / ChannelIncrement), FirstReceiver(relation.FromReceiver),
       LastReceiver(relation.ToReceiver == 0 ? Clamped(static_cast<long long>(FirstReceiver) + ChannelSteps)
-                                           : relation.ToReceiver)
+                                            : relation.ToReceiver)
 {}
 
 int RelationSpread::ReceiverIncrement(int previous) const

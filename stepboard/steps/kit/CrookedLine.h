@@ -36,8 +36,9 @@ struct CrookedLineParameters
 class CrookedLine
 {
 public:
-    static constexpr const char* NoLine = "Crooked line binning requires a line defnition file. Please select "
-                                          "the appropriate line defnition file.";
+    static constexpr const char* NoLine =
+        "Crooked line binning requires a line defnition file. Please select "
+        "the appropriate line defnition file.";
 
     /// In InitializeJob. False, with the job failed, without a linked line definition (with `noLine`) or
     /// when its card does not load.

@@ -161,8 +161,9 @@ std::optional<SbVspGeometry::Stations> SbVspGeometry::FindStations(const Seismic
 std::pair<float, float> SbVspGeometry::OffsetAndAzimuth(double sourceEasting, double sourceNorthing,
                                                         double receiverEasting, double receiverNorthing) const
 {
-    return ::OffsetAndAzimuth({UseUnsignedOffsets, DefineSurveyOrienation, SurveyOrientation, AzimuthDefinition},
-                              sourceEasting, sourceNorthing, receiverEasting, receiverNorthing);
+    return ::OffsetAndAzimuth(
+        {UseUnsignedOffsets, DefineSurveyOrienation, SurveyOrientation, AzimuthDefinition}, sourceEasting,
+        sourceNorthing, receiverEasting, receiverNorthing);
 }
 
 void SbVspGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations) const

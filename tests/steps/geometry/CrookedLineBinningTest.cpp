@@ -23,7 +23,8 @@ TestData Midpoints(const std::vector<QPointF>& midpoints)
     return data;
 }
 
-JobOutput Bin(const TestData& input, const Settings& settings, const std::vector<QPointF>& line = {{0, 0}, {1000, 0}})
+JobOutput Bin(const TestData& input, const Settings& settings,
+              const std::vector<QPointF>& line = {{0, 0}, {1000, 0}})
 {
     TestJob job;
     job.Input(input).Then<SbCrookedLineBinning>(settings);
@@ -60,7 +61,8 @@ TEST(CrookedLineBinning, PutsMidpointsIntoTheBinsOfTheLine)
     EXPECT_EQ(output.Trace(0, 1).Header.SourceEasting, 87.5); // not binned
 
     const JobOutput midpoints = RequireCompleted(
-        Bin(input, {{"UseLineCoordinates", false}, {"BinSourceLocations", true}, {"BinReceiverLocations", true}}));
+        Bin(input,
+            {{"UseLineCoordinates", false}, {"BinSourceLocations", true}, {"BinReceiverLocations", true}}));
     EXPECT_THAT(Field(midpoints, &TraceHeaderValues::CmpEasting), ElementsAre(100, 137.5, 210));
     EXPECT_THAT(Field(midpoints, &TraceHeaderValues::SourceEasting), ElementsAre(100, 137.5, 210));
     EXPECT_THAT(Field(midpoints, &TraceHeaderValues::ReceiverNorthing), ElementsAre(0, 100, -30));
@@ -77,13 +79,15 @@ TEST(CrookedLineBinning, FlexBinsIntoTheNearestThenTheFollowingThenThePrecedingB
     EXPECT_THAT(Field(flex, &TraceHeaderValues::UserDefined11), ElementsAre(10, 15, 12.5, 12.5));
 
     const JobOutput wider = RequireCompleted(Bin(input, {{"FlexBin", true}, {"InlineFlexPcent", 250}}));
-    EXPECT_THAT(Field(wider, &TraceHeaderValues::Cmp), ElementsAre(1004, 1005, 1006, 1003, 1004, 1005, 1006, 1003));
+    EXPECT_THAT(Field(wider, &TraceHeaderValues::Cmp),
+                ElementsAre(1004, 1005, 1006, 1003, 1004, 1005, 1006, 1003));
 }
 
 TEST(CrookedLineBinning, FollowsTheBendsOfTheLine)
 {
     // East for 100 m, then north: bins 1000 to 1004, then 1005 at (100, 25) and on.
-    const JobOutput output = RequireCompleted(Bin(Midpoints({{120, 50}, {90, 10}}), {}, {{0, 0}, {100, 0}, {100, 200}}));
+    const JobOutput output =
+        RequireCompleted(Bin(Midpoints({{120, 50}, {90, 10}}), {}, {{0, 0}, {100, 0}, {100, 200}}));
     EXPECT_THAT(Field(output, &TraceHeaderValues::Cmp), ElementsAre(1006, 1004));
     EXPECT_THAT(Field(output, &TraceHeaderValues::UserDefined12), ElementsAre(20, 10));
 }

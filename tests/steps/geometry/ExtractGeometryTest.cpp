@@ -2,8 +2,8 @@
 #include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 #include "steps/geometry/SbExtractGeomtry.h"
-#include "voklib/geometry/UkooaP190Card.h"
 #include "voklib/geometry/SpsPointCard.h"
+#include "voklib/geometry/UkooaP190Card.h"
 
 #include <gmock/gmock.h>
 
@@ -45,10 +45,14 @@ struct Extraction
     TestJob Job;
     JobOutput Output;
 
-    explicit Extraction(const TestData& input, Settings settings = {{"UseSourceSPS", true}, {"UseReceiverSPS", true}, {"UseUKOOAP190", true}})
+    explicit Extraction(const TestData& input, Settings settings = {{"UseSourceSPS", true},
+                                                                    {"UseReceiverSPS", true},
+                                                                    {"UseUKOOAP190", true}})
     {
         Job.Input(input).Then<SbExtractGeomtry>(settings);
-        Job.Flow.Link<SbSourceSPS>({{"FileName", Job.Project.Write("Survey/line.s", SpsPoints('S', {{20, 1, 499000, 6000000}}))}})
+        Job.Flow
+            .Link<SbSourceSPS>({{"FileName", Job.Project.Write("Survey/line.s",
+                                                               SpsPoints('S', {{20, 1, 499000, 6000000}}))}})
             .Link<SbReceiverSPS>({{"FileName", Job.Project.Write("Survey/line.r", SpsPoints('R', {}))}})
             .Link<SbUkooaP190>({{"FileName", Job.Project.Path("Survey/line.p190")}});
         Output = Job.Run();
@@ -103,11 +107,12 @@ TEST(ExtractGeometry, WritesTheChannelsOfEachShotInThreesToP190)
     ASSERT_EQ(source5.indexOf("500000.5"), 47);
     const QByteArray group = "   1 500025.06000100.0 7.5";
     ASSERT_EQ(group.size(), 26);
-    const QByteArray expected = source5 +
-                                "R   1 500025.06000100.0 7.5   2 500050.06000100.0 7.5   3 500075.06000100.0 7.5\n"
-                                "R   4 500100.06000100.0 7.5   5 500125.06000100.0 7.5   6 500150.06000100.0 7.5\n"
-                                "R   7 500175.06000100.0 7.5\n" +
-                                source6 + "R   5 500125.06000100.0 7.5   6 500150.06000100.0 7.5\n";
+    const QByteArray expected =
+        source5 +
+        "R   1 500025.06000100.0 7.5   2 500050.06000100.0 7.5   3 500075.06000100.0 7.5\n"
+        "R   4 500100.06000100.0 7.5   5 500125.06000100.0 7.5   6 500150.06000100.0 7.5\n"
+        "R   7 500175.06000100.0 7.5\n" +
+        source6 + "R   5 500125.06000100.0 7.5   6 500150.06000100.0 7.5\n";
     EXPECT_EQ(extraction.Job.Project.Read("Survey/line.p190"), expected);
 
     // The project's card reads the positions back.
@@ -145,6 +150,7 @@ TEST(ExtractGeometry, ReportsEastingsBelowTheUtmRange)
     input.Trace(0, 1).Header.SourceLocation = 8;
     const Extraction extraction(input, {});
     RequireCompleted(extraction.Output);
-    EXPECT_THAT(extraction.Output.Console, HasSubstr("Coordinate out of range at source line 20 location 5.9"));
+    EXPECT_THAT(extraction.Output.Console,
+                HasSubstr("Coordinate out of range at source line 20 location 5.9"));
     EXPECT_THAT(extraction.Output.Console, Not(HasSubstr("location 8")));
 }

@@ -4,6 +4,8 @@
 #include "steps/geometry/SbGeometry.h"
 #include "steps/kit/SurveyBinGrid.h"
 
+#include <QDir>
+
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -41,7 +43,8 @@ struct SmallSurvey
     {
         TestJob job;
         job.Input(Input()).Then<SbGeometry>(settings);
-        LinkSps(job, SpsPoints('S', {{1, 101, 1000, 2000, 50}}), SpsPoints('R', Receivers), SpsRelations(Relations));
+        LinkSps(job, SpsPoints('S', {{1, 101, 1000, 2000, 50}}), SpsPoints('R', Receivers),
+                SpsRelations(Relations));
         return job.Run();
     }
 };
@@ -86,8 +89,8 @@ TEST(GeometryDefinition, GivesALineItsPositionsOffsetsAndDirection)
             EXPECT_NEAR(header.CmpEasting, (source.x() + receiver.x()) / 2, 1e-6);
             const double distance = std::hypot(receiver.x() - source.x(), receiver.y() - source.y());
             EXPECT_NEAR(header.Offset, distance, 1e-3);
-            const double azimuth = std::atan2(receiver.x() - source.x(), receiver.y() - source.y()) * 180 /
-                                   std::numbers::pi;
+            const double azimuth =
+                std::atan2(receiver.x() - source.x(), receiver.y() - source.y()) * 180 / std::numbers::pi;
             EXPECT_NEAR(header.Azimuth, azimuth < 0 ? azimuth + 360 : azimuth, 1e-3);
             EXPECT_EQ(header.GatherIndex, static_cast<int>((distance + 1.1) / 110));
             EXPECT_EQ(header.SourceStatic, shot);       // milliseconds, as the file has them
@@ -162,7 +165,8 @@ TEST(GeometryDefinition, MarksTracesWithoutGeometryAndKeepsDeadOnes)
                                      input.Trace(0, 4).Header.ReceiverLocation));
     EXPECT_THAT(Field(output, &TraceHeaderValues::TraceType),
                 testing::ElementsAre(LiveTraceType, KilledTraceType, 18, 18, 18));
-    EXPECT_THAT(Field(output, &TraceHeaderValues::UserDefined6), testing::ElementsAre(0, KilledTraceType, 0, 0, 0));
+    EXPECT_THAT(Field(output, &TraceHeaderValues::UserDefined6),
+                testing::ElementsAre(0, KilledTraceType, 0, 0, 0));
     EXPECT_EQ(output.Trace(0, 1).Header.ReceiverEasting, 1500); // a dead trace still gets its geometry
     EXPECT_EQ(output.Trace(0, 2).Header.ReceiverEasting, input.Trace(0, 2).Header.ReceiverEasting);
 }
@@ -184,7 +188,8 @@ TEST(GeometryDefinition, DerivesReceiverStationsFromTheRelation)
     for (int station = 100; station <= 105; ++station)
         receivers.push_back({7, station, 1000.0 + 10 * station, 2000});
     for (const Case& c : cases) {
-        const JobOutput output = RequireCompleted(SmallSurvey{.Receivers = receivers, .Relations = {c.Relation}}.Run());
+        const JobOutput output =
+            RequireCompleted(SmallSurvey{.Receivers = receivers, .Relations = {c.Relation}}.Run());
         EXPECT_EQ(Field(output, &TraceHeaderValues::ReceiverLocation), c.Stations) << c.Name;
     }
 }
@@ -192,8 +197,9 @@ TEST(GeometryDefinition, DerivesReceiverStationsFromTheRelation)
 TEST(GeometryDefinition, SignsOffsetsAndNumbersOffsetClasses)
 {
     // Receivers due east (100 m, 165 m), west (220 m) and north (109 m) of the shot at (1000, 2000).
-    const SmallSurvey survey{.Receivers = {{7, 1, 1100, 2000}, {7, 2, 1165, 2000}, {7, 3, 780, 2000}, {7, 4, 1000, 2109}},
-                             .Relations = {{12, 1, 101, 1, 4, 1, 7, 1, 4}}};
+    const SmallSurvey survey{
+        .Receivers = {{7, 1, 1100, 2000}, {7, 2, 1165, 2000}, {7, 3, 780, 2000}, {7, 4, 1000, 2109}},
+        .Relations = {{12, 1, 101, 1, 4, 1, 7, 1, 4}}};
     const JobOutput east = RequireCompleted(survey.Run({{"AzimuthDefinition", 0}}));
     EXPECT_THAT(Field(east, &TraceHeaderValues::Azimuth), testing::ElementsAre(0, 0, 180, 270));
     EXPECT_THAT(Field(east, &TraceHeaderValues::GatherIndex), testing::ElementsAre(0, 1, 2, 1));
@@ -203,8 +209,8 @@ TEST(GeometryDefinition, SignsOffsetsAndNumbersOffsetClasses)
     EXPECT_THAT(Field(oriented, &TraceHeaderValues::Azimuth), testing::ElementsAre(90, 90, 270, 0));
     EXPECT_THAT(Field(oriented, &TraceHeaderValues::Offset), testing::ElementsAre(100, 165, -220, 109));
 
-    const JobOutput unsignedOffsets = RequireCompleted(
-        survey.Run({{"DefineSurveyOrienation", true}, {"SurveyOrientation", 90}, {"UseUnsignedOffsets", true}}));
+    const JobOutput unsignedOffsets = RequireCompleted(survey.Run(
+        {{"DefineSurveyOrienation", true}, {"SurveyOrientation", 90}, {"UseUnsignedOffsets", true}}));
     EXPECT_THAT(Field(unsignedOffsets, &TraceHeaderValues::Offset), testing::ElementsAre(100, 165, 220, 109));
 }
 
@@ -244,9 +250,20 @@ TEST(GeometryDefinition, RefusesWhatCannotRun)
 
     TestJob withoutRelations;
     withoutRelations.Input(SpsLine{}.Records()).Then<SbGeometry>();
-    withoutRelations.Flow.Link<SbSourceSPS>({{"FileName", withoutRelations.Project.Write("Survey/s", SpsPoints('S', {}))}})
+    withoutRelations.Flow
+        .Link<SbSourceSPS>({{"FileName", withoutRelations.Project.Write("Survey/s", SpsPoints('S', {}))}})
         .Link<SbReceiverSPS>({{"FileName", withoutRelations.Project.Write("Survey/r", SpsPoints('R', {}))}});
     const JobOutput missing = withoutRelations.Run();
     EXPECT_TRUE(missing.Failed());
     EXPECT_THAT(missing.Console, HasSubstr("requires an SPS Relation record"));
+}
+
+TEST(GeometryDefinition, FailsWhenTheSurveyIsNotSaved)
+{
+    TestJob job;
+    const QString survey = job.Project->Survey().FilePath;
+    ASSERT_TRUE(QFile::remove(survey) && QDir().mkdir(survey)); // nothing can replace it
+    const JobOutput output = RunGeometry(job, SpsLine{});
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("the survey description is not saved"));
 }

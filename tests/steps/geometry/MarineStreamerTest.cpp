@@ -9,7 +9,8 @@ namespace {
 /// Sources at (1000, 2000) heading along `azimuth`.
 TestData Shots(int records, int channels, float azimuth)
 {
-    return MakeGathers({.Records = records, .Traces = channels, .Samples = 5}, [](auto&, double) { return 1.0; })
+    return MakeGathers({.Records = records, .Traces = channels, .Samples = 5},
+                       [](auto&, double) { return 1.0; })
         .Change([azimuth](SeismicTrace& trace) {
             trace.Header.SourceEasting = 1000;
             trace.Header.SourceNorthing = 2000;
@@ -52,8 +53,8 @@ TEST(MarineStreamer, FollowsTheAzimuthAndTheChannelOrder)
     EXPECT_NEAR(east.Trace().Header.ReceiverEasting, 1000 - 12.5, 1e-9);
     EXPECT_NEAR(east.Trace().Header.ReceiverNorthing, 2000, 1e-9);
 
-    const JobOutput reversed =
-        RunStep<SbSimpleMarineStreamer>(Shots(1, 96, 0), {{"NearOffsetChannel", 96}, {"ChannelIncrement", -1}});
+    const JobOutput reversed = RunStep<SbSimpleMarineStreamer>(
+        Shots(1, 96, 0), {{"NearOffsetChannel", 96}, {"ChannelIncrement", -1}});
     EXPECT_EQ(reversed.Trace(0, 89).Header.Channel, 90);
     EXPECT_EQ(reversed.Trace(0, 89).Header.Offset, 12.5 + 6 * 6.25);
 

@@ -35,14 +35,14 @@ TEST(NodeGeometry, FindsTheNodeDeployedAtEachTrace)
 {
     constexpr int April5 = 2017095;
     const std::vector<Moment> moments = {
-        {April5, 16, 10, 0},       // node 1
-        {April5, 16, 8, 50},       // 2 s before node 1's start: still node 1
-        {April5, 16, 8, 49},       // before it
-        {April5, 16, 16, 24},      // 2 s after its end
-        {2017100, 23, 59, 30},     // node 63, on 10 April
-        {2017101, 0, 1, 0},        // node 63, on 11 April
-        {2017110, 21, 5, 0},       // node 376
-        {2016095, 16, 10, 0},      // a year too early
+        {April5, 16, 10, 0},   // node 1
+        {April5, 16, 8, 50},   // 2 s before node 1's start: still node 1
+        {April5, 16, 8, 49},   // before it
+        {April5, 16, 16, 24},  // 2 s after its end
+        {2017100, 23, 59, 30}, // node 63, on 10 April
+        {2017101, 0, 1, 0},    // node 63, on 11 April
+        {2017110, 21, 5, 0},   // node 376
+        {2016095, 16, 10, 0},  // a year too early
     };
     const JobOutput output = RunStep<SbNodeGeometry>(Traces(moments), {}, 2);
     const std::vector<float> nodes = {1, 1, 6, 1, 63, 63, 376, 6};
@@ -61,6 +61,7 @@ TEST(NodeGeometry, ReportsARecordWithoutAnyNode)
 {
     const JobOutput output = RunStep<SbNodeGeometry>(Traces({{2017095, 1, 2, 3}}));
     EXPECT_EQ(output.Trace().Header.TraceType, 18);
-    EXPECT_THAT(output.Console, HasSubstr("\t All traces in record have been flagged as dead due to geometry, Date 2017095"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("\t All traces in record have been flagged as dead due to geometry, Date 2017095"));
     EXPECT_THAT(output.Console, HasSubstr("\t    Trace Time 01:02:03"));
 }

@@ -22,7 +22,8 @@ struct Shot
 /// One receiver gather: a trace for each shot, at elevation -5, its first arrival in User defined 2.
 TestData Gather(const std::vector<Shot>& shots)
 {
-    TestData data = MakeGathers({.Traces = static_cast<int>(shots.size()), .Samples = 5}, [](auto&, double) { return 1.0; });
+    TestData data = MakeGathers({.Traces = static_cast<int>(shots.size()), .Samples = 5},
+                                [](auto&, double) { return 1.0; });
     for (std::size_t i = 0; i < shots.size(); ++i) {
         TraceHeaderValues& header = data.Trace(0, static_cast<int>(i)).Header;
         header.SourceEasting = shots[i].Easting;
@@ -35,9 +36,9 @@ TestData Gather(const std::vector<Shot>& shots)
 
 /// The example of straight rays at 1500 m/s to a receiver at (120, 180), 50 m below the sources, moved
 /// to (500000, 6000000); the last trace has no pick.
-const std::vector<Shot> FiveShots = {{500000, 6000000, 148.024},   {500200, 6000000, 135.4827},
-                                     {500000, 6000300, 117.9454},  {500200, 6000300, 101.7623},
-                                     {500100, 6000050, 93.8083},   {500400, 6000400, 0}};
+const std::vector<Shot> FiveShots = {{500000, 6000000, 148.024},  {500200, 6000000, 135.4827},
+                                     {500000, 6000300, 117.9454}, {500200, 6000300, 101.7623},
+                                     {500100, 6000050, 93.8083},  {500400, 6000400, 0}};
 
 const Settings FromHeader = {{"FirstArrivalsHeaderValue", 41}};
 
@@ -50,7 +51,8 @@ void ExpectReceiver(const JobOutput& output, double easting, double northing, do
         EXPECT_NEAR(header.ReceiverElevation, elevation, 0.01);
         EXPECT_NEAR(header.Attribute, 1500, 0.01);
         const double distance = std::hypot(header.SourceEasting - easting, header.SourceNorthing - northing);
-        EXPECT_NEAR(header.Offset, header.SourceEasting > header.ReceiverEasting ? distance : -distance, 0.01);
+        EXPECT_NEAR(header.Offset, header.SourceEasting > header.ReceiverEasting ? distance : -distance,
+                    0.01);
         EXPECT_NEAR(header.CmpEasting, (header.SourceEasting + easting) / 2, 0.01);
     }
 }
@@ -72,7 +74,8 @@ TEST(ObsPositioning, LocatesTheReceiverFromCardPicksAsFromHeaderPicks)
     const JobOutput fromHeader = RunStep<SbObsPositioning>(Gather(shots), FromHeader);
 
     TestJob job;
-    job.Input(Gather(shots)).Then<SbObsPositioning>({{"FirstArrivalsFromHeader", false}, {"FirstArrivalsFromCard", true}});
+    job.Input(Gather(shots))
+        .Then<SbObsPositioning>({{"FirstArrivalsFromHeader", false}, {"FirstArrivalsFromCard", true}});
     const QString path = job.Project.Path("Auxiliary/arrivals.txt");
     FirstBreakTimes card(&job.Console, path);
     card.ChangeSortKeys(job.InputData.Description.SortKeys);
@@ -121,7 +124,8 @@ TEST(ObsPositioning, PassesRecordsThatGiveNoPosition)
     EXPECT_THAT(output.Console, HasSubstr("passes unchanged"));
 
     const JobOutput warned = RunStep<SbObsPositioning>(
-        Gather(FiveShots), {{"FirstArrivalsHeaderValue", 41}, {"CheckRange", true}, {"MaximumVelocity", 1400}});
+        Gather(FiveShots),
+        {{"FirstArrivalsHeaderValue", 41}, {"CheckRange", true}, {"MaximumVelocity", 1400}});
     EXPECT_THAT(warned.Console, HasSubstr("The computed velocity (1500"));
 
     EXPECT_TRUE(TryStep<SbObsPositioning>(few, {{"FirstArrivalsFromHeader", false}}).Failed());

@@ -9,7 +9,8 @@ namespace {
 
 TestData Offsets(const std::vector<float>& offsets)
 {
-    TestData data = MakeGathers({.Traces = static_cast<int>(offsets.size()), .Samples = 5}, [](auto&, double) { return 1.0; });
+    TestData data = MakeGathers({.Traces = static_cast<int>(offsets.size()), .Samples = 5},
+                                [](auto&, double) { return 1.0; });
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         data.Trace(0, static_cast<int>(i)).Header.Offset = offsets[i];
         data.Trace(0, static_cast<int>(i)).Header.GatherIndex = 77;
@@ -58,12 +59,13 @@ TEST(OffsetBinning, CountsBinsOutwardFromZeroOffset)
 TEST(OffsetBinning, WritesGatherIndicesAndBinOffsets)
 {
     const TestData input = Offsets({26, -10, 60});
-    const JobOutput binned = RunStep<SbOffsetBinning>(input, {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true},
-                                                              {"ResetToBinCenterOffset", true}});
+    const JobOutput binned = RunStep<SbOffsetBinning>(
+        input, {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}, {"ResetToBinCenterOffset", true}});
     EXPECT_THAT(Field(binned, &TraceHeaderValues::GatherIndex), ElementsAre(1, -1, 2));
     EXPECT_THAT(Field(binned, &TraceHeaderValues::Offset), ElementsAre(25, -25, 50));
 
-    const JobOutput absolute = RunStep<SbOffsetBinning>(input, {{"offsetsBinSize", 25}, {"ResetToBinCenterOffset", true}});
+    const JobOutput absolute =
+        RunStep<SbOffsetBinning>(input, {{"offsetsBinSize", 25}, {"ResetToBinCenterOffset", true}});
     EXPECT_THAT(Field(absolute, &TraceHeaderValues::Offset), ElementsAre(25, 0, 50));
 
     // Without a bin size nothing changes.

@@ -36,7 +36,8 @@ TEST(SimpleMarineGeometry, PlacesTheStreamerBehindAStraightSailLine)
     job.Input(Streamer(2, 97)).Then<SbSimpleMarineGeom>();
     const JobOutput output = RequireCompleted(job.Run(2));
     ASSERT_EQ(output.Records.at(0).TraceCount(), 96);
-    EXPECT_THAT(output.Console, HasSubstr("Channel 97 not defined by geometry.  Channel 97 has been removed"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("Channel 97 not defined by geometry.  Channel 97 has been removed"));
 
     const TraceHeaderValues& near = *ChannelOf(output, 0, 1);
     EXPECT_EQ(near.SourceLocation, 1001);
@@ -69,8 +70,8 @@ TEST(SimpleMarineGeometry, PlacesTheStreamerBehindAStraightSailLine)
 
 TEST(SimpleMarineGeometry, NumbersChannelsFromTheNearOffsetGroup)
 {
-    const JobOutput reversed = RunStep<SbSimpleMarineGeom>(
-        Streamer(1, 96), {{"NearOffsetChannel", 96}, {"ChannelIncrement", -1}});
+    const JobOutput reversed =
+        RunStep<SbSimpleMarineGeom>(Streamer(1, 96), {{"NearOffsetChannel", 96}, {"ChannelIncrement", -1}});
     EXPECT_EQ(ChannelOf(reversed, 0, 96)->Offset, 25);
     EXPECT_EQ(ChannelOf(reversed, 0, 1)->Offset, 25 + 95 * 12.5);
 
@@ -80,7 +81,8 @@ TEST(SimpleMarineGeometry, NumbersChannelsFromTheNearOffsetGroup)
     EXPECT_EQ(ChannelOf(pairs, 0, 3)->Offset, 37.5);
 
     const JobOutput manual = RunStep<SbSimpleMarineGeom>(
-        Streamer(3, 2), {{"ShotEqualToFFID", false}, {"ShotsDefinedManually", true}, {"FirstSourceNumber", 10}});
+        Streamer(3, 2),
+        {{"ShotEqualToFFID", false}, {"ShotsDefinedManually", true}, {"FirstSourceNumber", 10}});
     EXPECT_EQ(ChannelOf(manual, 2, 1)->SourceLocation, 18);
 }
 
@@ -90,7 +92,8 @@ TEST(SimpleMarineGeometry, FollowsTheSailLineOfTheSourcePoints)
     const double azimuth = 30 * std::numbers::pi / 180;
     std::vector<SpsPointLine> points;
     for (int shot = 1001; shot <= 1030; ++shot)
-        points.push_back({1, shot, 500000 + 50.0 * shot * std::sin(azimuth), 6000000 + 50.0 * shot * std::cos(azimuth)});
+        points.push_back(
+            {1, shot, 500000 + 50.0 * shot * std::sin(azimuth), 6000000 + 50.0 * shot * std::cos(azimuth)});
     TestJob job;
     job.Input(Streamer(3, 4)).Then<SbSimpleMarineGeom>({{"UseSourceNotes", true}, {"SourceLateral", 40}});
     job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s", SpsPoints('S', points))}});
@@ -109,7 +112,8 @@ TEST(SimpleMarineGeometry, FollowsTheSailLineOfTheSourcePoints)
 TEST(SimpleMarineGeometry, KillsTracesWithoutRelationAndRefusesWhatCannotRun)
 {
     TestJob job;
-    job.Input(Streamer(2, 2)).Then<SbSimpleMarineGeom>({{"ShotEqualToFFID", false}, {"UseObserverNotes", true}});
+    job.Input(Streamer(2, 2))
+        .Then<SbSimpleMarineGeom>({{"ShotEqualToFFID", false}, {"UseObserverNotes", true}});
     job.Flow.Link<SbObserverSPS>(
         {{"FileName", job.Project.Write("Survey/line.x", SpsRelations({{1001, 7, 55, 1, 2, 1, 7, 1, 0}}))}});
     const JobOutput output = RequireCompleted(job.Run());

@@ -12,9 +12,10 @@ QByteArray SpsPoints(char letter, const std::vector<SpsPointLine>& points)
 {
     QByteArray file = "H00 SPS format version num.     SPS V2.1\n";
     for (const SpsPointLine& point : points)
-        file += QString::asprintf("%c%16d%8d%1d%2s%4d%4.1f%4d%2d%4.1f%9.1f%10.1f%6.1f%3d%6d\n", letter, point.Line,
-                                  point.Point, point.Index, "", point.Static, point.Depth, point.Datum,
-                                  point.Uphole, 0.0, point.Easting, point.Northing, point.Elevation, 1, 120000)
+        file += QString::asprintf("%c%16d%8d%1d%2s%4d%4.1f%4d%2d%4.1f%9.1f%10.1f%6.1f%3d%6d\n", letter,
+                                  point.Line, point.Point, point.Index, "", point.Static, point.Depth,
+                                  point.Datum, point.Uphole, 0.0, point.Easting, point.Northing,
+                                  point.Elevation, 1, 120000)
                     .toLatin1();
     return file;
 }
@@ -23,8 +24,8 @@ QByteArray SpsRelations(const std::vector<SpsRelationLine>& relations)
 {
     QByteArray file = "H00 SPS format version num.     SPS V2.1\n";
     for (const SpsRelationLine& relation : relations)
-        file += QString::asprintf("X%6d%4d%1d%1s%16d%8d%1d%4d%4d%1d%16d%8d%8d%1d\n", 1, relation.Record, 1, "",
-                                  relation.SourceLine, relation.SourceLocation, relation.SourceIndex,
+        file += QString::asprintf("X%6d%4d%1d%1s%16d%8d%1d%4d%4d%1d%16d%8d%8d%1d\n", 1, relation.Record, 1,
+                                  "", relation.SourceLine, relation.SourceLocation, relation.SourceIndex,
                                   relation.FromChannel, relation.ToChannel, relation.ChannelIncrement,
                                   relation.ReceiverLine, relation.FromReceiver, relation.ToReceiver,
                                   relation.ReceiverIndex)
@@ -32,7 +33,8 @@ QByteArray SpsRelations(const std::vector<SpsRelationLine>& relations)
     return file;
 }
 
-void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers, const QByteArray& relations)
+void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers,
+             const QByteArray& relations)
 {
     job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s", sources)}})
         .Link<SbReceiverSPS>({{"FileName", job.Project.Write("Survey/line.r", receivers)}})
@@ -87,9 +89,11 @@ TestData SpsLine::Records(int samples) const
 
 void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
 {
-    QByteArray lines = "22 KAJ 3.0 Line Definition File\n" + NumberLines({{static_cast<double>(points.size())}});
+    QByteArray lines =
+        "22 KAJ 3.0 Line Definition File\n" + NumberLines({{static_cast<double>(points.size())}});
     for (std::size_t i = 0; i < points.size(); ++i)
-        lines += NumberLines({{points[i].x(), points[i].y(), static_cast<double>(i + 1), static_cast<double>(i)}});
+        lines +=
+            NumberLines({{points[i].x(), points[i].y(), static_cast<double>(i + 1), static_cast<double>(i)}});
     job.Flow.Link<SbLineDefinition>({{"FileName", job.Project.Write("Auxiliary/line.txt", lines)}});
 }
 
@@ -97,7 +101,8 @@ QByteArray P190Shot(int line, int point, double easting, double northing, double
                     const std::vector<P190Receiver>& receivers)
 {
     QByteArray text =
-        QString::asprintf("S%12d%6s%6d%21s%9.1f%9.1f%6.1f\n", line, "", point, "", easting, northing, depth).toLatin1();
+        QString::asprintf("S%12d%6s%6d%21s%9.1f%9.1f%6.1f\n", line, "", point, "", easting, northing, depth)
+            .toLatin1();
     for (std::size_t i = 0; i < receivers.size(); i += 3) {
         text += 'R';
         for (std::size_t k = i; k < std::min(i + 3, receivers.size()); ++k)
@@ -119,9 +124,10 @@ void LinkNavigation(TestJob& job)
         const TraceHeaderValues& first = record[0].Header;
         std::vector<P190Receiver> receivers;
         for (const SeismicTrace& trace : record)
-            receivers.push_back({trace.Header.Channel, 500000.0 + 10 * trace.Header.Channel, 6000000.0 + 50 * shot});
-        text += P190Shot(first.SourceLine, static_cast<int>(first.SourceLocation), 500000, 6000000.0 + 50 * shot, 6,
-                         receivers);
+            receivers.push_back(
+                {trace.Header.Channel, 500000.0 + 10 * trace.Header.Channel, 6000000.0 + 50 * shot});
+        text += P190Shot(first.SourceLine, static_cast<int>(first.SourceLocation), 500000,
+                         6000000.0 + 50 * shot, 6, receivers);
         ++shot;
     }
     job.Flow.Link<SbUkooaP190>({{"FileName", job.Project.Write("Survey/line.p190", text)}});

@@ -42,7 +42,8 @@ struct SpsRelationLine
 QByteArray SpsRelations(const std::vector<SpsRelationLine>& relations);
 
 /// Writes the three files into the project's Survey folder and links their card steps to the last step.
-void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers, const QByteArray& relations);
+void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers,
+             const QByteArray& relations);
 
 /// A straight line: receivers 10/1 to 10/`stations`, 25 m apart from `start` along `azimuth` (degrees
 /// clockwise from north); shots 20/1, 20/2 ... every 50 m, the first halfway between receivers 1 and 2.

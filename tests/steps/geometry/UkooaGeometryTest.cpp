@@ -1,8 +1,8 @@
+#include "SpsSurvey.h"
 #include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/geometry/SbExtractGeomtry.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbUkooaGeometry.h"
-#include "SpsSurvey.h"
 #include "support/core/Files.h"
 
 #include <QDir>
@@ -30,7 +30,8 @@ const QByteArray TwoShotsNavigation =
     P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 900}, {2, 1000, 800}, {3, 1000, 700, 9.5}}) +
     P190Shot(1, 102, 1000, 1050, 6, {{1, 1000, 950}});
 
-JobOutput RunUkooa(TestJob& job, const TestData& input, const QString& path, bool folder = false, int threads = 1)
+JobOutput RunUkooa(TestJob& job, const TestData& input, const QString& path, bool folder = false,
+                   int threads = 1)
 {
     job.Input(input).Then<SbUkooaGeometry>();
     job.Flow.Link<SbUkooaP190>({{"FileName", path}, {"InputAFile", !folder}, {"InputADirectory", folder}});
@@ -51,8 +52,8 @@ std::vector<Value> Field(const JobOutput& output, int record, Value TraceHeaderV
 TEST(UkooaGeometry, NumbersCmpsFromTheFarthestOfTheFirstShot)
 {
     TestJob job;
-    const JobOutput output =
-        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", TwoShotsNavigation)));
+    const JobOutput output = RequireCompleted(
+        RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", TwoShotsNavigation)));
     // Channel 4 has no navigation; the reference is channel 3's CMP at (1000, 850).
     EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Channel), ElementsAre(1, 2, 3));
     EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp), ElementsAre(1016, 1008, 1000));
@@ -90,9 +91,11 @@ TEST(UkooaGeometry, LetsTheFirstTraceBeTheReference)
 {
     // The first channel lies farthest.
     TestJob job;
-    const QByteArray navigation = P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 700}, {2, 1000, 800}, {3, 1000, 900}}) +
-                                  P190Shot(1, 102, 1000, 1050, 6, {});
-    const JobOutput output = RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", navigation)));
+    const QByteArray navigation =
+        P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 700}, {2, 1000, 800}, {3, 1000, 900}}) +
+        P190Shot(1, 102, 1000, 1050, 6, {});
+    const JobOutput output =
+        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", navigation)));
     EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp), ElementsAre(1000, 1008, 1016));
     EXPECT_TRUE(output.Records.at(1).IsEmpty());
     EXPECT_THAT(output.Console, HasSubstr("(UKOOA-Geom) Field File  2 Source line 1  source location 102"));
@@ -105,8 +108,10 @@ TEST(UkooaGeometry, ReadsTheFilesOfEachSubFolderInTurn)
     job.Project.Write("Survey/nav/B/one.TXT", P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 900}}));
     job.Project.Write("Survey/nav/A/two.txt", P190Shot(1, 102, 1000, 1050, 6, {{1, 1000, 950}}));
     job.Project.Write("Survey/nav/top.TXT", P190Shot(1, 101, 0, 0, 6, {{1, 5, 5}}));
-    const JobOutput output = RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Path("Survey/nav"), true));
-    EXPECT_THAT(output.Console, HasSubstr("UKOOA P1/90 File. " + job.Project.Path("Survey/nav/A/two.txt").toStdString()));
+    const JobOutput output =
+        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Path("Survey/nav"), true));
+    EXPECT_THAT(output.Console,
+                HasSubstr("UKOOA P1/90 File. " + job.Project.Path("Survey/nav/A/two.txt").toStdString()));
     EXPECT_EQ(output.Console.find("nav/A/two.txt") < output.Console.find("nav/B/one.TXT"), true);
     EXPECT_EQ(output.Trace(0, 0).Header.ReceiverNorthing, 900);
     EXPECT_EQ(output.Trace(1, 0).Header.ReceiverNorthing, 950);
@@ -122,16 +127,17 @@ TEST(UkooaGeometry, ReadsTheFilesOfEachSubFolderInTurn)
 TEST(UkooaGeometry, ReadsBackWhatTheMarineGeometryExtracted)
 {
     // Sources 50 m apart along a northing; the streamer trails them to the south.
-    const TestData shots =
-        MakeGathers({.Records = 3, .Traces = 6, .Samples = 5}, [](auto&, double) { return 1.0; })
-            .Change([](SeismicTrace& trace) {
-                trace.Header.SourceLocation = static_cast<float>(trace.Header.FieldFile);
-                trace.Header.SourceEasting = 512345.6;
-                trace.Header.SourceNorthing = 6123000 + 50.0 * trace.Header.FieldFile;
-            });
+    const TestData shots = MakeGathers({.Records = 3, .Traces = 6, .Samples = 5}, [](auto&, double) {
+                               return 1.0;
+                           }).Change([](SeismicTrace& trace) {
+        trace.Header.SourceLocation = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.SourceEasting = 512345.6;
+        trace.Header.SourceNorthing = 6123000 + 50.0 * trace.Header.FieldFile;
+    });
     TestJob first;
     first.Input(shots)
-        .Then<SbSimpleMarineGeom>({{"ShotEqualToFFID", false}, {"ShotFromInputHeaders", true}, {"SourceLateral", 30}})
+        .Then<SbSimpleMarineGeom>(
+            {{"ShotEqualToFFID", false}, {"ShotFromInputHeaders", true}, {"SourceLateral", 30}})
         .Then<SbExtractGeomtry>({{"UseUKOOAP190", true}});
     const QString path = first.Project.Path("Survey/marine.p190");
     first.Flow.Link<SbUkooaP190>({{"FileName", path}});
@@ -139,7 +145,8 @@ TEST(UkooaGeometry, ReadsBackWhatTheMarineGeometryExtracted)
 
     TestJob second;
     WriteFileBytes(second.Project.Path("Survey/marine.p190"), ReadFileBytes(path));
-    const JobOutput read = RequireCompleted(RunUkooa(second, placed, second.Project.Path("Survey/marine.p190")));
+    const JobOutput read =
+        RequireCompleted(RunUkooa(second, placed, second.Project.Path("Survey/marine.p190")));
     ASSERT_EQ(read.Records.size(), 3u);
     for (std::size_t record = 0; record < 3; ++record) {
         ASSERT_EQ(read.Records[record].TraceCount(), 6);

@@ -25,7 +25,8 @@ TestData FieldFiles(int count, bool deadFirst = false)
         });
 }
 
-JobOutput RunUpdate(const TestData& input, const std::vector<SpsRelationLine>& relations, const Settings& settings = {})
+JobOutput RunUpdate(const TestData& input, const std::vector<SpsRelationLine>& relations,
+                    const Settings& settings = {})
 {
     TestJob job;
     job.Input(input).Then<SbUpdateGeometry>(settings);
@@ -46,7 +47,8 @@ std::vector<Value> Field(const JobOutput& output, Value TraceHeaderValues::*fiel
 
 TEST(UpdateGeometry, NumbersSourcesByFieldFileAlongTheRelation)
 {
-    const JobOutput output = RequireCompleted(RunUpdate(FieldFiles(3, true), {{1, 10, 1, 1, 48, 1, 10, 101, 0}}));
+    const JobOutput output =
+        RequireCompleted(RunUpdate(FieldFiles(3, true), {{1, 10, 1, 1, 48, 1, 10, 101, 0}}));
     EXPECT_THAT(Field(output, &TraceHeaderValues::SourceLocation), ElementsAre(101, 102, 103));
     EXPECT_THAT(Field(output, &TraceHeaderValues::ReceiverLine), ElementsAre(10, 10, 10));
     EXPECT_THAT(Field(output, &TraceHeaderValues::CmpLine), ElementsAre(10, 10, 10));
@@ -63,12 +65,14 @@ TEST(UpdateGeometry, NumbersSourcesByFieldFileAlongTheRelation)
 TEST(UpdateGeometry, KillsOrKeepsTracesWithoutRelation)
 {
     // Field file 3 lies outside the channels of the only relation of source line 10.
-    const std::vector<SpsRelationLine> relations = {{1, 10, 1, 1, 2, 1, 10, 101, 0}, {1, 11, 1, 1, 48, 1, 11, 201, 0}};
+    const std::vector<SpsRelationLine> relations = {{1, 10, 1, 1, 2, 1, 10, 101, 0},
+                                                    {1, 11, 1, 1, 48, 1, 11, 201, 0}};
     const JobOutput killed = RequireCompleted(RunUpdate(FieldFiles(3), relations));
     EXPECT_THAT(Field(killed, &TraceHeaderValues::TraceType), ElementsAre(1, 1, 18));
     EXPECT_THAT(Field(killed, &TraceHeaderValues::SourceLocation), ElementsAre(101, 102, 7));
 
-    const JobOutput kept = RequireCompleted(RunUpdate(FieldFiles(3), relations, {{"KillUndefinedTraces", false}}));
+    const JobOutput kept =
+        RequireCompleted(RunUpdate(FieldFiles(3), relations, {{"KillUndefinedTraces", false}}));
     EXPECT_EQ(kept.Trace(0, 2).Header, FieldFiles(3).Trace(0, 2).Header);
 }
 
@@ -86,23 +90,25 @@ namespace {
 /// Traces from a source at (500000, 6000000) to receivers 5/1 to 5/n; trace 3 asks for station 101.9.
 TestData Spread(const std::vector<QPointF>& receiverPositions)
 {
-    TestData data = MakeGathers({.Traces = static_cast<int>(receiverPositions.size()), .Samples = 5},
-                                [](auto&, double) { return 1.0; })
-                        .Change([](SeismicTrace& trace) {
-                            TraceHeaderValues& header = trace.Header;
-                            header.SourceLine = 9;
-                            header.SourceLocation = 1.5;
-                            header.SourceEasting = 500000;
-                            header.SourceNorthing = 6000000;
-                            header.SourceElevation = 10;
-                            header.ReceiverLine = 5;
-                            header.ReceiverLocation = static_cast<float>(header.Channel);
-                            header.ReceiverEasting = header.ReceiverNorthing = 0;
-                        });
+    TestData data =
+        MakeGathers({.Traces = static_cast<int>(receiverPositions.size()), .Samples = 5}, [](auto&, double) {
+            return 1.0;
+        }).Change([](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.SourceLine = 9;
+            header.SourceLocation = 1.5;
+            header.SourceEasting = 500000;
+            header.SourceNorthing = 6000000;
+            header.SourceElevation = 10;
+            header.ReceiverLine = 5;
+            header.ReceiverLocation = static_cast<float>(header.Channel);
+            header.ReceiverEasting = header.ReceiverNorthing = 0;
+        });
     return data;
 }
 
-JobOutput RunReceivers(const TestData& input, const std::vector<QPointF>& positions, const Settings& settings = {})
+JobOutput RunReceivers(const TestData& input, const std::vector<QPointF>& positions,
+                       const Settings& settings = {})
 {
     std::vector<SpsPointLine> points;
     for (std::size_t i = 0; i < positions.size(); ++i)
@@ -170,8 +176,9 @@ TEST(UpdatePositions, TakesSourcesFromTheFile)
     input.Trace(0, 0).Header.ReceiverNorthing = 6000000;
     TestJob job;
     job.Input(input).Then<SbUpdateSrcPositions>({{"AzimuthDefinition", 0}});
-    job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s",
-                                                               SpsPoints('S', {{9, 1, 500200, 6000000, 40, 0, 3.5, 8, 11}}))}});
+    job.Flow.Link<SbSourceSPS>(
+        {{"FileName",
+          job.Project.Write("Survey/line.s", SpsPoints('S', {{9, 1, 500200, 6000000, 40, 0, 3.5, 8, 11}}))}});
     const JobOutput output = RequireCompleted(job.Run());
     const TraceHeaderValues& header = output.Trace(0, 0).Header;
     EXPECT_EQ(header.SourceEasting, 500200);
