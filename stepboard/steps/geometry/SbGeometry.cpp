@@ -23,12 +23,12 @@ constexpr int GeometryKill = 18;
 constexpr int ElevationScalar = -100;
 constexpr int TimeScalar = -1000;
 
-/// Whether the project lays out its survey as something other than a straight line, which this step must
-/// not turn into one.
-bool HasGridOrCrookedLine(const KajProject& project)
+/// Whether the project's survey is a grid, a crooked line or a well, whose description a 2-D line's would
+/// replace.
+bool HasSurveyOfItsOwn(const KajProject& project)
 {
     return project.SurveyDimension == SurveyType::ThreeD ||
-           project.SurveyDimension == SurveyType::CrookedLine;
+           project.SurveyDimension == SurveyType::CrookedLine || project.SurveyDimension == SurveyType::Vsp;
 }
 
 /// The geometry dimension of data that says none, from the project's.
@@ -124,7 +124,7 @@ bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     m_fit.Join(*this);
     m_receiverIncrement = 0;
-    m_changesSurvey = Project() && !HasGridOrCrookedLine(*Project());
+    m_changesSurvey = Project() && !HasSurveyOfItsOwn(*Project());
     if (Project() && !m_changesSurvey)
         WarnOnce(QString("%1: the project's survey is not a 2-D line, so its description is left as it is.")
                      .arg(GetName()));

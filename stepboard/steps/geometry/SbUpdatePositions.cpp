@@ -51,7 +51,7 @@ void SbUpdatePositions::Describe(ParameterTable& table)
     table.Add("SurveyOrientation", SurveyOrientation, "kept for the dialog, degrees");
     table.Add("AzimuthDefinition", AzimuthDefinition,
               "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise");
-    if (m_end.IsReceiver)
+    if (m_end.IsReceiver) // the same for every step of the class
         table.Add("GroupInterval", GroupInterval, "nominal receiver interval, for the dataset");
     table.AddPort(PointPort);
 }

@@ -216,7 +216,7 @@ TEST(GeometryDefinition, SignsOffsetsAndNumbersOffsetClasses)
 
 TEST(GeometryDefinition, LeavesTheSurveyOfAGridAsItIs)
 {
-    for (const SurveyType dimension : {SurveyType::ThreeD, SurveyType::CrookedLine}) {
+    for (const SurveyType dimension : {SurveyType::ThreeD, SurveyType::CrookedLine, SurveyType::Vsp}) {
         TestJob job(dimension, [](SurveyRecord& survey) {
             survey.InlineSine = 0.25;
             survey.FirstInline = 1001;
