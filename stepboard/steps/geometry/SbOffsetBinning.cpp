@@ -27,6 +27,8 @@ void SbOffsetBinning::Describe(ParameterTable& table)
 void SbOffsetBinning::RegisterOutputHeaders()
 {
     Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::GatherIndex);
+    if (ResetToBinCenterOffset)
+        Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Offset);
 }
 
 // With boundaries at zero, the inner edge of a bin lies a hundredth of a bin short of its multiple.
