@@ -267,3 +267,23 @@ TEST(GeometryDefinition, FailsWhenTheSurveyIsNotSaved)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("the survey description is not saved"));
 }
+
+TEST(GeometryDefinition, MatchesPointIndicesWhenAsked)
+{
+    // Station 7/1 twice, with point indices 1 and 2; the relation names index 2.
+    const SmallSurvey survey{
+        .Receivers = {{7, 1, 1300, 2400, 0, 0, 0, 0, 0, 1}, {7, 1, 1350, 2400, 0, 0, 0, 0, 0, 2}},
+        .Relations = {{.Record = 12,
+                       .SourceLine = 1,
+                       .SourceLocation = 101,
+                       .FromChannel = 1,
+                       .ToChannel = 1,
+                       .ChannelIncrement = 1,
+                       .ReceiverLine = 7,
+                       .FromReceiver = 1,
+                       .ToReceiver = 1,
+                       .ReceiverIndex = 2}},
+        .Channels = 1};
+    EXPECT_EQ(RequireCompleted(survey.Run()).Trace().Header.ReceiverEasting, 1300);
+    EXPECT_EQ(RequireCompleted(survey.Run({{"UseIndexNumbers", true}})).Trace().Header.ReceiverEasting, 1350);
+}
