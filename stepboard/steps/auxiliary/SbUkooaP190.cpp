@@ -21,33 +21,46 @@ bool SbUkooaP190::LoadCard()
     return loaded;
 }
 
+QStringList NavigationFiles(const QString& folder)
+{
+    const QDir top(folder);
+    QStringList paths;
+    for (const QString& subfolder : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir files(top.filePath(subfolder), "*.TXT", QDir::Name, QDir::Files);
+        for (const QString& name : files.entryList())
+            paths.append(files.absoluteFilePath(name));
+    }
+    return paths;
+}
+
+std::unique_ptr<UkooaP190Card> ReadNavigationFiles(VokConsole* console, const QStringList& files)
+{
+    if (files.isEmpty())
+        return nullptr;
+    auto card = std::make_unique<UkooaP190Card>(console, files.front());
+    if (!card->Load())
+        return nullptr;
+    for (const QString& path : files.mid(1)) {
+        if (card->Open(path))
+            card->ReadRecords();
+    }
+    return card;
+}
+
 bool SbUkooaP190::LoadDirectory()
 {
-    const QDir folder(GetFileName());
-    const QStringList subfolders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    if (GetFileName().isEmpty() || subfolders.isEmpty())
+    if (GetFileName().isEmpty())
         return false;
-
-    std::unique_ptr<UkooaP190Card> card;
-    for (const QString& subfolder : subfolders) {
-        const QDir files(folder.filePath(subfolder), "*.TXT", QDir::Name, QDir::Files);
-        for (const QString& name : files.entryList()) {
-            const QString path = files.absoluteFilePath(name);
-            if (!card) {
-                DropCard();
-                card = std::make_unique<UkooaP190Card>(Console(), path);
-                if (!card->Load())
-                    return false;
-            } else if (card->Open(path)) {
-                card->ReadRecords();
-            }
-        }
-    }
-    if (!card) {
+    const QStringList files = NavigationFiles(GetFileName());
+    if (files.isEmpty()) {
         Console()->Warning(
             QString("No UKOOA P1/90 files (*.TXT) lie in the sub-folders of %1.").arg(GetFileName()), true);
         return ItsCard() != nullptr;
     }
+    DropCard();
+    std::unique_ptr<UkooaP190Card> card = ReadNavigationFiles(Console(), files);
+    if (!card)
+        return false;
     AdoptCard(std::move(card));
     return true;
 }

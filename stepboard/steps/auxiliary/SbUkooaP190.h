@@ -5,7 +5,18 @@
 
 #include "steps/auxiliary/CardSteps.h"
 
+#include <QStringList>
+
+#include <memory>
+
 class UkooaP190Card;
+
+/// The ".TXT" files, in any case, of the folder's sub-folders, one level down, in the order of the folders'
+/// names and then of their own.
+QStringList NavigationFiles(const QString& folder);
+/// One card of the records of all the files, in their order, not yet sorted. Null, with the message
+/// given, when the first does not load.
+std::unique_ptr<UkooaP190Card> ReadNavigationFiles(VokConsole* console, const QStringList& files);
 
 class SbUkooaP190 : public CardStepOf<CardStepKinds::Ukooa>
 {
@@ -17,6 +28,8 @@ public:
 
     /// In a folder, the ".TXT" files of each sub-folder, one level down, in the order of their names.
     bool LoadCard() override;
+    /// Whether the file name names a folder.
+    bool ReadsFolder() const { return !InputAFile; }
     void EditParameters() override;
 
 private:

@@ -3,7 +3,7 @@
 // resampled line. Traces farther than the line width from the line are left out, as are dead ones.
 #pragma once
 
-#include "steps/multicomponent/CrookedLine.h"
+#include "steps/kit/CrookedLine.h"
 
 class SbMcCrookedLineCcpBinning : public SbProcessingStep
 {

@@ -5,8 +5,8 @@
 // appearance; a gather trace holds, sample by sample, the mean of what fell into it over the whole job.
 #pragma once
 
+#include "steps/kit/CrookedLine.h"
 #include "steps/kit/SampledFunction.h"
-#include "steps/multicomponent/CrookedLine.h"
 
 #include <map>
 #include <tuple>

@@ -4,7 +4,6 @@
 #include "project/KajProject.h"
 
 #include <cmath>
-#include <numbers>
 
 const StepInfo SbVspGeometry::Info{
     .Code = 2204,
@@ -21,13 +20,6 @@ namespace {
 constexpr int UndefinedTraceStatus = 18;
 /// The SEG-Y scalar of the static times that the step writes.
 constexpr int StaticTimeScalar = -10000;
-
-/// The smaller of the two angles between two directions, in degrees.
-float AngleBetween(float first, float second)
-{
-    const float difference = std::abs(first - second);
-    return difference > 180 ? 360 - difference : difference;
-}
 
 } // namespace
 
@@ -169,26 +161,9 @@ std::optional<SbVspGeometry::Stations> SbVspGeometry::FindStations(const Seismic
 std::pair<float, float> SbVspGeometry::OffsetAndAzimuth(double sourceEasting, double sourceNorthing,
                                                         double receiverEasting, double receiverNorthing) const
 {
-    const auto dx = static_cast<float>(receiverEasting - sourceEasting);
-    const auto dy = static_cast<float>(receiverNorthing - sourceNorthing);
-    float offset = std::sqrt(dx * dx + dy * dy);
-
-    float azimuth = -static_cast<float>(std::atan2(dy, dx) * 180.0F / std::numbers::pi);
-    if (AzimuthDefinition == Azimuth::ZeroNorth)
-        azimuth += 90;
-    if (azimuth < 0)
-        azimuth += 360;
-
-    if (DefineSurveyOrienation) {
-        float opposite = SurveyOrientation + 180;
-        if (opposite > 360)
-            opposite -= 360;
-        if (AngleBetween(azimuth, opposite) < AngleBetween(azimuth, SurveyOrientation))
-            offset = -offset;
-    }
-    if (UseUnsignedOffsets)
-        offset = std::abs(offset);
-    return {offset, azimuth};
+    return ::OffsetAndAzimuth(
+        {UseUnsignedOffsets, DefineSurveyOrienation, SurveyOrientation, AzimuthDefinition}, sourceEasting,
+        sourceNorthing, receiverEasting, receiverNorthing);
 }
 
 void SbVspGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations) const

@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
+#include "steps/kit/OffsetAzimuth.h"
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 
@@ -14,7 +15,7 @@
 class SbVspGeometry : public SbProcessingStep
 {
 public:
-    enum class Azimuth { ZeroEast = 0, ZeroNorth = 1 };
+    using Azimuth = AzimuthOrigin;
 
     static const StepInfo Info;
 

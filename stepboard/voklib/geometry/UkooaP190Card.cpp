@@ -11,7 +11,7 @@
 namespace {
 
 // Start and width. Line, group number and receiver depth lie one column later than in the public standard.
-constexpr ColumnField LineColumns{3, 5};
+constexpr ColumnField LineColumns{2, 12};
 constexpr ColumnField PointColumns{20, 6};
 constexpr ColumnField FallbackEastingColumns{27, 9};
 constexpr ColumnField FallbackNorthingColumns{36, 9};

@@ -1,4 +1,5 @@
 #include "FlexFixture.h"
+#include "SpsSurvey.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/GeometrySteps.h"
 #include "support/contract/StepContract.h"
@@ -18,6 +19,8 @@ void DescribeGrid(TestJob& job)
         survey.FirstInline = survey.FirstCrossline = 1;
     });
 }
+
+void LinkLine(TestJob& job) { SpsLine{.Shots = 20}.Link(job); }
 
 } // namespace
 
@@ -42,4 +45,18 @@ STEP_CONTRACT(
              job.Flow.Link<SbFlexLocations>({{"FileName", "flex.dat"}});
          },
      .NoThreads = "the copies take trace numbers from the process-wide counter, which goes on from one "
-                  "run to the next; CmpBinLimitTest compares 1 and 8 workers but for those"});
+                  "run to the next; CmpBinLimitTest compares 1 and 8 workers but for those"},
+    {.Code = 709, .Complete = LinkLine}, {.Code = 724, .Complete = LinkLine},
+    {.Code = 717, .Complete = LinkLine}, {.Code = 718, .Complete = LinkLine},
+    {.Code = 705,
+     .Complete =
+         [](TestJob& job) {
+             LinkLineDefinition(job, {{0, 0}, {2000, 0}});
+         }},
+    {.Code = 721, .Parameters = {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}}},
+    {.Code = 707,
+     .Parameters = {{"UseSourceSPS", true}, {"UseReceiverSPS", true}},
+     .Complete = LinkLine,
+     .Products = {"Survey/line.s", "Survey/line.r"}},
+    {.Code = 713}, {.Code = 719}, {.Code = 716, .Complete = LinkNavigation}, {.Code = 725},
+    {.Code = 720, .Parameters = {{"FirstArrivalsHeaderValue", 10}}});

@@ -36,12 +36,23 @@ struct CrookedLineParameters
 class CrookedLine
 {
 public:
-    /// In InitializeJob. False, with the job failed, without a linked line definition or when its card
-    /// does not load.
-    bool Load(SbProcessingStep& step, const CrookedLineParameters& parameters);
+    static constexpr const char* NoLine =
+        "Crooked line binning requires a line defnition file. Please select "
+        "the appropriate line defnition file.";
+
+    /// In InitializeJob. False, with the job failed, without a linked line definition (with `noLine`) or
+    /// when its card does not load.
+    bool Load(SbProcessingStep& step, const CrookedLineParameters& parameters, const char* noLine = NoLine);
 
     /// The nearest location of the line, unless it lies farther than LineWidth.
     std::optional<LinePoint> Locate(QPointF point) const;
+    /// The bin of the nearest location, if the point lies in it: within half of LineWidth across the line
+    /// and half of MidpointInterval along it.
+    std::optional<LineBin> NearestSegment(QPointF point) const;
+    /// That bin and the neighbours that hold the point once they are lengthened by `flexPercent`.
+    std::vector<LineBin> BinTrace(QPointF point, float flexPercent) const;
+    /// The first location, and the direction of a straight line; nothing without locations.
+    std::optional<LineStart> LineStartAndDirection() const { return m_card->LineStartAndDirection(); }
     /// From the first location to the last.
     double Length() const { return m_card->LineLength(); }
 

@@ -1,4 +1,4 @@
-#include "steps/multicomponent/CrookedLine.h"
+#include "steps/kit/CrookedLine.h"
 
 #include "engine/ParameterTable.h"
 
@@ -33,7 +33,7 @@ void CrookedLineParameters::DescribeChoices(ParameterTable& table)
     table.Add("UseMidpointCoordinates", UseMidpointCoordinates, "the alternative to UseLineCoordinates");
 }
 
-bool CrookedLine::Load(SbProcessingStep& step, const CrookedLineParameters& parameters)
+bool CrookedLine::Load(SbProcessingStep& step, const CrookedLineParameters& parameters, const char* noLine)
 {
     m_lineWidth = parameters.LineWidth;
     const auto resample = [&](LineDefinition& card) {
@@ -42,9 +42,7 @@ bool CrookedLine::Load(SbProcessingStep& step, const CrookedLineParameters& para
     if (!m_card.Load(step, parameters.LinePort, {.Prepare = resample}))
         return false;
     if (!m_card) {
-        step.Console()->Error("Crooked line binning requires a line defnition file. Please select the "
-                              "appropriate line defnition file.",
-                              false);
+        step.Console()->Error(noLine, false);
         return step.FailJob();
     }
     if (m_card->Samples().empty())
@@ -56,6 +54,16 @@ bool CrookedLine::Load(SbProcessingStep& step, const CrookedLineParameters& para
 std::optional<LinePoint> CrookedLine::Locate(QPointF point) const
 {
     return m_card->LocatePoint(point.x(), point.y(), m_lineWidth);
+}
+
+std::optional<LineBin> CrookedLine::NearestSegment(QPointF point) const
+{
+    return m_card->NearestSegment(point.x(), point.y(), m_lineWidth);
+}
+
+std::vector<LineBin> CrookedLine::BinTrace(QPointF point, float flexPercent) const
+{
+    return m_card->BinTrace(point.x(), point.y(), m_lineWidth, flexPercent);
 }
 
 float TruncatedCmpLine(const SeismicTrace& trace) { return std::trunc(trace.Header.CmpLine); }

@@ -1,0 +1,351 @@
+#include "steps/geometry/SbGeometry.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+
+#include <cmath>
+
+const StepInfo SbGeometry::Info{
+    .Code = 709,
+    .Title = "Geometry Definition",
+    .Help = "GeometrySteps.html#GeometryDefinition",
+    .Summary =
+        "Gives every trace of a 2-D line its stations, coordinates, elevations, statics, CMP, offset and "
+        "azimuth from the SPS relation, source and receiver files.",
+    .MultiThread = true,
+};
+
+namespace {
+
+/// Trace type of a trace whose relation, source or receiver was not found: dead, for want of geometry.
+constexpr int GeometryKill = 18;
+constexpr int ElevationScalar = -100;
+constexpr int TimeScalar = -1000;
+
+/// Whether the project's survey is a grid, a crooked line or a well, whose description a 2-D line's would
+/// replace.
+bool HasSurveyOfItsOwn(const KajProject& project)
+{
+    return project.SurveyDimension == SurveyType::ThreeD ||
+           project.SurveyDimension == SurveyType::CrookedLine || project.SurveyDimension == SurveyType::Vsp;
+}
+
+/// The geometry dimension of data that says none, from the project's.
+int DimensionFromProject(const KajProject* project)
+{
+    if (!project)
+        return 0;
+    switch (project->SurveyDimension) {
+    case SurveyType::TwoD:
+    case SurveyType::CrookedLine: return 2;
+    case SurveyType::ThreeD: return 3;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+SbGeometry::SbGeometry() : SbProcessingStep(Info) {}
+
+void SbGeometry::Describe(ParameterTable& table)
+{
+    table.Add("KillUndefinedTraces", KillUndefinedTraces,
+              "kept for the dialog: traces without geometry get trace type 18 whatever this says");
+    table.Add("UseUnsignedOffsets", UseUnsignedOffsets, "write the offset without sign");
+    table.Add("UseIndexNumbers", UseIndexNumbers, "match the SPS point index as well as line and point");
+    table.Add("AssignStatics", AssignStatics, "write source and receiver statics from the point records");
+    table.Add("UseUnsignedAzimuths", UseUnsignedAzimuths,
+              "no effect: the azimuth always lies from 0 to 360 degrees");
+    table.Add("DefineSurveyOrienation", DefineSurveyOrienation,
+              "negate the offset of a receiver that lies nearer the opposite of the survey orientation");
+    table.Add("SurveyOrientation", SurveyOrientation,
+              "survey orientation, degrees, as AzimuthDefinition says");
+    table.Add("AzimuthDefinition", AzimuthDefinition,
+              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise");
+    table.Add("GroupInterval", GroupInterval,
+              "nominal receiver interval; the CMP interval is half of it, and offset classes are this wide");
+    table.AddPort(SourcePort);
+    table.AddPort(ReceiverPort);
+    table.AddPort(RelationPort);
+}
+
+void SbGeometry::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    const std::pair<int, const char*> entries[] = {
+        {309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}};
+    for (const auto& [code, name] : entries) {
+        for (const KajStep* cardStep : GetAuxiliarySteps()) {
+            if (cardStep->GetTypeCode() != code)
+                continue;
+            const QString path = cardStep->GetFileName();
+            parameters.push_back(
+                {name, Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
+        }
+    }
+}
+
+bool SbGeometry::LoadCards()
+{
+    if (!m_sources.Load(*this, SourcePort) || !m_receivers.Load(*this, ReceiverPort) ||
+        !m_relations.Load(*this, RelationPort))
+        return false;
+    const std::pair<bool, const char*> required[] = {
+        {bool(m_sources), "Geometry Definition step requires an SPS Source record. Please select the "
+                          "appropriate SPS Source record."},
+        {bool(m_receivers), "Geometry Definition step requires an SPS Receiver record. Please select the "
+                            "appropriate SPS Receiver record."},
+        {bool(m_relations), "Geometry Definition step requires an SPS Relation record. Please select the "
+                            "appropriate SPS Relation record."},
+    };
+    for (const auto& [loaded, missing] : required) {
+        if (!loaded) {
+            Console()->Error(missing, false);
+            return FailJob();
+        }
+    }
+    return true;
+}
+
+bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsPositive("GroupInterval", GroupInterval) || !LoadCards())
+        return false;
+
+    const int dimension =
+        InputData().Dimension != 0 ? InputData().Dimension : DimensionFromProject(Project());
+    SeismicData& output = DescribeOutput();
+    output.GroupInterval = GroupInterval;
+    output.CmpInterval = GroupInterval * 0.5F;
+    output.Dimension = 2;
+    output.GeometryAssigned = true;
+    DescribeExtents(output);
+
+    m_fit.Join(*this);
+    m_receiverIncrement = 0;
+    m_changesSurvey = Project() && !HasSurveyOfItsOwn(*Project());
+    if (Project() && !m_changesSurvey)
+        WarnOnce(QString("%1: the project's survey is not a 2-D line, so its description is left as it is.")
+                     .arg(GetName()));
+    return IsCopy() || DescribeSurvey(dimension);
+}
+
+void SbGeometry::DescribeExtents(SeismicData& output) const
+{
+    const auto describePoints = [&output](const SpsPointCard& points, TraceHeaderKey easting,
+                                          TraceHeaderKey northing, TraceHeaderKey elevation) {
+        for (const auto& [key, field] :
+             {std::pair(easting, RangeField::Easting), std::pair(northing, RangeField::Northing),
+              std::pair(elevation, RangeField::Elevation)}) {
+            const ValueRange range = points.FieldRange(field);
+            output.Ranges[key] = {range.Minimum, range.Maximum};
+        }
+    };
+    describePoints(*m_sources, TraceHeaderKey::SourceEasting, TraceHeaderKey::SourceNorthing,
+                   TraceHeaderKey::SourceElevation);
+    describePoints(*m_receivers, TraceHeaderKey::ReceiverEasting, TraceHeaderKey::ReceiverNorthing,
+                   TraceHeaderKey::ReceiverElevation);
+
+    const ValueRange records = m_relations->FieldRange(RangeField::RecordNumber);
+    const ValueRange fromChannels = m_relations->FieldRange(RangeField::FromChannel);
+    const ValueRange toChannels = m_relations->FieldRange(RangeField::ToChannel);
+    output.Ranges[TraceHeaderKey::FieldFile] = {records.Minimum, records.Maximum};
+    output.Ranges[TraceHeaderKey::Channel] = {std::min(fromChannels.Minimum, toChannels.Minimum),
+                                              std::max(fromChannels.Maximum, toChannels.Maximum)};
+}
+
+// A 2-D line starts its numbering at 1, and has the CMP interval of this job.
+bool SbGeometry::DescribeSurvey(int dimension)
+{
+    if (!m_changesSurvey)
+        return true;
+    const double cmpInterval = GroupInterval * 0.5F;
+    bool replaced = false;
+    Project()->ChangeSurvey([&](SurveyRecord& survey) {
+        if (dimension == 2) {
+            const auto replaces = [](double value, double reset) {
+                return IsDefinedDouble(value) && value != reset;
+            };
+            const auto replacesInt = [](int value, int reset) {
+                return value != UndefinedInt && value != reset;
+            };
+            replaced = replacesInt(survey.FirstInline, 1) || replacesInt(survey.InlineIncrement, 1) ||
+                       replacesInt(survey.FirstCrossline, 1) || replacesInt(survey.CrosslineIncrement, 1) ||
+                       replaces(survey.StartLineEasting, 0) || replaces(survey.StartLineNorthing, 0);
+            survey.FirstInline = survey.InlineIncrement = survey.FirstCrossline = survey.CrosslineIncrement =
+                1;
+            survey.StartLineEasting = survey.StartLineNorthing = 0;
+        }
+        survey.SurveyDimension = SurveyType::TwoD;
+        survey.MidpointDimension = cmpInterval;
+    });
+    if (replaced)
+        WarnOnce(QString("%1: the survey's line number, first midpoint, increments and line start are reset "
+                         "to those of a 2-D line.")
+                     .arg(GetName()));
+    if (const FileResult saved = Project()->SaveSurvey(); !saved)
+        return Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+    return true;
+}
+
+void SbGeometry::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting,    SourceNorthing,  SourceElevation,  UpholeTime,
+          ShotDepth,  ReceiverLine,   ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation,
+          Cmp,        CmpLine,        CmpLocation,      CmpEasting,      CmpNorthing,      CmpElevation,
+          Offset,     GatherIndex,    Azimuth,          SourceDatum,     ReceiverDatum})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+    if (AssignStatics) {
+        Output().Dataset->HeaderKeys.DeclareAddedKey(SourceStatic);
+        Output().Dataset->HeaderKeys.DeclareAddedKey(ReceiverStatic);
+    }
+}
+
+std::optional<SbGeometry::Stations> SbGeometry::FindStations(const SeismicTrace& trace)
+{
+    const int fieldFile = trace.Header.FieldFile;
+    const int channel = trace.Header.Channel;
+    const SpsRelationRecord* relation = m_relations->FindRelationByRecord(fieldFile, channel);
+    if (!relation)
+        return std::nullopt;
+
+    const RelationSpread spread(*relation);
+    const int channelSpan = std::abs(spread.LastChannel - spread.FirstChannel);
+    const int receiverSpan = std::abs(spread.LastReceiver - spread.FirstReceiver);
+    if (channelSpan != receiverSpan && std::abs(m_receiverIncrement) != spread.ChannelIncrement)
+        Console()->Message(
+            QString("\tOb notes possible problem - FFID %1 -  Channels difference  %2 -  Receivers "
+                    "difference  %3")
+                .arg(fieldFile)
+                .arg(channelSpan)
+                .arg(receiverSpan),
+            Qt::red);
+    m_receiverIncrement = spread.ReceiverIncrement(m_receiverIncrement);
+    if (m_receiverIncrement == 0)
+        m_receiverIncrement = 1;
+    const std::optional<int> station = spread.Station(channel, m_receiverIncrement);
+    if (!station)
+        return std::nullopt;
+
+    const int sourceIndex = UseIndexNumbers ? relation->SourceIndex : 0;
+    const int receiverIndex = UseIndexNumbers ? relation->ReceiverIndex : 0;
+    const SpsPointRecord* source =
+        m_sources->FindPoint(relation->SourceLine, relation->SourceLocation, sourceIndex);
+    const SpsPointRecord* receiver = m_receivers->FindPoint(relation->ReceiverLine, *station, receiverIndex);
+    if (!source || !receiver)
+        return std::nullopt;
+    return Stations{relation, source, receiver, *station};
+}
+
+void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
+{
+    const SpsRelationRecord& relation = *stations.Relation;
+    const SpsPointRecord& source = *stations.Source;
+    const SpsPointRecord& receiver = *stations.Receiver;
+    const auto sourceElevation = static_cast<float>(source.SurfaceElevation);
+    const auto receiverElevation = static_cast<float>(receiver.SurfaceElevation);
+    const OffsetSigning signing{UseUnsignedOffsets, DefineSurveyOrienation, SurveyOrientation,
+                                AzimuthDefinition};
+    const auto [offset, azimuth] = OffsetAndAzimuth(signing, source.PointEasting, source.PointNorthing,
+                                                    receiver.PointEasting, receiver.PointNorthing);
+
+    TraceHeaderValues& header = trace.Header;
+    header.SourceLine = relation.SourceLine;
+    header.SourceLocation = static_cast<float>(relation.SourceLocation);
+    header.SourceEasting = source.PointEasting;
+    header.SourceNorthing = source.PointNorthing;
+    header.SourceElevation = sourceElevation;
+    header.ShotDepth = source.PointDepth;
+    header.SourceDatum = static_cast<float>(source.SeismicDatum);
+    header.UpholeTime = static_cast<float>(source.UpholeTime);
+    header.ReceiverLine = relation.ReceiverLine;
+    header.ReceiverLocation = static_cast<float>(stations.ReceiverStation);
+    header.ReceiverEasting = receiver.PointEasting;
+    header.ReceiverNorthing = receiver.PointNorthing;
+    header.ReceiverElevation = receiverElevation;
+    header.ReceiverDatum = static_cast<float>(receiver.SeismicDatum);
+    if (AssignStatics) {
+        // Milliseconds, in the SPS file as in the header.
+        header.SourceStatic = static_cast<float>(source.StaticTime);
+        header.ReceiverStatic = static_cast<float>(receiver.StaticTime);
+    }
+    header.CmpLine = static_cast<float>((relation.SourceLine + relation.ReceiverLine) / 2);
+    header.SetValue(TraceHeaderKey::Cmp,
+                    static_cast<double>(relation.SourceLocation) + stations.ReceiverStation);
+    header.CmpEasting = (source.PointEasting + receiver.PointEasting) * 0.5;
+    header.CmpNorthing = (source.PointNorthing + receiver.PointNorthing) * 0.5;
+    header.CmpElevation = (sourceElevation + receiverElevation) * 0.5F;
+    header.Offset = offset;
+    header.Azimuth = azimuth;
+    header.GatherIndex =
+        numerics::truncate_to<int>((std::abs(offset) + 0.01 * GroupInterval) / GroupInterval);
+    header.CoordinateScalar = 1;
+    header.ElevationScalar = ElevationScalar;
+    header.TimeScalar = TimeScalar;
+    if (!header.IsDead())
+        header.TraceType = LiveTraceType;
+    m_fit.Add(header.CmpEasting, header.CmpNorthing);
+}
+
+bool SbGeometry::ProcessRecord()
+{
+    bool anyAssigned = false;
+    int lastFieldFile = 0;
+    for (SeismicTrace& trace : Output()) {
+        lastFieldFile = trace.Header.FieldFile;
+        if (const std::optional<Stations> stations = FindStations(trace)) {
+            AssignGeometry(trace, *stations);
+            anyAssigned = true;
+        } else if (!trace.Header.IsDead()) {
+            trace.Header.TraceType = GeometryKill;
+        }
+    }
+
+    if (!anyAssigned) {
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
+        Console()->Message(
+            QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
+                .arg(lastFieldFile),
+            Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
+    }
+    return true;
+}
+
+void SbGeometry::FinalizeJob()
+{
+    m_fit.Gather();
+    if (IsCopy() || !WritesProducts() || !Project())
+        return;
+    const bool signedOffsets = DefineSurveyOrienation && !UseUnsignedOffsets;
+    Project()->ChangeSurvey([&](SurveyRecord& survey) {
+        survey.NominalGroupInterval = GroupInterval;
+        survey.OffsetBinBoundaryAtZero = true;
+        survey.SignedOffsetBins = signedOffsets;
+    });
+    if (m_changesSurvey)
+        SaveLineDirection();
+}
+
+// The direction of the line, as the bin grid takes it. Where there is none, the survey says north and is
+// not saved.
+bool SbGeometry::SaveLineDirection()
+{
+    const std::optional<std::pair<double, double>> rotation = m_fit.GridRotation();
+    Project()->ChangeSurvey([&](SurveyRecord& survey) {
+        survey.InlineSine = rotation ? rotation->first : 0;
+        survey.InlineCosine = rotation ? rotation->second : 1;
+        if (rotation)
+            survey.SurveyIsDefined = true;
+    });
+    if (!rotation)
+        return true;
+    if (const FileResult saved = Project()->SaveSurvey(); !saved)
+        return Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+    return true;
+}

@@ -1,0 +1,64 @@
+// Gives every trace of a 2-D line its field geometry from SPS files: the relation records name the source
+// and the receiver station of each field file and channel, the point records their positions. The CMPs
+// of the job give the survey its line direction.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/geometry/CmpLineFit.h"
+#include "steps/geometry/SpsRelation.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/OffsetAzimuth.h"
+#include "voklib/geometry/SpsPointCard.h"
+
+class SbGeometry : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    AuxiliaryPort SourcePort = SpsPorts::Sources();
+    AuxiliaryPort ReceiverPort = SpsPorts::Receivers();
+    AuxiliaryPort RelationPort = SpsPorts::Relations();
+    bool KillUndefinedTraces = true;
+    bool UseUnsignedOffsets = false;
+    bool UseIndexNumbers = false;
+    bool AssignStatics = true;
+    bool UseUnsignedAzimuths = false;
+    bool DefineSurveyOrienation = false;
+    float SurveyOrientation = 0; ///< Degrees, in the convention of AzimuthDefinition.
+    AzimuthOrigin AzimuthDefinition = AzimuthOrigin::ZeroNorth;
+    float GroupInterval = 110;
+
+    SbGeometry();
+
+    /// With the file of each linked SPS card step.
+    void GetParameters(StepParameterList& parameters) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
+    void FinalizeJob() override;
+    void EditParameters() override;
+
+private:
+    struct Stations
+    {
+        const SpsRelationRecord* Relation;
+        const SpsPointRecord* Source;
+        const SpsPointRecord* Receiver;
+        int ReceiverStation;
+    };
+
+    void Describe(ParameterTable& table) override;
+    bool LoadCards();
+    void DescribeExtents(SeismicData& output) const;
+    bool DescribeSurvey(int dimension);
+    std::optional<Stations> FindStations(const SeismicTrace& trace);
+    void AssignGeometry(SeismicTrace& trace, const Stations& stations);
+    bool SaveLineDirection();
+
+    LinkedCard<SpsPointCard> m_sources;
+    LinkedCard<SpsPointCard> m_receivers;
+    LinkedCard<SpsObserverCard> m_relations;
+    CmpLineFit m_fit;
+    int m_receiverIncrement = 0; ///< Of the last relation: a spread of one channel keeps it.
+    bool m_changesSurvey = false;
+};

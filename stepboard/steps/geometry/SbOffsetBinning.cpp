@@ -1,0 +1,58 @@
+#include "steps/geometry/SbOffsetBinning.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+
+#include <cmath>
+
+const StepInfo SbOffsetBinning::Info{
+    .Code = 721,
+    .Title = "Offset Binning",
+    .Help = "GeometrySteps.html#OffsetBinning",
+    .Summary = "Writes each trace's offset bin into its gather index, and can set its offset to the bin's.",
+};
+
+SbOffsetBinning::SbOffsetBinning() : SbProcessingStep(Info) {}
+
+void SbOffsetBinning::Describe(ParameterTable& table)
+{
+    table.Add("offsetsBinSize", offsetsBinSize, "offset bin size; at 0 or below nothing is binned");
+    table.Add("useSignedOffsetBins", useSignedOffsetBins,
+              "separate bins for positive and negative offsets, else bins of the offset's magnitude");
+    table.Add("ResetToBinCenterOffset", ResetToBinCenterOffset,
+              "set each offset to its bin number times the bin size");
+    table.Copy(BoundariesAtZero);
+}
+
+void SbOffsetBinning::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::GatherIndex);
+    if (ResetToBinCenterOffset)
+        Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Offset);
+}
+
+// With boundaries at zero, the inner edge of a bin lies a hundredth of a bin short of its multiple.
+int SbOffsetBinning::BinOf(double offset) const
+{
+    const double size = offsetsBinSize;
+    const double value = useSignedOffsetBins ? offset : std::abs(offset);
+    double bin = 0;
+    if (BoundariesAtZero)
+        bin = value >= 0 ? value / size + 0.01 : (value - size) / size - 0.01;
+    else
+        bin = value >= 0 ? value / size + 0.5 : value / size - 0.5;
+    return numerics::truncate_to<int>(bin);
+}
+
+bool SbOffsetBinning::ProcessRecord()
+{
+    if (!(offsetsBinSize > 0))
+        return true;
+    for (SeismicTrace& trace : Output()) {
+        const int bin = BinOf(trace.Header.Offset);
+        trace.Header.GatherIndex = bin;
+        if (ResetToBinCenterOffset)
+            trace.Header.Offset = static_cast<float>(bin * offsetsBinSize);
+    }
+    return true;
+}

@@ -1,0 +1,269 @@
+#include "steps/geometry/SbSimpleMarineGeom.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+
+#include <cmath>
+
+const StepInfo SbSimpleMarineGeom::Info{
+    .Code = 713,
+    .Title = "Simple Marine Geometry",
+    .Help = "GeometrySteps.html#SimpleMarineGeometry",
+    .Summary =
+        "Gives the shot records of one towed streamer their stations, positions, CMPs and offsets, and "
+        "leaves out the channels that the streamer does not have.",
+    .MultiThread = true,
+};
+
+namespace {
+
+constexpr int GeometryKill = 18;
+/// How many stations either side of a shot may hold the neighbour that gives the sail line's heading.
+constexpr int HeadingReach = 20;
+
+} // namespace
+
+SbSimpleMarineGeom::SbSimpleMarineGeom() : SbProcessingStep(Info) {}
+
+void SbSimpleMarineGeom::Describe(ParameterTable& table)
+{
+    table.Add("LineNumber", LineNumber,
+              "sail line: source line (unless relation records give one), receiver and CMP line");
+    table.Add("FirstSourceNumber", FirstSourceNumber, "source station of record 1 in the manual numbering");
+    table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
+    table.Add("SourceInterval", SourceInterval, "distance between shots of the straight sail line");
+    table.Add("SourceLateral", SourceLateral, "lateral source offset, perpendicular to the streamer");
+    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups");
+    table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
+    table.Add("ChannelIncrement", ChannelIncrement,
+              "change of channel from one group to the next one away from the source");
+    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
+    table.Add("SourceIncrement", SourceIncrement,
+              "source station increment per record in the manual numbering");
+    table.Add("ReceiverIncrement", ReceiverIncrement, "kept for the dialog; not used");
+    table.Add("UseObserverNotes", RelationPort, "source line and station from the SPS relation records");
+    table.Add("UseSourceNotes", SourcePort, "source positions from the SPS source points");
+    table.Add("ShotEqualToFFID", ShotEqualToFFID, "source station = field file");
+    table.Add("ShotFromInputHeaders", ShotFromInputHeaders,
+              "source station from the header; without SPS source points also the source position");
+    table.Add("ShotsDefinedManually", ShotsDefinedManually,
+              "source station = FirstSourceNumber + (record number - 1) x SourceIncrement");
+}
+
+void SbSimpleMarineGeom::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (const KajStep* cardStep : GetAuxiliarySteps()) {
+        if (cardStep->GetTypeCode() == SourcePort.Code)
+            parameters.push_back({"SourceSPS", cardStep->GetFileName(), ParameterType::String});
+        else if (cardStep->GetTypeCode() == RelationPort.Code)
+            parameters.push_back({"ObserversNotes", cardStep->GetFileName(), ParameterType::String});
+    }
+}
+
+bool SbSimpleMarineGeom::CheckParameters()
+{
+    if (ChannelIncrement == 0)
+        return Refuse("ChannelIncrement must not be 0");
+    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval))
+        return false;
+    if (!ShotEqualToFFID && !RelationPort.InUse && !ShotFromInputHeaders && !ShotsDefinedManually)
+        return Refuse("choose where the source locations come from");
+    for (const AuxiliaryPort* port : {&SourcePort, &RelationPort}) {
+        if (port->InUse && !LinkedCardStep(*port))
+            return Refuse(QString("%1 is switched on, but no card step is linked to it").arg(port->Label));
+    }
+    return true;
+}
+
+bool SbSimpleMarineGeom::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!CheckParameters() || !m_sources.Load(*this, SourcePort) || !m_relations.Load(*this, RelationPort))
+        return false;
+
+    const long long last =
+        NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
+    m_lowestChannel = static_cast<int>(
+        std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    m_highestChannel = static_cast<int>(
+        std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+
+    SeismicData& output = DescribeOutput();
+    output.GroupInterval = GroupInterval;
+    output.CmpInterval = GroupInterval * 0.5F;
+    output.Dimension = 2;
+    output.GeometryAssigned = true;
+    SetOutputRule(OutputRule::Shaped);
+    m_fit.Join(*this);
+
+    if (IsCopy() || !Project())
+        return true;
+    Project()->ChangeSurvey([&](SurveyRecord& survey) { survey.MidpointDimension = output.CmpInterval; });
+    if (const FileResult saved = Project()->SaveSurvey(); !saved)
+        return Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+    return true;
+}
+
+void SbSimpleMarineGeom::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation, Offset,
+          CmpEasting, CmpNorthing, SourceEasting, SourceNorthing, SourceElevation, ReceiverEasting,
+          ReceiverNorthing, ReceiverElevation, UserDefined6})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+// False when the relation records do not name the shot.
+bool SbSimpleMarineGeom::FindSourceStation(const TraceHeaderValues& header, Carried& carried) const
+{
+    carried.SourceLine = carried.Line;
+    if (ShotEqualToFFID) {
+        carried.SourceStation = static_cast<float>(header.FieldFile);
+    } else if (RelationPort.InUse) {
+        const SpsRelationRecord* relation =
+            m_relations->FindRelationByRecord(header.FieldFile, header.Channel);
+        if (!relation)
+            return false;
+        carried.SourceLine = relation->SourceLine;
+        carried.SourceStation = static_cast<float>(relation->SourceLocation);
+    } else if (ShotFromInputHeaders) {
+        carried.SourceStation = header.SourceLocation;
+    } else {
+        carried.SourceStation = static_cast<float>(CurrentRecordNumber() - 1) * SourceIncrement +
+                                static_cast<float>(FirstSourceNumber);
+    }
+    return true;
+}
+
+// The source at its SPS point, and the receiver behind it along the heading that the neighbouring shots
+// give. False when the shot is not in the file.
+bool SbSimpleMarineGeom::PlaceFromSourcePoints(float offset, Carried& carried) const
+{
+    const int station = numerics::truncate_to<int>(carried.SourceStation);
+    const SpsPointRecord* shot = m_sources->FindPoint(carried.SourceLine, station);
+    if (!shot)
+        return false;
+    carried.Source = {shot->PointEasting, shot->PointNorthing};
+
+    if (!carried.Heading) {
+        const auto neighbour = [&](int direction) -> std::pair<int, const SpsPointRecord*> {
+            for (int k = HeadingReach; k > 0; --k) {
+                const int reach = direction * k;
+                if (const SpsPointRecord* point = m_sources->FindPoint(
+                        carried.SourceLine,
+                        numerics::truncate_to<int>(carried.SourceStation + static_cast<float>(reach))))
+                    return {reach, point};
+            }
+            return {0, shot};
+        };
+        const auto [forwardReach, forward] = neighbour(1);
+        const auto [backwardReach, backward] = neighbour(-1);
+        const double east = forward->PointEasting - backward->PointEasting;
+        const double north = forward->PointNorthing - backward->PointNorthing;
+        const double distance = std::hypot(east, north);
+        if (forwardReach > backwardReach && distance > 0) {
+            carried.Heading = Position{east / distance, north / distance};
+        } else {
+            carried.Source = {backward->PointEasting, backward->PointNorthing};
+            carried.Receiver = {carried.Source.Easting - SourceLateral, carried.Source.Northing - offset};
+            return true;
+        }
+    }
+    carried.Line = carried.SourceLine;
+    carried.Receiver = {carried.Source.Easting - offset * carried.Heading->Easting,
+                        carried.Source.Northing - offset * carried.Heading->Northing};
+    return true;
+}
+
+void SbSimpleMarineGeom::PlaceTrace(SeismicTrace& trace, Carried& carried)
+{
+    TraceHeaderValues& header = trace.Header;
+    bool found = FindSourceStation(header, carried);
+
+    const float spacing = std::min(SourceInterval, GroupInterval);
+    const int groups = (header.Channel - NearOffsetChannel) / ChannelIncrement;
+    const float nominalOffset = static_cast<float>(std::abs(groups)) * GroupInterval + NearOffset;
+    if (SourcePort.InUse) {
+        found = PlaceFromSourcePoints(nominalOffset, carried) && found;
+    } else if (ShotFromInputHeaders) {
+        carried.Source = {header.SourceEasting, header.SourceNorthing};
+        carried.Receiver = {carried.Source.Easting - SourceLateral, carried.Source.Northing - nominalOffset};
+    } else {
+        // A sail line due north along easting 0.
+        carried.Source = {SourceLateral, static_cast<float>(CurrentRecordNumber() - 1) * SourceInterval};
+        carried.Receiver = {0, carried.Source.Northing - nominalOffset};
+    }
+
+    const float receiverStation =
+        carried.SourceStation -
+        static_cast<float>(numerics::truncate_to<int>(nominalOffset / static_cast<double>(spacing)));
+    const float cmpStation = receiverStation + carried.SourceStation;
+    const auto east = static_cast<float>(carried.Receiver.Easting - carried.Source.Easting);
+    const auto north = static_cast<float>(carried.Receiver.Northing - carried.Source.Northing);
+
+    header.SourceLine = carried.SourceLine;
+    header.SourceLocation = carried.SourceStation;
+    header.ReceiverLine = carried.Line;
+    header.ReceiverLocation = receiverStation;
+    header.CmpLine = static_cast<float>(carried.Line);
+    header.Cmp = header.CmpLocation = cmpStation;
+    header.Offset = std::sqrt(east * east + north * north);
+    header.CmpEasting = (carried.Source.Easting + carried.Receiver.Easting) * 0.5;
+    header.CmpNorthing = (carried.Receiver.Northing + carried.Source.Northing) * 0.5;
+    header.SourceEasting = carried.Source.Easting;
+    header.SourceNorthing = carried.Source.Northing;
+    header.SourceElevation = 0;
+    header.ReceiverEasting = carried.Receiver.Easting;
+    header.ReceiverNorthing = carried.Receiver.Northing;
+    header.ReceiverElevation = 0;
+    if (!header.IsDead()) {
+        header.TraceType = found ? LiveTraceType : GeometryKill;
+        header.UserDefined6 = static_cast<float>(header.TraceType);
+    }
+    if (found)
+        m_fit.Add(header.CmpEasting, header.CmpNorthing);
+}
+
+bool SbSimpleMarineGeom::ProcessRecord()
+{
+    Carried carried{.Line = LineNumber};
+    int lastFieldFile = 0;
+    for (const SeismicTrace& trace : Input()) {
+        lastFieldFile = trace.Header.FieldFile;
+        const int channel = trace.Header.Channel;
+        if (channel < m_lowestChannel || channel > m_highestChannel) {
+            Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
+                                   .arg(channel)
+                                   .arg(channel),
+                               Qt::black);
+            continue;
+        }
+        PlaceTrace(Output().AddTrace(trace), carried);
+    }
+    if (Output().IsEmpty()) {
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
+        Console()->Message(
+            QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
+                .arg(lastFieldFile),
+            Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
+    }
+    return true;
+}
+
+// The direction of the sail line, into the survey in memory; the survey file is saved with it later.
+void SbSimpleMarineGeom::FinalizeJob()
+{
+    m_fit.Gather();
+    if (IsCopy() || !WritesProducts() || !Project())
+        return;
+    const std::optional<std::pair<double, double>> rotation = m_fit.GridRotation();
+    Project()->ChangeSurvey([&](SurveyRecord& survey) {
+        survey.InlineSine = rotation ? rotation->first : 0;
+        survey.InlineCosine = rotation ? rotation->second : 1;
+    });
+}

@@ -1,0 +1,142 @@
+#include "steps/geometry/SbSimpleMarineStreamer.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbSimpleMarineStreamer::Info{
+    .Code = 719,
+    .Title = "Update Marine Streamer",
+    .Help = "GeometrySteps.html#UpdateMarineStreamer",
+    .Summary =
+        "Places the receivers of a towed streamer behind the sources of the headers, opposite to their "
+        "azimuth, and gives traces their stations, CMPs, offsets and offset bins.",
+};
+
+namespace {
+
+/// The source station of record 1.
+constexpr double FirstSourceStation = 1001;
+
+} // namespace
+
+SbSimpleMarineStreamer::SbSimpleMarineStreamer() : SbProcessingStep(Info) {}
+
+void SbSimpleMarineStreamer::Describe(ParameterTable& table)
+{
+    table.Add("SourceInterval", SourceInterval, "distance between successive shots");
+    table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
+    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups");
+    table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
+    table.Add("ChannelIncrement", ChannelIncrement,
+              "change of channel from one group to the next one away from the source");
+    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
+}
+
+bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (ChannelIncrement == 0)
+        return Refuse("ChannelIncrement must not be 0");
+    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval))
+        return false;
+    const long long last =
+        NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
+    m_lowestChannel = static_cast<int>(
+        std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    m_highestChannel = static_cast<int>(
+        std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+
+    SeismicData& output = DescribeOutput();
+    output.GroupInterval = GroupInterval;
+    output.CmpInterval = GroupInterval * 0.5F;
+    output.Dimension = 2;
+    output.GeometryAssigned = true;
+    SetOutputRule(OutputRule::Shaped);
+    return true;
+}
+
+void SbSimpleMarineStreamer::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation, Cmp, CmpLine, CmpLocation, Offset,
+          CmpEasting, CmpNorthing, SourceEasting, SourceNorthing, SourceElevation, ReceiverEasting,
+          ReceiverNorthing, ReceiverElevation, GatherIndex, UserDefined6})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+void SbSimpleMarineStreamer::PlaceTrace(TraceHeaderValues& header) const
+{
+    const double spacing = std::min(SourceInterval, GroupInterval);
+    const int groups = (header.Channel - NearOffsetChannel) / ChannelIncrement;
+    const double nominalOffset = static_cast<float>(std::abs(groups)) * GroupInterval + NearOffset;
+
+    const double azimuth = header.Azimuth * std::numbers::pi / 180;
+    header.ReceiverEasting = header.SourceEasting - std::sin(azimuth) * nominalOffset;
+    header.ReceiverNorthing = header.SourceNorthing - std::cos(azimuth) * nominalOffset;
+    header.CmpEasting = (header.ReceiverEasting + header.SourceEasting) * 0.5;
+    header.CmpNorthing = (header.ReceiverNorthing + header.SourceNorthing) * 0.5;
+
+    const int sourceStation = numerics::truncate_to<int>(
+        static_cast<float>(CurrentRecordNumber() - 1) * SourceInterval / spacing + FirstSourceStation);
+    const long long receiverStation =
+        sourceStation - static_cast<long long>(numerics::truncate_to<int>(nominalOffset / spacing));
+    const auto east = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+    const auto north = static_cast<float>(header.ReceiverNorthing - header.SourceNorthing);
+    const float offset = std::sqrt(east * east + north * north);
+
+    header.GatherIndex = numerics::truncate_to<int>((std::abs(offset) + 0.01 * spacing) / spacing);
+    header.SourceLine = header.ReceiverLine = 1;
+    header.CmpLine = 1;
+    header.ReceiverLocation = static_cast<float>(receiverStation);
+    header.Cmp = header.CmpLocation = static_cast<float>(sourceStation + receiverStation);
+    header.Offset = offset;
+    header.SourceElevation = header.ReceiverElevation = 0;
+    if (!header.IsDead()) {
+        header.TraceType = LiveTraceType;
+        header.UserDefined6 = LiveTraceType;
+    }
+}
+
+bool SbSimpleMarineStreamer::ProcessRecord()
+{
+    int lastFieldFile = 0;
+    for (const SeismicTrace& trace : Input()) {
+        lastFieldFile = trace.Header.FieldFile;
+        const int channel = trace.Header.Channel;
+        if (channel < m_lowestChannel || channel > m_highestChannel) {
+            Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
+                                   .arg(channel)
+                                   .arg(channel),
+                               Qt::black);
+            continue;
+        }
+        PlaceTrace(Output().AddTrace(trace).Header);
+    }
+    if (Output().IsEmpty()) {
+        Console()->Message("\n*********************************************************************",
+                           Qt::red);
+        Console()->Message(
+            QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
+                .arg(lastFieldFile),
+            Qt::red);
+        Console()->Message("*********************************************************************\n",
+                           Qt::red);
+    }
+    return true;
+}
+
+// The offset bins that the offset binning step offers, in the survey in memory.
+void SbSimpleMarineStreamer::FinalizeJob()
+{
+    if (IsCopy() || !WritesProducts() || !Project())
+        return;
+    Project()->ChangeSurvey([this](SurveyRecord& survey) {
+        survey.OffsetBinSize = std::min(GroupInterval, SourceInterval);
+        survey.SignedOffsetBins = false;
+        survey.OffsetBinBoundaryAtZero = true;
+    });
+}

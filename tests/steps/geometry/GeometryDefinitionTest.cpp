@@ -1,0 +1,289 @@
+#include "SpsSurvey.h"
+#include "project/KajProject.h"
+#include "steps/auxiliary/SurveyCardSteps.h"
+#include "steps/geometry/SbGeometry.h"
+#include "steps/kit/SurveyBinGrid.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using testing::HasSubstr;
+
+namespace {
+
+JobOutput RunGeometry(TestJob& job, const SpsLine& line, const Settings& settings = {}, int threads = 1)
+{
+    job.Input(line.Records()).Then<SbGeometry>(settings);
+    line.Link(job);
+    return job.Run(threads);
+}
+
+/// Shot 12 at (1000, 2000) into channels 1 to `channels` of field file 12; receivers 100 m apart.
+struct SmallSurvey
+{
+    std::vector<SpsPointLine> Receivers;
+    std::vector<SpsRelationLine> Relations;
+    int Channels = 4;
+    int DeadChannel = 0; ///< Killed upstream.
+
+    TestData Input() const
+    {
+        return MakeGathers({.Traces = Channels, .Samples = 10}, [](auto&, double) { return 1.0; })
+            .Change([this](SeismicTrace& trace) {
+                trace.Header.FieldFile = 12;
+                if (trace.Header.Channel == DeadChannel)
+                    trace.Header.Kill();
+            });
+    }
+
+    JobOutput Run(const Settings& settings = {}) const
+    {
+        TestJob job;
+        job.Input(Input()).Then<SbGeometry>(settings);
+        LinkSps(job, SpsPoints('S', {{1, 101, 1000, 2000, 50}}), SpsPoints('R', Receivers),
+                SpsRelations(Relations));
+        return job.Run();
+    }
+};
+
+template <class Value>
+std::vector<Value> Field(const JobOutput& output, Value TraceHeaderValues::*field)
+{
+    std::vector<Value> values;
+    for (const SeismicTrace& trace : output.Records.at(0))
+        values.push_back(trace.Header.*field);
+    return values;
+}
+
+} // namespace
+
+TEST(GeometryDefinition, GivesALineItsPositionsOffsetsAndDirection)
+{
+    const SpsLine line;
+    TestJob job;
+    const JobOutput output = RequireCompleted(RunGeometry(job, line, {}, 3));
+    ASSERT_EQ(output.Records.size(), 10u);
+
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record) {
+            const TraceHeaderValues& header = trace.Header;
+            const int shot = header.FieldFile;
+            const int station = 2 * shot - 1 + header.Channel - 1;
+            const QPointF source = line.SourceAt(shot);
+            const QPointF receiver = line.ReceiverAt(station);
+            ASSERT_EQ(header.TraceType, LiveTraceType);
+            EXPECT_EQ(header.SourceLine, 20);
+            EXPECT_EQ(header.SourceLocation, shot);
+            EXPECT_EQ(header.ReceiverLine, 10);
+            EXPECT_EQ(header.ReceiverLocation, station);
+            EXPECT_EQ(header.CmpLine, 15);
+            EXPECT_EQ(header.Cmp, shot + station);
+            EXPECT_EQ(header.CmpLocation, shot + station);
+            EXPECT_DOUBLE_EQ(header.SourceEasting, source.x());
+            EXPECT_DOUBLE_EQ(header.ReceiverNorthing, receiver.y());
+            // Double precision: single would be a quarter metre out at this northing.
+            EXPECT_NEAR(header.CmpNorthing, (source.y() + receiver.y()) / 2, 1e-6);
+            EXPECT_NEAR(header.CmpEasting, (source.x() + receiver.x()) / 2, 1e-6);
+            const double distance = std::hypot(receiver.x() - source.x(), receiver.y() - source.y());
+            EXPECT_NEAR(header.Offset, distance, 1e-3);
+            const double azimuth =
+                std::atan2(receiver.x() - source.x(), receiver.y() - source.y()) * 180 / std::numbers::pi;
+            EXPECT_NEAR(header.Azimuth, azimuth < 0 ? azimuth + 360 : azimuth, 1e-3);
+            EXPECT_EQ(header.GatherIndex, static_cast<int>((distance + 1.1) / 110));
+            EXPECT_EQ(header.SourceStatic, shot);       // milliseconds, as the file has them
+            EXPECT_EQ(header.ReceiverStatic, -station); // milliseconds
+            EXPECT_EQ(header.ShotDepth, 2.5F);
+            EXPECT_EQ(header.SourceDatum, 90);
+            EXPECT_EQ(header.ReceiverDatum, 80);
+            EXPECT_EQ(header.UpholeTime, 7);
+            EXPECT_EQ(header.SourceElevation, 100 + shot);
+            EXPECT_FLOAT_EQ(header.CmpElevation, (100 + shot + 100 + 0.5F * station) / 2);
+            EXPECT_EQ(header.ElevationScalar, -100);
+            EXPECT_EQ(trace.Samples()[3], shot * 1000 + header.Channel + 6);
+        }
+    }
+
+    const DatasetDescription& description = output.Description;
+    EXPECT_EQ(description.Dimension, 2);
+    EXPECT_TRUE(description.GeometryAssigned);
+    EXPECT_EQ(description.GroupInterval, 110);
+    EXPECT_EQ(description.CmpInterval, 55);
+    EXPECT_EQ(description.Ranges[TraceHeaderKey::FieldFile].Maximum, 10);
+    EXPECT_EQ(description.Ranges[TraceHeaderKey::Channel].Maximum, 48);
+    EXPECT_DOUBLE_EQ(description.Ranges[TraceHeaderKey::ReceiverNorthing].Maximum, line.ReceiverAt(68).y());
+
+    // The survey's direction is the one that the bin grid takes for the line's ends.
+    const BinGrid grid = OrientBinGrid({.LineSpacing = 1, .LocationSpacing = 1},
+                                       {line.ReceiverAt(1), line.ReceiverAt(68), line.ReceiverAt(1)});
+    const SurveyRecord survey = job.Project->Survey();
+    EXPECT_NEAR(survey.InlineSine, -0.5, 1e-4);
+    EXPECT_NEAR(survey.InlineCosine, 0.866, 1e-4);
+    EXPECT_NEAR(survey.InlineSine, grid.Sine, 1e-4);
+    EXPECT_TRUE(survey.SurveyIsDefined);
+    EXPECT_EQ(survey.SurveyDimension, SurveyType::TwoD);
+    EXPECT_EQ(survey.MidpointDimension, 55);
+    EXPECT_EQ(survey.NominalGroupInterval, 110);
+
+    // What was saved is what the project holds.
+    SurveyRecord saved(survey.FilePath);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_NEAR(saved.InlineSine, survey.InlineSine, 1e-5);
+    EXPECT_EQ(saved.FirstInline, 1);
+}
+
+TEST(GeometryDefinition, FitsTheDirectionOfAScatteredLineAcrossAllWorkers)
+{
+    for (const double azimuth : {0.0, 45.0, 120.0}) {
+        const SpsLine line{.Azimuth = azimuth, .Scatter = {0, 5, -3, 4, -5, 1}};
+        for (const int threads : {1, 4}) {
+            TestJob job;
+            RequireCompleted(RunGeometry(job, line, {}, threads));
+            const SurveyRecord survey = job.Project->Survey();
+            // Sine of the grid: minus the easting component of the direction that points north.
+            const double folded = azimuth > 90 ? azimuth - 180 : azimuth;
+            EXPECT_NEAR(survey.InlineSine, -std::sin(folded * std::numbers::pi / 180), 0.002)
+                << azimuth << " degrees, " << threads << " threads";
+        }
+    }
+}
+
+TEST(GeometryDefinition, MarksTracesWithoutGeometryAndKeepsDeadOnes)
+{
+    SmallSurvey survey{.Receivers = {{7, 1, 1300, 2400}, {7, 2, 1400, 2400}, {7, 3, 1500, 2400}},
+                       // Channel 4 has no relation; channel 3's receiver station 4 is not in the file.
+                       .Relations = {{12, 1, 101, 1, 3, 1, 7, 2, 0}}};
+    survey.Channels = 5;
+    survey.DeadChannel = 2;
+    const JobOutput output = RequireCompleted(survey.Run());
+    const TestData input = survey.Input();
+    EXPECT_THAT(Field(output, &TraceHeaderValues::ReceiverLocation),
+                testing::ElementsAre(2, 3, input.Trace(0, 2).Header.ReceiverLocation,
+                                     input.Trace(0, 3).Header.ReceiverLocation,
+                                     input.Trace(0, 4).Header.ReceiverLocation));
+    EXPECT_THAT(Field(output, &TraceHeaderValues::TraceType),
+                testing::ElementsAre(LiveTraceType, KilledTraceType, 18, 18, 18));
+    EXPECT_THAT(Field(output, &TraceHeaderValues::UserDefined6),
+                testing::ElementsAre(0, KilledTraceType, 0, 0, 0));
+    EXPECT_EQ(output.Trace(0, 1).Header.ReceiverEasting, 1500); // a dead trace still gets its geometry
+    EXPECT_EQ(output.Trace(0, 2).Header.ReceiverEasting, input.Trace(0, 2).Header.ReceiverEasting);
+}
+
+TEST(GeometryDefinition, DerivesReceiverStationsFromTheRelation)
+{
+    struct Case
+    {
+        const char* Name;
+        SpsRelationLine Relation;
+        std::vector<float> Stations;
+    };
+    const Case cases[] = {
+        {"to receiver 0 and channel increment 0", {12, 1, 101, 1, 4, 0, 7, 101, 0}, {101, 102, 103, 104}},
+        {"counting down", {12, 1, 101, 1, 4, 1, 7, 104, 101}, {104, 103, 102, 101}},
+        {"every second channel", {12, 1, 101, 1, 7, 2, 7, 101, 104}, {101, 101, 102, 102}},
+    };
+    std::vector<SpsPointLine> receivers;
+    for (int station = 100; station <= 105; ++station)
+        receivers.push_back({7, station, 1000.0 + 10 * station, 2000});
+    for (const Case& c : cases) {
+        const JobOutput output =
+            RequireCompleted(SmallSurvey{.Receivers = receivers, .Relations = {c.Relation}}.Run());
+        EXPECT_EQ(Field(output, &TraceHeaderValues::ReceiverLocation), c.Stations) << c.Name;
+    }
+}
+
+TEST(GeometryDefinition, SignsOffsetsAndNumbersOffsetClasses)
+{
+    // Receivers due east (100 m, 165 m), west (220 m) and north (109 m) of the shot at (1000, 2000).
+    const SmallSurvey survey{
+        .Receivers = {{7, 1, 1100, 2000}, {7, 2, 1165, 2000}, {7, 3, 780, 2000}, {7, 4, 1000, 2109}},
+        .Relations = {{12, 1, 101, 1, 4, 1, 7, 1, 4}}};
+    const JobOutput east = RequireCompleted(survey.Run({{"AzimuthDefinition", 0}}));
+    EXPECT_THAT(Field(east, &TraceHeaderValues::Azimuth), testing::ElementsAre(0, 0, 180, 270));
+    EXPECT_THAT(Field(east, &TraceHeaderValues::GatherIndex), testing::ElementsAre(0, 1, 2, 1));
+
+    const JobOutput oriented =
+        RequireCompleted(survey.Run({{"DefineSurveyOrienation", true}, {"SurveyOrientation", 90}}));
+    EXPECT_THAT(Field(oriented, &TraceHeaderValues::Azimuth), testing::ElementsAre(90, 90, 270, 0));
+    EXPECT_THAT(Field(oriented, &TraceHeaderValues::Offset), testing::ElementsAre(100, 165, -220, 109));
+
+    const JobOutput unsignedOffsets = RequireCompleted(survey.Run(
+        {{"DefineSurveyOrienation", true}, {"SurveyOrientation", 90}, {"UseUnsignedOffsets", true}}));
+    EXPECT_THAT(Field(unsignedOffsets, &TraceHeaderValues::Offset), testing::ElementsAre(100, 165, 220, 109));
+}
+
+TEST(GeometryDefinition, LeavesTheSurveyOfAGridAsItIs)
+{
+    for (const SurveyType dimension : {SurveyType::ThreeD, SurveyType::CrookedLine, SurveyType::Vsp}) {
+        TestJob job(dimension, [](SurveyRecord& survey) {
+            survey.InlineSine = 0.25;
+            survey.FirstInline = 1001;
+        });
+        const QByteArray before = job.Project.Read("Survey/Survey.xml");
+        const SurveyRecord survey = job.Project->Survey();
+        const SpsLine line;
+        const JobOutput output = RequireCompleted(RunGeometry(job, line, {}, 2));
+        EXPECT_THAT(output.Console, HasSubstr("left as it is"));
+        EXPECT_EQ(job.Project.Read("Survey/Survey.xml"), before);
+        EXPECT_EQ(job.Project->Survey().InlineSine, survey.InlineSine);
+        EXPECT_EQ(job.Project->Survey().FirstInline, survey.FirstInline);
+        EXPECT_EQ(output.Trace(0, 0).Header.TraceType, LiveTraceType);
+    }
+}
+
+TEST(GeometryDefinition, WarnsWhenItResetsTheNumberingOfALine)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.FirstInline = 7; });
+    const JobOutput output = RequireCompleted(RunGeometry(job, SpsLine{}, {}, 2));
+    EXPECT_THAT(output.Console, HasSubstr("reset"));
+    EXPECT_EQ(job.Project->Survey().FirstInline, 1);
+}
+
+TEST(GeometryDefinition, RefusesWhatCannotRun)
+{
+    TestJob job;
+    const JobOutput badInterval = RunGeometry(job, SpsLine{}, {{"GroupInterval", 0}});
+    EXPECT_TRUE(badInterval.Failed());
+    EXPECT_THAT(badInterval.Console, HasSubstr("GroupInterval"));
+
+    TestJob withoutRelations;
+    withoutRelations.Input(SpsLine{}.Records()).Then<SbGeometry>();
+    withoutRelations.Flow
+        .Link<SbSourceSPS>({{"FileName", withoutRelations.Project.Write("Survey/s", SpsPoints('S', {}))}})
+        .Link<SbReceiverSPS>({{"FileName", withoutRelations.Project.Write("Survey/r", SpsPoints('R', {}))}});
+    const JobOutput missing = withoutRelations.Run();
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_THAT(missing.Console, HasSubstr("requires an SPS Relation record"));
+}
+
+TEST(GeometryDefinition, FailsWhenTheSurveyIsNotSaved)
+{
+    TestJob job;
+    const QString survey = job.Project->Survey().FilePath;
+    ASSERT_TRUE(QFile::remove(survey) && QDir().mkdir(survey)); // nothing can replace it
+    const JobOutput output = RunGeometry(job, SpsLine{});
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("the survey description is not saved"));
+}
+
+TEST(GeometryDefinition, MatchesPointIndicesWhenAsked)
+{
+    // Station 7/1 twice, with point indices 1 and 2; the relation names index 2.
+    const SmallSurvey survey{
+        .Receivers = {{7, 1, 1300, 2400, 0, 0, 0, 0, 0, 1}, {7, 1, 1350, 2400, 0, 0, 0, 0, 0, 2}},
+        .Relations = {{.Record = 12,
+                       .SourceLine = 1,
+                       .SourceLocation = 101,
+                       .FromChannel = 1,
+                       .ToChannel = 1,
+                       .ChannelIncrement = 1,
+                       .ReceiverLine = 7,
+                       .FromReceiver = 1,
+                       .ToReceiver = 1,
+                       .ReceiverIndex = 2}},
+        .Channels = 1};
+    EXPECT_EQ(RequireCompleted(survey.Run()).Trace().Header.ReceiverEasting, 1300);
+    EXPECT_EQ(RequireCompleted(survey.Run({{"UseIndexNumbers", true}})).Trace().Header.ReceiverEasting, 1350);
+}

@@ -1,0 +1,75 @@
+#include "steps/geometry/SbOffsetBinning.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+TestData Offsets(const std::vector<float>& offsets)
+{
+    TestData data = MakeGathers({.Traces = static_cast<int>(offsets.size()), .Samples = 5},
+                                [](auto&, double) { return 1.0; });
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        data.Trace(0, static_cast<int>(i)).Header.Offset = offsets[i];
+        data.Trace(0, static_cast<int>(i)).Header.GatherIndex = 77;
+    }
+    return data;
+}
+
+template <class Value>
+std::vector<Value> Field(const JobOutput& output, Value TraceHeaderValues::*field)
+{
+    std::vector<Value> values;
+    for (const SeismicTrace& trace : output.Records.at(0))
+        values.push_back(trace.Header.*field);
+    return values;
+}
+
+} // namespace
+
+TEST(OffsetBinning, CountsBinsOutwardFromZeroOffset)
+{
+    const std::vector<float> offsets = {0, 12.4F, 12.5F, 24.7F, 24.8F, -0.5F, -10, -24.8F, -30};
+    struct Case
+    {
+        bool Signed;
+        bool BoundariesAtZero;
+        std::vector<int> Bins;
+    };
+    const Case cases[] = {
+        {false, true, {0, 0, 0, 0, 1, 0, 0, 1, 1}},
+        {true, true, {0, 0, 0, 0, 1, -1, -1, -2, -2}},
+        {false, false, {0, 0, 1, 1, 1, 0, 0, 1, 1}},
+        {true, false, {0, 0, 1, 1, 1, 0, 0, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SbOffsetBinning step;
+        step.offsetsBinSize = 25;
+        step.useSignedOffsetBins = c.Signed;
+        step.BoundariesAtZero = c.BoundariesAtZero;
+        std::vector<int> bins;
+        for (const float offset : offsets)
+            bins.push_back(step.BinOf(offset));
+        EXPECT_EQ(bins, c.Bins) << c.Signed << c.BoundariesAtZero;
+    }
+}
+
+TEST(OffsetBinning, WritesGatherIndicesAndBinOffsets)
+{
+    const TestData input = Offsets({26, -10, 60});
+    const JobOutput binned = RunStep<SbOffsetBinning>(
+        input, {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}, {"ResetToBinCenterOffset", true}});
+    EXPECT_THAT(Field(binned, &TraceHeaderValues::GatherIndex), ElementsAre(1, -1, 2));
+    EXPECT_THAT(Field(binned, &TraceHeaderValues::Offset), ElementsAre(25, -25, 50));
+
+    const JobOutput absolute =
+        RunStep<SbOffsetBinning>(input, {{"offsetsBinSize", 25}, {"ResetToBinCenterOffset", true}});
+    EXPECT_THAT(Field(absolute, &TraceHeaderValues::Offset), ElementsAre(25, 0, 50));
+
+    // Without a bin size nothing changes.
+    const JobOutput unbinned = RunStep<SbOffsetBinning>(input, {{"ResetToBinCenterOffset", true}});
+    EXPECT_THAT(Field(unbinned, &TraceHeaderValues::GatherIndex), ElementsAre(77, 77, 77));
+    EXPECT_THAT(Field(unbinned, &TraceHeaderValues::Offset), ElementsAre(26, -10, 60));
+}

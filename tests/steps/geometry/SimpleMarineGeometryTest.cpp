@@ -1,0 +1,132 @@
+#include "SpsSurvey.h"
+#include "project/KajProject.h"
+#include "steps/auxiliary/SurveyCardSteps.h"
+#include "steps/geometry/SbSimpleMarineGeom.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// `records` shots of channels 1 to `channels`, field files from 1001.
+TestData Streamer(int records, int channels)
+{
+    return MakeGathers({.Records = records, .Traces = channels, .Samples = 5},
+                       [](const TraceHeaderValues& header, double) { return header.Channel; })
+        .Change([](SeismicTrace& trace) { trace.Header.FieldFile += 1000; });
+}
+
+const TraceHeaderValues* ChannelOf(const JobOutput& output, int record, int channel)
+{
+    for (const SeismicTrace& trace : output.Records.at(record))
+        if (trace.Header.Channel == channel)
+            return &trace.Header;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SimpleMarineGeometry, PlacesTheStreamerBehindAStraightSailLine)
+{
+    TestJob job;
+    job.Input(Streamer(2, 97)).Then<SbSimpleMarineGeom>();
+    const JobOutput output = RequireCompleted(job.Run(2));
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 96);
+    EXPECT_THAT(output.Console,
+                HasSubstr("Channel 97 not defined by geometry.  Channel 97 has been removed"));
+
+    const TraceHeaderValues& near = *ChannelOf(output, 0, 1);
+    EXPECT_EQ(near.SourceLocation, 1001);
+    EXPECT_EQ(near.ReceiverLocation, 999);
+    EXPECT_EQ(near.Cmp, 2000);
+    EXPECT_EQ(near.CmpLocation, 2000);
+    EXPECT_EQ(near.SourceLine, 1);
+    EXPECT_EQ(near.ReceiverLine, 1);
+    EXPECT_EQ(near.CmpLine, 1);
+    EXPECT_EQ(near.SourceEasting, 0);
+    EXPECT_EQ(near.SourceNorthing, 0);
+    EXPECT_EQ(near.ReceiverNorthing, -25);
+    EXPECT_EQ(near.CmpNorthing, -12.5);
+    EXPECT_EQ(near.Offset, 25);
+    EXPECT_EQ(near.TraceType, LiveTraceType);
+    EXPECT_EQ(near.UserDefined6, LiveTraceType);
+
+    const TraceHeaderValues& far = *ChannelOf(output, 0, 96);
+    EXPECT_EQ(far.ReceiverLocation, 904);
+    EXPECT_EQ(far.Cmp, 1905);
+    EXPECT_EQ(far.Offset, 1212.5);
+    EXPECT_EQ(ChannelOf(output, 1, 1)->SourceNorthing, 50); // the second shot, 50 m on
+
+    EXPECT_EQ(output.Description.CmpInterval, 6.25);
+    const SurveyRecord survey = job.Project->Survey();
+    EXPECT_EQ(survey.MidpointDimension, 6.25);
+    EXPECT_NEAR(survey.InlineSine, 0, 1e-9); // due north
+    EXPECT_NEAR(survey.InlineCosine, 1, 1e-9);
+}
+
+TEST(SimpleMarineGeometry, NumbersChannelsFromTheNearOffsetGroup)
+{
+    const JobOutput reversed =
+        RunStep<SbSimpleMarineGeom>(Streamer(1, 96), {{"NearOffsetChannel", 96}, {"ChannelIncrement", -1}});
+    EXPECT_EQ(ChannelOf(reversed, 0, 96)->Offset, 25);
+    EXPECT_EQ(ChannelOf(reversed, 0, 1)->Offset, 25 + 95 * 12.5);
+
+    const JobOutput pairs = RunStep<SbSimpleMarineGeom>(Streamer(1, 4), {{"ChannelIncrement", 2}});
+    EXPECT_EQ(ChannelOf(pairs, 0, 1)->Offset, 25);
+    EXPECT_EQ(ChannelOf(pairs, 0, 2)->Offset, 25);
+    EXPECT_EQ(ChannelOf(pairs, 0, 3)->Offset, 37.5);
+
+    const JobOutput manual = RunStep<SbSimpleMarineGeom>(
+        Streamer(3, 2),
+        {{"ShotEqualToFFID", false}, {"ShotsDefinedManually", true}, {"FirstSourceNumber", 10}});
+    EXPECT_EQ(ChannelOf(manual, 2, 1)->SourceLocation, 18);
+}
+
+TEST(SimpleMarineGeometry, FollowsTheSailLineOfTheSourcePoints)
+{
+    // Shots 1 to 30 every 50 m along azimuth 30; shot n is field file 1000 + n.
+    const double azimuth = 30 * std::numbers::pi / 180;
+    std::vector<SpsPointLine> points;
+    for (int shot = 1001; shot <= 1030; ++shot)
+        points.push_back(
+            {1, shot, 500000 + 50.0 * shot * std::sin(azimuth), 6000000 + 50.0 * shot * std::cos(azimuth)});
+    TestJob job;
+    job.Input(Streamer(3, 4)).Then<SbSimpleMarineGeom>({{"UseSourceNotes", true}, {"SourceLateral", 40}});
+    job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s", SpsPoints('S', points))}});
+    const JobOutput output = RequireCompleted(job.Run(2));
+
+    for (int record = 0; record < 3; ++record) {
+        const TraceHeaderValues& header = *ChannelOf(output, record, 4);
+        const double offset = 25 + 3 * 12.5;
+        EXPECT_NEAR(header.ReceiverEasting, header.SourceEasting - offset * std::sin(azimuth), 0.1);
+        EXPECT_NEAR(header.ReceiverNorthing, header.SourceNorthing - offset * std::cos(azimuth), 0.1);
+        EXPECT_NEAR(header.Offset, offset, 0.01);
+    }
+    EXPECT_NEAR(job.Project->Survey().InlineSine, -0.5, 1e-4);
+}
+
+TEST(SimpleMarineGeometry, KillsTracesWithoutRelationAndRefusesWhatCannotRun)
+{
+    TestJob job;
+    job.Input(Streamer(2, 2))
+        .Then<SbSimpleMarineGeom>({{"ShotEqualToFFID", false}, {"UseObserverNotes", true}});
+    job.Flow.Link<SbObserverSPS>(
+        {{"FileName", job.Project.Write("Survey/line.x", SpsRelations({{1001, 7, 55, 1, 2, 1, 7, 1, 0}}))}});
+    const JobOutput output = RequireCompleted(job.Run());
+    EXPECT_EQ(ChannelOf(output, 0, 1)->SourceLine, 7);
+    EXPECT_EQ(ChannelOf(output, 0, 1)->SourceLocation, 55);
+    EXPECT_EQ(ChannelOf(output, 1, 1)->TraceType, 18);
+    EXPECT_EQ(ChannelOf(output, 1, 1)->UserDefined6, 18);
+
+    const JobOutput noIncrement = TryStep<SbSimpleMarineGeom>(Streamer(1, 2), {{"ChannelIncrement", 0}});
+    EXPECT_THAT(noIncrement.Console, HasSubstr("ChannelIncrement"));
+    EXPECT_TRUE(noIncrement.Failed());
+    const JobOutput noChoice = TryStep<SbSimpleMarineGeom>(Streamer(1, 2), {{"ShotEqualToFFID", false}});
+    EXPECT_TRUE(noChoice.Failed());
+    const JobOutput noCard = TryStep<SbSimpleMarineGeom>(Streamer(1, 2), {{"UseSourceNotes", true}});
+    EXPECT_THAT(noCard.Console, HasSubstr("SPS Source Locations is switched on"));
+}

@@ -1,0 +1,163 @@
+#include "SpsSurvey.h"
+#include "steps/auxiliary/SbUkooaP190.h"
+#include "steps/geometry/SbExtractGeomtry.h"
+#include "steps/geometry/SbSimpleMarineGeom.h"
+#include "steps/geometry/SbUkooaGeometry.h"
+#include "support/core/Files.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// Shots 1/101 at (1000, 1000) and 1/102 at (1000, 1050), each into channels 1 to 4; the navigation has
+/// channels 1 to 3 of the first, south of it, and channel 1 of the second.
+TestData TwoShots()
+{
+    return MakeGathers({.Records = 2, .Traces = 4, .Samples = 5}, [](auto&, double) { return 1.0; })
+        .Change([](SeismicTrace& trace) {
+            trace.Header.SourceLine = 1;
+            trace.Header.SourceLocation = static_cast<float>(100 + trace.Header.FieldFile) + 0.5F;
+            trace.Header.ReceiverLine = 13;
+        });
+}
+
+const QByteArray TwoShotsNavigation =
+    P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 900}, {2, 1000, 800}, {3, 1000, 700, 9.5}}) +
+    P190Shot(1, 102, 1000, 1050, 6, {{1, 1000, 950}});
+
+JobOutput RunUkooa(TestJob& job, const TestData& input, const QString& path, bool folder = false,
+                   int threads = 1)
+{
+    job.Input(input).Then<SbUkooaGeometry>();
+    job.Flow.Link<SbUkooaP190>({{"FileName", path}, {"InputAFile", !folder}, {"InputADirectory", folder}});
+    return job.Run(threads);
+}
+
+template <class Value>
+std::vector<Value> Field(const JobOutput& output, int record, Value TraceHeaderValues::*field)
+{
+    std::vector<Value> values;
+    for (const SeismicTrace& trace : output.Records.at(record))
+        values.push_back(trace.Header.*field);
+    return values;
+}
+
+} // namespace
+
+TEST(UkooaGeometry, NumbersCmpsFromTheFarthestOfTheFirstShot)
+{
+    TestJob job;
+    const JobOutput output = RequireCompleted(
+        RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", TwoShotsNavigation)));
+    // Channel 4 has no navigation; the reference is channel 3's CMP at (1000, 850).
+    EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Channel), ElementsAre(1, 2, 3));
+    EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp), ElementsAre(1016, 1008, 1000));
+    EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Offset), ElementsAre(-100, -200, -300));
+    EXPECT_THAT(Field(output, 0, &TraceHeaderValues::GatherIndex), ElementsAre(8, 16, 24));
+    const std::vector<float> azimuths = Field(output, 0, &TraceHeaderValues::Azimuth);
+    ASSERT_EQ(azimuths.size(), 3u);
+    EXPECT_NEAR(azimuths[0], 0, 1e-5); // due north of the reference
+    EXPECT_NEAR(azimuths[1], 0, 1e-5);
+    EXPECT_EQ(azimuths[2], 90); // at the reference
+    EXPECT_THAT(Field(output, 0, &TraceHeaderValues::ReceiverDepth), ElementsAre(7.5, 7.5, 9.5));
+    EXPECT_THAT(Field(output, 1, &TraceHeaderValues::Cmp), ElementsAre(1024));
+
+    const TraceHeaderValues& header = output.Trace(0, 0).Header;
+    EXPECT_EQ(header.SourceLocation, 101);
+    EXPECT_EQ(header.ReceiverLocation, 1);
+    EXPECT_EQ(header.SourceNorthing, 1000);
+    EXPECT_EQ(header.ReceiverNorthing, 900);
+    EXPECT_EQ(header.CmpNorthing, 950);
+    EXPECT_EQ(header.SourceElevation, -6);
+    EXPECT_EQ(header.ShotDepth, 6);
+    EXPECT_EQ(header.ReceiverElevation, -7.5);
+    EXPECT_EQ(header.CmpElevation, -6.75);
+    EXPECT_EQ(header.CmpLine, 7);
+    EXPECT_EQ(output.Description.CmpInterval, 6.25);
+
+    const SurveyRecord survey = job.Project->Survey();
+    EXPECT_EQ(survey.MidpointDimension, 6.25);
+    EXPECT_TRUE(survey.SignedOffsetBins);
+    EXPECT_EQ(survey.OffsetBinSize, 12.5);
+    EXPECT_NEAR(survey.InlineSine, 0, 1e-9);
+}
+
+TEST(UkooaGeometry, LetsTheFirstTraceBeTheReference)
+{
+    // The first channel lies farthest.
+    TestJob job;
+    const QByteArray navigation =
+        P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 700}, {2, 1000, 800}, {3, 1000, 900}}) +
+        P190Shot(1, 102, 1000, 1050, 6, {});
+    const JobOutput output =
+        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", navigation)));
+    EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp), ElementsAre(1000, 1008, 1016));
+    EXPECT_TRUE(output.Records.at(1).IsEmpty());
+    EXPECT_THAT(output.Console, HasSubstr("(UKOOA-Geom) Field File  2 Source line 1  source location 102"));
+}
+
+TEST(UkooaGeometry, ReadsTheFilesOfEachSubFolderInTurn)
+{
+    TestJob job;
+    // The second shot's file lies in folder A, and is read first; its name is in lower case.
+    job.Project.Write("Survey/nav/B/one.TXT", P190Shot(1, 101, 1000, 1000, 6, {{1, 1000, 900}}));
+    job.Project.Write("Survey/nav/A/two.txt", P190Shot(1, 102, 1000, 1050, 6, {{1, 1000, 950}}));
+    job.Project.Write("Survey/nav/top.TXT", P190Shot(1, 101, 0, 0, 6, {{1, 5, 5}}));
+    const JobOutput output =
+        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Path("Survey/nav"), true));
+    EXPECT_THAT(output.Console,
+                HasSubstr("UKOOA P1/90 File. " + job.Project.Path("Survey/nav/A/two.txt").toStdString()));
+    EXPECT_EQ(output.Console.find("nav/A/two.txt") < output.Console.find("nav/B/one.TXT"), true);
+    EXPECT_EQ(output.Trace(0, 0).Header.ReceiverNorthing, 900);
+    EXPECT_EQ(output.Trace(1, 0).Header.ReceiverNorthing, 950);
+
+    QDir().mkpath(job.Project.Path("Survey/empty/A"));
+    TestJob empty;
+    QDir().mkpath(empty.Project.Path("Survey/empty/A"));
+    const JobOutput none = RunUkooa(empty, TwoShots(), empty.Project.Path("Survey/empty"), true);
+    EXPECT_TRUE(none.Failed());
+    EXPECT_THAT(none.Console, HasSubstr("no UKOOA P1/90 files"));
+}
+
+TEST(UkooaGeometry, ReadsBackWhatTheMarineGeometryExtracted)
+{
+    // Sources 50 m apart along a northing; the streamer trails them to the south.
+    const TestData shots = MakeGathers({.Records = 3, .Traces = 6, .Samples = 5}, [](auto&, double) {
+                               return 1.0;
+                           }).Change([](SeismicTrace& trace) {
+        trace.Header.SourceLocation = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.SourceEasting = 512345.6;
+        trace.Header.SourceNorthing = 6123000 + 50.0 * trace.Header.FieldFile;
+    });
+    TestJob first;
+    first.Input(shots)
+        .Then<SbSimpleMarineGeom>(
+            {{"ShotEqualToFFID", false}, {"ShotFromInputHeaders", true}, {"SourceLateral", 30}})
+        .Then<SbExtractGeomtry>({{"UseUKOOAP190", true}});
+    const QString path = first.Project.Path("Survey/marine.p190");
+    first.Flow.Link<SbUkooaP190>({{"FileName", path}});
+    const JobOutput placed = RequireCompleted(first.Run());
+
+    TestJob second;
+    WriteFileBytes(second.Project.Path("Survey/marine.p190"), ReadFileBytes(path));
+    const JobOutput read =
+        RequireCompleted(RunUkooa(second, placed, second.Project.Path("Survey/marine.p190")));
+    ASSERT_EQ(read.Records.size(), 3u);
+    for (std::size_t record = 0; record < 3; ++record) {
+        ASSERT_EQ(read.Records[record].TraceCount(), 6);
+        for (int trace = 0; trace < 6; ++trace) {
+            const TraceHeaderValues& expected = placed.Records[record][trace].Header;
+            const TraceHeaderValues& actual = read.Records[record][trace].Header;
+            EXPECT_NEAR(actual.SourceEasting, expected.SourceEasting, 0.05);
+            EXPECT_NEAR(actual.SourceNorthing, expected.SourceNorthing, 0.05);
+            EXPECT_NEAR(actual.ReceiverEasting, expected.ReceiverEasting, 0.05);
+            EXPECT_NEAR(actual.ReceiverNorthing, expected.ReceiverNorthing, 0.05);
+            EXPECT_NEAR(-actual.Offset, expected.Offset, 0.1);
+        }
+    }
+}
