@@ -45,17 +45,9 @@ void SbExtractGeomtry::Describe(ParameterTable& table)
 void SbExtractGeomtry::GetParameters(StepParameterList& parameters) const
 {
     SbProcessingStep::GetParameters(parameters);
-    const std::pair<int, const char*> entries[] = {
-        {309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}, {320, "UKOOAP190"}};
-    for (const auto& [code, name] : entries) {
-        for (const KajStep* cardStep : GetAuxiliarySteps()) {
-            if (cardStep->GetTypeCode() != code)
-                continue;
-            const QString path = cardStep->GetFileName();
-            parameters.push_back(
-                {name, Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
-        }
-    }
+    AddCardFileParameters(
+        *this, {{309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}, {320, "UKOOAP190"}},
+        parameters);
 }
 
 bool SbExtractGeomtry::InitializeJob(SeismicRecord*, SeismicRecord*)

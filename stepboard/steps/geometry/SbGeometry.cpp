@@ -73,17 +73,8 @@ void SbGeometry::Describe(ParameterTable& table)
 void SbGeometry::GetParameters(StepParameterList& parameters) const
 {
     SbProcessingStep::GetParameters(parameters);
-    const std::pair<int, const char*> entries[] = {
-        {309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}};
-    for (const auto& [code, name] : entries) {
-        for (const KajStep* cardStep : GetAuxiliarySteps()) {
-            if (cardStep->GetTypeCode() != code)
-                continue;
-            const QString path = cardStep->GetFileName();
-            parameters.push_back(
-                {name, Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
-        }
-    }
+    AddCardFileParameters(*this, {{309, "SourceSPS"}, {302, "ReceiverSPS"}, {210, "ObserverSPS"}},
+                          parameters);
 }
 
 bool SbGeometry::LoadCards()

@@ -30,13 +30,7 @@ void SbUpdateGeometry::Describe(ParameterTable& table)
 void SbUpdateGeometry::GetParameters(StepParameterList& parameters) const
 {
     SbProcessingStep::GetParameters(parameters);
-    for (const KajStep* cardStep : GetAuxiliarySteps()) {
-        if (cardStep->GetTypeCode() != RelationPort.Code)
-            continue;
-        const QString path = cardStep->GetFileName();
-        parameters.push_back({"ObserverSPS", Project() ? Project()->MakeSurveyPathRelative(path) : path,
-                              ParameterType::String});
-    }
+    AddCardFileParameters(*this, {{RelationPort.Code, "ObserverSPS"}}, parameters);
 }
 
 bool SbUpdateGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)

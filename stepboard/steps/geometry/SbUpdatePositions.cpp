@@ -59,13 +59,7 @@ void SbUpdatePositions::Describe(ParameterTable& table)
 void SbUpdatePositions::GetParameters(StepParameterList& parameters) const
 {
     SbProcessingStep::GetParameters(parameters);
-    for (const KajStep* cardStep : GetAuxiliarySteps()) {
-        if (cardStep->GetTypeCode() != PointPort.Code)
-            continue;
-        const QString path = cardStep->GetFileName();
-        parameters.push_back({m_end.FileParameter, Project() ? Project()->MakeSurveyPathRelative(path) : path,
-                              ParameterType::String});
-    }
+    AddCardFileParameters(*this, {{PointPort.Code, m_end.FileParameter}}, parameters);
 }
 
 bool SbUpdatePositions::InitializeJob(SeismicRecord*, SeismicRecord*)

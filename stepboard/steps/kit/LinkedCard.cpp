@@ -1,6 +1,7 @@
 #include "steps/kit/LinkedCard.h"
 
 #include "engine/SbAuxiliary.h"
+#include "project/KajProject.h"
 #include "steps/kit/CardSource.h"
 
 #include <QDir>
@@ -43,4 +44,19 @@ bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAcces
     }
     m_card = card.get();
     return true;
+}
+
+void AddCardFileParameters(const KajStep& step, std::initializer_list<CardFileParameter> entries,
+                           StepParameterList& parameters)
+{
+    for (const CardFileParameter& entry : entries) {
+        for (const KajStep* cardStep : step.GetAuxiliarySteps()) {
+            if (cardStep->GetTypeCode() != entry.Code)
+                continue;
+            const QString path = cardStep->GetFileName();
+            const KajProject* project = step.Project();
+            parameters.push_back(
+                {entry.Name, project ? project->MakeSurveyPathRelative(path) : path, ParameterType::String});
+        }
+    }
 }

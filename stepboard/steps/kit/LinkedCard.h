@@ -86,3 +86,15 @@ public:
     Card* operator->() const { return static_cast<Card*>(m_card); }
     Card& operator*() const { return *static_cast<Card*>(m_card); }
 };
+
+/// The parameter under which a flow records the file of the linked card step of a type code.
+struct CardFileParameter
+{
+    int Code;
+    QString Name;
+};
+
+/// Adds the file of each linked card step of those codes, relative to the project's survey folder, to the
+/// step's parameters, as flows written for the step's dialogs hold them.
+void AddCardFileParameters(const KajStep& step, std::initializer_list<CardFileParameter> entries,
+                           StepParameterList& parameters);

@@ -56,17 +56,8 @@ void SbVspGeometry::Describe(ParameterTable& table)
 void SbVspGeometry::GetParameters(StepParameterList& parameters) const
 {
     SbProcessingStep::GetParameters(parameters);
-    const std::pair<int, const char*> entries[] = {
-        {2207, "SurfaceVSP"}, {2206, "DownholeVSP"}, {2205, "ObserverVSP"}};
-    for (const auto& [code, name] : entries) {
-        for (const KajStep* cardStep : GetAuxiliarySteps()) {
-            if (cardStep->GetTypeCode() != code)
-                continue;
-            const QString path = cardStep->GetFileName();
-            parameters.push_back(
-                {name, Project() ? Project()->MakeSurveyPathRelative(path) : path, ParameterType::String});
-        }
-    }
+    AddCardFileParameters(*this, {{2207, "SurfaceVSP"}, {2206, "DownholeVSP"}, {2205, "ObserverVSP"}},
+                          parameters);
 }
 
 bool SbVspGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
