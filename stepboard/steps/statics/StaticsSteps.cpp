@@ -1,0 +1,6 @@
+#include "steps/statics/StaticsSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/statics/SbApplyStatShifts.h"
+
+void RegisterStaticsSteps(StepRegistry& registry) { registry.Add<SbApplyStatShifts>(); }
