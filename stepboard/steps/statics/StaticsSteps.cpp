@@ -2,5 +2,6 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/statics/SbApplyStatShifts.h"
+#include "steps/statics/SbFlatDatumStatics.h"
 
 void RegisterStaticsSteps(StepRegistry& registry) { registry.Add<SbApplyStatShifts>(); }
