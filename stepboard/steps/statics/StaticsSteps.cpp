@@ -4,5 +4,14 @@
 #include "steps/statics/SbApplyStatShifts.h"
 #include "steps/statics/SbDatumStatics.h"
 #include "steps/statics/SbFlatDatumStatics.h"
+#include "steps/statics/SbHorizontalAlignShots.h"
+#include "steps/statics/SbTrimStatics.h"
 
-void RegisterStaticsSteps(StepRegistry& registry) { registry.Add<SbApplyStatShifts>(); }
+void RegisterStaticsSteps(StepRegistry& registry)
+{
+    registry.Add<SbApplyStatShifts>();
+    registry.Add<SbDatumStatics>();
+    registry.Add<SbFlatDatumStatics>();
+    registry.Add<SbHorizontalAlignShots>();
+    registry.Add<SbTrimStatics>();
+}
