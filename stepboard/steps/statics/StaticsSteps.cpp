@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/statics/SbApplyStatShifts.h"
 #include "steps/statics/SbDatumStatics.h"
+#include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFlatDatumStatics.h"
 #include "steps/statics/SbHorizontalAlignShots.h"
 #include "steps/statics/SbTrimStatics.h"
@@ -11,6 +12,7 @@ void RegisterStaticsSteps(StepRegistry& registry)
 {
     registry.Add<SbApplyStatShifts>();
     registry.Add<SbDatumStatics>();
+    registry.Add<SbFirstArrivals>();
     registry.Add<SbFlatDatumStatics>();
     registry.Add<SbHorizontalAlignShots>();
     registry.Add<SbTrimStatics>();
