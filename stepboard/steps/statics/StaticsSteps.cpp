@@ -4,6 +4,7 @@
 #include "steps/statics/SbApplyStatShifts.h"
 #include "steps/statics/SbDatumStatics.h"
 #include "steps/statics/SbFirstArrivals.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/statics/SbFlatDatumStatics.h"
 #include "steps/statics/SbHorizontalAlignShots.h"
 #include "steps/statics/SbTrimStatics.h"
@@ -13,6 +14,7 @@ void RegisterStaticsSteps(StepRegistry& registry)
     registry.Add<SbApplyStatShifts>();
     registry.Add<SbDatumStatics>();
     registry.Add<SbFirstArrivals>();
+    registry.Add<SbFirstBreakAutopicker>();
     registry.Add<SbFlatDatumStatics>();
     registry.Add<SbHorizontalAlignShots>();
     registry.Add<SbTrimStatics>();
