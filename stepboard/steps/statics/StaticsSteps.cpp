@@ -7,6 +7,7 @@
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/statics/SbFlatDatumStatics.h"
 #include "steps/statics/SbHorizontalAlignShots.h"
+#include "steps/statics/SbSCResidualStatics.h"
 #include "steps/statics/SbTrimStatics.h"
 
 void RegisterStaticsSteps(StepRegistry& registry)
@@ -17,5 +18,6 @@ void RegisterStaticsSteps(StepRegistry& registry)
     registry.Add<SbFirstBreakAutopicker>();
     registry.Add<SbFlatDatumStatics>();
     registry.Add<SbHorizontalAlignShots>();
+    registry.Add<SbSCResidualStatics>();
     registry.Add<SbTrimStatics>();
 }
