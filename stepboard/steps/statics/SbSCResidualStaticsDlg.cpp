@@ -1,63 +1,27 @@
 #include "steps/kit/StepDialog.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "steps/statics/StaticsForms.h"
 
 namespace Ui {
 
-namespace {
-
-const Items NoYes{"No", "Yes"};
-
-/// The compute and smoothing choices of one kind of term, and its radius.
-Form TermRows(const char* kind, const char* label, const char* computeName, const char* computeLabelName,
-              const NumberBinding& compute, const char* smoothName, bool& smooth, const char* radiusName,
-              const char* radiusLabel, float& radius)
-{
-    return Column{
-        Combo(computeName, QString("Compute %1 term").arg(label), compute, NoYes)
-            .LabelNamed(computeLabelName),
-        Combo(smoothName, QString("Smooth %1 term").arg(kind), smooth, NoYes).EnabledBy(Is(computeName, 1)),
-        Number(radiusName, radiusLabel, radius)
-            .Decimals(2)
-            .EnabledBy(AllOf({Is(computeName, 1), Is(smoothName, 1)})),
-    };
-}
-
-} // namespace
-
 Form SbSCResidualStaticsUi(SbSCResidualStatics& step)
 {
+    const Items noYes{"No", "Yes"};
     const NumberBinding seismicPilot{[&step] { return step.UsesSeismicPilot; },
                                      [&step](bool on) {
                                          step.UsesSeismicPilot = on;
                                          step.PilotPort.InUse = on;
                                      }};
-    const auto exclusive = [](const char* own, const char* first, const char* second) {
-        return [=](Controls& controls) {
-            if (controls.IsOn(own)) {
-                controls.SetValue(first, false);
-                controls.SetValue(second, false);
-            }
-        };
-    };
-    const Condition noFixedWindow = AnyOf({"UseSeismicPilot", "UseWindowDefinition"});
-
     return Column{
         Group{
-            "Pilot",
-            Check("UseSeismicPilot", "Use input seismic stack for pilot traces", seismicPilot)
-                .OnClick(exclusive("UseSeismicPilot", "UseWindowDefinition", "UseFixedWindow")),
-            Check("UseWindowDefinition", "Use window definition file to build pilot",
-                  step.UseWindowDefinition)
-                .OnClick(exclusive("UseWindowDefinition", "UseSeismicPilot", "UseFixedWindow")),
-            Check("UseFixedWindow", "Use fixed window to build pilot", step.UseFixedWindow)
-                .OnClick(exclusive("UseFixedWindow", "UseSeismicPilot", "UseWindowDefinition")),
+            "Pilot", PilotChoices(seismicPilot, step.UseWindowDefinition, step.UseFixedWindow),
             Column{Number("WindowStart", "Correlation window start time (ms)", step.WindowStart).Decimals(1),
                    Number("WindowStop", "Correlation window stop time (ms)", step.WindowStop).Decimals(1)}
-                .DisabledBy(noFixedWindow),
-            Combo("RefinePilot", "Build refined pilot", step.RefinePilot, NoYes)
+                .DisabledBy(AnyOf({"UseSeismicPilot", "UseWindowDefinition"})),
+            Combo("RefinePilot", "Build refined pilot", step.RefinePilot, noYes)
                 .LabelNamed("label_4")
                 .Disabled(),
-            Combo("OutputPilot", "Output pilot", step.OutputPilot, NoYes).LabelNamed("label_7").Disabled()}
+            Combo("OutputPilot", "Output pilot", step.OutputPilot, noYes).LabelNamed("label_7").Disabled()}
             .Named("groupBox"),
         Group{
             "Statics calculation",
@@ -66,18 +30,20 @@ Form SbSCResidualStaticsUi(SbSCResidualStatics& step)
                 .Decimals(2)
                 .LabelNamed("DampingFactorTx"),
             Number("MinimumFold", "Minimum allowable fold", step.MinimumFold).LabelNamed("DampingFactorTx_2"),
-            TermRows("source", "source", "ComputeSourceTerm", "label_5", step.ComputeSource,
-                     "SmoothSourceTerm", step.SmoothSourceTerm, "Source_RadiusOfSmoothing",
-                     "Source term smoothing radius", step.Source_RadiusOfSmoothing),
-            TermRows("receiver", "receiver", "ComputeReceiverTerm", "label_6", step.ComputeReceiver,
-                     "SmoothReceiverTerm", step.SmoothReceiverTerm, "Receiver_RadiusOfSmoothing",
-                     "Receiver term smoothing radius", step.Receiver_RadiusOfSmoothing),
-            TermRows("structure", "structure", "ComputeStructureTerm", "label", step.ComputeStructure,
-                     "SmoothStructureTerm", step.SmoothStructureTerm, "Structure_RadiusOfSmoothing",
-                     "Structure term smoothing radius", step.Structure_RadiusOfSmoothing),
-            TermRows("RNMO", "residual moveout (RNMO)", "ComputeMoveoutTerm", "label_2",
-                     step.ComputeResidualMoveout, "SmoothRNMOTerm", step.SmoothRNMOTerm,
-                     "RNMO_RadiusOfSmoothing", "RNMO smoothing radius", step.RNMO_RadiusOfSmoothing)}
+            TermRows({"ComputeSourceTerm", "Compute source term", "label_5", "SmoothSourceTerm",
+                      "Smooth source term", "Source_RadiusOfSmoothing", "Source term smoothing radius"},
+                     step.ComputeSource, step.SmoothSourceTerm, step.Source_RadiusOfSmoothing),
+            TermRows({"ComputeReceiverTerm", "Compute receiver term", "label_6", "SmoothReceiverTerm",
+                      "Smooth receiver term", "Receiver_RadiusOfSmoothing", "Receiver term smoothing radius"},
+                     step.ComputeReceiver, step.SmoothReceiverTerm, step.Receiver_RadiusOfSmoothing),
+            TermRows({"ComputeStructureTerm", "Compute structure term", "label", "SmoothStructureTerm",
+                      "Smooth structure term", "Structure_RadiusOfSmoothing",
+                      "Structure term smoothing radius"},
+                     step.ComputeStructure, step.SmoothStructureTerm, step.Structure_RadiusOfSmoothing),
+            TermRows({"ComputeMoveoutTerm", "Compute residual moveout (RNMO) term", "label_2",
+                      "SmoothRNMOTerm", "Smooth RNMO term", "RNMO_RadiusOfSmoothing",
+                      "RNMO smoothing radius"},
+                     step.ComputeResidualMoveout, step.SmoothRNMOTerm, step.RNMO_RadiusOfSmoothing)}
             .Named("groupBox_2"),
     };
 }

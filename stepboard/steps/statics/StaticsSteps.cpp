@@ -8,6 +8,7 @@
 #include "steps/statics/SbFlatDatumStatics.h"
 #include "steps/statics/SbHorizontalAlignShots.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "steps/statics/SbStackPowerOptimizationStatics.h"
 #include "steps/statics/SbTrimStatics.h"
 
 void RegisterStaticsSteps(StepRegistry& registry)
@@ -19,5 +20,6 @@ void RegisterStaticsSteps(StepRegistry& registry)
     registry.Add<SbFlatDatumStatics>();
     registry.Add<SbHorizontalAlignShots>();
     registry.Add<SbSCResidualStatics>();
+    registry.Add<SbStackPowerOptimizationStatics>();
     registry.Add<SbTrimStatics>();
 }

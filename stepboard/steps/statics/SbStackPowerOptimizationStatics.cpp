@@ -1,0 +1,185 @@
+#include "steps/statics/SbStackPowerOptimizationStatics.h"
+
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+#include "project/SurveyRecord.h"
+#include "steps/kit/SurveyBinGrid.h"
+#include "steps/statics/CardFileNames.h"
+#include "voklib/geometry/LineDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+
+using numerics::truncate_to;
+
+const StepInfo SbStackPowerOptimizationStatics::Info{
+    .Code = 1814,
+    .Title = "Stack-Power Optimization Statics",
+    .Help = "StaticsSteps.html#StackPowerOptimizationStatics",
+    .Summary = "Estimates source and receiver statics that maximise the power of the CMP stacks, and writes "
+               "them to the linked cards.",
+};
+
+namespace {
+
+constexpr const char* NoDirectory = "Output directory for %1 does not exist.  Correct and resubmit.";
+constexpr float LargestDistanceFromLine = 100000;
+int CellOf(double fromFirst) { return truncate_to(std::floor(fromFirst)); }
+
+int RoundedSamples(float milliseconds, float interval) { return truncate_to(milliseconds / interval + 0.5F); }
+
+} // namespace
+
+void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
+{
+    table.AddPort(SourcePort);
+    table.AddPort(ReceiverPort);
+    table.Add("UseSeismicPilot", PilotPort,
+              "a seismic file is linked for the pilots; they are built all the same");
+    table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
+    table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
+    table.Add("WindowStart", WindowStart, "start of the correlation window, ms");
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms");
+    table.Add("PilotStackType", PilotStackType,
+              "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "
+              "receiver, 5 midpoint and source, 6 midpoint and receiver, 7 all three");
+    table.Add("MaximumStatic", MaximumStatic,
+              "largest update of a static, and the reach of the correlation, ms");
+    table.Add("TerminationPercentage", TerminationPercentage,
+              "the iterations end when the stack power grows less, %");
+    table.Add("MaximumIterations", MaximumIterations, "most iterations, at least 1");
+    table.Add("MinimumFold", MinimumFold, "records with fewer traces are not used");
+    table.Add("ComputeSource", ComputeSource, "kept for the dialog");
+    table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog");
+    table.Add("SmoothSourceTerm", SmoothSourceTerm, "kept for the dialog");
+    table.Add("SmoothReceiverTerm", SmoothReceiverTerm, "kept for the dialog");
+    table.Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing, "kept for the dialog");
+    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing, "kept for the dialog");
+}
+
+void SbStackPowerOptimizationStatics::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
+}
+
+bool SbStackPowerOptimizationStatics::SetUpWindow()
+{
+    const float interval = SampleInterval();
+    m_first = std::max(RoundedSamples(WindowStart, interval), 0);
+    const int last = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace() - 1);
+    if (last <= m_first) {
+        Console()->Warning("Invalid start and stop times. Correct and re-submit", true);
+        return FailJob();
+    }
+    m_length = last - m_first;
+    m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
+    return true;
+}
+
+bool SbStackPowerOptimizationStatics::SetUpGrid()
+{
+    m_dimension = Project()->SurveyDimension;
+    const SurveyRecord survey = Project()->Survey();
+    if (m_dimension != SurveyType::TwoD && m_dimension != SurveyType::ThreeD &&
+        m_dimension != SurveyType::CrookedLine)
+        return Refuse("the survey must be 2D, 3D or 2.5D");
+    if (!survey.SurveyIsDefined)
+        return Fail(QString("Survey bins have not been defined.  %1 requires that survey bins be defined.  "
+                            "Correct and resubmit.")
+                        .arg(GetName()));
+    if (m_dimension != SurveyType::CrookedLine) {
+        const std::optional<BinGrid> grid = SurveyBinGrid(survey, m_dimension);
+        if (!grid)
+            return Refuse("the survey needs its bin sizes");
+        m_grid = *grid;
+        return true;
+    }
+    m_line = SurveyCrookedLine(*this);
+    m_grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
+    m_grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
+    return m_line != nullptr;
+}
+
+bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!SetUpWindow())
+        return false;
+    if (MaximumIterations < 1)
+        return Refuse("MaximumIterations must be at least 1");
+    if (static_cast<int>(PilotStackType) < 0 || static_cast<int>(PilotStackType) > 7)
+        return Refuse("PilotStackType must lie from 0 to 7");
+    if (PilotStackType != Stacks::None && !m_stacks.Find(*this))
+        return false;
+    if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||
+        !m_receiverCard.Open(*this, ReceiverPort, NoDirectory) || !SetUpGrid())
+        return false;
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.SamplesPerTrace = m_length;
+    output.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel};
+
+    m_samples.resize(SamplesPerTrace());
+    m_shifted.resize(m_length);
+    m_shifter.Prepare(m_length, numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
+    m_windows.clear();
+    m_model = std::make_unique<SurfaceConsistentModel>();
+    m_pilots.clear();
+    for (StationMap& stations : m_stations.Values)
+        stations.clear();
+    return true;
+}
+
+void SbStackPowerOptimizationStatics::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {Fold, FieldFile, Channel, CmpLine, CmpLocation, SourceLine,
+                                     SourceLocation, ReceiverLine, ReceiverLocation})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+// The header gives the line of a line survey, the grid that of an area.
+std::optional<TermKey> SbStackPowerOptimizationStatics::PlaceOf(double line, double easting,
+                                                                double northing) const
+{
+    if (m_dimension == SurveyType::CrookedLine) {
+        const std::optional<LinePoint> point =
+            m_line->LocatePoint(easting, northing, LargestDistanceFromLine);
+        if (!point)
+            return std::nullopt;
+        return TermKey{CellOf(line - m_grid.FirstLine), CellOf(point->Location - m_grid.FirstLocation)};
+    }
+    const BinPosition position = ConvertToBinGrid(easting, northing, m_grid);
+    if (!std::isfinite(position.Line) || !std::isfinite(position.Location))
+        return std::nullopt;
+    const double gridLine = m_dimension == SurveyType::ThreeD ? position.Line : line;
+    return TermKey{CellOf(gridLine - m_grid.FirstLine), CellOf(position.Location - m_grid.FirstLocation)};
+}
+
+bool SbStackPowerOptimizationStatics::ProcessRecord()
+{
+    if (Input().TraceCount() < MinimumFold)
+        return true;
+    for (const SeismicTrace& trace : Input()) {
+        ByTermKind<TermKey> keys;
+        bool isPlaced = true;
+        for (const TermKind kind : {TermKind::Source, TermKind::Receiver, TermKind::Midpoint}) {
+            const TermHeaders& place = HeadersOf(kind);
+            const std::optional<TermKey> key =
+                PlaceOf(trace.Header.Value(place.Line), trace.Header.Value(place.Easting),
+                        trace.Header.Value(place.Northing));
+            isPlaced = isPlaced && key.has_value();
+            keys[kind] = key.value_or(TermKey{});
+        }
+        if (!isPlaced)
+            continue;
+        trace.GetSamples(m_samples);
+        m_windows.insert(m_windows.end(), m_samples.begin() + m_first,
+                         m_samples.begin() + m_first + m_length);
+        m_model->AddTrace(trace.Header, keys);
+        for (const TermKind kind : {TermKind::Source, TermKind::Receiver})
+            NoteStation(m_stations[kind], kind, trace.Header, keys[kind]);
+    }
+    return true;
+}
