@@ -22,15 +22,19 @@ Form FilterBox(SbFirstArrivals& step)
                  Check("ApplyLowCut", "Apply low-cut filter", step.ApplyLowCut)
                      .Tip("If checked, a low cut filter will be applied to your data."),
                  Column{Number("LowCutFrequency", "Low-cut corner frequency (Hz)", step.LowCutFrequency)
+                            .LabelNamed("LowCutFrequencyTxt")
                             .Tip(cornerTip("low")),
                         Number("LowCutRolloff", "Low-cut rolloff rate (dB/oct)", step.LowCutRolloff)
+                            .LabelNamed("LowCutRolloffTxt")
                             .Tip(rolloffTip("low"))}
                      .EnabledBy("ApplyLowCut"),
                  Check("ApplyHighCut", "Apply high-cut filter", step.ApplyHighCut)
                      .Tip("If checked, a high-cut filter will be applied to your data."),
                  Column{Number("HighCutFrequency", "High-cut corner frequency (Hz)", step.HighCutFrequency)
+                            .LabelNamed("HighCutFrequencyTxt")
                             .Tip(cornerTip("high")),
                         Number("HighCutRolloff", "High-cut rolloff rate (dB/oct)", step.HighCutRolloff)
+                            .LabelNamed("HighCutRolloffTxt")
                             .Tip(rolloffTip("high"))}
                      .EnabledBy("ApplyHighCut"),
                  Radios{step.PhaseType, Radio("UseZeroPhase", "Zero-Phase", SbFirstArrivals::Phase::Zero),

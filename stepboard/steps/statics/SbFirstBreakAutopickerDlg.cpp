@@ -26,11 +26,13 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
     return Column{
         Number("EnergyWindowLength", "Energy window length (ms)", step.EnergyWindowLength)
             .Decimals(1)
+            .LabelNamed("EnergyWindowLengthTxt")
             .Tip(energyTip)
             .Require(positive(200),
                      "The specified Energy Window Length is invalid (Outside the range 1 - 200).\n"),
         Number("SmoothingLength", "Smoothing length (ms)", step.SmoothingLength)
             .Decimals(1)
+            .LabelNamed("SmoothingLengthTxt")
             .Tip(QString(smoothingTip).arg("ised"))
             .Require(positive(300),
                      "The specified Smoothing Length is invalid (Outside the range 1 - 300).\n"),
@@ -42,6 +44,7 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
             "",
             Number("StartTime", "Zero-offset time (ms)", step.StartTime)
                 .Decimals(1)
+                .LabelNamed("StartTimeTxt")
                 .Tip(
                     "The specified time will be used to exclude noise above this time. In conjunction with the "
                     "velocity it will also be used to predict the theoretical first arrival function.")
@@ -49,6 +52,7 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
                          "The specified Zero offset Time is invalid (negative).\n"),
             Number("Velocity", "(Marine only) Sea water velocity", step.Velocity)
                 .Digits(6)
+                .LabelNamed("VelocityTxt")
                 .Tip(
                     "In conjunction with the specified zero-offset time, the sea water velocity will be used to "
                     "predict the theoretical first arrival function.")
@@ -61,6 +65,7 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
         Check("SetEndTime", "Set search end", step.SetEndTime).Tip(endTip),
         Group{"", Number("EndTime", "Maximum time (ms)", step.EndTime)
                       .Decimals(1)
+                      .LabelNamed("EndTimeTxt")
                       .Tip("Set the maximum time at which the first break curve lies.")}
             .Named("EndTimeGroup")
             .Tip("Use to set the maximum first arrival time.")
@@ -73,6 +78,7 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
         Group{
             "Pick Correction",
             Number("StraightnessPcent", "Straightness %", step.StraightnessPcent)
+                .LabelNamed("StraightnessPcentTxt")
                 .Tip(straightnessTip)
                 .Require([](double value) { return value >= 1 && value <= 100; },
                          "The specified Percentage Straightness is invalid (Outside the range 1 - 100).\n"),
@@ -93,6 +99,7 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
         Check("OutputToHeader", "Output picks to trace headers", step.OutputToHeader).Tip(endTip),
         Group{"",
               Combo("OutputHeader", "Trace header:", step.HeaderField, HeaderKeys())
+                  .LabelNamed("OutputHeaderTxt")
                   .Width(115)
                   .Tip("Specify the trace header to be used for output of the determined first break times.")}
             .Named("OutputHeaderGroup")
