@@ -1,6 +1,7 @@
 // The end of the job of the datum statics step: the floating datum, and the cards.
 #include "steps/statics/NearbyBins.h"
 #include "steps/statics/SbDatumStatics.h"
+#include "steps/statics/StationCards.h"
 
 #include <cmath>
 
@@ -60,16 +61,6 @@ void SbDatumStatics::MakeFloating(Stations& stations, const NearbyBins& nearby) 
         station.Row.Static -= FloatingDatumAt(station, nearby) / 2;
 }
 
-bool SbDatumStatics::Save(OutputCard<StaticCard>& card, const std::vector<StationStatic>& rows)
-{
-    if (!card)
-        return true;
-    card->ClearRows();
-    card->AddStaticRecords(rows);
-    card->BuildFunctionIndex();
-    return card.Save(*this);
-}
-
 void SbDatumStatics::FinalizeJob()
 {
     if (!WritesProducts())
@@ -104,9 +95,9 @@ void SbDatumStatics::FinalizeJob()
         Console()->Message("Calculating receiver corrections.");
         MakeFloating(m_receivers, nearby);
         Console()->Message("Outputting floating datum statics.");
-        if (!Save(m_cmpCard, rowsOf(m_bins)))
+        if (!SaveStationStatics(*this, m_cmpCard, rowsOf(m_bins)))
             return;
     }
-    if (Save(m_sourceCard, rowsOf(m_sources)))
-        Save(m_receiverCard, rowsOf(m_receivers));
+    if (SaveStationStatics(*this, m_sourceCard, rowsOf(m_sources)))
+        SaveStationStatics(*this, m_receiverCard, rowsOf(m_receivers));
 }

@@ -1,6 +1,7 @@
 // The end of the job of the surface-consistent residual statics step: the solution and the cards.
 #include "numerics/CheckedConversion.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "steps/statics/StationCards.h"
 
 #include <cmath>
 
@@ -114,26 +115,6 @@ bool SbSCResidualStatics::SolveIteration(int iteration, float& previousRms)
     return goesOn;
 }
 
-// A row for every station seen, with the static of its term; 0 where the term has no filed trace.
-bool SbSCResidualStatics::WriteCard(OutputCard<StaticCard>& card, TermKind kind)
-{
-    if (!card)
-        return true;
-    std::vector<StationStatic> rows;
-    for (const auto& [number, station] : m_stations[kind]) {
-        const SurfaceConsistentTerm* const term = m_model->Find(kind, station.Term);
-        rows.push_back({.Line = number.first,
-                        .Location = number.second,
-                        .Easting = station.Easting,
-                        .Northing = station.Northing,
-                        .Static = term ? term->TermValue : 0.0});
-    }
-    card->ClearRows();
-    card->AddStaticRecords(rows);
-    card->BuildFunctionIndex();
-    return card.Save(*this);
-}
-
 void SbSCResidualStatics::FinalizeJob()
 {
     if (!WritesProducts())
@@ -143,6 +124,8 @@ void SbSCResidualStatics::FinalizeJob()
     for (int iteration = 1; SolveIteration(iteration, previousRms); ++iteration) {
     }
     Console()->Message("Writing source and receiver statics.");
-    if (WriteCard(m_sourceCard, TermKind::Source))
-        WriteCard(m_receiverCard, TermKind::Receiver);
+    if (SaveStationStatics(*this, m_sourceCard,
+                           TermStatics(m_stations[TermKind::Source], *m_model, TermKind::Source)))
+        SaveStationStatics(*this, m_receiverCard,
+                           TermStatics(m_stations[TermKind::Receiver], *m_model, TermKind::Receiver));
 }

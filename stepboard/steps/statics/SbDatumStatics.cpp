@@ -5,6 +5,7 @@
 #include "project/SurveyRecord.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
 #include "voklib/geometry/LineDefinition.h"
 
 #include <cmath>
@@ -18,17 +19,6 @@ const StepInfo SbDatumStatics::Info{
     .Summary = "Computes elevation statics to a flat or floating datum, records them in the headers and "
                "writes them to source, receiver and CMP static cards.",
 };
-
-namespace {
-
-constexpr const char* NoDirectory = "Output directory for %1 does not exist.  Correct and resubmit.";
-/// How far from the line definition a crooked line's station may lie.
-constexpr float LargestDistanceFromLine = 100000;
-
-/// Rounded down, so that positions before the first line or location keep cells of their own.
-int CellOf(double fromFirst) { return truncate_to(std::floor(fromFirst)); }
-
-} // namespace
 
 void SbDatumStatics::Describe(ParameterTable& table)
 {

@@ -40,8 +40,8 @@ public:
     float PwaveReplacementVelocity = 2000;
     float SwaveReplacementVelocity = 500; ///< Kept for the dialog.
     bool DoUpholes = false;
-    AuxiliaryPort SourcePort = InUse(AuxiliaryPort::Card("Source Statics", 310));
-    AuxiliaryPort ReceiverPort = InUse(AuxiliaryPort::Card("Receiver Statics", 303));
+    AuxiliaryPort SourcePort = SwitchedOn(AuxiliaryPort::Card("Source Statics", 310));
+    AuxiliaryPort ReceiverPort = SwitchedOn(AuxiliaryPort::Card("Receiver Statics", 303));
     AuxiliaryPort CmpPort = AuxiliaryPort::Card("CMP Statics", 201);
 
     SbDatumStatics() : SbProcessingStep(Info) {}
@@ -69,12 +69,6 @@ private:
     };
     using Stations = std::map<StationKey, Station>;
 
-    static AuxiliaryPort InUse(AuxiliaryPort port)
-    {
-        port.InUse = true;
-        return port;
-    }
-
     void Describe(ParameterTable& table) override;
     bool SetUpPlaces();
     bool ProcessLine();
@@ -91,7 +85,6 @@ private:
     int SmoothingReach() const;
     void MakeFloating(Stations& stations, const NearbyBins& nearby) const;
     double FloatingDatumAt(const Station& station, const NearbyBins& nearby) const;
-    bool Save(OutputCard<StaticCard>& card, const std::vector<StationStatic>& rows);
 
     DatumModel m_model;
     SurveyType m_dimension = SurveyType::Undefined;

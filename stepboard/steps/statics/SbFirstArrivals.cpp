@@ -4,6 +4,7 @@
 #include "numerics/OrderStatistics.h"
 #include "steps/kit/Units.h"
 #include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,6 @@ const StepInfo SbFirstArrivals::Info{
     .Summary = "Picks the first arrival of every trace from a characteristic function, into a header and a "
                "first-break card.",
 };
-
-namespace {
-
-constexpr const char* NoDirectory = "Output directory for %1 does not exist.  Correct and resubmit.";
-
-} // namespace
 
 void SbFirstArrivals::Describe(ParameterTable& table)
 {

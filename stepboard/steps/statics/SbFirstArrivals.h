@@ -43,7 +43,7 @@ public:
     float SearchLength = 40;      ///< Ms, of the trough search.
     TraceHeaderKey HeaderField = TraceHeaderKey::UserDefined1;
     bool ItOutputsPickTrace = false; ///< The output is the characteristic function.
-    AuxiliaryPort PicksPort = InUse(AuxiliaryPort::Card("First Break Times", 204));
+    AuxiliaryPort PicksPort = SwitchedOn(AuxiliaryPort::Card("First Break Times", 204));
     /// Only the trough has an effect; not in the flow.
     PickPhases PickPhase = PickPhases::Trough;
 
@@ -64,12 +64,6 @@ public:
     static int DeepestTrough(std::span<const float> samples, int pick, int length);
 
 private:
-    static AuxiliaryPort InUse(AuxiliaryPort port)
-    {
-        port.InUse = true;
-        return port;
-    }
-
     void Describe(ParameterTable& table) override;
     bool DesignFilters();
     std::pair<int, int> WindowOf(const TraceHeaderValues& header) const;

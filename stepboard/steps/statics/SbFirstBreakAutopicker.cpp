@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,6 @@ const StepInfo SbFirstBreakAutopicker::Info{
                "along the record, and writes them to a header and a first-break card.",
     .MultiThread = true,
 };
-
-namespace {
-
-constexpr const char* NoDirectory = "Output directory for %1 does not exist.  Correct and resubmit.";
-
-} // namespace
 
 void SbFirstBreakAutopicker::Describe(ParameterTable& table)
 {

@@ -30,7 +30,7 @@ public:
     bool CorrectBadPicks = true;
     int StraightnessPcent = 25;     ///< 1 to 100.
     bool InterpolateMissing = true; ///< A trace without a pick takes the line's; else it is set dead.
-    AuxiliaryPort PicksPort = InUse(AuxiliaryPort::Card("First Break Times", 204));
+    AuxiliaryPort PicksPort = SwitchedOn(AuxiliaryPort::Card("First Break Times", 204));
     bool OutputToHeader = true;
     TraceHeaderKey HeaderField = TraceHeaderKey::UserDefined1;
     bool OutputEnergyTrace = false;
@@ -52,12 +52,6 @@ private:
         std::mutex Lock;
         std::vector<SeismicPick> Rows; ///< In the order of the records.
     };
-
-    static AuxiliaryPort InUse(AuxiliaryPort port)
-    {
-        port.InUse = true;
-        return port;
-    }
 
     void Describe(ParameterTable& table) override;
     /// The attribute row of the trace, and its first pick, ms; 0 for none.

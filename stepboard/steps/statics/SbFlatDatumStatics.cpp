@@ -2,6 +2,7 @@
 
 #include "engine/SbAuxiliary.h"
 #include "steps/statics/CardFileNames.h"
+#include "steps/statics/StationCards.h"
 
 #include <QFileInfo>
 
@@ -91,16 +92,11 @@ bool SbFlatDatumStatics::ProcessRecord()
 
 bool SbFlatDatumStatics::Save(OutputCard<StaticCard>& card, const Stations& stations)
 {
-    if (!card)
-        return true;
     std::vector<StationStatic> rows;
     rows.reserve(stations.size());
     for (const auto& [key, station] : stations)
         rows.push_back(station);
-    card->ClearRows();
-    card->AddStaticRecords(rows);
-    card->BuildFunctionIndex();
-    return card.Save(*this);
+    return SaveStationStatics(*this, card, rows);
 }
 
 void SbFlatDatumStatics::FinalizeJob()

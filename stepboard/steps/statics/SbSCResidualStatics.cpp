@@ -6,6 +6,7 @@
 #include "steps/kit/CmpGatherOrder.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
 #include "voklib/geometry/LineDefinition.h"
 
 #include <algorithm>
@@ -21,19 +22,6 @@ const StepInfo SbSCResidualStatics::Info{
         "Solves the lags of CMP gathers against their pilots for surface-consistent source and receiver "
         "statics, and writes them to the linked cards.",
 };
-
-namespace {
-
-constexpr const char* NoDirectory = "Output directory for %1 does not exist.  Correct and resubmit.";
-/// How far from the line definition a crooked line's position may lie.
-constexpr float LargestDistanceFromLine = 100000;
-
-/// Rounded down, so that positions before the first line or location keep cells of their own.
-int CellOf(double fromFirst) { return truncate_to(std::floor(fromFirst)); }
-
-int RoundedSamples(float milliseconds, float interval) { return truncate_to(milliseconds / interval + 0.5F); }
-
-} // namespace
 
 void SbSCResidualStatics::Describe(ParameterTable& table)
 {

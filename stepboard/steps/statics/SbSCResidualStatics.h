@@ -25,8 +25,8 @@ class SbSCResidualStatics : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort SourcePort = InUse(AuxiliaryPort::Card("Source Statics", 310));
-    AuxiliaryPort ReceiverPort = InUse(AuxiliaryPort::Card("Receiver Statics", 303));
+    AuxiliaryPort SourcePort = SwitchedOn(AuxiliaryPort::Card("Source Statics", 310));
+    AuxiliaryPort ReceiverPort = SwitchedOn(AuxiliaryPort::Card("Receiver Statics", 303));
     AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", 1317);
     bool UseWindowDefinition = false; ///< For the dialog.
     bool UseFixedWindow = true;       ///< For the dialog.
@@ -66,12 +66,6 @@ public:
     const std::vector<float>& RmsChanges() const { return m_rmsChanges; }
 
 private:
-    static AuxiliaryPort InUse(AuxiliaryPort port)
-    {
-        port.InUse = true;
-        return port;
-    }
-
     void Describe(ParameterTable& table) override;
     bool SetUpWindow();
     bool SetUpGrid();
@@ -84,7 +78,6 @@ private:
     bool SolveIteration(int iteration, float& previousRms);
     void UpdateTerms(TermKind kind, bool smooths, float radius, double* squaredChanges);
     void Smooth(TermKind kind, float radius);
-    bool WriteCard(OutputCard<StaticCard>& card, TermKind kind);
 
     int m_reach = 0, m_first = 0, m_length = 0; ///< Samples.
     SurveyType m_dimension = SurveyType::Undefined;

@@ -5,6 +5,7 @@
 #include "project/SurveyRecord.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
 #include "voklib/geometry/LineDefinition.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ const StepInfo SbStackPowerOptimizationStatics::Info{
     .Summary = "Estimates source and receiver statics that maximise the power of the CMP stacks, and writes "
                "them to the linked cards.",
 };
-
-namespace {
-
-constexpr const char* NoDirectory = "Output directory for %1 does not exist.  Correct and resubmit.";
-constexpr float LargestDistanceFromLine = 100000;
-int CellOf(double fromFirst) { return truncate_to(std::floor(fromFirst)); }
-
-int RoundedSamples(float milliseconds, float interval) { return truncate_to(milliseconds / interval + 0.5F); }
-
-} // namespace
 
 void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
 {

@@ -39,8 +39,8 @@ public:
 
     static const StepInfo Info;
 
-    AuxiliaryPort SourcePort = InUse(AuxiliaryPort::Card("Source Statics", 310));
-    AuxiliaryPort ReceiverPort = InUse(AuxiliaryPort::Card("Receiver Statics", 303));
+    AuxiliaryPort SourcePort = SwitchedOn(AuxiliaryPort::Card("Source Statics", 310));
+    AuxiliaryPort ReceiverPort = SwitchedOn(AuxiliaryPort::Card("Receiver Statics", 303));
     AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", 1317);
     bool UseWindowDefinition = false; ///< For the dialog.
     bool UseFixedWindow = true;       ///< For the dialog.
@@ -71,12 +71,6 @@ public:
     void EditParameters() override;
 
 private:
-    static AuxiliaryPort InUse(AuxiliaryPort port)
-    {
-        port.InUse = true;
-        return port;
-    }
-
     void Describe(ParameterTable& table) override;
     bool SetUpWindow();
     bool SetUpGrid();
@@ -95,7 +89,6 @@ private:
     std::vector<float>& PilotOf(int trace);
     bool WriteStacks();
     SeismicRecord StationStack(TermKind kind, int fieldFile, const DatasetDescription& description);
-    bool WriteCard(OutputCard<StaticCard>& card, TermKind kind);
 
     int m_first = 0, m_length = 0, m_reach = 0; ///< Samples.
     SurveyType m_dimension = SurveyType::Undefined;

@@ -1,6 +1,7 @@
 // The end of the job of the stack-power statics step: the optimisation, the stacks and the cards.
 #include "numerics/CheckedConversion.h"
 #include "steps/statics/SbStackPowerOptimizationStatics.h"
+#include "steps/statics/StationCards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,30 +220,12 @@ bool SbStackPowerOptimizationStatics::WriteStacks()
     return m_stacks.Replace(*this, description, records);
 }
 
-// A row for every station seen, with the static of its term.
-bool SbStackPowerOptimizationStatics::WriteCard(OutputCard<StaticCard>& card, TermKind kind)
-{
-    if (!card)
-        return true;
-    std::vector<StationStatic> rows;
-    for (const auto& [number, station] : m_stations[kind]) {
-        const SurfaceConsistentTerm* const term = m_model->Find(kind, station.Term);
-        rows.push_back({.Line = number.first,
-                        .Location = number.second,
-                        .Easting = station.Easting,
-                        .Northing = station.Northing,
-                        .Static = term ? term->TermValue : 0.0});
-    }
-    card->ClearRows();
-    card->AddStaticRecords(rows);
-    card->BuildFunctionIndex();
-    return card.Save(*this);
-}
-
 void SbStackPowerOptimizationStatics::FinalizeJob()
 {
     if (IsCopy() || !WritesProducts())
         return;
-    if (WriteCard(m_sourceCard, TermKind::Source))
-        WriteCard(m_receiverCard, TermKind::Receiver);
+    if (SaveStationStatics(*this, m_sourceCard,
+                           TermStatics(m_stations[TermKind::Source], *m_model, TermKind::Source)))
+        SaveStationStatics(*this, m_receiverCard,
+                           TermStatics(m_stations[TermKind::Receiver], *m_model, TermKind::Receiver));
 }
