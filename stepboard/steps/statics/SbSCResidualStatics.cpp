@@ -7,6 +7,7 @@
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
+#include "steps/statics/StationPlaces.h"
 #include "voklib/geometry/LineDefinition.h"
 
 #include <algorithm>
@@ -79,28 +80,28 @@ bool SbSCResidualStatics::SetUpWindow()
 
 bool SbSCResidualStatics::SetUpGrid()
 {
-    m_dimension = Project()->SurveyDimension;
+    m_places.Dimension = Project()->SurveyDimension;
     const SurveyRecord survey = Project()->Survey();
-    const bool isLine = m_dimension == SurveyType::TwoD;
-    if (!isLine && m_dimension != SurveyType::ThreeD && m_dimension != SurveyType::CrookedLine)
+    const bool isLine = m_places.Dimension == SurveyType::TwoD;
+    if (!isLine && m_places.Dimension != SurveyType::ThreeD && m_places.Dimension != SurveyType::CrookedLine)
         return Refuse("the survey must be 2D, 3D or 2.5D");
     if (!survey.SurveyIsDefined)
         return Fail(QString("Survey bins have not been defined.  %1 requires that survey bins be defined.  "
                             "Correct and resubmit.")
                         .arg(GetName()));
-    switch (m_dimension) {
+    switch (m_places.Dimension) {
     case SurveyType::TwoD: {
         const double spacing = InputData().CmpInterval;
         if (!(std::abs(spacing) > 0))
             return Refuse("a 2D dataset needs its CMP interval");
-        m_grid = {.Sine = IsDefinedDouble(survey.InlineSine) ? survey.InlineSine : 0,
-                  .Cosine = IsDefinedDouble(survey.InlineCosine) ? survey.InlineCosine : 1,
-                  .LineSpacing = spacing,
-                  .LocationSpacing = spacing,
-                  .FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0,
-                  .FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0,
-                  .LineIncrement = 1,
-                  .LocationIncrement = 1};
+        m_places.Grid = {.Sine = IsDefinedDouble(survey.InlineSine) ? survey.InlineSine : 0,
+                         .Cosine = IsDefinedDouble(survey.InlineCosine) ? survey.InlineCosine : 1,
+                         .LineSpacing = spacing,
+                         .LocationSpacing = spacing,
+                         .FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0,
+                         .FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0,
+                         .LineIncrement = 1,
+                         .LocationIncrement = 1};
         m_lineSpacing = m_locationSpacing = std::abs(spacing);
         m_classWidth = static_cast<float>(2 * std::abs(spacing));
         return true;
@@ -109,20 +110,20 @@ bool SbSCResidualStatics::SetUpGrid()
         const std::optional<BinGrid> grid = SurveyBinGrid(survey, SurveyType::ThreeD);
         if (!grid)
             return Refuse("a 3D survey needs its bin sizes");
-        m_grid = *grid;
-        m_lineSpacing = std::abs(m_grid.LineSpacing);
-        m_locationSpacing = std::abs(m_grid.LocationSpacing);
+        m_places.Grid = *grid;
+        m_lineSpacing = std::abs(m_places.Grid.LineSpacing);
+        m_locationSpacing = std::abs(m_places.Grid.LocationSpacing);
         m_classWidth = static_cast<float>(2 * std::max(m_lineSpacing, m_locationSpacing));
         return true;
     }
     default:
         if (!IsDefinedDouble(survey.InlineDimension) || !(std::abs(survey.InlineDimension) > 0))
             return Refuse("a 2.5D survey needs its inline dimension");
-        m_line = SurveyCrookedLine(*this);
-        if (!m_line)
+        m_places.Line = SurveyCrookedLine(*this);
+        if (!m_places.Line)
             return false;
-        m_grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
-        m_grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
+        m_places.Grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
+        m_places.Grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
         m_locationSpacing = std::abs(survey.InlineDimension);
         m_lineSpacing = 0; // no neighbouring lines
         m_classWidth = static_cast<float>(2 * m_locationSpacing);
@@ -170,38 +171,6 @@ void SbSCResidualStatics::RegisterOutputHeaders()
     Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Fold);
 }
 
-std::optional<TermKey> SbSCResidualStatics::PlaceOf(double line, double easting, double northing) const
-{
-    if (m_dimension == SurveyType::CrookedLine) {
-        const std::optional<LinePoint> point =
-            m_line->LocatePoint(easting, northing, LargestDistanceFromLine);
-        if (!point)
-            return std::nullopt;
-        return TermKey{CellOf(line - m_grid.FirstLine), CellOf(point->Location - m_grid.FirstLocation)};
-    }
-    const BinPosition position = ConvertToBinGrid(easting, northing, m_grid);
-    if (!std::isfinite(position.Location) || !std::isfinite(position.Line))
-        return std::nullopt;
-    const double gridLine = m_dimension == SurveyType::ThreeD ? position.Line : line;
-    return TermKey{CellOf(gridLine - m_grid.FirstLine), CellOf(position.Location - m_grid.FirstLocation)};
-}
-
-// In 2-D and on a crooked line the header gives the line, in 3-D the grid.
-std::optional<ByTermKind<TermKey>> SbSCResidualStatics::KeysOf(const TraceHeaderValues& header) const
-{
-    ByTermKind<TermKey> keys;
-    for (const TermKind kind : {TermKind::Source, TermKind::Receiver, TermKind::Midpoint}) {
-        const TermHeaders& place = HeadersOf(kind);
-        const std::optional<TermKey> key =
-            PlaceOf(header.Value(place.Line), header.Value(place.Easting), header.Value(place.Northing));
-        if (!key)
-            return std::nullopt;
-        keys[kind] = *key;
-    }
-    keys[TermKind::Offset] = {0, truncate_to(std::abs(header.Offset) / m_classWidth)};
-    return keys;
-}
-
 // The plain sum of the windows; refined, of the windows aligned with that sum.
 void SbSCResidualStatics::BuildPilot()
 {
@@ -236,7 +205,7 @@ bool SbSCResidualStatics::ProcessRecord()
     BuildPilot();
     const float interval = SampleInterval();
     for (const SeismicTrace& trace : Input()) {
-        const std::optional<ByTermKind<TermKey>> keys = KeysOf(trace.Header);
+        const std::optional<ByTermKind<TermKey>> keys = m_places.KeysOf(trace.Header, m_classWidth);
         if (!keys)
             continue;
         trace.GetSamples(m_samples);
@@ -254,7 +223,7 @@ bool SbSCResidualStatics::ProcessRecord()
         for (SurfaceConsistentTerm* term : m_model->AddTrace(trace.Header, *keys))
             term->ValueSum += lag;
         const float edge = static_cast<float>((*keys)[TermKind::Offset].Location) * m_classWidth;
-        m_traceX.push_back(m_dimension == SurveyType::ThreeD ? edge : trace.Header.Offset);
+        m_traceX.push_back(m_places.Dimension == SurveyType::ThreeD ? edge : trace.Header.Offset);
     }
     if (OutputPilot != 0) {
         Output().Resize(1);

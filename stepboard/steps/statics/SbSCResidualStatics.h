@@ -11,14 +11,13 @@
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SurfaceConsistentModel.h"
 #include "steps/kit/TraceShifter.h"
+#include "steps/statics/StationPlaces.h"
 #include "voklib/cards/StaticCard.h"
 #include "voklib/seismic/BinGrid.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-class LineDefinition;
 
 class SbSCResidualStatics : public SbProcessingStep
 {
@@ -70,8 +69,6 @@ private:
     bool SetUpWindow();
     bool SetUpGrid();
     void BuildPilot();
-    std::optional<ByTermKind<TermKey>> KeysOf(const TraceHeaderValues& header) const;
-    std::optional<TermKey> PlaceOf(double line, double easting, double northing) const;
 
     // At the end of the job.
     double ResidualOf(TermKind kind, const SurfaceConsistentTerm& term) const;
@@ -80,9 +77,7 @@ private:
     void Smooth(TermKind kind, float radius);
 
     int m_reach = 0, m_first = 0, m_length = 0; ///< Samples.
-    SurveyType m_dimension = SurveyType::Undefined;
-    BinGrid m_grid;
-    std::shared_ptr<const LineDefinition> m_line;
+    StationPlaces m_places;
     double m_lineSpacing = 0, m_locationSpacing = 0;
     float m_classWidth = 0; ///< Of the offset classes.
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;

@@ -6,6 +6,7 @@
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
+#include "steps/statics/StationPlaces.h"
 #include "voklib/geometry/LineDefinition.h"
 
 #include <algorithm>
@@ -70,26 +71,26 @@ bool SbStackPowerOptimizationStatics::SetUpWindow()
 
 bool SbStackPowerOptimizationStatics::SetUpGrid()
 {
-    m_dimension = Project()->SurveyDimension;
+    m_places.Dimension = Project()->SurveyDimension;
     const SurveyRecord survey = Project()->Survey();
-    if (m_dimension != SurveyType::TwoD && m_dimension != SurveyType::ThreeD &&
-        m_dimension != SurveyType::CrookedLine)
+    if (m_places.Dimension != SurveyType::TwoD && m_places.Dimension != SurveyType::ThreeD &&
+        m_places.Dimension != SurveyType::CrookedLine)
         return Refuse("the survey must be 2D, 3D or 2.5D");
     if (!survey.SurveyIsDefined)
         return Fail(QString("Survey bins have not been defined.  %1 requires that survey bins be defined.  "
                             "Correct and resubmit.")
                         .arg(GetName()));
-    if (m_dimension != SurveyType::CrookedLine) {
-        const std::optional<BinGrid> grid = SurveyBinGrid(survey, m_dimension);
+    if (m_places.Dimension != SurveyType::CrookedLine) {
+        const std::optional<BinGrid> grid = SurveyBinGrid(survey, m_places.Dimension);
         if (!grid)
             return Refuse("the survey needs its bin sizes");
-        m_grid = *grid;
+        m_places.Grid = *grid;
         return true;
     }
-    m_line = SurveyCrookedLine(*this);
-    m_grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
-    m_grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
-    return m_line != nullptr;
+    m_places.Line = SurveyCrookedLine(*this);
+    m_places.Grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
+    m_places.Grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
+    return m_places.Line != nullptr;
 }
 
 bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -130,47 +131,21 @@ void SbStackPowerOptimizationStatics::RegisterOutputHeaders()
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
-// The header gives the line of a line survey, the grid that of an area.
-std::optional<TermKey> SbStackPowerOptimizationStatics::PlaceOf(double line, double easting,
-                                                                double northing) const
-{
-    if (m_dimension == SurveyType::CrookedLine) {
-        const std::optional<LinePoint> point =
-            m_line->LocatePoint(easting, northing, LargestDistanceFromLine);
-        if (!point)
-            return std::nullopt;
-        return TermKey{CellOf(line - m_grid.FirstLine), CellOf(point->Location - m_grid.FirstLocation)};
-    }
-    const BinPosition position = ConvertToBinGrid(easting, northing, m_grid);
-    if (!std::isfinite(position.Line) || !std::isfinite(position.Location))
-        return std::nullopt;
-    const double gridLine = m_dimension == SurveyType::ThreeD ? position.Line : line;
-    return TermKey{CellOf(gridLine - m_grid.FirstLine), CellOf(position.Location - m_grid.FirstLocation)};
-}
-
 bool SbStackPowerOptimizationStatics::ProcessRecord()
 {
     if (Input().TraceCount() < MinimumFold)
         return true;
     for (const SeismicTrace& trace : Input()) {
-        ByTermKind<TermKey> keys;
-        bool isPlaced = true;
-        for (const TermKind kind : {TermKind::Source, TermKind::Receiver, TermKind::Midpoint}) {
-            const TermHeaders& place = HeadersOf(kind);
-            const std::optional<TermKey> key =
-                PlaceOf(trace.Header.Value(place.Line), trace.Header.Value(place.Easting),
-                        trace.Header.Value(place.Northing));
-            isPlaced = isPlaced && key.has_value();
-            keys[kind] = key.value_or(TermKey{});
-        }
-        if (!isPlaced)
+        // A trace off the crooked line is left out.
+        const std::optional<ByTermKind<TermKey>> keys = m_places.KeysOf(trace.Header);
+        if (!keys)
             continue;
         trace.GetSamples(m_samples);
         m_windows.insert(m_windows.end(), m_samples.begin() + m_first,
                          m_samples.begin() + m_first + m_length);
-        m_model->AddTrace(trace.Header, keys);
+        m_model->AddTrace(trace.Header, *keys);
         for (const TermKind kind : {TermKind::Source, TermKind::Receiver})
-            NoteStation(m_stations[kind], kind, trace.Header, keys[kind]);
+            NoteStation(m_stations[kind], kind, trace.Header, (*keys)[kind]);
     }
     return true;
 }

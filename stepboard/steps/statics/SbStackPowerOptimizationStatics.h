@@ -13,6 +13,7 @@
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SurfaceConsistentModel.h"
 #include "steps/kit/TraceShifter.h"
+#include "steps/statics/StationPlaces.h"
 #include "voklib/cards/StaticCard.h"
 #include "voklib/seismic/BinGrid.h"
 
@@ -20,8 +21,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class LineDefinition;
 
 class SbStackPowerOptimizationStatics : public SbProcessingStep
 {
@@ -74,7 +73,6 @@ private:
     void Describe(ParameterTable& table) override;
     bool SetUpWindow();
     bool SetUpGrid();
-    std::optional<TermKey> PlaceOf(double line, double easting, double northing) const;
 
     // At the end of the job.
     void BuildPilots();
@@ -91,9 +89,7 @@ private:
     SeismicRecord StationStack(TermKind kind, int fieldFile, const DatasetDescription& description);
 
     int m_first = 0, m_length = 0, m_reach = 0; ///< Samples.
-    SurveyType m_dimension = SurveyType::Undefined;
-    BinGrid m_grid;
-    std::shared_ptr<const LineDefinition> m_line;
+    StationPlaces m_places;
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;
     FollowingFile m_stacks;
 
