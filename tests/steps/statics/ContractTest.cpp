@@ -1,5 +1,4 @@
 #include "StaticsSurvey.h"
-#include "steps/auxiliary/CardSteps.h"
 #include "steps/statics/StaticsSteps.h"
 #include "support/contract/StepContract.h"
 
@@ -9,8 +8,7 @@ namespace {
 void LinkStaticsCards(TestJob& job)
 {
     job.Project->ChangeSurvey(StaticsLine::Describe);
-    job.Flow.Link<SbSrcStatic>({{"FileName", job.Project.Path("Auxiliary/sources.txt")}})
-        .Link<SbRcvStatic>({{"FileName", job.Project.Path("Auxiliary/receivers.txt")}});
+    LinkStationCards(job);
 }
 
 const Settings Window{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}};

@@ -23,19 +23,10 @@ std::unique_ptr<StaticsRun> RunResidualStatics(const TestData& input, const Sett
     Settings all{{"WindowStart", 800}, {"WindowStop", 1200}};
     all.insert(all.end(), settings.begin(), settings.end());
     run->Job.Input(input).Then<SbSCResidualStatics>(all);
-    const QString sources = run->Job.Project.Path("Auxiliary/sources.txt");
-    const QString receivers = run->Job.Project.Path("Auxiliary/receivers.txt");
-    run->Job.Flow.Link<SbSrcStatic>({{"FileName", sources}}).Link<SbRcvStatic>({{"FileName", receivers}});
+    const StationCardFiles cards = LinkStationCards(run->Job);
     run->Output = run->Job.Run();
-    RecordingConsole console;
-    SourceStaticCard sourceCard(&console, sources);
-    ReceiverStaticCard receiverCard(&console, receivers);
-    if (sourceCard.Load() && receiverCard.Load()) {
-        for (int station = 0; station <= StaticsLine::Stations; ++station) {
-            run->Sources.push_back(sourceCard.StaticForKeys(1, station));
-            run->Receivers.push_back(receiverCard.StaticForKeys(1, station));
-        }
-    }
+    run->Sources = LineStatics(cards.Sources, true);
+    run->Receivers = LineStatics(cards.Receivers, false);
     return run;
 }
 

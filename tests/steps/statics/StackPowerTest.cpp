@@ -27,21 +27,12 @@ std::unique_ptr<PowerRun> RunStackPower(const TestData& input, const Settings& s
         {"WindowStart", 800}, {"WindowStop", 1200}, {"MaximumIterations", 6}, {"TerminationPercentage", 0.1}};
     all.insert(all.end(), settings.begin(), settings.end());
     run->Job.Input(input).Then<SbStackPowerOptimizationStatics>(all);
-    const QString sources = run->Job.Project.Path("Auxiliary/sources.txt");
-    const QString receivers = run->Job.Project.Path("Auxiliary/receivers.txt");
-    run->Job.Flow.Link<SbSrcStatic>({{"FileName", sources}}).Link<SbRcvStatic>({{"FileName", receivers}});
+    const StationCardFiles cards = LinkStationCards(run->Job);
     if (!stacks.isEmpty())
         run->Job.Flow.Then<SbSeismicFile>({{"FileName", stacks}});
     run->Output = run->Job.Run();
-    RecordingConsole console;
-    SourceStaticCard sourceCard(&console, sources);
-    ReceiverStaticCard receiverCard(&console, receivers);
-    if (sourceCard.Load() && receiverCard.Load()) {
-        for (int station = 0; station <= StaticsLine::Stations; ++station) {
-            run->Sources.push_back(sourceCard.StaticForKeys(1, station));
-            run->Receivers.push_back(receiverCard.StaticForKeys(1, station));
-        }
-    }
+    run->Sources = LineStatics(cards.Sources, true);
+    run->Receivers = LineStatics(cards.Receivers, false);
     return run;
 }
 

@@ -1,5 +1,8 @@
 #include "StaticsSurvey.h"
 
+#include "steps/auxiliary/CardSteps.h"
+#include "voklib/cards/StaticCard.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -129,4 +132,29 @@ double StaticsMisfit(const StaticsLine& line, const std::vector<double>& sources
         squares += misfit * misfit;
     }
     return std::sqrt(squares / static_cast<double>(rows.size()));
+}
+
+StationCardFiles LinkStationCards(TestJob& job)
+{
+    const StationCardFiles files{job.Project.Path("Auxiliary/sources.txt"),
+                                 job.Project.Path("Auxiliary/receivers.txt")};
+    job.Flow.Link<SbSrcStatic>({{"FileName", files.Sources}})
+        .Link<SbRcvStatic>({{"FileName", files.Receivers}});
+    return files;
+}
+
+std::vector<double> LineStatics(const QString& file, bool isSource)
+{
+    RecordingConsole console;
+    std::unique_ptr<StaticCard> card;
+    if (isSource)
+        card = std::make_unique<SourceStaticCard>(&console, file);
+    else
+        card = std::make_unique<ReceiverStaticCard>(&console, file);
+    std::vector<double> statics;
+    if (!card->Load())
+        return statics;
+    for (int station = 0; station <= StaticsLine::Stations; ++station)
+        statics.push_back(card->StaticForKeys(1, station));
+    return statics;
 }

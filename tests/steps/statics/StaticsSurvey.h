@@ -3,7 +3,7 @@
 #pragma once
 
 #include "project/SurveyRecord.h"
-#include "support/flow/TestData.h"
+#include "support/flow/TestJob.h"
 
 #include <vector>
 
@@ -23,6 +23,15 @@ struct StaticsLine
     /// The survey of the line, its locations running east.
     static void Describe(SurveyRecord& survey);
 };
+
+/// Links source and receiver statics cards to the last step of the job's flow.
+struct StationCardFiles
+{
+    QString Sources, Receivers;
+};
+StationCardFiles LinkStationCards(TestJob& job);
+/// The statics of line 1 by station, from 0; empty when a card does not load.
+std::vector<double> LineStatics(const QString& file, bool isSource);
 
 /// The RMS difference of card statics from the negated true ones, once a constant added to the sources and
 /// taken from the receivers and a linear trend common to both are removed.
