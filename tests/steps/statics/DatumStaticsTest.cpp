@@ -265,3 +265,37 @@ TEST(DatumStaticsDialog, AFloatingDatumAlwaysWritesTheMidpointStatics)
     EXPECT_EQ(step.ItsFloatingDatum, 2);
     EXPECT_EQ(step.Multiplier, 0);
 }
+
+TEST(DatumStatics, ACrookedLineLeavesOutDeadTracesAndThoseOffTheLine)
+{
+    const auto describe = [](SurveyRecord& survey) {
+        survey.SurveyIsDefined = true;
+        survey.LineDefinition = "Survey/line.txt";
+        survey.FirstInline = 1;
+        survey.FirstCrossline = 1;
+        survey.InlineDimension = Spacing;
+    };
+    TestJob job(SurveyType::CrookedLine, describe);
+    job.Project.Write("Survey/line.txt", "22 KAJ 3.0 Line Definition File\n" +
+                                             NumberLines({{2}, {0, 0, 1, 0}, {1000, 0, 2, 1}}));
+    TestData input = RisingLine();
+    input.Trace(0, 1).Header.TraceType = DeadTraceType;
+    input.Trace(0, 2).Header.ReceiverNorthing = 200000;
+    job.Input(input).Then<SbDatumStatics>(Datum);
+    const Cards cards = LinkCards(job, false);
+    const JobOutput output = job.Run();
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_EQ(output.Records.at(0).TraceCount(), 6);
+    EXPECT_EQ(output.Records.at(1).TraceCount(), 8);
+    EXPECT_THAT(output.Console, HasSubstr("2 traces were dead or lay off the line definition"));
+
+    // Without upholes, from the surface less the shot depth; the station headers are left alone.
+    const SeismicTrace& trace = output.Trace(1, 0);
+    EXPECT_EQ(trace.Header.SourceStatic, 0);
+    EXPECT_NEAR(trace.Header.StaticTime,
+                -(trace.Header.SourceElevation - 90) / 2 - (trace.Header.ReceiverElevation - 90) / 2, 1e-3);
+    RecordingConsole console;
+    SourceStaticCard sources(&console, cards.Sources);
+    ASSERT_TRUE(sources.Load());
+    EXPECT_NEAR(sources.StaticForKeys(1, 6), -(SurfaceAt(6 * Spacing) - 90) / 2, 1e-3);
+}
