@@ -76,7 +76,7 @@ bool SbSCGainCorrections::ProcessRecord()
         if (amplitude)
             m_decomposition.AddTrace(trace.Header, keys, *amplitude);
         for (const TermKind kind : {TermKind::Source, TermKind::Receiver})
-            NoteStation(kind, trace.Header, keys[kind], amplitude.has_value());
+            NoteStation(m_stations[kind], kind, trace.Header, keys[kind], amplitude.has_value());
     }
     return true;
 }
@@ -115,16 +115,6 @@ ByTermKind<TermKey> SbSCGainCorrections::TermKeys(const TraceHeaderValues& heade
 }
 
 // A station is placed by its first measured trace or, while it has none, by its first trace.
-void SbSCGainCorrections::NoteStation(TermKind kind, const TraceHeaderValues& header, TermKey term,
-                                      bool isMeasured)
-{
-    const TermHeaders& place = HeadersOf(kind);
-    const auto [entry, isNew] = m_stations[kind].try_emplace(
-        {truncate_to(header.Value(place.Line)), truncate_to(header.Value(place.Location))});
-    if (Station& station = entry->second; isNew || (isMeasured && !station.IsMeasured))
-        station = {term, header.Value(place.Easting), header.Value(place.Northing), isMeasured};
-}
-
 void SbSCGainCorrections::FinalizeJob()
 {
     if (!WritesProducts())

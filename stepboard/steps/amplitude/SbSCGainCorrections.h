@@ -35,22 +35,11 @@ public:
     void EditParameters() override;
 
 private:
-    /// A source or receiver as the headers number it. All stations in one bin share a term.
-    struct Station
-    {
-        TermKey Term;
-        double Easting = 0;
-        double Northing = 0;
-        bool IsMeasured = false; ///< Its term and position are those of a trace that was.
-    };
-    using StationMap = std::map<std::pair<int, int>, Station>; ///< By line and location.
-
     void Describe(ParameterTable& table) override;
     bool SetUpBinGrid();
 
     std::optional<float> MeasureAmplitude(const SeismicTrace& trace);
     ByTermKind<TermKey> TermKeys(const TraceHeaderValues& header) const;
-    void NoteStation(TermKind kind, const TraceHeaderValues& header, TermKey term, bool isMeasured);
 
     double GainOf(const SurfaceConsistentTerm& term) const;
     std::vector<CorrectionRecord> StationGains(TermKind kind) const;

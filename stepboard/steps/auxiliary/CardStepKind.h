@@ -55,7 +55,7 @@ struct CardStepKind
 
     FileCheck Check = FileCheck::None;
     /// The type codes of the steps that may be linked into this one, to write its file.
-    std::array<int, 4> Writers = {};
+    std::array<int, 6> Writers = {};
 
     const char* HorizontalLabel = "";
     bool VerticalAxisDown = true;

@@ -25,8 +25,8 @@ using FlowColumns = CardStepKind::FlowColumns;
 constexpr const char* CardHelp = "auxiliarydialog.html";
 constexpr const char* PickHelp = "firstbreaktimes.html";
 
-constexpr std::array<int, 4> VelocityWriters = {2007, 2012};
-constexpr std::array<int, 4> StaticsWriters = {1806, 1807, 1808, 1811};
+constexpr std::array<int, 6> VelocityWriters = {2007, 2012};
+constexpr std::array<int, 6> StaticsWriters = {1806, 1807, 1808, 1811, 1814};
 
 template <auto SetDefaults>
 CardColumnLayout Defaults([[maybe_unused]] int formatType)
@@ -288,6 +288,7 @@ constinit const CardStepKind FirstBreaks{
     .Make = Make<FirstBreakTimes>,
     .WriteFormat = WritePickFormat<FirstBreakTimeFormat>,
     .Check = FileCheck::ByLinks,
+    .Writers = {1813, 1816},
 };
 
 constinit const CardStepKind VspFirstArrivals{

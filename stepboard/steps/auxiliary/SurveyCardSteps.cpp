@@ -16,7 +16,7 @@ constexpr const char* PointHelp = "spspointrecord.html";
 constexpr const char* RelationHelp = "spsrelationrecord.html";
 constexpr const char* NoFileName = "No file name provided.  Select an SPS file.";
 /// The geometry export step, which writes these files.
-constexpr std::array<int, 4> GeometryExport = {707};
+constexpr std::array<int, 6> GeometryExport = {707};
 
 template <class Format>
 Format FormatOf(const QString& fileName, SurveyFileKind kind)

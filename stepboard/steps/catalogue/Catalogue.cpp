@@ -13,6 +13,7 @@
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/spectral/SpectralSteps.h"
 #include "steps/stack/StackSteps.h"
+#include "steps/statics/StaticsSteps.h"
 #include "steps/velocity/VelocitySteps.h"
 #include "steps/vsp/VspSteps.h"
 
@@ -33,6 +34,7 @@ const StepRegistry& BuiltInSteps()
         RegisterSeismicFileSteps(registry);
         RegisterSpectralSteps(registry);
         RegisterStackSteps(registry);
+        RegisterStaticsSteps(registry);
         RegisterVelocitySteps(registry);
         RegisterVspSteps(registry);
         return registry;

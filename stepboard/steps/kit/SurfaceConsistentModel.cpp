@@ -1,5 +1,7 @@
 #include "steps/kit/SurfaceConsistentModel.h"
 
+#include "numerics/CheckedConversion.h"
+
 const TermHeaders& HeadersOf(TermKind kind)
 {
     using enum TraceHeaderKey;
@@ -38,4 +40,14 @@ const SurfaceConsistentTerm* SurfaceConsistentModel::Find(TermKind kind, TermKey
 {
     const auto found = m_terms[kind].find(key);
     return found == m_terms[kind].end() ? nullptr : &found->second;
+}
+
+void NoteStation(StationMap& stations, TermKind kind, const TraceHeaderValues& header, TermKey term,
+                 bool isMeasured)
+{
+    const TermHeaders& place = HeadersOf(kind);
+    const auto [entry, isNew] = stations.try_emplace({numerics::truncate_to(header.Value(place.Line)),
+                                                      numerics::truncate_to(header.Value(place.Location))});
+    if (TermStation& station = entry->second; isNew || (isMeasured && !station.IsMeasured))
+        station = {term, header.Value(place.Easting), header.Value(place.Northing), isMeasured};
 }

@@ -33,6 +33,8 @@ public:
     const TermMap& Terms(TermKind kind) const { return m_terms[kind]; }
     /// Null when no trace has that key.
     const SurfaceConsistentTerm* Find(TermKind kind, TermKey key) const;
+    /// The four terms of a trace, numbered from 0 in the order of AddTrace.
+    const TraceTerms& TermsOfTrace(int trace) const { return m_traces[trace]; }
 
     /// Visits, for each trace of `term` in turn, the trace's terms of the other three kinds.
     template <class Visit>
@@ -58,3 +60,19 @@ struct TermHeaders
 };
 
 const TermHeaders& HeadersOf(TermKind kind);
+
+/// A source or receiver as the headers number it, with the term that holds it. Stations in one bin share a
+/// term, and each still gets a row of its own on a card.
+struct TermStation
+{
+    TermKey Term;
+    double Easting = 0;
+    double Northing = 0;
+    bool IsMeasured = false; ///< Its term and position are those of a trace that was.
+};
+/// By the line and location of the header, truncated.
+using StationMap = std::map<std::pair<int, int>, TermStation>;
+
+/// The first trace of a station places it, unless only a later one is measured.
+void NoteStation(StationMap& stations, TermKind kind, const TraceHeaderValues& header, TermKey term,
+                 bool isMeasured = true);

@@ -1,6 +1,11 @@
 #include "steps/kit/SurveyBinGrid.h"
 
+#include "engine/SbProcessingStep.h"
+#include "project/KajProject.h"
 #include "project/SurveyRecord.h"
+#include "voklib/geometry/LineDefinition.h"
+
+#include <QDir>
 
 #include <cmath>
 
@@ -68,4 +73,30 @@ std::optional<BinGrid> SurveyBinGrid(const SurveyRecord& survey, SurveyType dime
     return OrientBinGrid(grid, {{survey.OriginEasting, survey.OriginNorthing},
                                 {survey.CornerTwoEasting, survey.CornerTwoNorthing},
                                 {survey.CornerThreeEasting, survey.CornerThreeNorthing}});
+}
+
+std::shared_ptr<const LineDefinition> SurveyCrookedLine(SbProcessingStep& step)
+{
+    struct Loaded
+    {
+        std::shared_ptr<const LineDefinition> Line;
+    };
+    Loaded& loaded = step.Shared<Loaded>();
+    if (loaded.Line)
+        return loaded.Line;
+
+    const SurveyRecord survey = step.Project()->Survey();
+    if (survey.LineDefinition.isEmpty()) {
+        step.Refuse("the crooked-line survey names no line definition");
+        return nullptr;
+    }
+    const QString path = QDir(step.Project()->GetProjectDirectory()).absoluteFilePath(survey.LineDefinition);
+    auto line = std::make_shared<LineDefinition>(step.Console(), path);
+    if (!line->Load())
+        return step.FailJob(), nullptr;
+    if (!IsDefinedDouble(survey.InlineDimension) ||
+        !line->ResampleLine(survey.FirstCrossline, static_cast<float>(survey.InlineDimension)))
+        return step.Refuse("the crooked line cannot be resampled at the survey's inline dimension"), nullptr;
+    loaded.Line = std::move(line);
+    return loaded.Line;
 }

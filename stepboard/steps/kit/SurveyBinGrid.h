@@ -1,5 +1,5 @@
 // Lays out a bin grid from its corners, or from the project's survey. ConvertToBinGrid then gives the line
-// and location of any point on the map.
+// and location of any point on the map. A crooked-line survey has its line definition instead.
 #pragma once
 
 #include "project/ProjectCodes.h"
@@ -7,8 +7,11 @@
 
 #include <QPointF>
 
+#include <memory>
 #include <optional>
 
+class LineDefinition;
+class SbProcessingStep;
 struct SurveyRecord;
 
 /// Eastings and northings.
@@ -26,3 +29,8 @@ BinGrid OrientBinGrid(BinGrid grid, const GridCorners& corners);
 /// Along the line of a 2-D survey, or over the area of a 3-D one. Nothing for any other survey, and for one
 /// without a bin size.
 std::optional<BinGrid> SurveyBinGrid(const SurveyRecord& survey, SurveyType dimension);
+
+/// The line of a crooked-line survey: the card that the survey names, resampled from FirstCrossline every
+/// InlineDimension. It is loaded once a job and the step's copies share it. Null, with the job failed, when
+/// the survey names none or it does not load.
+std::shared_ptr<const LineDefinition> SurveyCrookedLine(SbProcessingStep& step);

@@ -1,8 +1,5 @@
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 
-#include <cmath>
-#include <numbers>
-
 const StepInfo SbVspApplyTraveltimeCorrections::Info{
     .Code = 2201,
     .Title = "Apply VSP Traveltimes",
@@ -10,23 +7,6 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
     .Summary =
         "Shifts each trace so that its first arrival moves to a constant, the pick, or a vertical time.",
 };
-
-namespace {
-
-/// Samples over which each end of a trace rises from 0.
-constexpr int TaperSamples = 10;
-
-/// Of a Hann taper that is 0 at the trace's end sample and 1 from TaperSamples samples inside it on.
-double EndWeight(int fromEnd)
-{
-    if (fromEnd == 0)
-        return 0;
-    if (fromEnd >= TaperSamples)
-        return 1;
-    return 0.5 + 0.5 * std::cos(std::numbers::pi * (TaperSamples - fromEnd) / TaperSamples);
-}
-
-} // namespace
 
 void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
 {
@@ -45,8 +25,7 @@ bool SbVspApplyTraveltimeCorrections::InitializeJob(SeismicRecord*, SeismicRecor
     using enum numerics::ShiftMode;
     if (CoarseOrFineGrained != Fractional && CoarseOrFineGrained != WholeSamples)
         return Refuse("CoarseOrFineGrained must be 101 (fine) or 102 (coarse)");
-    m_samples.resize(static_cast<std::size_t>(SamplesPerTrace()));
-    m_shifted.resize(m_samples.size());
+    m_shifter.Prepare(SamplesPerTrace(), CoarseOrFineGrained);
     return true;
 }
 
@@ -70,31 +49,17 @@ double SbVspApplyTraveltimeCorrections::ShiftOf(const TraceHeaderValues& header)
     return -1000.0 * header.StaticTime - header.VspOneWayTime + reference() + BulkShift;
 }
 
-void SbVspApplyTraveltimeCorrections::TaperEnds(std::span<float> samples) const
-{
-    const int count = static_cast<int>(samples.size());
-    for (int k = 0; k < count; ++k)
-        samples[k] = static_cast<float>(samples[k] * EndWeight(k) * EndWeight(count - 1 - k));
-}
-
 bool SbVspApplyTraveltimeCorrections::ProcessRecord()
 {
     const double interval = SampleInterval();
     for (SeismicTrace& trace : Output()) {
-        trace.GetSamples(m_samples);
-        TaperEnds(m_samples);
-
         double shift = ShiftOf(trace.Header) / interval; // in samples
         if (ApplyNegativeStatic)
             shift = -shift;
-        std::ranges::fill(m_shifted, 0.0F);
-        if (numerics::fft_shift(m_samples, shift, m_shifted, CoarseOrFineGrained) != 0)
-            Console()->Message(
-                "**** WARNING ****  Illegal static for trace.  Static is larger than the number of "
-                "samples in the trace.");
+        if (!m_shifter.Shift(trace, shift))
+            Console()->Message(TraceShifter::IllegalStatic);
 
         trace.Header.StaticTime = static_cast<float>(interval * shift / 1000);
-        trace.SetSamples(m_shifted);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/Phase.h"
+#include "steps/kit/TraceShifter.h"
 
 class SbVspApplyTraveltimeCorrections : public SbProcessingStep
 {
@@ -37,7 +38,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    void TaperEnds(std::span<float> samples) const;
 
-    std::vector<float> m_samples, m_shifted;
+    TraceShifter m_shifter;
 };

@@ -1,0 +1,116 @@
+#include "steps/statics/SbApplyStatShifts.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/kit/PortWarnings.h"
+#include "steps/statics/CardFileNames.h"
+
+#include <cmath>
+
+using numerics::truncate_to;
+
+const StepInfo SbApplyStatShifts::Info{
+    .Code = 1802,
+    .Title = "Apply Static Shifts",
+    .Help = "StaticsSteps.html#ApplyStaticsShift",
+    .Summary = "Shifts every trace by the sum of the statics of the linked cards, of its static headers and "
+               "of a bulk shift.",
+    .MultiThread = true,
+};
+
+void SbApplyStatShifts::Describe(ParameterTable& table)
+{
+    // The ports are in this order; their flags are in another.
+    for (AuxiliaryPort* port : {&SourcePort, &ReceiverPort, &CmpPort, &TracePort, &FieldFilePort})
+        table.AddPort(*port);
+    table.Add("UseSourceStatic", SourcePort.InUse, "add the static of the linked source statics card");
+    table.Add("UseSourceHeaderStatic", UseSourceHeaderStatic, "add the trace's source static time, ms");
+    table.Add("UseReceiverStatic", ReceiverPort.InUse, "add the static of the linked receiver statics card");
+    table.Add("UseReceiverHeaderStatic", UseReceiverHeaderStatic, "add the trace's receiver static time, ms");
+    table.Add("UseCmpStatic", CmpPort.InUse, "add the static of the linked CMP statics card");
+    table.Add("UseFieldFileStatic", FieldFilePort.InUse,
+              "add the static of the linked field file statics card");
+    table.Add("UseTraceStatic", TracePort.InUse, "add the static of the linked trace statics card");
+    table.Add("CoarseOrFineGrained", CoarseOrFineGrained,
+              "101 fine, a phase shift in the frequency domain; 102 coarse, to the nearest whole sample");
+    table.Add("ApplyHeaderStatic", ApplyHeaderStatic, "add the header that StaticHeader names, ms");
+    table.Add("StaticHeader", StaticHeader, "key of that header; 40 is User defined 1");
+    table.Add("ApplyNegativeStatic", ApplyNegativeStatic, "apply the negative of the total static");
+    table.Add("BulkShift", BulkShift, "constant static added to every trace, ms");
+}
+
+void SbApplyStatShifts::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(
+        *this, parameters,
+        {{310, "SourceStatic"}, {303, "ReceiverStatic"}, {201, "CmpStatic"}, {221, "FieldFileStatic"}});
+}
+
+bool SbApplyStatShifts::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    using enum numerics::ShiftMode;
+    if (CoarseOrFineGrained != Fractional && CoarseOrFineGrained != WholeSamples)
+        return Refuse("CoarseOrFineGrained must be 101 (fine) or 102 (coarse)");
+    for (const AuxiliaryPort* port : {&SourcePort, &ReceiverPort, &CmpPort, &TracePort, &FieldFilePort})
+        WarnIfUnlinked(*this, *port);
+    if (!m_sources.Load(*this, SourcePort) || !m_receivers.Load(*this, ReceiverPort) ||
+        !m_cmps.Load(*this, CmpPort) || !m_traces.Load(*this, TracePort) ||
+        !m_fieldFiles.Load(*this, FieldFilePort))
+        return false;
+    m_shifter.Prepare(SamplesPerTrace(), CoarseOrFineGrained);
+    return true;
+}
+
+void SbApplyStatShifts::RegisterOutputHeaders()
+{
+    for (const TraceHeaderKey key : {TraceHeaderKey::SourceStatic, TraceHeaderKey::ReceiverStatic,
+                                     TraceHeaderKey::StaticTime, TraceHeaderKey::UserDefined10})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+SbApplyStatShifts::TraceStatics SbApplyStatShifts::StaticsOf(const TraceHeaderValues& header) const
+{
+    TraceStatics statics;
+    const float fieldFile = m_fieldFiles ? m_fieldFiles->StaticForSecondKey(header.FieldFile) : 0;
+    if (m_sources)
+        statics.Source = m_sources->StaticForKeys(header.SourceLine, truncate_to(header.SourceLocation));
+    if (m_receivers)
+        statics.Receiver =
+            m_receivers->StaticForKeys(header.ReceiverLine, truncate_to(header.ReceiverLocation));
+    const float cmp =
+        m_cmps ? m_cmps->StaticForKeys(truncate_to(header.CmpLine), truncate_to(header.CmpLocation)) : 0;
+    const float trace = m_traces ? m_traces->StaticForKey(header.TraceNumber) : 0;
+
+    float headers = ApplyHeaderStatic ? static_cast<float>(header.Value(StaticHeader)) : 0;
+    if (UseSourceHeaderStatic)
+        headers += header.SourceStatic;
+    if (UseReceiverHeaderStatic)
+        headers += header.ReceiverStatic;
+
+    const float cards = fieldFile + statics.Source + statics.Receiver + cmp + trace + BulkShift;
+    statics.Total = cards + headers;
+    if (ApplyNegativeStatic)
+        statics = {-statics.Source, -statics.Receiver, -statics.Total};
+    return statics;
+}
+
+bool SbApplyStatShifts::ProcessRecord()
+{
+    const double interval = SampleInterval();
+    for (SeismicTrace& trace : Output()) {
+        const TraceStatics statics = StaticsOf(trace.Header);
+        double shift = statics.Total / interval;
+        // In whole samples the shifter moves nothing below one sample; halves go away from zero.
+        if (CoarseOrFineGrained == numerics::ShiftMode::WholeSamples)
+            shift = std::round(shift);
+        if (!m_shifter.Shift(trace, shift)) {
+            Console()->Message(TraceShifter::IllegalStatic);
+            continue;
+        }
+        trace.Header.ReceiverStatic += statics.Receiver;
+        trace.Header.SourceStatic += statics.Source;
+        trace.Header.StaticTime += statics.Total;
+        trace.Header.UserDefined10 = statics.Total;
+    }
+    return true;
+}

@@ -1,0 +1,252 @@
+#include "steps/statics/SbFirstArrivals.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/OrderStatistics.h"
+#include "steps/kit/Units.h"
+#include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+using numerics::truncate_to;
+
+const StepInfo SbFirstArrivals::Info{
+    .Code = 1813,
+    .Title = "First Arrival Picking",
+    .Help = "StaticsSteps.html#FirstArrivalPicking",
+    .Summary = "Picks the first arrival of every trace from a characteristic function, into a header and a "
+               "first-break card.",
+};
+
+void SbFirstArrivals::Describe(ParameterTable& table)
+{
+    table.Add("ItsPickingMethod", ItsPickingMethod,
+              "0 energy ratio, 1 modified energy ratio, 2 STA/LTA, 3 peak tracking, 4 array energy ratio, 5 "
+              "gradient normal");
+    table.Add("DCRemoval", DCRemoval, "subtract the median of the window's samples");
+    table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut Butterworth filter");
+    table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut Butterworth filter");
+    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz");
+    table.Add("LowCutRolloff", LowCutRolloff, "low-cut roll-off, dB an octave");
+    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz");
+    table.Add("HighCutRolloff", HighCutRolloff, "high-cut roll-off, dB an octave");
+    table.Add("PhaseType", PhaseType, "101 zero phase, 102 minimum phase");
+    table.Add("StartAtPick", StartAtPick, "the window starts at the time in the StartingPick header");
+    table.Add("EndAtPick", EndAtPick, "the window ends at the time in the EndingPick header");
+    table.Add("StartingPick", StartingPick, "key of the header of the window's start, ms");
+    table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms");
+    table.Add("ParameterOne", ParameterOne, "energy window, or the short-term window of STA/LTA, ms");
+    table.Add("ParameterTwo", ParameterTwo, "long-term window of STA/LTA, ms");
+    table.Add("SetTimeWindow", SetTimeWindow, "pick within a time window");
+    table.Add("StartingTime", StartingTime, "start of the window, ms");
+    table.Add("EndingTime", EndingTime, "end of the window, ms");
+    table.Add("SetThresholdVal", SetThresholdVal, "for the dialog; Threshold is used in any case");
+    table.Add("Threshold", Threshold, "of the pick search, per cent from 0 to 100");
+    table.Add("SearchLength", SearchLength, "length of the trough search about the pick, ms");
+    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
+    table.Add("ItOutputsPickTrace", ItOutputsPickTrace, "the output is the characteristic function");
+    table.Add("OutputPickTimes", PicksPort, "write the picks to the linked first-break card");
+    table.Copy(PickPhase);
+}
+
+void SbFirstArrivals::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(*this, parameters, {{204, "FirstArrivals"}});
+}
+
+bool SbFirstArrivals::DesignFilters()
+{
+    const float nyquist = NyquistFrequency(SampleInterval());
+    if (PhaseType != Phase::Zero && PhaseType != Phase::Minimum)
+        return Refuse("PhaseType must be 101 (zero phase) or 102 (minimum phase)");
+    const auto design = [&](bool applies, const char* name, int frequency, int rolloff, const char* tooHigh,
+                            numerics::FilterPass pass, numerics::ButterworthDesign& filter) {
+        filter = {};
+        if (!applies)
+            return true;
+        if (frequency <= 0 || rolloff < 3)
+            return Refuse(QString("the %1 filter needs a corner above 0 and a roll-off of at least 3 dB an "
+                                  "octave")
+                              .arg(name));
+        if (frequency > nyquist) {
+            Console()->Warning(tooHigh, true);
+            return FailJob();
+        }
+        filter = numerics::ButterworthDesign(
+            pass, RadiansPerSample(static_cast<float>(frequency), SampleInterval()), (rolloff + 3) / 6);
+        return true;
+    };
+    return design(ApplyLowCut, "low-cut", LowCutFrequency, LowCutRolloff,
+                  "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n",
+                  numerics::FilterPass::High, m_lowCut) &&
+           design(ApplyHighCut, "high-cut", HighCutFrequency, HighCutRolloff,
+                  "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n",
+                  numerics::FilterPass::Low, m_highCut);
+}
+
+bool SbFirstArrivals::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float interval = SampleInterval();
+    if (ParameterOne < interval)
+        return Refuse("ParameterOne must be at least one sample interval");
+    if (ItsPickingMethod == ArrivalMethod::StaLta && ParameterTwo < interval)
+        return Refuse("ParameterTwo must be at least one sample interval");
+    if (ItsPickingMethod == ArrivalMethod::GradientNormal && !(InputData().GroupInterval > 0))
+        return Refuse("the gradient normal needs the dataset's group interval");
+    if (static_cast<int>(ItsPickingMethod) < 0 || static_cast<int>(ItsPickingMethod) > 5)
+        return Refuse("ItsPickingMethod must lie from 0 to 5");
+    if (!DesignFilters())
+        return false;
+
+    const int samples = SamplesPerTrace();
+    m_windows = {.Energy = SamplesIn(ParameterOne, interval), .LongTerm = SamplesIn(ParameterTwo, interval)};
+    m_search = std::max(SamplesIn(SearchLength, interval), 0);
+    m_start = 0;
+    m_end = samples;
+    if (SetTimeWindow) {
+        m_start = StartAtPick ? 0 : SamplesIn(StartingTime, interval);
+        m_end = EndAtPick ? samples : SamplesIn(EndingTime, interval);
+    }
+    m_fraction = 0.02;
+    if (Threshold < 0 || Threshold > 100)
+        WarnOnce(
+            "The selected threshold value is invalid, it has to be in the interval 0-100, the program will "
+            "use the default value (2%)");
+    else
+        m_fraction = Threshold / 100.0;
+
+    if (!m_card.Open(*this, PicksPort, NoDirectory))
+        return false;
+    m_picks.clear();
+    m_samples.resize(samples);
+    m_function.resize(samples);
+    return true;
+}
+
+void SbFirstArrivals::RegisterOutputHeaders() { Output().Dataset->HeaderKeys.DeclareAddedKey(HeaderField); }
+
+// Every trace starts from the job's window; a start or end from the header is held to the trace.
+std::pair<int, int> SbFirstArrivals::WindowOf(const TraceHeaderValues& header) const
+{
+    const int samples = SamplesPerTrace();
+    int start = m_start, end = m_end;
+    if (SetTimeWindow) {
+        if (StartAtPick)
+            start = truncate_to(header.Value(StartingPick) / SampleInterval());
+        if (EndAtPick)
+            end = truncate_to(header.Value(EndingPick) / SampleInterval());
+    }
+    if (start < 0 || start > samples - 2)
+        start = 0;
+    if (end <= 0 || end > samples - 1)
+        end = samples;
+    if (start > end)
+        std::swap(start, end);
+    return {start, end};
+}
+
+void SbFirstArrivals::Prepare(std::span<float> samples, int start, int end) const
+{
+    const std::span<float> window = samples.subspan(start, end - start);
+    if (DCRemoval && !window.empty()) {
+        const float median = numerics::vec_median(window);
+        for (float& sample : window)
+            sample -= median;
+    }
+    const bool zeroPhase = PhaseType == Phase::Zero;
+    if (ApplyLowCut)
+        m_lowCut.apply(window, zeroPhase);
+    if (ApplyHighCut)
+        m_highCut.apply(window, zeroPhase);
+}
+
+int SbFirstArrivals::ThresholdPick(std::span<const float> function, double fraction)
+{
+    if (function.empty())
+        return 0;
+    double reference = std::abs(function[0]);
+    int pick = 0;
+    for (int k = static_cast<int>(function.size()) - 1; k >= 1; --k) {
+        const float magnitude = std::abs(function[k]);
+        if (magnitude > reference) {
+            pick = k;
+            reference = magnitude - fraction * reference;
+        }
+    }
+    return pick;
+}
+
+// The first sample of the search wins a tie with it; of equal minima after it, the last.
+int SbFirstArrivals::DeepestTrough(std::span<const float> samples, int pick, int length)
+{
+    const int count = static_cast<int>(samples.size());
+    const int first = std::clamp(pick - length / 2, 0, std::max(count - 1, 0));
+    const int last = std::min(pick - length / 2 + length - 1, count - 1);
+    if (length <= 0 || last < first)
+        return pick;
+    int deepest = first;
+    for (int k = last; k > first; --k) {
+        if (samples[k] < samples[deepest])
+            deepest = k;
+    }
+    return deepest;
+}
+
+bool SbFirstArrivals::ProcessRecord()
+{
+    const bool usesArray = ItsPickingMethod == ArrivalMethod::ArrayEnergyRatio ||
+                           ItsPickingMethod == ArrivalMethod::GradientNormal;
+    const int traces = Input().TraceCount();
+    if (usesArray) {
+        m_rows.resize(traces);
+        for (int index = 0; index < traces; ++index) {
+            m_rows[index].resize(SamplesPerTrace());
+            Input()[index].GetSamples(m_rows[index]);
+        }
+    }
+    const ArrivalArray array{.Rows = usesArray ? std::span(m_rows).first(traces)
+                                               : std::span<std::vector<float>>(),
+                             .SecondsPerSample = SampleInterval() / 1000.0,
+                             .TraceSpacing = InputData().GroupInterval};
+
+    for (int index = 0; index < traces; ++index) {
+        SeismicTrace& trace = Output()[index];
+        trace.GetSamples(m_samples);
+        const auto [start, end] = WindowOf(trace.Header);
+        Prepare(m_samples, start, end);
+
+        m_functions.Compute(ItsPickingMethod, m_samples, m_windows, array, index, m_function);
+        const bool zeroesOutside = SetTimeWindow && !usesArray;
+        for (int k = 0; k < std::ssize(m_function); ++k) {
+            if (k < m_windows.Energy || (zeroesOutside && (k < start || k > end)))
+                m_function[k] = 0;
+        }
+
+        int pick = ThresholdPick(m_function, m_fraction);
+        if (PickPhase == PickPhases::Trough)
+            pick = DeepestTrough(m_samples, pick, m_search);
+        const float time = static_cast<float>(pick * SampleInterval());
+
+        if (m_card) {
+            SeismicPick row(trace, InputData().SortKeys, AuxiliaryType::FirstBreak);
+            row.Time = time;
+            m_picks.push_back(row);
+        }
+        trace.Header.SetValue(HeaderField, time);
+        if (ItOutputsPickTrace)
+            trace.SetSamples(m_function);
+    }
+    return true;
+}
+
+void SbFirstArrivals::FinalizeJob()
+{
+    if (!WritesProducts() || !m_card)
+        return;
+    m_card->SetSortKeys(InputData().SortKeys);
+    m_card->CopyFrom(std::move(m_picks));
+    m_card->BuildFunctionIndex();
+    m_card.Save(*this);
+}

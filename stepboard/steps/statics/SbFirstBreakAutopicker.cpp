@@ -1,0 +1,196 @@
+#include "steps/statics/SbFirstBreakAutopicker.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+using numerics::truncate_to;
+
+const StepInfo SbFirstBreakAutopicker::Info{
+    .Code = 1816,
+    .Title = "First Break Autopicker",
+    .Help = "StaticsSteps.html#FirstBreakAutoPicking",
+    .Summary = "Picks the first break of every live trace from a smoothed energy ratio, corrects the picks "
+               "along the record, and writes them to a header and a first-break card.",
+    .MultiThread = true,
+};
+
+void SbFirstBreakAutopicker::Describe(ParameterTable& table)
+{
+    table.Add("EnergyWindowLength", EnergyWindowLength,
+              "energy window, about one period of the first arrival, ms");
+    table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms");
+    table.Add("SetStartTime", SetStartTime, "search from StartTime on");
+    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms");
+    table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
+    table.Add("SetEndTime", SetEndTime, "search up to EndTime");
+    table.Add("EndTime", EndTime, "latest first break, ms");
+    table.Add("CorrectBadPicks", CorrectBadPicks, "check the picks against local lines along the record");
+    table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent");
+    table.Add("InterpolateMissing", InterpolateMissing,
+              "a trace without a pick takes the line's; else it is dead");
+    table.Add("OutputPicksFile", PicksPort, "write the picks to the linked first-break card");
+    table.Add("OutputToHeader", OutputToHeader, "write each pick into the header HeaderField");
+    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
+    table.Add("OutputEnergyTrace", OutputEnergyTrace, "the output is the running sum of the attribute");
+    table.Add("AddPicksToData", AddPicksToData, "add an impulse at the pick to the output");
+}
+
+void SbFirstBreakAutopicker::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(*this, parameters, {{204, "FirstBreaks"}});
+}
+
+bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float interval = SampleInterval();
+    const int samples = SamplesPerTrace();
+    if (SmoothingLength < interval)
+        return Refuse("SmoothingLength must be at least one sample interval");
+    m_energyWindow = std::max(truncate_to(EnergyWindowLength / interval), 0);
+    m_smoothing = truncate_to(SmoothingLength / interval);
+    if (samples < m_smoothing + (m_smoothing + 1) / 2)
+        return Refuse("the traces are shorter than one and a half smoothing lengths");
+
+    const bool usesStart = SetStartTime && StartTime > 0;
+    m_searchStart = -1, m_searchEnd = -1;
+    if (usesStart)
+        m_searchStart =
+            std::max(truncate_to(std::ceil(StartTime / interval) - static_cast<float>(m_energyWindow)), 0);
+    if (SetEndTime && EndTime > (usesStart ? StartTime : 0))
+        m_searchEnd = std::min(samples - 1, truncate_to(std::ceil(EndTime / interval)));
+    m_apexOffset = usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
+
+    const double straightness = StraightnessPcent * 0.01;
+    m_line = {.SampleInterval = interval,
+              .FirstWindow = truncate_to(TracesPerRecord() * straightness),
+              .FirstFactor = straightness > 0.5 ? 2.25 - (2 * straightness - 1) * 1.75 : 2.25,
+              .Corrects = CorrectBadPicks};
+
+    if (!m_card.Open(*this, PicksPort, NoDirectory))
+        return false;
+    m_picks = &Shared<Picks>();
+    if (!IsCopy())
+        m_picks->Rows.clear();
+    return true;
+}
+
+void SbFirstBreakAutopicker::RegisterOutputHeaders()
+{
+    if (OutputToHeader && HeaderField != TraceHeaderKey::None)
+        Output().Dataset->HeaderKeys.DeclareAddedKey(HeaderField);
+}
+
+// The rise of the smoothed energy ratio; its last value, which has no successor, is 0.
+float SbFirstBreakAutopicker::Attribute(std::span<const float> samples, std::vector<float>& attribute)
+{
+    const int count = static_cast<int>(samples.size());
+    attribute.resize(count);
+    m_attribute.EnergyRatio(samples, m_energyWindow, attribute);
+    m_attribute.Smooth(attribute, m_smoothing);
+    for (int j = 0; j + 1 < count; ++j)
+        attribute[j] = attribute[j + 1] - attribute[j];
+    if (count > 0)
+        attribute[count - 1] = 0;
+    if (m_searchStart >= 0)
+        std::fill(attribute.begin(), attribute.begin() + std::min(m_searchStart + 1, count), 0.0F);
+    if (m_searchEnd >= 0)
+        std::fill(attribute.begin() + std::min(m_searchEnd, count), attribute.end(), 0.0F);
+    const int pick =
+        count == 0 ? 0 : static_cast<int>(std::ranges::max_element(attribute) - attribute.begin());
+    return static_cast<float>(pick * SampleInterval());
+}
+
+bool SbFirstBreakAutopicker::ProcessRecord()
+{
+    std::vector<int> live;
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        if (!Input()[index].IsDead())
+            live.push_back(index);
+    }
+    const int count = static_cast<int>(live.size());
+    m_samples.resize(count);
+    m_attributes.resize(count);
+    std::vector<float> offsets(count), picks(count);
+    float amplitude = 0;
+    for (int k = 0; k < count; ++k) {
+        const SeismicTrace& trace = Input()[live[k]];
+        m_samples[k].resize(SamplesPerTrace());
+        trace.GetSamples(m_samples[k]);
+        if (AddPicksToData) {
+            for (const float sample : m_samples[k])
+                amplitude = std::max(amplitude, std::abs(sample));
+        }
+        const double offset = std::abs(trace.Header.Offset);
+        offsets[k] = static_cast<float>(m_apexOffset > 0 ? std::hypot(offset, m_apexOffset) : offset);
+        picks[k] = Attribute(m_samples[k], m_attributes[k]);
+    }
+    m_correction.Correct(offsets, picks, std::span(m_attributes).first(count), m_line);
+
+    std::vector<SeismicPick> rows;
+    int k = 0;
+    for (int index = 0; index < Output().TraceCount(); ++index) {
+        SeismicTrace& trace = Output()[index];
+        if (k >= count || live[k] != index) {
+            trace.Header.TraceType = DeadTraceType;
+            continue;
+        }
+        float pick = picks[k];
+        const std::optional<double>& predicted = m_correction.Predictions()[k];
+        if (pick == 0 && InterpolateMissing && predicted)
+            pick = static_cast<float>(*predicted);
+        pick = std::abs(pick);
+        if (pick > 0) {
+            if (m_card) {
+                SeismicPick& row = rows.emplace_back(trace, InputData().SortKeys, AuxiliaryType::FirstBreak);
+                row.Time = pick;
+            }
+            WriteTrace(trace, m_samples[k], m_attributes[k], pick, amplitude);
+        } else {
+            // Its samples stay as they came.
+            trace.Header.TraceType = DeadTraceType;
+        }
+        if (OutputToHeader && HeaderField != TraceHeaderKey::None)
+            trace.Header.SetValue(HeaderField, pick > 0 ? pick : 0);
+        ++k;
+    }
+
+    if (m_card) {
+        if (!WaitForTurn())
+            return false;
+        const std::scoped_lock lock(m_picks->Lock);
+        m_picks->Rows.insert(m_picks->Rows.end(), rows.begin(), rows.end());
+    }
+    return true;
+}
+
+// The impulse goes only where the trace has a sample.
+void SbFirstBreakAutopicker::WriteTrace(SeismicTrace& trace, std::span<const float> samples,
+                                        std::span<const float> attribute, float pick, float amplitude) const
+{
+    std::vector<float> output(samples.begin(), samples.end());
+    if (OutputEnergyTrace) {
+        double sum = 0;
+        for (std::size_t j = 0; j < attribute.size(); ++j)
+            output[j] = static_cast<float>(sum += attribute[j]);
+    }
+    const int sample = truncate_to(pick / SampleInterval());
+    if (AddPicksToData && sample >= 0 && sample < std::ssize(output))
+        output[sample] = amplitude;
+    trace.SetSamples(output);
+    trace.Header.TraceType = LiveTraceType;
+}
+
+void SbFirstBreakAutopicker::FinalizeJob()
+{
+    if (IsCopy() || !WritesProducts() || !m_card)
+        return;
+    m_card->SetSortKeys(InputData().SortKeys);
+    m_card->CopyFrom(std::move(m_picks->Rows));
+    m_card->BuildFunctionIndex();
+    m_card.Save(*this);
+}

@@ -1,0 +1,109 @@
+#include "steps/statics/SbFlatDatumStatics.h"
+
+#include "engine/SbAuxiliary.h"
+#include "steps/statics/CardFileNames.h"
+#include "steps/statics/StationCards.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+const StepInfo SbFlatDatumStatics::Info{
+    .Code = 1808,
+    .Title = "Flat Datum Statics",
+    .Help = "StaticsSteps.html#FlatDatumStatics",
+    .Summary = "Shifts every trace from the surface to a flat datum by its elevation statics, and writes the "
+               "source and receiver statics to the linked cards.",
+};
+
+void SbFlatDatumStatics::Describe(ParameterTable& table)
+{
+    table.Add("CompressionalVelocity", CompressionalVelocity, "replacement velocity, above 0");
+    table.Add("ShearVelocity", ShearVelocity, "kept for the dialog; not used");
+    table.Add("FlatDatumElevation", FlatDatumElevation, "elevation of the datum, in the unit of the headers");
+    table.Add("UseUpholes", UseUpholes, "the source static starts from the surface and adds the uphole time");
+    table.Add("OutputSourceStatic", SourcePort, "write the source statics to the linked card");
+    table.Add("OutputReceiverStatic", ReceiverPort, "write the receiver statics to the linked card");
+}
+
+void SbFlatDatumStatics::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(*this, parameters, {{310, "SourceStatic"}, {303, "ReceiverStatic"}});
+}
+
+// The card's file must be there already.
+bool SbFlatDatumStatics::OpenCard(OutputCard<StaticCard>& card, const AuxiliaryPort& port)
+{
+    const SbAuxiliary* const linked = port.InUse ? LinkedCardStep(port) : nullptr;
+    if (linked && !QFileInfo(linked->GetFileName()).isFile())
+        return Fail(QString(CardLink::NoFile).arg(linked->GetName()));
+    return card.Open(*this, port);
+}
+
+bool SbFlatDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsPositive("CompressionalVelocity", CompressionalVelocity))
+        return false;
+    m_model = {.Datum = FlatDatumElevation, .Velocity = CompressionalVelocity, .UsesUpholes = UseUpholes};
+    if (!OpenCard(m_sourceCard, SourcePort) || !OpenCard(m_receiverCard, ReceiverPort))
+        return false;
+    m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional);
+    m_sources.clear();
+    m_receivers.clear();
+    return true;
+}
+
+void SbFlatDatumStatics::RegisterOutputHeaders()
+{
+    for (const TraceHeaderKey key : {TraceHeaderKey::SourceDatum, TraceHeaderKey::ReceiverDatum,
+                                     TraceHeaderKey::CmpDatum, TraceHeaderKey::StaticTime})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+void SbFlatDatumStatics::Note(Stations& stations, const StationStatic& station)
+{
+    stations.try_emplace({station.LineValue, station.LocationValue}, station);
+}
+
+bool SbFlatDatumStatics::ProcessRecord()
+{
+    for (SeismicTrace& trace : Output()) {
+        TraceHeaderValues& header = trace.Header;
+        const double sourceStatic = SourceElevationStatic(header, m_model);
+        const double receiverStatic = ReceiverElevationStatic(header, m_model);
+        const double total = sourceStatic + receiverStatic;
+        if (!m_shifter.Shift(trace, total / SampleInterval())) {
+            Console()->Message("**** WARNING ****  Illegal datum static for trace. Static is larger than the "
+                               "number of samples in the trace.");
+            Console()->Message(QString("**** WARNING ****  Source elevation : %1\t\tReciever elevation : "
+                                       "%2\t\tDatum elevation : %3")
+                                   .arg(header.SourceElevation, 0, 'g', 6)
+                                   .arg(header.ReceiverElevation, 0, 'g', 6)
+                                   .arg(FlatDatumElevation, 0, 'g', 6));
+            continue;
+        }
+        Note(m_sources, SourceStation(header, m_model, sourceStatic));
+        Note(m_receivers, ReceiverStation(header, m_model, receiverStatic));
+        RecordDatumStatics(header, FlatDatumElevation, sourceStatic, receiverStatic);
+    }
+    return true;
+}
+
+bool SbFlatDatumStatics::Save(OutputCard<StaticCard>& card, const Stations& stations)
+{
+    std::vector<StationStatic> rows;
+    rows.reserve(stations.size());
+    for (const auto& [key, station] : stations)
+        rows.push_back(station);
+    return SaveStationStatics(*this, card, rows);
+}
+
+void SbFlatDatumStatics::FinalizeJob()
+{
+    if (!WritesProducts())
+        return;
+    Console()->Message("Outputting flat datum statics.");
+    if (Save(m_sourceCard, m_sources))
+        Save(m_receiverCard, m_receivers);
+}

@@ -1,0 +1,73 @@
+#include "steps/statics/SbHorizontalAlignShots.h"
+
+#include "numerics/CheckedConversion.h"
+
+#include <algorithm>
+
+const StepInfo SbHorizontalAlignShots::Info{
+    .Code = 1815,
+    .Title = "Horizontal Shot Alignment",
+    .Help = "StaticsSteps.html#HorizontalShotAlignment",
+    .Summary = "Moves the traces recorded at one receiver position onto the middle one of them.",
+};
+
+void SbHorizontalAlignShots::Describe(ParameterTable& table)
+{
+    table.Add("WinMinOffset", WinMinOffset, "smallest offset of a trace that may start a new run");
+    table.Add("WinMaxOffset", WinMaxOffset, "largest offset of a trace that may start a new run");
+    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms");
+}
+
+bool SbHorizontalAlignShots::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_reach = std::max(numerics::truncate_to(MaxStatic / SampleInterval()), 0);
+    m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
+    m_reference.resize(SamplesPerTrace());
+    m_samples.resize(SamplesPerTrace());
+    return true;
+}
+
+// Locations are compared as they stand, so that fractional ones form runs too.
+std::vector<int> SbHorizontalAlignShots::RunStarts(const SeismicRecord& record) const
+{
+    std::vector<int> starts;
+    if (record.IsEmpty())
+        return starts;
+    starts.push_back(0);
+    int line = record[0].Header.ReceiverLine;
+    float location = record[0].Header.ReceiverLocation;
+    for (int index = 1; index < record.TraceCount(); ++index) {
+        const TraceHeaderValues& header = record[index].Header;
+        const bool mayStart = header.Offset >= WinMinOffset && header.Offset <= WinMaxOffset;
+        if (!mayStart || (header.ReceiverLine == line && header.ReceiverLocation == location))
+            continue;
+        starts.push_back(index);
+        line = header.ReceiverLine;
+        location = header.ReceiverLocation;
+    }
+    return starts;
+}
+
+bool SbHorizontalAlignShots::ProcessRecord()
+{
+    const std::vector<int> starts = RunStarts(Input());
+    const int correlated = std::min(CorrelatedSamples, SamplesPerTrace());
+    for (std::size_t run = 0; run < starts.size(); ++run) {
+        const int first = starts[run];
+        const int last = run + 1 < starts.size() ? starts[run + 1] - 1 : Input().TraceCount() - 1;
+        Input()[(first + last) / 2].GetSamples(m_reference);
+        for (int index = first; index <= last; ++index) {
+            SeismicTrace& trace = Output()[index];
+            trace.GetSamples(m_samples);
+            const std::span<const float> window = std::span(m_samples).first(correlated);
+            const numerics::CorrelationPeak peak =
+                numerics::xcor_peak_lag(std::span(m_reference).first(correlated), window, m_reach, m_reach,
+                                        true, numerics::CorrelationInput::Samples, m_buffers);
+            if (peak.Lag == 0 || std::abs(peak.Lag) > m_reach)
+                continue;
+            m_shifter.Shift(std::span(m_samples), peak.Lag);
+            trace.SetSamples(m_samples);
+        }
+    }
+    return true;
+}

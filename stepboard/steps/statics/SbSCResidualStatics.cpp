@@ -1,0 +1,235 @@
+#include "steps/statics/SbSCResidualStatics.h"
+
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+#include "project/SurveyRecord.h"
+#include "steps/kit/CmpGatherOrder.h"
+#include "steps/kit/SurveyBinGrid.h"
+#include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
+#include "steps/statics/StationPlaces.h"
+#include "voklib/geometry/LineDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+
+using numerics::truncate_to;
+
+const StepInfo SbSCResidualStatics::Info{
+    .Code = 1811,
+    .Title = "Surface Consistent Residual Statics",
+    .Help = "StaticsSteps.html#SurfaceConsistentResidualStatics",
+    .Summary =
+        "Solves the lags of CMP gathers against their pilots for surface-consistent source and receiver "
+        "statics, and writes them to the linked cards.",
+};
+
+void SbSCResidualStatics::Describe(ParameterTable& table)
+{
+    table.AddPort(SourcePort);
+    table.AddPort(ReceiverPort);
+    table.Add("UseSeismicPilot", PilotPort,
+              "a seismic file is linked for the pilots; the pilots are built all the same");
+    table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
+    table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
+    table.Add("WindowStart", WindowStart, "start of the correlation window, ms");
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms");
+    table.Add("RefinePilot", RefinePilot, "1: the pilot sums the traces aligned with the first pilot");
+    table.Add("OutputPilot", OutputPilot,
+              "1: each gather leaves as its pilot; 0: the gathers pass unchanged");
+    table.Add("MaximumStatic", MaximumStatic, "largest lag searched and filed, ms");
+    table.Add("RmsDifference", RmsDifference, "the solution ends when the RMS change falls by less, ms");
+    table.Add("MinimumFold", MinimumFold, "fewest traces of a gather that is used, and of a structure term");
+    table.Add("ComputeSource", ComputeSource, "1: solve the source terms");
+    table.Add("ComputeReceiver", ComputeReceiver, "1: solve the receiver terms");
+    table.Add("ComputeStructure", ComputeStructure, "1: solve the structure terms");
+    table.Add("ComputeResidualMoveout", ComputeResidualMoveout, "1: solve the residual moveout terms");
+    table.Add("SmoothSourceTerm", SmoothSourceTerm, "smooth the source terms after each sweep");
+    table.Add("SmoothReceiverTerm", SmoothReceiverTerm, "smooth the receiver terms after each sweep");
+    table.Add("SmoothStructureTerm", SmoothStructureTerm, "smooth the structure terms after each sweep");
+    table.Add("SmoothRNMOTerm", SmoothRNMOTerm, "smooth the residual moveout terms after each sweep");
+    table.Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing,
+              "of the source terms, in the survey's unit");
+    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing, "of the receiver terms");
+    table.Add("Structure_RadiusOfSmoothing", Structure_RadiusOfSmoothing, "of the structure terms");
+    table.Add("RNMO_RadiusOfSmoothing", RNMO_RadiusOfSmoothing, "of the residual moveout terms, in offset");
+    table.Copy(UsesSeismicPilot);
+}
+
+void SbSCResidualStatics::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
+}
+
+bool SbSCResidualStatics::SetUpWindow()
+{
+    const float interval = SampleInterval();
+    m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
+    m_first = std::max(RoundedSamples(WindowStart, interval), 0);
+    const int end = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace());
+    if (end <= m_first) {
+        Console()->Error(
+            "Surface Consistent Residual Statics - Invalid start and stop times. Correct and re-submit",
+            true);
+        return FailJob();
+    }
+    m_length = end - m_first;
+    return true;
+}
+
+bool SbSCResidualStatics::SetUpGrid()
+{
+    m_places.Dimension = Project()->SurveyDimension;
+    const SurveyRecord survey = Project()->Survey();
+    const bool isLine = m_places.Dimension == SurveyType::TwoD;
+    if (!isLine && m_places.Dimension != SurveyType::ThreeD && m_places.Dimension != SurveyType::CrookedLine)
+        return Refuse("the survey must be 2D, 3D or 2.5D");
+    if (!survey.SurveyIsDefined)
+        return Fail(QString("Survey bins have not been defined.  %1 requires that survey bins be defined.  "
+                            "Correct and resubmit.")
+                        .arg(GetName()));
+    switch (m_places.Dimension) {
+    case SurveyType::TwoD: {
+        const double spacing = InputData().CmpInterval;
+        if (!(std::abs(spacing) > 0))
+            return Refuse("a 2D dataset needs its CMP interval");
+        m_places.Grid = {.Sine = IsDefinedDouble(survey.InlineSine) ? survey.InlineSine : 0,
+                         .Cosine = IsDefinedDouble(survey.InlineCosine) ? survey.InlineCosine : 1,
+                         .LineSpacing = spacing,
+                         .LocationSpacing = spacing,
+                         .FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0,
+                         .FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0,
+                         .LineIncrement = 1,
+                         .LocationIncrement = 1};
+        m_lineSpacing = m_locationSpacing = std::abs(spacing);
+        m_classWidth = static_cast<float>(2 * std::abs(spacing));
+        return true;
+    }
+    case SurveyType::ThreeD: {
+        const std::optional<BinGrid> grid = SurveyBinGrid(survey, SurveyType::ThreeD);
+        if (!grid)
+            return Refuse("a 3D survey needs its bin sizes");
+        m_places.Grid = *grid;
+        m_lineSpacing = std::abs(m_places.Grid.LineSpacing);
+        m_locationSpacing = std::abs(m_places.Grid.LocationSpacing);
+        m_classWidth = static_cast<float>(2 * std::max(m_lineSpacing, m_locationSpacing));
+        return true;
+    }
+    default:
+        if (!IsDefinedDouble(survey.InlineDimension) || !(std::abs(survey.InlineDimension) > 0))
+            return Refuse("a 2.5D survey needs its inline dimension");
+        m_places.Line = SurveyCrookedLine(*this);
+        if (!m_places.Line)
+            return false;
+        m_places.Grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
+        m_places.Grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
+        m_locationSpacing = std::abs(survey.InlineDimension);
+        m_lineSpacing = 0; // no neighbouring lines
+        m_classWidth = static_cast<float>(2 * m_locationSpacing);
+        return true;
+    }
+}
+
+bool SbSCResidualStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    QString message;
+    if (!CheckCmpGatherOrder(InputData().SortKeys, GetName(), {}, message))
+        return Fail(message);
+    if (!SetUpWindow() || !SetUpGrid())
+        return false;
+    if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||
+        !m_receiverCard.Open(*this, ReceiverPort, NoDirectory))
+        return false;
+
+    if (OutputPilot != 0) {
+        SetOutputRule(OutputRule::Shaped);
+        SeismicData& output = DescribeOutput();
+        output.SamplesPerTrace = m_length;
+        output.TracesPerRecord = 1;
+        output.SortKeys = DataSortKeys{};
+        output.SortKeys.Primary = TraceHeaderKey::CmpLine;
+        output.SortKeys.Secondary = InputData().Is3D() ? TraceHeaderKey::CmpLocation : TraceHeaderKey::Cmp;
+    } else {
+        SetOutputRule(OutputRule::PassInput);
+    }
+
+    m_samples.resize(SamplesPerTrace());
+    m_pilot.resize(m_length);
+    m_refined.resize(m_length);
+    m_shifted.resize(m_length);
+    m_shifter.Prepare(m_length, numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
+    m_model = std::make_unique<SurfaceConsistentModel>();
+    m_traceX.clear();
+    for (StationMap& stations : m_stations.Values)
+        stations.clear();
+    return true;
+}
+
+void SbSCResidualStatics::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Fold);
+}
+
+// The plain sum of the windows; refined, of the windows aligned with that sum.
+void SbSCResidualStatics::BuildPilot()
+{
+    std::ranges::fill(m_pilot, 0.0F);
+    for (const SeismicTrace& trace : Input()) {
+        trace.GetSamples(m_samples);
+        for (int k = 0; k < m_length; ++k)
+            m_pilot[k] += m_samples[m_first + k];
+    }
+    if (RefinePilot == 0)
+        return;
+    std::ranges::fill(m_refined, 0.0F);
+    for (const SeismicTrace& trace : Input()) {
+        trace.GetSamples(m_samples);
+        std::copy_n(m_samples.begin() + m_first, m_length, m_shifted.begin());
+        const numerics::CorrelationPeak peak = numerics::xcor_peak_lag(
+            m_pilot, m_shifted, m_reach, m_reach, true, numerics::CorrelationInput::Samples, m_buffers);
+        m_shifter.Shift(std::span(m_shifted), peak.Lag);
+        for (int k = 0; k < m_length; ++k)
+            m_refined[k] += m_shifted[k];
+    }
+    m_pilot = m_refined;
+}
+
+bool SbSCResidualStatics::ProcessRecord()
+{
+    if (Input().TraceCount() < MinimumFold) {
+        if (OutputPilot != 0)
+            Output().Resize(0);
+        return true;
+    }
+    BuildPilot();
+    const float interval = SampleInterval();
+    for (const SeismicTrace& trace : Input()) {
+        const std::optional<ByTermKind<TermKey>> keys = m_places.KeysOf(trace.Header, m_classWidth);
+        if (!keys)
+            continue;
+        trace.GetSamples(m_samples);
+        const std::span<const float> window = std::span(m_samples).subspan(m_first, m_length);
+        // The pilot first: a positive lag delays the trace onto it.
+        const numerics::CorrelationPeak peak = numerics::xcor_peak_lag(
+            m_pilot, window, m_reach, m_reach, true, numerics::CorrelationInput::Samples, m_buffers);
+        const float lag = peak.Lag * interval;
+        const bool isFiled = MaximumStatic > std::abs(lag);
+        // Every station seen gets a row, whether its trace is filed or not.
+        for (const TermKind kind : {TermKind::Source, TermKind::Receiver})
+            NoteStation(m_stations[kind], kind, trace.Header, (*keys)[kind], isFiled);
+        if (!isFiled)
+            continue;
+        for (SurfaceConsistentTerm* term : m_model->AddTrace(trace.Header, *keys))
+            term->ValueSum += lag;
+        const float edge = static_cast<float>((*keys)[TermKind::Offset].Location) * m_classWidth;
+        m_traceX.push_back(m_places.Dimension == SurveyType::ThreeD ? edge : trace.Header.Offset);
+    }
+    if (OutputPilot != 0) {
+        Output().Resize(1);
+        SeismicTrace& pilot = Output()[0];
+        pilot.Header = Input()[0].Header;
+        pilot.SetSamples(m_pilot);
+    }
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "steps/statics/SbStackPowerOptimizationStatics.h"
+
+#include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
+#include "project/SurveyRecord.h"
+#include "steps/kit/SurveyBinGrid.h"
+#include "steps/statics/CardFileNames.h"
+#include "steps/statics/StaticsCommon.h"
+#include "steps/statics/StationPlaces.h"
+#include "voklib/geometry/LineDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+
+using numerics::truncate_to;
+
+const StepInfo SbStackPowerOptimizationStatics::Info{
+    .Code = 1814,
+    .Title = "Stack-Power Optimization Statics",
+    .Help = "StaticsSteps.html#StackPowerOptimizationStatics",
+    .Summary = "Estimates source and receiver statics that maximise the power of the CMP stacks, and writes "
+               "them to the linked cards.",
+};
+
+void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
+{
+    table.AddPort(SourcePort);
+    table.AddPort(ReceiverPort);
+    table.Add("UseSeismicPilot", PilotPort,
+              "a seismic file is linked for the pilots; they are built all the same");
+    table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
+    table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
+    table.Add("WindowStart", WindowStart, "start of the correlation window, ms");
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms");
+    table.Add("PilotStackType", PilotStackType,
+              "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "
+              "receiver, 5 midpoint and source, 6 midpoint and receiver, 7 all three");
+    table.Add("MaximumStatic", MaximumStatic,
+              "largest update of a static, and the reach of the correlation, ms");
+    table.Add("TerminationPercentage", TerminationPercentage,
+              "the iterations end when the stack power grows less, %");
+    table.Add("MaximumIterations", MaximumIterations, "most iterations, at least 1");
+    table.Add("MinimumFold", MinimumFold, "records with fewer traces are not used");
+    table.Add("ComputeSource", ComputeSource, "kept for the dialog");
+    table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog");
+    table.Add("SmoothSourceTerm", SmoothSourceTerm, "kept for the dialog");
+    table.Add("SmoothReceiverTerm", SmoothReceiverTerm, "kept for the dialog");
+    table.Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing, "kept for the dialog");
+    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing, "kept for the dialog");
+}
+
+void SbStackPowerOptimizationStatics::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
+}
+
+bool SbStackPowerOptimizationStatics::SetUpWindow()
+{
+    const float interval = SampleInterval();
+    m_first = std::max(RoundedSamples(WindowStart, interval), 0);
+    const int last = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace() - 1);
+    if (last <= m_first) {
+        Console()->Warning("Invalid start and stop times. Correct and re-submit", true);
+        return FailJob();
+    }
+    m_length = last - m_first;
+    m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
+    return true;
+}
+
+bool SbStackPowerOptimizationStatics::SetUpGrid()
+{
+    m_places.Dimension = Project()->SurveyDimension;
+    const SurveyRecord survey = Project()->Survey();
+    if (m_places.Dimension != SurveyType::TwoD && m_places.Dimension != SurveyType::ThreeD &&
+        m_places.Dimension != SurveyType::CrookedLine)
+        return Refuse("the survey must be 2D, 3D or 2.5D");
+    if (!survey.SurveyIsDefined)
+        return Fail(QString("Survey bins have not been defined.  %1 requires that survey bins be defined.  "
+                            "Correct and resubmit.")
+                        .arg(GetName()));
+    if (m_places.Dimension != SurveyType::CrookedLine) {
+        const std::optional<BinGrid> grid = SurveyBinGrid(survey, m_places.Dimension);
+        if (!grid)
+            return Refuse("the survey needs its bin sizes");
+        m_places.Grid = *grid;
+        return true;
+    }
+    m_places.Line = SurveyCrookedLine(*this);
+    m_places.Grid.FirstLine = IsDefinedInt(survey.FirstInline) ? survey.FirstInline : 0;
+    m_places.Grid.FirstLocation = IsDefinedInt(survey.FirstCrossline) ? survey.FirstCrossline : 0;
+    return m_places.Line != nullptr;
+}
+
+bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!SetUpWindow())
+        return false;
+    if (MaximumIterations < 1)
+        return Refuse("MaximumIterations must be at least 1");
+    if (static_cast<int>(PilotStackType) < 0 || static_cast<int>(PilotStackType) > 7)
+        return Refuse("PilotStackType must lie from 0 to 7");
+    if (PilotStackType != Stacks::None && !m_stacks.Find(*this))
+        return false;
+    if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||
+        !m_receiverCard.Open(*this, ReceiverPort, NoDirectory) || !SetUpGrid())
+        return false;
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.SamplesPerTrace = m_length;
+    output.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel};
+
+    m_samples.resize(SamplesPerTrace());
+    m_shifted.resize(m_length);
+    m_shifter.Prepare(m_length, numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
+    m_windows.clear();
+    m_model = std::make_unique<SurfaceConsistentModel>();
+    m_pilots.clear();
+    for (StationMap& stations : m_stations.Values)
+        stations.clear();
+    return true;
+}
+
+void SbStackPowerOptimizationStatics::RegisterOutputHeaders()
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {Fold, FieldFile, Channel, CmpLine, CmpLocation, SourceLine,
+                                     SourceLocation, ReceiverLine, ReceiverLocation})
+        Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+bool SbStackPowerOptimizationStatics::ProcessRecord()
+{
+    if (Input().TraceCount() < MinimumFold)
+        return true;
+    for (const SeismicTrace& trace : Input()) {
+        // A trace off the crooked line is left out.
+        const std::optional<ByTermKind<TermKey>> keys = m_places.KeysOf(trace.Header);
+        if (!keys)
+            continue;
+        trace.GetSamples(m_samples);
+        m_windows.insert(m_windows.end(), m_samples.begin() + m_first,
+                         m_samples.begin() + m_first + m_length);
+        m_model->AddTrace(trace.Header, *keys);
+        for (const TermKind kind : {TermKind::Source, TermKind::Receiver})
+            NoteStation(m_stations[kind], kind, trace.Header, (*keys)[kind]);
+    }
+    return true;
+}

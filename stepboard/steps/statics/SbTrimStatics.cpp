@@ -1,0 +1,102 @@
+#include "steps/statics/SbTrimStatics.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/kit/DatasetAgreement.h"
+
+#include <algorithm>
+
+using numerics::truncate_to;
+
+const StepInfo SbTrimStatics::Info{
+    .Code = 1812,
+    .Title = "Trim Statics",
+    .Help = "StaticsSteps.html#TrimStatics",
+    .Summary = "Shifts each trace by the lag at which it best matches the stack of its record, or a pilot.",
+    .MultiThread = true,
+};
+
+void SbTrimStatics::Describe(ParameterTable& table)
+{
+    table.Add("UseAuxPilot", PilotPort, "take the pilots from the linked seismic file");
+    table.Add("WinStart", WinStart, "start of the correlation window, ms");
+    table.Add("WinLength", WinLength, "length of the correlation window, ms");
+    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms");
+}
+
+bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const double interval = SampleInterval();
+    m_start = truncate_to(WinStart / interval);
+    m_length = truncate_to(WinLength / interval);
+    m_reach = std::max(truncate_to(MaxStatic / interval), 0);
+    if (m_length < 1)
+        return Refuse("the correlation window holds no samples");
+    // The trace is read up to the largest static before and after the window.
+    m_start = std::max(m_start, m_reach);
+    if (m_start + m_length + m_reach > SamplesPerTrace())
+        return Refuse("the correlation window, widened by the largest static, reaches beyond the trace");
+
+    const auto fitsInput = [this](const SegyData& pilots) {
+        const QString objection = LinkedDatasetObjection(pilots, InputData());
+        return objection.isEmpty() || Fail(objection);
+    };
+    if (!m_pilots.Open(*this, PilotPort, {.Check = fitsInput}))
+        return false;
+    m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
+    m_pilot.resize(SamplesPerTrace());
+    m_samples.resize(SamplesPerTrace());
+    m_sums.resize(2 * m_reach + 1);
+    return true;
+}
+
+// The sum of the traces, each one included, undivided.
+bool SbTrimStatics::MakePilot()
+{
+    const SeismicRecord* source = &Input();
+    if (m_pilots) {
+        source = m_pilots.Read(*this, Input().RecordNumber);
+        if (!source)
+            return false;
+    }
+    std::ranges::fill(m_pilot, 0.0F);
+    for (const SeismicTrace& trace : *source) {
+        const std::span<const double> samples = trace.Samples();
+        const std::size_t count = std::min(samples.size(), m_pilot.size());
+        for (std::size_t k = 0; k < count; ++k)
+            m_pilot[k] = static_cast<float>(m_pilot[k] + samples[k]);
+    }
+    return true;
+}
+
+std::optional<double> SbTrimStatics::DelayOf(std::span<const float> trace, std::span<const float> pilot)
+{
+    std::vector<double>& sums = m_sums;
+    for (int lag = -m_reach; lag <= m_reach; ++lag) {
+        double sum = 0;
+        for (int s = 0; s < m_length; ++s)
+            sum += static_cast<double>(trace[m_start + s + lag]) * pilot[m_start + s];
+        sums[lag + m_reach] = sum;
+    }
+    const int peak = static_cast<int>(std::ranges::max_element(sums) - sums.begin());
+    if (peak == 0 || peak == 2 * m_reach)
+        return std::nullopt;
+    const double before = sums[peak - 1], at = sums[peak], after = sums[peak + 1];
+    const double curvature = before - 2 * at + after;
+    if (curvature == 0)
+        return std::nullopt;
+    return peak - m_reach + (before - after) / (2 * curvature);
+}
+
+bool SbTrimStatics::ProcessRecord()
+{
+    if (!MakePilot())
+        return false;
+    for (SeismicTrace& trace : Output()) {
+        trace.GetSamples(m_samples);
+        if (const std::optional<double> delay = DelayOf(m_samples, m_pilot)) {
+            m_shifter.Shift(std::span(m_samples), -*delay);
+            trace.SetSamples(m_samples);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/statics/SbTrimStatics.h"
+
+namespace Ui {
+
+Form SbTrimStaticsUi(SbTrimStatics& step)
+{
+    return Column{
+        Check("UseAuxPilot", "Use auxiliary stack trace as pilot").Disabled(),
+        Number("WinStart", "Window start time (ms)", step.WinStart).Decimals(2).LabelNamed("WinTimeTx"),
+        Number("WinLength", "Window length (ms)", step.WinLength).Decimals(2).LabelNamed("WinTx"),
+        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic).Decimals(2),
+    };
+}
+
+} // namespace Ui
+
+class SbTrimStaticsDlg : public StepDialog
+{
+public:
+    explicit SbTrimStaticsDlg(SbTrimStatics& step) : StepDialog(step, Ui::SbTrimStaticsUi(step)) {}
+};
+
+void SbTrimStatics::EditParameters() { SbTrimStaticsDlg(*this).exec(); }

@@ -1,0 +1,179 @@
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/statics/BreakAttribute.h"
+#include "steps/statics/BreakLine.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
+#include "support/core/ScriptedPrompts.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+double Onset(double offset) { return 50 + offset / 4; } // 4000 m/s
+
+/// End-on records of 48 traces at offsets 100 to 2450 m, each a decaying 25 Hz arrival at its onset over
+/// noise of 3 % of the arrival.
+TestData EndOn(int records = 1)
+{
+    TestData data = MakeGathers(
+        {.Records = records, .Traces = 48, .Samples = 400, .OffsetInterval = 50},
+        [](const TraceHeaderValues& header, double time) {
+            const double since = time - Onset(header.Offset + 100);
+            const double arrival =
+                since < 0 ? 0 : std::sin(2 * std::numbers::pi * 25 * since / 1000) * std::exp(-since / 60);
+            return arrival + 0.03 * Noise(header.FieldFile, header.Channel, time);
+        });
+    data.Change([](SeismicTrace& trace) { trace.Header.Offset += 100; });
+    return data;
+}
+
+/// The least-squares slope of the picks against offset, ms/m.
+double Slope(const SeismicRecord& record)
+{
+    double n = 0, sx = 0, st = 0, sxx = 0, sxt = 0;
+    for (const SeismicTrace& trace : record) {
+        const double x = trace.Header.Offset, t = trace.Header.UserDefined1;
+        ++n, sx += x, st += t, sxx += x * x, sxt += x * t;
+    }
+    return (n * sxt - sx * st) / (n * sxx - sx * sx);
+}
+
+} // namespace
+
+TEST(BreakAttribute, TheEnergyRatioTrailsItsWindow)
+{
+    std::vector<float> samples(12, 0), ratio(12);
+    samples[5] = 2;
+    BreakAttribute attribute;
+    attribute.EnergyRatio(samples, 3, ratio);
+    EXPECT_THAT(ratio, ElementsAre(0, 0, 0, 0, 0, testing::FloatEq(1 / 1.2F), testing::FloatEq(1 / 1.2F),
+                                   testing::FloatEq(1 / 1.2F), 0, 0, 0, 0));
+    attribute.EnergyRatio(samples, 0, ratio);
+    EXPECT_THAT(ratio, testing::Each(0));
+}
+
+TEST(BreakAttribute, TheSmoothingKeepsAStepSharp)
+{
+    for (const auto& [length, partial, at] : {std::tuple(5, 0.2F, 50), {6, 1 / 6.0F, 49}}) {
+        std::vector<float> step(100, 0);
+        std::fill(step.begin() + 50, step.end(), 1.0F);
+        BreakAttribute attribute;
+        attribute.Smooth(step, length);
+        for (int j = 0; j < 100; ++j) {
+            const float expected = j < at ? 0 : j == at ? partial : 1;
+            EXPECT_NEAR(step[j], expected, 1e-6) << length << " " << j;
+        }
+    }
+}
+
+TEST(BreakLine, ASplitSpreadIsSignedAtItsSmallestOffset)
+{
+    EXPECT_THAT(SpreadSigns(std::vector<float>{300, 200, 100, 50, 100, 200}),
+                ElementsAre(-1, -1, -1, -1, 1, 1));
+    EXPECT_THAT(SpreadSigns(std::vector<float>{300, 200, 100, 0, 100, 200}), ElementsAre(1, 1, 1, 1, 1, 1));
+    EXPECT_THAT(SpreadSigns(std::vector<float>{50, 100, 150}), ElementsAre(1, 1, 1));
+    // No line fits picks at one offset.
+    const auto predictions = LocalLineFit(std::vector<float>(6, 100), std::vector<float>(6, 40), 5);
+    EXPECT_FALSE(predictions[2].has_value());
+}
+
+TEST(FirstBreakAutopicker, PicksJustAfterEachOnsetAlongTheRefractor)
+{
+    const JobOutput output = RunStep<SbFirstBreakAutopicker>(EndOn(), {{"OutputPicksFile", false}});
+    const SeismicRecord& record = output.Records.at(0);
+    for (const SeismicTrace& trace : record) {
+        const double late = trace.Header.UserDefined1 - Onset(trace.Header.Offset);
+        EXPECT_GE(late, 0) << trace.Header.Offset;
+        EXPECT_LE(late, 10) << trace.Header.Offset;
+        EXPECT_EQ(trace.Header.TraceType, LiveTraceType);
+    }
+    EXPECT_NEAR(Slope(record), 0.25, 0.0025);
+}
+
+TEST(FirstBreakAutopicker, OneAndFourWorkersWriteTheSameCard)
+{
+    std::vector<QByteArray> cards;
+    for (const int threads : {1, 4}) {
+        TestJob job;
+        job.Input(EndOn(6)).Then<SbFirstBreakAutopicker>();
+        job.Flow.Link<SbFirstBreakTimes>({{"FileName", job.Project.Path("Auxiliary/breaks.txt")}});
+        const JobOutput output = job.Run(threads);
+        ASSERT_TRUE(output.Completed()) << output.Console;
+        cards.push_back(job.Project.Read("Auxiliary/breaks.txt"));
+    }
+    EXPECT_EQ(cards[0], cards[1]);
+    EXPECT_THAT(cards[0].toStdString(), HasSubstr("First Break"));
+    EXPECT_GT(cards[0].count('\n'), 6 * 48);
+}
+
+TEST(FirstBreakAutopicker, ATraceWithoutAPickTakesTheLineOrDies)
+{
+    TestData input = EndOn();
+    input.Trace(0, 20).ZeroSamples();
+    input.Trace(0, 30).Header.TraceType = DeadTraceType;
+    const JobOutput interpolated = RunStep<SbFirstBreakAutopicker>(input, {{"OutputPicksFile", false}});
+    EXPECT_NEAR(interpolated.Trace(0, 20).Header.UserDefined1, Onset(interpolated.Trace(0, 20).Header.Offset),
+                10);
+    EXPECT_EQ(interpolated.Trace(0, 20).Header.TraceType, LiveTraceType);
+    EXPECT_EQ(interpolated.Trace(0, 30).Header.TraceType, DeadTraceType);
+
+    const JobOutput dead =
+        RunStep<SbFirstBreakAutopicker>(input, {{"OutputPicksFile", false}, {"InterpolateMissing", false}});
+    EXPECT_EQ(dead.Trace(0, 20).Header.TraceType, DeadTraceType);
+    EXPECT_EQ(dead.Trace(0, 20).Header.UserDefined1, 0);
+
+    // Without the correction the missing pick still takes the line of the first window.
+    const JobOutput uncorrected =
+        RunStep<SbFirstBreakAutopicker>(input, {{"OutputPicksFile", false}, {"CorrectBadPicks", false}});
+    EXPECT_NEAR(uncorrected.Trace(0, 20).Header.UserDefined1, Onset(uncorrected.Trace(0, 20).Header.Offset),
+                10);
+}
+
+TEST(FirstBreakAutopicker, MarksThePickForInspection)
+{
+    const JobOutput output = RunStep<SbFirstBreakAutopicker>(
+        EndOn(), {{"OutputPicksFile", false}, {"AddPicksToData", true}, {"OutputEnergyTrace", true}});
+    double largest = 0;
+    const TestData input = EndOn();
+    for (const SeismicTrace& trace : input.Records[0])
+        largest = std::max(largest, std::abs(trace.Samples()[PeakIndex(trace.Samples())]));
+    const std::vector<double> samples = output.Samples(0, 10);
+    const int pick = static_cast<int>(output.Trace(0, 10).Header.UserDefined1 / 2);
+    EXPECT_FLOAT_EQ(samples[pick], largest);
+    // The energy trace rises from 0 to the smoothed ratio.
+    EXPECT_EQ(samples[0], 0);
+    EXPECT_GT(samples[pick + 5], 0.5);
+}
+
+TEST(FirstBreakAutopicker, RefusesSmoothingThatDoesNotFitTheTrace)
+{
+    EXPECT_TRUE(TryStep<SbFirstBreakAutopicker>(EndOn(), {{"SmoothingLength", 1}}).Failed());
+    EXPECT_TRUE(TryStep<SbFirstBreakAutopicker>(EndOn(), {{"SmoothingLength", 600}}).Failed());
+}
+
+TEST(FirstBreakAutopickerDialog, RefusesLengthsOutOfRange)
+{
+    SbFirstBreakAutopicker step;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("EnergyWindowLength"), "40.0");
+                                  EXPECT_FALSE(dialog.IsEnabled("EndTimeGroup"));
+                                  dialog.Type("EnergyWindowLength", "200.5");
+                                  const ScriptedPrompts prompts;
+                                  dialog.Click("Ok");
+                                  EXPECT_THAT(prompts.ShownText(),
+                                              HasSubstr("Energy Window Length is invalid"));
+                                  dialog.Type("EnergyWindowLength", "200");
+                                  dialog.Type("StraightnessPcent", "100");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.EnergyWindowLength, 200);
+    EXPECT_EQ(step.StraightnessPcent, 100);
+}

@@ -1,0 +1,19 @@
+#include "StaticsSurvey.h"
+#include "steps/statics/StaticsSteps.h"
+#include "support/contract/StepContract.h"
+
+namespace {
+
+/// A defined survey, and cards for the statics.
+void LinkStaticsCards(TestJob& job)
+{
+    job.Project->ChangeSurvey(StaticsLine::Describe);
+    LinkStationCards(job);
+}
+
+const Settings Window{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}};
+
+} // namespace
+
+STEP_CONTRACT(RegisterStaticsSteps, {.Code = 1811, .Parameters = Window, .Complete = LinkStaticsCards},
+              {.Code = 1814, .Parameters = Window, .Complete = LinkStaticsCards});

@@ -1,0 +1,117 @@
+#include "StaticsSurvey.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/statics/SbSCResidualStatics.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+struct StaticsRun
+{
+    TestJob Job{SurveyType::TwoD, &StaticsLine::Describe};
+    JobOutput Output;
+    std::vector<double> Sources, Receivers; ///< By station, from 1.
+};
+
+std::unique_ptr<StaticsRun> RunResidualStatics(const TestData& input, const Settings& settings = {})
+{
+    auto run = std::make_unique<StaticsRun>();
+    Settings all{{"WindowStart", 800}, {"WindowStop", 1200}};
+    all.insert(all.end(), settings.begin(), settings.end());
+    run->Job.Input(input).Then<SbSCResidualStatics>(all);
+    const StationCardFiles cards = LinkStationCards(run->Job);
+    run->Output = run->Job.Run();
+    run->Sources = LineStatics(cards.Sources, true);
+    run->Receivers = LineStatics(cards.Receivers, false);
+    return run;
+}
+
+} // namespace
+
+TEST(SCResidualStatics, TheCardsUndoTheStatics)
+{
+    const StaticsLine line;
+    const auto run = RunResidualStatics(line.CmpGathers());
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    ASSERT_EQ(run->Sources.size(), StaticsLine::Stations + 1U);
+    EXPECT_LT(StaticsMisfit(line, run->Sources, run->Receivers), 1.5);
+    // The other sign would be far off.
+    std::vector<double> sources = run->Sources, receivers = run->Receivers;
+    for (double& value : sources)
+        value = -value;
+    for (double& value : receivers)
+        value = -value;
+    EXPECT_GT(StaticsMisfit(line, sources, receivers), 5);
+    EXPECT_THAT(run->Output.Console, HasSubstr("Writing source and receiver statics."));
+    EXPECT_THAT(run->Output.Console, HasSubstr("RMS error for iteration 1 :"));
+    // The gathers pass unchanged.
+    EXPECT_EQ(run->Output.Records.size(), line.CmpGathers().Records.size());
+}
+
+// The first sweep never stops on the change, which the second then finds to be 0.
+TEST(SCResidualStatics, WithoutTermsTheSolutionStopsAtAChangeOfZero)
+{
+    // Every gather is below the fold.
+    const auto run = RunResidualStatics(StaticsLine().CmpGathers(), {{"MinimumFold", 1000}});
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    EXPECT_THAT(run->Output.Console, HasSubstr("RMS error for iteration 1 : 0 ms"));
+    EXPECT_THAT(run->Output.Console, HasSubstr("at iteration 2 is less than terminiation value"));
+    EXPECT_THAT(run->Output.Console, testing::Not(HasSubstr("iteration 3 ")));
+}
+
+TEST(SCResidualStatics, OutputsThePilotOfEachGather)
+{
+    const StaticsLine line;
+    TestData input = line.CmpGathers();
+    const auto run = RunResidualStatics(input, {{"OutputPilot", 1}});
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    const SeismicRecord& pilot = run->Output.Records.at(60);
+    ASSERT_EQ(pilot.TraceCount(), 1);
+    EXPECT_EQ(pilot[0].Samples().size(), 100U);
+    EXPECT_EQ(pilot[0].Header.Cmp, input.Records[60][0].Header.Cmp);
+    // The sum of the gather's windows peaks near 1000 ms, sample 50 of the window.
+    EXPECT_NEAR(PeakIndex(pilot[0].Samples()), 50, 2);
+    // A gather below the fold leaves empty.
+    EXPECT_EQ(run->Output.Records.at(0).TraceCount(), 0);
+}
+
+TEST(SCResidualStatics, RefusesWhatItCannotUse)
+{
+    const TestData input = StaticsLine().CmpGathers();
+    EXPECT_THAT(RunResidualStatics(input, {{"WindowStart", 1500}, {"WindowStop", 1200}})->Output.Console,
+                HasSubstr("Invalid start and stop times"));
+    TestData shots = input;
+    shots.Description.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel};
+    EXPECT_TRUE(RunResidualStatics(shots)->Output.Failed());
+    TestData noInterval = input;
+    noInterval.Description.CmpInterval = 0;
+    EXPECT_TRUE(RunResidualStatics(noInterval)->Output.Failed());
+}
+
+TEST(SCResidualStaticsDialog, ThePilotChoicesExcludeEachOther)
+{
+    SbSCResidualStatics step;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_TRUE(dialog.IsChecked("UseFixedWindow"));
+                                  EXPECT_TRUE(dialog.IsEnabled("WindowStart"));
+                                  EXPECT_FALSE(dialog.IsEnabled("RefinePilot"));
+                                  EXPECT_FALSE(dialog.IsEnabled("Source_RadiusOfSmoothing"));
+                                  dialog.Choose("SmoothSourceTerm", "Yes");
+                                  EXPECT_TRUE(dialog.IsEnabled("Source_RadiusOfSmoothing"));
+                                  dialog.Choose("ComputeSourceTerm", "No");
+                                  EXPECT_FALSE(dialog.IsEnabled("SmoothSourceTerm"));
+                                  dialog.Click("UseWindowDefinition");
+                                  EXPECT_FALSE(dialog.IsChecked("UseFixedWindow"));
+                                  EXPECT_FALSE(dialog.IsEnabled("WindowStart"));
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.ComputeSource, 0);
+    EXPECT_TRUE(step.SmoothSourceTerm);
+    EXPECT_TRUE(step.UseWindowDefinition);
+    EXPECT_FALSE(step.UseFixedWindow);
+}

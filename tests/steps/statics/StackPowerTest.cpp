@@ -1,0 +1,125 @@
+#include "StaticsSurvey.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/statics/SbStackPowerOptimizationStatics.h"
+#include "support/flow/TestJob.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+struct PowerRun
+{
+    TestJob Job{SurveyType::TwoD, &StaticsLine::Describe};
+    JobOutput Output;
+    std::vector<double> Sources, Receivers; ///< By station, from 1.
+};
+
+std::unique_ptr<PowerRun> RunStackPower(const TestData& input, const Settings& settings = {},
+                                        const QString& stacks = {})
+{
+    auto run = std::make_unique<PowerRun>();
+    Settings all{
+        {"WindowStart", 800}, {"WindowStop", 1200}, {"MaximumIterations", 6}, {"TerminationPercentage", 0.1}};
+    all.insert(all.end(), settings.begin(), settings.end());
+    run->Job.Input(input).Then<SbStackPowerOptimizationStatics>(all);
+    const StationCardFiles cards = LinkStationCards(run->Job);
+    if (!stacks.isEmpty())
+        run->Job.Flow.Then<SbSeismicFile>({{"FileName", stacks}});
+    run->Output = run->Job.Run();
+    run->Sources = LineStatics(cards.Sources, true);
+    run->Receivers = LineStatics(cards.Receivers, false);
+    return run;
+}
+
+} // namespace
+
+TEST(StackPowerStatics, TheCardsUndoTheStatics)
+{
+    const StaticsLine line;
+    const auto run = RunStackPower(line.CmpGathers());
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    ASSERT_EQ(run->Sources.size(), StaticsLine::Stations + 1U);
+    EXPECT_LT(StaticsMisfit(line, run->Sources, run->Receivers), 1.5);
+    EXPECT_THAT(run->Output.Console, HasSubstr("Initial stack power : "));
+    EXPECT_THAT(run->Output.Console, HasSubstr("Estimating receiver statics.  Iteration 1"));
+    EXPECT_THAT(run->Output.Console, HasSubstr("Terminating statics calculation."));
+    // The step hands on no traces.
+    for (const SeismicRecord& record : run->Output.Records)
+        EXPECT_EQ(record.TraceCount(), 0);
+}
+
+TEST(StackPowerStatics, TracesThatAgreeWithTheirPilotsStayPut)
+{
+    TestData input = StaticsLine().CmpGathers();
+    input.Change([](SeismicTrace& trace) {
+        for (int sample = 0; sample < 400; ++sample)
+            trace.Samples()[sample] = Ricker(4.0 * sample - 1000);
+    });
+    const auto run = RunStackPower(input, {{"TerminationPercentage", 3}});
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    EXPECT_THAT(run->Output.Console,
+                HasSubstr("Percent increase in stack power less that termination level 3"));
+    EXPECT_THAT(run->Sources, testing::Each(testing::DoubleNear(0, 0.05)));
+}
+
+TEST(StackPowerStatics, WritesTheChosenStacksToTheFollowingFile)
+{
+    const StaticsLine line;
+    const auto run =
+        RunStackPower(line.CmpGathers(), {{"PilotStackType", 5}, {"MaximumIterations", 1}}, "stacks.sgy");
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    const SegyioFile stacks = SegyioFile::Read(run->Job.Project.Path("Seismic/stacks.sgy"));
+    EXPECT_EQ(stacks.SampleCount, 100);
+    // The midpoint stack, a trace for each CMP, then the source stack, one for each of the 61 shots.
+    int midpoints = 0, sources = 0;
+    for (const SegyioTrace& trace : stacks.Traces) {
+        const int fieldFile = trace.Word(SEGY_TR_FIELD_RECORD);
+        midpoints += fieldFile == 1;
+        sources += fieldFile == 2;
+        EXPECT_TRUE(fieldFile == 1 || fieldFile == 2);
+    }
+    // Gathers below the fold are left out.
+    const TestData gathers = line.CmpGathers();
+    EXPECT_EQ(midpoints, std::ranges::count_if(gathers.Records, [](const SeismicRecord& record) {
+                  return record.TraceCount() >= 3;
+              }));
+    EXPECT_EQ(sources, 61);
+    EXPECT_EQ(stacks.Traces.front().Word(SEGY_TR_FIELD_RECORD), 1);
+    // A source stack sums the 48 windows of its shot, aligned by the statics: near 48 at 1000 ms.
+    const SegyioTrace& shot = stacks.Traces.at(static_cast<std::size_t>(midpoints) + 30);
+    EXPECT_GT(*std::ranges::max_element(shot.Samples), 30);
+}
+
+TEST(StackPowerStatics, RefusesWhatCannotEnd)
+{
+    const TestData input = StaticsLine().CmpGathers();
+    EXPECT_TRUE(RunStackPower(input, {{"MaximumIterations", 0}})->Output.Failed());
+    EXPECT_TRUE(RunStackPower(input, {{"PilotStackType", 8}})->Output.Failed());
+    EXPECT_TRUE(RunStackPower(input, {{"PilotStackType", 1}})->Output.Failed());
+    EXPECT_THAT(RunStackPower(input, {{"WindowStart", 1200}, {"WindowStop", 1200}})->Output.Console,
+                HasSubstr("Invalid start and stop times. Correct and re-submit"));
+}
+
+TEST(StackPowerStaticsDialog, StoresTheStacksAndTheTerms)
+{
+    SbStackPowerOptimizationStatics step;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("PercentTermination"), "3.00");
+                                  dialog.Choose("OutputPilotStacks", "Midpoint and Source");
+                                  dialog.Choose("SmoothSourceTerm", "Yes");
+                                  dialog.Choose("ComputeSourceTerm", "No");
+                                  EXPECT_FALSE(dialog.IsEnabled("Source_RadiusOfSmoothing"));
+                                  dialog.Type("MaximumIterations", "abc");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.PilotStackType, SbStackPowerOptimizationStatics::Stacks::MidpointAndSource);
+    EXPECT_EQ(step.ComputeSource, 0);
+    EXPECT_TRUE(step.SmoothSourceTerm);
+    EXPECT_EQ(step.MaximumIterations, 0);
+}

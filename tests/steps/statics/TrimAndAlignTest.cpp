@@ -1,0 +1,118 @@
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/statics/SbHorizontalAlignShots.h"
+#include "steps/statics/SbTrimStatics.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr float Interval = 2;
+
+/// The time of the largest sample, refined by the parabola through it and its neighbours, ms.
+double PeakTime(std::span<const double> samples)
+{
+    const int peak = PeakIndex(samples);
+    const double before = samples[peak - 1], at = samples[peak], after = samples[peak + 1];
+    return Interval * (peak + (before - after) / (2 * (before - 2 * at + after)));
+}
+
+/// One record of Rickers at `time` plus each trace's delay.
+TestData Delayed(const std::vector<double>& delays, double time, int samples = 500)
+{
+    TestData data = MakeGathers({.Traces = static_cast<int>(delays.size()), .Samples = samples},
+                                [&delays, time](const TraceHeaderValues& header, double t) {
+                                    return Ricker(t - time - delays[header.Channel - 1]);
+                                });
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.ReceiverLine = 1;
+        trace.Header.ReceiverLocation = 100;
+        trace.Header.Offset = 100;
+    });
+    return data;
+}
+
+const std::vector<double> Statics{-2, 1.5, 0, 2, -1, 1, -1.5};
+
+} // namespace
+
+TEST(TrimStatics, AlignsTheTracesWithTheirStack)
+{
+    const JobOutput output = RunStep<SbTrimStatics>(Delayed(Statics, 500), {{"WinStart", 450}});
+    const double first = PeakTime(output.Samples(0, 0));
+    EXPECT_NEAR(first, 500, 1.5);
+    for (int trace = 1; trace < std::ssize(Statics); ++trace)
+        EXPECT_NEAR(PeakTime(output.Samples(0, trace)), first, 0.2 * Interval) << trace;
+}
+
+TEST(TrimStatics, TakesThePilotOfTheSameRecordFromTheLinkedDataset)
+{
+    TestJob job;
+    SaveDataset(job.Project, "pilots.sgy", Delayed(std::vector<double>(3, 0), 500));
+    job.Input(Delayed(Statics, 500)).Then<SbTrimStatics>({{"UseAuxPilot", true}, {"WinStart", 450}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
+    const JobOutput output = job.Run();
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    for (int trace = 0; trace < std::ssize(Statics); ++trace)
+        EXPECT_NEAR(PeakTime(output.Samples(0, trace)), 500, 0.2 * Interval) << trace;
+}
+
+TEST(TrimStatics, LeavesAPeakAtTheLimitAndRefusesAWindowOffTheTrace)
+{
+    // 6 ms is beyond the 4 ms allowed.
+    const JobOutput output = RunStep<SbTrimStatics>(Delayed({0, 0, 0, 0, 6}, 500), {{"WinStart", 450}});
+    EXPECT_EQ(output.Samples(0, 4), Delayed({0, 0, 0, 0, 6}, 500).Samples(0, 4));
+
+    for (const Settings& settings : std::vector<Settings>{{{"WinLength", 1}}, {{"WinStart", 900}}})
+        EXPECT_TRUE(TryStep<SbTrimStatics>(Delayed(Statics, 500), settings).Failed());
+    // A window from 0 begins at the largest static.
+    EXPECT_TRUE(TryStep<SbTrimStatics>(Delayed(Statics, 40), {{"WinStart", 0}}).Completed());
+}
+
+TEST(HorizontalAlignShots, MovesARunOntoItsMiddleTrace)
+{
+    const std::vector<double> delays{0, 2, 8, 4, 6.5, 1, 3};
+    const JobOutput output = RunStep<SbHorizontalAlignShots>(Delayed(delays, 80, 300));
+    for (int trace = 0; trace < std::ssize(delays); ++trace)
+        EXPECT_NEAR(PeakTime(output.Samples(0, trace)), 84, 0.2 * Interval) << trace;
+}
+
+TEST(HorizontalAlignShots, ARunStartsWhereAnOffsetInRangeChangesTheReceiver)
+{
+    TestData input = Delayed(std::vector<double>(6, 0), 80, 300);
+    const std::vector<float> locations{100, 100.5F, 100.5F, 101, 101, 102};
+    const std::vector<float> offsets{0, 50, 50, 2000, 50, 50};
+    for (int trace = 0; trace < 6; ++trace) {
+        input.Trace(0, trace).Header.ReceiverLocation = locations[trace];
+        input.Trace(0, trace).Header.Offset = offsets[trace];
+    }
+    SbHorizontalAlignShots step;
+    // The trace at 2000 m does not start the run at 101, which the next one does.
+    EXPECT_THAT(step.RunStarts(input.Records[0]), ElementsAre(0, 1, 4, 5));
+}
+
+TEST(TrimAndAlignDialogs, StoreTheirWindows)
+{
+    SbTrimStatics trim;
+    ASSERT_TRUE(InModalDialog([&] { trim.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("WinStart"), "500.00");
+                                  EXPECT_FALSE(dialog.IsEnabled("UseAuxPilot"));
+                                  dialog.Type("WinLength", "abc");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(trim.WinLength, 0);
+
+    SbHorizontalAlignShots align;
+    ASSERT_TRUE(InModalDialog([&] { align.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("WinMaxOffset"), "1000.00");
+                                  dialog.Type("WinMaxOffset", "");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(align.WinMaxOffset, 0);
+}
