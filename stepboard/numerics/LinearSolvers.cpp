@@ -268,6 +268,10 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
     WorkArray<complex, 2> filter(columns, order);
     WorkArray<float> scale(columns);
     WorkArray<complex> error(columns), reflection(columns), sum(columns);
+    // A column whose error power, real and at most 1 after the scaling, falls to rounding level is singular at the
+    // next order: it keeps its solution so far.
+    constexpr float singular = 1e-6F;
+    WorkArray<char> stopped(columns);
     for (int f = 0; f < columns; ++f) {
         const float zeroLag = firstRows[0][f].real();
         scale[f] = zeroLag != 0 ? 1 / zeroLag : 0.0f;
@@ -295,7 +299,8 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
     for (int m = 1; m < order; ++m) {
         correlate(filter, m);
         for (int f = 0; f < columns; ++f) {
-            reflection[f] = complex_div(sum[f], std::conj(error[f]));
+            stopped[f] = stopped[f] || !(error[f].real() > singular);
+            reflection[f] = stopped[f] ? complex() : complex_div(sum[f], std::conj(error[f]));
             error[f] -= product(reflection[f], std::conj(sum[f]));
         }
         // Pairs j and m - j change together, each from the other's old value.
@@ -311,8 +316,11 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
             }
         }
         correlate(solutions, m);
-        for (int f = 0; f < columns; ++f)
-            reflection[f] = complex_div(sum[f] - rightSides[m][f] * scale[f], std::conj(error[f]));
+        for (int f = 0; f < columns; ++f) {
+            stopped[f] = stopped[f] || !(error[f].real() > singular);
+            reflection[f] =
+                stopped[f] ? complex() : complex_div(sum[f] - rightSides[m][f] * scale[f], std::conj(error[f]));
+        }
         for (int l = 0; l <= m; ++l) {
             const std::span<complex> solution = solutions[l];
             const std::span<const complex> predictor = filter[m - l];

@@ -41,7 +41,8 @@ void toeplitz_symmetric_d(std::span<const double> firstRow, std::span<const doub
 /// `firstRows` holds element (0, k) of every system's matrix, whose element (i, j) below the diagonal is
 /// the conjugate of element (j, i). The recursion runs over the order, and each of its steps over all the
 /// columns. Each system is first divided by the real part of its zero lag; where that is 0 the solution
-/// is 0. Quotients are taken by Smith's method.
+/// is 0. Quotients are taken by Smith's method. A system that turns singular at some order, its prediction
+/// error falling to a millionth of the zero lag, keeps the solution of the order below.
 void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
                                 MatrixView<complex> solutions);
 
