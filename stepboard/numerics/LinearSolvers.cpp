@@ -268,8 +268,8 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
     WorkArray<complex, 2> filter(columns, order);
     WorkArray<float> scale(columns);
     WorkArray<complex> error(columns), reflection(columns), sum(columns);
-    // A column whose error power, real and at most 1 after the scaling, falls to rounding level is singular at the
-    // next order: it keeps its solution so far.
+    // A column whose error power, real and at most 1 after the scaling, falls to rounding level is singular
+    // at the next order: it keeps its solution so far.
     constexpr float singular = 1e-6F;
     WorkArray<char> stopped(columns);
     for (int f = 0; f < columns; ++f) {
@@ -318,8 +318,9 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
         correlate(solutions, m);
         for (int f = 0; f < columns; ++f) {
             stopped[f] = stopped[f] || !(error[f].real() > singular);
-            reflection[f] =
-                stopped[f] ? complex() : complex_div(sum[f] - rightSides[m][f] * scale[f], std::conj(error[f]));
+            reflection[f] = stopped[f]
+                                ? complex()
+                                : complex_div(sum[f] - rightSides[m][f] * scale[f], std::conj(error[f]));
         }
         for (int l = 0; l <= m; ++l) {
             const std::span<complex> solution = solutions[l];

@@ -24,7 +24,8 @@ SbTauPInverse::SbTauPInverse() : SbProcessingStep(Info) {}
 
 void SbTauPInverse::Describe(ParameterTable& table)
 {
-    table.Add("ParabolicTransform", ParabolicTransform, "the input holds a parabolic transform; false: linear");
+    table.Add("ParabolicTransform", ParabolicTransform,
+              "the input holds a parabolic transform; false: linear");
     table.Add("OriginalOffsets", SeismicPort,
               "output at the offsets of the linked dataset's records; off: at a regular offset axis");
     table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise");
@@ -104,7 +105,8 @@ bool SbTauPInverse::SetRegularOffsets()
     const HeaderRange intervals = InputData().Ranges[TraceHeaderKey::UserDefined1];
     const auto first = static_cast<float>(range.Minimum);
     const auto last = static_cast<float>(range.Maximum);
-    const float spacing = (static_cast<float>(intervals.Minimum) + static_cast<float>(intervals.Maximum)) * 0.5F;
+    const float spacing =
+        (static_cast<float>(intervals.Minimum) + static_cast<float>(intervals.Maximum)) * 0.5F;
     if (!(spacing > 0))
         return Refuse("the offset intervals in User defined 1 are not above 0");
     const double count = std::round((last - first) / spacing) + 1;

@@ -39,8 +39,10 @@ private:
         const auto preWhitening = Value<float>("PercentPreWhiten");
         return NoneApplies({
             {lowCut < 0, "The specified Low Cut Frequency must be greater than zero.\n"},
-            {lowCut > lowPass, "The specified Low Pass Frequency must be greater than the Low Cut Frequency.\n"},
-            {lowPass > highPass, "The specified High Pass Frequency must be greater than the Low Pass Frequency.\n"},
+            {lowCut > lowPass,
+             "The specified Low Pass Frequency must be greater than the Low Cut Frequency.\n"},
+            {lowPass > highPass,
+             "The specified High Pass Frequency must be greater than the Low Pass Frequency.\n"},
             {highPass > Value<float>("FilterHighCut"),
              "The specified High Cut Frequency must exceed the High Pass Frequency.\n"},
             {preWhitening < 0 || preWhitening > 50,

@@ -49,7 +49,8 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool SetRayParameterAxis();
-    void SlantStack(const std::vector<float>& coordinates, numerics::MatrixView<const numerics::complex> spectra,
+    void SlantStack(const std::vector<float>& coordinates,
+                    numerics::MatrixView<const numerics::complex> spectra,
                     numerics::MatrixView<numerics::complex> stacks) const;
 
     float m_scale = 1;

@@ -14,7 +14,8 @@ struct TypeLabels
 };
 
 constexpr TypeLabels LinearLabels{"Specify a data slope range", "Minimum apparent velocity",
-                                  "Maximum apparent velocity", "Min slope (ms./100')", "Max slope (ms./100')"};
+                                  "Maximum apparent velocity", "Min slope (ms./100')",
+                                  "Max slope (ms./100')"};
 constexpr TypeLabels ParabolicLabels{"Specify a differential moveout range", "Minimum moveout velocity",
                                      "Maximum moveout velocity", "Min differential moveout (ms.)",
                                      "Max differential moveout (ms.)"};
@@ -42,11 +43,12 @@ namespace Ui {
 
 Form BandpassGroup(float& lowCut, float& lowPass, float& highPass, float& highCut)
 {
-    return Group{"Bandpass filter",
-                 Number("FilterLowCut", "Low cut (Hz)", lowCut).Decimals(2).LabelNamed("FilterLowCutTx"),
-                 Number("FilterLowPass", "Low pass (Hz)", lowPass).Decimals(2).LabelNamed("FilterLowPassTx"),
-                 Number("FilterHighPass", "High pass (Hz)", highPass).Decimals(2).LabelNamed("FilterHighPassTx"),
-                 Number("FilterHighCut", "High cut (Hz)", highCut).Decimals(2).LabelNamed("FilterHighCutTx")}
+    return Group{
+        "Bandpass filter",
+        Number("FilterLowCut", "Low cut (Hz)", lowCut).Decimals(2).LabelNamed("FilterLowCutTx"),
+        Number("FilterLowPass", "Low pass (Hz)", lowPass).Decimals(2).LabelNamed("FilterLowPassTx"),
+        Number("FilterHighPass", "High pass (Hz)", highPass).Decimals(2).LabelNamed("FilterHighPassTx"),
+        Number("FilterHighCut", "High cut (Hz)", highCut).Decimals(2).LabelNamed("FilterHighCutTx")}
         .Named("groupBandpassFilter");
 }
 
@@ -58,11 +60,12 @@ Form SbTauPTransformUi(SbTauPTransform& step)
               Number("MaxVelocity", "Maximum  moveout velocity", step.MaxVelocity).Decimals(2)}
             .Named("groupVelocitySpec")
             .EnabledBy("UseVelocity"),
-        RadioGroup{"Type of Tau-P transform", step.ParabolicTransform, Radio("LinearTransform", "Linear", 0).OnClick(ShowTypeLabels),
+        RadioGroup{"Type of Tau-P transform", step.ParabolicTransform,
+                   Radio("LinearTransform", "Linear", 0).OnClick(ShowTypeLabels),
                    Radio("ParabolicTransform", "Parabolic", 1).Otherwise().OnClick(ShowTypeLabels)}
             .Named("TransformType"),
-        RadioGroup{"P values specification", step.UseVelocityRange, Radio("UseTime", "Use Time", 0).Otherwise(),
-                   Radio("UseVelocity", "Use Velocity", 1)}
+        RadioGroup{"P values specification", step.UseVelocityRange,
+                   Radio("UseTime", "Use Time", 0).Otherwise(), Radio("UseVelocity", "Use Velocity", 1)}
             .Named("groupOffsetsSpec"),
         Group{"Ray parameters",
               Number("NumberOfRayParameters", "Number of ray parameters", step.NumberOfRayParameters),
@@ -107,13 +110,18 @@ private:
              "The specified Maximum Velocity must be greater than the Minimum Velocity.\n"},
             {parabolic && Value<float>("ReferenceTime") <= 0,
              "The specified Reference Time must be greater zero for the parabolic transform.\n"},
-            {parabolic && minTime < 0, "The specified Minimum Moveout must be greater than or equal to zero.\n"},
-            {!parabolic && minTime < 0, "The specified Minimum Slope must be greater than or equal to zero.\n"},
-            {parabolic && minTime > maxTime, "The specified Maximum Moveout must be greater than the Minimum Moveout.\n"},
-            {!parabolic && minTime > maxTime, "The specified Maximum Slope must be greater than the Minimum Slope.\n"},
+            {parabolic && minTime < 0,
+             "The specified Minimum Moveout must be greater than or equal to zero.\n"},
+            {!parabolic && minTime < 0,
+             "The specified Minimum Slope must be greater than or equal to zero.\n"},
+            {parabolic && minTime > maxTime,
+             "The specified Maximum Moveout must be greater than the Minimum Moveout.\n"},
+            {!parabolic && minTime > maxTime,
+             "The specified Maximum Slope must be greater than the Minimum Slope.\n"},
             {parabolic && Value<float>("MaxRefOffset") < 0,
              "The specified Maximum Reference Offset must not be negative for the parabolic transform.\n"},
-            {Value<float>("FilterLowCut") < 0, "The specified Low Cut Frequency must be greater than zero.\n"},
+            {Value<float>("FilterLowCut") < 0,
+             "The specified Low Cut Frequency must be greater than zero.\n"},
             {Value<float>("FilterLowCut") > Value<float>("FilterLowPass"),
              "The specified Low Pass Frequency must be greater than the Low Cut Frequency.\n"},
             {Value<float>("FilterLowPass") > Value<float>("FilterHighPass"),
