@@ -1,0 +1,161 @@
+#include "steps/radon_taup/SbRadonDemultiple.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Smoothing.h"
+
+#include <cmath>
+
+const StepInfo SbRadonDemultiple::Info{
+    .Code = 623,
+    .Title = "Radon Demultiple",
+    .Help = "FilteringSteps.html#RadonDemultiple",
+    .Summary = "Removes multiples from each gather by a least-squares parabolic Radon transform.",
+    .MultiThread = true,
+};
+
+/// The multiples as the transform pair models them are a quarter of the band-limited amplitude; the factor
+/// also makes up for part of the damping.
+constexpr float ModelledMultipleScale = 4.1887903F;
+
+SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}
+
+void SbRadonDemultiple::Describe(ParameterTable& table)
+{
+    table.Add("LimitTimes", LimitTimes, "limit the application time; kept, but not applied");
+    table.Add("StartTimeType", StartTimeType,
+              "201 a constant start time, 202 a horizon; kept, but not applied");
+    table.Add("StartTime", StartTime, "start time, ms; kept, but not applied");
+    table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not applied");
+    table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
+    table.Add("HorizonTaperLength", HorizonTaperLength, "length of the taper zone, ms; not applied");
+    table.Add("DefineReference", DefineReference,
+              "MaxOffset is given; false: it is the dataset's largest absolute offset");
+    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
+    table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
+    table.Add("AgcLength", AgcLength, "AGC window, ms");
+    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0");
+    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1");
+    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall");
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMultipleMoveout", MinMultipleMoveout,
+              "model traces of this moveout or less, ms at MaxOffset, are no multiples");
+    table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
+              "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
+    table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
+        .As(ParameterType::Float);
+    table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model");
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
+}
+
+void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendHorizonFiles(*this, parameters);
+}
+
+bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (SetNumberOfRayParameters && !IsAtLeast("NumberOfRayParameters", NumberOfRayParameters, 2))
+        return false;
+    if (!(MaxMoveout > MinMoveout))
+        return Refuse("MaxMoveout must lie above MinMoveout");
+    m_agcSamples = numerics::truncate_to(AgcLength / SampleInterval());
+    if (DoAGC && m_agcSamples < 2)
+        return Refuse("AgcLength is shorter than two samples");
+    if (!IsAtLeast("FilterLowCut", FilterLowCut, 0) || !IsAtLeast("PercentPreWhiten", PercentPreWhiten, 0))
+        return false;
+
+    const float largest =
+        static_cast<float>(InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
+    m_multipleOffset = DefineReference ? MaxOffset : largest;
+    const float reference = largest > 0 ? largest : DefineReference ? std::abs(MaxOffset) : 0;
+    if (!(reference > 0))
+        return Refuse("the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
+
+    const RadonBand band =
+        RadonBand{FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut}.Clamped(500 / SampleInterval());
+    m_design = {.SampleInterval = SampleInterval(),
+                .Samples = SamplesPerTrace(),
+                .ReferenceOffset = reference,
+                .MinMoveout = MinMoveout,
+                .MaxMoveout = MaxMoveout,
+                .LowCut = band.LowCut,
+                .LowPass = band.LowPass,
+                .HighPass = band.HighPass,
+                .HighCut = band.HighCut,
+                .PreWhitening = PercentPreWhiten / 100};
+    if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
+        return Refuse("the band-pass corners leave no band");
+    return true;
+}
+
+bool SbRadonDemultiple::ProcessRecord()
+{
+    SeismicRecord& output = Output();
+    const int traces = output.TraceCount();
+    const int samples = SamplesPerTrace();
+    const int moveouts = SetNumberOfRayParameters
+                             ? NumberOfRayParameters
+                             : AutomaticMoveoutCount(MinMoveout, MaxMoveout, m_design.HighCut, traces);
+    const ParabolicRadon& radon = m_radon.For(m_design, moveouts);
+
+    numerics::WorkArray<float, 2> rows(radon.RowLength(), traces);
+    numerics::WorkArray<float, 2> gains(samples, DoAGC ? traces : 0);
+    std::vector<float> offsets(traces);
+    std::vector<char> live(traces);
+    std::vector<float> samplesOf(samples);
+    int liveCount = 0;
+    for (int i = 0; i < traces; ++i) {
+        const SeismicTrace& trace = output[i];
+        if (trace.IsDead())
+            continue;
+        const std::span<float> row = rows[i].first(samples);
+        trace.GetSamples(row);
+        if (DoAGC) {
+            numerics::running_abs_mean(row, m_agcSamples, m_agcSamples, gains[i]);
+            for (int t = 0; t < samples; ++t)
+                row[t] *= gains[i][t];
+        }
+        offsets[i] = trace.HeaderValue(TraceHeaderKey::Offset);
+        live[i] = 1;
+        ++liveCount;
+    }
+
+    const bool transform = liveCount > 0 && liveCount >= MinLiveTraces;
+    if (transform) {
+        const RadonGather gather{.Rows = rows, .Offsets = offsets, .Live = live};
+        numerics::WorkArray<float, 2> model(radon.RowLength(), moveouts);
+        radon.Forward(gather, model);
+        const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
+        const float threshold = unit > 0 ? MinMultipleMoveout / unit : 0;
+        for (int p = 0; p < moveouts; ++p)
+            if (radon.Moveouts()[p] <= threshold)
+                std::ranges::fill(model[p], 0.0F);
+        radon.Inverse(model, gather);
+    }
+
+    for (int i = 0; i < traces; ++i) {
+        SeismicTrace& trace = output[i];
+        if (!live[i]) {
+            trace.Header.TraceType = DeadTraceType;
+            trace.Header.UserDefined6 = DeadTraceType;
+            trace.ZeroSamples();
+            continue;
+        }
+        if (!transform)
+            continue;
+        trace.GetSamples(samplesOf);
+        for (int t = 0; t < samples; ++t) {
+            const float gain = DoAGC ? gains[i][t] : 1.0F;
+            const float multiple = ModelledMultipleScale * rows[i][t];
+            const float result = OutputType == Result::Primaries ? samplesOf[t] * gain - multiple : multiple;
+            samplesOf[t] = !DoAGC ? result : gain != 0 ? result / gain : 0.0F;
+        }
+        trace.SetSamples(samplesOf);
+    }
+    return true;
+}
