@@ -1,5 +1,7 @@
 #include "steps/radon_taup/RadonDemultiple.h"
 
+#include "numerics/Smoothing.h"
+
 #include <cmath>
 
 void AppendHorizonFiles(const KajStep& step, StepParameterList& parameters)
@@ -38,4 +40,51 @@ const ParabolicRadon& RadonForCount::For(RadonDesign design, int moveouts)
     if (!m_radon || !(m_radon->Design() == design))
         m_radon.emplace(design);
     return *m_radon;
+}
+
+void RadonRecordRows::Load(const SeismicRecord& record, int rowLength, int agcSamples)
+{
+    const int traces = record.TraceCount();
+    const int samples = rowLength - 1;
+    Rows = numerics::WorkArray<float, 2>(rowLength, traces);
+    Gains = numerics::WorkArray<float, 2>(samples, agcSamples > 0 ? traces : 0);
+    Offsets.assign(traces, 0.0F);
+    Live.assign(traces, 0);
+    LiveCount = 0;
+    LargestOffset = 0;
+    for (int i = 0; i < traces; ++i) {
+        const SeismicTrace& trace = record[i];
+        if (trace.IsDead())
+            continue;
+        const std::span<float> row = Rows[i].first(samples);
+        trace.GetSamples(row);
+        if (agcSamples > 0) {
+            numerics::running_abs_mean(row, agcSamples, agcSamples, Gains[i]);
+            for (int t = 0; t < samples; ++t) {
+                row[t] *= Gains[i][t];
+                if (!std::isfinite(row[t]))
+                    row[t] = 0;
+            }
+        }
+        Offsets[i] = trace.HeaderValue(TraceHeaderKey::Offset);
+        LargestOffset = std::max(LargestOffset, std::abs(Offsets[i]));
+        Live[i] = 1;
+        ++LiveCount;
+    }
+}
+
+float RadonRecordRows::WithoutGain(int trace, int sample, float value) const
+{
+    if (Gains.size() == 0)
+        return value;
+    const float gain = Gains[trace][sample];
+    const float result = gain != 0 ? value / gain : 0.0F;
+    return std::isfinite(result) ? result : 0.0F;
+}
+
+void MarkDead(SeismicTrace& trace)
+{
+    trace.Header.TraceType = DeadTraceType;
+    trace.Header.UserDefined6 = DeadTraceType;
+    trace.ZeroSamples();
 }

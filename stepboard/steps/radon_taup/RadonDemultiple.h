@@ -10,6 +10,10 @@
 /// The type code of the horizon-picks card step.
 inline constexpr int HorizonPicksCode = 207;
 
+/// What the transform pair models is a quarter of the band-limited amplitude; the factor also makes up for
+/// part of the damping.
+inline constexpr float ModelledScale = 4.1887903F;
+
 /// The file names of the linked horizon steps, written as "HorizonFile" and never read back.
 void AppendHorizonFiles(const KajStep& step, StepParameterList& parameters);
 
@@ -24,6 +28,26 @@ struct RadonBand
 
 /// The moveouts of a record: as given, or from the moveout range and the high cut, at least the traces.
 int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces);
+
+/// The traces of a record as the transform takes them, each live one times its AGC gain when there is one.
+struct RadonRecordRows
+{
+    numerics::WorkArray<float, 2> Rows;
+    numerics::WorkArray<float, 2> Gains; ///< Empty without an AGC.
+    std::vector<float> Offsets;
+    std::vector<char> Live;
+    int LiveCount = 0;
+    float LargestOffset = 0; ///< Absolute, of the live traces.
+
+    /// `agcSamples` 0 applies no AGC. A sample that the gain makes no number becomes 0.
+    void Load(const SeismicRecord& record, int rowLength, int agcSamples);
+    RadonGather Gather() { return {.Rows = Rows, .Offsets = Offsets, .Live = Live}; }
+    /// Takes the gain out of a sample: 0 where the gain is 0.
+    float WithoutGain(int trace, int sample, float value) const;
+};
+
+/// As a demultiple step gives out a dead trace: zero samples, trace type 2 and User defined 6 of 2.
+void MarkDead(SeismicTrace& trace);
 
 /// The transform of a record's design, made again only when that changes.
 class RadonForCount

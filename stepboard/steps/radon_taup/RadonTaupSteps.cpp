@@ -1,12 +1,14 @@
 #include "steps/radon_taup/RadonTaupSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 
 void RegisterRadonTaupSteps(StepRegistry& registry)
 {
+    registry.Add<SbAdaptiveRadonDemultiple>();
     registry.Add<SbRadonDemultiple>();
     registry.Add<SbTauPInverse>();
     registry.Add<SbTauPTransform>();

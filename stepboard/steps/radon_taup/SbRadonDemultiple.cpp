@@ -2,7 +2,6 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
-#include "numerics/Smoothing.h"
 
 #include <cmath>
 
@@ -13,10 +12,6 @@ const StepInfo SbRadonDemultiple::Info{
     .Summary = "Removes multiples from each gather by a least-squares parabolic Radon transform.",
     .MultiThread = true,
 };
-
-/// The multiples as the transform pair models them are a quarter of the band-limited amplitude; the factor
-/// also makes up for part of the damping.
-constexpr float ModelledMultipleScale = 4.1887903F;
 
 SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}
 
@@ -102,60 +97,38 @@ bool SbRadonDemultiple::ProcessRecord()
                              ? NumberOfRayParameters
                              : AutomaticMoveoutCount(MinMoveout, MaxMoveout, m_design.HighCut, traces);
     const ParabolicRadon& radon = m_radon.For(m_design, moveouts);
+    RadonRecordRows& rows = m_rows;
+    rows.Load(output, radon.RowLength(), DoAGC ? m_agcSamples : 0);
 
-    numerics::WorkArray<float, 2> rows(radon.RowLength(), traces);
-    numerics::WorkArray<float, 2> gains(samples, DoAGC ? traces : 0);
-    std::vector<float> offsets(traces);
-    std::vector<char> live(traces);
-    std::vector<float> samplesOf(samples);
-    int liveCount = 0;
-    for (int i = 0; i < traces; ++i) {
-        const SeismicTrace& trace = output[i];
-        if (trace.IsDead())
-            continue;
-        const std::span<float> row = rows[i].first(samples);
-        trace.GetSamples(row);
-        if (DoAGC) {
-            numerics::running_abs_mean(row, m_agcSamples, m_agcSamples, gains[i]);
-            for (int t = 0; t < samples; ++t)
-                row[t] *= gains[i][t];
-        }
-        offsets[i] = trace.HeaderValue(TraceHeaderKey::Offset);
-        live[i] = 1;
-        ++liveCount;
-    }
-
-    const bool transform = liveCount > 0 && liveCount >= MinLiveTraces;
+    const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
     if (transform) {
-        const RadonGather gather{.Rows = rows, .Offsets = offsets, .Live = live};
         numerics::WorkArray<float, 2> model(radon.RowLength(), moveouts);
-        radon.Forward(gather, model);
+        radon.Forward(rows.Gather(), model);
         const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
         const float threshold = unit > 0 ? MinMultipleMoveout / unit : 0;
         for (int p = 0; p < moveouts; ++p)
             if (radon.Moveouts()[p] <= threshold)
                 std::ranges::fill(model[p], 0.0F);
-        radon.Inverse(model, gather);
+        radon.Inverse(model, rows.Gather());
     }
 
+    std::vector<float> values(samples);
     for (int i = 0; i < traces; ++i) {
         SeismicTrace& trace = output[i];
-        if (!live[i]) {
-            trace.Header.TraceType = DeadTraceType;
-            trace.Header.UserDefined6 = DeadTraceType;
-            trace.ZeroSamples();
+        if (!rows.Live[i]) {
+            MarkDead(trace);
             continue;
         }
         if (!transform)
             continue;
-        trace.GetSamples(samplesOf);
+        trace.GetSamples(values);
         for (int t = 0; t < samples; ++t) {
-            const float gain = DoAGC ? gains[i][t] : 1.0F;
-            const float multiple = ModelledMultipleScale * rows[i][t];
-            const float result = OutputType == Result::Primaries ? samplesOf[t] * gain - multiple : multiple;
-            samplesOf[t] = !DoAGC ? result : gain != 0 ? result / gain : 0.0F;
+            const float gain = DoAGC ? rows.Gains[i][t] : 1.0F;
+            const float multiple = ModelledScale * rows.Rows[i][t];
+            const float result = OutputType == Result::Primaries ? values[t] * gain - multiple : multiple;
+            values[t] = rows.WithoutGain(i, t, result);
         }
-        trace.SetSamples(samplesOf);
+        trace.SetSamples(values);
     }
     return true;
 }

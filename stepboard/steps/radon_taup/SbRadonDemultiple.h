@@ -55,4 +55,5 @@ private:
     float m_multipleOffset = 0; ///< Where MinMultipleMoveout is measured.
     int m_agcSamples = 0;
     RadonForCount m_radon;
+    RadonRecordRows m_rows;
 };

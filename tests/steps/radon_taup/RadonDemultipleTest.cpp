@@ -1,4 +1,5 @@
 #include "steps/radon_taup/ParabolicRadon.h"
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "support/flow/TestJob.h"
 
@@ -162,4 +163,69 @@ TEST(ParabolicRadon, ForwardAndInverseModelAParabolaAtOffsetsBeyondTheReference)
         product += original[i] * rows.begin()[i], power += original[i] * original[i];
     // A quarter of the band-limited amplitude, from the positive frequencies of each transform.
     EXPECT_NEAR(product / power, 0.25, 0.02);
+}
+
+TEST(AdaptiveRadonDemultiple, WithoutAddBackGivesTheInputOrZeros)
+{
+    TestData input = Gather({{700, 300}, {500, 0}});
+    input.Change([](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample = static_cast<float>(sample);
+    });
+    const TestData primaries = RunStep<SbAdaptiveRadonDemultiple>(input, {{"PercentAddBack", 0}});
+    const TestData multiples =
+        RunStep<SbAdaptiveRadonDemultiple>(input, {{"PercentAddBack", 0}, {"OutputType", 102}});
+    for (int i = 0; i < 48; ++i) {
+        EXPECT_EQ(primaries.Samples(0, i), input.Samples(0, i));
+        EXPECT_EQ(Rms(multiples.Trace(0, i).Samples()), 0);
+    }
+}
+
+TEST(AdaptiveRadonDemultiple, RemovesMultiplesOnlyBelowTheStartTime)
+{
+    // The moveouts of the plain Radon demultiple's defaults.
+    const Settings range{
+        {"MinMoveout", -32}, {"MaxMoveout", 500}, {"MinMultipleMoveout", 100}, {"NumberOfRayParameters", 70}};
+    const TestData multiples = Gather({{700, 300}, {1100, 350}});
+    const TestData removed = RunStep<SbAdaptiveRadonDemultiple>(multiples, range);
+    EXPECT_LT(Decibels(BandPower(removed, 8, 40), BandPower(multiples, 8, 40)), -15);
+
+    // Above 900 ms nothing is subtracted; below the taper the later multiple goes as before.
+    Settings limits = range;
+    limits.insert(limits.end(), {{"LimitTimes", true}, {"StartTime", 900}, {"TaperLength", 100}});
+    const TestData limited = RunStep<SbAdaptiveRadonDemultiple>(multiples, limits);
+    for (int i = 0; i < 48; ++i) {
+        const auto in = multiples.Trace(0, i).Samples();
+        const auto out = limited.Trace(0, i).Samples();
+        const auto full = removed.Trace(0, i).Samples();
+        for (int t = 0; t < 225; ++t)
+            ASSERT_NEAR(out[t], in[t], 1e-6) << i << " " << t;
+        for (int t = 251; t < 500; ++t)
+            ASSERT_NEAR(out[t], full[t], 1e-6) << i << " " << t;
+    }
+    // A start past the trace removes nothing.
+    const TestData late =
+        RunStep<SbAdaptiveRadonDemultiple>(multiples, {{"LimitTimes", true}, {"StartTime", 5000}});
+    EXPECT_LT(LargestDifference(late.Samples(0, 40), multiples.Samples(0, 40)), 1e-6);
+}
+
+TEST(AdaptiveRadonDemultiple, VelocitiesConvertAtEachRecordWhateverTheWorkers)
+{
+    // Records whose largest offsets differ: the grid of each must come from its own conversion.
+    TestData input =
+        MakeGathers({.Records = 6, .Traces = 24, .Samples = 300, .SampleInterval = 4, .OffsetInterval = 100},
+                    [](const TraceHeaderValues& header, double time) {
+                        const double reach = header.Offset / 2300.0;
+                        return Ricker(time - (400 + 200 * reach * reach), 20) + Ricker(time - 300, 20);
+                    });
+    for (int record = 0; record < 6; ++record)
+        for (int trace = 24 - 3 * record; trace < 24; ++trace)
+            input.Trace(record, trace).Header.TraceType = DeadTraceType;
+    const Settings settings{
+        {"UseVelocity", true}, {"UseDifferentialMoveout", false}, {"NumberOfRayParameters", 60}};
+    const JobOutput one = RunStep<SbAdaptiveRadonDemultiple>(input, settings, 1);
+    const JobOutput four = RunStep<SbAdaptiveRadonDemultiple>(input, settings, 4);
+    for (int record = 0; record < 6; ++record)
+        for (int trace = 0; trace < 24; ++trace)
+            ASSERT_EQ(one.Samples(record, trace), four.Samples(record, trace)) << record << " " << trace;
 }
