@@ -2,6 +2,7 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
+#include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
@@ -9,6 +10,7 @@
 void RegisterRadonTaupSteps(StepRegistry& registry)
 {
     registry.Add<SbAdaptiveRadonDemultiple>();
+    registry.Add<SbRadialTransformFilter>();
     registry.Add<SbRadonDemultiple>();
     registry.Add<SbTauPInverse>();
     registry.Add<SbTauPTransform>();

@@ -11,6 +11,16 @@ void RayParameters(TestData& data)
     data.Change([](SeismicTrace& trace) { trace.Header.RayParameter = 5.0F * trace.Header.Channel; });
 }
 
+/// Gathers of several rising offsets, as the radial transform needs.
+void OffsetGathers(TestData& data)
+{
+    data = MakeGathers(
+        {.Records = 4, .Traces = 12, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 50},
+        [](const TraceHeaderValues& header, double time) {
+            return Ricker(time - 200 - header.Offset / 0.2) + 0.1 * Noise(header.Cmp, header.Channel, time);
+        });
+}
+
 void LinkOriginalOffsets(TestJob& job)
 {
     SaveDataset(job.Project, "offsets.sgy", job.InputData);
@@ -20,4 +30,5 @@ void LinkOriginalOffsets(TestJob& job)
 } // namespace
 
 STEP_CONTRACT(RegisterRadonTaupSteps, {.Code = 644, .Parameters = {{"MinLiveTraces", 2}}},
+              {.Code = 645, .Input = OffsetGathers},
               {.Code = 647, .Input = RayParameters, .Complete = LinkOriginalOffsets});
