@@ -161,3 +161,22 @@ TEST(RadialTransformFilter, RefusesRecordsAndParametersThatCannotBeTransformed)
         EXPECT_THAT(output.Console, HasSubstr("Correct and resubmit"));
     }
 }
+
+TEST(RadialTransformFilter, AsksForRecordsOfSeveralOffsets)
+{
+    using enum TraceHeaderKey;
+    const std::vector<std::pair<DataSortKeys, const char*>> cases{
+        {{FieldFile, Channel, None, None, RecordFlag::OnPrimary}, ""},
+        {{CmpLine, Cmp, Offset, None, RecordFlag::OnSecondary}, ""},
+        {{CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary}, "requires the record key"},
+        {{Offset, Channel, None, None, RecordFlag::OnPrimary}, "requires the record key"},
+        {{FieldFile, Channel, None, None, RecordFlag::OnEachTrace}, "requires the record key"},
+        {{CmpLine, Cmp, None, None, RecordFlag::OnSecondary}, "multiple offsets"},
+    };
+    const SbRadialTransformFilter step;
+    for (const auto& [keys, says] : cases) {
+        QString message;
+        EXPECT_EQ(step.CheckInputSortKeys(keys, message), *says == 0);
+        EXPECT_THAT(message.toStdString(), HasSubstr(says));
+    }
+}
