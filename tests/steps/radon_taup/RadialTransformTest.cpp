@@ -180,3 +180,28 @@ TEST(RadialTransformFilter, AsksForRecordsOfSeveralOffsets)
         EXPECT_THAT(message.toStdString(), HasSubstr(says));
     }
 }
+
+TEST(RadialTransformFilter, EachRecordHasAFanOfItsOwnSplitState)
+{
+    // A one-sided record, then a split spread: the second must not run on the first one's fan. In the
+    // region model, no trace takes a cleared radial trace along the edge of the fan.
+    TestData input =
+        MakeGathers({.Records = 2, .Traces = 20, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 25},
+                    [](const TraceHeaderValues&, double) { return 0.0; });
+    for (int trace = 0; trace < 20; ++trace)
+        input.Trace(1, trace).Header.Offset = 25.0F * static_cast<float>(trace) - 237.5F;
+    input.UpdateDescription();
+    const JobOutput output = RunStep<SbRadialTransformFilter>(
+        input, {{"FilterRegion", true}, {"MinimumVelocity", 50}, {"MaximumVelocity", 200}});
+    for (int record = 0; record < 2; ++record) {
+        for (int trace = 0; trace < 20; ++trace) {
+            const float offset = input.Trace(record, trace).Header.Offset;
+            const auto samples = output.Samples(record, trace);
+            for (int t = 0; t < 250; ++t)
+                ASSERT_NEAR(std::abs(samples[t]), std::abs(offset), 25) << record << " " << trace << " " << t;
+        }
+    }
+    // The near traces of the negative arm lie inside the fan late in the record, and are replaced there.
+    EXPECT_GT(output.Samples(1, 6)[249], 0);
+    EXPECT_LT(output.Samples(1, 13)[249], 0);
+}
