@@ -6,6 +6,7 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
 
 void RegisterRadonTaupSteps(StepRegistry& registry)
 {
@@ -14,4 +15,5 @@ void RegisterRadonTaupSteps(StepRegistry& registry)
     registry.Add<SbRadonDemultiple>();
     registry.Add<SbTauPInverse>();
     registry.Add<SbTauPTransform>();
+    registry.Add<SbWaveEqDemultiple>();
 }

@@ -1,3 +1,4 @@
+#include "WaveEqSurvey.h"
 #include "steps/radon_taup/RadonTaupSteps.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/contract/StepContract.h"
@@ -30,5 +31,8 @@ void LinkOriginalOffsets(TestJob& job)
 } // namespace
 
 STEP_CONTRACT(RegisterRadonTaupSteps, {.Code = 644, .Parameters = {{"MinLiveTraces", 2}}},
+              {.Code = 638,
+               .Input = [](TestData& data) { data = ShotGathers(3); },
+               .Complete = LinkWaterModel},
               {.Code = 645, .Input = OffsetGathers},
               {.Code = 647, .Input = RayParameters, .Complete = LinkOriginalOffsets});
