@@ -1,6 +1,7 @@
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "support/core/RecordingConsole.h"
 #include "support/widgets/Driver.h"
 
@@ -105,4 +106,32 @@ TEST(RadialTransformFilter, FallOffIsWrittenUnderTheIntegerTagWithItsFraction)
     ASSERT_NE(entry, parameters.end());
     EXPECT_EQ(entry->Type, ParameterType::Integer);
     EXPECT_EQ(entry->Value.toFloat(), 12.5F);
+}
+
+TEST(WaveEqDemultipleDialog, LinkedTablesTakeThePlaceOfTheVelocityField)
+{
+    RecordingConsole console;
+    SbWaveEqDemultiple step;
+    step.SetDefaults(&console, {});
+    QStringList added, removed;
+    QObject::connect(&step, &SbProcessingStep::AddAuxiliaryFile,
+                     [&](SbProcessingStep*, QString& label) { added << label; });
+    QObject::connect(&step, &SbProcessingStep::RemoveAuxiliaryFile,
+                     [&](SbProcessingStep*, QString& label) { removed << label; });
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_FALSE(dialog.IsEnabled("TravelTimeFileName"));
+                                  EXPECT_FALSE(dialog.IsEnabled("SeismicVolume"));
+                                  dialog.Click("ExportTravelTimes");
+                                  EXPECT_TRUE(dialog.IsEnabled("TravelTimeFileBrowse"));
+                                  dialog.Click("UseAuxiliaryTravelTimes");
+                                  EXPECT_FALSE(dialog.IsEnabled("ExportTravelTimes"));
+                                  EXPECT_FALSE(dialog.IsEnabled("TravelTimeFileBrowse"));
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(step.UseAuxiliaryTravelTimes);
+    EXPECT_TRUE(step.TablePort.InUse);
+    EXPECT_FALSE(step.VelocityPort.InUse);
+    EXPECT_EQ(added, QStringList{"Arrival Traveltimes"});
+    EXPECT_EQ(removed, QStringList{"Velocity-field File"});
 }

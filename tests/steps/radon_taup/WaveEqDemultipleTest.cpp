@@ -44,6 +44,9 @@ TEST(WaveEqDemultiple, RayTracesOneTableForEverySecondPositionOfTheField)
         }
     }
     EXPECT_GT(checked, 5000);
+
+    // A second job replaces the tables, and says so.
+    EXPECT_THAT(RequireCompleted(job.Run()).Console, HasSubstr("is replaced by the new traveltime tables"));
 }
 
 TEST(WaveEqDemultiple, DatumsTheReceiversBeforeTheirSourceIntoTheirOwnTraces)
