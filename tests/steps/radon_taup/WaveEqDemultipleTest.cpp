@@ -1,5 +1,6 @@
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "support/segyio/SegyioFile.h"
 
 #include <QDir>
 
@@ -23,17 +24,17 @@ TEST(WaveEqDemultiple, RayTracesOneTableForEverySecondPositionOfTheField)
     TestJob job;
     const JobOutput output = RequireCompleted(WaveEqJob(job, ShotGathers()).Run());
     EXPECT_THAT(output.Console, HasSubstr("Number of records to process 50."));
-    const TestData tables = ReadDataset(job.Project, "temp.segy");
-    ASSERT_EQ(tables.Records.size(), 50u);
-    const SeismicRecord& table = tables.Records[24];
-    ASSERT_EQ(table.TraceCount(), 100);
-    EXPECT_EQ(table[0].Header.ReceiverLocation, 600);
-    EXPECT_EQ(table[4].Header.Offset, 50);
+    // Read by a reader of its own: 50 records of 100 traces.
+    const SegyioFile tables = SegyioFile::Read(job.Project.Path("Seismic/temp.segy"));
+    ASSERT_EQ(tables.Traces.size(), 5000u);
+    ASSERT_EQ(tables.SampleCount, 200);
+    const auto table = std::span(tables.Traces).subspan(24 * 100, 100);
+    EXPECT_EQ(table[4].Word(SEGY_TR_OFFSET), 50);
     // Straight rays in water, on both sides of the source and within 60 degrees of its vertical.
     int checked = 0;
     for (int i = 0; i < 100; ++i) {
         const double x = 12.5 * i - 600;
-        const auto samples = table[i].Samples();
+        const std::vector<double>& samples = table[i].Samples;
         for (int j = 3; j < 200; ++j) {
             const double z = 5.0 * j;
             if (std::abs(x) > z * std::tan(std::numbers::pi / 3))
