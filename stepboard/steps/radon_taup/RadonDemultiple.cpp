@@ -1,5 +1,6 @@
 #include "steps/radon_taup/RadonDemultiple.h"
 
+#include "numerics/CheckedConversion.h"
 #include "numerics/Smoothing.h"
 
 #include <cmath>
@@ -87,4 +88,40 @@ void MarkDead(SeismicTrace& trace)
     trace.Header.TraceType = DeadTraceType;
     trace.Header.UserDefined6 = DeadTraceType;
     trace.ZeroSamples();
+}
+
+bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameters, RadonJob& job)
+{
+    const float interval = step.SampleInterval();
+    if (parameters.SetNumberOfRayParameters &&
+        !step.IsAtLeast("NumberOfRayParameters", parameters.NumberOfRayParameters, 2))
+        return false;
+    job.AgcSamples = numerics::truncate_to(parameters.AgcLength / interval);
+    if (parameters.DoAGC && job.AgcSamples < 2)
+        return step.Refuse("AgcLength is shorter than two samples");
+    if (!step.IsAtLeast("FilterLowCut", parameters.Band.LowCut, 0) ||
+        !step.IsAtLeast("PercentPreWhiten", parameters.PercentPreWhiten, 0))
+        return false;
+
+    const auto largest =
+        static_cast<float>(step.InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
+    job.MultipleOffset = parameters.DefineReference ? parameters.MaxOffset : largest;
+    const float reference = largest > 0                  ? largest
+                            : parameters.DefineReference ? std::abs(parameters.MaxOffset)
+                                                         : 0;
+    if (!(reference > 0))
+        return step.Refuse(
+            "the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
+    const RadonBand band = parameters.Band.Clamped(500 / interval);
+    if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
+        return step.Refuse("the band-pass corners leave no band");
+    job.Design = {.SampleInterval = interval,
+                  .Samples = step.SamplesPerTrace(),
+                  .ReferenceOffset = reference,
+                  .LowCut = band.LowCut,
+                  .LowPass = band.LowPass,
+                  .HighPass = band.HighPass,
+                  .HighCut = band.HighCut,
+                  .PreWhitening = parameters.PercentPreWhiten / 100};
+    return true;
 }

@@ -26,6 +26,32 @@ struct RadonBand
     RadonBand Clamped(float nyquist) const;
 };
 
+/// The parameters of a Radon demultiple that its job starts from.
+struct RadonJobParameters
+{
+    bool DefineReference;
+    float MaxOffset;
+    bool DoAGC;
+    float AgcLength;
+    RadonBand Band;
+    float PercentPreWhiten;
+    bool SetNumberOfRayParameters;
+    int NumberOfRayParameters;
+};
+
+/// What a Radon demultiple derives for its job: the design without its moveouts, which the moveout grid
+/// measures at the input's largest offset (or MaxOffset where the input has none), and the offset at
+/// which the multiple threshold is measured.
+struct RadonJob
+{
+    RadonDesign Design;
+    float MultipleOffset = 0;
+    int AgcSamples = 0;
+};
+
+/// False, with the job refused, for parameters that would divide by zero or leave no band.
+bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameters, RadonJob& job);
+
 /// The moveouts of a record: as given, or from the moveout range and the high cut, at least the traces.
 int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces);
 

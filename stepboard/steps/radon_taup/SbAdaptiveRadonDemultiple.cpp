@@ -68,37 +68,26 @@ void SbAdaptiveRadonDemultiple::GetParameters(StepParameterList& parameters) con
 bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    if (SetNumberOfRayParameters && !IsAtLeast("NumberOfRayParameters", NumberOfRayParameters, 2))
-        return false;
     if (UseVelocity &&
         (MinMoveoutVelocity == 0 || MaxMoveoutVelocity == 0 || MinMultipleMoveoutVelocity == 0))
         return Refuse("a moveout velocity is 0");
     if (!UseVelocity && !(MaxMoveout > MinMoveout))
         return Refuse("MaxMoveout must lie above MinMoveout");
-    m_agcSamples = numerics::truncate_to(AgcLength / interval);
-    if (DoAGC && m_agcSamples < 2)
-        return Refuse("AgcLength is shorter than two samples");
-    if (!IsAtLeast("FilterLowCut", FilterLowCut, 0) || !IsAtLeast("PercentPreWhiten", PercentPreWhiten, 0))
+    RadonJob job;
+    if (!PrepareRadonJob(*this,
+                         {.DefineReference = DefineReference,
+                          .MaxOffset = MaxOffset,
+                          .DoAGC = DoAGC,
+                          .AgcLength = AgcLength,
+                          .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
+                          .PercentPreWhiten = PercentPreWhiten,
+                          .SetNumberOfRayParameters = SetNumberOfRayParameters,
+                          .NumberOfRayParameters = NumberOfRayParameters},
+                         job))
         return false;
-
-    const auto largest =
-        static_cast<float>(InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
-    m_multipleOffset = DefineReference ? MaxOffset : largest;
-    const float reference = largest > 0 ? largest : DefineReference ? std::abs(MaxOffset) : 0;
-    if (!(reference > 0))
-        return Refuse("the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
-    const RadonBand band =
-        RadonBand{FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut}.Clamped(500 / interval);
-    if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
-        return Refuse("the band-pass corners leave no band");
-    m_design = {.SampleInterval = interval,
-                .Samples = SamplesPerTrace(),
-                .ReferenceOffset = reference,
-                .LowCut = band.LowCut,
-                .LowPass = band.LowPass,
-                .HighPass = band.HighPass,
-                .HighCut = band.HighCut,
-                .PreWhitening = PercentPreWhiten / 100};
+    m_design = job.Design;
+    m_multipleOffset = job.MultipleOffset;
+    m_agcSamples = job.AgcSamples;
 
     // No subtraction above the start time; a Hann rise over the taper; all of it below.
     m_timeWeights.clear();

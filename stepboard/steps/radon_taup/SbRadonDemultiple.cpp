@@ -1,7 +1,6 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 
 #include "engine/ParameterTable.h"
-#include "numerics/CheckedConversion.h"
 
 #include <cmath>
 
@@ -54,37 +53,25 @@ void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
 
 bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (SetNumberOfRayParameters && !IsAtLeast("NumberOfRayParameters", NumberOfRayParameters, 2))
-        return false;
     if (!(MaxMoveout > MinMoveout))
         return Refuse("MaxMoveout must lie above MinMoveout");
-    m_agcSamples = numerics::truncate_to(AgcLength / SampleInterval());
-    if (DoAGC && m_agcSamples < 2)
-        return Refuse("AgcLength is shorter than two samples");
-    if (!IsAtLeast("FilterLowCut", FilterLowCut, 0) || !IsAtLeast("PercentPreWhiten", PercentPreWhiten, 0))
+    RadonJob job;
+    if (!PrepareRadonJob(*this,
+                         {.DefineReference = DefineReference,
+                          .MaxOffset = MaxOffset,
+                          .DoAGC = DoAGC,
+                          .AgcLength = AgcLength,
+                          .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
+                          .PercentPreWhiten = PercentPreWhiten,
+                          .SetNumberOfRayParameters = SetNumberOfRayParameters,
+                          .NumberOfRayParameters = NumberOfRayParameters},
+                         job))
         return false;
-
-    const float largest =
-        static_cast<float>(InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
-    m_multipleOffset = DefineReference ? MaxOffset : largest;
-    const float reference = largest > 0 ? largest : DefineReference ? std::abs(MaxOffset) : 0;
-    if (!(reference > 0))
-        return Refuse("the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
-
-    const RadonBand band =
-        RadonBand{FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut}.Clamped(500 / SampleInterval());
-    m_design = {.SampleInterval = SampleInterval(),
-                .Samples = SamplesPerTrace(),
-                .ReferenceOffset = reference,
-                .MinMoveout = MinMoveout,
-                .MaxMoveout = MaxMoveout,
-                .LowCut = band.LowCut,
-                .LowPass = band.LowPass,
-                .HighPass = band.HighPass,
-                .HighCut = band.HighCut,
-                .PreWhitening = PercentPreWhiten / 100};
-    if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
-        return Refuse("the band-pass corners leave no band");
+    m_design = job.Design;
+    m_design.MinMoveout = MinMoveout;
+    m_design.MaxMoveout = MaxMoveout;
+    m_multipleOffset = job.MultipleOffset;
+    m_agcSamples = job.AgcSamples;
     return true;
 }
 
