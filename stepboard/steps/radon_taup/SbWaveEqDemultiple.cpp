@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "steps/kit/Banner.h"
 #include "steps/kit/DatasetWriter.h"
 #include "steps/kit/ParaxialFan.h"
 
@@ -87,12 +88,7 @@ QString SbWaveEqDemultiple::TableFile() const
 
 bool SbWaveEqDemultiple::Banner(int stars, const QStringList& lines) const
 {
-    const QString row(stars, '*');
-    Console()->Message("\n" + row, Qt::red);
-    for (const QString& line : lines)
-        Console()->Message(line, Qt::red);
-    Console()->Message(row + "\n", Qt::red);
-    return false;
+    return ::Banner(*Console(), stars, lines);
 }
 
 void SbWaveEqDemultiple::RegisterOutputHeaders()

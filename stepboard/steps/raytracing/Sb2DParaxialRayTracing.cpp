@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
+#include "steps/kit/Banner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,11 +126,7 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
 
 bool Sb2DParaxialRayTracing::Banner(int stars, const QStringList& lines, bool result) const
 {
-    const QString row(stars, '*');
-    Console()->Message("\n" + row, Qt::red);
-    for (const QString& line : lines)
-        Console()->Message(line, Qt::red);
-    Console()->Message(row + "\n", Qt::red);
+    ::Banner(*Console(), stars, lines);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
+#include "steps/kit/Banner.h"
 #include "voklib/kernels/RayGrid.h"
 
 #include <algorithm>
@@ -56,12 +57,7 @@ void Sb2DPrestackDatuming::Describe(ParameterTable& table)
 
 bool Sb2DPrestackDatuming::Banner(int stars, const QStringList& lines) const
 {
-    const QString row(stars, '*');
-    Console()->Message("\n" + row, Qt::red);
-    for (const QString& line : lines)
-        Console()->Message(line, Qt::red);
-    Console()->Message(row + "\n", Qt::red);
-    return false;
+    return ::Banner(*Console(), stars, lines);
 }
 
 bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
