@@ -138,7 +138,7 @@ void ForwardRadial(const RadialGather& gather, const RadialFan& fan, std::span<c
             radial[j] = fan.Velocities[j] * times[k];
         if (method == RadialInterpolation::Nearest) {
             for (int j = 0; j < count; ++j)
-                values[j] = column[std::clamp(AtOrBelow(gather.Positions, radial[j]), 0, traces)];
+                values[j] = column[std::clamp(kaj::locate(positions, radial[j]), 0, traces)];
         } else {
             kaj::interp(column, positions, radial, values, how);
         }

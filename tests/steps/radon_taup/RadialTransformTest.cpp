@@ -205,3 +205,20 @@ TEST(RadialTransformFilter, EachRecordHasAFanOfItsOwnSplitState)
     EXPECT_GT(output.Samples(1, 6)[249], 0);
     EXPECT_LT(output.Samples(1, 13)[249], 0);
 }
+
+TEST(RadialTransformFilter, NearestTakesTheTraceAtOrBelowEachRadialSample)
+{
+    const JobOutput output = RunStep<SbRadialTransformFilter>(
+        OffsetSamples(),
+        {{"RadialTraces", true}, {"ApplyFilter", false}, {"MaximumVelocity", 1000}, {"Nearest", true}});
+    const double step = static_cast<float>(37.5 / (2 * 0.996));
+    for (int j = 1; j < output.Records[0].TraceCount(); j += 7) {
+        const auto samples = output.Trace(0, j).Samples();
+        for (int k = 1; k < 249; ++k) {
+            const double position = static_cast<float>(step * j) * static_cast<float>(0.004 * k);
+            if (position < 999) {
+                ASSERT_EQ(samples[k], 50 * std::floor(position / 50 + 1e-6)) << j << " " << k;
+            }
+        }
+    }
+}
