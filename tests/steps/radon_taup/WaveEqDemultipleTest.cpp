@@ -93,6 +93,17 @@ TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
     LinkField(small, field);
     LinkSeaBottom(small);
     EXPECT_THAT(small.Run().Console, HasSubstr("must be not less than 3"));
+
+    // A field without its CMP interval is traced at 1 m, with a warning; the line then lies beyond it.
+    TestJob unspaced;
+    unspaced.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    TestData spacing = WaterField();
+    spacing.Description.CmpInterval = 0;
+    LinkField(unspaced, spacing);
+    LinkSeaBottom(unspaced);
+    const JobOutput beyond = unspaced.Run();
+    EXPECT_THAT(beyond.Console, HasSubstr("CMP interval of 0 is taken as 1"));
+    EXPECT_THAT(beyond.Console, HasSubstr("does not fit the travel time table file"));
 }
 
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
