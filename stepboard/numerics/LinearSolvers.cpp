@@ -253,6 +253,84 @@ void toeplitz_symmetric_d(std::span<const double> firstRow, std::span<const doub
     symmetric_levinson(firstRow, rightSide, solution, errorFilter);
 }
 
+void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
+                                MatrixView<complex> solutions)
+{
+    const int order = firstRows.rows();
+    const int columns = firstRows.columns();
+    require_size(std::min(rightSides.rows(), solutions.rows()), order);
+    require_size(static_cast<std::size_t>(std::min(rightSides.columns(), solutions.columns())), columns);
+    if (order < 1)
+        return;
+
+    // The rows divided by the zero lag, the prediction filter, and per column its error and the sums.
+    WorkArray<complex, 2> lags(columns, order);
+    WorkArray<complex, 2> filter(columns, order);
+    WorkArray<float> scale(columns);
+    WorkArray<complex> error(columns), reflection(columns), sum(columns);
+    // A column whose error power, real and at most 1 after the scaling, falls to rounding level is singular
+    // at the next order: it keeps its solution so far.
+    constexpr float singular = 1e-6F;
+    WorkArray<char> stopped(columns);
+    for (int f = 0; f < columns; ++f) {
+        const float zeroLag = firstRows[0][f].real();
+        scale[f] = zeroLag != 0 ? 1 / zeroLag : 0.0f;
+    }
+    for (int k = 0; k < order; ++k) {
+        for (int f = 0; f < columns; ++f) {
+            lags[k][f] = firstRows[k][f] * scale[f];
+            solutions[k][f] = k == 0 ? rightSides[0][f] * scale[f] : complex();
+        }
+    }
+    for (int f = 0; f < columns; ++f) {
+        filter[0][f] = 1;
+        error[f] = 1;
+    }
+
+    const auto correlate = [&](MatrixView<const complex> values, int m) {
+        std::fill(sum.begin(), sum.end(), complex());
+        for (int j = 1; j <= m; ++j) {
+            const std::span<const complex> lag = lags[j];
+            const std::span<const complex> value = values[m - j];
+            for (int f = 0; f < columns; ++f)
+                sum[f] += product(std::conj(lag[f]), value[f]);
+        }
+    };
+    for (int m = 1; m < order; ++m) {
+        correlate(filter, m);
+        for (int f = 0; f < columns; ++f) {
+            stopped[f] = stopped[f] || !(error[f].real() > singular);
+            reflection[f] = stopped[f] ? complex() : complex_div(sum[f], std::conj(error[f]));
+            error[f] -= product(reflection[f], std::conj(sum[f]));
+        }
+        // Pairs j and m - j change together, each from the other's old value.
+        for (int j = 0; 2 * j <= m; ++j) {
+            const std::span<complex> low = filter[j];
+            const std::span<complex> high = filter[m - j];
+            for (int f = 0; f < columns; ++f) {
+                const complex oldLow = low[f];
+                const complex oldHigh = high[f];
+                low[f] = oldLow - product(reflection[f], std::conj(oldHigh));
+                if (2 * j != m)
+                    high[f] = oldHigh - product(reflection[f], std::conj(oldLow));
+            }
+        }
+        correlate(solutions, m);
+        for (int f = 0; f < columns; ++f) {
+            stopped[f] = stopped[f] || !(error[f].real() > singular);
+            reflection[f] = stopped[f]
+                                ? complex()
+                                : complex_div(sum[f] - rightSides[m][f] * scale[f], std::conj(error[f]));
+        }
+        for (int l = 0; l <= m; ++l) {
+            const std::span<complex> solution = solutions[l];
+            const std::span<const complex> predictor = filter[m - l];
+            for (int f = 0; f < columns; ++f)
+                solution[f] -= product(reflection[f], std::conj(predictor[f]));
+        }
+    }
+}
+
 void tridiagonal_solve(std::span<float> diagonal, std::span<float> offDiagonal, std::span<float> values)
 {
     solve_tridiagonal(diagonal, offDiagonal, values);

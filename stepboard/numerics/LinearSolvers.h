@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numerics/ArrayView.h"
+#include "numerics/Complex.h"
 
 #include <span>
 #include <string>
@@ -35,6 +36,15 @@ void toeplitz_symmetric(std::span<const float> firstRow, std::span<const float> 
                         std::span<float> solution, std::span<float> errorFilter);
 void toeplitz_symmetric_d(std::span<const double> firstRow, std::span<const double> rightSide,
                           std::span<double> solution, std::span<double> errorFilter);
+
+/// Levinson's recursion for Hermitian Toeplitz systems of one order, a system in each column: row k of
+/// `firstRows` holds element (0, k) of every system's matrix, whose element (i, j) below the diagonal is
+/// the conjugate of element (j, i). The recursion runs over the order, and each of its steps over all the
+/// columns. Each system is first divided by the real part of its zero lag; where that is 0 the solution
+/// is 0. Quotients are taken by Smith's method. A system that turns singular at some order, its prediction
+/// error falling to a millionth of the zero lag, keeps the solution of the order below.
+void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
+                                MatrixView<complex> solutions);
 
 /// A symmetric system, without pivoting. The matrix is replaced by its factors, `values` by the solution.
 void tridiagonal_solve(std::span<float> diagonal, std::span<float> offDiagonal, std::span<float> values);

@@ -196,3 +196,89 @@ TEST(MatrixProducts, TakeMatricesByColumns)
     cmatrix_vector_multiply(matrix_view(adjoint.data(), 2, 1), column, energy);
     EXPECT_EQ(energy[0], complex(14));
 }
+
+namespace {
+
+/// Gaussian elimination with partial pivoting, in double.
+Dcomplexes DenseSolve(std::vector<Dcomplexes> matrix, Dcomplexes values)
+{
+    const int size = std::ssize(values);
+    for (int column = 0; column < size; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < size; ++row)
+            if (std::abs(matrix[row][column]) > std::abs(matrix[pivot][column]))
+                pivot = row;
+        std::swap(matrix[column], matrix[pivot]);
+        std::swap(values[column], values[pivot]);
+        for (int row = column + 1; row < size; ++row) {
+            const dcomplex factor = matrix[row][column] / matrix[column][column];
+            for (int k = column; k < size; ++k)
+                matrix[row][k] -= factor * matrix[column][k];
+            values[row] -= factor * values[column];
+        }
+    }
+    for (int row = size - 1; row >= 0; --row) {
+        for (int k = row + 1; k < size; ++k)
+            values[row] -= matrix[row][k] * values[k];
+        values[row] /= matrix[row][row];
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(Toeplitz, HermitianColumnsMatchADenseSolveAtEveryFrequency)
+{
+    constexpr int offsets = 40, moveouts = 30, frequencies = 20;
+    const auto scatter = Noise(offsets, 7);
+    Complexes firstRows(moveouts * frequencies), rightSides(moveouts * frequencies),
+        solutions(moveouts * frequencies);
+    const auto rightNoise = Noise<complex>(moveouts * frequencies, 3);
+    for (int f = 0; f < frequencies; ++f) {
+        const double omega = 0.05 + 0.045 * f; // radians per sample
+        for (int p = 0; p < moveouts; ++p) {
+            dcomplex sum;
+            for (int i = 0; i < offsets; ++i) {
+                const double squared = std::pow(0.5 + 0.5 * scatter[i], 2);
+                sum += std::polar(1.0, omega * p * (125.0 / (moveouts - 1)) * squared);
+            }
+            firstRows[p * frequencies + f] = complex(p == 0 ? sum * 1.05 : sum);
+            rightSides[p * frequencies + f] = rightNoise[p * frequencies + f];
+        }
+    }
+    toeplitz_hermitian_columns(matrix_view(firstRows.data(), moveouts, frequencies),
+                               matrix_view(std::as_const(rightSides).data(), moveouts, frequencies),
+                               matrix_view(solutions.data(), moveouts, frequencies));
+
+    for (int f = 0; f < frequencies; ++f) {
+        std::vector<Dcomplexes> matrix(moveouts, Dcomplexes(moveouts));
+        Dcomplexes values(moveouts);
+        for (int row = 0; row < moveouts; ++row) {
+            values[row] = rightSides[row * frequencies + f];
+            for (int column = 0; column < moveouts; ++column) {
+                const dcomplex lag = firstRows[std::abs(column - row) * frequencies + f];
+                matrix[row][column] = column >= row ? lag : std::conj(lag);
+            }
+        }
+        const Dcomplexes expected = DenseSolve(matrix, values);
+        double largest = 0, difference = 0;
+        for (int p = 0; p < moveouts; ++p) {
+            largest = std::max(largest, std::abs(expected[p]));
+            difference =
+                std::max(difference, std::abs(expected[p] - dcomplex(solutions[p * frequencies + f])));
+        }
+        EXPECT_LT(difference, 1e-4 * largest) << "frequency " << f;
+    }
+}
+
+TEST(Toeplitz, HermitianColumnsOfADiagonalSystemDivideByTheZeroLag)
+{
+    // Two systems of order 3: diagonal ones, and a column without a zero lag, which gives zeros.
+    const Complexes firstRows{{4, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    const Complexes rightSides{{8, 4}, {1, 1}, {-2, 6}, {3, 3}, {0, 1}, {5, 5}};
+    Complexes solutions(6, {9, 9});
+    toeplitz_hermitian_columns(matrix_view(firstRows.data(), 3, 2), matrix_view(rightSides.data(), 3, 2),
+                               matrix_view(solutions.data(), 3, 2));
+    EXPECT_THAT(solutions, ElementsAre(complex(2, 1), complex(), complex(-0.5, 1.5), complex(),
+                                       complex(0, 0.25), complex()));
+}

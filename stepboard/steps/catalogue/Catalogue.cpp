@@ -9,6 +9,7 @@
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/noise/NoiseSteps.h"
+#include "steps/radon_taup/RadonTaupSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/spectral/SpectralSteps.h"
@@ -30,6 +31,7 @@ const StepRegistry& BuiltInSteps()
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterNoiseSteps(registry);
+        RegisterRadonTaupSteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterSpectralSteps(registry);

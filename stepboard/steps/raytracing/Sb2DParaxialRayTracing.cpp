@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
+#include "steps/kit/Banner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ const StepInfo Sb2DParaxialRayTracing::Info{
 namespace {
 
 constexpr double RadiansPerDegree = 0.017453292519943295;
-constexpr float QuarterTurn = 1.5707964F;
 
 struct SourceReceiverPosition
 {
@@ -126,11 +126,7 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
 
 bool Sb2DParaxialRayTracing::Banner(int stars, const QStringList& lines, bool result) const
 {
-    const QString row(stars, '*');
-    Console()->Message("\n" + row, Qt::red);
-    for (const QString& line : lines)
-        Console()->Message(line, Qt::red);
-    Console()->Message(row + "\n", Qt::red);
+    ::Banner(*Console(), stars, lines);
     return result;
 }
 
@@ -430,68 +426,25 @@ bool Sb2DParaxialRayTracing::ProcessRecord()
     const float lateral =
         LateralOf(model.VelocityHeaders.front(), model.VelocityHeaders.back(), model.Positions[index]);
 
-    // The window of velocity traces within the aperture of the position.
-    const kaj::RayGrid& field = model.VelocityGrid;
-    const auto aperture = static_cast<float>(model.Aperture);
-    float start = model.Table.FirstLateral;
-    if (lateral < start)
-        start = std::trunc(lateral);
-    start = std::max(start, std::trunc(lateral - aperture));
-    float end = std::trunc(model.TableNodes.LastX());
-    if (lateral > end)
-        end = std::trunc(lateral);
-    end = std::min(end, std::trunc(lateral + aperture));
-    // A position off the line's straight course could reach past the field.
-    const int firstColumn =
-        std::clamp(numerics::truncate_to<int>(std::trunc((start - field.ox) / field.dx)), 0, field.nx - 2);
-    const int lastColumn = std::clamp(
-        numerics::truncate_to<int>(std::trunc(static_cast<double>((end - field.ox) / field.dx) + 0.99)),
-        firstColumn + 1, field.nx - 1);
-    kaj::RayGrid window = field;
-    window.nx = lastColumn - firstColumn + 1;
-    window.ox = static_cast<float>(firstColumn) * field.dx + field.ox;
-    const std::span<const float> velocities = std::span(model.Velocities)
-                                                  .subspan(static_cast<std::size_t>(firstColumn * field.nz),
-                                                           static_cast<std::size_t>(window.Size()));
-
-    std::vector<float> times(static_cast<std::size_t>(model.TableNodes.Size()));
-    kaj::raytraceShot(FanOf(index, lateral, window), window, velocities, model.TableNodes, times);
-    if (Eikonal)
-        kaj::eikonalFillBelowRays(model.TableNodes, times, model.SlownessOnTable, model.MaximumTime);
-    for (float& time : times)
-        time *= 1000.0F;
+    const FanSettings settings{.TimeSamples = model.TimeSamples,
+                               .TimeInterval = model.TimeInterval,
+                               .RayCount = model.RayCount,
+                               .FirstAngle = model.FirstAngle,
+                               .LastAngle = model.LastAngle,
+                               .AngleIncrement = model.AngleIncrement,
+                               .MinEmergence = model.MinEmergence,
+                               .MaxEmergence = model.MaxEmergence,
+                               .BeamFactor = model.BeamFactor,
+                               .Aperture = model.Aperture,
+                               .MaximumTime = model.MaximumTime,
+                               .Eikonal = Eikonal};
+    const std::vector<float> times =
+        TraceFan({model.VelocityGrid, model.Velocities, model.TableNodes, model.SlownessOnTable}, settings,
+                 {.Lateral = lateral,
+                  .Depth = model.PositionDepths[static_cast<std::size_t>(index)],
+                  .Dip = model.PositionDips[static_cast<std::size_t>(index)]});
     FillTraces(index, lateral, times);
     return true;
-}
-
-kaj::RayShot Sb2DParaxialRayTracing::FanOf(int position, float lateral, const kaj::RayGrid& window) const
-{
-    const Model& model = *m_model;
-    const double dip = model.PositionDips[static_cast<std::size_t>(position)];
-    auto firstAngle = static_cast<float>(dip + model.FirstAngle);
-    auto lastAngle = static_cast<float>(dip + model.LastAngle);
-    firstAngle = std::max(firstAngle, -QuarterTurn);
-    lastAngle = std::min(lastAngle, QuarterTurn);
-    int rays = model.RayCount;
-    // At the window's edge only the rays that go into it.
-    if (lateral == window.ox && firstAngle < 0) {
-        firstAngle = 0;
-        rays = numerics::truncate_to<int>(std::trunc(lastAngle / model.AngleIncrement + 1.5));
-    } else if (lateral == window.LastX() && lastAngle > 0) {
-        rays = numerics::truncate_to<int>(std::trunc(1.5 - model.FirstAngle / model.AngleIncrement));
-    }
-    return {
-        .x = lateral,
-        .z = model.PositionDepths[static_cast<std::size_t>(position)],
-        .stepCount = model.TimeSamples,
-        .timeStep = static_cast<float>(model.TimeInterval),
-        .rayCount = rays,
-        .firstAngle = firstAngle,
-        .angleStep = static_cast<float>(model.AngleIncrement),
-        .minAngle = static_cast<float>(model.MinEmergence),
-        .maxAngle = static_cast<float>(model.MaxEmergence),
-        .beamFactor = static_cast<float>(model.BeamFactor),
-    };
 }
 
 void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<const float> times)

@@ -7,6 +7,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedDataset.h"
+#include "steps/kit/ParaxialFan.h"
 #include "steps/kit/TraveltimeTables.h"
 #include "voklib/kernels/ParaxialRays.h"
 
@@ -76,7 +77,6 @@ private:
     void PrepareSurface(Model& model) const;
     bool Banner(int stars, const QStringList& lines, bool result = false) const;
 
-    kaj::RayShot FanOf(int position, float lateral, const kaj::RayGrid& window) const;
     void FillTraces(int position, float lateral, std::span<const float> times);
 
     LinkedDataset m_velocity;

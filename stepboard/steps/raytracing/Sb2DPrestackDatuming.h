@@ -6,10 +6,8 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedDataset.h"
+#include "steps/kit/TableDatuming.h"
 #include "steps/kit/TraveltimeTables.h"
-#include "voklib/kernels/Datuming.h"
-
-#include <map>
 
 class Sb2DPrestackDatuming : public SbProcessingStep
 {
@@ -57,9 +55,7 @@ private:
     bool ReadTableOrigin();
     bool MeasureRecord(Record& record);
     void SampleDatums(Record& record) const;
-    const kaj::ReferenceTables& ReferenceOf(Record& record, int source) const;
-    bool LoadResiduals(Record& record, int pair);
-    bool DatumTrace(Record& record, int trace);
+    bool ReadTable(int position, int side, numerics::MatrixView<float> rows);
     float LateralOf(double easting, double northing) const;
 
     LinkedDataset m_tables;
@@ -74,5 +70,4 @@ private:
     float m_angleAperture = 0;
     float m_surfaceVelocity = 0;
     float m_gradient = 0;
-    kaj::DatumingFilter m_filter;
 };

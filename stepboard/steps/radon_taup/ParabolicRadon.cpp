@@ -1,0 +1,228 @@
+#include "steps/radon_taup/ParabolicRadon.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/LinearSolvers.h"
+#include "numerics/Radix2Fft.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using numerics::complex;
+using numerics::dcomplex;
+
+namespace {
+
+constexpr int LagrangeRows = 10001;
+constexpr float LagrangeStep = 0.0001F;
+using LagrangeTable = std::vector<std::array<float, 8>>;
+
+/// Row r: the coefficients on the nodes -3 .. 4 for the fraction r / 10000.
+const LagrangeTable& Lagrange()
+{
+    static const LagrangeTable table = [] {
+        constexpr std::array<float, 8> denominators{-5040, 720, -240, 144, -144, 240, -720, 5040};
+        LagrangeTable rows(LagrangeRows);
+        for (int r = 0; r < LagrangeRows; ++r) {
+            const float t = static_cast<float>(r) * LagrangeStep;
+            for (int j = 0; j < 8; ++j) {
+                float numerator = 1;
+                for (int node = -3; node <= 4; ++node)
+                    if (node != j - 3)
+                        numerator *= t - static_cast<float>(node);
+                rows[r][j] = numerator / denominators[j];
+            }
+        }
+        return rows;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::vector<float> ParabolicRadon::TrapezoidWeights(float f1, float f2, float f3, float f4, float df, int lo,
+                                                    int hi)
+{
+    std::vector<float> out(std::max(hi - lo + 1, 0), 0.0F);
+    const auto bin = [df](float f) { return numerics::truncate_to(f / df); };
+    const int i1 = bin(f1), i2 = bin(f2), i3 = bin(f3), i4 = bin(f4);
+    const auto set = [&](int first, int last, auto value) {
+        for (int i = std::max(first, lo); i <= std::min(last, hi); ++i)
+            out[i - lo] = value(i);
+    };
+    constexpr float pi = 3.1415925F;
+    const auto frequency = [df](int i) { return static_cast<float>(i) * df; };
+    if (f2 != f1)
+        set(i1, i2, [&](int i) { return 0.5F * (1 + std::cos((f2 - frequency(i)) * pi / (f2 - f1))); });
+    else
+        set(i1, i1, [](int) { return 1.0F; });
+    set(i2 + 1, i3 - 1, [](int) { return 1.0F; });
+    if (f4 != f3)
+        set(i3, i4, [&](int i) { return 0.5F * (1 + std::cos((frequency(i) - f3) * pi / (f4 - f3))); });
+    else
+        set(i3, i3, [](int) { return 1.0F; });
+    set(i4 + 1, hi, [](int) { return 0.0F; });
+    return out;
+}
+
+ParabolicRadon::ParabolicRadon(const RadonDesign& design) : m_design(design)
+{
+    const float seconds = design.SampleInterval / 1000;
+    m_fftLength =
+        numerics::next_power_of_two(numerics::truncate_to(static_cast<float>(design.Samples) * 1.2F));
+    const int half = m_fftLength / 2;
+    constexpr float pi = 3.1415925F, twoPi = 6.283185F;
+    m_binStep = pi / static_cast<float>(half);
+    m_firstBin = std::max(numerics::truncate_to(twoPi * seconds * design.LowCut / m_binStep), 1);
+    const int lastBin =
+        std::min(numerics::truncate_to(twoPi * seconds * design.HighCut / m_binStep), half - 1);
+    m_bins = std::max(lastBin - m_firstBin + 1, 0);
+
+    const float unit = design.ReferenceOffset * design.ReferenceOffset * design.SampleInterval;
+    const float first = design.MinMoveout / unit, last = design.MaxMoveout / unit;
+    for (int p = 0; p < design.Moveouts; ++p)
+        m_moveouts.push_back(first + static_cast<float>(p) * (last - first) /
+                                         static_cast<float>(design.Moveouts - 1));
+    const float binSpacing = 1 / (static_cast<float>(m_fftLength) * seconds);
+    const std::vector<float> weights = TrapezoidWeights(design.LowCut, design.LowPass, design.HighPass,
+                                                        design.HighCut, binSpacing, 0, half - 1);
+    m_weights.assign(weights.begin() + m_firstBin, weights.begin() + m_firstBin + m_bins);
+}
+
+float ParabolicRadon::OperatorOffset(OperatorOffsets& offsets, float offset) const
+{
+    const auto unit = static_cast<long long>(std::trunc(double(m_design.ReferenceOffset) + offset));
+    return offsets.try_emplace(unit, offset * offset).first->second;
+}
+
+void ParabolicRadon::BuildOperator(float squaredOffset, numerics::MatrixView<complex> phases) const
+{
+    const double firstFrequency = static_cast<float>(m_firstBin) * m_binStep;
+    for (std::size_t p = 0; p < m_moveouts.size(); ++p) {
+        const double shift = m_moveouts[p] * squaredOffset;
+        dcomplex phase = std::polar(1.0, firstFrequency * shift);
+        const dcomplex step = std::polar(1.0, double(m_binStep) * shift);
+        const std::span<complex> row = phases[static_cast<std::ptrdiff_t>(p)];
+        for (int k = 0; k < m_bins; ++k) {
+            row[k] = complex(phase);
+            phase *= step;
+        }
+    }
+}
+
+// sum(τ) = Σ_i d_i(τ + q x_i²), each tap of the stencil running along the trace.
+void ParabolicRadon::AdjointSum(const RadonGather& gather, int moveout, std::span<float> sum) const
+{
+    const int samples = m_design.Samples;
+    const LagrangeTable& table = Lagrange();
+    std::fill(sum.begin(), sum.end(), 0.0F);
+    for (int i = 0; i < gather.Rows.rows(); ++i) {
+        if (!gather.Live[i])
+            continue;
+        const float shift = m_moveouts[moveout] * gather.Offsets[i] * gather.Offsets[i];
+        const float whole = shift >= 0 ? std::trunc(shift) : std::trunc(shift - 1);
+        if (!(std::abs(whole) < static_cast<float>(samples)))
+            continue;
+        const int f = static_cast<int>(whole);
+        const int row = std::min(numerics::truncate_to((shift - whole) * 10000), LagrangeRows - 1);
+        const int first = std::max(0, 3 - f);
+        const int end = std::min(samples, samples - 3 - f);
+        if (first >= end)
+            continue;
+        const std::span<const float> data = gather.Rows[i];
+        for (int j = 0; j < 8; ++j) {
+            const float c = table[row][j];
+            const float* const source = data.data() + (f - 3 + j);
+            for (int t = first; t < end; ++t)
+                sum[t] += c * source[t];
+        }
+    }
+}
+
+void ParabolicRadon::Spectrum(std::span<const float> row, std::span<complex> buffer) const
+{
+    std::fill(buffer.begin(), buffer.end(), complex());
+    for (int t = 0; t < m_design.Samples; ++t)
+        buffer[t] = row[t];
+    numerics::fft_radix2(buffer, 1);
+}
+
+void ParabolicRadon::BandToRow(std::span<const complex> band, std::span<complex> buffer,
+                               std::span<float> row) const
+{
+    std::fill(buffer.begin(), buffer.end(), complex());
+    std::copy(band.begin(), band.end(), buffer.begin() + m_firstBin);
+    numerics::fft_radix2(buffer, -1);
+    const float scale = 1 / static_cast<float>(m_fftLength);
+    for (int t = 0; t < m_design.Samples; ++t)
+        row[t] = buffer[t].real() * scale;
+    row[m_design.Samples] = 0;
+}
+
+void ParabolicRadon::Forward(const RadonGather& gather, numerics::MatrixView<float> model) const
+{
+    const int moveouts = static_cast<int>(m_moveouts.size());
+    std::vector<complex> buffer(m_fftLength);
+    std::vector<float> sum(m_design.Samples);
+    numerics::WorkArray<complex, 2> rightSides(m_bins, moveouts);
+    for (int p = 0; p < moveouts; ++p) {
+        AdjointSum(gather, p, sum);
+        Spectrum(sum, buffer);
+        for (int k = 0; k < m_bins; ++k)
+            rightSides[p][k] = buffer[m_firstBin + k] * m_weights[k];
+    }
+
+    // The first rows of LᴴL: Σ_i e^(iω(q_p - q_0)x_i²), from each trace's operator, made when needed.
+    numerics::WorkArray<complex, 2> firstRows(m_bins, moveouts);
+    numerics::WorkArray<complex, 2> phases(m_bins, moveouts);
+    OperatorOffsets offsets;
+    for (int i = 0; i < gather.Rows.rows(); ++i) {
+        if (!gather.Live[i])
+            continue;
+        BuildOperator(OperatorOffset(offsets, gather.Offsets[i]), phases);
+        const std::span<const complex> zeroLag = phases[0];
+        for (int p = 0; p < moveouts; ++p) {
+            const std::span<const complex> phase = phases[p];
+            const std::span<complex> lag = firstRows[p];
+            for (int k = 0; k < m_bins; ++k)
+                lag[k] += numerics::product(phase[k], std::conj(zeroLag[k]));
+        }
+    }
+    for (complex& zeroLag : firstRows[0])
+        zeroLag *= 1 + m_design.PreWhitening;
+
+    numerics::WorkArray<complex, 2> solution(m_bins, moveouts);
+    numerics::toeplitz_hermitian_columns(firstRows, rightSides, solution);
+    for (int p = 0; p < moveouts; ++p)
+        BandToRow(solution[p], buffer, model[p]);
+}
+
+void ParabolicRadon::Inverse(numerics::MatrixView<const float> model, const RadonGather& gather) const
+{
+    const int moveouts = static_cast<int>(m_moveouts.size());
+    std::vector<complex> buffer(m_fftLength);
+    numerics::WorkArray<complex, 2> spectra(m_bins, moveouts);
+    for (int p = 0; p < moveouts; ++p) {
+        Spectrum(model[p], buffer);
+        std::copy_n(buffer.begin() + m_firstBin, m_bins, spectra[p].begin());
+    }
+    numerics::WorkArray<complex, 2> phases(m_bins, moveouts);
+    std::vector<complex> modelled(m_bins);
+    OperatorOffsets offsets;
+    for (int i = 0; i < gather.Rows.rows(); ++i) {
+        const std::span<float> row = gather.Rows[i];
+        if (!gather.Live[i]) {
+            std::fill(row.begin(), row.end(), 0.0F);
+            continue;
+        }
+        BuildOperator(OperatorOffset(offsets, gather.Offsets[i]), phases);
+        std::fill(modelled.begin(), modelled.end(), complex());
+        for (int p = 0; p < moveouts; ++p) {
+            const std::span<const complex> phase = phases[p];
+            const std::span<const complex> values = spectra[p];
+            for (int k = 0; k < m_bins; ++k)
+                modelled[k] += numerics::product(phase[k], values[k]);
+        }
+        BandToRow(modelled, buffer, row);
+    }
+}

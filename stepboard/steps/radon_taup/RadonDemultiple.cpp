@@ -1,0 +1,127 @@
+#include "steps/radon_taup/RadonDemultiple.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Smoothing.h"
+
+#include <cmath>
+
+void AppendHorizonFiles(const KajStep& step, StepParameterList& parameters)
+{
+    for (const KajStep* linked : step.GetAuxiliarySteps())
+        if (linked->GetTypeCode() == HorizonPicksCode)
+            parameters.push_back(
+                {.Name = "HorizonFile", .Value = linked->GetFileName(), .Type = ParameterType::String});
+}
+
+RadonBand RadonBand::Clamped(float nyquist) const
+{
+    RadonBand band = *this;
+    if (band.HighCut > nyquist)
+        band.HighCut = 0.5F * nyquist;
+    if (band.HighPass >= band.HighCut)
+        band.HighPass = 0.75F * band.HighCut;
+    if (band.LowPass >= band.HighPass)
+        band.LowPass = 0.75F * band.HighPass;
+    if (band.LowCut >= band.LowPass)
+        band.LowCut = 0.75F * band.LowPass;
+    return band;
+}
+
+int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces)
+{
+    const auto range = static_cast<long long>(std::trunc(maxMoveout - minMoveout));
+    const auto cut = static_cast<long long>(std::trunc(highCut));
+    const long long count = range * cut * 2 / 1000 + 1;
+    return static_cast<int>(std::clamp<long long>(std::max<long long>(count, traces), 2, 100000));
+}
+
+const ParabolicRadon& RadonForCount::For(RadonDesign design, int moveouts)
+{
+    design.Moveouts = moveouts;
+    if (!m_radon || !(m_radon->Design() == design))
+        m_radon.emplace(design);
+    return *m_radon;
+}
+
+void RadonRecordRows::Load(const SeismicRecord& record, int rowLength, int agcSamples)
+{
+    const int traces = record.TraceCount();
+    const int samples = rowLength - 1;
+    Rows = numerics::WorkArray<float, 2>(rowLength, traces);
+    Gains = numerics::WorkArray<float, 2>(samples, agcSamples > 0 ? traces : 0);
+    Offsets.assign(traces, 0.0F);
+    Live.assign(traces, 0);
+    LiveCount = 0;
+    LargestOffset = 0;
+    for (int i = 0; i < traces; ++i) {
+        const SeismicTrace& trace = record[i];
+        if (trace.IsDead())
+            continue;
+        const std::span<float> row = Rows[i].first(samples);
+        trace.GetSamples(row);
+        if (agcSamples > 0) {
+            numerics::running_abs_mean(row, agcSamples, agcSamples, Gains[i]);
+            for (int t = 0; t < samples; ++t) {
+                row[t] *= Gains[i][t];
+                if (!std::isfinite(row[t]))
+                    row[t] = 0;
+            }
+        }
+        Offsets[i] = trace.HeaderValue(TraceHeaderKey::Offset);
+        LargestOffset = std::max(LargestOffset, std::abs(Offsets[i]));
+        Live[i] = 1;
+        ++LiveCount;
+    }
+}
+
+float RadonRecordRows::WithoutGain(int trace, int sample, float value) const
+{
+    if (Gains.size() == 0)
+        return value;
+    const float gain = Gains[trace][sample];
+    const float result = gain != 0 ? value / gain : 0.0F;
+    return std::isfinite(result) ? result : 0.0F;
+}
+
+void MarkDead(SeismicTrace& trace)
+{
+    trace.Header.TraceType = DeadTraceType;
+    trace.Header.UserDefined6 = DeadTraceType;
+    trace.ZeroSamples();
+}
+
+bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameters, RadonJob& job)
+{
+    const float interval = step.SampleInterval();
+    if (parameters.SetNumberOfRayParameters &&
+        !step.IsAtLeast("NumberOfRayParameters", parameters.NumberOfRayParameters, 2))
+        return false;
+    job.AgcSamples = numerics::truncate_to(parameters.AgcLength / interval);
+    if (parameters.DoAGC && job.AgcSamples < 2)
+        return step.Refuse("AgcLength is shorter than two samples");
+    if (!step.IsAtLeast("FilterLowCut", parameters.Band.LowCut, 0) ||
+        !step.IsAtLeast("PercentPreWhiten", parameters.PercentPreWhiten, 0))
+        return false;
+
+    const auto largest =
+        static_cast<float>(step.InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
+    job.MultipleOffset = parameters.DefineReference ? parameters.MaxOffset : largest;
+    const float reference = largest > 0                  ? largest
+                            : parameters.DefineReference ? std::abs(parameters.MaxOffset)
+                                                         : 0;
+    if (!(reference > 0))
+        return step.Refuse(
+            "the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
+    const RadonBand band = parameters.Band.Clamped(500 / interval);
+    if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
+        return step.Refuse("the band-pass corners leave no band");
+    job.Design = {.SampleInterval = interval,
+                  .Samples = step.SamplesPerTrace(),
+                  .ReferenceOffset = reference,
+                  .LowCut = band.LowCut,
+                  .LowPass = band.LowPass,
+                  .HighPass = band.HighPass,
+                  .HighCut = band.HighCut,
+                  .PreWhitening = parameters.PercentPreWhiten / 100};
+    return true;
+}

@@ -1,0 +1,86 @@
+// What the two Radon demultiple steps share: the horizon port that they keep for the flow, and the run
+// values that their parameters give.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/radon_taup/ParabolicRadon.h"
+
+#include <optional>
+
+/// The type code of the horizon-picks card step.
+inline constexpr int HorizonPicksCode = 207;
+
+/// What the transform pair models is a quarter of the band-limited amplitude; the factor also makes up for
+/// part of the damping.
+inline constexpr float ModelledScale = 4.1887903F;
+
+/// The file names of the linked horizon steps, written as "HorizonFile" and never read back.
+void AppendHorizonFiles(const KajStep& step, StepParameterList& parameters);
+
+struct RadonBand
+{
+    float LowCut, LowPass, HighPass, HighCut;
+
+    /// A high cut above the Nyquist frequency becomes half of it; then each corner that does not lie below
+    /// the next becomes three quarters of it.
+    RadonBand Clamped(float nyquist) const;
+};
+
+/// The parameters of a Radon demultiple that its job starts from.
+struct RadonJobParameters
+{
+    bool DefineReference;
+    float MaxOffset;
+    bool DoAGC;
+    float AgcLength;
+    RadonBand Band;
+    float PercentPreWhiten;
+    bool SetNumberOfRayParameters;
+    int NumberOfRayParameters;
+};
+
+/// What a Radon demultiple derives for its job: the design without its moveouts, which the moveout grid
+/// measures at the input's largest offset (or MaxOffset where the input has none), and the offset at
+/// which the multiple threshold is measured.
+struct RadonJob
+{
+    RadonDesign Design;
+    float MultipleOffset = 0;
+    int AgcSamples = 0;
+};
+
+/// False, with the job refused, for parameters that would divide by zero or leave no band.
+bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameters, RadonJob& job);
+
+/// The moveouts of a record: as given, or from the moveout range and the high cut, at least the traces.
+int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces);
+
+/// The traces of a record as the transform takes them, each live one times its AGC gain when there is one.
+struct RadonRecordRows
+{
+    numerics::WorkArray<float, 2> Rows;
+    numerics::WorkArray<float, 2> Gains; ///< Empty without an AGC.
+    std::vector<float> Offsets;
+    std::vector<char> Live;
+    int LiveCount = 0;
+    float LargestOffset = 0; ///< Absolute, of the live traces.
+
+    /// `agcSamples` 0 applies no AGC. A sample that the gain makes no number becomes 0.
+    void Load(const SeismicRecord& record, int rowLength, int agcSamples);
+    RadonGather Gather() { return {.Rows = Rows, .Offsets = Offsets, .Live = Live}; }
+    /// Takes the gain out of a sample: 0 where the gain is 0.
+    float WithoutGain(int trace, int sample, float value) const;
+};
+
+/// As a demultiple step gives out a dead trace: zero samples, trace type 2 and User defined 6 of 2.
+void MarkDead(SeismicTrace& trace);
+
+/// The transform of a record's design, made again only when that changes.
+class RadonForCount
+{
+public:
+    const ParabolicRadon& For(RadonDesign design, int moveouts);
+
+private:
+    std::optional<ParabolicRadon> m_radon;
+};

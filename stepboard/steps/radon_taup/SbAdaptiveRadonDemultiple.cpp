@@ -1,0 +1,182 @@
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Tapers.h"
+
+#include <cmath>
+
+const StepInfo SbAdaptiveRadonDemultiple::Info{
+    .Code = 602,
+    .Title = "Adaptive Radon Demultiple",
+    .Help = "FilteringSteps.html#AdaptiveRadonDemultiple",
+    .Summary = "Removes a chosen share of the multiples of each gather, found by a least-squares parabolic "
+               "Radon transform, below a start time.",
+    .MultiThread = true,
+};
+
+SbAdaptiveRadonDemultiple::SbAdaptiveRadonDemultiple() : SbProcessingStep(Info) {}
+
+void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
+{
+    table.Add("LimitTimes", LimitTimes, "subtract only below StartTime, after a taper");
+    table.Add("StartTimeType", StartTimeType,
+              "201 a constant start time; 202 a horizon, which limits nothing");
+    table.Add("StartTime", StartTime, "start time, ms");
+    table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not read");
+    table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
+    table.Add("TaperLength", TaperLength, "length of the Hann taper below StartTime, ms");
+    table.Add("DefineReference", DefineReference,
+              "MaxOffset is given; false: it is the dataset's largest absolute offset");
+    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
+    table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
+    table.Add("AgcLength", AgcLength, "AGC window, ms");
+    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0");
+    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1");
+    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall");
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0");
+    table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
+              "the moveouts are given in ms; the opposite of UseVelocity, which decides");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMultipleMoveout", MinMultipleMoveout,
+              "model traces of this moveout or more, ms at MaxOffset, are multiples");
+    table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s");
+    table.Add("UseVelocity", UseVelocity,
+              "the three moveouts come from the velocities, at each record's largest offset");
+    table.Add("MinMoveoutVelocity", MinMoveoutVelocity,
+              "velocity of MinMoveout; a negative one gives a negative moveout");
+    table.Add("MaxMoveoutVelocity", MaxMoveoutVelocity, "velocity of MaxMoveout");
+    table.Add("MinMultipleMoveoutVelocity", MinMultipleMoveoutVelocity, "velocity of MinMultipleMoveout");
+    table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
+              "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
+    table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
+        .As(ParameterType::Float);
+    table.Add("OutputType", OutputType,
+              "101 the estimated primaries, 102 the multiple model; others give zeros");
+    table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted");
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
+}
+
+void SbAdaptiveRadonDemultiple::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendHorizonFiles(*this, parameters);
+}
+
+bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float interval = SampleInterval();
+    if (UseVelocity &&
+        (MinMoveoutVelocity == 0 || MaxMoveoutVelocity == 0 || MinMultipleMoveoutVelocity == 0))
+        return Refuse("a moveout velocity is 0");
+    if (!UseVelocity && !(MaxMoveout > MinMoveout))
+        return Refuse("MaxMoveout must lie above MinMoveout");
+    RadonJob job;
+    if (!PrepareRadonJob(*this,
+                         {.DefineReference = DefineReference,
+                          .MaxOffset = MaxOffset,
+                          .DoAGC = DoAGC,
+                          .AgcLength = AgcLength,
+                          .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
+                          .PercentPreWhiten = PercentPreWhiten,
+                          .SetNumberOfRayParameters = SetNumberOfRayParameters,
+                          .NumberOfRayParameters = NumberOfRayParameters},
+                         job))
+        return false;
+    m_design = job.Design;
+    m_multipleOffset = job.MultipleOffset;
+    m_agcSamples = job.AgcSamples;
+
+    // No subtraction above the start time; a Hann rise over the taper; all of it below.
+    m_timeWeights.clear();
+    if (LimitTimes && StartTimeType == StartTimes::Constant) {
+        const int samples = SamplesPerTrace();
+        const int taper = numerics::truncate_to(TaperLength / interval) + 1;
+        const double start = std::floor(StartTime / interval);
+        std::vector<float> window(2 * static_cast<std::size_t>(taper));
+        numerics::window_function(window, numerics::WindowShape::Hanning);
+        m_timeWeights.assign(samples, 0.0F);
+        for (int t = 0; t < samples; ++t) {
+            const double k = t - start;
+            m_timeWeights[t] = k < 0 ? 0.0F : k < taper ? window[taper + static_cast<int>(k)] : 1.0F;
+        }
+    }
+    return true;
+}
+
+SbAdaptiveRadonDemultiple::Moveouts SbAdaptiveRadonDemultiple::RecordMoveouts(float largestOffset) const
+{
+    if (!UseVelocity)
+        return {MinMoveout, MaxMoveout, MinMultipleMoveout};
+    const double squared = double(largestOffset) * largestOffset;
+    const double time = ReferenceTime;
+    const auto moveout = [&](float velocity) {
+        return static_cast<float>(1000 *
+                                  (std::sqrt(squared / (double(velocity) * velocity) + time * time) - time));
+    };
+    const float least = moveout(MinMoveoutVelocity);
+    return {MinMoveoutVelocity < 0 ? -least : least, moveout(MaxMoveoutVelocity),
+            moveout(MinMultipleMoveoutVelocity)};
+}
+
+bool SbAdaptiveRadonDemultiple::ProcessRecord()
+{
+    SeismicRecord& output = Output();
+    const int traces = output.TraceCount();
+    const int samples = SamplesPerTrace();
+    RadonRecordRows& rows = m_rows;
+    rows.Load(output, samples + 1, DoAGC ? m_agcSamples : 0);
+
+    // The moveouts of this record, converted before its grid is laid out.
+    const Moveouts moveouts = RecordMoveouts(rows.LargestOffset);
+    RadonDesign design = m_design;
+    design.MinMoveout = moveouts.Least;
+    design.MaxMoveout = moveouts.Greatest;
+    const int count = SetNumberOfRayParameters
+                          ? NumberOfRayParameters
+                          : AutomaticMoveoutCount(moveouts.Least, moveouts.Greatest, design.HighCut, traces);
+    const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
+    if (transform) {
+        const ParabolicRadon& radon = m_radon.For(design, count);
+        numerics::WorkArray<float, 2> model(radon.RowLength(), count);
+        radon.Forward(rows.Gather(), model);
+        const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
+        const float threshold = unit > 0 ? moveouts.LeastMultiple / unit : 0;
+        for (int p = 0; p < count; ++p)
+            if (radon.Moveouts()[p] >= threshold)
+                std::ranges::fill(model[p], 0.0F);
+        radon.Inverse(model, rows.Gather());
+    }
+
+    const float share = PercentAddBack / 100;
+    std::vector<float> values(samples);
+    for (int i = 0; i < traces; ++i) {
+        SeismicTrace& trace = output[i];
+        if (!rows.Live[i]) {
+            MarkDead(trace);
+            continue;
+        }
+        if (!transform)
+            continue;
+        trace.GetSamples(values);
+        for (int t = 0; t < samples; ++t) {
+            float data = values[t];
+            if (DoAGC) {
+                data *= rows.Gains[i][t];
+                if (!std::isfinite(data))
+                    data = 0;
+            }
+            float estimate = share * (data - ModelledScale * rows.Rows[i][t]);
+            if (!m_timeWeights.empty())
+                estimate *= m_timeWeights[t];
+            const float result = OutputType == Result::Primaries   ? data - estimate
+                                 : OutputType == Result::Multiples ? estimate
+                                                                   : 0.0F;
+            values[t] = rows.WithoutGain(i, t, result);
+        }
+        trace.SetSamples(values);
+    }
+    return true;
+}

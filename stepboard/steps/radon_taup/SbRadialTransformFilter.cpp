@@ -1,0 +1,258 @@
+#include "steps/radon_taup/SbRadialTransformFilter.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/Butterworth.h"
+#include "voklib/kernels/MedianFilters.h"
+
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbRadialTransformFilter::Info{
+    .Code = 645,
+    .Title = "Radial Transform Filtering",
+    .Help = "FilteringSteps.html#RadialTransformFilter",
+    .Summary =
+        "Removes coherent noise of an apparent-velocity range by filtering the gather's radial traces.",
+    .MultiThread = true,
+};
+
+SbRadialTransformFilter::SbRadialTransformFilter() : SbProcessingStep(Info) {}
+
+void SbRadialTransformFilter::Describe(ParameterTable& table)
+{
+    table.Add("FilteredData", FilteredData, "output the filtered gather; shown only, as that is the default");
+    table.Add("RadialTraces", RadialTraces, "output the radial traces instead of the filtered gather");
+    table.Add("FilterRegion", FilterRegion,
+              "output a model of the region that the filter replaces: offsets, negated inside the fan");
+    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms");
+    table.Add("MinimumVelocity", MinimumVelocity,
+              "lower end of the apparent-velocity range, offset units per s");
+    table.Add("MaximumVelocity", MaximumVelocity,
+              "upper end of the apparent-velocity range, offset units per s");
+    table.Add("Nearest", Nearest, "sample the radial traces from the trace at or below them");
+    table.Add("Linear", Linear, "linear interpolation; shown only, as that is the default");
+    table.Add("Quadratic", Quadratic, "three-point quadratic interpolation");
+    table.Add("ApplyFilter", ApplyFilter, "filter the radial traces");
+    table.Add("LowCutFiltered", LowCutFiltered, "the filter is a zero-phase Butterworth low cut");
+    table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of the low cut, Hz");
+    table.Add("DBperOctave", DBperOctave, "fall-off of the low cut, dB per octave; 6 for each pole");
+    table.Add("MedianFiltered", MedianFiltered, "the filter subtracts a running median");
+    table.Add("MedianLowHz", MedianLowHz, "lowest frequency that the median filter keeps, Hz");
+    table.Add("ApplyMute", ApplyMute, "mute the middle of the radial traces");
+    table.Add("DBmute", DBmute, "mute strength, dB");
+    table.Add("MuteTaperPcent", MuteTaperPcent, "width of each mute taper, percent of the radial traces");
+}
+
+// Flow files carry the fall-off under the Integer tag, and its fraction with it.
+void SbRadialTransformFilter::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    for (StepParameter& parameter : parameters)
+        if (parameter.Name == "DBperOctave")
+            parameter.Type = ParameterType::Integer;
+}
+
+bool SbRadialTransformFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy())
+        return true;
+    const auto levels = keys.Keys();
+    const int level = static_cast<int>(keys.Flag);
+    using enum TraceHeaderKey;
+    const bool fits = level >= 0 && level <= 2 &&
+                      (levels[level] == FieldFile || levels[level] == Cmp || levels[level] == CmpLocation ||
+                       levels[level] == SourceLocation || levels[level] == ReceiverLocation);
+    if (!fits) {
+        message = "Radial Transform Filter process requires the record key to be Field File ID, Source or "
+                  "Receiver Location, CMP or CMP Location";
+        return false;
+    }
+    if (levels[level + 1] == None) {
+        message = "Radial Transform Filter process requires each record to have multiple offsets";
+        return false;
+    }
+    return true;
+}
+
+bool SbRadialTransformFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!(MaximumVelocity > MinimumVelocity))
+        return Refuse("MaximumVelocity must lie above MinimumVelocity");
+    const int samples = SamplesPerTrace();
+    const float interval = SampleInterval();
+    m_firstSample = static_cast<int>(std::round(StartTime / interval));
+    const int window = samples - m_firstSample;
+    if (m_firstSample < 0 || window < 2)
+        return Refuse("StartTime lies outside the traces");
+    m_times.resize(window);
+    for (int k = 0; k < window; ++k)
+        m_times[k] = static_cast<float>(k) * interval * 0.001F;
+    m_fan = {};
+    m_muteWeights.clear();
+
+    if (RadialTraces) {
+        SetOutputRule(OutputRule::Shaped);
+        SeismicData& output = DescribeOutput();
+        TraceHeaderKey* const below[] = {&output.SortKeys.Secondary, &output.SortKeys.Tertiary,
+                                         &output.SortKeys.Quaternary};
+        const int level = static_cast<int>(output.SortKeys.Flag);
+        if (level >= 0 && level <= 2)
+            *below[level] = TraceHeaderKey::Channel;
+        output.TracesPerRecord = 20 * std::max(TracesPerRecord(), 1);
+    }
+    return true;
+}
+
+void SbRadialTransformFilter::RegisterOutputHeaders()
+{
+    if (!RadialTraces)
+        return;
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    keys.DeclareAddedKey(TraceHeaderKey::RayParameter);
+    keys.DeclareAddedKey(TraceHeaderKey::Channel);
+}
+
+// The fan of an earlier record serves only a record that asks for the same count and split state.
+bool SbRadialTransformFilter::SetFan(const RadialOffsets& offsets, int liveTraces)
+{
+    const float span = m_times.back();
+    const int cap = 20 * std::max(TracesPerRecord(), liveTraces);
+    RadialFan fan;
+    if (const QString problem =
+            MakeFan(MinimumVelocity, MaximumVelocity, offsets.Spacing, span, offsets.Split, cap, fan);
+        !problem.isEmpty())
+        return Fail(problem);
+    if (fan.Wanted != m_fan.Wanted || fan.Split != m_fan.Split || fan.Count() != m_fan.Count())
+        m_fan = std::move(fan);
+    return true;
+}
+
+bool SbRadialTransformFilter::ProcessRecord()
+{
+    const SeismicRecord& input = Input();
+    const int samples = SamplesPerTrace();
+    RadialOffsets offsets;
+    for (const SeismicTrace& trace : input)
+        if (!trace.IsDead())
+            offsets.Offsets.push_back(trace.HeaderValue(TraceHeaderKey::Offset));
+    const int live = static_cast<int>(offsets.Offsets.size());
+    if (live == 0)
+        return true;
+
+    numerics::WorkArray<float, 2> rows(samples, live + 2);
+    int row = 1;
+    for (const SeismicTrace& trace : input) {
+        if (trace.IsDead())
+            continue;
+        const std::span<float> values = rows[row];
+        if (FilterRegion)
+            std::ranges::fill(values, offsets.Offsets[row - 1]);
+        else
+            trace.GetSamples(values);
+        ++row;
+    }
+    if (const QString problem = AnalyseOffsets(offsets); !problem.isEmpty()) {
+        Console()->Error(problem, true);
+        return FailJob();
+    }
+    if (!SetFan(offsets, live))
+        return false;
+
+    const RadialGather gather{
+        .Rows = rows, .Positions = PaddedPositions(offsets), .FirstSample = m_firstSample};
+    const std::vector<int> liveEnds = LiveEnds(m_fan, offsets, m_times);
+    const int window = static_cast<int>(m_times.size());
+    numerics::WorkArray<float, 2> panel(window, m_fan.Count());
+    const RadialInterpolation method = Nearest     ? RadialInterpolation::Nearest
+                                       : Quadratic ? RadialInterpolation::Quadratic
+                                                   : RadialInterpolation::Linear;
+    ForwardRadial(gather, m_fan, m_times, method, panel);
+    if (FilterRegion)
+        std::ranges::for_each(panel, [](float& value) { value = -value; });
+    else if (ApplyFilter)
+        FilterRadialTraces(panel, liveEnds);
+    if (ApplyMute)
+        Mute(panel, offsets.Split && MinimumVelocity > 0);
+
+    if (RadialTraces) {
+        OutputRadialTraces(panel, liveEnds);
+        return true;
+    }
+    InverseRadial(panel, m_fan, m_times, gather);
+    row = 1;
+    for (SeismicTrace& trace : Output())
+        if (!trace.IsDead())
+            trace.SetSamples(rows[row++]);
+    return true;
+}
+
+void SbRadialTransformFilter::FilterRadialTraces(numerics::MatrixView<float> panel,
+                                                 const std::vector<int>& liveEnds) const
+{
+    const double interval = SampleInterval() * 0.001F;
+    const int window = panel.columns();
+    if (LowCutFiltered) {
+        const int poles = std::clamp(static_cast<int>((DBperOctave + 3) / 6), 1, 30);
+        const double cutoff = 2 * std::numbers::pi * LowCutFrequency * interval;
+        for (int j = 0; j < panel.rows(); ++j)
+            if (liveEnds[j] > 1)
+                numerics::butterworth_highpass(panel[j].first(std::min(liveEnds[j], window)), cutoff, poles,
+                                               true);
+    } else if (MedianFiltered) {
+        const int length =
+            static_cast<int>(std::ceil(1 / double(MedianLowHz * static_cast<float>(interval))));
+        for (int j = 0; j < panel.rows(); ++j) {
+            if (liveEnds[j] <= 1)
+                continue;
+            const std::span<float> part = panel[j].first(std::min(liveEnds[j], window));
+            const KAJvec<float> values{std::span<const float>(part)};
+            KAJvec<float> medians;
+            kaj::medfilt1(values, medians, std::max(length, 1));
+            for (std::size_t t = 0; t < part.size(); ++t)
+                part[t] -= medians[static_cast<int>(t)];
+        }
+    }
+}
+
+void SbRadialTransformFilter::Mute(numerics::MatrixView<float> panel, bool split)
+{
+    const int count = panel.rows();
+    const bool splitForm = split && count % 2 == 0;
+    if (std::ssize(m_muteWeights) != count || m_muteSplit != splitForm) {
+        const float level = std::pow(10.0F, -0.1F * DBmute);
+        const auto fraction = static_cast<float>(MuteTaperPcent * 0.01);
+        m_muteWeights = MuteTaper(splitForm ? count / 2 : count, fraction, level);
+        if (splitForm)
+            m_muteWeights.insert(m_muteWeights.end(), m_muteWeights.begin(), m_muteWeights.end());
+        m_muteSplit = splitForm;
+    }
+    for (int j = 0; j < count; ++j)
+        for (float& value : panel[j])
+            value *= m_muteWeights[j];
+}
+
+void SbRadialTransformFilter::OutputRadialTraces(numerics::MatrixView<float> panel,
+                                                 const std::vector<int>& liveEnds)
+{
+    const int count = m_fan.Count();
+    const int samples = SamplesPerTrace();
+    std::vector<float> values(samples);
+    const SeismicTrace lead = *Input().FirstTrace();
+    const qint64 before = qint64(CurrentRecordNumber() - 1) * Output().Dataset->TracesPerRecord;
+    Output().Reset(count);
+    for (int j = 0; j < count; ++j) {
+        const std::span<float> radial = panel[j];
+        if (liveEnds[j] >= 0)
+            std::fill(radial.begin() + liveEnds[j], radial.end(), 0.0F);
+        std::fill(values.begin(), values.begin() + m_firstSample, 0.0F);
+        std::ranges::copy(radial, values.begin() + m_firstSample);
+        SeismicTrace& trace = Output()[j];
+        trace.CopyHeader(lead);
+        trace.Header.Channel = j + 1;
+        const float velocity = m_fan.Velocities[j];
+        trace.Header.RayParameter = velocity != 0 ? 100 / velocity : 0.0F;
+        trace.Header.TraceType = LiveTraceType;
+        trace.Header.SetValue(TraceHeaderKey::TraceNumber, static_cast<double>(before + j + 1));
+        trace.SetSamples(values);
+    }
+}

@@ -1,0 +1,121 @@
+#include "steps/radon_taup/SbRadonDemultiple.h"
+
+#include "engine/ParameterTable.h"
+
+#include <cmath>
+
+const StepInfo SbRadonDemultiple::Info{
+    .Code = 623,
+    .Title = "Radon Demultiple",
+    .Help = "FilteringSteps.html#RadonDemultiple",
+    .Summary = "Removes multiples from each gather by a least-squares parabolic Radon transform.",
+    .MultiThread = true,
+};
+
+SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}
+
+void SbRadonDemultiple::Describe(ParameterTable& table)
+{
+    table.Add("LimitTimes", LimitTimes, "limit the application time; kept, but not applied");
+    table.Add("StartTimeType", StartTimeType,
+              "201 a constant start time, 202 a horizon; kept, but not applied");
+    table.Add("StartTime", StartTime, "start time, ms; kept, but not applied");
+    table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not applied");
+    table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
+    table.Add("HorizonTaperLength", HorizonTaperLength, "length of the taper zone, ms; not applied");
+    table.Add("DefineReference", DefineReference,
+              "MaxOffset is given; false: it is the dataset's largest absolute offset");
+    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
+    table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
+    table.Add("AgcLength", AgcLength, "AGC window, ms");
+    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0");
+    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1");
+    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall");
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMultipleMoveout", MinMultipleMoveout,
+              "model traces of this moveout or less, ms at MaxOffset, are no multiples");
+    table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
+              "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
+    table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
+        .As(ParameterType::Float);
+    table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model");
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
+}
+
+void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
+{
+    SbProcessingStep::GetParameters(parameters);
+    AppendHorizonFiles(*this, parameters);
+}
+
+bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!(MaxMoveout > MinMoveout))
+        return Refuse("MaxMoveout must lie above MinMoveout");
+    RadonJob job;
+    if (!PrepareRadonJob(*this,
+                         {.DefineReference = DefineReference,
+                          .MaxOffset = MaxOffset,
+                          .DoAGC = DoAGC,
+                          .AgcLength = AgcLength,
+                          .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
+                          .PercentPreWhiten = PercentPreWhiten,
+                          .SetNumberOfRayParameters = SetNumberOfRayParameters,
+                          .NumberOfRayParameters = NumberOfRayParameters},
+                         job))
+        return false;
+    m_design = job.Design;
+    m_design.MinMoveout = MinMoveout;
+    m_design.MaxMoveout = MaxMoveout;
+    m_multipleOffset = job.MultipleOffset;
+    m_agcSamples = job.AgcSamples;
+    return true;
+}
+
+bool SbRadonDemultiple::ProcessRecord()
+{
+    SeismicRecord& output = Output();
+    const int traces = output.TraceCount();
+    const int samples = SamplesPerTrace();
+    const int moveouts = SetNumberOfRayParameters
+                             ? NumberOfRayParameters
+                             : AutomaticMoveoutCount(MinMoveout, MaxMoveout, m_design.HighCut, traces);
+    const ParabolicRadon& radon = m_radon.For(m_design, moveouts);
+    RadonRecordRows& rows = m_rows;
+    rows.Load(output, radon.RowLength(), DoAGC ? m_agcSamples : 0);
+
+    const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
+    if (transform) {
+        numerics::WorkArray<float, 2> model(radon.RowLength(), moveouts);
+        radon.Forward(rows.Gather(), model);
+        const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
+        const float threshold = unit > 0 ? MinMultipleMoveout / unit : 0;
+        for (int p = 0; p < moveouts; ++p)
+            if (radon.Moveouts()[p] <= threshold)
+                std::ranges::fill(model[p], 0.0F);
+        radon.Inverse(model, rows.Gather());
+    }
+
+    std::vector<float> values(samples);
+    for (int i = 0; i < traces; ++i) {
+        SeismicTrace& trace = output[i];
+        if (!rows.Live[i]) {
+            MarkDead(trace);
+            continue;
+        }
+        if (!transform)
+            continue;
+        trace.GetSamples(values);
+        for (int t = 0; t < samples; ++t) {
+            const float gain = DoAGC ? rows.Gains[i][t] : 1.0F;
+            const float multiple = ModelledScale * rows.Rows[i][t];
+            const float result = OutputType == Result::Primaries ? values[t] * gain - multiple : multiple;
+            values[t] = rows.WithoutGain(i, t, result);
+        }
+        trace.SetSamples(values);
+    }
+    return true;
+}

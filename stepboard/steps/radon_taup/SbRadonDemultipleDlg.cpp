@@ -1,0 +1,76 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/radon_taup/SbRadonDemultiple.h"
+
+namespace Ui {
+
+Form SbRadonDemultipleUi(SbRadonDemultiple& step)
+{
+    using Step = SbRadonDemultiple;
+    return Column{
+        Group{"Time window", Check("LimitTimes", "Limit application time", step.LimitTimes).Disabled(),
+              Radios{step.StartTimeType,
+                     Radio("ConstantStartTimeType", "Use constant start time", Step::StartTimes::Constant)
+                         .Otherwise()
+                         .EnabledBy("LimitTimes"),
+                     Number("StartTime", "Start time (ms)", step.StartTime)
+                         .Decimals(2)
+                         .EnabledBy(AllOf({"LimitTimes", "ConstantStartTimeType"})),
+                     Radio("HorizonTimeType", "Start time referenced to horizon", Step::StartTimes::Horizon)
+                         .EnabledBy("LimitTimes"),
+                     Column{Number("HorizonTimeMultiplier", "Multiplier for time horizon",
+                                   step.HorizonTimeMultiplier)
+                                .Decimals(2),
+                            Number("HorizonTaperLength", "Length of taper zone (ms)", step.HorizonTaperLength)
+                                .Decimals(2)}
+                         .EnabledBy("HorizonTimeType")}}
+            .Named("TimeWindow"),
+        RadioGroup{"Type of output", step.OutputType,
+                   Radio("PrimariesOutput", "Estimated primaries", Step::Result::Primaries).Otherwise(),
+                   Radio("MultiplesOutput", "Multiple model", Step::Result::Multiples)}
+            .Named("OutputType"),
+        Group{"Offset window",
+              Check("DefineReference", "Define maximum reference offset", step.DefineReference),
+              Number("MaxOffset", "Maximum reference offset", step.MaxOffset)
+                  .Decimals(2)
+                  .EnabledBy("DefineReference")}
+            .Named("OffsetWindow"),
+        Group{"AGC window", Check("DoAGC", "Apply and remove AGC", step.DoAGC),
+              Number("AgcLength", "AGC operator length (ms)", step.AgcLength).Decimals(2).EnabledBy("DoAGC")}
+            .Named("AGCWindow"),
+        Group{"Model moveout",
+              Number("MinMoveout", "Minimum differental moveout", step.MinMoveout).Decimals(1),
+              Number("MaxMoveout", "Maximum differental moveout", step.MaxMoveout).Decimals(1),
+              Number("MinMultipleMoveout", "Minimum multiple moveout", step.MinMultipleMoveout).Decimals(1)}
+            .Named("ModelMoveout"),
+        Group{
+            "Ray parameters",
+            Check("SetNumberOfRayParameters", "Set number of ray parameters", step.SetNumberOfRayParameters),
+            Number("NumberOfRayParameters", "Number of ray parameters", step.NumberOfRayParameters)
+                .EnabledBy("SetNumberOfRayParameters")}
+            .Named("RayParameters"),
+        Group{
+            "Bandpass filter",
+            Number("FilterLowCut", "Low cut (Hz)", step.FilterLowCut).Decimals(2).LabelNamed("LowCutTx"),
+            Number("FilterLowPass", "Low pass (Hz)", step.FilterLowPass).Decimals(2).LabelNamed("LowPassTx"),
+            Number("FilterHighPass", "High pass (Hz)", step.FilterHighPass)
+                .Decimals(2)
+                .LabelNamed("HighPassTx"),
+            Number("FilterHighCut", "High cut (Hz)", step.FilterHighCut).Decimals(2).LabelNamed("HighCutTx")}
+            .Named("BandpassFilter"),
+        Group{"Additional parameters",
+              Number("PercentPreWhiten", "Percent pre-whitening", step.PercentPreWhiten).Decimals(1),
+              Number("MinLiveTraces", "Minimum live traces", step.MinLiveTraces)}
+            .Named("groupBox"),
+    };
+}
+
+} // namespace Ui
+
+class SbRadonDemultipleDlg : public StepDialog
+{
+public:
+    explicit SbRadonDemultipleDlg(SbRadonDemultiple& step) : StepDialog(step, Ui::SbRadonDemultipleUi(step))
+    {}
+};
+
+void SbRadonDemultiple::EditParameters() { SbRadonDemultipleDlg(*this).exec(); }

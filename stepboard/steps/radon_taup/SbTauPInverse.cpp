@@ -1,0 +1,297 @@
+#include "steps/radon_taup/SbTauPInverse.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/LinearSolvers.h"
+#include "steps/kit/DatasetAgreement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using numerics::complex;
+using numerics::dcomplex;
+
+const StepInfo SbTauPInverse::Info{
+    .Code = 647,
+    .Title = "Tau-P Inverse Transform",
+    .Help = "FilteringSteps.html#TauPInverseTransform",
+    .Summary = "Brings tau-p gathers back to offsets by a least-squares inverse, at the offsets of a linked "
+               "dataset or at a regular axis.",
+    .MultiThread = true,
+};
+
+SbTauPInverse::SbTauPInverse() : SbProcessingStep(Info) {}
+
+void SbTauPInverse::Describe(ParameterTable& table)
+{
+    table.Add("ParabolicTransform", ParabolicTransform,
+              "the input holds a parabolic transform; false: linear");
+    table.Add("OriginalOffsets", SeismicPort,
+              "output at the offsets of the linked dataset's records; off: at a regular offset axis");
+    table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise");
+    table.Add("FilterLowPass", FilterLowPass, "band-pass corner, Hz: the weight reaches 1");
+    table.Add("FilterHighPass", FilterHighPass, "band-pass corner, Hz: the weight starts to fall");
+    table.Add("FilterHighCut", FilterHighCut, "band-pass corner, Hz: the weight reaches 0");
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+}
+
+bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float interval = SampleInterval();
+    const float nyquist = 500 / interval;
+    if (!IsAtLeast("FilterLowCut", FilterLowCut, 0) || !IsAtLeast("PercentPreWhiten", PercentPreWhiten, 0))
+        return false;
+    if (FilterLowPass < FilterLowCut || FilterHighPass < FilterLowPass || FilterHighCut < FilterHighPass)
+        return Refuse("the band-pass corners must not decrease");
+    if (FilterHighCut > nyquist)
+        return Refuse(QString("FilterHighCut lies above the Nyquist frequency of %1 Hz").arg(nyquist));
+    m_scale = ParabolicTransform ? 0.001F : 0.01F / interval;
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    if (SeismicPort.InUse) {
+        if (!OpenOffsets())
+            return false;
+        const TraceHeaderKeyMap keys = output.HeaderKeys;
+        static_cast<DatasetDescription&>(output) = *m_offsets;
+        output.HeaderKeys = keys;
+    } else if (!SetRegularOffsets()) {
+        return false;
+    }
+
+    const RecordFlag flag = output.SortKeys.Flag;
+    if (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary && flag != RecordFlag::OnTertiary)
+        return Fail("The Sort record flag must be on the Primary, Secondary or Tertiary keys only.\n");
+    m_recordKey = output.SortKeys.Keys()[static_cast<int>(flag)];
+    if (!SeismicPort.InUse) {
+        TraceHeaderKey* const traceOrder[] = {&output.SortKeys.Secondary, &output.SortKeys.Tertiary,
+                                              &output.SortKeys.Quaternary};
+        *traceOrder[static_cast<int>(flag)] = TraceHeaderKey::Channel;
+        output.TracesPerRecord = static_cast<int>(m_regularOffsets.size());
+    }
+
+    m_fftLength = TaupFftLength(SamplesPerTrace());
+    const float binSpacing = 1000 / (static_cast<float>(m_fftLength) * interval);
+    m_band = MakeTaupBand(FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut, binSpacing);
+    m_radiansPerBin = static_cast<float>(2 * std::numbers::pi / m_fftLength);
+    return true;
+}
+
+bool SbTauPInverse::OpenOffsets()
+{
+    const auto agrees = [this](const SegyData& offsets) {
+        const int levels = InputData().SortKeys.Tertiary != TraceHeaderKey::None ? 2 : 1;
+        const QString objection = LinkedDatasetObjection(offsets, InputData(), {.SortLevels = levels});
+        if (objection.isEmpty())
+            return true;
+        Console()->Error(objection, true);
+        return FailJob();
+    };
+    if (!m_offsets.Open(*this, SeismicPort,
+                        {.Records = LinkedRecords::AsSelected,
+                         .NoFile = "%1 file name is unassigned or invalid.  Correct and resubmit.",
+                         .Check = agrees}))
+        return false;
+    if (!m_offsets)
+        return Refuse("OriginalOffsets asks for a linked Seismic File, and none is linked");
+    return true;
+}
+
+bool SbTauPInverse::SetRegularOffsets()
+{
+    const HeaderRange range = InputData().Ranges[TraceHeaderKey::UserDefined2];
+    if (!(range.Minimum < range.Maximum))
+        return Fail("The dataset does not contain the offset range (in userDefined2).");
+    const HeaderRange intervals = InputData().Ranges[TraceHeaderKey::UserDefined1];
+    const auto first = static_cast<float>(range.Minimum);
+    const auto last = static_cast<float>(range.Maximum);
+    const float spacing =
+        (static_cast<float>(intervals.Minimum) + static_cast<float>(intervals.Maximum)) * 0.5F;
+    if (!(spacing > 0))
+        return Refuse("the offset intervals in User defined 1 are not above 0");
+    const double count = std::round((last - first) / spacing) + 1;
+    if (count > 100000)
+        return Refuse("the regular offset axis would have more than 100000 offsets");
+    m_regularOffsets.resize(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < m_regularOffsets.size(); ++k)
+        m_regularOffsets[k] = first + static_cast<float>(k) * spacing;
+    return true;
+}
+
+void SbTauPInverse::RegisterOutputHeaders()
+{
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    keys.DeclareAddedKey(TraceHeaderKey::Channel);
+    keys.DeclareAddedKey(TraceHeaderKey::Offset);
+    keys.DeclareRemovedKey(TraceHeaderKey::RayParameter);
+    keys.DeclareRemovedKey(TraceHeaderKey::UserDefined1);
+    keys.DeclareRemovedKey(TraceHeaderKey::UserDefined2);
+}
+
+bool SbTauPInverse::LayOutGrid(const std::vector<float>& rays, RayGrid& grid)
+{
+    grid = {};
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < rays.size(); ++i) {
+        if (rays[i] < rays[i - 1])
+            return false;
+        steps.push_back(rays[i] - rays[i - 1]);
+    }
+    if (steps.empty())
+        return true;
+    const auto middle = steps.begin() + (std::ssize(steps) - 1) / 2;
+    std::nth_element(steps.begin(), middle, steps.end());
+    const float step = *middle;
+    const float first = rays.front();
+    const float count = (rays.back() - first) / step + 1.5F;
+    if (!(step > 0) || !(count < 100000))
+        return true;
+    grid.First = first;
+    grid.Step = step;
+    grid.Count = static_cast<int>(count);
+    // Each trace goes to the bin whose edge, half a step below its value, is the last not above it.
+    for (const float ray : rays) {
+        const float place = (ray - (first - step / 2)) / step;
+        grid.Bins.push_back(std::clamp(static_cast<int>(std::floor(place)), 0, grid.Count - 1));
+    }
+    return true;
+}
+
+const SeismicRecord* SbTauPInverse::AuxiliaryRecord()
+{
+    const int number = Input().RecordNumber;
+    const auto fail = [&](const char* problem) {
+        Fail(QString(problem).arg(number) + " Please check input parameters and files and resubmit.");
+        return nullptr;
+    };
+    if (number > m_offsets->NumberOfRecords())
+        return fail("Auxiliary Seismic record %1 does not contain any traces.");
+    const SeismicRecord* const record = m_offsets.Read(*this, number);
+    if (!record)
+        return nullptr;
+    if (record->IsEmpty())
+        return fail("Auxiliary Seismic record %1 does not contain any traces.");
+    const double wanted = Input().FirstTrace()->HeaderValueDouble(m_recordKey);
+    if (std::abs(record->FirstTrace()->HeaderValueDouble(m_recordKey) - wanted) > SortTolerance)
+        return fail("Auxiliary Seismic record %1 Record key value mismatch.");
+    return record;
+}
+
+bool SbTauPInverse::ProcessRecord()
+{
+    const SeismicRecord& input = Input();
+    std::vector<float> rays;
+    for (const SeismicTrace& trace : input)
+        if (!trace.IsDead())
+            rays.push_back(trace.HeaderValue(TraceHeaderKey::RayParameter) * m_scale);
+    RayGrid grid;
+    if (!LayOutGrid(rays, grid))
+        return Fail("Record not sorted by Ray Parameter values: Please resort and rerun.\n");
+    if (grid.Count < 1) {
+        WarnOnce(QString("%1: records with fewer than two distinct live ray parameters are passed over "
+                         "without traces.")
+                     .arg(Info.Title));
+        return true;
+    }
+
+    const SeismicRecord* auxiliary = nullptr;
+    if (SeismicPort.InUse && !(auxiliary = AuxiliaryRecord()))
+        return false;
+    std::vector<float> offsets;
+    if (auxiliary)
+        for (const SeismicTrace& trace : *auxiliary)
+            offsets.push_back(trace.HeaderValue(TraceHeaderKey::Offset));
+    else
+        offsets = m_regularOffsets;
+    std::vector<float> coordinates;
+    for (const float offset : offsets)
+        coordinates.push_back(ParabolicTransform ? offset * std::abs(offset) : offset);
+
+    const int samples = SamplesPerTrace();
+    numerics::WorkArray<float, 2> rows(samples, static_cast<int>(rays.size()));
+    int row = 0;
+    for (const SeismicTrace& trace : input)
+        if (!trace.IsDead())
+            trace.GetSamples(rows[row++]);
+    const int count = static_cast<int>(offsets.size());
+    numerics::WorkArray<float, 2> output(samples, count);
+    Invert(grid, rows, coordinates, output);
+
+    const qint64 before = qint64(CurrentRecordNumber() - 1) * Output().Dataset->TracesPerRecord;
+    Output().Reset(count);
+    for (int j = 0; j < count; ++j) {
+        SeismicTrace& trace = Output()[j];
+        if (auxiliary) {
+            trace.CopyHeader((*auxiliary)[j]);
+        } else {
+            trace.CopyHeader(*input.FirstTrace());
+            trace.Header.Channel = j + 1;
+            trace.Header.Offset = offsets[j];
+        }
+        trace.Header.TraceType = LiveTraceType;
+        trace.Header.SetValue(TraceHeaderKey::TraceNumber, static_cast<double>(before + j + 1));
+        trace.SetSamples(output[j]);
+    }
+    return true;
+}
+
+// Per frequency: U on the regular grid, the first row G of LᴴL from the output coordinates, the model M
+// solving (LᴴL + pre-whitening) M = U, and D = L M at the output. L[x][p] = e^(+iωxp).
+void SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
+                           const std::vector<float>& coordinates, numerics::MatrixView<float> output) const
+{
+    const int bins = m_band.Length();
+    const int live = rows.rows();
+    numerics::WorkArray<complex, 2> spectra(bins, live);
+    BandSpectra(rows, m_fftLength, m_band.FirstBin, spectra);
+    ApplyWindow(m_band, spectra);
+    numerics::WorkArray<complex, 2> regular(bins, grid.Count);
+    for (int i = 0; i < live; ++i)
+        std::ranges::copy(spectra[i], regular[grid.Bins[i]].begin());
+
+    std::vector<double> frequencies(bins);
+    for (int k = 0; k < bins; ++k)
+        frequencies[k] = m_band.Frequency(k, m_radiansPerBin);
+    // Phases along the grid by recurrence: e^(iωX(first + k step)) = e^(iωX first) (e^(iωX step))^k.
+    std::vector<dcomplex> phase(bins), step(bins);
+    const auto startPhases = [&](double coordinate, double first) {
+        for (int k = 0; k < bins; ++k) {
+            phase[k] = std::polar(1.0, frequencies[k] * coordinate * first);
+            step[k] = std::polar(1.0, frequencies[k] * coordinate * grid.Step);
+        }
+    };
+    const auto advance = [&] {
+        for (int k = 0; k < bins; ++k)
+            phase[k] *= step[k];
+    };
+
+    numerics::WorkArray<complex, 2> firstRows(bins, grid.Count);
+    for (const float coordinate : coordinates) {
+        startPhases(coordinate, 0);
+        for (int lag = 0; lag < grid.Count; ++lag) {
+            const std::span<complex> lagRow = firstRows[lag];
+            for (int k = 0; k < bins; ++k)
+                lagRow[k] += complex(phase[k]);
+            advance();
+        }
+    }
+    for (complex& zeroLag : firstRows[0])
+        zeroLag *= PercentPreWhiten * 0.01F + 1;
+
+    numerics::WorkArray<complex, 2> model(bins, grid.Count);
+    numerics::toeplitz_hermitian_columns(firstRows, regular, model);
+
+    const int count = static_cast<int>(coordinates.size());
+    numerics::WorkArray<complex, 2> modelled(bins, count);
+    for (int j = 0; j < count; ++j) {
+        const std::span<complex> trace = modelled[j];
+        startPhases(coordinates[j], grid.First);
+        for (int p = 0; p < grid.Count; ++p) {
+            const std::span<const complex> values = model[p];
+            for (int k = 0; k < bins; ++k)
+                trace[k] += complex(phase[k]) * values[k];
+            advance();
+        }
+    }
+    RowsFromBand(modelled, m_fftLength, m_band.FirstBin, output);
+}

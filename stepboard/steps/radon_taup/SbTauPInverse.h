@@ -1,0 +1,58 @@
+// Brings gathers of ray-parameter traces, as the tau-p transform writes them, back to offsets: per
+// frequency, a least-squares model on a regular ray-parameter grid whose normal equations have the
+// forward slant stack on their right, modelled at the offsets of a linked dataset's record or at a
+// regular axis from the headers that the forward step left.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedDataset.h"
+#include "steps/radon_taup/TaupTransform.h"
+
+class SbTauPInverse : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    bool ParabolicTransform = true;
+    /// On: the output has the offsets of the linked dataset's record; off: a regular axis.
+    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true};
+    float FilterLowCut = 2;
+    float FilterLowPass = 5;
+    float FilterHighPass = 45;
+    float FilterHighCut = 65;
+    float PercentPreWhiten = 0.25;
+
+    SbTauPInverse();
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
+    void EditParameters() override;
+
+private:
+    /// The regular grid of a record's ray parameters and the bin of each live trace.
+    struct RayGrid
+    {
+        float First = 0;
+        float Step = 0;
+        int Count = 0;
+        std::vector<int> Bins;
+    };
+
+    void Describe(ParameterTable& table) override;
+    bool OpenOffsets();
+    bool SetRegularOffsets();
+    /// False when the record is not sorted; an empty grid when it has no spacing.
+    bool LayOutGrid(const std::vector<float>& rays, RayGrid& grid);
+    const SeismicRecord* AuxiliaryRecord();
+    void Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
+                const std::vector<float>& coordinates, numerics::MatrixView<float> output) const;
+
+    LinkedDataset m_offsets;
+    TraceHeaderKey m_recordKey = TraceHeaderKey::None;
+    std::vector<float> m_regularOffsets;
+    float m_scale = 1;
+    int m_fftLength = 0;
+    float m_radiansPerBin = 0;
+    TaupBand m_band;
+};

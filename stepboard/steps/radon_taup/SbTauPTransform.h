@@ -1,0 +1,65 @@
+// Turns each offset gather into a gather of ray-parameter traces: every output trace is the slant stack of
+// the live input traces along a line (linear) or a parabola (parabolic) in offset and time, formed in the
+// frequency domain over a band. The ray parameter, the record's offset interval and the input's offset
+// range go into the headers that the inverse transform reads back.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/radon_taup/TaupTransform.h"
+
+class SbTauPTransform : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    bool ParabolicTransform = true;
+    bool SplitSpread = true;
+    float MinVelocity = 40;
+    float MaxVelocity = 10000;
+    float ReferenceTime = 1.0;
+    float MinTime = 100;
+    float MaxTime = 2000;
+    float MaxRefOffset = 0;
+    int MinLiveTraces = 5;
+    float FilterLowCut = 2;
+    float FilterLowPass = 5;
+    float FilterHighPass = 65;
+    float FilterHighCut = 85;
+    int NumberOfRayParameters = 400;
+    bool UseVelocityRange = false;
+
+    // The ranges that each transform type remembers, so that a switch of type shows its own.
+    float LinearMinTime = 10;
+    float LinearMaxTime = 3000;
+    float ParabolicMinTime = 100;
+    float ParabolicMaxTime = 2000;
+
+    SbTauPTransform();
+
+    /// Makes (MinTime, MaxTime) the remembered range of the current type.
+    void RememberRange();
+    /// Puts the remembered range of the current type into (MinTime, MaxTime).
+    void RecallRange();
+
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool SetRayParameterAxis();
+    void SlantStack(const std::vector<float>& coordinates,
+                    numerics::MatrixView<const numerics::complex> spectra,
+                    numerics::MatrixView<numerics::complex> stacks) const;
+
+    float m_scale = 1;
+    float m_rayMinimum = 0;
+    float m_rayMaximum = 0;
+    float m_minimumOffset = 0;
+    float m_maximumOffset = 0;
+    int m_fftLength = 0;
+    float m_radiansPerBin = 0;
+    TaupBand m_band;
+    std::vector<float> m_rays;
+};

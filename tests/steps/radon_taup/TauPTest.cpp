@@ -1,0 +1,209 @@
+#include "steps/radon_taup/SbTauPInverse.h"
+#include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/radon_taup/TaupTransform.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::FloatNear;
+
+namespace {
+
+double Correlation(std::span<const double> a, std::span<const double> b)
+{
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += a[i] * b[i];
+        aa += a[i] * a[i];
+        bb += b[i] * b[i];
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+} // namespace
+
+TEST(TaupBand, HasCosineFlanksAndEndsAtZero)
+{
+    const TaupBand band = MakeTaupBand(2, 5, 65, 85, 1);
+    EXPECT_EQ(band.FirstBin, 2);
+    ASSERT_EQ(band.Length(), 84);
+    EXPECT_THAT(std::vector(band.Window.begin(), band.Window.begin() + 4),
+                ElementsAre(0, FloatNear(0.25, 1e-6), FloatNear(0.75, 1e-6), 1));
+    EXPECT_EQ(band.Window[62], 1);
+    EXPECT_EQ(band.Window[63], 1);
+    EXPECT_NEAR(band.Window[73], 0.5 * (1 + std::cos(std::numbers::pi * 10 / 20)), 1e-6);
+    EXPECT_EQ(band.Window[83], 0);
+    // Corners in one bin leave out the flank.
+    EXPECT_EQ(MakeTaupBand(2.1F, 2.7F, 10, 12, 1).Window[0], 1);
+}
+
+TEST(TaupBand, OffsetIntervalIsTheUpperMedianStep)
+{
+    EXPECT_EQ(OffsetInterval(std::vector<float>{100, 125, 150, 175, 200}), 25);
+    EXPECT_EQ(OffsetInterval(std::vector<float>{0, 10, 30, 60, 70}), 20);
+    EXPECT_EQ(OffsetInterval(std::vector<float>{5}), 0);
+}
+
+TEST(TauPTransform, LinearEventStacksOnItsSlope)
+{
+    const auto event = [](const TraceHeaderValues& header, double time) {
+        return Ricker(time - (500 + 0.2 * header.Offset), 20);
+    };
+    const TestData input =
+        MakeGathers({.Traces = 41, .Samples = 600, .SampleInterval = 2, .OffsetInterval = 50}, event);
+    const JobOutput output = RunStep<SbTauPTransform>(input, {{"ParabolicTransform", false},
+                                                              {"SplitSpread", false},
+                                                              {"MinTime", 10},
+                                                              {"MaxTime", 100},
+                                                              {"NumberOfRayParameters", 91},
+                                                              {"FilterLowCut", 0},
+                                                              {"FilterLowPass", 0},
+                                                              {"FilterHighPass", 90},
+                                                              {"FilterHighCut", 110}});
+    ASSERT_EQ(output.Records[0].TraceCount(), 91);
+    int best = 0;
+    double largest = 0;
+    for (int i = 0; i < 91; ++i) {
+        const auto samples = output.Trace(0, i).Samples();
+        const double peak = std::abs(samples[PeakIndex(samples)]);
+        if (peak > largest)
+            largest = peak, best = i;
+    }
+    EXPECT_EQ(output.Trace(0, best).Header.RayParameter, 20);
+    EXPECT_EQ(PeakIndex(output.Trace(0, best).Samples()), 250);
+    EXPECT_NEAR(largest, 512.0 * 41, 0.02 * 512 * 41);
+
+    const TraceHeaderValues& header = output.Trace(0, 5).Header;
+    EXPECT_EQ(output.Trace(0, 0).Header.UserDefined2, 0);
+    EXPECT_EQ(header.UserDefined2, 2000);
+    EXPECT_EQ(header.UserDefined1, 50);
+    EXPECT_EQ(header.TraceType, LiveTraceType);
+}
+
+TEST(TauPTransform, SplitSpreadLeavesOutTheSmallRayParametersAndTooFewLiveTracesGiveNone)
+{
+    TestData input = MakeGathers({.Records = 2, .Traces = 6, .Samples = 100, .SampleInterval = 4},
+                                 [](const TraceHeaderValues&, double time) { return Ricker(time - 200); });
+    for (int trace = 1; trace < 6; ++trace)
+        input.Trace(1, trace).Header.TraceType = DeadTraceType;
+    const JobOutput output = RunStep<SbTauPTransform>(
+        input,
+        {{"ParabolicTransform", false}, {"MinTime", 20}, {"MaxTime", 50}, {"NumberOfRayParameters", 11}});
+    ASSERT_EQ(output.Records.size(), 2u);
+    std::vector<float> rays;
+    for (const SeismicTrace& trace : output.Records[0])
+        rays.push_back(trace.Header.RayParameter);
+    EXPECT_THAT(rays, ElementsAre(-50, -40, -30, -20, 20, 30, 40, 50));
+    EXPECT_EQ(output.Records[1].TraceCount(), 0);
+    EXPECT_THAT(output.Console, testing::HasSubstr("passed over"));
+    EXPECT_EQ(output.Trace(0, 7).Header.TraceNumber, 8);
+}
+
+TEST(TauPTransform, RefusesWhatWouldDivideByZeroOrLeaveTheBand)
+{
+    const TestData input = MakeGathers({.Traces = 6, .Samples = 100, .SampleInterval = 4},
+                                       [](const TraceHeaderValues&, double) { return 1.0; });
+    const std::vector<Settings> refused{
+        {{"NumberOfRayParameters", 1}},
+        {{"UseVelocityRange", true}, {"MinVelocity", 0}},
+        {{"FilterHighCut", 130}},
+        {{"MaxRefOffset", 0}, {"ParabolicTransform", true}},
+    };
+    TestData zeroOffsets = input;
+    zeroOffsets.Change([](SeismicTrace& trace) { trace.Header.Offset = 0; });
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const JobOutput output = TryStep<SbTauPTransform>(i == 3 ? zeroOffsets : input, refused[i]);
+        EXPECT_TRUE(output.Failed()) << i;
+        EXPECT_THAT(output.Console, testing::HasSubstr("Correct and resubmit")) << i;
+    }
+}
+
+TEST(TauPInverse, RoundTripReturnsTheGatherAtItsOriginalOffsets)
+{
+    const auto events = [](const TraceHeaderValues& header, double time) {
+        const double reach = header.Offset / 3000.0;
+        return Ricker(time - 400, 20) + Ricker(time - (800 + 250 * reach * reach), 20);
+    };
+    // 59 traces from 100 to 3000 m.
+    TestData input = MakeGathers({.Traces = 59, .Samples = 300, .SampleInterval = 4, .OffsetInterval = 50},
+                                 [&](const TraceHeaderValues& header, double time) {
+                                     TraceHeaderValues shifted = header;
+                                     shifted.Offset += 100;
+                                     return events(shifted, time);
+                                 });
+    input.Change([](SeismicTrace& trace) { trace.Header.Offset += 100; });
+
+    TestJob job;
+    SaveDataset(job.Project, "original.sgy", input);
+    const Settings band{
+        {"FilterLowCut", 0}, {"FilterLowPass", 0}, {"FilterHighPass", 70}, {"FilterHighCut", 100}};
+    Settings forward{
+        {"SplitSpread", false}, {"MinTime", 0}, {"MaxTime", 500}, {"NumberOfRayParameters", 101}};
+    forward.insert(forward.end(), band.begin(), band.end());
+    job.Input(input).Then<SbTauPTransform>(forward).Then<SbTauPInverse>(band).Link<SbSeismicFile>(
+        {{"FileName", "original.sgy"}});
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records[0].TraceCount(), 59);
+
+    std::vector<double> expected, actual;
+    for (int trace = 0; trace < 59; ++trace) {
+        EXPECT_EQ(output.Trace(0, trace).Header.Offset, input.Trace(0, trace).Header.Offset);
+        const auto in = input.Trace(0, trace).Samples();
+        const auto out = output.Trace(0, trace).Samples();
+        expected.insert(expected.end(), in.begin(), in.end());
+        actual.insert(actual.end(), out.begin(), out.end());
+    }
+    EXPECT_GT(Correlation(expected, actual), 0.99);
+    // The gain of the best fit of the output by the input.
+    double product = 0, power = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        product += actual[i] * expected[i];
+        power += expected[i] * expected[i];
+    }
+    const double scale = 512.0 * 512 / 4;
+    EXPECT_NEAR(product / power, scale, 0.03 * scale);
+}
+
+TEST(TauPInverse, RegularOffsetsComeFromTheHeadersOfTheForwardStep)
+{
+    TestData input = MakeGathers({.Traces = 21, .Samples = 100, .SampleInterval = 4},
+                                 [](const TraceHeaderValues&, double time) { return Ricker(time - 200); });
+    input.Change([](SeismicTrace& trace) {
+        trace.Header.RayParameter = 0.5F * static_cast<float>(trace.Header.Channel - 11);
+        trace.Header.UserDefined1 = 25;
+        trace.Header.UserDefined2 = trace.Header.Channel == 1 ? 100 : 2000;
+    });
+    const JobOutput output = RunStep<SbTauPInverse>(input, {{"OriginalOffsets", false}});
+    ASSERT_EQ(output.Records[0].TraceCount(), 77);
+    EXPECT_EQ(output.Trace(0, 0).Header.Offset, 100);
+    EXPECT_EQ(output.Trace(0, 76).Header.Offset, 2000);
+    EXPECT_EQ(output.Trace(0, 76).Header.Channel, 77);
+    for (const SeismicTrace& trace : output.Records[0])
+        EXPECT_TRUE(std::isfinite(Rms(trace.Samples())));
+}
+
+TEST(TauPInverse, RefusesUnsortedRecordsAndMissingDatasets)
+{
+    TestData input = MakeGathers({.Traces = 6, .Samples = 100, .SampleInterval = 4},
+                                 [](const TraceHeaderValues&, double time) { return Ricker(time - 200); });
+    input.Change([](SeismicTrace& trace) {
+        trace.Header.RayParameter =
+            trace.Header.Channel == 3 ? 0.0F : static_cast<float>(trace.Header.Channel);
+        trace.Header.UserDefined1 = 25;
+        trace.Header.UserDefined2 = trace.Header.Channel == 1 ? 100 : 200;
+    });
+    const JobOutput unsorted = TryStep<SbTauPInverse>(input, {{"OriginalOffsets", false}});
+    EXPECT_TRUE(unsorted.Failed());
+    EXPECT_THAT(unsorted.Console, testing::HasSubstr("Record not sorted by Ray Parameter values"));
+
+    const JobOutput unlinked = TryStep<SbTauPInverse>(input);
+    EXPECT_TRUE(unlinked.Failed());
+    EXPECT_THAT(unlinked.Console, testing::HasSubstr("Correct and resubmit"));
+
+    input.Change([](SeismicTrace& trace) { trace.Header.UserDefined2 = 0; });
+    const JobOutput noRange = TryStep<SbTauPInverse>(input, {{"OriginalOffsets", false}});
+    EXPECT_THAT(noRange.Console, testing::HasSubstr("does not contain the offset range"));
+}

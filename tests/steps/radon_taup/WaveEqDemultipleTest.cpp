@@ -1,0 +1,127 @@
+#include "WaveEqSurvey.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "support/segyio/SegyioFile.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+TestJob& WaveEqJob(TestJob& job, TestData shots, const Settings& settings = {})
+{
+    job.Input(std::move(shots)).Then<SbWaveEqDemultiple>(settings);
+    LinkWaterModel(job);
+    return job;
+}
+
+} // namespace
+
+TEST(WaveEqDemultiple, RayTracesOneTableForEverySecondPositionOfTheField)
+{
+    TestJob job;
+    const JobOutput output = RequireCompleted(WaveEqJob(job, ShotGathers()).Run());
+    EXPECT_THAT(output.Console, HasSubstr("Number of records to process 50."));
+    // Read by a reader of its own: 50 records of 100 traces.
+    const SegyioFile tables = SegyioFile::Read(job.Project.Path("Seismic/temp.segy"));
+    ASSERT_EQ(tables.Traces.size(), 5000u);
+    ASSERT_EQ(tables.SampleCount, 200);
+    const auto table = std::span(tables.Traces).subspan(24 * 100, 100);
+    EXPECT_EQ(table[4].Word(SEGY_TR_OFFSET), 50);
+    // Straight rays in water, on both sides of the source and within 60 degrees of its vertical.
+    int checked = 0;
+    for (int i = 0; i < 100; ++i) {
+        const double x = 12.5 * i - 600;
+        const std::vector<double>& samples = table[i].Samples;
+        for (int j = 3; j < 200; ++j) {
+            const double z = 5.0 * j;
+            if (std::abs(x) > z * std::tan(std::numbers::pi / 3))
+                continue;
+            const double expected = std::hypot(x, z) / 1.5;
+            ASSERT_NEAR(samples[j], expected, 0.01 * expected) << x << " " << z;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
+
+    // A second job replaces the tables, and says so.
+    EXPECT_THAT(RequireCompleted(job.Run()).Console, HasSubstr("is replaced by the new traveltime tables"));
+}
+
+TEST(WaveEqDemultiple, DatumsTheReceiversBeforeTheirSourceIntoTheirOwnTraces)
+{
+    TestJob job;
+    const TestData shots = ShotGathers();
+    const JobOutput output = RequireCompleted(WaveEqJob(job, shots).Run());
+    ASSERT_EQ(output.Records.size(), 2u);
+    for (int record = 0; record < 2; ++record) {
+        ASSERT_EQ(output.Records[record].TraceCount(), 24);
+        for (int trace = 0; trace < 24; ++trace) {
+            EXPECT_EQ(output.Trace(record, trace).Header.Offset, shots.Trace(record, trace).Header.Offset);
+            EXPECT_TRUE(std::isfinite(Rms(output.Trace(record, trace).Samples())));
+        }
+    }
+    // The second source stands 100 m further on: the mirrors of its far receivers pass the last table.
+    EXPECT_THAT(output.Console, HasSubstr("Datumed 24 receivers in total"));
+    EXPECT_THAT(output.Console, HasSubstr("Receiver 23 not datumed"));
+    EXPECT_GT(Rms(output.Trace(0, 0).Samples()), 0);
+}
+
+TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
+{
+    TestJob job;
+    job.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    SaveDataset(job.Project, "field.sgy", WaterField());
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}});
+    EXPECT_THAT(job.Run().Console, HasSubstr("Correct and resubmit"));
+
+    TestJob auxiliary;
+    WaveEqJob(auxiliary, ShotGathers(), {{"UseAuxiliaryTravelTimes", true}});
+    SaveDataset(auxiliary.Project, "notables.sgy", ShotGathers());
+    auxiliary.Flow.Link<SbSeismicFile>({{"FileName", "notables.sgy"}}).Named("Arrival Traveltimes");
+    const JobOutput refused = auxiliary.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("Auxiliary volume must be Travel Time Tables Type"));
+
+    TestJob small;
+    small.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    TestData field = WaterField();
+    field.Records[0].Resize(2);
+    field.UpdateDescription();
+    LinkField(small, field);
+    LinkSeaBottom(small);
+    EXPECT_THAT(small.Run().Console, HasSubstr("must be not less than 3"));
+
+    // A field without its CMP interval is traced at 1 m, with a warning; the line then lies beyond it.
+    TestJob unspaced;
+    unspaced.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    TestData spacing = WaterField();
+    spacing.Description.CmpInterval = 0;
+    LinkField(unspaced, spacing);
+    LinkSeaBottom(unspaced);
+    const JobOutput beyond = unspaced.Run();
+    EXPECT_THAT(beyond.Console, HasSubstr("CMP interval of 0 is taken as 1"));
+    EXPECT_THAT(beyond.Console, HasSubstr("does not fit the travel time table file"));
+}
+
+TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
+{
+    TestJob job;
+    const JobOutput traced = RequireCompleted(
+        WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
+            .Run());
+    const QString exported = job.Project.Path("Report/tables.sgy");
+    ASSERT_TRUE(QFileInfo::exists(exported)) << traced.Console;
+
+    TestJob again;
+    again.Input(ShotGathers()).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
+    LinkWaterModel(again);
+    again.Flow.Link<SbSeismicFile>({{"FileName", exported}}).Named("Arrival Traveltimes");
+    const JobOutput read = RequireCompleted(again.Run());
+    ASSERT_EQ(read.Records.size(), traced.Records.size());
+    for (int trace = 0; trace < 24; ++trace)
+        EXPECT_LT(LargestDifference(read.Samples(0, trace), traced.Samples(0, trace)),
+                  1e-4 * (1 + Rms(traced.Trace(0, trace).Samples())));
+}
