@@ -86,7 +86,7 @@ bool Seg2Data::Refuse(const QString& what, DeviceStatus status)
 bool Seg2Data::ReadExactly(qint64 count, QByteArray& bytes, const QString& what)
 {
     if (count < 0 || count > m_device->Size() - m_device->Position())
-        return Refuse(QString("%1 (%2 bytes) reach beyond the end of the file").arg(what).arg(count));
+        return Refuse(QString("%1 (%2 bytes) run past the end").arg(what).arg(count));
     bytes.resize(count);
     if (count == 0)
         return true;
