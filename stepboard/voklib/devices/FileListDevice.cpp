@@ -16,8 +16,11 @@ QStringList FileListDevice::FilesOf(const QString& folder, const QString& suffix
     if (suffix.isEmpty())
         return names;
     const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // ".*" takes any name with a suffix.
+    const bool any = suffix == ".*";
     for (const QString& name : all) {
-        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size())
+        if (any ? name.lastIndexOf('.') > 0
+                : name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size())
             names << name;
     }
     return names;

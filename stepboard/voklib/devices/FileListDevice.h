@@ -9,7 +9,8 @@
 class FileListDevice : public DiskDevice
 {
 public:
-    /// `suffix` with its dot, such as ".sgd". The first file is open unless there is none.
+    /// `suffix` with its dot, such as ".sgd"; ".*" takes every file that has a suffix. The first file is
+    /// open unless there is none.
     FileListDevice(VokConsole* console, const QString& folder, const QString& suffix);
 
     /// The names, without the folder, in the order in which they are served.
