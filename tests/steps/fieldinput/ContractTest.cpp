@@ -18,4 +18,5 @@ STEP_CONTRACT(RegisterFieldInputSteps,
                        for (int shot = 1; shot <= 3; ++shot)
                            WriteFileBytes(job.Project.Path(QString("Seismic/Field/%1.sgd").arg(QChar('a' + shot - 1))),
                                           SercelShot(shot).Bytes());
-                   }});
+                   }},
+              {.Code = 1330, .Parameters = {{"PilotType", 3}, {"PilotLength", 8}}});
