@@ -2,6 +2,7 @@
 #include "steps/fieldinput/SbSegdImport.h"
 #include "steps/kit/SeismicFolder.h"
 #include "steps/kit/StepDialog.h"
+#include "tools/segd/SegdAnalyzer.h"
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/devices/FileListDevice.h"
 #include "voklib/fieldformats/SegdFormats.h"
@@ -138,6 +139,11 @@ bool SbSegdImportDlg::on_ViewData_clicked()
 {
     if (m_scan.Files.isEmpty())
         return false;
+    auto analyzer =
+        std::make_unique<SegdAnalyzer>(m_step.Console(), this, QDir(m_scan.Folder).filePath(m_scan.Files.front()));
+    analyzer->exec();
+    const BusyCursor busy;
+    analyzer.reset();
     return true;
 }
 
