@@ -6,7 +6,8 @@
 #include "support/core/ScriptedPrompts.h"
 #include "support/fieldfiles/FieldFileWriters.h"
 #include "support/widgets/Driver.h"
-#include "tools/segy/SegyImage.h"
+#include "tools/segd/TraceDisplay.h"
+#include "voklib/devices/MemoryDevice.h"
 #include "voklib/fieldformats/SercelData.h"
 
 #include <QComboBox>
@@ -157,4 +158,23 @@ TEST_F(SegdAnalyzerTest, ChoosesAFolderAndHoldsTheDisplayToTheRecord)
     prompts.Paths = QStringList{empty.Path("")};
     dialog.Click("DirBrowse");
     EXPECT_THAT(prompts.ShownText(), HasSubstr("No Segd files found in the selected directory."));
+}
+
+TEST_F(SegdAnalyzerTest, TheDisplayHoldsItsRangeToTheRecord)
+{
+    SercelData reader(std::make_unique<MemoryDevice>(&console, Shot(1, 23).Bytes()), false);
+    SeismicRecord record(&reader);
+    ASSERT_TRUE(reader.ReadRecord(record)) << console.Text();
+    ASSERT_EQ(record.TraceCount(), 24);
+    TraceDisplayParameters display;
+    display.lastTrace = 101;
+    const QSize wide = TraceDisplay(nullptr, record, display).Picture().size();
+    display.lastTrace = 24;
+    EXPECT_EQ(TraceDisplay(nullptr, record, display).Picture().size(), wide);
+    display.lastTrace = 30;
+    display.firstTrace = 30;
+    const QSize last = TraceDisplay(nullptr, record, display).Picture().size();
+    display.firstTrace = display.lastTrace = 24;
+    EXPECT_EQ(TraceDisplay(nullptr, record, display).Picture().size(), last);
+    EXPECT_LT(last.width(), wide.width());
 }

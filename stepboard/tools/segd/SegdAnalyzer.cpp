@@ -5,7 +5,7 @@
 #include "tools/segd/SegdHeaderPages.h"
 #include "tools/segd/SegdTraceTable.h"
 #include "tools/segy/FormatPage.h"
-#include "tools/segy/SegyImage.h"
+#include "tools/segd/TraceDisplay.h"
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/devices/FileListDevice.h"
 #include "voklib/fieldformats/SercelData.h"
@@ -168,8 +168,10 @@ void SegdAnalyzer::ShowGeneralHeader()
     m_loading = false;
     on_ChannelSet_valueChanged();
     m_loading = true;
-    if (!reader.IsValid())
+    if (!reader.IsValid()) {
+        ShowTraceHeaderTable();
         return;
+    }
 
     {
         const BusyCursor busy;
@@ -293,11 +295,7 @@ void SegdAnalyzer::ShowTraceDisplay()
     m_traceView = nullptr;
     if (!m_record || m_record->IsEmpty())
         return;
-    TraceDisplayParameters display = m_displayParams;
-    const int count = m_record->TraceCount();
-    display.firstTrace = std::min(display.firstTrace, count);
-    display.lastTrace = std::min(display.lastTrace, count);
     QWidget& frame = Widget("Display");
-    m_traceView = new SegyImage(&frame, TraceSource(*m_record), display);
+    m_traceView = new TraceDisplay(&frame, *m_record, m_displayParams);
     frame.layout()->addWidget(m_traceView);
 }

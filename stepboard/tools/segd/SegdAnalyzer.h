@@ -12,7 +12,7 @@
 class SercelData;
 class SeismicRecord;
 class SegdTraceTableModel;
-class SegyImage;
+class TraceDisplay;
 
 class SegdAnalyzer : public FormDialog
 {
@@ -37,7 +37,7 @@ public:
     /// The record of the open file; null without one.
     const SeismicRecord* Record() const { return m_record.get(); }
     const SercelData* Reader() const { return m_reader.get(); }
-    const SegyImage* TraceView() const { return m_traceView; }
+    const TraceDisplay* TraceView() const { return m_traceView; }
 
 private:
     /// Drops the reader, with all that was made from it, and reads the file.
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<SercelData> m_reader;
     std::unique_ptr<SeismicRecord> m_record;
     std::unique_ptr<SegdTraceTableModel> m_headerModel;
-    SegyImage* m_traceView = nullptr;
+    TraceDisplay* m_traceView = nullptr;
     TraceDisplayParameters m_displayParams;
     bool m_loading = false; ///< While the dialog sets its own controls, their slots do nothing.
 };

@@ -23,7 +23,11 @@ const SegdLayout Hti{.Name = "Hydroscience NTRS SEGD",
                      .ManufacturerCode = 43,
                      .WatchedSuffixes = {".sgd", ".segd", ".segD", ".*"}};
 const SegdLayout InovaG31{
-    .Name = "INOVA G3i", .HeaderStart = 128, .ExtraSample = true, .WatchedSuffixes = {".sgd", ".segd"}};
+    .Name = "INOVA G3i",
+    .HeaderStart = 128,
+    .ExtraSample = true,
+    .ExplainsStrippedTraces = false,
+    .WatchedSuffixes = {".sgd", ".segd"}};
 } // namespace SegdLayouts
 
 RecorderSegdData::RecorderSegdData(const SegdLayout& layout, std::unique_ptr<VokDevice> device,
@@ -32,6 +36,7 @@ RecorderSegdData::RecorderSegdData(const SegdLayout& layout, std::unique_ptr<Vok
 {
     m_manufacturerCode = layout.ManufacturerCode;
     m_navigation = layout.Text != SegdLayout::Navigation::None;
+    m_explainsStrippedTraces = layout.ExplainsStrippedTraces;
     Start();
 }
 

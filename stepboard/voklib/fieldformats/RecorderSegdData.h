@@ -15,6 +15,7 @@ struct SegdLayout
     qint64 HeaderStart = 0;       ///< Where the SEG-D headers start.
     const char* IdBlock = nullptr; ///< The first characters of a 32-byte block that comes before them.
     bool ExtraSample = false;     ///< The record length counts one sample more.
+    bool ExplainsStrippedTraces = true; ///< A record without traces tells of the auxiliaries left out.
     Navigation Text = Navigation::None;
     int ManufacturerCode = 0;     ///< Until the headers give one.
     QStringList WatchedSuffixes;  ///< Of the files that a watched folder takes; empty for none.

@@ -309,8 +309,8 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
         (set.IsSeismic() ? m_seismicTraces : m_auxiliaryTraces) += set.Channels;
     TracesPerRecord = m_seismicTraces + (m_seismicOnly ? 0 : m_auxiliaryTraces);
     if (TracesPerRecord < 1) {
-        Fail(DeviceStatus::WrongKind, QString("no traces to output for Field File %1.").arg(m_fileNumber));
-        if (m_seismicOnly && m_auxiliaryTraces > 0) {
+        Fail(DeviceStatus::WrongKind, QString(m_noTracesText).arg(m_fileNumber));
+        if (m_explainsStrippedTraces && m_seismicOnly && m_auxiliaryTraces > 0) {
             Console()->Error(
                 QString("Aux traces are not being output - number of aux traces is %1.").arg(m_auxiliaryTraces),
                 true);

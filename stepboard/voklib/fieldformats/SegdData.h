@@ -211,6 +211,9 @@ protected:
     QString m_navigationText;
     SegdSamples m_samples = SegdSamples::None;
     float m_bytesPerSample = 0;
+    /// What a record without traces is told with, and whether the stripped auxiliaries are explained.
+    const char* m_noTracesText = "no traces to output for Field File %1.";
+    bool m_explainsStrippedTraces = true;
 
 private:
     bool NextRecord();

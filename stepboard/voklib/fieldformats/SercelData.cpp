@@ -87,6 +87,8 @@ SercelData::SercelData(std::unique_ptr<VokDevice> device, bool stripAuxiliary)
     m_revision = 1;
     m_generalBlocks = 3;
     m_extendedBlocks = ExtendedBlocks;
+    m_noTracesText = "no traces to input for Field File %1.";
+    m_explainsStrippedTraces = false;
     Start();
 }
 

@@ -351,3 +351,66 @@ TEST(StandardSegd, NamesWhatIsWrongWithAFile)
     bytes[31] = static_cast<char>(0x99);
     EXPECT_THAT(errorOf(bytes), HasSubstr("the record headers (6368 bytes) run past the end in file: shot.sgd"));
 }
+
+namespace {
+
+// Files that arrive while the job runs: none at first, then one at each wait.
+class ArrivingFiles : public FileListDevice
+{
+public:
+    ArrivingFiles(VokConsole* console, const QString& folder) : FileListDevice(console, folder, ".sgd")
+    {
+        m_kind = DeviceKind::RealTime;
+        m_arrived = false;
+    }
+    bool HasDataArrived() const override { return m_arrived && FileListDevice::HasDataArrived(); }
+    bool WaitForNextFile(const AbortTest& abort) override
+    {
+        if (!m_arrived) {
+            m_arrived = true; // the list's first file is open already
+            return !(abort && abort());
+        }
+        return FileListDevice::WaitForNextFile(abort);
+    }
+
+private:
+    bool m_arrived;
+};
+
+} // namespace
+
+TEST(StandardSegd, TheFirstFileThatArrivesIsRecordOne)
+{
+    ScratchFolder folder;
+    for (const int number : {1, 2}) {
+        SegdFile file;
+        file.FileNumber = number;
+        folder.Write(QString("f%1.sgd").arg(number), file.Bytes());
+    }
+    RecordingConsole console;
+    GeometricsSegdData data(std::make_unique<ArrivingFiles>(&console, folder.Path()), false);
+    EXPECT_TRUE(data.IsValid());
+    EXPECT_FALSE(data.IsDescribed());
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Header.FieldFile, 1);
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Header.FieldFile, 2);
+}
+
+TEST(SercelReader, ExtensionsBeyondTheHeaderReadAsZero)
+{
+    SegdFile file = SercelFile(1);
+    for (SegdChannelSetSpec& set : file.ChannelSets)
+        set.Extensions = 2;
+    RecordingConsole console;
+    SercelData data(Memory(console, file.Bytes()), true);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    const SercelTraceExtension& extension = data.TraceExtensions().back();
+    EXPECT_DOUBLE_EQ(extension.ReceiverEasting, 500300 + 3);
+    EXPECT_EQ(extension.ConversionFactor, 0);
+    EXPECT_EQ(extension.TraceOffsetValue, 0);
+    // Without a conversion factor the samples are as written.
+    EXPECT_EQ(record[3].Samples()[5], file.Samples(5)[5]);
+}
