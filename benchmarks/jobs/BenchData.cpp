@@ -1,8 +1,9 @@
 // bench_data ROOT
 //
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
-// floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of short one-trace records without an
-// index, and the flows that the script times. What exists already and has the right size is kept.
+// floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
+// short one-trace records without an index, and the flows that the script times. What exists already and has
+// the right size is kept.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
 #include "steps/catalogue/Catalogue.h"
@@ -252,8 +253,8 @@ FlowBuilder NewFlow()
     return flow;
 }
 
-constexpr int SegyImport = 1316, SeismicFile = 1317, SegdImport = 1321, AutoGainControl = 106, BwFilter = 607, ApplyNmo = 2002,
-              StackCmp = 1701;
+constexpr int SegyImport = 1316, SeismicFile = 1317, SegdImport = 1321, AutoGainControl = 106, BwFilter = 607,
+              ApplyNmo = 2002, StackCmp = 1701;
 
 Settings SortedBy(Key primary, Key secondary, RecordFlag flag)
 {

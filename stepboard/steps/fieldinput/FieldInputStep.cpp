@@ -69,8 +69,8 @@ bool FieldInputStep::ProcessRecord()
         Output().RecordNumber = CurrentRecordNumber();
         return true;
     }
-    const bool stopped = m_reader->Status() == DeviceStatus::Success && m_reader->AbortRequested &&
-                         m_reader->AbortRequested();
+    const bool stopped =
+        m_reader->Status() == DeviceStatus::Success && m_reader->AbortRequested && m_reader->AbortRequested();
     if (stopped) {
         EndInput();
         return false;

@@ -10,10 +10,13 @@ const StepInfo SbFairfieldInput::Info{
 void SbFairfieldInput::RegisterOutputHeaders()
 {
     using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, TraceType, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation, Cmp, CmpLine, CmpLocation, Offset,
-          Azimuth, ReceiverComponent, UserDefined6, UserDefined7, UserDefined8, UserDefined9, UserDefined10,
-          UserDefined11, UserDefined12})
+    for (const TraceHeaderKey key : {SourceLine,       TraceType,         SourceLocation,
+                                     SourceEasting,    SourceNorthing,    SourceElevation,
+                                     ReceiverLine,     ReceiverLocation,  ReceiverEasting,
+                                     ReceiverNorthing, ReceiverElevation, Cmp,
+                                     CmpLine,          CmpLocation,       Offset,
+                                     Azimuth,          ReceiverComponent, UserDefined6,
+                                     UserDefined7,     UserDefined8,      UserDefined9,
+                                     UserDefined10,    UserDefined11,     UserDefined12})
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }

@@ -32,28 +32,31 @@ Form SbFairfieldInputUi(SbFairfieldInput& step)
     return Column{
         Check("StripAux", "Remove auxiliary traces", Initially(false))
             .Tip("Remove all traces identified as auxiliary traces."),
-        Group{"Input source",
-              FlagRadio("StartAtDirectory", "Specify input directory", Initially(true))
-                  .Tip("Select an input dirtectory. All files in the input directory will be read.")
-                  .OnClick(&Dialog::on_StartAt_toggled),
-              FlagRadio("StartAtFile", "Specify starting input file", Initially(false))
-                  .Tip("Select an input seismic file. All files with a time stamp later than the selected file "
-                       "will be read.")
-                  .OnClick(&Dialog::on_StartAt_toggled),
-              Row{Button("Browse", "Input directory...")
-                      .OnClick(&Dialog::on_Browse_clicked)
-                      .Tip("Browse and select the input."),
-                  Text("InputName", "", Initially(QString())).ReadOnly().Tip("The input seismic.")},
-              Check("RealTimeInput", "Real time input", Initially(false))
-                  .Tip("Input data in real time mode. Input continues to execute until the user presses the "
-                       "EndJob button..")}
+        Group{
+            "Input source",
+            FlagRadio("StartAtDirectory", "Specify input directory", Initially(true))
+                .Tip("Select an input dirtectory. All files in the input directory will be read.")
+                .OnClick(&Dialog::on_StartAt_toggled),
+            FlagRadio("StartAtFile", "Specify starting input file", Initially(false))
+                .Tip("Select an input seismic file. All files with a time stamp later than the selected file "
+                     "will be read.")
+                .OnClick(&Dialog::on_StartAt_toggled),
+            Row{Button("Browse", "Input directory...")
+                    .OnClick(&Dialog::on_Browse_clicked)
+                    .Tip("Browse and select the input."),
+                Text("InputName", "", Initially(QString())).ReadOnly().Tip("The input seismic.")},
+            Check("RealTimeInput", "Real time input", Initially(false))
+                .Tip("Input data in real time mode. Input continues to execute until the user presses the "
+                     "EndJob button..")}
             .Named("InputGroup"),
-        Check("DoVibCorrelation", "Correlate with vibroseis sweep", Initially(true)).Tip("Do vibroseis correlation."),
+        Check("DoVibCorrelation", "Correlate with vibroseis sweep", Initially(true))
+            .Tip("Do vibroseis correlation."),
         Check("DoShotSumming", "Sum common shots on input", Initially(true))
             .Tip("Sum common shots as the data is input."),
         RadioGroup{
             "Signature Input Options", pilot,
-            Radio("OneAuxPilotPerDatasetType", "One pilot per dataset from auxiliary seismic file", PerDataset)
+            Radio("OneAuxPilotPerDatasetType", "One pilot per dataset from auxiliary seismic file",
+                  PerDataset)
                 .Otherwise()
                 .Tip("Use one pilot for the entire dataset input from an auxiliary seismic file."),
             Radio("OneAuxPilotPerRecordType", "One pilot per source location from auxiliary seismic file",
@@ -64,9 +67,10 @@ Form SbFairfieldInputUi(SbFairfieldInput& step)
             Radio("OneDataPilotType", "One pilot per record from input data file", FromRecord)
                 .Tip("Use one pilot per seismic record input from a specific channel trace number."),
             Radio("HeaderDefinedPilot", "Read pilot from auxiliary seismic using trace header", HeaderDefined)
-                .Tip("Input multiple sweeps from an auxiliary seismic file using a trace header word to match "
-                     "the sweeps to the seismic traces. As an example, a header word may contain a 1001 to "
-                     "identify a sweep and 1002 to identify a different sweep."),
+                .Tip(
+                    "Input multiple sweeps from an auxiliary seismic file using a trace header word to match "
+                    "the sweeps to the seismic traces. As an example, a header word may contain a 1001 to "
+                    "identify a sweep and 1002 to identify a different sweep."),
             Combo("PilotTraceHeader", "Trace header", Initially(40), HeaderKeys())
                 .LabelNamed("PilotTraceHeaderTxt")
                 .Tip("Trace header field to use for uniquely identifying sweeps.")

@@ -32,10 +32,10 @@ void SbSeg2Import::Describe(ParameterTable& table)
 std::span<const TraceHeaderKey> SbSeg2Import::DeclaredKeys() const
 {
     using enum TraceHeaderKey;
-    static constexpr std::array keys{StaticTime,      SourceLine,       SourceLocation,  SourceEasting,
-                                     SourceNorthing,  ReceiverLine,     ReceiverLocation, ReceiverEasting,
-                                     ReceiverNorthing, Cmp,             CmpLine,          CmpLocation,
-                                     CmpEasting,      CmpNorthing,      Offset};
+    static constexpr std::array keys{
+        StaticTime,   SourceLine,       SourceLocation,  SourceEasting,    SourceNorthing,
+        ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, Cmp,
+        CmpLine,      CmpLocation,      CmpEasting,      CmpNorthing,      Offset};
     return keys;
 }
 
@@ -55,7 +55,8 @@ bool SbSeg2Import::InitializeJob(SeismicRecord* input, SeismicRecord*)
     if (DataFormat != 0)
         return Refuse(QString("DataFormat %1 names no SEG2 format that can be read").arg(DataFormat));
     if (ORNumSamples && UserNumSamples < 1)
-        return Refuse(QString("UserNumSamples is %1, but a trace needs at least one sample").arg(UserNumSamples));
+        return Refuse(
+            QString("UserNumSamples is %1, but a trace needs at least one sample").arg(UserNumSamples));
     if (ORSampleIntvl && UserSampIntvl <= 0)
         return Refuse(QString("UserSampIntvl is %1, but the interval must be above 0").arg(UserSampIntvl));
     std::unique_ptr<FileListDevice> files = OpenFileList();

@@ -36,7 +36,8 @@ namespace Ui {
 Form SbSeg2ImportUi(SbSeg2Import& step)
 {
     using Dialog = SbSeg2ImportDlg;
-    const auto overridden = [](const char* edit, const char* label, const char* box, const NumberBinding& on) {
+    const auto overridden = [](const char* edit, const char* label, const char* box,
+                               const NumberBinding& on) {
         return Row{Text(edit, label, Initially(QString())).EnabledBy(box),
                    Check(box, "Yes", on).OnClick(&Dialog::on_Override_clicked)};
     };
@@ -49,13 +50,15 @@ Form SbSeg2ImportUi(SbSeg2Import& step)
               overridden("NumChan", "Number of channels", "ORNumChan", step.ORNumChan),
               overridden("NumSamples", "Number of samples", "ORNumSamples", step.ORNumSamples),
               overridden("SampleIntvl", "  Sample interval", "ORSampleIntvl", step.ORSampleIntvl)},
-        Check("IgnoreTraceSize", "Ignore trace data block size in trace descriptor block", step.IgnoreTraceSize),
+        Check("IgnoreTraceSize", "Ignore trace data block size in trace descriptor block",
+              step.IgnoreTraceSize),
         Button("ViewData", "SEG2 analyzer").Disabled().OnClick(&Dialog::on_ViewData_clicked)};
 }
 
 } // namespace Ui
 
-SbSeg2ImportDlg::SbSeg2ImportDlg(SbSeg2Import& step) : StepDialog(step, Ui::SbSeg2ImportUi(step)), m_step(step)
+SbSeg2ImportDlg::SbSeg2ImportDlg(SbSeg2Import& step)
+    : StepDialog(step, Ui::SbSeg2ImportUi(step)), m_step(step)
 {
     setObjectName("SbSeg2ImportUi");
     setFixedSize(505, 580);
@@ -94,7 +97,8 @@ void SbSeg2ImportDlg::ShowDirectory(const QString& folder)
         return;
     }
     SetText("InputName", folder);
-    SetText("NumRecs", QString::number(FileListDevice::FilesOf(folder, '.' + QFileInfo(first).suffix()).size()));
+    SetText("NumRecs",
+            QString::number(FileListDevice::FilesOf(folder, '.' + QFileInfo(first).suffix()).size()));
     // The traces of one file: the total of all would be the same count times the files.
     m_channels = QString::number(reader.TracesPerRecord);
     m_samples = QString::number(reader.SamplesPerTrace);
@@ -115,7 +119,8 @@ void SbSeg2ImportDlg::on_Override_clicked()
 bool SbSeg2ImportDlg::on_Browse_clicked()
 {
     const QString seismic = m_step.Project() ? m_step.Project()->GetSeismicDirectory() : QString();
-    const QString folder = Prompt().ChooseFolder(this, {.Caption = "Select input directory", .Start = seismic});
+    const QString folder =
+        Prompt().ChooseFolder(this, {.Caption = "Select input directory", .Start = seismic});
     if (folder.isEmpty())
         return false;
     ShowDirectory(folder);

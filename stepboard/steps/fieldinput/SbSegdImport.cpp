@@ -9,8 +9,9 @@ const StepInfo SbSegdImport::Info{
     .Code = 1321,
     .Title = "SEGD Import",
     .Help = "SeismicDataSteps.html#SEGDImport",
-    .Summary = "Reads the SEG-D field files of a folder in the order of their names, each as one record, in the "
-               "layout of one of seven recorder families.",
+    .Summary =
+        "Reads the SEG-D field files of a folder in the order of their names, each as one record, in the "
+        "layout of one of seven recorder families.",
     .Dataset = true,
     .Links = RequiredLinks::Output,
 };
@@ -28,12 +29,29 @@ void SbSegdImport::Describe(ParameterTable& table)
 std::span<const TraceHeaderKey> SbSegdImport::DeclaredKeys() const
 {
     using enum TraceHeaderKey;
-    static constexpr std::array keys{SourceLine,      SourceLocation,   SourceEasting,     SourceNorthing,
-                                     SourceElevation, ReceiverLine,     ReceiverLocation,  ReceiverEasting,
-                                     ReceiverNorthing, ReceiverElevation, Cmp,             CmpLine,
-                                     CmpLocation,     Offset,           Azimuth,           ReceiverComponent,
-                                     UserDefined6,    UserDefined7,     UserDefined8,      UserDefined9,
-                                     UserDefined10,   UserDefined11,    UserDefined12};
+    static constexpr std::array keys{SourceLine,
+                                     SourceLocation,
+                                     SourceEasting,
+                                     SourceNorthing,
+                                     SourceElevation,
+                                     ReceiverLine,
+                                     ReceiverLocation,
+                                     ReceiverEasting,
+                                     ReceiverNorthing,
+                                     ReceiverElevation,
+                                     Cmp,
+                                     CmpLine,
+                                     CmpLocation,
+                                     Offset,
+                                     Azimuth,
+                                     ReceiverComponent,
+                                     UserDefined6,
+                                     UserDefined7,
+                                     UserDefined8,
+                                     UserDefined9,
+                                     UserDefined10,
+                                     UserDefined11,
+                                     UserDefined12};
     return keys;
 }
 

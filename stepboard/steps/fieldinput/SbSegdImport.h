@@ -23,7 +23,7 @@ public:
     struct FolderScan
     {
         QString Folder;
-        QStringList Files; ///< Names.
+        QStringList Files;  ///< Names.
         QString SuffixText; ///< Of all the suffixes tried.
     };
     static FolderScan ScanFolder(const QString& folder, int format);

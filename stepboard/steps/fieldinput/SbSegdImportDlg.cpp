@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* ValueFields[] = {"NumRecs",  "ChannelSets", "DataTrc",    "AuxTrc",  "RecLength",
+constexpr const char* ValueFields[] = {"NumRecs",    "ChannelSets", "DataTrc",    "AuxTrc", "RecLength",
                                        "NumSamples", "SampleIntvl", "FormatCode", "SegdRev"};
 
 } // namespace
@@ -69,7 +69,8 @@ Form SbSegdImportUi(SbSegdImport& step)
 
 } // namespace Ui
 
-SbSegdImportDlg::SbSegdImportDlg(SbSegdImport& step) : StepDialog(step, Ui::SbSegdImportUi(step)), m_step(step)
+SbSegdImportDlg::SbSegdImportDlg(SbSegdImport& step)
+    : StepDialog(step, Ui::SbSegdImportUi(step)), m_step(step)
 {
     setObjectName("SbSegdImportUi");
     setFixedSize(440, 630);
@@ -121,7 +122,8 @@ void SbSegdImportDlg::ShowDatasetProperties(const QString& folder)
 bool SbSegdImportDlg::on_Browse_clicked()
 {
     const QString seismic = m_step.Project() ? m_step.Project()->GetSeismicDirectory() : QString();
-    const QString folder = Prompt().ChooseFolder(this, {.Caption = "Select input directory", .Start = seismic});
+    const QString folder =
+        Prompt().ChooseFolder(this, {.Caption = "Select input directory", .Start = seismic});
     if (folder.isEmpty())
         return false;
     ShowDatasetProperties(folder);
@@ -139,8 +141,8 @@ bool SbSegdImportDlg::on_ViewData_clicked()
 {
     if (m_scan.Files.isEmpty())
         return false;
-    auto analyzer =
-        std::make_unique<SegdAnalyzer>(m_step.Console(), this, QDir(m_scan.Folder).filePath(m_scan.Files.front()));
+    auto analyzer = std::make_unique<SegdAnalyzer>(m_step.Console(), this,
+                                                   QDir(m_scan.Folder).filePath(m_scan.Files.front()));
     analyzer->exec();
     const BusyCursor busy;
     analyzer.reset();

@@ -4,7 +4,8 @@
 
 QString WithSeismicFolder(const KajStep& step, QString folder)
 {
-    return step.Project() ? folder.replace(SeismicFolderToken, step.Project()->GetSeismicDirectory()) : folder;
+    return step.Project() ? folder.replace(SeismicFolderToken, step.Project()->GetSeismicDirectory())
+                          : folder;
 }
 
 QString WithSeismicFolderToken(const KajStep& step, const QString& folder)

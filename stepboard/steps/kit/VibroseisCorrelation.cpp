@@ -163,8 +163,8 @@ bool VibroseisCorrelationStep::ProcessRecord()
 
 // Only the positive frequencies below the last two bins are kept, so the real part of the result carries
 // half the amplitude of the two-sided correlation. Lag 0 comes first.
-void VibroseisCorrelationStep::Correlate(std::span<const double> trace, const Spectrum& pilot, const Spectrum* phase,
-                                int length, std::span<double> output) const
+void VibroseisCorrelationStep::Correlate(std::span<const double> trace, const Spectrum& pilot,
+                                         const Spectrum* phase, int length, std::span<double> output) const
 {
     Spectrum product(length);
     std::copy_n(trace.begin(), std::min<std::size_t>(trace.size(), length), product.begin());
@@ -182,8 +182,8 @@ void VibroseisCorrelationStep::Correlate(std::span<const double> trace, const Sp
 
 // The phase of the minimum-phase wavelet whose power spectrum is the pilot's, from the folded cepstrum of
 // the whitened power spectrum.
-VibroseisCorrelationStep::Spectrum VibroseisCorrelationStep::MinimumPhaseOperator(std::span<const double> pilot,
-                                                                int length) const
+VibroseisCorrelationStep::Spectrum
+VibroseisCorrelationStep::MinimumPhaseOperator(std::span<const double> pilot, int length) const
 {
     double peak = 0;
     for (const double sample : pilot)

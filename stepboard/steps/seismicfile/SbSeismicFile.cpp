@@ -150,10 +150,7 @@ QString SbSeismicFile::GetBrowseFolder() const
     return folder.isRelative() && Project() ? Project()->GetSeismicDirectory() : QString();
 }
 
-QString SbSeismicFile::WithSeismicFolder(QString path) const
-{
-    return ::WithSeismicFolder(*this, path);
-}
+QString SbSeismicFile::WithSeismicFolder(QString path) const { return ::WithSeismicFolder(*this, path); }
 
 bool SbSeismicFile::SegyFileExists() const
 {

@@ -4,8 +4,8 @@
 #include "base/Prompts.h"
 #include "tools/segd/SegdHeaderPages.h"
 #include "tools/segd/SegdTraceTable.h"
-#include "tools/segy/FormatPage.h"
 #include "tools/segd/TraceDisplay.h"
+#include "tools/segy/FormatPage.h"
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/devices/FileListDevice.h"
 #include "voklib/fieldformats/SercelData.h"
@@ -32,7 +32,12 @@ constexpr int SercelManufacturer = 13;
 QString HexDumpText(std::span<const char> bytes, qint64 start)
 {
     const qint64 count = std::ssize(bytes);
-    const int width = count < 100 ? 3 : count < 1000 ? 4 : count < 10000 ? 5 : count < 100000 ? 6 : count < 1000000 ? 7 : 8;
+    const int width = count < 100       ? 3
+                      : count < 1000    ? 4
+                      : count < 10000   ? 5
+                      : count < 100000  ? 6
+                      : count < 1000000 ? 7
+                                        : 8;
     QString text = QString("Bytes %1 - %2\n").arg(start).arg(start + count - 1);
     for (qint64 index = 0; index < count; ++index) {
         if (index % 32 == 0)
@@ -103,8 +108,8 @@ void SegdAnalyzer::FillFileList()
 
 void SegdAnalyzer::on_DirBrowse_clicked()
 {
-    const QString folder =
-        Prompt().ChooseFolder(this, {.Caption = "Select a directory containing segd files", .Start = m_directory});
+    const QString folder = Prompt().ChooseFolder(
+        this, {.Caption = "Select a directory containing segd files", .Start = m_directory});
     if (folder.isEmpty())
         return;
     m_directory = folder;
@@ -268,10 +273,11 @@ void SegdAnalyzer::ShowTraceHeaderTable()
 
 void SegdAnalyzer::on_OutputToFile_clicked()
 {
-    const QString path = Prompt().ChooseFileToSave(this, {.Caption = tr("Enter file name for output of trace headers"),
-                                                          .Start = m_directory,
-                                                          .Filter = "text file (*.txt *.text)",
-                                                          .ConfirmsOverwrite = false});
+    const QString path =
+        Prompt().ChooseFileToSave(this, {.Caption = tr("Enter file name for output of trace headers"),
+                                         .Start = m_directory,
+                                         .Filter = "text file (*.txt *.text)",
+                                         .ConfirmsOverwrite = false});
     if (path.isEmpty() || !m_reader)
         return;
     if (const FileResult written = ReplaceFile(path, SegdTraceHeaderText(*m_reader)); !written)

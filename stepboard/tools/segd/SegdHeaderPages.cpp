@@ -18,7 +18,10 @@ QString Word(int value, std::initializer_list<std::pair<int, const char*>> words
     return other;
 }
 
-QString SourceTypeWord(int value) { return Word(value, {{0, "No source"}, {1, "Impulsive"}, {2, "Vibroseis"}}, "N/A"); }
+QString SourceTypeWord(int value)
+{
+    return Word(value, {{0, "No source"}, {1, "Impulsive"}, {2, "Vibroseis"}}, "N/A");
+}
 QString YesNo(int value) { return Word(value, {{0, "No"}, {1, "Yes"}}, "N/A"); }
 QString SpreadTypeWord(int value) { return Word(value, {{1, "Generic"}, {2, "Absolute"}}, "N/A"); }
 QString NoiseWord(int value)
@@ -27,7 +30,10 @@ QString NoiseWord(int value)
 }
 QString EditingWord(int value) { return Word(value, {{1, "Zeroing"}, {2, "Clipping"}}, "N/A"); }
 QString ThresholdWord(int value) { return Word(value, {{1, "Hold"}, {2, "Var"}}, "N/A"); }
-QString FilterWord(int value) { return Word(value, {{1, "0.8 Min"}, {2, "0.8 Lin"}, {3, "SU6R-like"}}, "N/A"); }
+QString FilterWord(int value)
+{
+    return Word(value, {{1, "0.8 Min"}, {2, "0.8 Lin"}, {3, "SU6R-like"}}, "N/A");
+}
 QString TestRecordWord(int value)
 {
     return Word(value,
@@ -71,7 +77,8 @@ std::function<QString(const SercelData&)> Coded(int firstByte, QString (*word)(i
 }
 std::function<QString(const SercelData&)> Float(int firstByte, QString (*format)(double))
 {
-    return [firstByte, format](const SercelData& reader) { return format(Extended(reader).F32(firstByte - 1)); };
+    return
+        [firstByte, format](const SercelData& reader) { return format(Extended(reader).F32(firstByte - 1)); };
 }
 std::function<QString(const SercelData&)> Double(int firstByte)
 {
@@ -81,15 +88,19 @@ std::function<QString(const SercelData&)> Double(int firstByte)
 using Field = SegdHeaderField;
 
 const std::array General{
-    Field{"Ffid", "Field file number", "field file number", [](const SercelData& r) { return Whole(r.FileNumber()); }},
-    Field{"FmtCode", "SEGD format code", "segd format code", [](const SercelData& r) { return Whole(r.FormatCode()); }},
+    Field{"Ffid", "Field file number", "field file number",
+          [](const SercelData& r) { return Whole(r.FileNumber()); }},
+    Field{"FmtCode", "SEGD format code", "segd format code",
+          [](const SercelData& r) { return Whole(r.FormatCode()); }},
     Field{"Date", "Recording day, year", "julian day and year of recording",
           [](const SercelData& r) { return r.RecordDate(); }},
     Field{"Time", "Recording time", "time of recording", [](const SercelData& r) { return r.RecordTime(); }},
-    Field{"BytesPerScan", "Bytes per scan", "bytes per scan", [](const SercelData& r) { return Whole(r.BytesPerScan()); }},
+    Field{"BytesPerScan", "Bytes per scan", "bytes per scan",
+          [](const SercelData& r) { return Whole(r.BytesPerScan()); }},
     Field{"BaseScanIntvl", "Base scan interval", "base scan interval",
           [](const SercelData& r) { return TwoDecimals(r.SampleInterval); }},
-    Field{"RecordType", "Record type", "record type", [](const SercelData& r) { return Whole(r.RecordType()); }},
+    Field{"RecordType", "Record type", "record type",
+          [](const SercelData& r) { return Whole(r.RecordType()); }},
     Field{"RecordLength", "Record length", "record length",
           [](const SercelData& r) { return SixDigits(r.RecordLengthMs()); }},
     Field{"ChannelSets", "Channel sets", "number of channel sets per record",
@@ -102,7 +113,8 @@ const std::array General{
           [](const SercelData& r) { return TwoDecimals(r.SourcePoint()); }},
     Field{"SrcPointIndx", "Source point index", "source point index",
           [](const SercelData& r) { return Whole(r.SourcePointIndex()); }},
-    Field{"SourceSet", "Source set number", "source set number", [](const SercelData& r) { return Whole(r.SourceSet()); }},
+    Field{"SourceSet", "Source set number", "source set number",
+          [](const SercelData& r) { return Whole(r.SourceSet()); }},
 };
 
 const std::array ExtendedFields{
@@ -183,7 +195,8 @@ const std::array SetFields{
              [](const SegdChannelSet& s) { return Whole(s.Type); }},
     SetField{"StartTime", "Start time", "channel set starting time",
              [](const SegdChannelSet& s) { return Whole(s.StartTime); }},
-    SetField{"EndTime", "End time", "channel set end time", [](const SegdChannelSet& s) { return Whole(s.EndTime); }},
+    SetField{"EndTime", "End time", "channel set end time",
+             [](const SegdChannelSet& s) { return Whole(s.EndTime); }},
     SetField{"AliasFreq", "Alias filter freq.", "alias filter frequency at -3 dB point",
              [](const SegdChannelSet& s) { return Whole(s.AliasFrequency); }},
     SetField{"AliasSlope", "Alias filter slope", "alias filter slope",
@@ -192,7 +205,8 @@ const std::array SetFields{
              [](const SegdChannelSet& s) { return Whole(s.LowCutFrequency); }},
     SetField{"LowCutSlope", "Low cut filter slope", "low cut filter slope",
              [](const SegdChannelSet& s) { return Whole(s.LowCutSlope); }},
-    SetField{"VertStack", "Vertical stack", "vertical stack", [](const SegdChannelSet& s) { return Whole(s.VerticalStack); }},
+    SetField{"VertStack", "Vertical stack", "vertical stack",
+             [](const SegdChannelSet& s) { return Whole(s.VerticalStack); }},
     SetField{"StreamCable", "Streamer cable", "streamer cable number",
              [](const SegdChannelSet& s) { return Whole(s.StreamerCable); }},
     SetField{"Descale", "Descale multiplier", "descale multiplier",
@@ -211,6 +225,7 @@ std::span<const SegdChannelSetField> ChannelSetFields() { return SetFields; }
 QString ExternalHeaderText(const SercelData& reader)
 {
     const QByteArray& external = reader.ExternalHeader();
-    const QString text = QString::fromLatin1(external.left(external.indexOf('\0') >= 0 ? external.indexOf('\0') : external.size()));
+    const QString text = QString::fromLatin1(
+        external.left(external.indexOf('\0') >= 0 ? external.indexOf('\0') : external.size()));
     return text.isEmpty() ? "\n\n     No Text" : text;
 }

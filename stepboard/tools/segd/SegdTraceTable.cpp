@@ -17,10 +17,26 @@ QVariant Of(T value)
     return QVariant::fromValue(value);
 }
 
-#define HEADER(text, field) SegdTraceColumn{text, Kind::Value, nullptr, [](const Header& h, const Extension&) { return Of(h.field); }}
-#define EXTENSION(text, field) SegdTraceColumn{text, Kind::Value, nullptr, [](const Header&, const Extension& e) { return Of(e.field); }}
-#define UNIT(text, unit, field) SegdTraceColumn{text, Kind::Unit, unit, [](const Header&, const Extension& e) { return Of(e.field); }}
-#define FLAG(text, field) SegdTraceColumn{text, Kind::Flag, nullptr, [](const Header&, const Extension& e) { return Of(e.field != 0); }}
+#define HEADER(text, field)                                                                                  \
+    SegdTraceColumn                                                                                          \
+    {                                                                                                        \
+        text, Kind::Value, nullptr, [](const Header& h, const Extension&) { return Of(h.field); }            \
+    }
+#define EXTENSION(text, field)                                                                               \
+    SegdTraceColumn                                                                                          \
+    {                                                                                                        \
+        text, Kind::Value, nullptr, [](const Header&, const Extension& e) { return Of(e.field); }            \
+    }
+#define UNIT(text, unit, field)                                                                              \
+    SegdTraceColumn                                                                                          \
+    {                                                                                                        \
+        text, Kind::Unit, unit, [](const Header&, const Extension& e) { return Of(e.field); }                \
+    }
+#define FLAG(text, field)                                                                                    \
+    SegdTraceColumn                                                                                          \
+    {                                                                                                        \
+        text, Kind::Flag, nullptr, [](const Header&, const Extension& e) { return Of(e.field != 0); }        \
+    }
 
 // clang-format off
 const std::array<SegdTraceColumn, 55> Columns{
@@ -145,7 +161,8 @@ QByteArray SegdTraceHeaderText(const SercelData& reader)
     out << headings.join(", ") << " \n";
     for (int trace = 0; trace < DecodedTraces(reader); ++trace) {
         for (std::size_t index = 0; index < Columns.size(); ++index) {
-            const QVariant value = Columns[index].Get(reader.TraceHeaders()[trace], reader.TraceExtensions()[trace]);
+            const QVariant value =
+                Columns[index].Get(reader.TraceHeaders()[trace], reader.TraceExtensions()[trace]);
             if (index > 0)
                 out << ", ";
             switch (value.userType()) {

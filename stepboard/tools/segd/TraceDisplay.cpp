@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-TraceDisplay::TraceDisplay(QWidget* parent, const SeismicRecord& record, const TraceDisplayParameters& display)
+TraceDisplay::TraceDisplay(QWidget* parent, const SeismicRecord& record,
+                           const TraceDisplayParameters& display)
     : SegyImage(parent, TraceSource(record), HeldToRecord(display, record))
-{
-}
+{}
 
 TraceDisplayParameters TraceDisplay::HeldToRecord(TraceDisplayParameters display, const SeismicRecord& record)
 {

@@ -32,7 +32,8 @@ bool MemoryDevice::ReadBuffer(int count)
 bool MemoryDevice::Seek(qint64 position)
 {
     if (position < 0 || position > m_bytes.size())
-        return Fail(DeviceStatus::SeekRefused, QString("position %1 is outside %2").arg(position).arg(m_path));
+        return Fail(DeviceStatus::SeekRefused,
+                    QString("position %1 is outside %2").arg(position).arg(m_path));
     m_position = position;
     return true;
 }

@@ -16,7 +16,10 @@ public:
 
     bool Read(std::span<char> destination) override;
     bool ReadBuffer(int count) override;
-    bool Write(std::span<const char>) override { return Fail(DeviceStatus::WriteFailed, "memory data are read only"); }
+    bool Write(std::span<const char>) override
+    {
+        return Fail(DeviceStatus::WriteFailed, "memory data are read only");
+    }
     bool WriteBuffer(int) override { return Fail(DeviceStatus::WriteFailed, "memory data are read only"); }
     std::span<char> Buffer() override { return m_buffer; }
 

@@ -28,7 +28,7 @@ enum class DeviceStatus {
     SeekRefused = -4,
     BadRequest = -5,
     WrongKind = -6, ///< The file is not of the kind that the reader reads.
-    BadIndex = -7, ///< Datasets only: the index is missing, damaged or made for other data.
+    BadIndex = -7,  ///< Datasets only: the index is missing, damaged or made for other data.
 };
 
 /// Tells a reader that waits for data whether the job has been asked to stop.

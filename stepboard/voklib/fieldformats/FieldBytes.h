@@ -16,15 +16,16 @@ public:
     FieldBytes() = default;
     explicit FieldBytes(std::span<const char> bytes, std::endian order = std::endian::big)
         : m_bytes(bytes), m_order(order)
-    {
-    }
+    {}
     explicit FieldBytes(const QByteArray& bytes, std::endian order = std::endian::big)
         : FieldBytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size())), order)
-    {
-    }
+    {}
 
     qint64 Size() const { return std::ssize(m_bytes); }
-    bool Holds(qint64 offset, qint64 count) const { return offset >= 0 && count >= 0 && offset + count <= Size(); }
+    bool Holds(qint64 offset, qint64 count) const
+    {
+        return offset >= 0 && count >= 0 && offset + count <= Size();
+    }
     /// From `offset` on, as far as the bytes go.
     FieldBytes From(qint64 offset, qint64 count = -1) const
     {
@@ -35,7 +36,10 @@ public:
     }
     std::span<const char> Span() const { return m_bytes; }
 
-    std::uint8_t U8(qint64 offset) const { return Holds(offset, 1) ? static_cast<std::uint8_t>(m_bytes[offset]) : 0; }
+    std::uint8_t U8(qint64 offset) const
+    {
+        return Holds(offset, 1) ? static_cast<std::uint8_t>(m_bytes[offset]) : 0;
+    }
     int I8(qint64 offset) const { return static_cast<std::int8_t>(U8(offset)); }
     int U16(qint64 offset) const { return static_cast<int>(Unsigned(offset, 2)); }
     int I16(qint64 offset) const { return static_cast<std::int16_t>(Unsigned(offset, 2)); }

@@ -22,12 +22,11 @@ const SegdLayout Hti{.Name = "Hydroscience NTRS SEGD",
                      .Text = SegdLayout::Navigation::CommaFields,
                      .ManufacturerCode = 43,
                      .WatchedSuffixes = {".sgd", ".segd", ".segD", ".*"}};
-const SegdLayout InovaG31{
-    .Name = "INOVA G3i",
-    .HeaderStart = 128,
-    .ExtraSample = true,
-    .ExplainsStrippedTraces = false,
-    .WatchedSuffixes = {".sgd", ".segd"}};
+const SegdLayout InovaG31{.Name = "INOVA G3i",
+                          .HeaderStart = 128,
+                          .ExtraSample = true,
+                          .ExplainsStrippedTraces = false,
+                          .WatchedSuffixes = {".sgd", ".segd"}};
 } // namespace SegdLayouts
 
 RecorderSegdData::RecorderSegdData(const SegdLayout& layout, std::unique_ptr<VokDevice> device,
@@ -47,8 +46,9 @@ bool RecorderSegdData::ReadRecordHeaders()
         if (!SeekTo(0) || !ReadExactly(BlockSize, m_idBlock, "the file id block"))
             return false;
         if (!m_idBlock.startsWith(m_layout.IdBlock))
-            return Fail(DeviceStatus::WrongKind, QString("incorrect file id (%1) from HTI header in file: %2")
-                                                     .arg(QString::fromLatin1(m_idBlock.left(4)), FilePath()));
+            return Fail(DeviceStatus::WrongKind,
+                        QString("incorrect file id (%1) from HTI header in file: %2")
+                            .arg(QString::fromLatin1(m_idBlock.left(4)), FilePath()));
     }
     if (!ReadStandardHeaders(m_layout.HeaderStart, m_layout.ExtraSample))
         return false;
@@ -73,7 +73,10 @@ bool RecorderSegdData::ReadRecordHeaders()
 
 QString RecorderSegdData::TextField(int field) const { return m_fields.value(field); }
 
-QString RecorderSegdData::TextColumns(int first, int last) const { return m_navigationText.mid(first, last - first + 1); }
+QString RecorderSegdData::TextColumns(int first, int last) const
+{
+    return m_navigationText.mid(first, last - first + 1);
+}
 
 double RecorderSegdData::NavigationEasting()
 {
@@ -96,7 +99,8 @@ float RecorderSegdData::NavigationValue()
 
 float RecorderSegdData::NavigationAzimuth()
 {
-    return m_layout.Text == SegdLayout::Navigation::FixedColumns ? TextColumns(151, 155).trimmed().toFloat() : 0;
+    return m_layout.Text == SegdLayout::Navigation::FixedColumns ? TextColumns(151, 155).trimmed().toFloat()
+                                                                 : 0;
 }
 
 float RecorderSegdData::NavigationShotPoint()

@@ -12,13 +12,13 @@ struct SegdLayout
     enum class Navigation { None, CommaFields, FixedColumns };
 
     const char* Name;
-    qint64 HeaderStart = 0;       ///< Where the SEG-D headers start.
-    const char* IdBlock = nullptr; ///< The first characters of a 32-byte block that comes before them.
-    bool ExtraSample = false;     ///< The record length counts one sample more.
+    qint64 HeaderStart = 0;             ///< Where the SEG-D headers start.
+    const char* IdBlock = nullptr;      ///< The first characters of a 32-byte block that comes before them.
+    bool ExtraSample = false;           ///< The record length counts one sample more.
     bool ExplainsStrippedTraces = true; ///< A record without traces tells of the auxiliaries left out.
     Navigation Text = Navigation::None;
-    int ManufacturerCode = 0;     ///< Until the headers give one.
-    QStringList WatchedSuffixes;  ///< Of the files that a watched folder takes; empty for none.
+    int ManufacturerCode = 0;    ///< Until the headers give one.
+    QStringList WatchedSuffixes; ///< Of the files that a watched folder takes; empty for none.
 };
 
 class RecorderSegdData : public SegdData
@@ -58,36 +58,37 @@ extern const SegdLayout InovaG31;
 class HtiS1Data : public RecorderSegdData
 {
 public:
-    HtiS1Data(std::unique_ptr<VokDevice> device, bool strip) : RecorderSegdData(SegdLayouts::HtiS1, std::move(device), strip) {}
+    HtiS1Data(std::unique_ptr<VokDevice> device, bool strip)
+        : RecorderSegdData(SegdLayouts::HtiS1, std::move(device), strip)
+    {}
 };
 class GeometricsSegdData : public RecorderSegdData
 {
 public:
     GeometricsSegdData(std::unique_ptr<VokDevice> device, bool strip)
         : RecorderSegdData(SegdLayouts::Geometrics, std::move(device), strip)
-    {
-    }
+    {}
 };
 class FairfieldNodalSegdData : public RecorderSegdData
 {
 public:
     FairfieldNodalSegdData(std::unique_ptr<VokDevice> device, bool strip)
         : RecorderSegdData(SegdLayouts::FairfieldNodal, std::move(device), strip)
-    {
-    }
+    {}
 };
 class HtiData : public RecorderSegdData
 {
 public:
-    HtiData(std::unique_ptr<VokDevice> device, bool strip) : RecorderSegdData(SegdLayouts::Hti, std::move(device), strip) {}
+    HtiData(std::unique_ptr<VokDevice> device, bool strip)
+        : RecorderSegdData(SegdLayouts::Hti, std::move(device), strip)
+    {}
 };
 class InovaG31SegdData : public RecorderSegdData
 {
 public:
     InovaG31SegdData(std::unique_ptr<VokDevice> device, bool strip)
         : RecorderSegdData(SegdLayouts::InovaG31, std::move(device), strip)
-    {
-    }
+    {}
 };
 
 /// GeoRes records: the standard headers, and the trace values of the Sercel reader.

@@ -16,7 +16,17 @@ constexpr int BlockSize = 32;
 constexpr int LongestEntry = 8192;
 constexpr float Scale20Bit = 1.0F / 32'768'000.0F;
 
-enum class Keyword { ReceiverLocation, SourceLocation, ShotSequence, Channel, Delay, Descaling, FixedGain, SampleInterval, Stack };
+enum class Keyword {
+    ReceiverLocation,
+    SourceLocation,
+    ShotSequence,
+    Channel,
+    Delay,
+    Descaling,
+    FixedGain,
+    SampleInterval,
+    Stack
+};
 
 struct KeywordEntry
 {
@@ -180,8 +190,11 @@ bool Seg2Data::ReadFileDescriptor()
     const qint64 size = m_device->Size();
     for (int index = 0; index < traces; ++index) {
         m_pointers[index] = pointers.U32(4 * qint64(index));
-        if (m_pointers[index] < qint64(BlockSize) + pointerBytes || m_pointers[index] + qint64(BlockSize) > size)
-            return Refuse(QString("the pointer of trace %1 (%2) lies outside the file").arg(index + 1).arg(m_pointers[index]));
+        if (m_pointers[index] < qint64(BlockSize) + pointerBytes ||
+            m_pointers[index] + qint64(BlockSize) > size)
+            return Refuse(QString("the pointer of trace %1 (%2) lies outside the file")
+                              .arg(index + 1)
+                              .arg(m_pointers[index]));
     }
     if (Listing()) {
         QByteArray strings;
@@ -212,11 +225,12 @@ bool Seg2Data::ReadTraceDescriptor(int index)
         Console()->Message(QString("      Trace block size        = %1").arg(m_dataBlockSize), Qt::black);
     };
     if (id != 0x4422 && id != 0x2244) {
-        Fail(DeviceStatus::WrongKind, QString("bad trace header code (0x%1) for trace %2 in file %3 ; field file %4")
-                                          .arg(QString::number(id, 16))
-                                          .arg(index)
-                                          .arg(m_device->Path())
-                                          .arg(m_shotSequence));
+        Fail(DeviceStatus::WrongKind,
+             QString("bad trace header code (0x%1) for trace %2 in file %3 ; field file %4")
+                 .arg(QString::number(id, 16))
+                 .arg(index)
+                 .arg(m_device->Path())
+                 .arg(m_shotSequence));
         describe();
         return false;
     }
@@ -242,7 +256,9 @@ bool Seg2Data::ReadTraceDescriptor(int index)
     if (Listing() && index == 0)
         m_listed = true;
     if (SampleBytes(m_current.Format) == 0)
-        return Refuse(QString("unsupported SEG2 data format code %1 for trace %2").arg(m_current.Format).arg(index + 1));
+        return Refuse(QString("unsupported SEG2 data format code %1 for trace %2")
+                          .arg(m_current.Format)
+                          .arg(index + 1));
     return true;
 }
 
@@ -282,7 +298,10 @@ void Seg2Data::TakeEntry(int index, const QString& text)
         case Keyword::ShotSequence: m_shotSequence = value.toInt(); break;
         case Keyword::Channel: m_channelNumber = value.toInt(); break;
         case Keyword::Delay: m_delay = value.toFloat(); break;
-        case Keyword::Descaling: m_current.Descaling = value.toFloat(); m_current.HasDescaling = true; break;
+        case Keyword::Descaling:
+            m_current.Descaling = value.toFloat();
+            m_current.HasDescaling = true;
+            break;
         case Keyword::FixedGain:
             m_current.GainFactor = static_cast<float>(1 / std::pow(10.0, value.toDouble() / 20));
             m_current.HasGain = true;
@@ -291,7 +310,10 @@ void Seg2Data::TakeEntry(int index, const QString& text)
             if (index == 0)
                 m_current.Interval = value.toFloat();
             break;
-        case Keyword::Stack: m_current.Stack = value.toInt(); m_current.HasStack = true; break;
+        case Keyword::Stack:
+            m_current.Stack = value.toInt();
+            m_current.HasStack = true;
+            break;
         }
         return;
     }

@@ -30,10 +30,7 @@ float IntervalOfScanCode(int code)
     }
 }
 
-QString DateText(int year, int day)
-{
-    return QDate(year, 1, 1).addDays(day - 1).toString("MM/dd/yyyy");
-}
+QString DateText(int year, int day) { return QDate(year, 1, 1).addDays(day - 1).toString("MM/dd/yyyy"); }
 
 bool Differs(float value, float previous) { return std::abs(value - previous) > std::abs(previous) * 1e-4F; }
 
@@ -311,10 +308,11 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
     if (TracesPerRecord < 1) {
         Fail(DeviceStatus::WrongKind, QString(m_noTracesText).arg(m_fileNumber));
         if (m_explainsStrippedTraces && m_seismicOnly && m_auxiliaryTraces > 0) {
-            Console()->Error(
-                QString("Aux traces are not being output - number of aux traces is %1.").arg(m_auxiliaryTraces),
-                true);
-            Console()->Error(QString("            - number of seismic traces is %1.").arg(m_seismicTraces), true);
+            Console()->Error(QString("Aux traces are not being output - number of aux traces is %1.")
+                                 .arg(m_auxiliaryTraces),
+                             true);
+            Console()->Error(QString("            - number of seismic traces is %1.").arg(m_seismicTraces),
+                             true);
         }
         return false;
     }
@@ -433,13 +431,15 @@ bool SegdData::ReadTraceBytes(const SegdChannelSet& set, qint64 headerSize)
 {
     const qint64 count = TraceBytes(set);
     if (count > m_device->Size() - m_device->Position())
-        return Refuse(QString("trace %1 of field file %2 is cut short").arg(m_traceCounter + 1).arg(m_fileNumber));
+        return Refuse(
+            QString("trace %1 of field file %2 is cut short").arg(m_traceCounter + 1).arg(m_fileNumber));
     if (m_traceBytes.size() < count)
         m_traceBytes.resize(count);
     if (!m_device->Read(std::span(m_traceBytes.data(), count)) && m_device->Status() != DeviceStatus::Success)
         return TakeDeviceFailure();
     if (m_device->BytesRead() != count)
-        return Refuse(QString("trace %1 of field file %2 is cut short").arg(m_traceCounter + 1).arg(m_fileNumber));
+        return Refuse(
+            QString("trace %1 of field file %2 is cut short").arg(m_traceCounter + 1).arg(m_fileNumber));
     m_traceHeader = FieldBytes(std::span<const char>(m_traceBytes.constData(), headerSize));
     return true;
 }

@@ -35,9 +35,9 @@ struct SegdChannelSet
     int StreamerCable = 0;
     int ArrayForming = 0;
     bool ExtendedHeaderFlag = false;
-    int SampleCount = 0;        ///< Samples of each trace; 0 takes the record's.
-    float SampleInterval = 0;   ///< Milliseconds, where the descriptor gives one.
-    QByteArray Descriptor;      ///< As stored.
+    int SampleCount = 0;      ///< Samples of each trace; 0 takes the record's.
+    float SampleInterval = 0; ///< Milliseconds, where the descriptor gives one.
+    QByteArray Descriptor;    ///< As stored.
 
     bool IsSeismic() const { return Type == 1; }
 };
@@ -67,7 +67,19 @@ struct SegdTraceHeader
 };
 
 /// The SEG-D sample formats that the reader decodes.
-enum class SegdSamples { None, Bits20, Quaternary8, Quaternary16, Int24, Int32, Hex8, Hex16, Ibm32, Ieee32, Int16 };
+enum class SegdSamples {
+    None,
+    Bits20,
+    Quaternary8,
+    Quaternary16,
+    Int24,
+    Int32,
+    Hex8,
+    Hex16,
+    Ibm32,
+    Ieee32,
+    Int16
+};
 
 /// The decoder and size of a format code, by its last two digits; None for a code the reader does not know.
 SegdSamples SegdSamplesOf(int formatCode);

@@ -23,7 +23,8 @@ std::span<const SegdFormat> SegdFormats()
         SegdFormat{"Sercel 408 / 428 / 508", Usual, {".sgd", ".segd", ".*"}, Make<SercelData>},
         SegdFormat{"Hydroscience NTRS S1", {".s1"}, SegdLayouts::HtiS1.WatchedSuffixes, Make<HtiS1Data>},
         SegdFormat{"Geometrics", Usual, SegdLayouts::Geometrics.WatchedSuffixes, Make<GeometricsSegdData>},
-        SegdFormat{"Fairfield Nodal", {".0", ".raw", ".rg16", ".segd", ".sgd"}, {}, Make<FairfieldNodalSegdData>},
+        SegdFormat{
+            "Fairfield Nodal", {".0", ".raw", ".rg16", ".segd", ".sgd"}, {}, Make<FairfieldNodalSegdData>},
         SegdFormat{"Hydroscience NTRS SEGD", Usual, SegdLayouts::Hti.WatchedSuffixes, Make<HtiData>},
         SegdFormat{"GeoRes SEGD", Usual, {".sgd", ".segd"}, Make<OyoGeoresSegdData>},
         SegdFormat{"INOVA G3i", Usual, SegdLayouts::InovaG31.WatchedSuffixes, Make<InovaG31SegdData>},

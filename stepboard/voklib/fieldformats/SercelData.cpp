@@ -124,16 +124,17 @@ bool SercelData::ReadCommonValues(const FieldBytes& gh)
     m_sourcePointIndex = gh.U8(77);
     m_sourceSet = gh.U8(83);
     if (gh.HasBadDigits())
-        return Refuse(
-            QString("the general header of field file %1 holds digits that are not decimal").arg(m_fileNumber));
+        return Refuse(QString("the general header of field file %1 holds digits that are not decimal")
+                          .arg(m_fileNumber));
     if (m_formatCode != 8058)
-        Console()->Warning(QString("Unexpected SEGD format code (%1) for Sercel data.").arg(m_formatCode), true);
+        Console()->Warning(QString("Unexpected SEGD format code (%1) for Sercel data.").arg(m_formatCode),
+                           true);
     // The samples are read as 4-byte floats whatever the code says; a code of another size would put them
     // out of step.
     const SegdSamples samples = SegdSamplesOf(m_formatCode);
     if (samples != SegdSamples::None && SegdBytesPerSample(samples) != 4)
-        return Refuse(QString("SEGD format code %1 does not have the 4-byte samples of Sercel data")
-                          .arg(m_formatCode));
+        return Refuse(
+            QString("SEGD format code %1 does not have the 4-byte samples of Sercel data").arg(m_formatCode));
     m_samples = SegdSamples::Ieee32;
     m_bytesPerSample = 4;
     return true;
@@ -210,8 +211,8 @@ bool SercelData::ReadRevision3Headers(const FieldBytes& gh)
     m_externalBlocks = gh.U8(31) == 0xFF ? gh.U24(59) : gh.Bcd(31, 2);
     m_extendedBlocks = gh.U8(30) == 0xFF ? gh.U24(37) : gh.Bcd(30, 2);
     if (gh.HasBadDigits())
-        return Refuse(
-            QString("the general header of field file %1 holds digits that are not decimal").arg(m_fileNumber));
+        return Refuse(QString("the general header of field file %1 holds digits that are not decimal")
+                          .arg(m_fileNumber));
     m_recordHeaderSize = gh.U32(88);
     const qint64 descriptors = qint64(BlockSize) * m_generalBlocks;
     const qint64 external = descriptors + 96 * qint64(channelSets) + qint64(BlockSize) * m_extendedBlocks;

@@ -8,15 +8,17 @@ STEP_CONTRACT(RegisterFieldInputSteps,
                .BeginsFlow =
                    [](TestJob& job) {
                        for (int shot = 1; shot <= 3; ++shot)
-                           WriteFileBytes(job.Project.Path(QString("Seismic/Field/%1.dat").arg(QChar('a' + shot - 1))),
-                                          Seg2Shot(shot).Bytes());
+                           WriteFileBytes(
+                               job.Project.Path(QString("Seismic/Field/%1.dat").arg(QChar('a' + shot - 1))),
+                               Seg2Shot(shot).Bytes());
                    }},
               {.Code = 1321,
                .Parameters = FieldFiles("a.sgd"),
                .BeginsFlow =
                    [](TestJob& job) {
                        for (int shot = 1; shot <= 3; ++shot)
-                           WriteFileBytes(job.Project.Path(QString("Seismic/Field/%1.sgd").arg(QChar('a' + shot - 1))),
-                                          SercelShot(shot).Bytes());
+                           WriteFileBytes(
+                               job.Project.Path(QString("Seismic/Field/%1.sgd").arg(QChar('a' + shot - 1))),
+                               SercelShot(shot).Bytes());
                    }},
               {.Code = 1330, .Parameters = {{"PilotType", 3}, {"PilotLength", 8}}});

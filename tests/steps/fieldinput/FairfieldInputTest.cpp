@@ -53,7 +53,8 @@ void WritePilot(FieldJob& job, int intervalMicroseconds = 2000)
     SegyioFile{.IntervalMicroseconds = intervalMicroseconds, .Traces = {trace}}.Write(
         job.Project.Path("Seismic/pilot.sgy"));
     QFile::remove(job.Project.Path("Seismic/pilot.indx"));
-    job.NewFlow().Then<SbSegyImport>({{"FileName", "pilot.sgy"}, {"PrimarySortKey", TraceHeaderKey::FieldFile}});
+    job.NewFlow().Then<SbSegyImport>(
+        {{"FileName", "pilot.sgy"}, {"PrimarySortKey", TraceHeaderKey::FieldFile}});
     RequireCompleted(job.Collect());
 }
 
@@ -87,7 +88,8 @@ TEST(FairfieldInput, TakesOnePilotForTheDatasetFromALinkedFile)
     WritePilot(job);
     const auto linkedFlow = [&] {
         job.Input(Record(3))
-            .Then<SbFairfieldInput>({{"PilotLength", 4000}, {"UseAuxiliaryPilot", true}, {"MinPhaseComp", true}})
+            .Then<SbFairfieldInput>(
+                {{"PilotLength", 4000}, {"UseAuxiliaryPilot", true}, {"MinPhaseComp", true}})
             .Link<SbSeismicFile>({{"FileName", "pilot.sgy"}});
         return job.Collect();
     };
@@ -107,7 +109,8 @@ TEST(FairfieldInput, TakesOnePilotForTheDatasetFromALinkedFile)
     EXPECT_LT(before, 0.05 * after);
 
     WritePilot(job, 1000);
-    EXPECT_THAT(linkedFlow().Console, HasSubstr("the pilot dataset's sample interval, 1 ms, is not the data's 2 ms"));
+    EXPECT_THAT(linkedFlow().Console,
+                HasSubstr("the pilot dataset's sample interval, 1 ms, is not the data's 2 ms"));
 }
 
 TEST(FairfieldInput, RefusesWhatCannotGiveARecord)
@@ -120,7 +123,10 @@ TEST(FairfieldInput, RefusesWhatCannotGiveARecord)
              {{{"PilotType", 0}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},
              {{{"PilotType", 1}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},
              {{{"PilotType", 3}, {"PilotLength", 6000}}, "number of samples output is less than 0"},
-             {{{"PilotType", 3}, {"PilotLength", 4000}, {"ExtendedCorrelation", true}, {"OutputTraceLength", 0}},
+             {{{"PilotType", 3},
+               {"PilotLength", 4000},
+               {"ExtendedCorrelation", true},
+               {"OutputTraceLength", 0}},
               "invalid output trace length specified in user parameters."},
          }) {
         const JobOutput output = Correlate(Record(), settings);
@@ -138,27 +144,29 @@ TEST(FairfieldInputDialog, ChangesThePilotPortOnlyOnOk)
     RecordingConsole console;
     step.SetDefaults(&console, {});
     step.PilotPort.InUse = true;
-    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        EXPECT_EQ(dialog.Window().windowTitle(), "Fairfiled Nodal Input");
-        EXPECT_TRUE(dialog.IsChecked("OneAuxPilotPerDatasetType"));
-        EXPECT_FALSE(dialog.IsEnabled("SweepTrace"));
-        dialog.Click("OneDataPilotType");
-        EXPECT_TRUE(dialog.IsEnabled("SweepTrace"));
-        dialog.Click("StartAtFile");
-        EXPECT_EQ(dialog.Text("Browse"), "First input file...");
-        dialog.Click("DoVibCorrelation");
-        EXPECT_FALSE(dialog.IsEnabled("MinPhaseComp"));
-        dialog.Click("Cancel");
-    }));
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Window().windowTitle(), "Fairfiled Nodal Input");
+                                  EXPECT_TRUE(dialog.IsChecked("OneAuxPilotPerDatasetType"));
+                                  EXPECT_FALSE(dialog.IsEnabled("SweepTrace"));
+                                  dialog.Click("OneDataPilotType");
+                                  EXPECT_TRUE(dialog.IsEnabled("SweepTrace"));
+                                  dialog.Click("StartAtFile");
+                                  EXPECT_EQ(dialog.Text("Browse"), "First input file...");
+                                  dialog.Click("DoVibCorrelation");
+                                  EXPECT_FALSE(dialog.IsEnabled("MinPhaseComp"));
+                                  dialog.Click("Cancel");
+                              }));
     EXPECT_TRUE(step.PilotPort.InUse);
     EXPECT_EQ(step.PilotType, SbFairfieldInput::Pilot::PerDataset);
 
-    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        dialog.Click("OneDataPilotType");
-        dialog.Type("SweepTrace", "2");
-        dialog.Type("PilotLength", "");
-        dialog.Click("Ok");
-    }));
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  dialog.Click("OneDataPilotType");
+                                  dialog.Type("SweepTrace", "2");
+                                  dialog.Type("PilotLength", "");
+                                  dialog.Click("Ok");
+                              }));
     EXPECT_FALSE(step.PilotPort.InUse);
     EXPECT_EQ(step.PilotType, SbFairfieldInput::Pilot::FromRecord);
     EXPECT_EQ(step.SweepTrace, 2);

@@ -45,7 +45,8 @@ inline SegdFile SercelShot(int number)
     file.Kind = SegdFile::Layout::Sercel;
     file.FileNumber = number;
     file.RecordLengthMs = 100;
-    file.ChannelSets = {{.Type = 9, .Channels = 2, .Extensions = 7}, {.Type = 1, .Channels = 4, .Extensions = 7}};
+    file.ChannelSets = {{.Type = 9, .Channels = 2, .Extensions = 7},
+                        {.Type = 1, .Channels = 4, .Extensions = 7}};
     file.SourceEasting = 1000;
     file.SourceNorthing = 2000;
     file.Receiver = [](int index) { return std::pair(1300.0 + 10 * (index - 2), 2400.0); };

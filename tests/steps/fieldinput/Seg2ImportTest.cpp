@@ -46,9 +46,10 @@ TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
 
     for (const auto& [name, value, text] :
          {std::tuple("UserNumChan", 7, "UserNumChan is 7, but the first file has 6 traces"),
-          std::tuple("UserNumChan", 0, "UserNumChan is 0"), std::tuple("UserSampIntvl", 0, "UserSampIntvl is 0")}) {
-        job.NewFlow().Then<SbSeg2Import>(
-            FieldFiles("a.dat", {{"ORSampleIntvl", true}, {"UserSampIntvl", 0.5}, {"ORNumChan", true}, {name, value}}));
+          std::tuple("UserNumChan", 0, "UserNumChan is 0"),
+          std::tuple("UserSampIntvl", 0, "UserSampIntvl is 0")}) {
+        job.NewFlow().Then<SbSeg2Import>(FieldFiles(
+            "a.dat", {{"ORSampleIntvl", true}, {"UserSampIntvl", 0.5}, {"ORNumChan", true}, {name, value}}));
         const JobOutput refused = job.Collect();
         EXPECT_TRUE(refused.Failed());
         EXPECT_THAT(refused.Console, HasSubstr(text));
@@ -64,18 +65,19 @@ TEST(Seg2ImportDialog, ShowsTheFolderAndTheOverrides)
     step.SetProject(job.Project.Get());
     step.Directory = job.Project.Path("Seismic/Field");
     step.UserNumChan = 2;
-    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        SavePicture(dialog.Window(), "seg2-import");
-        EXPECT_EQ(dialog.Text("NumRecs"), "1");
-        EXPECT_EQ(dialog.Text("NumChan"), "3");
-        EXPECT_EQ(dialog.Text("SampleIntvl"), "1.0000");
-        EXPECT_FALSE(dialog.IsEnabled("NumChan"));
-        EXPECT_FALSE(dialog.IsEnabled("ViewData"));
-        dialog.Click("ORNumChan");
-        EXPECT_EQ(dialog.Text("NumChan"), "2");
-        dialog.Type("NumChan", "1");
-        dialog.Click("Ok");
-    }));
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  SavePicture(dialog.Window(), "seg2-import");
+                                  EXPECT_EQ(dialog.Text("NumRecs"), "1");
+                                  EXPECT_EQ(dialog.Text("NumChan"), "3");
+                                  EXPECT_EQ(dialog.Text("SampleIntvl"), "1.0000");
+                                  EXPECT_FALSE(dialog.IsEnabled("NumChan"));
+                                  EXPECT_FALSE(dialog.IsEnabled("ViewData"));
+                                  dialog.Click("ORNumChan");
+                                  EXPECT_EQ(dialog.Text("NumChan"), "2");
+                                  dialog.Type("NumChan", "1");
+                                  dialog.Click("Ok");
+                              }));
     EXPECT_TRUE(step.ORNumChan);
     EXPECT_EQ(step.UserNumChan, 1);
     EXPECT_EQ(step.FileName, "a.sg2");

@@ -75,12 +75,17 @@ TEST(SegdImport, RefusesWhatItCannotRead)
         EXPECT_TRUE(output.Failed());
         return output.Console;
     };
-    EXPECT_THAT(failure(FieldFiles("a.sgd", {{"DataFormat", 7}})), HasSubstr("DataFormat 7 names no SEGD format"));
-    EXPECT_THAT(failure(FieldFiles("a.raw")), HasSubstr("there is no file with the suffix .raw of a.raw in "));
-    EXPECT_THAT(failure(FieldFiles("a.sgd", {{"Directory", "$$PROJECT$$/None"}})), HasSubstr("does not exist"));
+    EXPECT_THAT(failure(FieldFiles("a.sgd", {{"DataFormat", 7}})),
+                HasSubstr("DataFormat 7 names no SEGD format"));
+    EXPECT_THAT(failure(FieldFiles("a.raw")),
+                HasSubstr("there is no file with the suffix .raw of a.raw in "));
+    EXPECT_THAT(failure(FieldFiles("a.sgd", {{"Directory", "$$PROJECT$$/None"}})),
+                HasSubstr("does not exist"));
 
     job.Write("b.sgd", SercelShot(2).Bytes().left(3000));
-    EXPECT_THAT(failure(FieldFiles("a.sgd")), HasSubstr("field file 2 announces 3848 bytes of headers and traces, but holds 3000 in file: "));
+    EXPECT_THAT(
+        failure(FieldFiles("a.sgd")),
+        HasSubstr("field file 2 announces 3848 bytes of headers and traces, but holds 3000 in file: "));
 }
 
 TEST(SegdImport, KeepsTheProjectFormOfItsFolderAndTestsIt)
@@ -112,31 +117,33 @@ TEST(SegdImportDialog, ShowsTheFirstFileAndStoresOnlyOnOk)
     step.SetDefaults(&job.Console, {});
     step.SetProject(job.Project.Get());
     step.Directory = job.Project.Path("Seismic/Field");
-    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        SavePicture(dialog.Window(), "segd-import");
-        EXPECT_EQ(dialog.Text("InputName"), step.Directory);
-        EXPECT_EQ(dialog.Text("NumRecs"), "2");
-        EXPECT_EQ(dialog.Text("ChannelSets"), "2");
-        EXPECT_EQ(dialog.Text("DataTrc"), "4");
-        EXPECT_EQ(dialog.Text("AuxTrc"), "2");
-        EXPECT_EQ(dialog.Text("RecLength"), "100.0 ms");
-        EXPECT_EQ(dialog.Text("NumSamples"), "50");
-        EXPECT_EQ(dialog.Text("SampleIntvl"), "2.0000");
-        EXPECT_EQ(dialog.Text("FormatCode"), "8058");
-        EXPECT_EQ(dialog.Text("SegdRev"), "2.0");
-        EXPECT_TRUE(dialog.IsEnabled("ViewData"));
-        dialog.Click("StripAux");
-        dialog.Click("Cancel");
-    }));
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  SavePicture(dialog.Window(), "segd-import");
+                                  EXPECT_EQ(dialog.Text("InputName"), step.Directory);
+                                  EXPECT_EQ(dialog.Text("NumRecs"), "2");
+                                  EXPECT_EQ(dialog.Text("ChannelSets"), "2");
+                                  EXPECT_EQ(dialog.Text("DataTrc"), "4");
+                                  EXPECT_EQ(dialog.Text("AuxTrc"), "2");
+                                  EXPECT_EQ(dialog.Text("RecLength"), "100.0 ms");
+                                  EXPECT_EQ(dialog.Text("NumSamples"), "50");
+                                  EXPECT_EQ(dialog.Text("SampleIntvl"), "2.0000");
+                                  EXPECT_EQ(dialog.Text("FormatCode"), "8058");
+                                  EXPECT_EQ(dialog.Text("SegdRev"), "2.0");
+                                  EXPECT_TRUE(dialog.IsEnabled("ViewData"));
+                                  dialog.Click("StripAux");
+                                  dialog.Click("Cancel");
+                              }));
     EXPECT_TRUE(step.StripAux);
     EXPECT_TRUE(step.FileName.isEmpty());
 
-    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        dialog.Click("StripAux");
-        dialog.Choose("Format", "Geometrics");
-        EXPECT_FALSE(dialog.IsEnabled("ViewData"));
-        dialog.Click("Ok");
-    }));
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  dialog.Click("StripAux");
+                                  dialog.Choose("Format", "Geometrics");
+                                  EXPECT_FALSE(dialog.IsEnabled("ViewData"));
+                                  dialog.Click("Ok");
+                              }));
     EXPECT_FALSE(step.StripAux);
     EXPECT_EQ(step.DataFormat, 2);
     EXPECT_EQ(step.FileName, "s1.segd");
@@ -153,11 +160,12 @@ TEST(SegdImportDialog, WarnsOfAFolderWithoutFieldFiles)
     step.SetDefaults(&job.Console, {});
     step.SetProject(job.Project.Get());
     step.DataFormat = 1;
-    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        dialog.Click("Browse");
-        EXPECT_EQ(dialog.Text("NumRecs"), "");
-        dialog.Click("Cancel");
-    }));
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  dialog.Click("Browse");
+                                  EXPECT_EQ(dialog.Text("NumRecs"), "");
+                                  dialog.Click("Cancel");
+                              }));
     EXPECT_THAT(prompts.ShownText(), HasSubstr(" ** Warning:   no files of type (.s1) found"));
     EXPECT_EQ(prompts.Requests.at(0).Caption, "Select input directory");
 }

@@ -18,8 +18,14 @@ void Put(QByteArray& bytes, int offset, std::uint64_t value, int size, bool big 
     }
 }
 
-void PutFloat(QByteArray& bytes, int offset, float value) { Put(bytes, offset, std::bit_cast<std::uint32_t>(value), 4); }
-void PutDouble(QByteArray& bytes, int offset, double value) { Put(bytes, offset, std::bit_cast<std::uint64_t>(value), 8); }
+void PutFloat(QByteArray& bytes, int offset, float value)
+{
+    Put(bytes, offset, std::bit_cast<std::uint32_t>(value), 4);
+}
+void PutDouble(QByteArray& bytes, int offset, double value)
+{
+    Put(bytes, offset, std::bit_cast<std::uint64_t>(value), 8);
+}
 
 // `digits` decimal digits from the high nibble of `offset` on, or from its low nibble.
 void PutBcd(QByteArray& bytes, int offset, int value, int digits, bool lowNibbleFirst = false)
@@ -61,7 +67,8 @@ QByteArray Encoded(int formatCode, const std::vector<float>& samples, int count)
     case 36:
         bytes.resize(3 * count);
         for (int index = 0; index < count; ++index)
-            Put(bytes, 3 * index, static_cast<std::uint32_t>(static_cast<std::int32_t>(values[index])) & 0xFFFFFF, 3);
+            Put(bytes, 3 * index,
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(values[index])) & 0xFFFFFF, 3);
         break;
     default: break;
     }
@@ -241,7 +248,7 @@ QByteArray SegdFile::Bytes() const
             Put(trace, 15, setIndex + 1, 2);
             Put(trace, 17, FileNumber, 3);
             if (set.Extensions >= 1) {
-                Put(trace, 20, 7, 3);                                    // receiver line
+                Put(trace, 20, 7, 3);                                            // receiver line
                 Put(trace, 23, static_cast<std::uint32_t>(100 + traceIndex), 3); // receiver point
                 trace[26] = 1;
                 Put(trace, 27, samples, 3);
@@ -292,10 +299,22 @@ QByteArray Seg2Samples(const Seg2Trace& trace, bool big)
     for (const double value : trace.Samples) {
         QByteArray one;
         switch (trace.Format) {
-        case 1: one.resize(2); Put(one, 0, static_cast<std::uint16_t>(static_cast<std::int16_t>(value)), 2, big); break;
-        case 2: one.resize(4); Put(one, 0, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), 4, big); break;
-        case 4: one.resize(4); Put(one, 0, std::bit_cast<std::uint32_t>(static_cast<float>(value)), 4, big); break;
-        case 5: one.resize(8); Put(one, 0, std::bit_cast<std::uint64_t>(value), 8, big); break;
+        case 1:
+            one.resize(2);
+            Put(one, 0, static_cast<std::uint16_t>(static_cast<std::int16_t>(value)), 2, big);
+            break;
+        case 2:
+            one.resize(4);
+            Put(one, 0, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), 4, big);
+            break;
+        case 4:
+            one.resize(4);
+            Put(one, 0, std::bit_cast<std::uint32_t>(static_cast<float>(value)), 4, big);
+            break;
+        case 5:
+            one.resize(8);
+            Put(one, 0, std::bit_cast<std::uint64_t>(value), 8, big);
+            break;
         default: break;
         }
         bytes += one;
@@ -327,7 +346,9 @@ QByteArray Seg2File::Bytes() const
         QByteArray descriptor(32, '\0');
         Put(descriptor, 0, 0x4422, 2, BigEndian);
         Put(descriptor, 2, static_cast<std::uint64_t>(32 + strings.size()), 2, BigEndian);
-        Put(descriptor, 4, static_cast<std::uint64_t>(trace.DataBlockSize >= 0 ? trace.DataBlockSize : samples.size()), 4, BigEndian);
+        Put(descriptor, 4,
+            static_cast<std::uint64_t>(trace.DataBlockSize >= 0 ? trace.DataBlockSize : samples.size()), 4,
+            BigEndian);
         Put(descriptor, 8, trace.Samples.size(), 4, BigEndian);
         descriptor[12] = static_cast<char>(trace.Format);
         file += descriptor + strings + samples;

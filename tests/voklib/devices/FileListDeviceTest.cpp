@@ -1,6 +1,7 @@
+#include "voklib/devices/FileListDevice.h"
+
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
-#include "voklib/devices/FileListDevice.h"
 #include "voklib/devices/MemoryDevice.h"
 
 #include <gmock/gmock.h>

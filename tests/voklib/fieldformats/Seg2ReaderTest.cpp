@@ -30,7 +30,10 @@ Seg2File RampFile(int format, bool big)
         trace.Strings = QStringList{QString("CHANNEL_NUMBER %1").arg(channel + 10), "RECEIVER_LOCATION 12.5",
                                     "SOURCE_LOCATION 2.5", "SHOT_SEQUENCE_NUMBER 44"};
         if (channel == 1)
-            trace.Strings << "SAMPLE_INTERVAL 0.0005" << "FIXED_GAIN 20" << "DESCALING_FACTOR 2" << "STACK 4";
+            trace.Strings << "SAMPLE_INTERVAL 0.0005"
+                          << "FIXED_GAIN 20"
+                          << "DESCALING_FACTOR 2"
+                          << "STACK 4";
         file.Traces.push_back(trace);
     }
     return file;

@@ -21,7 +21,8 @@ SegdFile SercelFile(int fileNumber)
     file.Kind = SegdFile::Layout::Sercel;
     file.FileNumber = fileNumber;
     file.RecordLengthMs = 100;
-    file.ChannelSets = {{.Type = 9, .Channels = 2, .Extensions = 7}, {.Type = 1, .Channels = 4, .Extensions = 7}};
+    file.ChannelSets = {{.Type = 9, .Channels = 2, .Extensions = 7},
+                        {.Type = 1, .Channels = 4, .Extensions = 7}};
     file.SourceEasting = 500000;
     file.SourceNorthing = 6000000;
     file.SourceElevation = 10;
@@ -159,7 +160,9 @@ TEST(StandardSegd, DescalesEachSampleFormatExactly)
         file.FileNumber = 12345;
         file.RecordLengthMs = 40;
         file.ChannelSets = {{.Channels = 3, .Extensions = 2, .Descale7 = 0x00, .Descale8 = 0x84}};
-        file.Samples = [](int index) { return std::vector<float>{-3, 5, 1000, static_cast<float>(index), -70000}; };
+        file.Samples = [](int index) {
+            return std::vector<float>{-3, 5, 1000, static_cast<float>(index), -70000};
+        };
         RecordingConsole console;
         GeometricsSegdData data(Memory(console, file.Bytes()), false);
         ASSERT_TRUE(data.IsValid()) << format << console.Text();
@@ -349,7 +352,8 @@ TEST(StandardSegd, NamesWhatIsWrongWithAFile)
     EXPECT_THAT(errorOf(bytes), HasSubstr("announces 7348 bytes of headers and traces, but holds 4180"));
     bytes[30] = static_cast<char>(0x99);
     bytes[31] = static_cast<char>(0x99);
-    EXPECT_THAT(errorOf(bytes), HasSubstr("the record headers (6368 bytes) run past the end in file: shot.sgd"));
+    EXPECT_THAT(errorOf(bytes),
+                HasSubstr("the record headers (6368 bytes) run past the end in file: shot.sgd"));
 }
 
 namespace {
