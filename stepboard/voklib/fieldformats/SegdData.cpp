@@ -179,6 +179,7 @@ bool SegdData::ReadRecordHeaders() { return ReadStandardHeaders(0, false); }
 bool SegdData::ReadStandardHeaders(qint64 start, bool extraSample)
 {
     m_navigationText = QString(1024, ' ');
+    m_headerStart = start;
     QByteArray general;
     if (!SeekTo(start) || !ReadExactly(BlockSize, general, "the general header"))
         return false;
@@ -322,7 +323,7 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
     if (samplesPerTrace > 0)
         CheckFileSamples(samplesPerTrace, m_device->FileName());
 
-    qint64 bytes = m_recordHeaderSize;
+    qint64 bytes = m_headerStart + m_recordHeaderSize;
     for (const SegdChannelSet& set : m_channelSets)
         bytes += qint64(set.Channels) * TraceBytes(set);
     const qint64 size = m_device->Size();
@@ -399,7 +400,7 @@ bool SegdData::ReadRecord(SeismicRecord& record)
     m_traceCounter = m_seismicCounter = 0;
     m_traceHeaders.clear();
     m_traceHeaders.reserve(TracesPerRecord);
-    if (!SeekTo(m_recordHeaderSize))
+    if (!SeekTo(m_headerStart + m_recordHeaderSize))
         return false;
     for (m_channelSetIndex = 0; m_channelSetIndex < std::ssize(m_channelSets); ++m_channelSetIndex) {
         const SegdChannelSet& set = m_channelSets[m_channelSetIndex];

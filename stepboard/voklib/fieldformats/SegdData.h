@@ -210,7 +210,8 @@ protected:
     int m_extendedBlocks = 0;
     int m_externalBlocks = 0;
     int m_trailerBlocks = 0;
-    qint64 m_recordHeaderSize = 0; ///< From the file's start to the first trace.
+    qint64 m_headerStart = 0;      ///< Where the SEG-D headers begin in the file.
+    qint64 m_recordHeaderSize = 0; ///< From the start of the headers to the first trace.
     float m_revision = 0;
     float m_sourceLine = 0;
     float m_sourcePoint = 0;

@@ -95,6 +95,7 @@ SercelData::SercelData(std::unique_ptr<VokDevice> device, bool stripAuxiliary)
 bool SercelData::ReadRecordHeaders()
 {
     m_navigationText = QString(1024, ' ');
+    m_headerStart = 0;
     QByteArray general;
     if (!SeekTo(0) || !ReadExactly(GeneralBytes, general, "the general header"))
         return false;

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 using testing::HasSubstr;
 
 namespace {
@@ -188,6 +190,11 @@ TEST(StandardSegd, CountsSamplesFromTheRecordLength)
     SegdFile file;
     file.RecordLengthMs = 2000;
     file.SamplesPerTrace = 1001;
+    file.Samples = [](int) {
+        std::vector<float> samples(1001);
+        std::iota(samples.begin(), samples.end(), 1.0F);
+        return samples;
+    };
     RecordingConsole console;
     GeometricsSegdData geometrics(Memory(console, file.Bytes()), false);
     ASSERT_TRUE(geometrics.IsValid()) << console.Text();
@@ -198,7 +205,11 @@ TEST(StandardSegd, CountsSamplesFromTheRecordLength)
     ASSERT_TRUE(inova.IsValid()) << console.Text();
     EXPECT_EQ(inova.SamplesPerTrace, 1001);
     SeismicRecord record;
-    EXPECT_TRUE(inova.ReadRecord(record)) << console.Text();
+    ASSERT_TRUE(inova.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Samples()[0], 1);
+    EXPECT_EQ(record[0].Samples()[1000], 1001);
+    ASSERT_TRUE(geometrics.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Samples()[999], 1000);
 }
 
 TEST(StandardSegd, ReportsARecordOfAuxiliaryTracesOnly)
@@ -235,8 +246,13 @@ TEST(StandardSegd, S1FilesNeedTheirIdBlock)
 {
     SegdFile file;
     file.Prefix = QByteArray("SS36").leftJustified(32, ' ');
+    file.Samples = [](int) { return std::vector<float>{4, 5, 6}; };
     RecordingConsole console;
-    EXPECT_TRUE(HtiS1Data(Memory(console, file.Bytes()), false).IsValid()) << console.Text();
+    HtiS1Data s1(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(s1.ReadRecord(record)) << console.Text();
+    EXPECT_THAT(std::vector(record[0].Samples().begin(), record[0].Samples().begin() + 4),
+                testing::ElementsAre(4, 5, 6, 0));
     file.Prefix = QByteArray("XX36").leftJustified(32, ' ');
     HtiS1Data wrong(Memory(console, file.Bytes()), false);
     EXPECT_FALSE(wrong.IsValid());
@@ -298,18 +314,37 @@ TEST(StandardSegd, DamagedFilesAreRefusedCleanly)
 {
     SegdFile standard;
     standard.ChannelSets = {{.Type = 9, .Channels = 1}, {.Channels = 3, .Extensions = 2}};
-    standard.SamplesPerTrace = 0;
     standard.RecordLengthMs = 20;
-    const QByteArray sources[] = {standard.Bytes(), SercelFile(1).Bytes()};
-    for (int kind = 0; kind < 2; ++kind) {
-        const QByteArray& whole = sources[kind];
-        const auto read = [&](const QByteArray& bytes) {
+    standard.External = "a,12,b,c,6001.5,d,45100.25,e,12.5";
+    SegdFile inova = standard;
+    inova.Prefix = QByteArray(128, 'x');
+    inova.SamplesPerTrace = 11;
+    SegdFile revision3 = SercelFile(2);
+    revision3.Kind = SegdFile::Layout::SercelRev3;
+    revision3.RevisionMajor = 3;
+    using Make = std::unique_ptr<SegdData> (*)(std::unique_ptr<VokDevice>);
+    const std::vector<std::pair<QByteArray, Make>> sources{
+        {standard.Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<HtiData>(std::move(device), false);
+         }},
+        {inova.Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<InovaG31SegdData>(std::move(device), false);
+         }},
+        {SercelFile(1).Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<SercelData>(std::move(device), false);
+         }},
+        {revision3.Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<SercelData>(std::move(device), false);
+         }},
+    };
+    for (const auto& [whole, make] : sources) {
+        const auto read = [&, make = make](const QByteArray& bytes) {
             RecordingConsole console;
-            std::unique_ptr<SegdData> data;
-            if (kind == 0)
-                data = std::make_unique<GeometricsSegdData>(Memory(console, bytes), false);
-            else
-                data = std::make_unique<SercelData>(Memory(console, bytes), false);
+            const std::unique_ptr<SegdData> data = make(Memory(console, bytes));
             SeismicRecord record;
             const bool read = data->IsValid() && data->ReadRecord(record);
             if (!read) {
@@ -317,8 +352,9 @@ TEST(StandardSegd, DamagedFilesAreRefusedCleanly)
             }
             return read;
         };
+        ASSERT_TRUE(read(whole));
         for (qsizetype cut = 0; cut < whole.size(); cut += 7)
-            EXPECT_FALSE(read(whole.left(cut))) << kind << " cut at " << cut;
+            EXPECT_FALSE(read(whole.left(cut))) << "cut at " << cut << " of " << whole.size();
         for (unsigned seed = 0; seed < 300; ++seed)
             read(Mutated(whole, seed));
     }
