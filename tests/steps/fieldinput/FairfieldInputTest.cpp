@@ -172,3 +172,17 @@ TEST(FairfieldInputDialog, ChangesThePilotPortOnlyOnOk)
     EXPECT_EQ(step.SweepTrace, 2);
     EXPECT_EQ(step.PilotLength, 0);
 }
+
+TEST(FairfieldInput, RecordsOfAnotherSourcePassUncorrelated)
+{
+    TestData input = Record(2);
+    input.Description.FormatKind = DataFormatKind::AutoSeis;
+    input.Records[1].Source = SourceType::Vibroseis;
+    const JobOutput output = RequireCompleted(Correlate(input, {{"PilotType", 3}, {"PilotLength", 4000}}));
+    ASSERT_EQ(output.Records.size(), 2U);
+    const std::vector<double> passed = output.Samples(0, 1);
+    const std::vector<double> late = input.Samples(0, 1);
+    EXPECT_EQ(passed, std::vector(late.begin(), late.begin() + (Samples - SweepSamples)));
+    EXPECT_EQ(output.Records[0][1].Header.Channel, 2);
+    EXPECT_EQ(PeakIndex(output.Samples(1, 1)), Delay);
+}
