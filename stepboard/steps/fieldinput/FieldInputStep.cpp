@@ -46,7 +46,7 @@ std::unique_ptr<FileListDevice> FieldInputStep::OpenFileList()
     return device;
 }
 
-bool FieldInputStep::StartReading(std::shared_ptr<SeismicData> reader)
+bool FieldInputStep::StartReading(std::shared_ptr<FieldData> reader)
 {
     using enum TraceHeaderKey;
     reader->HeaderKeys = TraceHeaderKeyMap();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "voklib/fieldformats/FieldData.h"
 
 #include <memory>
 #include <span>
@@ -39,10 +40,10 @@ protected:
     /// The files of Directory with the suffix of FileName. Null, with the refusal given, when there are none.
     std::unique_ptr<FileListDevice> OpenFileList();
     /// Makes the reader the output dataset, with what every field input gives it.
-    bool StartReading(std::shared_ptr<SeismicData> reader);
+    bool StartReading(std::shared_ptr<FieldData> reader);
 
-    SeismicData* Reader() const { return m_reader.get(); }
+    FieldData* Reader() const { return m_reader.get(); }
 
 private:
-    std::shared_ptr<SeismicData> m_reader;
+    std::shared_ptr<FieldData> m_reader;
 };

@@ -66,48 +66,16 @@ bool Differs(float value, float previous) { return std::abs(value - previous) > 
 } // namespace
 
 Seg2Data::Seg2Data(std::unique_ptr<VokDevice> device, bool ignoreDataBlockSize)
-    : SeismicData(std::move(device)), m_ignoreDataBlockSize(ignoreDataBlockSize)
+    : FieldData(std::move(device)), m_ignoreDataBlockSize(ignoreDataBlockSize)
 {
     FormatKind = DataFormatKind::Seg2;
     SampleFormatCode = SampleFormat::IeeeFloat;
     BytesPerSample = 4;
     GeometryAssigned = true;
-    if (!m_device)
-        return;
-    Records = m_device->FileCount();
-    if (m_device->Kind() == DeviceKind::RealTime && !m_device->HasDataArrived()) {
-        Records = 1;
-        m_valid = true;
-        return;
-    }
-    if (!m_device->IsOpen() || !ReadFileHeaders())
-        return;
-    m_described = true;
-    m_currentRecord = m_currentTrace = 1;
-    TotalTraces = TracesPerRecord * Records;
-    m_valid = true;
+    Start();
 }
 
-bool Seg2Data::Refuse(const QString& what, DeviceStatus status)
-{
-    return Fail(status, QString("%1 in file: %2").arg(what, m_device->Path()));
-}
-
-bool Seg2Data::ReadExactly(qint64 count, QByteArray& bytes, const QString& what)
-{
-    if (count < 0 || count > m_device->Size() - m_device->Position())
-        return Refuse(QString("%1 (%2 bytes) run past the end").arg(what).arg(count));
-    bytes.resize(count);
-    if (count == 0)
-        return true;
-    if (!m_device->Read(std::span(bytes.data(), bytes.size())) && m_device->Status() != DeviceStatus::Success)
-        return TakeDeviceFailure();
-    if (m_device->BytesRead() != count)
-        return Refuse(QString("%1 are cut short").arg(what));
-    return true;
-}
-
-bool Seg2Data::ReadFileHeaders()
+bool Seg2Data::DescribeFile()
 {
     if (!ReadFileDescriptor())
         return false;
@@ -119,15 +87,13 @@ bool Seg2Data::ReadFileHeaders()
         SampleInterval = *IntervalOverride;
     } else if (m_first.Interval) {
         const float interval = *m_first.Interval * 1000;
-        if (m_recordsRead > 0 && previousInterval > 0 && Differs(interval, previousInterval))
+        if (RecordsRead() > 0 && previousInterval > 0 && Differs(interval, previousInterval))
             return Fail(DeviceStatus::WrongKind,
                         "Sample interval changed - all files must use the same sample interval. ");
         SampleInterval = interval;
     }
     CheckFileSamples(SampleCountOverride.value_or(m_traceSamples), m_device->FileName());
     ApplyOverrides();
-    CurrentFilePath = m_device->Path();
-    m_recordTaken = false;
     return true;
 }
 
@@ -319,44 +285,10 @@ void Seg2Data::TakeEntry(int index, const QString& text)
     }
 }
 
-bool Seg2Data::WaitForFirstFile()
-{
-    m_stopped = false;
-    if (m_described)
-        return true;
-    if (!m_device->HasDataArrived() && !m_device->WaitForNextFile(AbortRequested)) {
-        m_stopped = AbortRequested && AbortRequested();
-        return m_stopped ? false : TakeDeviceFailure();
-    }
-    if (!ReadFileHeaders())
-        return false;
-    m_described = true;
-    m_currentRecord = m_currentTrace = 1;
-    return true;
-}
-
-bool Seg2Data::NextFile()
-{
-    if (!m_device->WaitForNextFile(AbortRequested)) {
-        m_stopped = AbortRequested && AbortRequested();
-        if (m_stopped)
-            return false;
-        if (m_device->Status() != DeviceStatus::Success)
-            return TakeDeviceFailure();
-        return Fail(DeviceStatus::ReadFailed, "there is no further SEG2 file after " + m_device->Path());
-    }
-    return ReadFileHeaders();
-}
-
 bool Seg2Data::ReadRecord(SeismicRecord& record)
 {
-    m_stopped = false;
-    if (!m_described) {
-        if (!WaitForFirstFile())
-            return false;
-    } else if (m_recordTaken && !NextFile()) {
+    if (!TakeFile())
         return false;
-    }
     record.ResizeForOverwrite(TracesPerRecord);
     m_traceCounter = m_traceIndex = 0;
     for (SeismicTrace& trace : record) {
@@ -365,9 +297,7 @@ bool Seg2Data::ReadRecord(SeismicRecord& record)
             return false;
         ++m_traceIndex;
     }
-    m_recordTaken = true;
-    ++m_recordsRead;
-    m_currentRecord = m_recordsRead + 1;
+    RecordTaken();
     return true;
 }
 
@@ -403,7 +333,7 @@ bool Seg2Data::ReadTrace(SeismicTrace& trace)
         header.FieldFile = m_shotSequence;
     } else {
         const int number = FieldFileNumberIn(m_device->FileName());
-        header.FieldFile = number != 0 ? number : m_recordsRead + 1;
+        header.FieldFile = number != 0 ? number : RecordsRead() + 1;
     }
     header.Channel = m_channelNumber != 0 ? m_channelNumber : m_traceCounter;
     header.TraceType = LiveTraceType;

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "voklib/fieldformats/FieldBytes.h"
-#include "voklib/seismic/SeismicData.h"
+#include "voklib/fieldformats/FieldData.h"
 
 #include <optional>
 #include <vector>
 
-class Seg2Data : public SeismicData
+class Seg2Data : public FieldData
 {
 public:
     /// With `ignoreDataBlockSize` a trace's samples are its sample count times the sample size, whatever
@@ -21,15 +21,8 @@ public:
     std::optional<int> SampleCountOverride;
     std::optional<int> ChannelOverride;
 
-    int NumberOfRecords() const override { return Records; }
     bool ReadRecord(SeismicRecord& record) override;
     bool ReadTrace(SeismicTrace& trace) override;
-    bool ReadRecordAt(SeismicRecord&, int) override { return true; }
-
-    /// As SegdData::WaitForFirstFile.
-    bool WaitForFirstFile();
-    bool IsDescribed() const { return m_described; }
-    bool WasStopped() const { return m_stopped; }
 
     /// The traces of the file that is open.
     int TracesInFile() const { return static_cast<int>(m_pointers.size()); }
@@ -47,23 +40,16 @@ private:
         bool HasDescaling = false, HasGain = false, HasStack = false;
     };
 
-    bool ReadFileHeaders();
+    bool DescribeFile() override;
     bool ReadFileDescriptor();
     bool ReadTraceDescriptor(int index);
     bool TakeStrings(int index, const FieldBytes& strings, bool list);
     void TakeEntry(int index, const QString& text);
-    bool ReadExactly(qint64 count, QByteArray& bytes, const QString& what);
-    bool Refuse(const QString& what, DeviceStatus status = DeviceStatus::WrongKind);
     void DecodeSamples(std::span<char> bytes, int count, int format);
-    bool NextFile();
     bool Listing() const { return !m_listed; }
 
     bool m_ignoreDataBlockSize;
-    bool m_described = false;
-    bool m_recordTaken = false;
-    bool m_stopped = false;
     bool m_listed = false;
-    int m_recordsRead = 0;
     std::endian m_order = std::endian::little;
     int m_stringTerminatorSize = 1;
     QByteArray m_fileDescriptor;

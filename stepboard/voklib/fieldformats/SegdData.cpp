@@ -88,7 +88,7 @@ void SetMidpointGeometry(TraceHeaderValues& header, double sourceLine)
 }
 
 SegdData::SegdData(std::unique_ptr<VokDevice> device, bool seismicChannelsOnly)
-    : SeismicData(std::move(device)), m_seismicOnly(seismicChannelsOnly)
+    : FieldData(std::move(device)), m_seismicOnly(seismicChannelsOnly)
 {
     FormatKind = DataFormatKind::Segd;
     SwapBytes = true;
@@ -98,57 +98,11 @@ SegdData::SegdData(std::unique_ptr<VokDevice> device, bool seismicChannelsOnly)
 
 SegdData::~SegdData() = default;
 
-void SegdData::Start()
-{
-    if (!m_device)
-        return;
-    Records = m_device->FileCount();
-    if (m_device->Kind() == DeviceKind::RealTime && !m_device->HasDataArrived()) {
-        Records = 1;
-        m_valid = true;
-        return;
-    }
-    if (!m_device->IsOpen() || !NextRecord())
-        return;
-    m_currentRecord = m_currentTrace = 1;
-    TotalTraces = TracesPerRecord * Records;
-    m_valid = true;
-}
-
-QString SegdData::FilePath() const { return m_device ? m_device->Path() : QString(); }
-
-bool SegdData::Refuse(const QString& what, DeviceStatus status)
-{
-    return Fail(status, QString("%1 in file: %2").arg(what, FilePath()));
-}
-
-void SegdData::WarnOnce(const QString& text)
-{
-    if (m_warned.contains(text))
-        return;
-    m_warned << text;
-    Console()->Warning(text, true);
-}
-
 bool SegdData::SeekTo(qint64 position)
 {
     if (position > m_device->Size())
         return Refuse(QString("the headers begin at byte %1, beyond the end,").arg(position));
     return m_device->Seek(position) || TakeDeviceFailure();
-}
-
-bool SegdData::ReadExactly(qint64 count, QByteArray& bytes, const QString& what)
-{
-    if (count < 0 || count > m_device->Size() - m_device->Position())
-        return Refuse(QString("%1 (%2 bytes) run past the end").arg(what).arg(count));
-    bytes.resize(count);
-    if (count == 0)
-        return true;
-    if (!m_device->Read(std::span(bytes.data(), bytes.size())) && m_device->Status() != DeviceStatus::Success)
-        return TakeDeviceFailure();
-    if (m_device->BytesRead() != count)
-        return Refuse(QString("%1 are cut short").arg(what));
-    return true;
 }
 
 bool SegdData::SelectFormat(int formatCode)
@@ -161,17 +115,12 @@ bool SegdData::SelectFormat(int formatCode)
     return true;
 }
 
-bool SegdData::NextRecord()
+bool SegdData::DescribeFile()
 {
     SampleFormatCode = SampleFormat::IeeeFloat;
     BytesPerSample = 4;
     m_traceHeaders.clear();
-    if (!ReadRecordHeaders())
-        return false;
-    CurrentFilePath = FilePath();
-    m_described = true;
-    m_recordTaken = false;
-    return true;
+    return ReadRecordHeaders();
 }
 
 bool SegdData::ReadRecordHeaders() { return ReadStandardHeaders(0, false); }
@@ -347,44 +296,11 @@ qint64 SegdData::TraceBytes(const SegdChannelSet& set) const
     return 20 + 32 * qint64(set.Extensions) + static_cast<qint64>(SamplesOf(set) * double(m_bytesPerSample));
 }
 
-bool SegdData::WaitForFirstFile()
-{
-    m_stopped = false;
-    if (m_described)
-        return true;
-    if (!m_device)
-        return false;
-    if (!m_device->HasDataArrived()) {
-        if (!m_device->WaitForNextFile(AbortRequested)) {
-            m_stopped = AbortRequested && AbortRequested();
-            return m_stopped ? false : TakeDeviceFailure();
-        }
-    }
-    if (!NextRecord())
-        return false;
-    m_currentRecord = m_currentTrace = 1;
-    return true;
-}
-
 bool SegdData::ReadRecord(SeismicRecord& record)
 {
-    m_stopped = false;
-    if (!m_described) {
-        if (!WaitForFirstFile())
-            return false;
-    } else if (m_recordTaken) {
-        if (!m_device->WaitForNextFile(AbortRequested)) {
-            m_stopped = AbortRequested && AbortRequested();
-            if (m_stopped)
-                return false;
-            if (m_device->Status() != DeviceStatus::Success)
-                return TakeDeviceFailure();
-            return Fail(DeviceStatus::ReadFailed, "there is no further field file after " + FilePath());
-        }
-        if (!NextRecord())
-            return false;
-    }
-    if (m_recordsRead == 0) {
+    if (!TakeFile())
+        return false;
+    if (RecordsRead() == 0) {
         m_firstInterval = SampleInterval;
         m_firstLength = m_recordLength;
     } else {
@@ -416,9 +332,7 @@ bool SegdData::ReadRecord(SeismicRecord& record)
                 return false;
         }
     }
-    m_recordTaken = true;
-    ++m_recordsRead;
-    m_currentRecord = m_recordsRead + 1;
+    RecordTaken();
     return true;
 }
 
@@ -588,13 +502,8 @@ bool SegdData::SetFieldFile(const QString& path, int recordNumber)
     if (!device->IsOpen())
         return false;
     m_device = std::move(device);
-    m_described = false;
-    m_recordsRead = 0;
-    Records = 1;
-    if (!NextRecord())
-        return false;
+    m_valid = false;
+    Start();
     m_currentRecord = recordNumber;
-    m_currentTrace = 1;
-    m_valid = true;
-    return true;
+    return IsValid();
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "voklib/fieldformats/FieldBytes.h"
-#include "voklib/seismic/SeismicData.h"
+#include "voklib/fieldformats/FieldData.h"
 
 #include <QByteArray>
 #include <QString>
@@ -90,26 +90,16 @@ float SegdBytesPerSample(SegdSamples samples);
 /// runs clockwise from east, in hundredths of a degree.
 void SetMidpointGeometry(TraceHeaderValues& header, double sourceLine);
 
-class SegdData : public SeismicData
+class SegdData : public FieldData
 {
 public:
     ~SegdData() override;
 
-    int NumberOfRecords() const override { return Records; }
     /// Reads the file that the device holds, or if its headers have been read as a record already, the next
     /// one. A false result after a stop request reads nothing and leaves Status at Success.
     bool ReadRecord(SeismicRecord& record) override;
     /// Reads the next trace of the record.
     bool ReadTrace(SeismicTrace& trace) override;
-    bool ReadRecordAt(SeismicRecord&, int) override { return true; }
-
-    /// Over a device without a file yet: waits for it and reads its headers; it becomes record 1. True at
-    /// once when the headers have been read.
-    bool WaitForFirstFile();
-    /// Whether the headers of a file have been read.
-    bool IsDescribed() const { return m_described; }
-    /// Whether the last false result came from a stop request rather than a fault.
-    bool WasStopped() const { return m_stopped; }
 
     /// Replaces the device with a disk file and reads its headers, for the analyser.
     bool SetFieldFile(const QString& path, int recordNumber = 1);
@@ -151,9 +141,7 @@ public:
 protected:
     SegdData(std::unique_ptr<VokDevice> device, bool seismicChannelsOnly);
 
-    /// The end of each reader's constructor: reads the headers of the device's file, if it has one.
-    void Start();
-
+    bool DescribeFile() override;
     // The hooks of the recorder readers.
     virtual bool ReadRecordHeaders();
     virtual SegdChannelSet DecodeChannelSet(const FieldBytes& descriptor);
@@ -170,19 +158,12 @@ protected:
     /// The standard general headers, channel sets, skew, extended and external headers from `start` on.
     /// `extraSample` adds one to the samples of each trace.
     bool ReadStandardHeaders(qint64 start, bool extraSample);
-    /// Reads `count` bytes into `bytes`, or fails naming the file: a short read is a cut file.
-    bool ReadExactly(qint64 count, QByteArray& bytes, const QString& what);
     bool SeekTo(qint64 position);
     /// Chooses the decoder; false, with the message given, for a code the reader does not know.
     bool SelectFormat(int formatCode);
     /// The count of a channel set's traces of the record, and the trace size that goes with them, after
     /// the channel sets have been decoded. False when the file cannot hold the traces.
     bool FinishRecordHeaders(int samplesPerTrace);
-    /// "<what> in file <path>": messages name the file.
-    bool Refuse(const QString& what, DeviceStatus status = DeviceStatus::WrongKind);
-    QString FilePath() const;
-    /// Once a reader.
-    void WarnOnce(const QString& text);
     /// The trace's header bytes, as read.
     FieldBytes CurrentTraceHeader() const { return m_traceHeader; }
     const SegdChannelSet& CurrentChannelSet() const { return m_channelSets[m_channelSetIndex]; }
@@ -229,7 +210,6 @@ protected:
     bool m_explainsStrippedTraces = true;
 
 private:
-    bool NextRecord();
     bool ReadTraceBytes(const SegdChannelSet& set, qint64 headerSize);
     void DecodeSamples(const SegdChannelSet& set, std::span<const char> bytes, int count);
     bool SkipTraces(const SegdChannelSet& set);
@@ -237,10 +217,6 @@ private:
     int SamplesOf(const SegdChannelSet& set) const;
 
     bool m_seismicOnly;
-    bool m_described = false;
-    bool m_recordTaken = false; ///< The headers in hand have been read as a record.
-    bool m_stopped = false;
-    int m_recordsRead = 0;
     float m_firstInterval = 0;
     float m_firstLength = 0;
     int m_channelSetIndex = 0;
@@ -251,5 +227,4 @@ private:
     std::vector<float> m_floats;
     std::vector<std::int32_t> m_words;
     std::vector<std::uint16_t> m_halves;
-    QStringList m_warned;
 };

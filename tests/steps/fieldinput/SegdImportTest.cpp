@@ -169,3 +169,20 @@ TEST(SegdImportDialog, WarnsOfAFolderWithoutFieldFiles)
     EXPECT_THAT(prompts.ShownText(), HasSubstr(" ** Warning:   no files of type (.s1) found"));
     EXPECT_EQ(prompts.Requests.at(0).Caption, "Select input directory");
 }
+
+TEST(SegdImport, AStopEndsTheInputWithoutAFailure)
+{
+    FieldJob job;
+    WriteShots(job, {"s1.sgd", "s2.sgd", "s3.sgd"});
+    job.Probes.React = [](ProbeStep& step, const QString& event) {
+        if (event == "record")
+            step.RequestStop();
+        return true;
+    };
+    job.NewFlow().Then<SbSegdImport>(FieldFiles("s1.sgd"));
+    const JobOutput output = job.Collect();
+    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_FALSE(output.Records.empty());
+    EXPECT_LT(output.Records.size(), 3U);
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr("Error")));
+}
