@@ -65,13 +65,15 @@ bool FieldInputStep::StartReading(std::shared_ptr<FieldData> reader)
 
 bool FieldInputStep::ProcessRecord()
 {
-    if (m_reader->ReadRecord(Output())) {
-        Output().RecordNumber = CurrentRecordNumber();
+    // Before the first file of a real-time input the engine calls this only to wait for it. Its headers
+    // are read then, and the file is the first record that a later call reads.
+    const bool priming = !m_reader->IsDescribed();
+    if (priming ? m_reader->WaitForFirstFile() : m_reader->ReadRecord(Output())) {
+        if (!priming)
+            Output().RecordNumber = CurrentRecordNumber();
         return true;
     }
-    const bool stopped =
-        m_reader->Status() == DeviceStatus::Success && m_reader->AbortRequested && m_reader->AbortRequested();
-    if (stopped) {
+    if (m_reader->WasStopped()) {
         EndInput();
         return false;
     }
