@@ -186,3 +186,17 @@ TEST(SegdImport, AStopEndsTheInputWithoutAFailure)
     EXPECT_LT(output.Records.size(), 3U);
     EXPECT_THAT(output.Console, testing::Not(HasSubstr("Error")));
 }
+
+TEST(SegdImportDialog, LooksForEachFormatsSuffixesInTurn)
+{
+    ScratchFolder folder;
+    folder.Write("b.raw", "");
+    folder.Write("c.segd", "");
+    EXPECT_EQ(SbSegdImport::ScanFolder(folder.Path(), 3).Files, QStringList{"b.raw"});
+    EXPECT_EQ(SbSegdImport::ScanFolder(folder.Path(), 0).Files, QStringList{"c.segd"});
+    folder.Write("a.0", "");
+    EXPECT_EQ(SbSegdImport::ScanFolder(folder.Path(), 3).Files, QStringList{"a.0"});
+    EXPECT_EQ(SbSegdImport::ScanFolder(folder.Path(), 3).SuffixText, ".0 / .raw / .rg16 / .segd / .sgd");
+    EXPECT_TRUE(SbSegdImport::ScanFolder(folder.Path(), 1).Files.isEmpty());
+    EXPECT_EQ(SbSegdImport::ScanFolder(folder.Path(), 1).SuffixText, ".s1");
+}

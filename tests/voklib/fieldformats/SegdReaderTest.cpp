@@ -454,3 +454,36 @@ TEST(SercelReader, ExtensionsBeyondTheHeaderReadAsZero)
     // Without a conversion factor the samples are as written.
     EXPECT_EQ(record[3].Samples()[5], file.Samples(5)[5]);
 }
+
+TEST(StandardSegd, S1NavigationFromTheFixedColumnsAfterItsMark)
+{
+    QByteArray text(160, ' ');
+    const auto put = [&text](int position, const QByteArray& value) {
+        text.replace(position, value.size(), value);
+    };
+    put(0, "$1");
+    put(29, "  1234");
+    put(115, "  500000.5");
+    put(137, "   0.25");
+    put(126, " 6000000.0");
+    put(144, "   1.50");
+    put(151, " 45.5");
+    SegdFile file;
+    file.Prefix = QByteArray("SS36").leftJustified(32, ' ');
+    file.External = "header " + text;
+    RecordingConsole console;
+    HtiS1Data data(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    const TraceHeaderValues& header = record[0].Header;
+    EXPECT_FLOAT_EQ(header.SourceLocation, 1234);
+    EXPECT_DOUBLE_EQ(header.SourceEasting, 500000.75);
+    EXPECT_DOUBLE_EQ(header.SourceNorthing, 6000001.5);
+    EXPECT_FLOAT_EQ(header.Azimuth, 45.5F);
+    EXPECT_EQ(header.SourceLine, 1);
+
+    file.External = "no mark here";
+    HtiS1Data unmarked(Memory(console, file.Bytes()), false);
+    ASSERT_TRUE(unmarked.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Header.SourceEasting, 0);
+}
