@@ -1,13 +1,15 @@
 // bench_data ROOT
 //
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
-// floats with their index, a small file of the same kind, two sets of short one-trace records without an
-// index, and the flows that the script times. What exists already and has the right size is kept.
+// floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
+// short one-trace records without an index, and the flows that the script times. What exists already and has
+// the right size is kept.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
+#include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/FlowBuilder.h"
 #include "voklib/segy/SegyData.h"
 
@@ -176,6 +178,35 @@ void WriteLine(const QString& path, const Line& line)
     Require(HasSize(path, size), path + " has an unexpected size");
 }
 
+/// The shots of the line as Sercel field files of 32-bit floats, one a file.
+void WriteFieldFiles(const QString& folder, const Line& line)
+{
+    QDir(folder).mkpath(".");
+    SeismicRecord shot(line.Channels, line.Samples, SampleInterval);
+    Noise noise;
+    const std::vector<double> wavelet = Wavelet();
+    for (int number = 1; number <= line.Shots; ++number) {
+        line.FillShot(shot, number, noise, wavelet);
+        SegdFile file;
+        file.Kind = SegdFile::Layout::Sercel;
+        file.FileNumber = number;
+        file.ScanCode = static_cast<int>(SampleInterval * 16);
+        file.RecordLengthMs = static_cast<int>(line.Samples * SampleInterval);
+        file.SamplesPerTrace = line.Samples;
+        file.ChannelSets = {{.Type = 1, .Channels = line.Channels, .Extensions = 7}};
+        file.SourceEasting = shot[0].Header.SourceEasting;
+        file.Receiver = [&shot](int index) { return std::pair(shot[index].Header.ReceiverEasting, 0.0); };
+        file.Samples = [&shot](int index) {
+            const std::span<const double> samples = shot[index].Samples();
+            return std::vector<float>(samples.begin(), samples.end());
+        };
+        const QString path = folder + QString("/shot%1.sgd").arg(number, 4, 10, QChar('0'));
+        const qint64 size = 32 * (3 + 1 + 32) + qint64(line.Channels) * (244 + 4 * line.Samples);
+        if (!HasSize(path, size))
+            WriteFileBytes(path, file.Bytes());
+    }
+}
+
 /// Short traces, each its own field file, with CMP numbers in a scrambled order, so that reading by CMP
 /// reads all over the file. It gets no index: the job makes it.
 void WriteShortTraces(const QString& path, int traces)
@@ -222,8 +253,8 @@ FlowBuilder NewFlow()
     return flow;
 }
 
-constexpr int SegyImport = 1316, SeismicFile = 1317, AutoGainControl = 106, BwFilter = 607, ApplyNmo = 2002,
-              StackCmp = 1701;
+constexpr int SegyImport = 1316, SeismicFile = 1317, SegdImport = 1321, AutoGainControl = 106, BwFilter = 607,
+              ApplyNmo = 2002, StackCmp = 1701;
 
 Settings SortedBy(Key primary, Key secondary, RecordFlag flag)
 {
@@ -262,6 +293,10 @@ void WriteFlows(const KajProject& project)
              NewFlow()
                  .Then(SegyImport, {{"FileName", "small.sgy"}})
                  .Then(SeismicFile, {{"FileName", "small-copy.sgy"}}));
+    SaveFlow(project, "segd.xml",
+             NewFlow()
+                 .Then(SegdImport, {{"Directory", "$$PROJECT$$/Field"}, {"FileName", "shot0001.sgd"}})
+                 .Then(SeismicFile, {{"FileName", "segd-imported.sgy"}}));
     for (const QString set : {"short-250k", "short-1m"}) {
         SaveFlow(project, set + ".xml",
                  NewFlow()
@@ -286,6 +321,7 @@ int main(int argc, char** argv)
         const std::unique_ptr<KajProject> project = MakeProject(root);
         const QString seismic = project->GetSeismicDirectory() + '/';
         WriteLine(seismic + "shots.sgy", {.Shots = 256, .Channels = 480, .Samples = 2000});
+        WriteFieldFiles(seismic + "Field", {.Shots = 256, .Channels = 480, .Samples = 2000});
         WriteLine(seismic + "small.sgy", {.Shots = 1, .Channels = 120, .Samples = 2000});
         WriteShortTraces(seismic + "short-250k.sgy", 250'000);
         WriteShortTraces(seismic + "short-1m.sgy", 1'000'000);

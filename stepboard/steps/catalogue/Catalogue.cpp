@@ -4,6 +4,7 @@
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/decon/DeconSteps.h"
 #include "steps/editing/EditingSteps.h"
+#include "steps/fieldinput/FieldInputSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/geometry/GeometrySteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
@@ -26,6 +27,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAuxiliarySteps(registry);
         RegisterDeconSteps(registry);
         RegisterEditingSteps(registry);
+        RegisterFieldInputSteps(registry);
         RegisterFilterSteps(registry);
         RegisterGeometrySteps(registry);
         RegisterMultichannelSteps(registry);

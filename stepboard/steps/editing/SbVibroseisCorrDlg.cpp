@@ -32,7 +32,7 @@ Form SbVibroseisCorrUi(SbVibroseisCorr& step)
             .Tip("Select the method of accessing the Vibroseis pilot sweep."),
         Group{"Correlation options",
               Check("ExtendedCorrelation", "Extended correlation", step.ExtendedCorrelation),
-              Number("OutputTraceLength", "Output trace length (ms)", step.OuputTraceLength)
+              Number("OutputTraceLength", "Output trace length (ms)", step.OutputTraceLength)
                   .LabelNamed("OutputTraceLengthTxt")
                   .EnabledBy("ExtendedCorrelation"),
               Check("MinPhaseComp", "Minimum phase compensate data", step.MinPhaseComp),

@@ -1,6 +1,7 @@
 #include "steps/seismicfile/SbSegyFieldFiles.h"
 
 #include "project/KajProject.h"
+#include "voklib/fieldformats/FieldFileNumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,13 +10,6 @@
 #include <climits>
 
 namespace {
-
-// "FFID_01234.sgy" gives 1234. A name with several numbers, or none, gives 0.
-int FieldFileNumberIn(const QString& fileName)
-{
-    static const QRegularExpression aroundTheDigits("^\\D*|\\D*$");
-    return QFileInfo(fileName).completeBaseName().remove(aroundTheDigits).toInt();
-}
 
 // A header with a "C 3 LINE" card names its line like "K11025".
 int LineNumberIn(const QString& textHeader)

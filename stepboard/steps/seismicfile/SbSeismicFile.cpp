@@ -1,6 +1,7 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 
 #include "project/KajProject.h"
+#include "steps/kit/SeismicFolder.h"
 #include "steps/seismicfile/IndexFlags.h"
 #include "voklib/segy/SegyFormatXml.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr qint64 FileHeadersSize = 3600;
-constexpr const char* SeismicFolderToken = "$$PROJECT$$";
 
 // The type codes of the dataset steps that can feed a seismic file.
 constexpr int FirstDatasetCode = 1300;
@@ -63,13 +63,7 @@ void SbSeismicFile::DescribeFormat(ParameterTable& table)
 
 void SbSeismicFile::DescribeFolder(ParameterTable& table, const QString& meaning)
 {
-    const auto withToken = [this] {
-        const QString seismic = Project() ? Project()->GetSeismicDirectory() : QString();
-        return seismic.isEmpty() ? FolderName : QString(FolderName).replace(seismic, SeismicFolderToken);
-    };
-    table.AddComputed<QString>(
-        "Directory", withToken, [this](const QString& path) { FolderName = WithSeismicFolder(path); },
-        QString("%1; %2 stands for the Seismic folder").arg(meaning, SeismicFolderToken));
+    DescribeSeismicFolder(table, *this, FolderName, "Directory", meaning);
 }
 
 void SbSeismicFile::DescribeOrder(ParameterTable& table)
@@ -156,10 +150,7 @@ QString SbSeismicFile::GetBrowseFolder() const
     return folder.isRelative() && Project() ? Project()->GetSeismicDirectory() : QString();
 }
 
-QString SbSeismicFile::WithSeismicFolder(QString path) const
-{
-    return Project() ? path.replace(SeismicFolderToken, Project()->GetSeismicDirectory()) : path;
-}
+QString SbSeismicFile::WithSeismicFolder(QString path) const { return ::WithSeismicFolder(*this, path); }
 
 bool SbSeismicFile::SegyFileExists() const
 {

@@ -27,7 +27,8 @@ enum class DeviceStatus {
     WriteFailed = -3,
     SeekRefused = -4,
     BadRequest = -5,
-    BadIndex = -7, ///< Datasets only: the index is missing, damaged or made for other data.
+    WrongKind = -6, ///< The file is not of the kind that the reader reads.
+    BadIndex = -7,  ///< Datasets only: the index is missing, damaged or made for other data.
 };
 
 /// Tells a reader that waits for data whether the job has been asked to stop.
@@ -62,6 +63,8 @@ public:
     virtual bool HasDataArrived() const { return false; }
     /// Waits for the next file and opens it. False when there can be none or it does not open.
     virtual bool WaitForNextFile(const AbortTest&) { return false; }
+    /// The files that the device serves one after the other; 1 for a single file.
+    virtual int FileCount() const { return 1; }
 
     DeviceKind Kind() const { return m_kind; }
     OpenMode Mode() const { return m_mode; }

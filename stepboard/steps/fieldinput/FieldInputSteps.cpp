@@ -1,0 +1,13 @@
+#include "steps/fieldinput/FieldInputSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/fieldinput/SbFairfieldInput.h"
+#include "steps/fieldinput/SbSeg2Import.h"
+#include "steps/fieldinput/SbSegdImport.h"
+
+void RegisterFieldInputSteps(StepRegistry& registry)
+{
+    registry.Add<SbFairfieldInput>();
+    registry.Add<SbSeg2Import>();
+    registry.Add<SbSegdImport>();
+}

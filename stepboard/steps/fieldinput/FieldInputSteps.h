@@ -1,0 +1,5 @@
+#pragma once
+
+class StepRegistry;
+
+void RegisterFieldInputSteps(StepRegistry& registry);

@@ -1,0 +1,83 @@
+#include "steps/fieldinput/SbSeg2Import.h"
+
+#include "voklib/devices/FileListDevice.h"
+#include "voklib/fieldformats/Seg2Data.h"
+
+#include <array>
+
+const StepInfo SbSeg2Import::Info{
+    .Code = 1314,
+    .Title = "SEG2 Import",
+    .Help = "SeismicDataSteps.html#SEG2Import",
+    .Summary = "Reads the SEG-2 files of a folder in the order of their names, each as one record.",
+    .Dataset = true,
+    .Links = RequiredLinks::Output,
+};
+
+void SbSeg2Import::Describe(ParameterTable& table)
+{
+    DescribeDirectory(table, "the folder of the SEG-2 files");
+    table.Add("FileName", FileName, "a SEG-2 file of the folder; its suffix chooses the files that are read");
+    table.Add("DataFormat", DataFormat, "SEG-2 variant: 0 standard SEG-2");
+    table.Add("IgnoreTraceSize", IgnoreTraceSize,
+              "read the sample count times the sample size, not the descriptor's data block size");
+    table.Add("ORNumChan", ORNumChan, "override the number of channels");
+    table.Add("ORNumSamples", ORNumSamples, "override the number of samples");
+    table.Add("ORSampleIntvl", ORSampleIntvl, "override the sample interval");
+    table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan");
+    table.Add("UserNumSamples", UserNumSamples, "samples per trace with ORNumSamples");
+    table.Add("UserSampIntvl", UserSampIntvl, "sample interval with ORSampleIntvl, ms");
+}
+
+std::span<const TraceHeaderKey> SbSeg2Import::DeclaredKeys() const
+{
+    using enum TraceHeaderKey;
+    static constexpr std::array keys{
+        StaticTime,   SourceLine,       SourceLocation,  SourceEasting,    SourceNorthing,
+        ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, Cmp,
+        CmpLine,      CmpLocation,      CmpEasting,      CmpNorthing,      Offset};
+    return keys;
+}
+
+QStringList SbSeg2Import::FilesOf(const QString& folder)
+{
+    for (const char* suffix : {".dat", ".sg2", ".seg2"}) {
+        if (QStringList files = FileListDevice::FilesOf(folder, suffix); !files.isEmpty())
+            return files;
+    }
+    return {};
+}
+
+bool SbSeg2Import::InitializeJob(SeismicRecord* input, SeismicRecord*)
+{
+    if (!BeginsSegment(input))
+        return false;
+    if (DataFormat != 0)
+        return Refuse(QString("DataFormat %1 names no SEG2 format that can be read").arg(DataFormat));
+    if (ORNumSamples && UserNumSamples < 1)
+        return Refuse(
+            QString("UserNumSamples is %1, but a trace needs at least one sample").arg(UserNumSamples));
+    if (ORSampleIntvl && UserSampIntvl <= 0)
+        return Refuse(QString("UserSampIntvl is %1, but the interval must be above 0").arg(UserSampIntvl));
+    std::unique_ptr<FileListDevice> files = OpenFileList();
+    if (!files)
+        return false;
+    auto reader = std::make_shared<Seg2Data>(std::move(files), IgnoreTraceSize);
+    if (!reader->IsValid())
+        return FailJob();
+    if (ORNumChan && (UserNumChan < 1 || UserNumChan > reader->TracesInFile()))
+        return Refuse(QString("UserNumChan is %1, but the first file has %2 traces")
+                          .arg(UserNumChan)
+                          .arg(reader->TracesInFile()));
+    if (ORSampleIntvl)
+        reader->IntervalOverride = UserSampIntvl;
+    if (ORNumSamples)
+        reader->SampleCountOverride = UserNumSamples;
+    if (ORNumChan)
+        reader->ChannelOverride = UserNumChan;
+    reader->ApplyOverrides();
+    if (reader->SampleInterval == 0)
+        return Fail("sample interval not found in trace header. Use sample interval override.");
+    reader->TotalTraces = reader->TracesPerRecord * reader->Records;
+    return StartReading(std::move(reader));
+}

@@ -1,0 +1,221 @@
+#include "steps/kit/VibroseisCorrelation.h"
+
+#include "numerics/CheckedConversion.h"
+#include "numerics/Pfa.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString PilotProblem =
+    "A problem occurred with the input pilot. Please check parameters and files and resubmit.";
+
+} // namespace
+
+void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const QString& outputLengthName)
+{
+    table.Add("PilotLength", PilotLength, "length of the sweep, ms");
+    table.Add("MinPhaseComp", MinPhaseComp, "make the correlated data minimum phase");
+    table.Add("ExtendedCorrelation", ExtendedCorrelation,
+              QString("output %1 of correlated data").arg(outputLengthName));
+    table.Add(outputLengthName, OutputTraceLength, "output trace length with extended correlation, ms");
+    table.Add("PercentWhitening", PercentWhitening, "pre-whitening of the minimum-phase operator, percent");
+    table.Add("UseAuxiliaryPilot", PilotPort, "take the pilot from the linked dataset");
+    table.Add(
+        "PilotType", PilotType,
+        "0 record 1 of the linked dataset, 1 its record of the same number, 3 trace SweepTrace of the record");
+    table.Add("SweepTrace", SweepTrace, "the pilot's trace in the record, from 1");
+    table.Add("FirstKilledTrace", FirstKilledTrace, "first trace of a range to kill; kept, without effect");
+    table.Add("LastKilledTrace", LastKilledTrace, "last trace of that range; kept, without effect");
+    table.Add("Bypass", Bypass, "the step is passed over");
+    table.Add("UseSweepLibrary", UseSweepLibrary, "kept, without effect");
+    table
+        .AddComputed<QString>(
+            "VibroseisPilots",
+            [this] {
+                const SbProcessingStep* const linked = LinkedDatasetStep(PilotPort);
+                return linked ? linked->GetFileName() : QString();
+            },
+            [](const QString&) {}, "the linked pilot dataset")
+        .OnlyWritten();
+}
+
+bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float interval = SampleInterval();
+    m_sweepSamples = numerics::truncate_to(PilotLength / interval);
+    m_pilotNumber = 0;
+    if (m_sweepSamples < 1)
+        return Refuse("PilotLength must be at least one sample");
+    if (PilotType == Pilot::FromRecord) {
+        if (SweepTrace < 1)
+            return Refuse(QString("SweepTrace is %1, but traces count from 1").arg(SweepTrace));
+        m_pilotSamples = m_sweepSamples;
+    } else if (PilotType == Pilot::PerDataset || PilotType == Pilot::PerRecord) {
+        LinkedDataset::Options options;
+        options.Check = [this, interval](const SegyData& pilots) {
+            if (std::abs(pilots.SampleInterval - interval) <= interval * 1e-4F)
+                return true;
+            return Fail(QString("the pilot dataset's sample interval, %1 ms, is not the data's %2 ms")
+                            .arg(pilots.SampleInterval)
+                            .arg(interval));
+        };
+        if (!m_pilots.Open(*this, PilotPort, options))
+            return false;
+        if (!m_pilots)
+            return Fail(PilotProblem);
+        m_pilotSamples = m_pilots->SamplesPerTrace;
+    } else {
+        return Fail(PilotProblem);
+    }
+
+    if (ExtendedCorrelation) {
+        if (OutputTraceLength == 0) {
+            Console()->Error("invalid output trace length specified in user parameters.");
+            return FailJob();
+        }
+        m_outputSamples = numerics::truncate_to(OutputTraceLength / interval);
+    } else {
+        m_outputSamples = SamplesPerTrace() - m_sweepSamples;
+    }
+    // A trace of no samples is refused as one of fewer.
+    if (m_outputSamples < 1) {
+        Console()->Error(
+            "invalid correlation - number of samples output is less than 0, check user parameters.");
+        return FailJob();
+    }
+    DescribeOutput().SamplesPerTrace = m_outputSamples;
+    return true;
+}
+
+const SeismicTrace* VibroseisCorrelationStep::FetchPilot()
+{
+    const int number = Input().RecordNumber;
+    const SeismicRecord* record = &Input();
+    int trace = SweepTrace - 1;
+    if (PilotType != Pilot::FromRecord) {
+        record = m_pilots.Read(*this, PilotType == Pilot::PerDataset ? 1 : number);
+        if (!record)
+            return nullptr;
+        trace = 0;
+    }
+    if (trace < 0 || trace >= record->TraceCount()) {
+        Console()->Error(
+            QString("Record %1 does not contain a pilot trace. Please check input parameters and files "
+                    "and resubmit.")
+                .arg(number),
+            true);
+        FailJob();
+        return nullptr;
+    }
+    return &(*record)[trace];
+}
+
+bool VibroseisCorrelationStep::PreparePilot(int length)
+{
+    // A linked pilot serves until another record of the pilot dataset is wanted.
+    const int number = PilotType == Pilot::PerDataset  ? 1
+                       : PilotType == Pilot::PerRecord ? Input().RecordNumber
+                                                       : 0;
+    if (number != 0 && number == m_pilotNumber && length == m_pilotLength)
+        return true;
+    m_pilotNumber = 0;
+    const SeismicTrace* const sweep = FetchPilot();
+    if (!sweep)
+        return false;
+    m_pilot.assign(length, 0.0);
+    const std::size_t taken = std::min<std::size_t>(
+        {sweep->Samples().size(), std::size_t(length), std::size_t(std::max(m_pilotSamples, 0))});
+    std::copy_n(sweep->Samples().begin(), taken, m_pilot.begin());
+    m_pilotSpectrum.assign(m_pilot.begin(), m_pilot.end());
+    numerics::pfa_complex_d(+1, m_pilotSpectrum);
+    if (MinPhaseComp)
+        m_phase = MinimumPhaseOperator(m_pilot, length);
+    m_pilotNumber = number;
+    m_pilotLength = length;
+    return true;
+}
+
+bool VibroseisCorrelationStep::ProcessRecord()
+{
+    // A record of the recorder that says it is not a vibroseis record passes uncorrelated.
+    const bool passes =
+        InputData().FormatKind == DataFormatKind::AutoSeis && Input().Source != SourceType::Vibroseis;
+    const int length = numerics::pfa_valid_length_even(m_sweepSamples + SamplesPerTrace() +
+                                                       (ExtendedCorrelation ? m_outputSamples : 0));
+    m_output.assign(length, 0.0);
+    if (!passes && !PreparePilot(length))
+        return false;
+
+    for (SeismicTrace& trace : Output()) {
+        std::ranges::fill(m_output, 0.0);
+        if (passes)
+            std::copy_n(trace.Samples().begin(),
+                        std::min<std::size_t>(m_outputSamples, trace.Samples().size()), m_output.begin());
+        else
+            Correlate(trace.Samples(), m_pilotSpectrum, MinPhaseComp ? &m_phase : nullptr, length, m_output);
+        trace.SetSampleCount(m_outputSamples);
+        std::copy_n(m_output.begin(), m_outputSamples, trace.Samples().begin());
+    }
+    return true;
+}
+
+// Only the positive frequencies below the last two bins are kept, so the real part of the result carries
+// half the amplitude of the two-sided correlation. Lag 0 comes first.
+void VibroseisCorrelationStep::Correlate(std::span<const double> trace, const Spectrum& pilot,
+                                         const Spectrum* phase, int length, std::span<double> output) const
+{
+    Spectrum product(length);
+    std::copy_n(trace.begin(), std::min<std::size_t>(trace.size(), length), product.begin());
+    numerics::pfa_complex_d(+1, product);
+    for (int bin = 0; bin < length; ++bin) {
+        if (bin <= length / 2 - 2)
+            product[bin] *= std::conj(pilot[bin]) * (phase ? (*phase)[bin] : std::complex<double>(1.0));
+        else
+            product[bin] = 0;
+    }
+    numerics::pfa_complex_d(-1, product);
+    for (int lag = 0; lag < length; ++lag)
+        output[lag] = product[lag].real() / length;
+}
+
+// The phase of the minimum-phase wavelet whose power spectrum is the pilot's, from the folded cepstrum of
+// the whitened power spectrum.
+VibroseisCorrelationStep::Spectrum
+VibroseisCorrelationStep::MinimumPhaseOperator(std::span<const double> pilot, int length) const
+{
+    double peak = 0;
+    for (const double sample : pilot)
+        peak = std::max(peak, std::abs(sample));
+    Spectrum values(length);
+    for (int index = 0; index < length; ++index)
+        values[index] = peak > 0 ? pilot[index] / peak : pilot[index];
+    numerics::pfa_complex_d(+1, values);
+
+    std::vector<double> power(length);
+    double total = 0;
+    for (int bin = 0; bin < length; ++bin)
+        total += power[bin] = std::norm(values[bin] / double(length));
+    // White noise at every frequency, and a floor that keeps the logarithm finite.
+    const double white = PercentWhitening / 100 * total / length;
+    const double floor = std::max(total / length, 1e-300) * 1e-12;
+    Spectrum cepstrum(length);
+    for (int bin = 0; bin < length; ++bin)
+        cepstrum[bin] = std::log(std::max(power[bin] + white, floor));
+    numerics::pfa_complex_d(-1, cepstrum);
+
+    for (int index = length / 2 + 1; index < length; ++index)
+        cepstrum[index] = 0;
+    for (int index = 0; index < length / 2; ++index)
+        cepstrum[index] *= 2.0;
+    numerics::pfa_complex_d(+1, cepstrum);
+
+    Spectrum phasors(length);
+    for (int bin = 0; bin < length; ++bin) {
+        const std::complex<double> minimum = std::exp(cepstrum[bin] / double(length));
+        const double angle = std::atan2(minimum.imag(), minimum.real());
+        phasors[bin] = std::polar(bin < length / 2 ? 1.0 : std::abs(minimum), angle);
+    }
+    return phasors;
+}

@@ -1,0 +1,386 @@
+#include "voklib/fieldformats/Seg2Data.h"
+
+#include "numerics/ByteOrder.h"
+#include "voklib/fieldformats/FieldFileNumber.h"
+#include "voklib/seismic/SampleConversions.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int BlockSize = 32;
+constexpr int LongestEntry = 8192;
+constexpr float Scale20Bit = 1.0F / 32'768'000.0F;
+
+enum class Keyword {
+    ReceiverLocation,
+    SourceLocation,
+    ShotSequence,
+    Channel,
+    Delay,
+    Descaling,
+    FixedGain,
+    SampleInterval,
+    Stack
+};
+
+struct KeywordEntry
+{
+    const char* Text;
+    Keyword Key;
+};
+
+// "RECEIVER_LOCATION" before any shorter keyword that it holds.
+constexpr std::array Keywords{
+    KeywordEntry{"RECEIVER_LOCATION", Keyword::ReceiverLocation},
+    KeywordEntry{"SOURCE_LOCATION", Keyword::SourceLocation},
+    KeywordEntry{"SHOT_SEQUENCE_NUMBER", Keyword::ShotSequence},
+    KeywordEntry{"CHANNEL_NUMBER", Keyword::Channel},
+    KeywordEntry{"DELAY", Keyword::Delay},
+    KeywordEntry{"DESCALING_FACTOR", Keyword::Descaling},
+    KeywordEntry{"FIXED_GAIN", Keyword::FixedGain},
+    KeywordEntry{"SAMPLE_INTERVAL", Keyword::SampleInterval},
+    KeywordEntry{"STACK", Keyword::Stack},
+};
+
+float SampleBytes(int format)
+{
+    switch (format) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 2.5F;
+    case 4: return 4;
+    case 5: return 8;
+    default: return 0;
+    }
+}
+
+QString Hex2(int value) { return QString("%1").arg(value, 2, 16, QChar('0')); }
+
+bool Differs(float value, float previous) { return std::abs(value - previous) > std::abs(previous) * 1e-4F; }
+
+} // namespace
+
+Seg2Data::Seg2Data(std::unique_ptr<VokDevice> device, bool ignoreDataBlockSize)
+    : FieldData(std::move(device)), m_ignoreDataBlockSize(ignoreDataBlockSize)
+{
+    FormatKind = DataFormatKind::Seg2;
+    SampleFormatCode = SampleFormat::IeeeFloat;
+    BytesPerSample = 4;
+    GeometryAssigned = true;
+    Start();
+}
+
+bool Seg2Data::DescribeFile()
+{
+    if (!ReadFileDescriptor())
+        return false;
+    const float previousInterval = SampleInterval;
+    if (!ReadTraceDescriptor(0))
+        return false;
+    m_first = m_current;
+    if (IntervalOverride) {
+        SampleInterval = *IntervalOverride;
+    } else if (m_first.Interval) {
+        const float interval = *m_first.Interval * 1000;
+        if (RecordsRead() > 0 && previousInterval > 0 && Differs(interval, previousInterval))
+            return Fail(DeviceStatus::WrongKind,
+                        "Sample interval changed - all files must use the same sample interval. ");
+        SampleInterval = interval;
+    }
+    CheckFileSamples(SampleCountOverride.value_or(m_traceSamples), m_device->FileName());
+    ApplyOverrides();
+    return true;
+}
+
+void Seg2Data::ApplyOverrides()
+{
+    if (IntervalOverride)
+        SampleInterval = *IntervalOverride;
+    if (SampleCountOverride)
+        CheckFileSamples(*SampleCountOverride);
+    TracesPerRecord = ChannelOverride ? std::min(*ChannelOverride, TracesInFile()) : TracesInFile();
+}
+
+bool Seg2Data::ReadFileDescriptor()
+{
+    if (!m_device->Seek(0))
+        return TakeDeviceFailure();
+    if (!ReadExactly(BlockSize, m_fileDescriptor, "the file descriptor"))
+        return false;
+    const auto first = static_cast<std::uint8_t>(m_fileDescriptor[0]);
+    const auto second = static_cast<std::uint8_t>(m_fileDescriptor[1]);
+    if (first == 0x55 && second == 0x3A)
+        m_order = std::endian::little;
+    else if (first == 0x3A && second == 0x55)
+        m_order = std::endian::big;
+    else
+        return Fail(DeviceStatus::WrongKind, "this is not a SEG 2 file: " + m_device->Path());
+    SwapBytes = m_order != std::endian::native;
+    const FieldBytes descriptor(m_fileDescriptor, m_order);
+    const int pointerBytes = descriptor.U16(4);
+    const int traces = descriptor.U16(6);
+    m_stringTerminatorSize = std::clamp<int>(descriptor.U8(8), 1, 2);
+    if (traces < 1)
+        return Refuse("the file descriptor announces no traces");
+    if (traces > pointerBytes / 4)
+        return Refuse(QString("the file descriptor announces %1 traces but holds %2 trace pointers")
+                          .arg(traces)
+                          .arg(pointerBytes / 4));
+    TracesPerRecord = TotalTraces = traces;
+
+    if (Listing()) {
+        VokConsole& console = *Console();
+        console.Message(" ", Qt::black);
+        console.Message("  ~~~~~ File header information from record 1 ~~~~~", Qt::black);
+        console.Message(QString("Traces per record            = %1").arg(traces), Qt::black);
+        console.Message(QString("String terminator characters = %1").arg(descriptor.U8(8)), Qt::black);
+        console.Message("String terminator character1 = 0x" + Hex2(descriptor.U8(9)), Qt::black);
+        if (descriptor.U8(8) > 1)
+            console.Message("String terminator character2 = 0x" + Hex2(descriptor.U8(10)), Qt::black);
+        console.Message(QString("Line terminator characters   = %1").arg(descriptor.U8(11)), Qt::black);
+        console.Message("Line terminator character1   = 0x" + Hex2(descriptor.U8(12)), Qt::black);
+        if (descriptor.U8(11) > 1)
+            console.Message("Line terminator character2   = 0x" + Hex2(descriptor.U8(13)), Qt::black);
+    }
+
+    QByteArray pointerBlock;
+    if (!ReadExactly(pointerBytes, pointerBlock, "the trace pointers"))
+        return false;
+    const FieldBytes pointers(pointerBlock, m_order);
+    m_pointers.resize(traces);
+    const qint64 size = m_device->Size();
+    for (int index = 0; index < traces; ++index) {
+        m_pointers[index] = pointers.U32(4 * qint64(index));
+        if (m_pointers[index] < qint64(BlockSize) + pointerBytes ||
+            m_pointers[index] + qint64(BlockSize) > size)
+            return Refuse(QString("the pointer of trace %1 (%2) lies outside the file")
+                              .arg(index + 1)
+                              .arg(m_pointers[index]));
+    }
+    if (Listing()) {
+        QByteArray strings;
+        if (!ReadExactly(m_pointers[0] - pointerBytes - BlockSize, strings, "the file strings"))
+            return false;
+        if (!TakeStrings(-1, FieldBytes(strings, m_order), true))
+            return false;
+    }
+    return true;
+}
+
+bool Seg2Data::ReadTraceDescriptor(int index)
+{
+    if (!m_device->Seek(m_pointers[index]))
+        return TakeDeviceFailure();
+    if (!ReadExactly(BlockSize, m_traceDescriptor, QString("the descriptor of trace %1").arg(index + 1)))
+        return false;
+    const FieldBytes descriptor(m_traceDescriptor, m_order);
+    const int id = FieldBytes(m_traceDescriptor, std::endian::little).U16(0);
+    m_blockSize = descriptor.U16(2);
+    m_dataBlockSize = descriptor.U32(4);
+    m_traceSamples = static_cast<int>(std::min<std::uint32_t>(descriptor.U32(8), INT_MAX));
+    m_current.Format = descriptor.I8(12);
+    const auto describe = [&] {
+        Console()->Message(QString("      Samples per trace       = %1").arg(m_traceSamples), Qt::black);
+        Console()->Message(QString("      Sample format code      = %1").arg(m_current.Format), Qt::black);
+        Console()->Message(QString("      Trace header block size = %1").arg(m_blockSize), Qt::black);
+        Console()->Message(QString("      Trace block size        = %1").arg(m_dataBlockSize), Qt::black);
+    };
+    if (id != 0x4422 && id != 0x2244) {
+        Fail(DeviceStatus::WrongKind,
+             QString("bad trace header code (0x%1) for trace %2 in file %3 ; field file %4")
+                 .arg(QString::number(id, 16))
+                 .arg(index)
+                 .arg(m_device->Path())
+                 .arg(m_shotSequence));
+        describe();
+        return false;
+    }
+    if (Listing()) {
+        Console()->Message(" ", Qt::black);
+        Console()->Message("  ~~ Trace header information from trace 1 ~~", Qt::black);
+        describe();
+    }
+    if (m_blockSize < BlockSize)
+        return Refuse(QString("the descriptor of trace %1 is %2 bytes long").arg(index + 1).arg(m_blockSize));
+    if (!ReadExactly(m_blockSize - BlockSize, m_strings, QString("the strings of trace %1").arg(index + 1)))
+        return false;
+
+    m_shotSequence = m_channelNumber = 0;
+    const TraceValues first = index == 0 ? TraceValues() : m_first;
+    const int format = m_current.Format;
+    m_current = first;
+    m_current.Format = format;
+    m_current.HasDescaling = m_current.HasGain = m_current.HasStack = false;
+    m_current.Interval.reset();
+    if (!TakeStrings(index, FieldBytes(m_strings, m_order), Listing()))
+        return false;
+    if (Listing() && index == 0)
+        m_listed = true;
+    if (SampleBytes(m_current.Format) == 0)
+        return Refuse(QString("unsupported SEG2 data format code %1 for trace %2")
+                          .arg(m_current.Format)
+                          .arg(index + 1));
+    return true;
+}
+
+bool Seg2Data::TakeStrings(int index, const FieldBytes& strings, bool list)
+{
+    qint64 at = 0;
+    while (strings.Holds(at, 2)) {
+        const int next = strings.U16(at);
+        if (next == 0)
+            break;
+        const qint64 length = next - 2 - m_stringTerminatorSize;
+        if (next < 2 || at + next > strings.Size() || length > LongestEntry)
+            return Refuse(index < 0 ? QString("the file strings leave their block")
+                                    : QString("the strings of trace %1 leave their block").arg(index + 1));
+        const QString text = strings.Text(at + 2, std::max<qint64>(length, 0));
+        if (list) {
+            for (const QString& line : text.split('\n'))
+                Console()->Message(line, Qt::black);
+        }
+        if (index >= 0)
+            TakeEntry(index, text);
+        at += next;
+    }
+    return true;
+}
+
+void Seg2Data::TakeEntry(int index, const QString& text)
+{
+    static const QRegularExpression blanks("\\s+");
+    for (const KeywordEntry& entry : Keywords) {
+        if (!text.contains(QLatin1String(entry.Text)))
+            continue;
+        const QString value = text.split(blanks, Qt::SkipEmptyParts).value(1);
+        switch (entry.Key) {
+        case Keyword::ReceiverLocation: m_receiverLocation = value.toFloat(); break;
+        case Keyword::SourceLocation: m_sourceLocation = value.toFloat(); break;
+        case Keyword::ShotSequence: m_shotSequence = value.toInt(); break;
+        case Keyword::Channel: m_channelNumber = value.toInt(); break;
+        case Keyword::Delay: m_delay = value.toFloat(); break;
+        case Keyword::Descaling:
+            m_current.Descaling = value.toFloat();
+            m_current.HasDescaling = true;
+            break;
+        case Keyword::FixedGain:
+            m_current.GainFactor = static_cast<float>(1 / std::pow(10.0, value.toDouble() / 20));
+            m_current.HasGain = true;
+            break;
+        case Keyword::SampleInterval:
+            if (index == 0)
+                m_current.Interval = value.toFloat();
+            break;
+        case Keyword::Stack:
+            m_current.Stack = value.toInt();
+            m_current.HasStack = true;
+            break;
+        }
+        return;
+    }
+}
+
+bool Seg2Data::ReadRecord(SeismicRecord& record)
+{
+    if (!TakeFile())
+        return false;
+    record.ResizeForOverwrite(TracesPerRecord);
+    m_traceCounter = m_traceIndex = 0;
+    for (SeismicTrace& trace : record) {
+        ++m_traceCounter;
+        if (!ReadTrace(trace))
+            return false;
+        ++m_traceIndex;
+    }
+    RecordTaken();
+    return true;
+}
+
+bool Seg2Data::ReadTrace(SeismicTrace& trace)
+{
+    if (!ReadTraceDescriptor(m_traceIndex))
+        return false;
+    const float bytesPerSample = SampleBytes(m_current.Format);
+    const auto wanted = static_cast<qint64>(m_traceSamples * double(bytesPerSample));
+    const qint64 count = m_ignoreDataBlockSize ? wanted : m_dataBlockSize;
+    if (!ReadExactly(count, m_raw, QString("the samples of trace %1").arg(m_traceIndex + 1)))
+        return false;
+
+    trace.ResetHeader();
+    TraceHeaderValues& header = trace.Header;
+    header.SampleInterval = SampleInterval;
+    header.TraceNumber = m_traceCounter;
+    header.StaticTime = m_delay;
+    header.ReceiverLine = 1;
+    header.ReceiverLocation = m_receiverLocation;
+    header.ReceiverEasting = m_receiverLocation;
+    header.ReceiverNorthing = 0;
+    header.SourceLine = 1;
+    header.SourceLocation = m_sourceLocation;
+    header.SourceEasting = m_sourceLocation;
+    header.SourceNorthing = 0;
+    trace.SetHeaderValueInt(TraceHeaderKey::CmpLine, 1);
+    header.CmpLocation = m_sourceLocation + m_receiverLocation;
+    header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+    header.CmpNorthing = 0;
+    header.Offset = m_sourceLocation - m_receiverLocation;
+    if (m_shotSequence != 0) {
+        header.FieldFile = m_shotSequence;
+    } else {
+        const int number = FieldFileNumberIn(m_device->FileName());
+        header.FieldFile = number != 0 ? number : RecordsRead() + 1;
+    }
+    header.Channel = m_channelNumber != 0 ? m_channelNumber : m_traceCounter;
+    header.TraceType = LiveTraceType;
+
+    const int decoded = std::min<qint64>(m_traceSamples, static_cast<qint64>(count / double(bytesPerSample)));
+    DecodeSamples(std::span(m_raw.data(), m_raw.size()), decoded, m_current.Format);
+    trace.SetSampleCount(SamplesPerTrace);
+    std::span<double> target = trace.Samples();
+    const int kept = std::min<int>(decoded, std::ssize(target));
+    const int stack = m_current.Stack == 0 ? 1 : m_current.Stack;
+    const double factor = double(m_current.GainFactor) * m_current.Descaling / stack;
+    for (int index = 0; index < kept; ++index)
+        target[index] = factor != 0 ? m_floats[index] * factor : m_floats[index];
+    std::fill(target.begin() + kept, target.end(), 0.0);
+    trace.MaximumAbsoluteSample = trace.LargestMagnitude();
+    ++m_currentTrace;
+    return true;
+}
+
+void Seg2Data::DecodeSamples(std::span<char> bytes, int count, int format)
+{
+    m_floats.assign(count, 0.0F);
+    const bool swap = m_order != std::endian::native;
+    const auto take = [&](auto type) {
+        using T = decltype(type);
+        const char* from = bytes.data();
+        for (int index = 0; index < count; ++index, from += sizeof(T)) {
+            T value;
+            std::memcpy(&value, from, sizeof(T));
+            if (swap)
+                numerics::SwapBytes(&value, sizeof(T));
+            m_floats[index] = static_cast<float>(value);
+        }
+    };
+    switch (format) {
+    case 1: take(std::int16_t()); break;
+    case 2: take(std::int32_t()); break;
+    case 4: take(float()); break;
+    case 5: take(double()); break;
+    case 3:
+        // The shared decoder takes big-endian words, as SEG-D holds them.
+        if (m_order == std::endian::little)
+            numerics::byteswap_array16(bytes.data(), std::ssize(bytes) / 2);
+        Segd20BitToFloat(bytes, m_floats);
+        for (float& value : m_floats)
+            value *= Scale20Bit;
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,24 @@
+#include "FieldJob.h"
+#include "steps/fieldinput/FieldInputSteps.h"
+#include "support/contract/StepContract.h"
+
+STEP_CONTRACT(RegisterFieldInputSteps,
+              {.Code = 1314,
+               .Parameters = FieldFiles("a.dat"),
+               .BeginsFlow =
+                   [](TestJob& job) {
+                       for (int shot = 1; shot <= 3; ++shot)
+                           WriteFileBytes(
+                               job.Project.Path(QString("Seismic/Field/%1.dat").arg(QChar('a' + shot - 1))),
+                               Seg2Shot(shot).Bytes());
+                   }},
+              {.Code = 1321,
+               .Parameters = FieldFiles("a.sgd"),
+               .BeginsFlow =
+                   [](TestJob& job) {
+                       for (int shot = 1; shot <= 3; ++shot)
+                           WriteFileBytes(
+                               job.Project.Path(QString("Seismic/Field/%1.sgd").arg(QChar('a' + shot - 1))),
+                               SercelShot(shot).Bytes());
+                   }},
+              {.Code = 1330, .Parameters = {{"PilotType", 3}, {"PilotLength", 8}}});

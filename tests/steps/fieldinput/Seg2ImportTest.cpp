@@ -1,0 +1,84 @@
+#include "FieldJob.h"
+#include "steps/fieldinput/SbSeg2Import.h"
+#include "support/core/Pictures.h"
+#include "support/widgets/Driver.h"
+
+TEST(Seg2Import, ReadsTheFilesOfOneSuffix)
+{
+    FieldJob job;
+    job.Write("a.dat", Seg2Shot(1).Bytes());
+    job.Write("b.dat", Seg2Shot(2).Bytes());
+    job.Write("c.sg2", Seg2Shot(3).Bytes());
+    job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat"));
+    const JobOutput output = RequireCompleted(job.Collect());
+    ASSERT_EQ(output.Records.size(), 2U);
+    EXPECT_FLOAT_EQ(output.Description.SampleInterval, 1);
+    EXPECT_EQ(output.Records[1][2].Samples()[7], 203);
+    EXPECT_EQ(output.Records[1][2].Header.Channel, 3);
+    EXPECT_FLOAT_EQ(output.Records[1][2].Header.Offset, 5 - 30);
+}
+
+TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
+{
+    FieldJob job;
+    Seg2File shot = Seg2Shot(1, 6);
+    for (Seg2Trace& trace : shot.Traces)
+        trace.Strings.removeAll("SAMPLE_INTERVAL 0.001");
+    job.Write("a.dat", shot.Bytes());
+    job.Write("b.dat", shot.Bytes());
+    job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat"));
+    EXPECT_THAT(job.Collect().Console,
+                HasSubstr("sample interval not found in trace header. Use sample interval override."));
+
+    job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat", {{"ORSampleIntvl", true},
+                                                          {"UserSampIntvl", 0.5},
+                                                          {"ORNumChan", true},
+                                                          {"UserNumChan", 4},
+                                                          {"ORNumSamples", true},
+                                                          {"UserNumSamples", 30}}));
+    const JobOutput output = RequireCompleted(job.Collect());
+    ASSERT_EQ(output.Records.size(), 2U);
+    for (const SeismicRecord& record : output.Records) {
+        EXPECT_EQ(record.TraceCount(), 4);
+        EXPECT_EQ(record[0].SampleCount(), 40);
+    }
+    EXPECT_FLOAT_EQ(output.Description.SampleInterval, 0.5F);
+
+    for (const auto& [name, value, text] :
+         {std::tuple("UserNumChan", 7, "UserNumChan is 7, but the first file has 6 traces"),
+          std::tuple("UserNumChan", 0, "UserNumChan is 0"),
+          std::tuple("UserSampIntvl", 0, "UserSampIntvl is 0")}) {
+        job.NewFlow().Then<SbSeg2Import>(FieldFiles(
+            "a.dat", {{"ORSampleIntvl", true}, {"UserSampIntvl", 0.5}, {"ORNumChan", true}, {name, value}}));
+        const JobOutput refused = job.Collect();
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console, HasSubstr(text));
+    }
+}
+
+TEST(Seg2ImportDialog, ShowsTheFolderAndTheOverrides)
+{
+    FieldJob job;
+    job.Write("a.sg2", Seg2Shot(1).Bytes());
+    SbSeg2Import step;
+    step.SetDefaults(&job.Console, {});
+    step.SetProject(job.Project.Get());
+    step.Directory = job.Project.Path("Seismic/Field");
+    step.UserNumChan = 2;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  SavePicture(dialog.Window(), "seg2-import");
+                                  EXPECT_EQ(dialog.Text("NumRecs"), "1");
+                                  EXPECT_EQ(dialog.Text("NumChan"), "3");
+                                  EXPECT_EQ(dialog.Text("SampleIntvl"), "1.0000");
+                                  EXPECT_FALSE(dialog.IsEnabled("NumChan"));
+                                  EXPECT_FALSE(dialog.IsEnabled("ViewData"));
+                                  dialog.Click("ORNumChan");
+                                  EXPECT_EQ(dialog.Text("NumChan"), "2");
+                                  dialog.Type("NumChan", "1");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(step.ORNumChan);
+    EXPECT_EQ(step.UserNumChan, 1);
+    EXPECT_EQ(step.FileName, "a.sg2");
+}

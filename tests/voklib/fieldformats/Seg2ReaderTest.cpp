@@ -1,0 +1,189 @@
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "support/fieldfiles/FieldFileWriters.h"
+#include "voklib/devices/FileListDevice.h"
+#include "voklib/devices/MemoryDevice.h"
+#include "voklib/fieldformats/Seg2Data.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+std::vector<double> Ramp(int count)
+{
+    std::vector<double> samples(count);
+    for (int index = 0; index < count; ++index)
+        samples[index] = 20.0 * (index - 10);
+    return samples;
+}
+
+Seg2File RampFile(int format, bool big)
+{
+    Seg2File file;
+    file.BigEndian = big;
+    file.ExtraPointers = 2;
+    for (int channel = 1; channel <= 3; ++channel) {
+        Seg2Trace trace{.Format = format, .Samples = Ramp(30)};
+        trace.Strings = QStringList{QString("CHANNEL_NUMBER %1").arg(channel + 10), "RECEIVER_LOCATION 12.5",
+                                    "SOURCE_LOCATION 2.5", "SHOT_SEQUENCE_NUMBER 44"};
+        if (channel == 1)
+            trace.Strings << "SAMPLE_INTERVAL 0.0005"
+                          << "FIXED_GAIN 20"
+                          << "DESCALING_FACTOR 2"
+                          << "STACK 4";
+        file.Traces.push_back(trace);
+    }
+    return file;
+}
+
+std::unique_ptr<VokDevice> Memory(RecordingConsole& console, const QByteArray& bytes)
+{
+    return std::make_unique<MemoryDevice>(&console, bytes, "shot0123.dat");
+}
+
+} // namespace
+
+TEST(Seg2Reader, ScalesARampInEachFormatAndByteOrder)
+{
+    for (const bool big : {false, true}) {
+        for (const int format : {1, 2, 4, 5}) {
+            RecordingConsole console;
+            Seg2Data data(Memory(console, RampFile(format, big).Bytes()), false);
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_FLOAT_EQ(data.SampleInterval, 0.5F);
+            EXPECT_EQ(data.SamplesPerTrace, 30);
+            SeismicRecord record;
+            ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+            ASSERT_EQ(record.TraceCount(), 3);
+            for (const SeismicTrace& trace : record) {
+                const std::vector<double> ramp = Ramp(30);
+                for (int index = 0; index < 30; ++index)
+                    ASSERT_NEAR(trace.Samples()[index], ramp[index] * 0.05, 1e-6) << format << big;
+            }
+            const TraceHeaderValues& header = record[1].Header;
+            EXPECT_EQ(header.Channel, 12);
+            EXPECT_EQ(header.FieldFile, 44);
+            EXPECT_FLOAT_EQ(header.Offset, 2.5F - 12.5F);
+            EXPECT_FLOAT_EQ(header.CmpLocation, 15);
+            EXPECT_DOUBLE_EQ(header.CmpEasting, 7.5);
+        }
+    }
+}
+
+TEST(Seg2Reader, TakesEachTracesOwnScaleAndFormat)
+{
+    Seg2File file = RampFile(4, false);
+    file.Traces[2].Format = 2;
+    file.Traces[2].Strings = QStringList{"STACK 1", "DESCALING_FACTOR 1", "FIXED_GAIN 0"};
+    RecordingConsole console;
+    Seg2Data data(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_NEAR(record[1].Samples()[0], -200 * 0.05, 1e-6);
+    EXPECT_NEAR(record[2].Samples()[0], -200, 1e-6);
+    // Without the numbers the trace's position and the file's name serve.
+    EXPECT_EQ(record[2].Header.Channel, 3);
+    EXPECT_EQ(record[2].Header.FieldFile, 123);
+}
+
+TEST(Seg2Reader, PadsASampleBlockThatIsShort)
+{
+    Seg2File file = RampFile(4, false);
+    file.Traces[0].DataBlockSize = 40;
+    RecordingConsole console;
+    Seg2Data data(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_NEAR(record[0].Samples()[9], -20 * 0.05, 1e-6);
+    EXPECT_EQ(record[0].Samples()[10 + 1], 0);
+}
+
+TEST(Seg2Reader, KeepsTheIntervalOfTheFirstFileAndRefusesAnother)
+{
+    ScratchFolder folder;
+    folder.Write("a.dat", RampFile(4, false).Bytes());
+    Seg2File second = RampFile(4, true);
+    second.Traces[0].Strings.removeAll("SAMPLE_INTERVAL 0.0005");
+    folder.Write("b.DAT", second.Bytes());
+    Seg2File third = RampFile(4, false);
+    third.Traces[0].Strings.replaceInStrings("SAMPLE_INTERVAL 0.0005", "SAMPLE_INTERVAL 0.001");
+    folder.Write("c.dat", third.Bytes());
+    RecordingConsole console;
+    Seg2Data data(std::make_unique<FileListDevice>(&console, folder.Path(), ".dat"), false);
+    ASSERT_EQ(data.NumberOfRecords(), 3);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_FLOAT_EQ(data.SampleInterval, 0.5F);
+    EXPECT_FALSE(data.ReadRecord(record));
+    EXPECT_THAT(console.ErrorText(), HasSubstr("Sample interval changed"));
+}
+
+TEST(Seg2Reader, OverridesHoldForEveryFile)
+{
+    ScratchFolder folder;
+    folder.Write("a.dat", RampFile(4, false).Bytes());
+    folder.Write("b.dat", RampFile(1, false).Bytes());
+    RecordingConsole console;
+    Seg2Data data(std::make_unique<FileListDevice>(&console, folder.Path(), ".dat"), false);
+    data.IntervalOverride = 1.0F;
+    data.ChannelOverride = 2;
+    data.SampleCountOverride = 40;
+    data.ApplyOverrides();
+    SeismicRecord record;
+    for (int file = 0; file < 2; ++file) {
+        ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+        EXPECT_EQ(record.TraceCount(), 2);
+        EXPECT_FLOAT_EQ(data.SampleInterval, 1);
+        EXPECT_EQ(data.SamplesInFile(), 40);
+    }
+}
+
+TEST(Seg2Reader, DamagedFilesAreRefusedCleanly)
+{
+    const QByteArray whole = RampFile(2, true).Bytes();
+    const auto read = [](const QByteArray& bytes) {
+        RecordingConsole console;
+        Seg2Data data(Memory(console, bytes), false);
+        SeismicRecord record;
+        const bool read = data.IsValid() && data.ReadRecord(record);
+        if (!read) {
+            EXPECT_FALSE(console.Errors().isEmpty());
+        }
+        return read;
+    };
+    EXPECT_TRUE(read(whole));
+    for (qsizetype cut = 0; cut < whole.size(); cut += 5)
+        EXPECT_FALSE(read(whole.left(cut))) << cut;
+    for (unsigned seed = 0; seed < 400; ++seed)
+        read(Mutated(whole, seed));
+}
+
+TEST(Seg2Reader, NamesWhatIsWrongWithAFile)
+{
+    const auto errorOf = [](const QByteArray& bytes) {
+        RecordingConsole console;
+        Seg2Data data(Memory(console, bytes), false);
+        SeismicRecord record;
+        if (data.IsValid())
+            data.ReadRecord(record);
+        return console.ErrorText();
+    };
+    const QByteArray whole = RampFile(4, false).Bytes();
+    QByteArray bytes = whole;
+    bytes[0] = 'X';
+    EXPECT_THAT(errorOf(bytes), HasSubstr("this is not a SEG 2 file: shot0123.dat"));
+    bytes = whole;
+    bytes[6] = 9; // nine traces, five pointers
+    EXPECT_THAT(errorOf(bytes), HasSubstr("announces 9 traces but holds 5 trace pointers"));
+    bytes = whole;
+    const int firstTrace = static_cast<unsigned char>(whole[32]) | static_cast<unsigned char>(whole[33]) << 8;
+    bytes[firstTrace + 32] = 0x70; // a string offset beyond the block
+    EXPECT_THAT(errorOf(bytes), HasSubstr("the strings of trace 1 leave their block"));
+    bytes = whole;
+    bytes[firstTrace + 12] = 7;
+    EXPECT_THAT(errorOf(bytes), HasSubstr("unsupported SEG2 data format code 7 for trace 1"));
+}

@@ -1,0 +1,489 @@
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "support/fieldfiles/FieldFileWriters.h"
+#include "voklib/devices/FileListDevice.h"
+#include "voklib/devices/MemoryDevice.h"
+#include "voklib/fieldformats/RecorderSegdData.h"
+#include "voklib/fieldformats/SercelData.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using testing::HasSubstr;
+
+namespace {
+
+// Two auxiliary and four seismic channels; receiver k is 300 m east and 400 m north of the source,
+// shifted k metres east.
+SegdFile SercelFile(int fileNumber)
+{
+    SegdFile file;
+    file.Kind = SegdFile::Layout::Sercel;
+    file.FileNumber = fileNumber;
+    file.RecordLengthMs = 100;
+    file.ChannelSets = {{.Type = 9, .Channels = 2, .Extensions = 7},
+                        {.Type = 1, .Channels = 4, .Extensions = 7}};
+    file.SourceEasting = 500000;
+    file.SourceNorthing = 6000000;
+    file.SourceElevation = 10;
+    file.Receiver = [](int index) { return std::pair(500300.0 + (index - 2), 6000400.0); };
+    file.ConversionFactor = 2;
+    file.Samples = [fileNumber](int index) {
+        std::vector<float> samples(50);
+        for (int sample = 0; sample < 50; ++sample)
+            samples[sample] = 0.25F * static_cast<float>(sample - 7 * index) + static_cast<float>(fileNumber);
+        return samples;
+    };
+    return file;
+}
+
+std::unique_ptr<VokDevice> Memory(RecordingConsole& console, const QByteArray& bytes)
+{
+    return std::make_unique<MemoryDevice>(&console, bytes, "shot.sgd");
+}
+
+} // namespace
+
+TEST(SercelReader, ReadsAFolderOfRecordsWithTheirGeometry)
+{
+    ScratchFolder folder;
+    for (int file = 1; file <= 3; ++file)
+        folder.Write(QString("shot%1.SGD").arg(file), SercelFile(file).Bytes());
+    folder.Write("notes.txt", "not a field file");
+    RecordingConsole console;
+
+    SercelData data(std::make_unique<FileListDevice>(&console, folder.Path(), ".sgd"), true);
+    ASSERT_TRUE(data.IsValid()) << console.Text();
+    EXPECT_EQ(data.NumberOfRecords(), 3);
+    EXPECT_EQ(data.TracesPerRecord, 4);
+    EXPECT_EQ(data.SamplesPerTrace, 50);
+    EXPECT_FLOAT_EQ(data.SampleInterval, 2);
+    EXPECT_EQ(data.RecordDate(), "02/29/2024");
+    EXPECT_EQ(data.RecordTime(), "7:5:9");
+
+    SeismicRecord record;
+    for (int file = 1; file <= 3; ++file) {
+        ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+        ASSERT_EQ(record.TraceCount(), 4);
+        const std::vector<float> written = SercelFile(file).Samples(2);
+        for (int sample = 0; sample < 50; ++sample)
+            ASSERT_EQ(record[0].Samples()[sample], 2.0 * written[sample]);
+        const TraceHeaderValues& first = record[0].Header;
+        EXPECT_EQ(first.FieldFile, file);
+        EXPECT_EQ(first.Channel, 1);
+        EXPECT_FLOAT_EQ(first.Offset, 500);
+        EXPECT_FLOAT_EQ(first.Azimuth, 306.87F);
+        EXPECT_DOUBLE_EQ(first.CmpEasting, 500150);
+        EXPECT_DOUBLE_EQ(first.CmpNorthing, 6000200);
+        EXPECT_FLOAT_EQ(first.CmpElevation, (10 + 3.5F) / 2);
+        EXPECT_EQ(first.SourceLine, 12);
+        EXPECT_FLOAT_EQ(first.CmpLine, (7 + 12.5F) / 2);
+        EXPECT_FLOAT_EQ(first.SourceLocation, 101.25F);
+        EXPECT_EQ(first.TraceType, 1);
+    }
+    EXPECT_TRUE(data.GeometryAssigned);
+    EXPECT_FALSE(data.ReadRecord(record));
+}
+
+TEST(SercelReader, KeepsAuxiliaryTracesWithNegativeChannels)
+{
+    RecordingConsole console;
+    SercelData data(Memory(console, SercelFile(1).Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    std::vector<int> channels, types;
+    for (const SeismicTrace& trace : record) {
+        channels.push_back(trace.Header.Channel);
+        types.push_back(trace.Header.TraceType);
+    }
+    EXPECT_THAT(channels, testing::ElementsAre(-1, -2, 1, 2, 3, 4));
+    EXPECT_THAT(types, testing::ElementsAre(4, 4, 1, 1, 1, 1));
+}
+
+TEST(SercelReader, CountsTheRecordFromItsChannelSets)
+{
+    SegdFile file = SercelFile(1);
+    file.ExtendedSeismic = 40;
+    RecordingConsole console;
+    SercelData data(Memory(console, file.Bytes()), true);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record.TraceCount(), 4);
+    EXPECT_THAT(console.WarningText(), HasSubstr("the channel sets are read"));
+}
+
+TEST(SercelReader, RefusesSamplesOfAnotherSize)
+{
+    SegdFile file = SercelFile(1);
+    file.FormatCode = 8036;
+    RecordingConsole console;
+    SercelData data(Memory(console, file.Bytes()), true);
+    EXPECT_FALSE(data.IsValid());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("does not have the 4-byte samples"));
+
+    file.FormatCode = 8048; // read as floats after the warning
+    SercelData floats(Memory(console, file.Bytes()), true);
+    EXPECT_TRUE(floats.IsValid());
+    EXPECT_THAT(console.WarningText(), HasSubstr("Unexpected SEGD format code (8048) for Sercel data."));
+}
+
+TEST(SercelReader, ReadsRevision3WithoutASourcePosition)
+{
+    SegdFile file = SercelFile(4);
+    file.Kind = SegdFile::Layout::SercelRev3;
+    file.RevisionMajor = 3;
+    file.RevisionMinor = 0;
+    for (SegdChannelSetSpec& set : file.ChannelSets)
+        set.Descale3 = 0.5F;
+    RecordingConsole console;
+    SercelData data(Memory(console, file.Bytes()), true);
+    ASSERT_TRUE(data.IsValid()) << console.Text();
+    EXPECT_EQ(data.RevisionMajor(), 3);
+    EXPECT_EQ(data.SamplesPerTrace, 50);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    ASSERT_EQ(record.TraceCount(), 4);
+    // Only the descale factor: the millivolt factor is for earlier revisions.
+    EXPECT_EQ(record[1].Samples()[3], 0.5 * file.Samples(3)[3]);
+    EXPECT_EQ(record[0].Header.Offset, 0);
+    EXPECT_EQ(record[0].Header.SourceEasting, 0);
+    EXPECT_FALSE(data.GeometryAssigned);
+    EXPECT_THAT(console.WarningText(), HasSubstr("give no source position"));
+    EXPECT_THAT(console.Text(), HasSubstr("Input Field File 4 Sercel rev 3 format."));
+}
+
+TEST(StandardSegd, DescalesEachSampleFormatExactly)
+{
+    for (const int format : {8058, 8036, 8048}) {
+        SegdFile file;
+        file.FormatCode = format;
+        file.FileNumber = 12345;
+        file.RecordLengthMs = 40;
+        file.ChannelSets = {{.Channels = 3, .Extensions = 2, .Descale7 = 0x00, .Descale8 = 0x84}};
+        file.Samples = [](int index) {
+            return std::vector<float>{-3, 5, 1000, static_cast<float>(index), -70000};
+        };
+        RecordingConsole console;
+        GeometricsSegdData data(Memory(console, file.Bytes()), false);
+        ASSERT_TRUE(data.IsValid()) << format << console.Text();
+        EXPECT_EQ(data.FileNumber(), 12345);
+        EXPECT_EQ(data.RecordDate(), "02/29/2024");
+        EXPECT_NEAR(data.Revision(), 2.01, 1e-6);
+        SeismicRecord record;
+        ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+        ASSERT_EQ(record.TraceCount(), 3);
+        EXPECT_EQ(record[2].Header.FieldFile, 12345);
+        EXPECT_EQ(record[2].Header.ReceiverLine, 7);
+        EXPECT_FLOAT_EQ(record[2].Header.ReceiverLocation, 102);
+        EXPECT_DOUBLE_EQ(record[2].Header.ReceiverEasting, 1234.5);
+        EXPECT_THAT(std::vector(record[2].Samples().begin(), record[2].Samples().begin() + 5),
+                    testing::ElementsAre(-1.5, 2.5, 500, 1, -35000))
+            << format;
+        EXPECT_EQ(record[2].Samples()[6], 0);
+    }
+}
+
+TEST(StandardSegd, CountsSamplesFromTheRecordLength)
+{
+    SegdFile file;
+    file.RecordLengthMs = 2000;
+    file.SamplesPerTrace = 1001;
+    file.Samples = [](int) {
+        std::vector<float> samples(1001);
+        std::iota(samples.begin(), samples.end(), 1.0F);
+        return samples;
+    };
+    RecordingConsole console;
+    GeometricsSegdData geometrics(Memory(console, file.Bytes()), false);
+    ASSERT_TRUE(geometrics.IsValid()) << console.Text();
+    EXPECT_EQ(geometrics.SamplesPerTrace, 1000);
+
+    file.Prefix = QByteArray(128, 'x');
+    InovaG31SegdData inova(Memory(console, file.Bytes()), false);
+    ASSERT_TRUE(inova.IsValid()) << console.Text();
+    EXPECT_EQ(inova.SamplesPerTrace, 1001);
+    SeismicRecord record;
+    ASSERT_TRUE(inova.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Samples()[0], 1);
+    EXPECT_EQ(record[0].Samples()[1000], 1001);
+    ASSERT_TRUE(geometrics.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Samples()[999], 1000);
+}
+
+TEST(StandardSegd, ReportsARecordOfAuxiliaryTracesOnly)
+{
+    SegdFile file;
+    file.FileNumber = 77;
+    file.ChannelSets = {{.Type = 9, .Channels = 2}};
+    RecordingConsole console;
+    GeometricsSegdData data(Memory(console, file.Bytes()), true);
+    EXPECT_FALSE(data.IsValid());
+    EXPECT_THAT(console.Errors(),
+                testing::ElementsAre("no traces to output for Field File 77.",
+                                     "Aux traces are not being output - number of aux traces is 2.",
+                                     "            - number of seismic traces is 0."));
+}
+
+TEST(StandardSegd, HydroscienceNavigationFromTheExternalHeader)
+{
+    SegdFile file;
+    file.External = "a,12,b,c,6001.5,d,45100.25,e,12.5";
+    RecordingConsole console;
+    HtiData data(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    const TraceHeaderValues& header = record[0].Header;
+    EXPECT_FLOAT_EQ(header.SourceLocation, 12);
+    EXPECT_DOUBLE_EQ(header.SourceNorthing, 6001.5);
+    EXPECT_DOUBLE_EQ(header.SourceEasting, 45100.25);
+    EXPECT_FLOAT_EQ(header.SourceElevation, 12.5);
+    EXPECT_EQ(header.SourceLine, 1);
+}
+
+TEST(StandardSegd, S1FilesNeedTheirIdBlock)
+{
+    SegdFile file;
+    file.Prefix = QByteArray("SS36").leftJustified(32, ' ');
+    file.Samples = [](int) { return std::vector<float>{4, 5, 6}; };
+    RecordingConsole console;
+    HtiS1Data s1(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(s1.ReadRecord(record)) << console.Text();
+    EXPECT_THAT(std::vector(record[0].Samples().begin(), record[0].Samples().begin() + 4),
+                testing::ElementsAre(4, 5, 6, 0));
+    file.Prefix = QByteArray("XX36").leftJustified(32, ' ');
+    HtiS1Data wrong(Memory(console, file.Bytes()), false);
+    EXPECT_FALSE(wrong.IsValid());
+    EXPECT_EQ(wrong.Status(), DeviceStatus::WrongKind);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("incorrect file id (XX36) from HTI header in file: shot.sgd"));
+}
+
+TEST(StandardSegd, GeoresComponentsAndChannels)
+{
+    SegdFile file;
+    file.ChannelSets = {{.Channels = 4, .Extensions = 2}};
+    file.SensorType = 6;
+    RecordingConsole console;
+    OyoGeoresSegdData data(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[3].Header.Channel, 4);
+    EXPECT_EQ(record[3].Header.ReceiverComponent, 12);
+    EXPECT_EQ(record[3].Header.Offset, 0);
+    EXPECT_FALSE(data.GeometryAssigned);
+}
+
+TEST(StandardSegd, RefusesAFileWhoseIntervalChanges)
+{
+    ScratchFolder folder;
+    SegdFile file;
+    folder.Write("a.sgd", file.Bytes());
+    file.ScanCode = 16;
+    folder.Write("b.sgd", file.Bytes());
+    RecordingConsole console;
+    GeometricsSegdData data(std::make_unique<FileListDevice>(&console, folder.Path(), ".sgd"), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record));
+    EXPECT_FALSE(data.ReadRecord(record));
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr("Sample interval changed - all files must use the same sample interval. "));
+}
+
+TEST(StandardSegd, AStopEndsTheWaitWithoutARecord)
+{
+    ScratchFolder folder;
+    folder.Write("a.sgd", SegdFile().Bytes());
+    folder.Write("b.sgd", SegdFile().Bytes());
+    RecordingConsole console;
+    GeometricsSegdData data(std::make_unique<FileListDevice>(&console, folder.Path(), ".sgd"), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record));
+    record[0].Header.FieldFile = -5;
+    data.AbortRequested = [] { return true; };
+    EXPECT_FALSE(data.ReadRecord(record));
+    EXPECT_TRUE(data.WasStopped());
+    EXPECT_EQ(data.Status(), DeviceStatus::Success);
+    EXPECT_EQ(record[0].Header.FieldFile, -5);
+    EXPECT_TRUE(console.Errors().isEmpty());
+}
+
+// Every damaged copy either reads or is refused with a message that names the file.
+TEST(StandardSegd, DamagedFilesAreRefusedCleanly)
+{
+    SegdFile standard;
+    standard.ChannelSets = {{.Type = 9, .Channels = 1}, {.Channels = 3, .Extensions = 2}};
+    standard.RecordLengthMs = 20;
+    standard.External = "a,12,b,c,6001.5,d,45100.25,e,12.5";
+    SegdFile inova = standard;
+    inova.Prefix = QByteArray(128, 'x');
+    inova.SamplesPerTrace = 11;
+    SegdFile revision3 = SercelFile(2);
+    revision3.Kind = SegdFile::Layout::SercelRev3;
+    revision3.RevisionMajor = 3;
+    using Make = std::unique_ptr<SegdData> (*)(std::unique_ptr<VokDevice>);
+    const std::vector<std::pair<QByteArray, Make>> sources{
+        {standard.Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<HtiData>(std::move(device), false);
+         }},
+        {inova.Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<InovaG31SegdData>(std::move(device), false);
+         }},
+        {SercelFile(1).Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<SercelData>(std::move(device), false);
+         }},
+        {revision3.Bytes(),
+         [](auto device) -> std::unique_ptr<SegdData> {
+             return std::make_unique<SercelData>(std::move(device), false);
+         }},
+    };
+    for (const auto& [whole, make] : sources) {
+        const auto read = [&, make = make](const QByteArray& bytes) {
+            RecordingConsole console;
+            const std::unique_ptr<SegdData> data = make(Memory(console, bytes));
+            SeismicRecord record;
+            const bool read = data->IsValid() && data->ReadRecord(record);
+            if (!read) {
+                EXPECT_FALSE(console.Errors().isEmpty());
+            }
+            return read;
+        };
+        ASSERT_TRUE(read(whole));
+        for (qsizetype cut = 0; cut < whole.size(); cut += 7)
+            EXPECT_FALSE(read(whole.left(cut))) << "cut at " << cut << " of " << whole.size();
+        for (unsigned seed = 0; seed < 300; ++seed)
+            read(Mutated(whole, seed));
+    }
+}
+
+TEST(StandardSegd, NamesWhatIsWrongWithAFile)
+{
+    const auto errorOf = [](const QByteArray& bytes) {
+        RecordingConsole console;
+        GeometricsSegdData data(Memory(console, bytes), false);
+        SeismicRecord record;
+        if (data.IsValid())
+            data.ReadRecord(record);
+        return console.ErrorText();
+    };
+    QByteArray bytes = SegdFile().Bytes();
+    bytes[13] = static_cast<char>(0x7A); // hour digits 7 and A
+    EXPECT_THAT(errorOf(bytes), HasSubstr("digits that are not decimal"));
+    bytes = SegdFile().Bytes();
+    bytes[2] = static_cast<char>(0x80);
+    bytes[3] = static_cast<char>(0x99);
+    EXPECT_THAT(errorOf(bytes), HasSubstr("unknown SEGD format code 8099 in file: shot.sgd"));
+    bytes = SegdFile().Bytes();
+    bytes[22] = 3;
+    EXPECT_THAT(errorOf(bytes), HasSubstr("unknown base scan interval 3"));
+    bytes = SegdFile().Bytes();
+    bytes.chop(1);
+    EXPECT_THAT(errorOf(bytes), HasSubstr("holds " + std::to_string(bytes.size())));
+    bytes = SegdFile().Bytes();
+    bytes[31] = static_cast<char>(0x99); // 99 external blocks: the headers fit, the traces do not
+    EXPECT_THAT(errorOf(bytes), HasSubstr("announces 7348 bytes of headers and traces, but holds 4180"));
+    bytes[30] = static_cast<char>(0x99);
+    bytes[31] = static_cast<char>(0x99);
+    EXPECT_THAT(errorOf(bytes),
+                HasSubstr("the record headers (6368 bytes) run past the end in file: shot.sgd"));
+}
+
+namespace {
+
+// Files that arrive while the job runs: none at first, then one at each wait.
+class ArrivingFiles : public FileListDevice
+{
+public:
+    ArrivingFiles(VokConsole* console, const QString& folder) : FileListDevice(console, folder, ".sgd")
+    {
+        m_kind = DeviceKind::RealTime;
+        m_arrived = false;
+    }
+    bool HasDataArrived() const override { return m_arrived && FileListDevice::HasDataArrived(); }
+    bool WaitForNextFile(const AbortTest& abort) override
+    {
+        if (!m_arrived) {
+            m_arrived = true; // the list's first file is open already
+            return !(abort && abort());
+        }
+        return FileListDevice::WaitForNextFile(abort);
+    }
+
+private:
+    bool m_arrived;
+};
+
+} // namespace
+
+TEST(StandardSegd, TheFirstFileThatArrivesIsRecordOne)
+{
+    ScratchFolder folder;
+    for (const int number : {1, 2}) {
+        SegdFile file;
+        file.FileNumber = number;
+        folder.Write(QString("f%1.sgd").arg(number), file.Bytes());
+    }
+    RecordingConsole console;
+    GeometricsSegdData data(std::make_unique<ArrivingFiles>(&console, folder.Path()), false);
+    EXPECT_TRUE(data.IsValid());
+    EXPECT_FALSE(data.IsDescribed());
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Header.FieldFile, 1);
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Header.FieldFile, 2);
+}
+
+TEST(SercelReader, ExtensionsBeyondTheHeaderReadAsZero)
+{
+    SegdFile file = SercelFile(1);
+    for (SegdChannelSetSpec& set : file.ChannelSets)
+        set.Extensions = 2;
+    RecordingConsole console;
+    SercelData data(Memory(console, file.Bytes()), true);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    const SercelTraceExtension& extension = data.TraceExtensions().back();
+    EXPECT_DOUBLE_EQ(extension.ReceiverEasting, 500300 + 3);
+    EXPECT_EQ(extension.ConversionFactor, 0);
+    EXPECT_EQ(extension.TraceOffsetValue, 0);
+    // Without a conversion factor the samples are as written.
+    EXPECT_EQ(record[3].Samples()[5], file.Samples(5)[5]);
+}
+
+TEST(StandardSegd, S1NavigationFromTheFixedColumnsAfterItsMark)
+{
+    QByteArray text(160, ' ');
+    const auto put = [&text](int position, const QByteArray& value) {
+        text.replace(position, value.size(), value);
+    };
+    put(0, "$1");
+    put(29, "  1234");
+    put(115, "  500000.5");
+    put(137, "   0.25");
+    put(126, " 6000000.0");
+    put(144, "   1.50");
+    put(151, " 45.5");
+    SegdFile file;
+    file.Prefix = QByteArray("SS36").leftJustified(32, ' ');
+    file.External = "header " + text;
+    RecordingConsole console;
+    HtiS1Data data(Memory(console, file.Bytes()), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    const TraceHeaderValues& header = record[0].Header;
+    EXPECT_FLOAT_EQ(header.SourceLocation, 1234);
+    EXPECT_DOUBLE_EQ(header.SourceEasting, 500000.75);
+    EXPECT_DOUBLE_EQ(header.SourceNorthing, 6000001.5);
+    EXPECT_FLOAT_EQ(header.Azimuth, 45.5F);
+    EXPECT_EQ(header.SourceLine, 1);
+
+    file.External = "no mark here";
+    HtiS1Data unmarked(Memory(console, file.Bytes()), false);
+    ASSERT_TRUE(unmarked.ReadRecord(record)) << console.Text();
+    EXPECT_EQ(record[0].Header.SourceEasting, 0);
+}
