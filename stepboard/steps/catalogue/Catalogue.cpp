@@ -5,6 +5,7 @@
 #include "steps/decon/DeconSteps.h"
 #include "steps/editing/EditingSteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/migration/MigrationSteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/noise/NoiseSteps.h"
@@ -24,6 +25,7 @@ const StepRegistry& BuiltInSteps()
         RegisterDeconSteps(registry);
         RegisterEditingSteps(registry);
         RegisterFilterSteps(registry);
+        RegisterMigrationSteps(registry);
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterNoiseSteps(registry);
