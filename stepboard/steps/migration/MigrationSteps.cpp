@@ -2,8 +2,10 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbKirchhoffPreStack.h"
 
 void RegisterMigrationSteps(StepRegistry& registry)
 {
     registry.Add<SbKirchhoffPostStack>();
+    registry.Add<SbKirchhoffPreStack>();
 }

@@ -2,4 +2,5 @@
 #include "support/contract/StepContract.h"
 
 STEP_CONTRACT(RegisterMigrationSteps,
-              {.Code = 906, .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 25}}});
+              {.Code = 906, .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 25}}},
+              {.Code = 907});

@@ -83,3 +83,27 @@ inline int HalfMaximumWidth(const TestData& image, const ImagePeak& peak, int re
         ++width;
     return width;
 }
+
+/// One shot at `source` into `receivers` receivers from 0 every `spacing`, CMPs half-way, over a point
+/// diffractor at (x, z) in `velocity`: 25 Hz Ricker wavelets along its double-square-root time.
+inline TestData ShotOverDiffractor(double source, int receivers, double spacing, double x, double z,
+                                   double velocity, int samples = 250, float interval = 4)
+{
+    TestData shot = MakeGathers({.Traces = receivers, .Samples = samples, .SampleInterval = interval},
+                                [=](const TraceHeaderValues& header, double time) {
+                                    const double receiver = spacing * (header.Channel - 1);
+                                    const double t = (std::hypot(source - x, z) + std::hypot(receiver - x, z)) /
+                                                     velocity;
+                                    return Ricker(time - 1000 * t);
+                                });
+    shot.Change([=](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = source;
+        header.ReceiverEasting = spacing * (header.Channel - 1);
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+    });
+    shot.Description.GroupInterval = static_cast<float>(spacing);
+    return shot;
+}
