@@ -3,9 +3,11 @@
 #include "engine/StepRegistry.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
 
 void RegisterMigrationSteps(StepRegistry& registry)
 {
     registry.Add<SbKirchhoffPostStack>();
     registry.Add<SbKirchhoffPreStack>();
+    registry.Add<SbKirchhoffPreStackDepth>();
 }

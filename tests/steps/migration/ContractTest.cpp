@@ -1,6 +1,27 @@
 #include "steps/migration/MigrationSteps.h"
 #include "support/contract/StepContract.h"
+#include "MigrationModels.h"
+
+namespace {
+
+// A shot at 100 m into receivers 0 to 200 m, over tables that cover it.
+void ShotOverTables(TestData& data)
+{
+    data = ShotOverDiffractor(100, 21, 10, 100, 100, 2000, 60);
+    NumberStations(data);
+}
+
+void LinkTables(TestJob& job)
+{
+    LinkDepthTables(job, StraightTables(TableKind::Sources, {100}, LocationEvery10),
+                    StraightTables(TableKind::Receivers, PlacesEvery10(0, 200), LocationEvery10));
+}
+
+} // namespace
+
 
 STEP_CONTRACT(RegisterMigrationSteps,
               {.Code = 906, .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 25}}},
-              {.Code = 907});
+              {.Code = 907},
+              {.Code = 914, .Parameters = {{"LastDepth", 100}, {"DepthIncrement", 10}}, .Input = ShotOverTables,
+               .Complete = LinkTables});

@@ -4,6 +4,9 @@
 
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
+#include "steps/kit/TraveltimeTables.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <cmath>
@@ -106,4 +109,89 @@ inline TestData ShotOverDiffractor(double source, int receivers, double spacing,
     });
     shot.Description.GroupInterval = static_cast<float>(spacing);
     return shot;
+}
+
+/// Straight-ray tables of one-way times in milliseconds at `velocity`, in the layout that the ray tracing
+/// steps write: a record for each position (location `location(place)`), a trace for each lateral node
+/// every 5 m from 0 to 800 (CMP location node + 1), depths every 10 from `firstDepth` to `firstDepth` + 1000.
+inline TestData StraightTables(TableKind kind, const std::vector<double>& places,
+                               const std::function<int(double)>& location, double velocity = 2000,
+                               float firstDepth = 0)
+{
+    const TableGrid grid{.LateralCount = 161,
+                         .FirstLateral = 0,
+                         .LateralInterval = 5,
+                         .DepthCount = 101,
+                         .FirstDepth = firstDepth,
+                         .DepthInterval = 10,
+                         .PositionCount = static_cast<int>(places.size()),
+                         .FirstPositionOffset = static_cast<float>(places.front()),
+                         .PositionSpacing = places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
+    TestData tables = MakeGathers({.Records = grid.PositionCount,
+                                   .Traces = grid.LateralCount,
+                                   .Samples = grid.DepthCount,
+                                   .SampleInterval = grid.DepthInterval},
+                                  [](const TraceHeaderValues&, double) { return 0.0; });
+    for (int position = 0; position < grid.PositionCount; ++position) {
+        const double place = places[static_cast<std::size_t>(position)];
+        for (int node = 0; node < grid.LateralCount; ++node) {
+            SeismicTrace& trace = tables.Trace(position, node);
+            TraceHeaderValues& header = trace.Header;
+            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
+            header.CmpLocation = static_cast<float>(node + 1);
+            header.CmpEasting = grid.LateralAt(node);
+            header.Offset = grid.LateralAt(node);
+            header.ReceiverLocation = header.SourceLocation = static_cast<float>(location(place));
+            header.ReceiverEasting = header.SourceEasting = place;
+            std::vector<double> times(static_cast<std::size_t>(grid.DepthCount));
+            for (int z = 0; z < grid.DepthCount; ++z)
+                times[static_cast<std::size_t>(z)] =
+                    1000 * std::hypot(grid.LateralAt(node) - place, firstDepth + z * double{grid.DepthInterval}) /
+                    velocity;
+            trace.SetSamplesDouble(times);
+        }
+    }
+    tables.Description = DescribeTables(kind, grid);
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {CmpLine, CmpLocation, CmpEasting, Offset, SourceLine, SourceLocation,
+                                     SourceEasting, ReceiverLine, ReceiverLocation, ReceiverEasting})
+        tables.Description.HeaderKeys.AddKey(key);
+    return tables;
+}
+
+/// Station numbers as the tables of StraightTables have them: CMP locations every 5 m and source and
+/// receiver locations every 10 m, from 1 at 0 m.
+inline void NumberStations(TestData& data)
+{
+    data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLocation = static_cast<float>(header.CmpEasting / 5 + 1);
+        header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
+        header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
+    });
+}
+
+inline int LocationEvery10(double place) { return static_cast<int>(std::lround(place / 10)) + 1; }
+
+inline std::vector<double> PlacesEvery10(double first, double last)
+{
+    std::vector<double> places;
+    for (double place = first; place <= last + 1e-9; place += 10)
+        places.push_back(place);
+    return places;
+}
+
+/// Links the source table and then the receiver table, which the file step serves by CMP.
+inline void LinkDepthTables(TestJob& job, const TestData& sources, const TestData& receivers)
+{
+    using enum TraceHeaderKey;
+    const auto readAs = [](const char* file, TraceHeaderKey primary, TraceHeaderKey secondary,
+                           TraceHeaderKey tertiary) {
+        return Settings{{"FileName", file},       {"PrimarySortKey", primary}, {"SecondarySortKey", secondary},
+                        {"TertiarySortKey", tertiary}, {"RecordKey", 1},          {"OverrideSort", true}};
+    };
+    SaveDataset(job.Project, "sources.sgy", sources);
+    SaveDataset(job.Project, "receivers.sgy", receivers);
+    job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", SourceLine, SourceLocation, Offset));
+    job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", CmpLine, CmpLocation, ReceiverLocation));
 }

@@ -1,0 +1,45 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
+
+namespace Ui {
+
+Form SbKirchhoffPreStackDepthUi(SbKirchhoffPreStackDepth& step)
+{
+    return Column{
+        Group{"Input dataset", Combo("InputDataType", "Dataset type", step.InputDataType,
+                                     Items{"Streamer or Land Data", "OBS Data"})
+                                   .LabelNamed("InputGathersTxt")}
+            .Named("InputRangeGroupBox"),
+        Group{"Migration limits", Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
+              Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
+                       Number("LimitDipValue", "", step.LimitDipValue).Decimals(1).EnabledBy("LimitDip")},
+                   Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
+                       Number("MinOffsetValue", "", step.MinOffsetValue).Decimals(1).EnabledBy("MinOffset")},
+                   Row{Check("MaxOffset", "Maximum Offset", step.MaxOffset),
+                       Number("MaxOffsetValue", "", step.MaxOffsetValue).Decimals(1).EnabledBy("MaxOffset")}}}
+            .Named("MigLimitsGroupBox"),
+        Group{"Anti-alias filtering and Amplitude correction",
+              Check("TrueAmplitude", "True amplitude", step.TrueAmplitude),
+              Check("ApplyAntiAlias", "Apply anti-alias function", step.ApplyAntiAlias)}
+            .Named("groupBox_3"),
+        Group{"Migration grid parameters",
+              Number("FirstDepth", "Starting depth point", step.FirstDepth).LabelNamed("FirstDepthTxt"),
+              Number("DepthIncrement", "Depth increment", step.DepthIncrement)
+                  .Decimals(1)
+                  .LabelNamed("DepthIncrementTxt"),
+              Number("LastDepth", "Maximum depth", step.LastDepth).LabelNamed("LastDepthTxt")}
+            .Named("TraveltimeClac"),
+    };
+}
+
+} // namespace Ui
+
+class SbKirchhoffPreStackDepthDlg : public StepDialog
+{
+public:
+    explicit SbKirchhoffPreStackDepthDlg(SbKirchhoffPreStackDepth& step)
+        : StepDialog(step, Ui::SbKirchhoffPreStackDepthUi(step))
+    {}
+};
+
+void SbKirchhoffPreStackDepth::EditParameters() { SbKirchhoffPreStackDepthDlg(*this).exec(); }
