@@ -1,6 +1,7 @@
 #include "steps/migration/MigrationSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
@@ -10,4 +11,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<SbKirchhoffPostStack>();
     registry.Add<SbKirchhoffPreStack>();
     registry.Add<SbKirchhoffPreStackDepth>();
+    registry.Add<SbConstantVelocityPrestackMig>();
 }

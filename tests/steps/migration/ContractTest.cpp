@@ -1,6 +1,8 @@
 #include "steps/migration/MigrationSteps.h"
 #include "support/contract/StepContract.h"
 #include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "support/cards/CardFiles.h"
 
 namespace {
 
@@ -9,6 +11,14 @@ void ShotOverTables(TestData& data)
 {
     data = ShotOverDiffractor(100, 21, 10, 100, 100, 2000, 60);
     NumberStations(data);
+}
+
+void LinkCard(TestJob& job)
+{
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
 }
 
 void LinkTables(TestJob& job)
@@ -24,4 +34,7 @@ STEP_CONTRACT(RegisterMigrationSteps,
               {.Code = 906, .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 25}}},
               {.Code = 907},
               {.Code = 914, .Parameters = {{"LastDepth", 100}, {"DepthIncrement", 10}}, .Input = ShotOverTables,
-               .Complete = LinkTables});
+               .Complete = LinkTables},
+              {.Code = 912,
+               .Parameters = {{"NumberOfVelocities", 3}, {"FirstVelocity", 1950}, {"VelocityIncrement", 50}},
+               .Complete = LinkCard});
