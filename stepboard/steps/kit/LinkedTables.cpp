@@ -6,17 +6,12 @@
 
 namespace {
 
-/// The first key within the tolerance of `key`, in a list sorted by key.
-std::optional<int> Nearby(const std::vector<std::pair<double, int>>& keys, double key)
-{
-    const auto found = std::ranges::lower_bound(keys, key - LinkedTables::KeyTolerance, {},
-                                                &std::pair<double, int>::first);
-    if (found == keys.end() || std::abs(found->first - key) >= LinkedTables::KeyTolerance)
-        return std::nullopt;
-    return found->second;
-}
+bool Near(double a, double b) { return std::abs(a - b) < LinkedTables::KeyTolerance; }
 
-void SortByKey(std::vector<std::pair<double, int>>& keys) { std::ranges::stable_sort(keys, {}, &std::pair<double, int>::first); }
+TableKeys KeysOf(const TraceHeaderValues& header, const std::array<TraceHeaderKey, 2>& keys)
+{
+    return {header.Value(keys[0]), keys[1] == TraceHeaderKey::None ? 0.0 : header.Value(keys[1])};
+}
 
 } // namespace
 
@@ -24,9 +19,7 @@ bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, con
 {
     if (TableKindOf(data) != layout.Kind)
         return step.Fail(layout.KindError);
-    const DataSortKeys& sort = data.SortKeys;
-    if (sort.Primary != layout.Primary || sort.Secondary != layout.Secondary || sort.Tertiary != layout.Tertiary ||
-        sort.Flag != RecordFlag::OnSecondary)
+    if (data.SortKeys.Keys() != layout.Sort || data.SortKeys.Flag != RecordFlag::OnSecondary)
         return step.Fail(layout.SortError);
     const long long values = static_cast<long long>(data.SamplesPerTrace) * std::max(1, data.TracesPerRecord);
     if (data.SamplesPerTrace < 2 || !(data.SampleInterval > 0) || values > std::numeric_limits<int>::max())
@@ -39,8 +32,11 @@ bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, con
 }
 
 bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 2>& ports,
-                        const std::array<TableLayout, 2>& layouts, float firstDepth, float lastDepth)
+                        const std::array<TableLayout, 2>& layouts, float firstDepth, float lastDepth,
+                        Records records)
 {
+    m_records = records;
+    m_shared = &step.Shared<Shared>();
     for (int table = 0; table < 2; ++table) {
         const LinkedDataset::Options options{
             .Records = LinkedRecords::AsSelected,
@@ -64,52 +60,98 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
         return step.Fail("The last migration depth cannot exceed the maximum depth in the travel time tables.");
 
     m_index = step.SharedBuilt<Index>([&](Index& index) {
-        return IndexTable(step, 0, layouts[0], index[0]) && IndexTable(step, 1, layouts[1], index[1]);
+        return IndexTable(step, 0, layouts[0], index.Tables[0]) && IndexTable(step, 1, layouts[1], index.Tables[1]);
     });
     return m_index != nullptr || step.FailJob();
 }
 
-// Every record is read once, so that a time that is no number is found before the migration begins.
+// From the headers that the index holds; no samples are read.
 bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayout& layout, Keys& keys)
 {
-    const int records = m_data[table]->NumberOfRecords();
-    for (int number = 1; number <= records; ++number) {
-        const SeismicRecord* record = Read(step, table, number);
-        if (!record)
-            return false;
-        std::vector<std::pair<double, int>>& traces = keys.Traces.emplace_back();
-        for (int index = 0; index < record->TraceCount(); ++index) {
-            const SeismicTrace& trace = (*record)[index];
-            if (std::ranges::any_of(trace.Samples(), [](double time) { return std::isnan(time); }))
-                return step.Refuse(QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is "
-                                           "no number")
-                                       .arg(index + 1)
-                                       .arg(number)
-                                       .arg(Name(table)));
-            traces.emplace_back(trace.Header.Value(layout.TraceKey), index);
-        }
-        SortByKey(traces);
-        if (!record->IsEmpty())
-            keys.Records.emplace_back((*record)[0].Header.Value(layout.RecordKey), number);
+    SegyData& data = const_cast<SegyData&>(*m_data[table]);
+    const int records = data.NumberOfRecords();
+    SeismicTrace header;
+    for (int record = 1; record <= records; ++record) {
+        if (!data.HeaderFromIndexAt(header, record, 1))
+            continue;
+        keys.Records.push_back({KeysOf(header.Header, layout.RecordKeys), record});
+        if (m_records == Records::Alike && record > 1)
+            continue;
+        std::vector<Entry>& traces = keys.Traces.emplace_back();
+        for (int number = 1; data.HeaderFromIndexAt(header, record, number); ++number)
+            traces.push_back({KeysOf(header.Header, layout.TraceKeys), number - 1});
+        std::ranges::stable_sort(traces, {}, &Entry::Keys);
     }
-    SortByKey(keys.Records);
+    if (keys.Records.empty())
+        return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Name(table)));
+    std::ranges::stable_sort(keys.Records, {}, &Entry::Keys);
     return true;
 }
 
-std::optional<int> LinkedTables::FindRecord(int table, double key) const
+namespace {
+
+/// The first entry within the tolerance of both keys, in a list sorted by them.
+template <class Entry>
+std::optional<int> Nearby(const std::vector<Entry>& entries, TableKeys keys)
 {
-    return Nearby((*m_index)[table].Records, key);
+    auto entry = std::ranges::lower_bound(entries, keys[0] - LinkedTables::KeyTolerance, {},
+                                          [](const Entry& e) { return e.Keys[0]; });
+    for (; entry != entries.end() && entry->Keys[0] < keys[0] + LinkedTables::KeyTolerance; ++entry)
+        if (Near(entry->Keys[0], keys[0]) && Near(entry->Keys[1], keys[1]))
+            return entry->Number;
+    return std::nullopt;
 }
 
-std::optional<int> LinkedTables::FindTrace(int table, int record, double key) const
+} // namespace
+
+std::optional<int> LinkedTables::FindRecord(int table, TableKeys keys) const
 {
-    const auto& traces = (*m_index)[table].Traces;
-    if (record < 1 || record > static_cast<int>(traces.size()))
+    return Nearby(m_index->Tables[table].Records, keys);
+}
+
+std::optional<int> LinkedTables::FindTrace(int table, int record, TableKeys keys) const
+{
+    const auto& traces = m_index->Tables[table].Traces;
+    const int index = m_records == Records::Alike ? 1 : record;
+    if (index < 1 || index > static_cast<int>(traces.size()))
         return std::nullopt;
-    return Nearby(traces[static_cast<std::size_t>(record - 1)], key);
+    return Nearby(traces[static_cast<std::size_t>(index - 1)], keys);
+}
+
+bool LinkedTables::CheckTimes(SbProcessingStep& step, int table, int record, int trace,
+                              const SeismicTrace& times) const
+{
+    if (std::ranges::none_of(times.Samples(), [](double time) { return std::isnan(time); }))
+        return true;
+    return step.Refuse(QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is no number")
+                           .arg(trace + 1)
+                           .arg(record)
+                           .arg(Name(table)));
 }
 
 const SeismicRecord* LinkedTables::Read(SbProcessingStep& step, int table, int record)
 {
-    return m_data[table].Read(step, record);
+    const SeismicRecord* read = m_data[table].Read(step, record);
+    if (!read)
+        return nullptr;
+    for (int trace = 0; trace < read->TraceCount(); ++trace)
+        if (!CheckTimes(step, table, record, trace, (*read)[trace]))
+            return nullptr;
+    return read;
+}
+
+bool LinkedTables::ReadTrace(SbProcessingStep& step, int table, int record, int trace, SeismicTrace& target)
+{
+    SegyData& data = const_cast<SegyData&>(*m_data[table]);
+    bool read = false;
+    {
+        const std::lock_guard lock(m_shared->Reading);
+        read = data.ReadTraceAt(target, record, trace + 1);
+    }
+    if (!read)
+        return step.Refuse(QString("trace %1 of record %2 of the traveltime tables %3 does not read")
+                               .arg(trace + 1)
+                               .arg(record)
+                               .arg(Name(table)));
+    return CheckTimes(step, table, record, trace, target);
 }

@@ -91,32 +91,34 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     using enum TraceHeaderKey;
     const QString sourceKind = "The first Auxiliary record has to be a Source Travel Times Table(s)!";
     const QString receiverKind = "The second Auxiliary record has to be a receiver Travel Times Table(s)!";
+    const auto layout = [](TableKind kind, const QString& kindError, std::array<TraceHeaderKey, 3> sort,
+                           const QString& sortError, TraceHeaderKey recordKey, TraceHeaderKey traceKey) {
+        return TableLayout{.Kind = kind,
+                           .KindError = kindError,
+                           .Sort = {sort[0], sort[1], sort[2], None},
+                           .SortError = sortError,
+                           .RecordKeys = {recordKey, None},
+                           .TraceKeys = {traceKey, None}};
+    };
     const std::array<TableLayout, 2> layouts =
         IsShotGather()
-            ? std::array<TableLayout, 2>{TableLayout{TableKind::Sources, sourceKind, SourceLine, SourceLocation,
-                                                     Offset,
-                                                     "The Source travel time table has to be sorted as: SourceLine / "
-                                                     "SourceLoc / Offset. The record flag has to be set on "
-                                                     "secondary.\nCorrect and resubmit.",
-                                                     SourceLocation, CmpLocation},
-                                         TableLayout{TableKind::Receivers, receiverKind, CmpLine, CmpLocation,
-                                                     ReceiverLocation,
-                                                     "The Receiver travel time table has to be sorted as: CmpLine / "
-                                                     "CmpLoc / ReceiverLoc. The record flag has to be set on "
-                                                     "secondary.\nCorrect and resubmit.",
-                                                     CmpLocation, ReceiverLocation}}
-            : std::array<TableLayout, 2>{TableLayout{TableKind::Sources, sourceKind, CmpLine, CmpLocation,
-                                                     SourceLocation,
-                                                     "The Source travel time table has to be sorted as: CmpLine / "
-                                                     "CmpLoc / SourceLoc. The record flag has to be set on "
-                                                     "secondary.\nCorrect and resubmit.",
-                                                     CmpLocation, SourceLocation},
-                                         TableLayout{TableKind::Receivers, receiverKind, ReceiverLine,
-                                                     ReceiverLocation, Offset,
-                                                     "The Receiver travel time table has to be sorted as: "
-                                                     "ReceiverLineKey / ReceiverLocKey / OffsetKey. The record flag "
-                                                     "has to be set on secondary.\nCorrect and resubmit.",
-                                                     ReceiverLocation, CmpLocation}};
+            ? std::array{layout(TableKind::Sources, sourceKind, {SourceLine, SourceLocation, Offset},
+                                "The Source travel time table has to be sorted as: SourceLine / SourceLoc / Offset. "
+                                "The record flag has to be set on secondary.\nCorrect and resubmit.",
+                                SourceLocation, CmpLocation),
+                         layout(TableKind::Receivers, receiverKind, {CmpLine, CmpLocation, ReceiverLocation},
+                                "The Receiver travel time table has to be sorted as: CmpLine / CmpLoc / ReceiverLoc. "
+                                "The record flag has to be set on secondary.\nCorrect and resubmit.",
+                                CmpLocation, ReceiverLocation)}
+            : std::array{layout(TableKind::Sources, sourceKind, {CmpLine, CmpLocation, SourceLocation},
+                                "The Source travel time table has to be sorted as: CmpLine / CmpLoc / SourceLoc. The "
+                                "record flag has to be set on secondary.\nCorrect and resubmit.",
+                                CmpLocation, SourceLocation),
+                         layout(TableKind::Receivers, receiverKind, {ReceiverLine, ReceiverLocation, Offset},
+                                "The Receiver travel time table has to be sorted as: ReceiverLineKey / "
+                                "ReceiverLocKey / OffsetKey. The record flag has to be set on secondary.\nCorrect "
+                                "and resubmit.",
+                                ReceiverLocation, CmpLocation)};
     if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
                        static_cast<float>(LastDepth)))
         return false;
@@ -180,7 +182,7 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
             continue;
         const TraceHeaderValues& header = trace.Header;
         const std::optional<int> entry = m_tables.FindTrace(
-            TraceTable(), tablesRecord, IsShotGather() ? header.ReceiverLocation : header.SourceLocation);
+            TraceTable(), tablesRecord, {IsShotGather() ? header.ReceiverLocation : header.SourceLocation, 0});
         if (!entry)
             continue;
         const float distance =
@@ -195,7 +197,7 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     const SeismicRecord& input = Input();
     const TraceHeaderValues& first = input[0].Header;
     const double commonLocation = IsShotGather() ? first.SourceLocation : first.ReceiverLocation;
-    const std::optional<int> commonRecord = m_tables.FindRecord(CommonTable(), commonLocation);
+    const std::optional<int> commonRecord = m_tables.FindRecord(CommonTable(), {commonLocation, 0});
     if (!commonRecord)
         return Fail(QString(IsShotGather() ? "the Auxiliary source traveltime file doesn't contain a record for the "
                                              "folowing source Line/Loc %1/%2"
@@ -213,8 +215,8 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
         const SeismicTrace& trace = input[i];
         std::ranges::fill(sums, 0.0);
         // A dead trace, and an image point that the tables do not reach, get no image.
-        const std::optional<int> own = m_tables.FindTrace(CommonTable(), *commonRecord, trace.Header.CmpLocation);
-        const std::optional<int> tablesRecord = m_tables.FindRecord(TraceTable(), trace.Header.CmpLocation);
+        const std::optional<int> own = m_tables.FindTrace(CommonTable(), *commonRecord, {trace.Header.CmpLocation, 0});
+        const std::optional<int> tablesRecord = m_tables.FindRecord(TraceTable(), {trace.Header.CmpLocation, 0});
         if (!trace.IsDead() && own && tablesRecord) {
             const SeismicRecord* tables = m_tables.Read(*this, TraceTable(), *tablesRecord);
             if (!tables)

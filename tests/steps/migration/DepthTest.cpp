@@ -106,7 +106,7 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
     EXPECT_THAT(unsorted.Console, HasSubstr("has to be sorted as: CmpLine / CmpLoc / ReceiverLoc"));
 
     TestData broken = receivers;
-    broken.Trace(3, 7).Samples()[5] = std::nan("");
+    broken.Trace(40, 60).Samples()[5] = std::nan("");
     const JobOutput nan = run([&](TestJob& job) { LinkTables(job, sources, broken); });
     EXPECT_THAT(nan.Console, HasSubstr("no number"));
 
