@@ -144,6 +144,7 @@ bool LinkedTables::ReadTrace(SbProcessingStep& step, int table, int record, int 
 {
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     bool read = false;
+    target.SetSampleCount(data.SamplesPerTrace);
     {
         const std::lock_guard lock(m_shared->Reading);
         read = data.ReadTraceAt(target, record, trace + 1);

@@ -1,6 +1,7 @@
 #include "steps/migration/MigrationSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
@@ -12,4 +13,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<SbKirchhoffPreStack>();
     registry.Add<SbKirchhoffPreStackDepth>();
     registry.Add<SbConstantVelocityPrestackMig>();
+    registry.Add<Sb3DKirchhoffPreStackDepth>();
 }

@@ -1,5 +1,6 @@
 #include "steps/migration/MigrationSteps.h"
 #include "support/contract/StepContract.h"
+#include "CubeModels.h"
 #include "MigrationModels.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "support/cards/CardFiles.h"
@@ -37,4 +38,8 @@ STEP_CONTRACT(RegisterMigrationSteps,
                .Complete = LinkTables},
               {.Code = 912,
                .Parameters = {{"NumberOfVelocities", 3}, {"FirstVelocity", 1950}, {"VelocityIncrement", 50}},
-               .Complete = LinkCard});
+               .Complete = LinkCard},
+              {.Code = 917,
+               .Parameters = {{"LastDepth", 300}, {"DepthIncrement", 20}},
+               .Input = [](TestData& data) { data = cube::CubeShot(); },
+               .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }});
