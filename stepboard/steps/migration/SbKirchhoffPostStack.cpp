@@ -114,7 +114,6 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
         }
         if (!(m_traceSpacing > 0))
             return Fail("\n ERROR: The input group interval is bad. Specify group interval manually \n");
-        m_obliquityExponent = 1.5F;
         m_phase = LinePhase;
         return true;
     }
@@ -125,7 +124,6 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
     if (!(inlineSize > 0 && (crosslineSize > 0 || TraceSpacingValue > 0)))
         return Fail("\n ERROR: The input group interval is bad \n");
     m_traceSpacing = std::max(inlineSize, crosslineSize);
-    m_obliquityExponent = 2.0F;
     m_phase = AreaPhase;
     return true;
 }
@@ -241,7 +239,9 @@ void SbKirchhoffPostStack::SumTrace(const SeismicTrace& output, const std::vecto
                 ApplyAntiAlias ? kaj::antiAliasFrequency(t, x, v, m_nyquist, m_traceSpacing) : m_nyquist;
             const auto amplitude =
                 static_cast<float>(kaj::sincTraceValue(input.Samples, m_interval, t, cutoff, m_nyquist));
-            sums[j] += amplitude * (std::pow(directivity, m_obliquityExponent) * m_spreading[j]);
+            // The obliquity exponent is 1.5 or 2, which need no general power.
+            const float obliquity = m_threeD ? directivity * directivity : directivity * std::sqrt(directivity);
+            sums[j] += amplitude * (obliquity * m_spreading[j]);
         }
     }
 }

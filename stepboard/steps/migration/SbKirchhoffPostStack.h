@@ -73,7 +73,6 @@ private:
     double m_interval = 0; ///< Seconds.
     double m_recordLength = 0;
     float m_traceSpacing = 0;
-    float m_obliquityExponent = 1.5F;
     float m_phase = 0;
     float m_nyquist = 0;
     float m_dipCosine = 0;

@@ -51,14 +51,16 @@ double sincTraceValue(std::span<const double> samples, double interval, float t,
     if (first > last)
         return 0;
 
-    // The arguments fall by one step from sample to sample, so that the sines follow by recurrence from
-    // the first one: sin(a - b) = sin a cos b - cos a sin b. Near 0 the quotient takes its series.
+    // The arguments fall by one step from sample to sample, so that the sines follow from the first one:
+    // at the Nyquist frequency the step is π and they only alternate in sign; below it, by recurrence,
+    // sin(a - b) = sin a cos b - cos a sin b. Near 0 the quotient takes its series.
     const double scale = 2.0 * static_cast<double>(cutoff) * std::numbers::pi;
     const double step = interval * scale;
-    const double sinStep = std::sin(step), cosStep = std::cos(step);
     const double time = t;
-    double sine = std::sin((time - static_cast<double>(first) * interval) * scale);
-    double cosine = std::cos((time - static_cast<double>(first) * interval) * scale);
+    const double start = (time - static_cast<double>(first) * interval) * scale;
+    const bool alternating = std::abs(step - std::numbers::pi) < 1e-12;
+    const double sinStep = alternating ? 0.0 : std::sin(step), cosStep = alternating ? -1.0 : std::cos(step);
+    double sine = std::sin(start), cosine = alternating ? 0.0 : std::cos(start);
     double sum = 0;
     for (long i = first; i <= last; ++i) {
         const double argument = (time - static_cast<double>(i) * interval) * scale;

@@ -1,5 +1,6 @@
 #include "MigrationModels.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
 
 #include <gmock/gmock.h>
 
@@ -115,4 +116,62 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
     const JobOutput missing = run([&](TestJob& job) { LinkTables(job, sources, receivers); }, elsewhere);
     EXPECT_TRUE(missing.Failed());
     EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 0/40"));
+}
+
+namespace {
+
+/// The tables that the 2-D ray tracing makes in a constant 2000 m/s: a field of traces every 5 m from 0 to
+/// 800 m, CMP location easting / 5 + 1, depths every 10 m to 1000 m; stations every 10 m.
+TestData TracedTables(TableKind kind)
+{
+    TestData field = MakeGathers({.Traces = 161, .Samples = 101, .SampleInterval = 10},
+                                 [](const TraceHeaderValues&, double) { return 2000.0; });
+    field.Change([](SeismicTrace& trace) {
+        const int k = trace.Header.Channel - 1;
+        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(k + 1);
+        trace.Header.CmpEasting = 5.0 * k;
+    });
+    using enum TraceHeaderKey;
+    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 5;
+
+    const std::vector<double> places = kind == TableKind::Sources ? std::vector<double>{200} : PlacesEvery10(0, 800);
+    TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
+                                    [](const TraceHeaderValues&, double) { return 1.0; });
+    stations.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double place = places[static_cast<std::size_t>(header.Channel - 1)];
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
+        header.SourceEasting = header.ReceiverEasting = place;
+    });
+    for (const TraceHeaderKey key : {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation,
+                                     ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing,
+                                     ReceiverElevation})
+        stations.Description.HeaderKeys.AddKey(key);
+    stations.Description.GroupInterval = 10;
+
+    TestJob job;
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                 {"TimeSampleInterval", 0.002},
+                                                 {"NbrOfRays", 121},
+                                                 {"RayTraceSources", kind == TableKind::Sources}});
+    SaveDataset(job.Project, "field.sgy", field);
+    SaveDataset(job.Project, "stations.sgy", stations);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}}).Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+TEST(KirchhoffPreStackDepth, TablesOfTheRayTracingImageTheDiffractorToo)
+{
+    TestJob job;
+    job.Input(Shot()).Then<SbKirchhoffPreStackDepth>({{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    LinkTables(job, TracedTables(TableKind::Sources), TracedTables(TableKind::Receivers));
+    const JobOutput image = RequireCompleted(job.Run());
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_NEAR(peak.Trace, 60, 1);
+    EXPECT_NEAR(peak.Sample, 60, 2);
 }
