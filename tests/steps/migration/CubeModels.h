@@ -15,17 +15,18 @@ struct Station
     float Location = 0;
 };
 
-/// The shot at (200, 200) into receivers every 40 m from 0 to 800 m east on the lines 150, 200 and 250 m
-/// north. The CMPs fall on a grid every 20 m east (location easting / 20 + 1) and 25 m north (line
-/// northing / 25 + 1).
+/// The shot at (200, 200) into receivers every 40 m from 0 to 800 m east on three lines, 2 line spacings
+/// apart, around 200 m north. The CMPs fall on a grid every 20 m east (location easting / 20 + 1) and one
+/// line spacing north (line northing / spacing + 1).
 inline const Station Source{200, 200, 1, 21};
 
-inline std::vector<Station> Receivers()
+inline std::vector<Station> Receivers(double lineSpacing = 25)
 {
     std::vector<Station> receivers;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column <= 20; ++column)
-            receivers.push_back({40.0 * column, 150.0 + 50 * row, row + 1, static_cast<float>(column + 1)});
+            receivers.push_back(
+                {40.0 * column, 200 + 2 * lineSpacing * (row - 1), row + 1, static_cast<float>(column + 1)});
     return receivers;
 }
 
@@ -34,9 +35,9 @@ inline constexpr int ImageTrace = 21 + 15; ///< The receiver at (600, 200): its 
 inline double Slant(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 /// A diffractor at (400, 200) and 600 m depth in 2000 m/s.
-inline TestData CubeShot()
+inline TestData CubeShot(double lineSpacing = 25)
 {
-    const std::vector<Station> receivers = Receivers();
+    const std::vector<Station> receivers = Receivers(lineSpacing);
     TestData shot = MakeGathers({.Traces = static_cast<int>(receivers.size()), .Samples = 300, .SampleInterval = 4},
                                 [&](const TraceHeaderValues& header, double time) {
                                     const Station& r = receivers[static_cast<std::size_t>(header.Channel - 1)];
@@ -59,7 +60,7 @@ inline TestData CubeShot()
         header.ReceiverLocation = r.Location;
         header.CmpEasting = (Source.Easting + r.Easting) / 2;
         header.CmpNorthing = (Source.Northing + r.Northing) / 2;
-        header.CmpLine = static_cast<int>(std::lround(header.CmpNorthing / 25)) + 1;
+        header.CmpLine = static_cast<int>(std::lround(header.CmpNorthing / lineSpacing)) + 1;
         header.CmpLocation = static_cast<float>(header.CmpEasting / 20 + 1);
     });
     shot.Description.Dimension = 3;
@@ -67,7 +68,7 @@ inline TestData CubeShot()
     return shot;
 }
 
-/// Straight-ray tables on a cube of lines 150 to 250 m north every 25 m, locations 0 to 800 m east every
+/// Straight-ray tables on a cube of 5 lines every 25 m north around 200 m, locations 0 to 800 m east every
 /// 20 m and depths 0 to 1000 m every 20 m.
 inline TestData CubeTables(TableKind kind, const std::vector<Station>& positions)
 {
@@ -124,6 +125,59 @@ inline void LinkCubeTables(TestJob& job, bool swap = false)
     SaveDataset(job.Project, "receivers.sgy", swap ? sources : receivers);
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
     job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+}
+
+} // namespace cube
+
+namespace cube {
+
+/// The velocity cube of the 3-D ray tracing: 2000 m/s on lines every 20 m from 120 to 280 m north (CMP line
+/// northing / 20 + 1), locations every 20 m from -20 to 820 m east (CMP location easting / 20 + 1) and
+/// depths to 1000 m every 20 m. No station lies on its edge.
+inline TestData VelocityCube()
+{
+    TestData cube = MakeGathers({.Records = 9, .Traces = 43, .Samples = 51, .SampleInterval = 20},
+                                [](const TraceHeaderValues&, double) { return 2000.0; });
+    cube.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int line = header.FieldFile - 1, location = header.Channel - 1;
+        header.CmpNorthing = 120.0 + 20 * line;
+        header.CmpEasting = 20.0 * location - 20;
+        header.CmpLine = static_cast<int>(header.CmpNorthing / 20) + 1;
+        header.CmpLocation = header.Cmp = static_cast<float>(location);
+    });
+    using enum TraceHeaderKey;
+    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    cube.Description.Kind = DatasetKind::VelocityField;
+    cube.Description.Dimension = 3;
+    cube.Description.Grid.LineSpacing = 20;
+    cube.Description.Grid.LocationSpacing = 20;
+    cube.Description.HeaderKeys.AddKey(CmpNorthing);
+    cube.UpdateDescription();
+    return cube;
+}
+
+/// The positions as the ray tracing reads them: one trace each, in its source and receiver fields.
+inline TestData PositionsOf(const std::vector<Station>& stations)
+{
+    TestData data = MakeGathers({.Traces = static_cast<int>(stations.size()), .Samples = 10},
+                                [](const TraceHeaderValues&, double) { return 1.0; });
+    data.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const Station& station = stations[static_cast<std::size_t>(header.Channel - 1)];
+        header.SourceLine = header.ReceiverLine = station.Line;
+        header.SourceLocation = header.ReceiverLocation = station.Location;
+        header.SourceEasting = header.ReceiverEasting = station.Easting;
+        header.SourceNorthing = header.ReceiverNorthing = station.Northing;
+    });
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation,
+                                     ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing,
+                                     ReceiverElevation})
+        data.Description.HeaderKeys.AddKey(key);
+    data.Description.GroupInterval = 40;
+    data.UpdateDescription();
+    return data;
 }
 
 } // namespace cube

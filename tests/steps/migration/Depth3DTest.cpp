@@ -1,5 +1,6 @@
 #include "CubeModels.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 
 #include <gmock/gmock.h>
 
@@ -68,4 +69,31 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
     const JobOutput missing = Migrate(elsewhere, Grid);
     EXPECT_TRUE(missing.Failed());
     EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 1/40"));
+}
+
+namespace {
+
+TestData TracedCubeTables(TableKind kind)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.NewFlow().Then<SbFiniteDifferencesRayTracing>({{"RayTraceSources", kind == TableKind::Sources}});
+    SaveDataset(job.Project, "field.sgy", VelocityCube());
+    SaveDataset(job.Project, "stations.sgy", PositionsOf(kind == TableKind::Sources ? std::vector{Source} : Receivers(20)));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}}).Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+TEST(KirchhoffPreStackDepth3D, TablesOfTheRayTracingImageTheDiffractorToo)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Input(CubeShot(20)).Then<Sb3DKirchhoffPreStackDepth>(Grid);
+    SaveDataset(job.Project, "sources.sgy", TracedCubeTables(TableKind::Sources));
+    SaveDataset(job.Project, "receivers.sgy", TracedCubeTables(TableKind::Receivers));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    const ImagePeak peak = EnvelopePeak(RequireCompleted(job.Run()));
+    EXPECT_EQ(peak.Trace, ImageTrace);
+    EXPECT_NEAR(peak.Sample, 60, 2);
 }
