@@ -22,7 +22,8 @@ TestData Record()
 {
     TestData record = MakeGathers({.Traces = Traces, .Samples = Samples, .SampleInterval = 4},
                                   [](const TraceHeaderValues& header, double time) {
-                                      return Ricker(time - 800 - 0.5 * header.Channel) + 0.01 * Noise(1, header.Channel, time);
+                                      return Ricker(time - 800 - 0.5 * header.Channel) +
+                                             0.01 * Noise(1, header.Channel, time);
                                   });
     record.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
@@ -44,7 +45,8 @@ double NanosecondsPerContribution(const TestData& record)
         job.Input(record).Then<Step>();
         const auto start = std::chrono::steady_clock::now();
         const JobOutput output = job.Run(1);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!output.Completed()) {
             std::printf("%s did not complete:\n%s\n", Step::Info.Title, output.Console.c_str());
             return 0;

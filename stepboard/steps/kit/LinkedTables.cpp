@@ -23,11 +23,12 @@ bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, con
         return step.Fail(layout.SortError);
     const long long values = static_cast<long long>(data.SamplesPerTrace) * std::max(1, data.TracesPerRecord);
     if (data.SamplesPerTrace < 2 || !(data.SampleInterval > 0) || values > std::numeric_limits<int>::max())
-        return step.Refuse(QString("the traveltime tables of %1 have %2 depths every %3 in records of %4 traces")
-                               .arg(data.DataFileName())
-                               .arg(data.SamplesPerTrace)
-                               .arg(data.SampleInterval)
-                               .arg(data.TracesPerRecord));
+        return step.Refuse(
+            QString("the traveltime tables of %1 have %2 depths every %3 in records of %4 traces")
+                .arg(data.DataFileName())
+                .arg(data.SamplesPerTrace)
+                .arg(data.SampleInterval)
+                .arg(data.TracesPerRecord));
     return true;
 }
 
@@ -46,7 +47,8 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
             return false;
     }
     if (!m_data[0] || !m_data[1])
-        return step.Refuse("two traveltime tables must be linked, a source table first and a receiver table second");
+        return step.Refuse(
+            "two traveltime tables must be linked, a source table first and a receiver table second");
 
     const std::optional<TableGrid> first = TableGridOf(*m_data[0]), second = TableGridOf(*m_data[1]);
     if (first->DepthCount != second->DepthCount || first->FirstDepth != second->FirstDepth ||
@@ -54,13 +56,16 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
         return step.Fail("Both source and receiver travel time tables must have the same geometry.");
     m_grid = *first;
     if (firstDepth < m_grid.FirstDepth)
-        return step.Fail("The first migration depth cannot be shallower than the first depth in the travel time "
-                         "tables.");
+        return step.Fail(
+            "The first migration depth cannot be shallower than the first depth in the travel time "
+            "tables.");
     if (lastDepth > m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval)
-        return step.Fail("The last migration depth cannot exceed the maximum depth in the travel time tables.");
+        return step.Fail(
+            "The last migration depth cannot exceed the maximum depth in the travel time tables.");
 
     m_index = step.SharedBuilt<Index>([&](Index& index) {
-        return IndexTable(step, 0, layouts[0], index.Tables[0]) && IndexTable(step, 1, layouts[1], index.Tables[1]);
+        return IndexTable(step, 0, layouts[0], index.Tables[0]) &&
+               IndexTable(step, 1, layouts[1], index.Tables[1]);
     });
     return m_index != nullptr || step.FailJob();
 }
@@ -123,10 +128,11 @@ bool LinkedTables::CheckTimes(SbProcessingStep& step, int table, int record, int
 {
     if (std::ranges::none_of(times.Samples(), [](double time) { return std::isnan(time); }))
         return true;
-    return step.Refuse(QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is no number")
-                           .arg(trace + 1)
-                           .arg(record)
-                           .arg(Name(table)));
+    return step.Refuse(
+        QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is no number")
+            .arg(trace + 1)
+            .arg(record)
+            .arg(Name(table)));
 }
 
 const SeismicRecord* LinkedTables::Read(SbProcessingStep& step, int table, int record)
@@ -146,7 +152,7 @@ bool LinkedTables::ReadTrace(SbProcessingStep& step, int table, int record, int 
     bool read = false;
     target.SetSampleCount(data.SamplesPerTrace);
     {
-        const std::lock_guard lock(m_shared->Reading);
+        const std::lock_guard lock(m_shared->TraveltimeTableMutex);
         read = data.ReadTraceAt(target, record, trace + 1);
     }
     if (!read)

@@ -6,10 +6,11 @@
 //
 //     LinkedTables m_tables;
 //
-//     if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, FirstDepth, LastDepth))  // InitializeJob
+//     if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, FirstDepth, LastDepth))  //
+//     InitializeJob
 //         return false;
-//     const std::optional<int> record = m_tables.FindRecord(0, {location});                     // ProcessRecord
-//     const SeismicRecord* tables = record ? m_tables.Read(*this, 0, *record) : nullptr;
+//     const std::optional<int> record = m_tables.FindRecord(0, {location});                     //
+//     ProcessRecord const SeismicRecord* tables = record ? m_tables.Read(*this, 0, *record) : nullptr;
 #pragma once
 
 #include "steps/kit/LinkedDataset.h"
@@ -76,7 +77,7 @@ private:
     };
     struct Keys
     {
-        std::vector<Entry> Records;              ///< Numbered from 1.
+        std::vector<Entry> Records;             ///< Numbered from 1.
         std::vector<std::vector<Entry>> Traces; ///< Of each record, or of all; numbered from 0.
     };
     struct Index
@@ -85,12 +86,14 @@ private:
     };
     struct Shared
     {
-        std::mutex Reading; ///< Of single traces, which the datasets do not share between workers.
+        std::mutex
+            TraveltimeTableMutex; ///< Of single traces, which the datasets do not share between workers.
     };
 
     bool CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout) const;
     bool IndexTable(SbProcessingStep& step, int table, const TableLayout& layout, Keys& keys);
-    bool CheckTimes(SbProcessingStep& step, int table, int record, int trace, const SeismicTrace& times) const;
+    bool CheckTimes(SbProcessingStep& step, int table, int record, int trace,
+                    const SeismicTrace& times) const;
 
     std::array<LinkedDataset, 2> m_data;
     std::shared_ptr<const Index> m_index;

@@ -9,7 +9,7 @@
 const StepInfo Sb3DKirchhoffPreStackDepth::Info{
     .Code = 917,
     .Title = "3D Kirchhoff Pre-Stack Depth Migration",
-    .Help = "MigrationSteps.html#ThreeDimPreStackKirchhoffDepthMigration",
+    .Help = "MigrationSteps.html#ThreeDimensionalPreStackDepthMig",
     .Summary = "Migrates each 3-D shot or receiver gather into depth by summation along the first-arrival "
                "times of a source and a receiver cube table.",
     .MultiThread = true,
@@ -45,7 +45,8 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("MaxOffset", MaxOffset, "skip moving ends farther from the image point than MaxOffsetValue");
     table.Add("MaxOffsetValue", MaxOffsetValue, "m");
     table.Add("TrueAmplitude", TrueAmplitude, "add the amplitude-weighted contribution");
-    table.Add("ApplyAntiAlias", ApplyAntiAlias, "band-limit each contribution to what the trace spacing carries");
+    table.Add("ApplyAntiAlias", ApplyAntiAlias,
+              "band-limit each contribution to what the trace spacing carries");
     table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes");
     table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m");
     table.Add("DepthIncrement", DepthIncrement, "output depth interval, m");
@@ -90,9 +91,10 @@ bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
         TableLayout{.Kind = TableKind::Receivers,
                     .KindError = "The second Auxiliary record has to be a receiver Travel Times Table(s)!",
                     .Sort = {ReceiverLine, ReceiverLocation, CmpLine, CmpLocation},
-                    .SortError = "The Receiver travel time table has to be sorted as: RecLine / ReceiverLoc / "
-                                 "CmpLine / CmpLoc. The record flag has to be set on secondary.\nCorrect and "
-                                 "resubmit.",
+                    .SortError =
+                        "The Receiver travel time table has to be sorted as: RecLine / ReceiverLoc / "
+                        "CmpLine / CmpLoc. The record flag has to be set on secondary.\nCorrect and "
+                        "resubmit.",
                     .RecordKeys = {ReceiverLine, ReceiverLocation},
                     .TraceKeys = {CmpLine, CmpLocation}}};
     if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
@@ -116,13 +118,26 @@ std::optional<int> Sb3DKirchhoffPreStackDepth::PositionRecord(int table, const T
     const double location = sources ? header.SourceLocation : header.ReceiverLocation;
     const std::optional<int> record = m_tables.FindRecord(table, {line, location});
     if (!record)
-        Fail(QString(sources ? "the Auxiliary source traveltime file doesn't contain a record for the folowing "
-                               "source Line/Loc %1/%2"
-                             : "the Auxiliary receiver traveltime file doesn't contain a record for the folowing "
-                               "receiver Line/Loc %1/%2")
+        Fail(QString(sources
+                         ? "the Auxiliary source traveltime file doesn't contain a record for the folowing "
+                           "source Line/Loc %1/%2"
+                         : "the Auxiliary receiver traveltime file doesn't contain a record for the folowing "
+                           "receiver Line/Loc %1/%2")
                  .arg(static_cast<int>(line))
                  .arg(location));
     return record;
+}
+
+bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, const TraceHeaderValues& header)
+{
+    return Fail(
+        QString(table == 0
+                    ? "the Auxiliary source traveltime file doesn't contain a trace for the folowing Cmp "
+                      "Line/Loc %1/%2"
+                    : "the Auxiliary receiver traveltime file doesn't contain a trace for the "
+                      "folowing Cmp Line/Loc %1/%2")
+            .arg(header.CmpLine)
+            .arg(header.CmpLocation));
 }
 
 // One input trace's contributions to every depth of one image trace.
@@ -133,11 +148,14 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
     const TraceHeaderValues& point = image.Header;
     const TraceHeaderValues& other = trace.Header;
     const bool shots = IsShotGather();
-    const float fixedDistance = shots ? Distance(point.CmpEasting, point.CmpNorthing, point.SourceEasting, point.SourceNorthing)
-                                      : Distance(point.CmpEasting, point.CmpNorthing, point.ReceiverEasting, point.ReceiverNorthing);
-    const float movingDistance = shots ? Distance(point.CmpEasting, point.CmpNorthing, other.ReceiverEasting, other.ReceiverNorthing)
-                                       : Distance(point.CmpEasting, point.CmpNorthing, other.SourceEasting, other.SourceNorthing);
-    if ((MinOffset && !(movingDistance > MinOffsetValue)) || (MaxOffset && !(MaxOffsetValue > movingDistance)))
+    const float fixedDistance =
+        shots ? Distance(point.CmpEasting, point.CmpNorthing, point.SourceEasting, point.SourceNorthing)
+              : Distance(point.CmpEasting, point.CmpNorthing, point.ReceiverEasting, point.ReceiverNorthing);
+    const float movingDistance =
+        shots ? Distance(point.CmpEasting, point.CmpNorthing, other.ReceiverEasting, other.ReceiverNorthing)
+              : Distance(point.CmpEasting, point.CmpNorthing, other.SourceEasting, other.SourceNorthing);
+    if ((MinOffset && !(movingDistance > MinOffsetValue)) ||
+        (MaxOffset && !(MaxOffsetValue > movingDistance)))
         return;
     const std::span<const double> sources = shots ? fixedTimes.Samples() : movingTimes.Samples();
     const std::span<const double> receivers = shots ? movingTimes.Samples() : fixedTimes.Samples();
@@ -156,7 +174,8 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
         double sourceTime = sources[static_cast<std::size_t>(below)];
         double receiverTime = receivers[static_cast<std::size_t>(below)];
         if (below != above) {
-            const float upper = static_cast<float>(below) * step + top, lower = static_cast<float>(above) * step + top;
+            const float upper = static_cast<float>(below) * step + top,
+                        lower = static_cast<float>(above) * step + top;
             const float w = (z - upper) / (lower - upper);
             sourceTime = w * sources[static_cast<std::size_t>(above)] + (1 - w) * sourceTime;
             receiverTime = w * receivers[static_cast<std::size_t>(above)] + (1 - w) * receiverTime;
@@ -176,8 +195,8 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
         }
         float cutoff = m_nyquist;
         if (ApplyAntiAlias)
-            cutoff = kaj::antiAliasFrequency(time, (movingDistance + fixedDistance) * 0.5F, velocity, m_nyquist,
-                                             m_spatialSampling);
+            cutoff = kaj::antiAliasFrequency(time, (movingDistance + fixedDistance) * 0.5F, velocity,
+                                             m_nyquist, m_spatialSampling);
         const double sample = kaj::sincTraceValue(trace.Samples(), m_interval, time, cutoff, m_nyquist);
         if (TrueAmplitude) {
             if (shots) {
@@ -193,7 +212,8 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
     }
 }
 
-bool Sb3DKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& fixedTimes, std::span<double> sums)
+bool Sb3DKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& fixedTimes,
+                                              std::span<double> sums)
 {
     const SeismicRecord& input = Input();
     const TableKeys cmp = CmpOf(input[image].Header);
@@ -205,11 +225,7 @@ bool Sb3DKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& fix
             return false;
         const std::optional<int> node = m_tables.FindTrace(MovingTable(), *record, cmp);
         if (!node)
-            return Fail(QString("the Auxiliary %1 traveltime file doesn't contain a trace for the folowing Cmp "
-                                "Line/Loc %2/%3")
-                            .arg(MovingTable() == 0 ? "source" : "receiver")
-                            .arg(input[image].Header.CmpLine)
-                            .arg(input[image].Header.CmpLocation));
+            return MissingNode(MovingTable(), input[image].Header);
         if (!m_tables.ReadTrace(*this, MovingTable(), *record, *node, m_movingTimes))
             return false;
         AddTrace(input[image], trace, fixedTimes, m_movingTimes, sums);
@@ -229,13 +245,10 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
         const SeismicTrace& trace = input[i];
         std::ranges::fill(sums, 0.0);
         if (!trace.IsDead()) {
-            const std::optional<int> node = m_tables.FindTrace(FixedTable(), *fixedRecord, CmpOf(trace.Header));
+            const std::optional<int> node =
+                m_tables.FindTrace(FixedTable(), *fixedRecord, CmpOf(trace.Header));
             if (!node)
-                return Fail(QString("the Auxiliary %1 traveltime file doesn't contain a trace for the folowing Cmp "
-                                    "Line/Loc %2/%3")
-                                .arg(FixedTable() == 0 ? "source" : "receiver")
-                                .arg(trace.Header.CmpLine)
-                                .arg(trace.Header.CmpLocation));
+                return MissingNode(FixedTable(), trace.Header);
             if (!m_tables.ReadTrace(*this, FixedTable(), *fixedRecord, *node, m_fixedTimes) ||
                 !MigrateTrace(i, m_fixedTimes, sums))
                 return false;

@@ -15,7 +15,8 @@ public:
     AuxiliaryPort SourcePort = AuxiliaryPort::Dataset("Source travel time table", SeismicFileCode);
     AuxiliaryPort ReceiverPort = AuxiliaryPort::Dataset("Receiver travel time table", SeismicFileCode);
 
-    int InputDataType = 0; ///< 0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data.
+    int InputDataType =
+        0; ///< 0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data.
     bool LimitDip = true;
     float LimitDipValue = 60; ///< Degrees.
     bool MinOffset = false;
@@ -44,6 +45,7 @@ private:
     int FixedTable() const { return IsShotGather() ? 0 : 1; }
     int MovingTable() const { return IsShotGather() ? 1 : 0; }
     std::optional<int> PositionRecord(int table, const TraceHeaderValues& header);
+    bool MissingNode(int table, const TraceHeaderValues& header);
     bool MigrateTrace(int image, const SeismicTrace& fixedTimes, std::span<double> sums);
     void AddTrace(const SeismicTrace& image, const SeismicTrace& trace, const SeismicTrace& fixedTimes,
                   const SeismicTrace& movingTimes, std::span<double> sums) const;

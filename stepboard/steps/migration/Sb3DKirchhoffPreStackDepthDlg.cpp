@@ -10,13 +10,12 @@ Form Sb3DKirchhoffPreStackDepthUi(Sb3DKirchhoffPreStackDepth& step)
                                      Items{"Streamer or Land Data", "OBS Data"})
                                    .LabelNamed("InputGathersTxt")}
             .Named("InputRangeGroupBox"),
-        Group{"Migration limits",
-              Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
-                       Number("LimitDipValue", "", step.LimitDipValue).Decimals(1)},
-                   Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
-                       Number("MinOffsetValue", "", step.MinOffsetValue).Decimals(1)},
-                   Row{Check("MaxOffset", "Maximum Offset", step.MaxOffset),
-                       Number("MaxOffsetValue", "", step.MaxOffsetValue).Decimals(1)}}}
+        Group{"Migration limits", Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
+                                           Number("LimitDipValue", "", step.LimitDipValue).Decimals(1)},
+                                       Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
+                                           Number("MinOffsetValue", "", step.MinOffsetValue).Decimals(1)},
+                                       Row{Check("MaxOffset", "Maximum Offset", step.MaxOffset),
+                                           Number("MaxOffsetValue", "", step.MaxOffsetValue).Decimals(1)}}}
             .Named("MigLimitsGroupBox"),
         Group{"Anti-alias filtering and Amplitude correction",
               Check("TrueAmplitude", "True amplitude", step.TrueAmplitude),
@@ -42,9 +41,7 @@ class Sb3DKirchhoffPreStackDepthDlg : public StepDialog
 public:
     explicit Sb3DKirchhoffPreStackDepthDlg(Sb3DKirchhoffPreStackDepth& step)
         : StepDialog(step, Ui::Sb3DKirchhoffPreStackDepthUi(step))
-    {
-        setFixedWidth(740);
-    }
+    {}
 };
 
 void Sb3DKirchhoffPreStackDepth::EditParameters() { Sb3DKirchhoffPreStackDepthDlg(*this).exec(); }

@@ -39,11 +39,13 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
     table.Add("MaxOffsetValue", MaxOffsetValue, "m");
     table.Add("FlatTopography", FlatTopography, "the dialog's choice");
-    table.Add("RuggedTopography", RuggedTopography, "traveltimes from the CMP, source and receiver elevations");
+    table.Add("RuggedTopography", RuggedTopography,
+              "traveltimes from the CMP, source and receiver elevations");
     table.Add("FirstVelocity", FirstVelocity, "first migration velocity, m/s");
     table.Add("VelocityIncrement", VelocityIncrement, "m/s");
     table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series");
-    table.Add("VelocityWindow", VelocityWindow, "full width of the window around the card's RMS velocity, m/s");
+    table.Add("VelocityWindow", VelocityWindow,
+              "full width of the window around the card's RMS velocity, m/s");
 }
 
 bool SbConstantVelocityPrestackMig::CanConnect(const KajStep& other) const
@@ -159,9 +161,9 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
             double& z = depths[w * velocities + iv];
             z = window.Time * v * 0.5 + (RuggedTopography ? imageElevation : 0);
             const double rise = z - sourceElevation;
-            sourceTimes[w * velocities + iv] = RuggedTopography
-                                                   ? std::sqrt((rise * rise + sourceDistance2) * m_slowness2[iv])
-                                                   : std::sqrt(sourceDistance2 * m_slowness2[iv] + vertical2);
+            sourceTimes[w * velocities + iv] =
+                RuggedTopography ? std::sqrt((rise * rise + sourceDistance2) * m_slowness2[iv])
+                                 : std::sqrt(sourceDistance2 * m_slowness2[iv] + vertical2);
         }
     }
 
@@ -183,23 +185,26 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
                 const double z = depths[w * velocities + iv];
                 const double sourceTime = sourceTimes[w * velocities + iv];
                 const double rise = z - receiverElevation;
-                const double receiverTime = RuggedTopography ? std::sqrt((rise * rise + distance2) * m_slowness2[iv])
-                                                             : std::sqrt(distance2 * m_slowness2[iv] + vertical2);
+                const double receiverTime = RuggedTopography
+                                                ? std::sqrt((rise * rise + distance2) * m_slowness2[iv])
+                                                : std::sqrt(distance2 * m_slowness2[iv] + vertical2);
                 const double time = sourceTime + receiverTime;
                 if (time > m_recordLength)
                     continue;
                 if (LimitDip && (time - t) * v / distance > m_dipTangent)
                     continue;
-                const float cutoff = kaj::antiAliasFrequency(static_cast<float>(time), static_cast<float>(distance),
-                                                             static_cast<float>(v), static_cast<float>(m_nyquist),
-                                                             m_groupInterval);
-                const double sample = kaj::sincTraceValue(trace.Samples(), m_interval, static_cast<float>(time),
-                                                          cutoff, static_cast<float>(m_nyquist));
+                const float cutoff = kaj::antiAliasFrequency(
+                    static_cast<float>(time), static_cast<float>(distance), static_cast<float>(v),
+                    static_cast<float>(m_nyquist), m_groupInterval);
+                const double sample =
+                    kaj::sincTraceValue(trace.Samples(), m_interval, static_cast<float>(time), cutoff,
+                                        static_cast<float>(m_nyquist));
                 const double vertical = z / v;
                 const double receiverCosine = vertical / receiverTime, sourceCosine = vertical / sourceTime;
-                const double a = std::sqrt(receiverCosine * sourceCosine) * std::sqrt(receiverTime * sourceTime) / v;
-                const double b =
-                    (sourceTime / receiverTime + receiverTime / sourceTime) * (1 / receiverTime + 1 / sourceTime);
+                const double a =
+                    std::sqrt(receiverCosine * sourceCosine) * std::sqrt(receiverTime * sourceTime) / v;
+                const double b = (sourceTime / receiverTime + receiverTime / sourceTime) *
+                                 (1 / receiverTime + 1 / sourceTime);
                 panels[static_cast<std::size_t>(iv) * static_cast<std::size_t>(m_outputCount) +
                        static_cast<std::size_t>(window.Sample)] += sample / (b + a);
             }
@@ -226,15 +231,18 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
             if (sample >= count)
                 break;
             const auto t = static_cast<float>(static_cast<double>(static_cast<float>(sample)) * m_interval);
-            if (t < m_start || t > m_end || (!MigrateZeros && trace.Samples()[static_cast<std::size_t>(sample)] == 0))
+            if (t < m_start || t > m_end ||
+                (!MigrateZeros && trace.Samples()[static_cast<std::size_t>(sample)] == 0))
                 continue;
             const float v = rms[static_cast<std::size_t>(sample)];
             const auto lowest = static_cast<int>(v - static_cast<float>(half));
             const auto highest = static_cast<int>(static_cast<float>(half) + v);
             // Velocity iv is FirstVelocity + iv * VelocityIncrement.
-            const int first = std::max(0, (lowest - FirstVelocity + VelocityIncrement - 1) / VelocityIncrement);
-            const int last = std::min(NumberOfVelocities - 1,
-                                      highest < FirstVelocity ? -1 : (highest - FirstVelocity) / VelocityIncrement);
+            const int first =
+                std::max(0, (lowest - FirstVelocity + VelocityIncrement - 1) / VelocityIncrement);
+            const int last =
+                std::min(NumberOfVelocities - 1,
+                         highest < FirstVelocity ? -1 : (highest - FirstVelocity) / VelocityIncrement);
             if (lowest > FirstVelocity + (NumberOfVelocities - 1) * VelocityIncrement || first > last)
                 continue;
             windows.push_back({it, first, last, t});
@@ -244,11 +252,12 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
         for (std::size_t iv = 0; iv < velocities; ++iv) {
             SeismicTrace& out = Output()[static_cast<int>(velocities * static_cast<std::size_t>(i) + iv)];
             out.CopyHeader(trace);
-            out.Header.Attribute = static_cast<float>(static_cast<int>(iv) * VelocityIncrement + FirstVelocity);
+            out.Header.Attribute =
+                static_cast<float>(static_cast<int>(iv) * VelocityIncrement + FirstVelocity);
             out.Header.StartTime = m_start * 1000;
             out.SetSampleCount(m_outputCount);
-            out.SetSamplesDouble(std::span<const double>(panels).subspan(iv * static_cast<std::size_t>(m_outputCount),
-                                                                         static_cast<std::size_t>(m_outputCount)));
+            out.SetSamplesDouble(std::span<const double>(panels).subspan(
+                iv * static_cast<std::size_t>(m_outputCount), static_cast<std::size_t>(m_outputCount)));
         }
     }
     return true;

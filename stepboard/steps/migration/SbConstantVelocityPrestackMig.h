@@ -44,7 +44,8 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool CheckParameters();
-    void MigrateTrace(const SeismicTrace& image, std::span<const Window> windows, std::vector<double>& panels) const;
+    void MigrateTrace(const SeismicTrace& image, std::span<const Window> windows,
+                      std::vector<double>& panels) const;
 
     SampledFunction m_card;
     double m_interval = 0; ///< Seconds.

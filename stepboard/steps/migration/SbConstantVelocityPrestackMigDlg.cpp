@@ -41,8 +41,7 @@ Form SbConstantVelocityPrestackMigUi(SbConstantVelocityPrestackMig& step)
                            .Decimals(1)
                            .EnabledBy("ConstantEndTime")}}}
             .Named("MigLimitsGroupBox"),
-        Group{"Migration velocities",
-              Number("FirstVelocity", "First Velocity (m/s)", step.FirstVelocity),
+        Group{"Migration velocities", Number("FirstVelocity", "First Velocity (m/s)", step.FirstVelocity),
               Number("VelocityIncrement", "Velocity Increment (m/s)", step.VelocityIncrement),
               Number("NumberOfVelocities", "Number of velocities", step.NumberOfVelocities),
               Number("VelocityWindow", "Velocity Window (m/s)", step.VelocityWindow)}
@@ -61,9 +60,7 @@ class SbConstantVelocityPrestackMigDlg : public StepDialog
 public:
     explicit SbConstantVelocityPrestackMigDlg(SbConstantVelocityPrestackMig& step)
         : StepDialog(step, Ui::SbConstantVelocityPrestackMigUi(step))
-    {
-        setFixedSize(740, 300);
-    }
+    {}
 };
 
 void SbConstantVelocityPrestackMig::EditParameters() { SbConstantVelocityPrestackMigDlg(*this).exec(); }

@@ -36,7 +36,7 @@ constexpr double Overflow = 1e37;
 constexpr float LinePhase = 0.785398163397F;
 constexpr float AreaPhase = 1.570796326795F;
 
-float CoordinateDistance(const SeismicTrace& a, const SeismicTrace& b)
+float traceDistance(const SeismicTrace& a, const SeismicTrace& b)
 {
     return static_cast<float>(
         std::hypot(a.Header.CmpNorthing - b.Header.CmpNorthing, a.Header.CmpEasting - b.Header.CmpEasting));
@@ -50,7 +50,8 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("DipLimitValue", DipLimitValue, "degrees from the vertical, 0 to 90");
     table.Add("ApplyDirectivity", ApplyDirectivity, "weight by the cosine of the ray's angle");
     table.Add("ApplySpreading", ApplySpreading, "weight by 1/sqrt(t) in 2-D, 1/t in 3-D");
-    table.Add("ApplyAntiAlias", ApplyAntiAlias, "band-limit each contribution to what the trace spacing carries");
+    table.Add("ApplyAntiAlias", ApplyAntiAlias,
+              "band-limit each contribution to what the trace spacing carries");
     table.Add("UseFileVelocity", VelocityPort, "RMS velocities from the linked card");
     table.Add("UsePolygonDefinition", PolygonPort, "a linked window definition, which is loaded only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
@@ -62,10 +63,12 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("UseHorizonStartTime", HorizonPort, "a linked horizon; stored only");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "stored only");
     table.Add("LimitLines", LimitLines, "sum only traces of CMP lines MinimumLine to MaximumLine");
-    table.Add("LimitLocations", LimitLocations, "sum only traces of CMP locations MinimumLocation to MaximumLocation");
+    table.Add("LimitLocations", LimitLocations,
+              "sum only traces of CMP locations MinimumLocation to MaximumLocation");
     table.AddComputed<bool>(
         "UsePolygonDefinition", [this] { return PolygonChoice; },
-        [this](bool on) { PolygonChoice = PolygonPort.InUse = on; }, "the dialog's polygon choice; stored only");
+        [this](bool on) { PolygonChoice = PolygonPort.InUse = on; },
+        "the dialog's polygon choice; stored only");
     table.Add("MinimumLine", MinimumLine, "lowest CMP line summed");
     table.Add("MaximumLine", MaximumLine, "highest CMP line summed");
     table.Add("MinimumLocation", MinimumLocation, "lowest CMP location summed");
@@ -96,8 +99,9 @@ bool SbKirchhoffPostStack::CheckInputSortKeys(DataSortKeys keys, QString& messag
     using enum TraceHeaderKey;
     if (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp))
         return true;
-    message = "Kirchhoff post-stack time migration requires primary sort key CMP Line, secondary sort key CMP "
-              "Location, and a new record at each change in the secondary key.";
+    message =
+        "Kirchhoff post-stack time migration requires primary sort key CMP Line, secondary sort key CMP "
+        "Location, and a new record at each change in the secondary key.";
     return false;
 }
 
@@ -203,8 +207,8 @@ SbKirchhoffPostStack::Contributors(const std::vector<std::span<const double>>& i
         const auto location = static_cast<float>(trace.Header.CmpLocation);
         if (LimitLines && (static_cast<float>(MinimumLine) > line || line > static_cast<float>(MaximumLine)))
             continue;
-        if (LimitLocations &&
-            (static_cast<float>(MinimumLocation) > location || location > static_cast<float>(MaximumLocation)))
+        if (LimitLocations && (static_cast<float>(MinimumLocation) > location ||
+                               location > static_cast<float>(MaximumLocation)))
             continue;
         contributors.push_back({&trace, inputs[k]});
     }
@@ -220,7 +224,7 @@ void SbKirchhoffPostStack::SumTrace(const SeismicTrace& output, const std::vecto
     std::ranges::fill(sums, 0.0F);
     for (const Contributor& input : inputs) {
         const float x = byCoordinates || !SpecifyTraceGeometry
-                            ? CoordinateDistance(output, *input.Trace)
+                            ? traceDistance(output, *input.Trace)
                             : static_cast<float>(std::abs(output.Header.Cmp - input.Trace->Header.Cmp)) *
                                   TraceSpacingValue;
         for (int j = 1; j < count; ++j) {
@@ -240,7 +244,8 @@ void SbKirchhoffPostStack::SumTrace(const SeismicTrace& output, const std::vecto
             const auto amplitude =
                 static_cast<float>(kaj::sincTraceValue(input.Samples, m_interval, t, cutoff, m_nyquist));
             // The obliquity exponent is 1.5 or 2, which need no general power.
-            const float obliquity = m_threeD ? directivity * directivity : directivity * std::sqrt(directivity);
+            const float obliquity =
+                m_threeD ? directivity * directivity : directivity * std::sqrt(directivity);
             sums[j] += amplitude * (obliquity * m_spreading[j]);
         }
     }
@@ -287,7 +292,8 @@ bool SbKirchhoffPostStack::ProcessRecord()
             for (int j = 0; j < count; ++j) {
                 const float v = values[j] * VelocityScalar;
                 // Migrations cascade as v² = v0² + vr²; at or below the F-K velocity nothing remains.
-                velocities[j] = ApplyResidualMigration ? (v > initial ? std::sqrt(v * v - initial * initial) : 0) : v;
+                velocities[j] =
+                    ApplyResidualMigration ? (v > initial ? std::sqrt(v * v - initial * initial) : 0) : v;
             }
         }
         SumTrace(trace, contributors, velocities, ApplyResidualMigration, sums);
@@ -315,7 +321,7 @@ bool SbKirchhoffPostStack::ProcessRecord()
 }
 
 numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const SeismicRecord& record,
-                                                                         float velocity) const
+                                                                       float velocity) const
 {
     const int traces = record.TraceCount();
     const int count = SamplesPerTrace();
@@ -332,10 +338,10 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
         if (trace.IsDead())
             continue;
         trace.GetSamplesDouble(samples);
-        const double largest =
-            std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
+        const double largest = std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
         if (std::abs(largest) < Overflow)
-            std::ranges::transform(samples, rows[i].begin(), [](double value) { return static_cast<float>(value); });
+            std::ranges::transform(samples, rows[i].begin(),
+                                   [](double value) { return static_cast<float>(value); });
     }
 
     numerics::WorkArray<numerics::complex, 2> spectra(count, wavenumbers);

@@ -33,8 +33,7 @@ NumberBinding ChosenStart(SbKirchhoffPostStack& step)
 Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
 {
     return Column{
-        Group{"Migration operator dip limits",
-              Check("LimitDip", "Limit operator dip", step.LimitDip),
+        Group{"Migration operator dip limits", Check("LimitDip", "Limit operator dip", step.LimitDip),
               Number("DipLimitValue", "Dip limit (degrees)", step.DipLimitValue)
                   .Decimals(1)
                   .EnabledBy("LimitDip")
@@ -42,7 +41,9 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
         Group{"Migration operator amplitude corrections",
               Check("ApplyDirectivity", "Apply directivity correction", step.ApplyDirectivity),
               Check("ApplySpreading", "Apply spreading correction", step.ApplySpreading),
-              Check("ApplyFrequencyBoost", "Apply frequency boost", step.ApplyFrequencyBoost).Hidden().Disabled()},
+              Check("ApplyFrequencyBoost", "Apply frequency boost", step.ApplyFrequencyBoost)
+                  .Hidden()
+                  .Disabled()},
         Group{"Migration operator anti-alias filtering",
               Check("ApplyAntiAlias", "Apply anti-alias function", step.ApplyAntiAlias)},
         Group{"Migration velocity field",
@@ -67,16 +68,17 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
         Group{"Migration output range",
               Grid{Row{Gap(), Gap(), Heading("Minimum"), Heading("Maximum")},
                    Row{Label("Line"), Check("LimitLine", "", step.LimitLines),
-                    Number("MinLine", "", step.MinimumLine).EnabledBy("LimitLine").Tip("Minimum inline to be migrated"),
-                    Number("MaxLine", "", step.MaximumLine).EnabledBy("LimitLine")},
+                       Number("MinLine", "", step.MinimumLine)
+                           .EnabledBy("LimitLine")
+                           .Tip("Minimum inline to be migrated"),
+                       Number("MaxLine", "", step.MaximumLine).EnabledBy("LimitLine")},
                    Row{Label("Location"), Check("LimitLocation", "", step.LimitLocations),
-                    Number("MinLocation", "", step.MinimumLocation).EnabledBy("LimitLocation"),
-                    Number("MaxLocation", "", step.MaximumLocation)
-                        .EnabledBy("LimitLocation")
-                        .Tip("Maximum crossline to be migrated")}},
+                       Number("MinLocation", "", step.MinimumLocation).EnabledBy("LimitLocation"),
+                       Number("MaxLocation", "", step.MaximumLocation)
+                           .EnabledBy("LimitLocation")
+                           .Tip("Maximum crossline to be migrated")}},
               Check("UsePolygonDefinition", "Read from polygon definition", step.PolygonChoice).Disabled()},
-        Group{"Migration input range",
-              Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
+        Group{"Migration input range", Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
               Check("LimitInputTime", "Limit input times", step.LimitInputTime),
               Radios{ChosenStart(step),
                      Radio("UseConstantStartTime", "Use constant start time", Start::Constant),

@@ -54,17 +54,19 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
     table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance");
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
     table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance");
-    table.Add("ApplyAntiAlias", ApplyAntiAlias, "band-limit each contribution to what the group interval carries");
+    table.Add("ApplyAntiAlias", ApplyAntiAlias,
+              "band-limit each contribution to what the group interval carries");
     table.Add("TrueAmplitude", TrueAmplitude, "weight each contribution by the true-amplitude factor");
     table.Add("FlatTopography", FlatTopography, "the dialog's choice; stored only");
-    table.Add("RuggedTopography", RuggedTopography, "traveltimes from the source, receiver and CMP elevations");
+    table.Add("RuggedTopography", RuggedTopography,
+              "traveltimes from the source, receiver and CMP elevations");
     table.Add("HighOrderTime", HighOrderTime, "stored only");
     table.AddComputed<bool>(
-        "UseAuxiliaryVelocityField", [this] { return FieldPort.InUse; }, [this](bool on) { FieldPort.InUse = on; },
-        "the dialog's choice of the linked velocity field");
+        "UseAuxiliaryVelocityField", [this] { return FieldPort.InUse; },
+        [this](bool on) { FieldPort.InUse = on; }, "the dialog's choice of the linked velocity field");
     table.AddComputed<bool>(
-        "UseAuxiliaryVelocityCard", [this] { return CardPort.InUse; }, [this](bool on) { CardPort.InUse = on; },
-        "the dialog's choice of the linked velocity card");
+        "UseAuxiliaryVelocityCard", [this] { return CardPort.InUse; },
+        [this](bool on) { CardPort.InUse = on; }, "the dialog's choice of the linked velocity card");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice of the constant");
     table.Add("ConstantVelocity", ConstantVelocity, "without a field or a card");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
@@ -137,10 +139,11 @@ bool SbKirchhoffPreStack::LoadField()
         using enum TraceHeaderKey;
         if (data.SortKeys.Primary != CmpLine || data.SortKeys.Secondary != CmpLocation ||
             data.SortKeys.Flag != RecordFlag::OnPrimary) {
-            Console()->Error(QString("The auxiliary velocity field file \"%1\" has to be CmpLine;CmpLoc sorted. The "
-                                     "record flag has to be se on primary.\nCorrect and resubmit.")
-                                 .arg(LinkedDatasetStep(FieldPort)->GetName()),
-                             true);
+            Console()->Error(
+                QString("The auxiliary velocity field file \"%1\" has to be CmpLine;CmpLoc sorted. The "
+                        "record flag has to be se on primary.\nCorrect and resubmit.")
+                    .arg(LinkedDatasetStep(FieldPort)->GetName()),
+                true);
             return false;
         }
         if (data.SamplesPerTrace < SamplesPerTrace() || data.SampleInterval != SampleInterval())
@@ -199,8 +202,9 @@ bool SbKirchhoffPreStack::FieldVelocities(const SeismicTrace& trace, std::span<f
 {
     const auto lineNumber = static_cast<float>(trace.Header.CmpLine);
     const auto location = static_cast<float>(trace.Header.CmpLocation);
-    const auto line = std::ranges::partition_point(
-        m_field->Lines, [&](const Field::Line& candidate) { return candidate.Number - lineNumber < SameKey; });
+    const auto line = std::ranges::partition_point(m_field->Lines, [&](const Field::Line& candidate) {
+        return candidate.Number - lineNumber < SameKey;
+    });
     if (line != m_field->Lines.begin()) {
         const Field::Line& found = *std::prev(line);
         const auto place = std::ranges::partition_point(
@@ -274,11 +278,12 @@ void SbKirchhoffPreStack::MigrateTrace(const SeismicTrace& output, const Geometr
                 continue;
             float cutoff = static_cast<float>(m_nyquist);
             if (ApplyAntiAlias && distance != 0) {
-                const float frequency = 0.5F / ((2 * distance) / (static_cast<float>(time) * v * v) * m_traceSpacing);
+                const float frequency =
+                    0.5F / ((2 * distance) / (static_cast<float>(time) * v * v) * m_traceSpacing);
                 cutoff = std::min(frequency, cutoff);
             }
-            const double sample = kaj::sincTraceValue(trace.Samples(), m_interval, static_cast<float>(time), cutoff,
-                                                      static_cast<float>(m_nyquist));
+            const double sample = kaj::sincTraceValue(trace.Samples(), m_interval, static_cast<float>(time),
+                                                      cutoff, static_cast<float>(m_nyquist));
             double weight = 1;
             if (TrueAmplitude) {
                 const double g = t / (2 * sourceTime);
@@ -309,8 +314,8 @@ bool SbKirchhoffPreStack::ProcessRecord()
             SquaredDistance(image.CmpEasting, image.CmpNorthing, image.SourceEasting, image.SourceNorthing);
         for (int j = 0; j < traces; ++j) {
             const TraceHeaderValues& receiver = input[j].Header;
-            const float distance2 = SquaredDistance(image.CmpEasting, image.CmpNorthing, receiver.ReceiverEasting,
-                                                    receiver.ReceiverNorthing);
+            const float distance2 = SquaredDistance(image.CmpEasting, image.CmpNorthing,
+                                                    receiver.ReceiverEasting, receiver.ReceiverNorthing);
             geometry.ReceiverDistance2[static_cast<std::size_t>(j)] = distance2;
             geometry.ReceiverDistance[static_cast<std::size_t>(j)] = std::sqrt(distance2);
         }
@@ -323,7 +328,8 @@ bool SbKirchhoffPreStack::ProcessRecord()
             for (float& v : velocities)
                 v *= VelocityScalar;
         } else if (m_card.MoveTo(trace)) {
-            std::ranges::transform(m_card.Values(), velocities.begin(), [this](float v) { return v * VelocityScalar; });
+            std::ranges::transform(m_card.Values(), velocities.begin(),
+                                   [this](float v) { return v * VelocityScalar; });
         }
         MigrateTrace(trace, geometry, velocities, sums);
 

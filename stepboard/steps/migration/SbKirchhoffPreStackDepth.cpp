@@ -57,7 +57,8 @@ void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("MaxOffset", MaxOffset, "skip trace ends farther from the image point than MaxOffsetValue");
     table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance");
     table.Add("TrueAmplitude", TrueAmplitude, "add the true-amplitude term to each contribution");
-    table.Add("ApplyAntiAlias", ApplyAntiAlias, "band-limit each contribution to what the group interval carries");
+    table.Add("ApplyAntiAlias", ApplyAntiAlias,
+              "band-limit each contribution to what the group interval carries");
     table.Add("FirstDepth", FirstDepth, "depth of the first output sample");
     table.Add("DepthIncrement", DepthIncrement, "output depth interval, at least 0.5");
     table.Add("LastDepth", LastDepth, "deepest output depth, within the tables");
@@ -102,23 +103,28 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     };
     const std::array<TableLayout, 2> layouts =
         IsShotGather()
-            ? std::array{layout(TableKind::Sources, sourceKind, {SourceLine, SourceLocation, Offset},
-                                "The Source travel time table has to be sorted as: SourceLine / SourceLoc / Offset. "
-                                "The record flag has to be set on secondary.\nCorrect and resubmit.",
-                                SourceLocation, CmpLocation),
-                         layout(TableKind::Receivers, receiverKind, {CmpLine, CmpLocation, ReceiverLocation},
-                                "The Receiver travel time table has to be sorted as: CmpLine / CmpLoc / ReceiverLoc. "
-                                "The record flag has to be set on secondary.\nCorrect and resubmit.",
-                                CmpLocation, ReceiverLocation)}
-            : std::array{layout(TableKind::Sources, sourceKind, {CmpLine, CmpLocation, SourceLocation},
-                                "The Source travel time table has to be sorted as: CmpLine / CmpLoc / SourceLoc. The "
-                                "record flag has to be set on secondary.\nCorrect and resubmit.",
-                                CmpLocation, SourceLocation),
-                         layout(TableKind::Receivers, receiverKind, {ReceiverLine, ReceiverLocation, Offset},
-                                "The Receiver travel time table has to be sorted as: ReceiverLineKey / "
-                                "ReceiverLocKey / OffsetKey. The record flag has to be set on secondary.\nCorrect "
-                                "and resubmit.",
-                                ReceiverLocation, CmpLocation)};
+            ? std::
+                  array{layout(
+                            TableKind::Sources, sourceKind, {SourceLine, SourceLocation, Offset},
+                            "The Source travel time table has to be sorted as: SourceLine / SourceLoc / Offset. "
+                            "The record flag has to be set on secondary.\nCorrect and resubmit.",
+                            SourceLocation, CmpLocation),
+                        layout(
+                            TableKind::Receivers, receiverKind, {CmpLine, CmpLocation, ReceiverLocation},
+                            "The Receiver travel time table has to be sorted as: CmpLine / CmpLoc / ReceiverLoc. "
+                            "The record flag has to be set on secondary.\nCorrect and resubmit.",
+                            CmpLocation, ReceiverLocation)}
+            : std::array{
+                  layout(
+                      TableKind::Sources, sourceKind, {CmpLine, CmpLocation, SourceLocation},
+                      "The Source travel time table has to be sorted as: CmpLine / CmpLoc / SourceLoc. The "
+                      "record flag has to be set on secondary.\nCorrect and resubmit.",
+                      CmpLocation, SourceLocation),
+                  layout(TableKind::Receivers, receiverKind, {ReceiverLine, ReceiverLocation, Offset},
+                         "The Receiver travel time table has to be sorted as: ReceiverLineKey / "
+                         "ReceiverLocKey / OffsetKey. The record flag has to be set on secondary.\nCorrect "
+                         "and resubmit.",
+                         ReceiverLocation, CmpLocation)};
     if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
                        static_cast<float>(LastDepth)))
         return false;
@@ -159,8 +165,9 @@ void SbKirchhoffPreStackDepth::AddTrace(const SeismicTrace& input, const Seismic
         // The receiver ray's angle from the vertical.
         if (LimitDip && !(static_cast<double>(distance / z) < m_dipTangent))
             continue;
-        const float cutoff =
-            ApplyAntiAlias ? kaj::antiAliasFrequency(time, distance, v, m_nyquist, m_traceSpacing) : m_nyquist;
+        const float cutoff = ApplyAntiAlias
+                                 ? kaj::antiAliasFrequency(time, distance, v, m_nyquist, m_traceSpacing)
+                                 : m_nyquist;
         const double sample = kaj::sincTraceValue(input.Samples(), m_interval, time, cutoff, m_nyquist);
         if (TrueAmplitude)
             sums[static_cast<std::size_t>(iz)] +=
@@ -169,8 +176,9 @@ void SbKirchhoffPreStackDepth::AddTrace(const SeismicTrace& input, const Seismic
     }
 }
 
-void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& common, const SeismicRecord& tables,
-                                            int tablesRecord, std::span<double> sums) const
+void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& common,
+                                            const SeismicRecord& tables, int tablesRecord,
+                                            std::span<double> sums) const
 {
     const SeismicRecord& input = Input();
     const TraceHeaderValues& point = input[image].Header;
@@ -181,13 +189,15 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
         if (trace.IsDead())
             continue;
         const TraceHeaderValues& header = trace.Header;
-        const std::optional<int> entry = m_tables.FindTrace(
-            TraceTable(), tablesRecord, {IsShotGather() ? header.ReceiverLocation : header.SourceLocation, 0});
+        const std::optional<int> entry =
+            m_tables.FindTrace(TraceTable(), tablesRecord,
+                               {IsShotGather() ? header.ReceiverLocation : header.SourceLocation, 0});
         if (!entry)
             continue;
-        const float distance =
-            IsShotGather() ? Distance(point.CmpEasting, point.CmpNorthing, header.ReceiverEasting, header.ReceiverNorthing)
-                           : Distance(point.CmpEasting, point.CmpNorthing, header.SourceEasting, header.SourceNorthing);
+        const float distance = IsShotGather() ? Distance(point.CmpEasting, point.CmpNorthing,
+                                                         header.ReceiverEasting, header.ReceiverNorthing)
+                                              : Distance(point.CmpEasting, point.CmpNorthing,
+                                                         header.SourceEasting, header.SourceNorthing);
         AddTrace(trace, common, tables[*entry], commonDistance, distance, sums);
     }
 }
@@ -199,10 +209,11 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     const double commonLocation = IsShotGather() ? first.SourceLocation : first.ReceiverLocation;
     const std::optional<int> commonRecord = m_tables.FindRecord(CommonTable(), {commonLocation, 0});
     if (!commonRecord)
-        return Fail(QString(IsShotGather() ? "the Auxiliary source traveltime file doesn't contain a record for the "
-                                             "folowing source Line/Loc %1/%2"
-                                           : "the Auxiliary receiver traveltime file doesn't contain a record for the "
-                                             "folowing receiver Line/Loc %1/%2")
+        return Fail(QString(IsShotGather()
+                                ? "the Auxiliary source traveltime file doesn't contain a record for the "
+                                  "folowing source Line/Loc %1/%2"
+                                : "the Auxiliary receiver traveltime file doesn't contain a record for the "
+                                  "folowing receiver Line/Loc %1/%2")
                         .arg(IsShotGather() ? first.SourceLine : first.ReceiverLine)
                         .arg(commonLocation));
     const SeismicRecord* common = m_tables.Read(*this, CommonTable(), *commonRecord);
@@ -215,8 +226,10 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
         const SeismicTrace& trace = input[i];
         std::ranges::fill(sums, 0.0);
         // A dead trace, and an image point that the tables do not reach, get no image.
-        const std::optional<int> own = m_tables.FindTrace(CommonTable(), *commonRecord, {trace.Header.CmpLocation, 0});
-        const std::optional<int> tablesRecord = m_tables.FindRecord(TraceTable(), {trace.Header.CmpLocation, 0});
+        const std::optional<int> own =
+            m_tables.FindTrace(CommonTable(), *commonRecord, {trace.Header.CmpLocation, 0});
+        const std::optional<int> tablesRecord =
+            m_tables.FindRecord(TraceTable(), {trace.Header.CmpLocation, 0});
         if (!trace.IsDead() && own && tablesRecord) {
             const SeismicRecord* tables = m_tables.Read(*this, TraceTable(), *tablesRecord);
             if (!tables)

@@ -15,7 +15,8 @@ public:
     AuxiliaryPort SourcePort = AuxiliaryPort::Dataset("Source travel time table", SeismicFileCode);
     AuxiliaryPort ReceiverPort = AuxiliaryPort::Dataset("Receiver travel time table", SeismicFileCode);
 
-    int InputDataType = 0; ///< 0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data.
+    int InputDataType =
+        0; ///< 0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data.
     bool MigrateZeros = false; ///< Stored only.
     bool LimitDip = true;
     float LimitDipValue = 60; ///< Degrees of the receiver ray from the vertical.
@@ -29,10 +30,7 @@ public:
     float DepthIncrement = 5;
     int LastDepth = 3000;
 
-    SbKirchhoffPreStackDepth() : SbProcessingStep(Info)
-    {
-        SourcePort.InUse = ReceiverPort.InUse = true;
-    }
+    SbKirchhoffPreStackDepth() : SbProcessingStep(Info) { SourcePort.InUse = ReceiverPort.InUse = true; }
 
     bool CanConnect(const KajStep& other) const override;
     bool AcceptsSeismicFileStep(int) const override { return true; }

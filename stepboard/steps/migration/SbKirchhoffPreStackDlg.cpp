@@ -10,7 +10,9 @@ enum class Source { Field, Card, Constant };
 NumberBinding ChosenVelocity(SbKirchhoffPreStack& step)
 {
     return {[&step] {
-                return step.FieldPort.InUse ? Source::Field : step.CardPort.InUse ? Source::Card : Source::Constant;
+                return step.FieldPort.InUse  ? Source::Field
+                       : step.CardPort.InUse ? Source::Card
+                                             : Source::Constant;
             },
             [&step](Source source) {
                 step.FieldPort.InUse = source == Source::Field;
@@ -39,17 +41,15 @@ NumberBinding ChosenTopography(SbKirchhoffPreStack& step)
 Form SbKirchhoffPreStackUi(SbKirchhoffPreStack& step)
 {
     return Column{
-        Group{"Input dataset",
-              Combo("InputDataType", "Dataset type", step.InputDataType,
-                    Items{"Streamer or Land Data", "OBS Data"})
-                  .LabelNamed("InputGathersTxt")
-                  .Disabled()}
+        Group{"Input dataset", Combo("InputDataType", "Dataset type", step.InputDataType,
+                                     Items{"Streamer or Land Data", "OBS Data"})
+                                   .LabelNamed("InputGathersTxt")
+                                   .Disabled()}
             .Named("InputRangeGroupBox"),
         Group{"Migration operator anti-alias filtering",
               Check("ApplyAntiAlias", "Apply anti-alias function", step.ApplyAntiAlias)}
             .Named("groupBox_4"),
-        Group{"Migration limits",
-              Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
+        Group{"Migration limits", Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
               Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
                        Number("LimitDipValue", "", step.LimitDipValue).Decimals(1).EnabledBy("LimitDip")},
                    Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
@@ -65,22 +65,25 @@ Form SbKirchhoffPreStackUi(SbKirchhoffPreStack& step)
                            .Decimals(1)
                            .EnabledBy("ConstantEndTime")}}}
             .Named("MigLimitsGroupBox"),
-        Group{"Migration velocity field",
-              Radios{ChosenVelocity(step),
-                     Radio("UseAuxiliaryVelocityField", "Use velocity from velocity-field file", Source::Field),
-                     Radio("UseAuxiliaryVelocityCard", "Use velocity from card data file", Source::Card),
-                     Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)},
-              Number("ConstantVelocity", "Constant migration velocity", step.ConstantVelocity)
-                  .Decimals(1)
-                  .LabelNamed("ConstantVelocityTxt")
-                  .EnabledBy("UseConstantVelocity")
-                  .Tip("<html>This constant velocity value will be used as the migration velocity if no velocity if "
-                       "no velocity cards are linked.</html>"),
-              Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                  .Decimals(2)
-                  .Tip("<html>Input velocities will be multiplied by this number.  This scalar is used for adjusting "
-                       "the input velocities in the case that they were derived using Dix's equation, and are not "
-                       "true interval velocities.</html>")}
+        Group{
+            "Migration velocity field",
+            Radios{ChosenVelocity(step),
+                   Radio("UseAuxiliaryVelocityField", "Use velocity from velocity-field file", Source::Field),
+                   Radio("UseAuxiliaryVelocityCard", "Use velocity from card data file", Source::Card),
+                   Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)},
+            Number("ConstantVelocity", "Constant migration velocity", step.ConstantVelocity)
+                .Decimals(1)
+                .LabelNamed("ConstantVelocityTxt")
+                .EnabledBy("UseConstantVelocity")
+                .Tip(
+                    "<html>This constant velocity value will be used as the migration velocity if no velocity if "
+                    "no velocity cards are linked.</html>"),
+            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
+                .Decimals(2)
+                .Tip(
+                    "<html>Input velocities will be multiplied by this number.  This scalar is used for adjusting "
+                    "the input velocities in the case that they were derived using Dix's equation, and are not "
+                    "true interval velocities.</html>")}
             .Named("groupBox_2"),
         Group{"Amplitude correction", Check("TrueAmplitude", "True amplitude", step.TrueAmplitude),
               Check("HightOrderAmp", "Hight order Amplitude func").Disabled()}
@@ -98,7 +101,9 @@ Form SbKirchhoffPreStackUi(SbKirchhoffPreStack& step)
 class SbKirchhoffPreStackDlg : public StepDialog
 {
 public:
-    explicit SbKirchhoffPreStackDlg(SbKirchhoffPreStack& step) : StepDialog(step, Ui::SbKirchhoffPreStackUi(step)) {}
+    explicit SbKirchhoffPreStackDlg(SbKirchhoffPreStack& step)
+        : StepDialog(step, Ui::SbKirchhoffPreStackUi(step))
+    {}
 };
 
 void SbKirchhoffPreStack::EditParameters() { SbKirchhoffPreStackDlg(*this).exec(); }

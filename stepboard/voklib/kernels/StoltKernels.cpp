@@ -66,9 +66,10 @@ StoltStretchTables stoltStretch(float vref, float fmax, std::span<const float> v
     float smallest = std::numeric_limits<float>::max();
     for (int j = 1; j < count; ++j)
         smallest = std::min(smallest, tables.StretchedTimes[j] - tables.StretchedTimes[j - 1]);
-    tables.StretchedInterval = static_cast<float>(static_cast<double>(smallest) /
-                                                  (2.0 * static_cast<double>(fmax) * static_cast<double>(dt)));
-    tables.OutputCount = 1 + static_cast<int>(std::round(tables.StretchedTimes.back() / tables.StretchedInterval));
+    tables.StretchedInterval = static_cast<float>(
+        static_cast<double>(smallest) / (2.0 * static_cast<double>(fmax) * static_cast<double>(dt)));
+    tables.OutputCount =
+        1 + static_cast<int>(std::round(tables.StretchedTimes.back() / tables.StretchedInterval));
     tables.InputTimes.resize(static_cast<std::size_t>(tables.OutputCount));
     numerics::interp_linear_uniform({.Interval = dt, .First = 0}, tables.StretchedTimes,
                                     {.Interval = tables.StretchedInterval, .First = 0}, 0,
@@ -128,7 +129,8 @@ void stoltMigrateColumn(StoltColumnWork& work, float k, float v, float stretch, 
         }
     }
     std::fill(output.begin(), output.end(), complex());
-    const std::span<complex> band = output.subspan(static_cast<std::size_t>(low), static_cast<std::size_t>(high - low + 1));
+    const std::span<complex> band =
+        output.subspan(static_cast<std::size_t>(low), static_cast<std::size_t>(high - low + 1));
     numerics::sinc8_interp_complex({.Samples = input, .Interval = inputStep, .FirstPosition = inputFirst},
                                    mapped.subspan(static_cast<std::size_t>(low), band.size()), band);
 
@@ -136,8 +138,9 @@ void stoltMigrateColumn(StoltColumnWork& work, float k, float v, float stretch, 
     const float scale = 1 / static_cast<float>(outputCount);
     omega = lowest;
     for (int j = low; j <= high; ++j, omega += outputStep) {
-        const float jacobian = factor == 1 ? scale * omega / mapped[j]
-                                           : (omega / (factor * factor) / (mapped[j] - rest * omega) + rest) * scale;
+        const float jacobian = factor == 1
+                                   ? scale * omega / mapped[j]
+                                   : (omega / (factor * factor) / (mapped[j] - rest * omega) + rest) * scale;
         output[j] *= jacobian;
     }
     numerics::pfa_complex(-1, output);

@@ -15,9 +15,10 @@ TestData Shot() { return ShotOverDiffractor(0, 97, 12.5, 300, 400, 2000); }
 void LinkCard(TestJob& job, double velocity = 2000)
 {
     job.Flow.Link<SbVelocityFunction>(
-        {{"FileName", job.Project.Write("Auxiliary/v.txt",
-                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
-                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, velocity}, {4000, velocity}}))}});
+        {{"FileName",
+          job.Project.Write("Auxiliary/v.txt",
+                            CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                NumberLines({{1}, {1, 1, 2, 0, 0}, {0, velocity}, {4000, velocity}}))}});
 }
 
 JobOutput Panels(const TestData& shot, const Settings& settings, bool card = true)
@@ -39,8 +40,11 @@ double Focus(const JobOutput& output, int panel, int count)
 
 TEST(ConstantVelocityPrestackMig, TheRightVelocityFocusesBest)
 {
-    const Settings series{{"FirstVelocity", 1800}, {"VelocityIncrement", 100}, {"NumberOfVelocities", 5},
-                          {"VelocityWindow", 1000}, {"MigrateZeros", true}};
+    const Settings series{{"FirstVelocity", 1800},
+                          {"VelocityIncrement", 100},
+                          {"NumberOfVelocities", 5},
+                          {"VelocityWindow", 1000},
+                          {"MigrateZeros", true}};
     const JobOutput output = RequireCompleted(Panels(Shot(), series));
     ASSERT_EQ(output.Records.at(0).TraceCount(), 97 * 5);
     EXPECT_EQ(output.Trace(0, 48 * 5 + 2).Header.Attribute, 2000);
@@ -54,8 +58,11 @@ TEST(ConstantVelocityPrestackMig, TheRightVelocityFocusesBest)
 
 TEST(ConstantVelocityPrestackMig, OnlyTheWindowAroundTheCardsVelocityIsMigrated)
 {
-    const Settings series{{"FirstVelocity", 1900}, {"VelocityIncrement", 20}, {"NumberOfVelocities", 11},
-                          {"VelocityWindow", 100}, {"MigrateZeros", true}};
+    const Settings series{{"FirstVelocity", 1900},
+                          {"VelocityIncrement", 20},
+                          {"NumberOfVelocities", 11},
+                          {"VelocityWindow", 100},
+                          {"MigrateZeros", true}};
     const JobOutput output = RequireCompleted(Panels(Shot(), series));
     for (int panel = 0; panel < 11; ++panel) {
         const double velocity = 1900 + 20 * panel;
@@ -67,9 +74,11 @@ TEST(ConstantVelocityPrestackMig, OnlyTheWindowAroundTheCardsVelocityIsMigrated)
 TEST(ConstantVelocityPrestackMig, StartTimeShiftsTheOutputInMilliseconds)
 {
     const TestData shot = Shot();
-    const JobOutput output = RequireCompleted(Panels(shot, {{"FirstVelocity", 2000}, {"NumberOfVelocities", 1},
+    const JobOutput output = RequireCompleted(Panels(shot, {{"FirstVelocity", 2000},
+                                                            {"NumberOfVelocities", 1},
                                                             {"ConstantStartTime", true},
-                                                            {"ConstantStartTimeValue", 0.2}, {"MigrateZeros", true}}));
+                                                            {"ConstantStartTimeValue", 0.2},
+                                                            {"MigrateZeros", true}}));
     EXPECT_EQ(output.Description.StartValue, 200);
     EXPECT_EQ(output.Description.SamplesPerTrace, 200);
     EXPECT_EQ(output.Trace(0, 48).Header.StartTime, 200);
@@ -85,7 +94,8 @@ TEST(ConstantVelocityPrestackMig, RefusesWhatCannotMigrate)
         {{{"FirstVelocity", 0}}, "First velocity value should be greater then zero"},
         {{{"VelocityIncrement", 0}}, "Velocity increment value should be greater then zero"},
         {{{"LimitDipValue", 91}}, "between 0 and 90 degrees"},
-        {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 3}}, "Starting time is greater than recording length"},
+        {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 3}},
+         "Starting time is greater than recording length"},
     };
     const TestData shot = ShotOverDiffractor(0, 5, 12.5, 20, 100, 2000, 50);
     for (const auto& [settings, message] : cases) {

@@ -1,9 +1,9 @@
-#include "steps/migration/MigrationSteps.h"
-#include "support/contract/StepContract.h"
 #include "CubeModels.h"
 #include "MigrationModels.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/MigrationSteps.h"
 #include "support/cards/CardFiles.h"
+#include "support/contract/StepContract.h"
 
 namespace {
 
@@ -30,11 +30,12 @@ void LinkTables(TestJob& job)
 
 } // namespace
 
-
 STEP_CONTRACT(RegisterMigrationSteps,
               {.Code = 906, .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 25}}},
               {.Code = 907},
-              {.Code = 914, .Parameters = {{"LastDepth", 100}, {"DepthIncrement", 10}}, .Input = ShotOverTables,
+              {.Code = 914,
+               .Parameters = {{"LastDepth", 100}, {"DepthIncrement", 10}},
+               .Input = ShotOverTables,
                .Complete = LinkTables},
               {.Code = 912,
                .Parameters = {{"NumberOfVelocities", 3}, {"FirstVelocity", 1950}, {"VelocityIncrement", 50}},

@@ -38,15 +38,15 @@ inline double Slant(double x, double y, double z) { return std::sqrt(x * x + y *
 inline TestData CubeShot(double lineSpacing = 25)
 {
     const std::vector<Station> receivers = Receivers(lineSpacing);
-    TestData shot = MakeGathers({.Traces = static_cast<int>(receivers.size()), .Samples = 300, .SampleInterval = 4},
-                                [&](const TraceHeaderValues& header, double time) {
-                                    const Station& r = receivers[static_cast<std::size_t>(header.Channel - 1)];
-                                    const double t =
-                                        (Slant(Source.Easting - 400, Source.Northing - 200, 600) +
-                                         Slant(r.Easting - 400, r.Northing - 200, 600)) /
-                                        2000;
-                                    return Ricker(time - 1000 * t);
-                                });
+    TestData shot =
+        MakeGathers({.Traces = static_cast<int>(receivers.size()), .Samples = 300, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const Station& r = receivers[static_cast<std::size_t>(header.Channel - 1)];
+                        const double t = (Slant(Source.Easting - 400, Source.Northing - 200, 600) +
+                                          Slant(r.Easting - 400, r.Northing - 200, 600)) /
+                                         2000;
+                        return Ricker(time - 1000 * t);
+                    });
     shot.Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const Station& r = receivers[static_cast<std::size_t>(header.Channel - 1)];
@@ -100,18 +100,18 @@ inline TestData CubeTables(TableKind kind, const std::vector<Station>& positions
             (sources ? header.SourceNorthing : header.ReceiverNorthing) = position.Northing;
             std::vector<double> times(static_cast<std::size_t>(cube.SamplesPerTrace));
             for (int z = 0; z < cube.SamplesPerTrace; ++z)
-                times[static_cast<std::size_t>(z)] =
-                    1000 *
-                    Slant(header.CmpEasting - position.Easting, header.CmpNorthing - position.Northing, 20.0 * z) /
-                    2000;
+                times[static_cast<std::size_t>(z)] = 1000 *
+                                                     Slant(header.CmpEasting - position.Easting,
+                                                           header.CmpNorthing - position.Northing, 20.0 * z) /
+                                                     2000;
             trace.SetSamplesDouble(times);
         }
     }
     tables.Description = DescribeCubeTables(kind, cube, static_cast<int>(positions.size()));
     using enum TraceHeaderKey;
-    for (const TraceHeaderKey key : {CmpLine, CmpLocation, CmpEasting, CmpNorthing, Offset, SourceLine,
-                                     SourceLocation, SourceEasting, SourceNorthing, ReceiverLine, ReceiverLocation,
-                                     ReceiverEasting, ReceiverNorthing})
+    for (const TraceHeaderKey key :
+         {CmpLine, CmpLocation, CmpEasting, CmpNorthing, Offset, SourceLine, SourceLocation, SourceEasting,
+          SourceNorthing, ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing})
         tables.Description.HeaderKeys.AddKey(key);
     return tables;
 }
@@ -171,9 +171,9 @@ inline TestData PositionsOf(const std::vector<Station>& stations)
         header.SourceNorthing = header.ReceiverNorthing = station.Northing;
     });
     using enum TraceHeaderKey;
-    for (const TraceHeaderKey key : {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation,
-                                     ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing,
-                                     ReceiverElevation})
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
         data.Description.HeaderKeys.AddKey(key);
     data.Description.GroupInterval = 40;
     data.UpdateDescription();

@@ -32,7 +32,8 @@ TEST(KirchhoffPreStackDepth3D, PointDiffractorImagesAtItsDepthBelowItsCmp)
     EXPECT_NEAR(peak.Sample, 60, 1);
 
     // Sample k lies at FirstDepth + k increments: from 100 m the image lies at sample 50.
-    const JobOutput deeper = RequireCompleted(Migrate(CubeShot(), {{"FirstDepth", 100}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
+    const JobOutput deeper = RequireCompleted(
+        Migrate(CubeShot(), {{"FirstDepth", 100}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
     EXPECT_EQ(deeper.Description.StartValue, 100);
     EXPECT_EQ(deeper.Trace(0, ImageTrace).Header.StartTime, 100);
     EXPECT_NEAR(PeakIndex(Envelope(deeper.Samples(0, ImageTrace))), 50, 1);
@@ -51,9 +52,11 @@ TEST(KirchhoffPreStackDepth3D, DeadTracesGetNoImageAndGiveNone)
 TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{{"FirstDepth", 500}, {"LastDepth", 500}}, "First depth to migrate should be smaller then the last depth!"},
+        {{{"FirstDepth", 500}, {"LastDepth", 500}},
+         "First depth to migrate should be smaller then the last depth!"},
         {{{"LastDepth", 1000}, {"DepthIncrement", 0}}, "DepthIncrement"},
-        {{{"LastDepth", 1000}, {"LimitDipValue", 91}}, "The dip limit value sould be between 0 and 90 degrees!"},
+        {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
+         "The dip limit value sould be between 0 and 90 degrees!"},
         {{{"LastDepth", 1010}}, "cannot exceed the maximum depth in the travel time tables"},
     };
     for (const auto& [settings, message] : cases) {
@@ -78,8 +81,10 @@ TestData TracedCubeTables(TableKind kind)
     TestJob job(SurveyType::ThreeD);
     job.NewFlow().Then<SbFiniteDifferencesRayTracing>({{"RayTraceSources", kind == TableKind::Sources}});
     SaveDataset(job.Project, "field.sgy", VelocityCube());
-    SaveDataset(job.Project, "stations.sgy", PositionsOf(kind == TableKind::Sources ? std::vector{Source} : Receivers(20)));
-    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}}).Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+    SaveDataset(job.Project, "stations.sgy",
+                PositionsOf(kind == TableKind::Sources ? std::vector{Source} : Receivers(20)));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
     return RequireCompleted(job.Run());
 }
 

@@ -71,9 +71,11 @@ TEST(KirchhoffPreStackDepth, DeadTracesAndUnreachedImagesGiveZeroTraces)
 TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{{"FirstDepth", 1000}, {"LastDepth", 1000}}, "First depth to migrate should be smaller then the last depth!"},
+        {{{"FirstDepth", 1000}, {"LastDepth", 1000}},
+         "First depth to migrate should be smaller then the last depth!"},
         {{{"LastDepth", 1000}, {"DepthIncrement", 0.4}}, "Depth increment has to be atleast 0.5 meter"},
-        {{{"LastDepth", 1000}, {"LimitDipValue", -1}}, "The dip limit value sould be between 0 and 90 degrees!"},
+        {{{"LastDepth", 1000}, {"LimitDipValue", -1}},
+         "The dip limit value sould be between 0 and 90 degrees!"},
         {{{"LastDepth", 1001}}, "cannot exceed the maximum depth in the travel time tables"},
         {{{"FirstDepth", -10}, {"LastDepth", 1000}}, "cannot be shallower than the first depth"},
     };
@@ -92,7 +94,8 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
     const TestData sources = StraightTables(TableKind::Sources, {200}, LocationEvery10);
     const TestData receivers = StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10);
     const JobOutput swapped = run([&](TestJob& job) { LinkTables(job, receivers, sources); });
-    EXPECT_THAT(swapped.Console, HasSubstr("The first Auxiliary record has to be a Source Travel Times Table(s)!"));
+    EXPECT_THAT(swapped.Console,
+                HasSubstr("The first Auxiliary record has to be a Source Travel Times Table(s)!"));
     const JobOutput single = run([&](TestJob& job) {
         SaveDataset(job.Project, "sources.sgy", sources);
         job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
@@ -136,7 +139,8 @@ TestData TracedTables(TableKind kind)
     field.Description.Kind = DatasetKind::VelocityField;
     field.Description.CmpInterval = 5;
 
-    const std::vector<double> places = kind == TableKind::Sources ? std::vector<double>{200} : PlacesEvery10(0, 800);
+    const std::vector<double> places =
+        kind == TableKind::Sources ? std::vector<double>{200} : PlacesEvery10(0, 800);
     TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
                                     [](const TraceHeaderValues&, double) { return 1.0; });
     stations.Change([&](SeismicTrace& trace) {
@@ -146,20 +150,21 @@ TestData TracedTables(TableKind kind)
         header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
         header.SourceEasting = header.ReceiverEasting = place;
     });
-    for (const TraceHeaderKey key : {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation,
-                                     ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing,
-                                     ReceiverElevation})
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
         stations.Description.HeaderKeys.AddKey(key);
     stations.Description.GroupInterval = 10;
 
     TestJob job;
     job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
-                                                 {"TimeSampleInterval", 0.002},
-                                                 {"NbrOfRays", 121},
-                                                 {"RayTraceSources", kind == TableKind::Sources}});
+                                                {"TimeSampleInterval", 0.002},
+                                                {"NbrOfRays", 121},
+                                                {"RayTraceSources", kind == TableKind::Sources}});
     SaveDataset(job.Project, "field.sgy", field);
     SaveDataset(job.Project, "stations.sgy", stations);
-    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}}).Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
     return RequireCompleted(job.Run());
 }
 
@@ -168,7 +173,8 @@ TestData TracedTables(TableKind kind)
 TEST(KirchhoffPreStackDepth, TablesOfTheRayTracingImageTheDiffractorToo)
 {
     TestJob job;
-    job.Input(Shot()).Then<SbKirchhoffPreStackDepth>({{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    job.Input(Shot()).Then<SbKirchhoffPreStackDepth>(
+        {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
     LinkTables(job, TracedTables(TableKind::Sources), TracedTables(TableKind::Receivers));
     const JobOutput image = RequireCompleted(job.Run());
     const ImagePeak peak = EnvelopePeak(image);

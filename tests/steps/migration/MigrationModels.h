@@ -17,10 +17,9 @@
 inline TestData StackedLine(int traces, double spacing, int samples, float interval,
                             const std::function<double(int trace, double time)>& signal)
 {
-    TestData line = MakeGathers({.Traces = traces, .Samples = samples, .SampleInterval = interval},
-                                [&](const TraceHeaderValues& header, double time) {
-                                    return signal(header.Channel - 1, time);
-                                });
+    TestData line = MakeGathers(
+        {.Traces = traces, .Samples = samples, .SampleInterval = interval},
+        [&](const TraceHeaderValues& header, double time) { return signal(header.Channel - 1, time); });
     line.Change([spacing](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const int index = header.Channel - 1;
@@ -74,7 +73,8 @@ inline int HalfMaximumWidth(const TestData& image, const ImagePeak& peak, int re
     const auto near = [&](int trace) {
         const std::vector<double> envelope = Envelope(image.Samples(record, trace));
         double largest = 0;
-        for (int j = std::max(0, peak.Sample - 2); j <= std::min<int>(envelope.size() - 1, peak.Sample + 2); ++j)
+        for (int j = std::max(0, peak.Sample - 2); j <= std::min<int>(envelope.size() - 1, peak.Sample + 2);
+             ++j)
             largest = std::max(largest, envelope[static_cast<std::size_t>(j)]);
         return largest >= peak.Value / 2;
     };
@@ -95,8 +95,8 @@ inline TestData ShotOverDiffractor(double source, int receivers, double spacing,
     TestData shot = MakeGathers({.Traces = receivers, .Samples = samples, .SampleInterval = interval},
                                 [=](const TraceHeaderValues& header, double time) {
                                     const double receiver = spacing * (header.Channel - 1);
-                                    const double t = (std::hypot(source - x, z) + std::hypot(receiver - x, z)) /
-                                                     velocity;
+                                    const double t =
+                                        (std::hypot(source - x, z) + std::hypot(receiver - x, z)) / velocity;
                                     return Ricker(time - 1000 * t);
                                 });
     shot.Change([=](SeismicTrace& trace) {
@@ -126,7 +126,8 @@ inline TestData StraightTables(TableKind kind, const std::vector<double>& places
                          .DepthInterval = 10,
                          .PositionCount = static_cast<int>(places.size()),
                          .FirstPositionOffset = static_cast<float>(places.front()),
-                         .PositionSpacing = places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
+                         .PositionSpacing =
+                             places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
     TestData tables = MakeGathers({.Records = grid.PositionCount,
                                    .Traces = grid.LateralCount,
                                    .Samples = grid.DepthCount,
@@ -146,7 +147,8 @@ inline TestData StraightTables(TableKind kind, const std::vector<double>& places
             std::vector<double> times(static_cast<std::size_t>(grid.DepthCount));
             for (int z = 0; z < grid.DepthCount; ++z)
                 times[static_cast<std::size_t>(z)] =
-                    1000 * std::hypot(grid.LateralAt(node) - place, firstDepth + z * double{grid.DepthInterval}) /
+                    1000 *
+                    std::hypot(grid.LateralAt(node) - place, firstDepth + z * double{grid.DepthInterval}) /
                     velocity;
             trace.SetSamplesDouble(times);
         }
@@ -187,8 +189,12 @@ inline void LinkDepthTables(TestJob& job, const TestData& sources, const TestDat
     using enum TraceHeaderKey;
     const auto readAs = [](const char* file, TraceHeaderKey primary, TraceHeaderKey secondary,
                            TraceHeaderKey tertiary) {
-        return Settings{{"FileName", file},       {"PrimarySortKey", primary}, {"SecondarySortKey", secondary},
-                        {"TertiarySortKey", tertiary}, {"RecordKey", 1},          {"OverrideSort", true}};
+        return Settings{{"FileName", file},
+                        {"PrimarySortKey", primary},
+                        {"SecondarySortKey", secondary},
+                        {"TertiarySortKey", tertiary},
+                        {"RecordKey", 1},
+                        {"OverrideSort", true}};
     };
     SaveDataset(job.Project, "sources.sgy", sources);
     SaveDataset(job.Project, "receivers.sgy", receivers);

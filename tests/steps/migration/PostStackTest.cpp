@@ -37,7 +37,8 @@ TestData Diffraction(int traces, int apex, double apexTime, int samples = 400)
 
 TEST(KirchhoffPostStack, DiffractionFocusesAtItsApex)
 {
-    const JobOutput image = RequireCompleted(Migrate(Diffraction(201, 100, 0.8), {{"ConstantVelocityValue", 2000}}));
+    const JobOutput image =
+        RequireCompleted(Migrate(Diffraction(201, 100, 0.8), {{"ConstantVelocityValue", 2000}}));
     const ImagePeak peak = EnvelopePeak(image);
     EXPECT_EQ(peak.Trace, 100);
     EXPECT_NEAR(peak.Sample, 200, 1);
@@ -47,10 +48,10 @@ TEST(KirchhoffPostStack, DiffractionFocusesAtItsApex)
 TEST(KirchhoffPostStack, WaveletMigratesOntoItsSemicircle)
 {
     // A wavelet at 1 s on the middle trace spreads over τ² + 4x²/v² = 1 s².
-    const TestData line = StackedLine(201, 10, 400, 4, [](int trace, double time) {
-        return trace == 100 ? Ricker(time - 1000) : 0.0;
-    });
-    const JobOutput image = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}, {"LimitDip", false}}));
+    const TestData line = StackedLine(
+        201, 10, 400, 4, [](int trace, double time) { return trace == 100 ? Ricker(time - 1000) : 0.0; });
+    const JobOutput image =
+        RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}, {"LimitDip", false}}));
     for (int trace = 100; trace <= 170; trace += 10) {
         const double x = 10.0 * (trace - 100);
         const double tau = std::sqrt(1 - 4 * x * x / (Velocity * Velocity));
@@ -85,11 +86,13 @@ TEST(KirchhoffPostStack, ResidualModeFocusesAsTheFullMigrationDoes)
         return HalfMaximumWidth(image, peak);
     };
     const int full = width({{"ConstantVelocityValue", 2000}});
-    const int residual = width(
-        {{"ConstantVelocityValue", 2000}, {"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 1500}});
+    const int residual = width({{"ConstantVelocityValue", 2000},
+                                {"ApplyResidualMigration", true},
+                                {"InitialMigrationVelocityValue", 1500}});
     // At the F-K velocity nothing remains for the summation.
-    const int stoltOnly = width(
-        {{"ConstantVelocityValue", 1500}, {"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 1500}});
+    const int stoltOnly = width({{"ConstantVelocityValue", 1500},
+                                 {"ApplyResidualMigration", true},
+                                 {"InitialMigrationVelocityValue", 1500}});
     EXPECT_LE(full, 4);
     EXPECT_LE(residual, full + 1);
     EXPECT_GT(stoltOnly, 10);
@@ -97,11 +100,11 @@ TEST(KirchhoffPostStack, ResidualModeFocusesAsTheFullMigrationDoes)
 
 TEST(KirchhoffPostStack, StartTimePassesSamplesAndZerosStayZero)
 {
-    const TestData line = StackedLine(21, 10, 100, 4, [](int trace, double time) {
-        return trace == 10 ? Ricker(time - 200) : 0.0;
-    });
+    const TestData line = StackedLine(
+        21, 10, 100, 4, [](int trace, double time) { return trace == 10 ? Ricker(time - 200) : 0.0; });
     // Down to the record's end every sample passes, but for sample 0; the phase filter still turns them.
-    const JobOutput passed = RequireCompleted(Migrate(line, {{"LimitInputTime", true}, {"ConstantStartTime", 400}}));
+    const JobOutput passed =
+        RequireCompleted(Migrate(line, {{"LimitInputTime", true}, {"ConstantStartTime", 400}}));
     std::vector<float> turned(static_cast<std::size_t>(numerics::pfa_valid_length_even(100)));
     const std::vector<double> own = line.Samples(0, 10);
     std::copy(own.begin() + 1, own.end(), turned.begin() + 1);
@@ -120,13 +123,16 @@ TEST(KirchhoffPostStack, LineLimitsSelectTheTracesSummed)
 {
     // Only the traces of location 5 and above contribute; the first traces see the diffraction's tail only.
     const TestData line = Diffraction(41, 20, 0.4, 200);
-    const JobOutput limited = RequireCompleted(Migrate(
-        line, {{"LimitLines", true}, {"MinimumLine", 1}, {"MaximumLine", 1}, {"LimitLocations", true},
-               {"MinimumLocation", 30}, {"MaximumLocation", 41}}));
+    const JobOutput limited = RequireCompleted(Migrate(line, {{"LimitLines", true},
+                                                              {"MinimumLine", 1},
+                                                              {"MaximumLine", 1},
+                                                              {"LimitLocations", true},
+                                                              {"MinimumLocation", 30},
+                                                              {"MaximumLocation", 41}}));
     const JobOutput whole = RequireCompleted(Migrate(line, {}));
     EXPECT_LT(Envelope(limited.Samples(0, 20))[100], 0.5 * Envelope(whole.Samples(0, 20))[100]);
-    const JobOutput otherLine = RequireCompleted(
-        Migrate(line, {{"LimitLines", true}, {"MinimumLine", 2}, {"MaximumLine", 3}}));
+    const JobOutput otherLine =
+        RequireCompleted(Migrate(line, {{"LimitLines", true}, {"MinimumLine", 2}, {"MaximumLine", 3}}));
     EXPECT_EQ(Rms(otherLine.Samples(0, 20)), 0);
 }
 
@@ -144,7 +150,8 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
         {{{"LimitLocations", true}, {"MinimumLocation", -1}}, "Minimum location value not acceptable"},
         {{{"ConstantVelocityValue", 0}}, "Constant velocity value is lower or equal to zero"},
         {{{"VelocityScalar", 0}}, "Velocity scalar must be greater than 0"},
-        {{{"LimitInputTime", true}, {"ConstantStartTime", 401}}, "Starting time is greater than recording length"},
+        {{{"LimitInputTime", true}, {"ConstantStartTime", 401}},
+         "Starting time is greater than recording length"},
         {{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 0}},
          "Initial migration velocity value is lower or equal to zero"},
         {{}, "Specify group interval manually", 0},

@@ -79,25 +79,28 @@ TEST(KirchhoffPreStack, PointDiffractorImagesBelowItsCmp)
 TEST(KirchhoffPreStack, VelocitiesComeFromTheFieldsLineAtOrBelowTheTracesOwn)
 {
     // Line 25 takes line 20's velocities; a card linked too gives way to the field.
-    ExpectFocus(RequireCompleted(Migrate(OnLine(Shot(), 25), {{"MigrateZeros", true}, {"ConstantVelocity", 900}},
-                                         LinkField(Field({1000, 2000, 3000})))));
+    ExpectFocus(
+        RequireCompleted(Migrate(OnLine(Shot(), 25), {{"MigrateZeros", true}, {"ConstantVelocity", 900}},
+                                 LinkField(Field({1000, 2000, 3000})))));
 
     const auto linkCard = [](TestJob& job) {
         job.Flow.Link<SbVelocityFunction>(
-            {{"FileName", job.Project.Write("Auxiliary/v.txt",
-                                            CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
-                                                NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
+            {{"FileName",
+              job.Project.Write("Auxiliary/v.txt",
+                                CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                    NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
     };
-    ExpectFocus(RequireCompleted(Migrate(Shot(), {{"MigrateZeros", true}, {"ConstantVelocity", 900}}, linkCard)));
+    ExpectFocus(
+        RequireCompleted(Migrate(Shot(), {{"MigrateZeros", true}, {"ConstantVelocity", 900}}, linkCard)));
 
     // A trace below the field's first line fails the job.
     const JobOutput uncovered =
         Migrate(OnLine(Shot(), 5), {{"MigrateZeros", true}}, LinkField(Field({1000, 2000, 3000})));
     EXPECT_TRUE(uncovered.Failed());
-    EXPECT_THAT(uncovered.Console, HasSubstr("does not contain velocity information at CmpLine = 5 / CmpLoc = 1"));
+    EXPECT_THAT(uncovered.Console,
+                HasSubstr("does not contain velocity information at CmpLine = 5 / CmpLoc = 1"));
     // So does a field that holds fewer samples than the data.
-    const JobOutput shortField =
-        Migrate(OnLine(Shot(), 25), {}, LinkField(Field({1000, 2000, 3000}, 200)));
+    const JobOutput shortField = Migrate(OnLine(Shot(), 25), {}, LinkField(Field({1000, 2000, 3000}, 200)));
     EXPECT_TRUE(shortField.Failed());
     EXPECT_THAT(shortField.Console, HasSubstr("200 samples"));
 }
@@ -105,8 +108,8 @@ TEST(KirchhoffPreStack, VelocitiesComeFromTheFieldsLineAtOrBelowTheTracesOwn)
 TEST(KirchhoffPreStack, WindowPassesSamplesAndZerosStay)
 {
     const TestData shot = Shot();
-    const JobOutput windowed = RequireCompleted(
-        Migrate(shot, {{"ConstantStartTime", true}, {"ConstantStartTimeValue", 0.5}, {"MigrateZeros", true}}));
+    const JobOutput windowed = RequireCompleted(Migrate(
+        shot, {{"ConstantStartTime", true}, {"ConstantStartTimeValue", 0.5}, {"MigrateZeros", true}}));
     const std::vector<double> input = shot.Samples(0, 70), output = windowed.Samples(0, 70);
     EXPECT_EQ(output[0], 0);
     for (int k = 1; k < 125; ++k)
@@ -124,12 +127,17 @@ TEST(KirchhoffPreStack, WindowPassesSamplesAndZerosStay)
 TEST(KirchhoffPreStack, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{{"ConstantStartTime", true}, {"ConstantEndTime", true}, {"ConstantStartTimeValue", 2}, {"ConstantEndTimeValue", 1}},
+        {{{"ConstantStartTime", true},
+          {"ConstantEndTime", true},
+          {"ConstantStartTimeValue", 2},
+          {"ConstantEndTimeValue", 1}},
          "between 0 and the end time value"},
         {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", -1}}, "greater or equal to 0"},
-        {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 2}}, "Starting time is greater than recording length"},
+        {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 2}},
+         "Starting time is greater than recording length"},
         {{{"LimitDipValue", 95}}, "between 0 and 90 degrees"},
-        {{{"UseConstantVelocity", true}, {"ConstantVelocity", 0}}, "Constant velocity value should be greater then zero"},
+        {{{"UseConstantVelocity", true}, {"ConstantVelocity", 0}},
+         "Constant velocity value should be greater then zero"},
         {{{"VelocityScalar", 0}}, "Velocity Scalar value should be greater then zero"},
         {{{"ConstantVelocity", -1}}, "ConstantVelocity"},
     };

@@ -1,5 +1,6 @@
-#include "numerics/Phase.h"
 #include "voklib/kernels/KirchhoffKernels.h"
+
+#include "numerics/Phase.h"
 
 #include <gmock/gmock.h>
 
@@ -58,7 +59,8 @@ TEST(KirchhoffKernels, SincReadsASampleAtItsOwnTimeAndABandLimitedSineAnywhere)
     double worst = 0;
     for (double t = 0.05; t < 0.7; t += 0.00137) {
         const double value = kaj::sincTraceValue(sine, interval, static_cast<float>(t), 60, nyquist);
-        worst = std::max(worst, std::abs(value - std::sin(2 * std::numbers::pi * 20 * static_cast<float>(t))));
+        worst =
+            std::max(worst, std::abs(value - std::sin(2 * std::numbers::pi * 20 * static_cast<float>(t))));
     }
     EXPECT_LT(worst, 0.08);
 }
@@ -79,7 +81,8 @@ TEST(KirchhoffKernels, PhaseShiftTurnsACosineIntoASineAsTheRadix2RotationDoes)
     const int length = 32;
     std::vector<float> cosine(length);
     for (int i = 0; i < length; ++i)
-        cosine[static_cast<std::size_t>(i)] = static_cast<float>(std::cos(2 * std::numbers::pi * 3 * i / length));
+        cosine[static_cast<std::size_t>(i)] =
+            static_cast<float>(std::cos(2 * std::numbers::pi * 3 * i / length));
     std::vector<float> turned(length), reference(length);
     for (const float phase : {0.785398163397F, 1.570796326795F, -0.4F}) {
         kaj::phaseShiftTrace(cosine, turned, phase);
@@ -89,5 +92,6 @@ TEST(KirchhoffKernels, PhaseShiftTurnsACosineIntoASineAsTheRadix2RotationDoes)
     }
     kaj::phaseShiftTrace(cosine, turned, 1.570796326795F);
     for (int i = 0; i < length; ++i)
-        EXPECT_THAT(turned[i], FloatNear(static_cast<float>(std::sin(2 * std::numbers::pi * 3 * i / length)), 1e-5));
+        EXPECT_THAT(turned[i],
+                    FloatNear(static_cast<float>(std::sin(2 * std::numbers::pi * 3 * i / length)), 1e-5));
 }
