@@ -73,6 +73,7 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
 // From the headers that the index holds; no samples are read.
 bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayout& layout, Keys& keys)
 {
+    // The index's header lookups leave the dataset as it was; they are not const only for its file position.
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     const int records = data.NumberOfRecords();
     SeismicTrace header;
@@ -148,6 +149,7 @@ const SeismicRecord* LinkedTables::Read(SbProcessingStep& step, int table, int r
 
 bool LinkedTables::ReadTrace(SbProcessingStep& step, int table, int record, int trace, SeismicTrace& target)
 {
+    // The dataset's file position is the one thing that the lock guards.
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     bool read = false;
     target.SetSampleCount(data.SamplesPerTrace);

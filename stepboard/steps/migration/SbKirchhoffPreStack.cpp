@@ -276,12 +276,10 @@ void SbKirchhoffPreStack::MigrateTrace(const SeismicTrace& output, const Geometr
                 continue;
             if (LimitDip && (time - t) * v / distance > m_dipTangent)
                 continue;
-            float cutoff = static_cast<float>(m_nyquist);
-            if (ApplyAntiAlias && distance != 0) {
-                const float frequency =
-                    0.5F / ((2 * distance) / (static_cast<float>(time) * v * v) * m_traceSpacing);
-                cutoff = std::min(frequency, cutoff);
-            }
+            const auto nyquist = static_cast<float>(m_nyquist);
+            const float cutoff = ApplyAntiAlias ? kaj::antiAliasFrequency(static_cast<float>(time), distance,
+                                                                          v, nyquist, m_traceSpacing)
+                                                : nyquist;
             const double sample = kaj::sincTraceValue(trace.Samples(), m_interval, static_cast<float>(time),
                                                       cutoff, static_cast<float>(m_nyquist));
             double weight = 1;

@@ -66,6 +66,20 @@ TEST(KirchhoffPreStackDepth, DeadTracesAndUnreachedImagesGiveZeroTraces)
     EXPECT_EQ(Rms(image.Samples(0, 10)), 0);
     EXPECT_EQ(image.Trace(0, 10).Header.CmpLocation, 900);
     EXPECT_GT(Rms(image.Samples(0, 59)), 0);
+
+    // Times of 1e8 ms or more say that no ray arrived.
+    TestData unreached = StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10);
+    unreached.Change([](SeismicTrace& trace) {
+        for (double& time : trace.Samples())
+            time = time > 200 ? 1e8 : time;
+    });
+    TestJob job;
+    job.Input(Shot()).Then<SbKirchhoffPreStackDepth>(
+        {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    LinkTables(job, StraightTables(TableKind::Sources, {200}, LocationEvery10), unreached);
+    const JobOutput shallow = RequireCompleted(job.Run());
+    const std::vector<double> column = shallow.Samples(0, 60);
+    EXPECT_EQ(Rms(std::span(column).subspan(45)), 0);
 }
 
 TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
