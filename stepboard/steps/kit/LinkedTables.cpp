@@ -78,12 +78,15 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
     const int records = data.NumberOfRecords();
     SeismicTrace header;
     for (int record = 1; record <= records; ++record) {
+        // Every record has its list, an empty one too, so that record n's is at n - 1.
+        if (m_records == Records::Own || record == 1)
+            keys.Traces.emplace_back();
         if (!data.HeaderFromIndexAt(header, record, 1))
             continue;
         keys.Records.push_back({KeysOf(header.Header, layout.RecordKeys), record});
         if (m_records == Records::Alike && record > 1)
             continue;
-        std::vector<Entry>& traces = keys.Traces.emplace_back();
+        std::vector<Entry>& traces = keys.Traces.back();
         for (int number = 1; data.HeaderFromIndexAt(header, record, number); ++number)
             traces.push_back({KeysOf(header.Header, layout.TraceKeys), number - 1});
         std::ranges::stable_sort(traces, {}, &Entry::Keys);

@@ -1,5 +1,6 @@
 #include "steps/migration/SbKirchhoffPostStack.h"
 
+#include "base/Undefined.h"
 #include "numerics/Pfa.h"
 #include "project/KajProject.h"
 #include "steps/kit/SurveyBinGrid.h"
@@ -122,9 +123,10 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
         return true;
     }
     Console()->Message("\n 3D Kirchhoff post-stack time migration \n");
-    const std::optional<BinGrid> grid = SurveyBinGrid(survey, SurveyType::ThreeD);
-    const float inlineSize = grid ? std::abs(grid->LocationSpacing) : 0;
-    const float crosslineSize = grid ? std::abs(grid->LineSpacing) : 0;
+    const auto size = [](double binSize) {
+        return IsDefinedDouble(binSize) ? static_cast<float>(binSize) : 0.0F;
+    };
+    const float inlineSize = size(survey.InlineBinSize), crosslineSize = size(survey.CrosslineBinSize);
     if (!(inlineSize > 0 && (crosslineSize > 0 || TraceSpacingValue > 0)))
         return Fail("\n ERROR: The input group interval is bad \n");
     m_traceSpacing = std::max(inlineSize, crosslineSize);

@@ -1,4 +1,5 @@
 #include "MigrationModels.h"
+#include "base/Undefined.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
@@ -164,4 +165,27 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
     }
     // With the spacing given, the survey's is not needed.
     EXPECT_TRUE(Migrate(line, {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}, 0).Completed());
+}
+
+TEST(KirchhoffPostStack, AreaDataTakeTheLargerBinSizeAndNoResidualMode)
+{
+    const auto migrate = [](const Settings& settings, double crossline) {
+        TestData line = Diffraction(41, 20, 0.4, 200);
+        line.Description.Dimension = 3;
+        TestJob job(SurveyType::ThreeD, [crossline](SurveyRecord& survey) {
+            survey.InlineBinSize = 10;
+            survey.CrosslineBinSize = crossline;
+        });
+        job.Input(std::move(line)).Then<SbKirchhoffPostStack>(settings);
+        return job.Run();
+    };
+    const JobOutput image = RequireCompleted(migrate({}, 12.5));
+    EXPECT_THAT(image.Console, HasSubstr("3D Kirchhoff post-stack time migration"));
+    EXPECT_EQ(EnvelopePeak(image).Trace, 20);
+    // Without a crossline bin size the trace spacing stands in for it.
+    EXPECT_TRUE(migrate({}, UndefinedDouble).Completed());
+    EXPECT_THAT(migrate({{"TraceSpacingValue", 0}}, UndefinedDouble).Console,
+                HasSubstr("The input group interval is bad"));
+    EXPECT_THAT(migrate({{"ApplyResidualMigration", true}}, 12.5).Console,
+                HasSubstr("Residual Migration only for 2D seismic data"));
 }
