@@ -195,3 +195,35 @@ TEST(KirchhoffPreStackDepth, TablesOfTheRayTracingImageTheDiffractorToo)
     EXPECT_NEAR(peak.Trace, 60, 1);
     EXPECT_NEAR(peak.Sample, 60, 2);
 }
+
+TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)
+{
+    // The shot with its sources and receivers swapped: one receiver at 200 m, sources every 10 m.
+    TestData gather = Shot();
+    gather.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        std::swap(header.SourceEasting, header.ReceiverEasting);
+        std::swap(header.SourceLocation, header.ReceiverLocation);
+    });
+    using enum TraceHeaderKey;
+    const auto readAs = [](const char* file, TraceHeaderKey primary, TraceHeaderKey secondary,
+                           TraceHeaderKey tertiary) {
+        return Settings{{"FileName", file},
+                        {"PrimarySortKey", primary},
+                        {"SecondarySortKey", secondary},
+                        {"TertiarySortKey", tertiary},
+                        {"RecordKey", 1},
+                        {"OverrideSort", true}};
+    };
+    TestJob job;
+    job.Input(gather).Then<SbKirchhoffPreStackDepth>(
+        {{"InputDataType", 1}, {"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    SaveDataset(job.Project, "sources.sgy",
+                StraightTables(TableKind::Sources, ReceiverPlaces(), LocationEvery10));
+    SaveDataset(job.Project, "receivers.sgy", StraightTables(TableKind::Receivers, {200}, LocationEvery10));
+    job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", CmpLine, CmpLocation, SourceLocation));
+    job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", ReceiverLine, ReceiverLocation, Offset));
+    const ImagePeak peak = EnvelopePeak(RequireCompleted(job.Run()));
+    EXPECT_NEAR(peak.Trace, 60, 1);
+    EXPECT_NEAR(peak.Sample, 60, 1);
+}

@@ -1,6 +1,8 @@
 #include "MigrationModels.h"
 #include "base/Undefined.h"
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
+#include "support/cards/CardFiles.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <gmock/gmock.h>
@@ -188,4 +190,22 @@ TEST(KirchhoffPostStack, AreaDataTakeTheLargerBinSizeAndNoResidualMode)
                 HasSubstr("The input group interval is bad"));
     EXPECT_THAT(migrate({{"ApplyResidualMigration", true}}, 12.5).Console,
                 HasSubstr("Residual Migration only for 2D seismic data"));
+}
+
+TEST(KirchhoffPostStack, CardVelocitiesWinOverTheConstant)
+{
+    TestJob job(SurveyType::TwoD, Spacing(10));
+    job.Input(Diffraction(201, 100, 0.8))
+        .Then<SbKirchhoffPostStack>({{"UseFileVelocity", true}, {"ConstantVelocityValue", 900}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}}))}});
+    // The card's 1000 m/s with a scalar of 2 is the diffraction's velocity.
+    job.Flow.Set(SbKirchhoffPostStack::Info.Code, {{"VelocityScalar", 2}});
+    const JobOutput image = RequireCompleted(job.Run());
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, 100);
+    EXPECT_NEAR(peak.Sample, 200, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), 5);
 }
