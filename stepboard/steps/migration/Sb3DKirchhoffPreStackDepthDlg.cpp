@@ -1,4 +1,5 @@
 #include "steps/kit/StepDialog.h"
+#include "steps/migration/MigrationForms.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 
 namespace Ui {
@@ -10,12 +11,10 @@ Form Sb3DKirchhoffPreStackDepthUi(Sb3DKirchhoffPreStackDepth& step)
                                      Items{"Streamer or Land Data", "OBS Data"})
                                    .LabelNamed("InputGathersTxt")}
             .Named("InputRangeGroupBox"),
-        Group{"Migration limits", Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
-                                           Number("LimitDipValue", "", step.LimitDipValue).Decimals(1)},
-                                       Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
-                                           Number("MinOffsetValue", "", step.MinOffsetValue).Decimals(1)},
-                                       Row{Check("MaxOffset", "Maximum Offset", step.MaxOffset),
-                                           Number("MaxOffsetValue", "", step.MaxOffsetValue).Decimals(1)}}}
+        Group{"Migration limits",
+              SummationLimitRows({step.LimitDip, step.LimitDipValue, step.MinOffset, step.MinOffsetValue,
+                                  step.MaxOffset, step.MaxOffsetValue},
+                                 "", false)}
             .Named("MigLimitsGroupBox"),
         Group{"Anti-alias filtering and Amplitude correction",
               Check("TrueAmplitude", "True amplitude", step.TrueAmplitude),

@@ -1,5 +1,6 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 
+#include "steps/migration/MigrationChecks.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
@@ -83,15 +84,9 @@ bool SbKirchhoffPreStack::CanConnect(const KajStep& other) const
 
 bool SbKirchhoffPreStack::CheckParameters()
 {
-    if (ConstantStartTime && ConstantEndTime &&
-        (ConstantStartTimeValue < 0 || ConstantStartTimeValue > ConstantEndTimeValue))
-        return Fail("\n ERROR: The constant start time value sould be between 0 and the end time value\n");
-    if (ConstantStartTime && !ConstantEndTime) {
-        if (ConstantStartTimeValue < 0)
-            return Fail("\n ERROR: The constant start time value sould be greater or equal to 0\n");
-        if (ConstantStartTimeValue > m_recordLength)
-            return Fail("\n ERROR: Starting time is greater than recording length. \n");
-    }
+    if (!CheckTimeWindow(*this, ConstantStartTime, ConstantStartTimeValue, ConstantEndTime,
+                         ConstantEndTimeValue, m_recordLength))
+        return false;
     if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
         return Fail("\n ERROR: The dip limit value sould be between 0 and 90 degrees\n");
     if (UseConstantVelocity && !(ConstantVelocity > 0))

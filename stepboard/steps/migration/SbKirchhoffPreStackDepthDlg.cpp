@@ -1,4 +1,5 @@
 #include "steps/kit/StepDialog.h"
+#include "steps/migration/MigrationForms.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 
 namespace Ui {
@@ -11,12 +12,9 @@ Form SbKirchhoffPreStackDepthUi(SbKirchhoffPreStackDepth& step)
                                    .LabelNamed("InputGathersTxt")}
             .Named("InputRangeGroupBox"),
         Group{"Migration limits", Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
-              Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
-                       Number("LimitDipValue", "", step.LimitDipValue).Decimals(1).EnabledBy("LimitDip")},
-                   Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
-                       Number("MinOffsetValue", "", step.MinOffsetValue).Decimals(1).EnabledBy("MinOffset")},
-                   Row{Check("MaxOffset", "Maximum Offset", step.MaxOffset),
-                       Number("MaxOffsetValue", "", step.MaxOffsetValue).Decimals(1).EnabledBy("MaxOffset")}}}
+              SummationLimitRows({step.LimitDip, step.LimitDipValue, step.MinOffset, step.MinOffsetValue,
+                                  step.MaxOffset, step.MaxOffsetValue},
+                                 "", true)}
             .Named("MigLimitsGroupBox"),
         Group{"Anti-alias filtering and Amplitude correction",
               Check("TrueAmplitude", "True amplitude", step.TrueAmplitude),

@@ -1,4 +1,5 @@
 #include "steps/kit/StepDialog.h"
+#include "steps/migration/MigrationForms.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 
 namespace Ui {
@@ -19,12 +20,6 @@ NumberBinding ChosenVelocity(SbKirchhoffPreStack& step)
                 step.CardPort.InUse = source == Source::Card;
                 step.UseConstantVelocity = source == Source::Constant;
             }};
-}
-
-/// Seconds in the step, milliseconds in the dialog.
-NumberBinding Milliseconds(float& seconds)
-{
-    return {[&seconds] { return seconds * 1000; }, [&seconds](float value) { seconds = value / 1000; }};
 }
 
 NumberBinding ChosenTopography(SbKirchhoffPreStack& step)
@@ -50,20 +45,18 @@ Form SbKirchhoffPreStackUi(SbKirchhoffPreStack& step)
               Check("ApplyAntiAlias", "Apply anti-alias function", step.ApplyAntiAlias)}
             .Named("groupBox_4"),
         Group{"Migration limits", Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
-              Grid{Row{Check("LimitDip", "Limit operator dip", step.LimitDip),
-                       Number("LimitDipValue", "", step.LimitDipValue).Decimals(1).EnabledBy("LimitDip")},
-                   Row{Check("MinOffset", "Minimum Offset", step.MinOffset),
-                       Number("MinOffsetValue", "", step.MinOffsetValue).Decimals(1).EnabledBy("MinOffset")},
-                   Row{Check("MaxOffset", "Maximum Offset", step.MaxOffset),
-                       Number("MaxOffsetValue", "", step.MaxOffsetValue).Decimals(1).EnabledBy("MaxOffset")},
-                   Row{Check("ConstantStartTime", "Constant start time (ms)", step.ConstantStartTime),
+              SummationLimitRows(
+                  {step.LimitDip, step.LimitDipValue, step.MinOffset, step.MinOffsetValue, step.MaxOffset,
+                   step.MaxOffsetValue},
+                  "", true,
+                  {Row{Check("ConstantStartTime", "Constant start time (ms)", step.ConstantStartTime),
                        Number("ConstantStartTimeValue", "", Milliseconds(step.ConstantStartTimeValue))
                            .Decimals(1)
                            .EnabledBy("ConstantStartTime")},
                    Row{Check("ConstantEndTime", "Constant end time (ms)", step.ConstantEndTime),
                        Number("ConstantEndTimeValue", "", Milliseconds(step.ConstantEndTimeValue))
                            .Decimals(1)
-                           .EnabledBy("ConstantEndTime")}}}
+                           .EnabledBy("ConstantEndTime")}})}
             .Named("MigLimitsGroupBox"),
         Group{
             "Migration velocity field",
