@@ -28,6 +28,12 @@ NumberBinding ChosenStart(SbKirchhoffPostStack& step)
             }};
 }
 
+// Shows the port's flag; Ok keeps it as the polygon choice.
+NumberBinding PolygonChoice(SbKirchhoffPostStack& step)
+{
+    return {[&step] { return step.PolygonPort.InUse; }, [&step](bool on) { step.PolygonChoice = on; }};
+}
+
 } // namespace
 
 Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
@@ -77,7 +83,7 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
                        Number("MaxLocation", "", step.MaximumLocation)
                            .EnabledBy("LimitLocation")
                            .Tip("Maximum crossline to be migrated")}},
-              Check("UsePolygonDefinition", "Read from polygon definition", step.PolygonChoice).Disabled()},
+              Check("UsePolygonDefinition", "Read from polygon definition", PolygonChoice(step)).Disabled()},
         Group{"Migration input range", Check("MigrateZeros", "Migrate zero samples", step.MigrateZeros),
               Check("LimitInputTime", "Limit input times", step.LimitInputTime),
               Radios{ChosenStart(step),
