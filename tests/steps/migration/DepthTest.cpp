@@ -45,6 +45,10 @@ TEST(KirchhoffPreStackDepth, PointDiffractorImagesAtItsDepthBelowItsCmp)
     const ImagePeak peak = EnvelopePeak(image);
     EXPECT_NEAR(peak.Trace, 60, 1);
     EXPECT_NEAR(peak.Sample, 60, 1);
+    // The table time is 0 at the top of the source's own column, which contributes nothing there.
+    for (int trace = 0; trace < 81; ++trace)
+        for (const double sample : image.Samples(0, trace))
+            ASSERT_TRUE(std::isfinite(sample)) << trace;
 
     // Tables and image that start deeper put sample k at the first depth plus k increments.
     const JobOutput deeper = RequireCompleted(
@@ -226,4 +230,28 @@ TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)
     const ImagePeak peak = EnvelopePeak(RequireCompleted(job.Run()));
     EXPECT_NEAR(peak.Trace, 60, 1);
     EXPECT_NEAR(peak.Sample, 60, 1);
+}
+
+TEST(KirchhoffPreStackDepth, FlatReflectorImagesAtItsDepthWithTheDipLimitOn)
+{
+    // A reflector at 400 m: each trace sees it at sqrt(offset² + 800²) / 2000 s.
+    TestData shot = Shot();
+    shot.Change([](SeismicTrace& trace) {
+        const double offset = trace.Header.ReceiverEasting - trace.Header.SourceEasting;
+        const double time = std::hypot(offset, 800.0) / 2000;
+        for (int j = 0; j < trace.SampleCount(); ++j)
+            trace.Samples()[static_cast<std::size_t>(j)] = Ricker(4.0 * j - 1000 * time);
+    });
+    const JobOutput image =
+        RequireCompleted(Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
+    std::vector<double> heights;
+    for (const int trace : {30, 40, 50}) {
+        const std::vector<double> column = Envelope(image.Samples(0, trace));
+        EXPECT_NEAR(PeakIndex(column), 40, 1) << trace;
+        heights.push_back(column[40]);
+    }
+    // Not only the steep paths: without the dip limit the image is no more than a little stronger.
+    const JobOutput all = RequireCompleted(
+        Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}, {"LimitDip", false}}));
+    EXPECT_GT(heights[1], 0.7 * Envelope(all.Samples(0, 40))[40]);
 }
