@@ -148,3 +148,25 @@ TEST(KirchhoffPreStack, RefusesWhatCannotMigrate)
         EXPECT_THAT(output.Console, HasSubstr(message));
     }
 }
+
+TEST(KirchhoffPreStack, RuggedTopographyTakesTheReceiversDepths)
+{
+    // The receivers lie 0.1 m deeper for every metre east; the elevations count down, as depths do.
+    TestData shot = ShotOverDiffractor(0, 97, 12.5, 300, 400, 2000);
+    shot.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.ReceiverElevation = static_cast<float>(0.1 * header.ReceiverEasting);
+        const double time = (std::hypot(300.0, 400.0) +
+                             std::hypot(header.ReceiverEasting - 300, 400 - header.ReceiverElevation)) /
+                            2000;
+        for (int j = 0; j < trace.SampleCount(); ++j)
+            trace.Samples()[static_cast<std::size_t>(j)] = Ricker(4.0 * j - 1000 * time);
+    });
+    const JobOutput rugged = RequireCompleted(
+        Migrate(shot, {{"MigrateZeros", true}, {"ConstantVelocity", 2000}, {"RuggedTopography", true}}));
+    ExpectFocus(rugged);
+    const JobOutput flat =
+        RequireCompleted(Migrate(shot, {{"MigrateZeros", true}, {"ConstantVelocity", 2000}}));
+    EXPECT_GT(Envelope(rugged.Samples(0, ImageTrace))[ImageSample],
+              1.2 * Envelope(flat.Samples(0, ImageTrace))[ImageSample]);
+}
