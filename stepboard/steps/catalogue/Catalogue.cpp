@@ -7,6 +7,8 @@
 #include "steps/fieldinput/FieldInputSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/geometry/GeometrySteps.h"
+
+#include "steps/migration/MigrationSteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/noise/NoiseSteps.h"
@@ -30,6 +32,8 @@ const StepRegistry& BuiltInSteps()
         RegisterFieldInputSteps(registry);
         RegisterFilterSteps(registry);
         RegisterGeometrySteps(registry);
+
+        RegisterMigrationSteps(registry);
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterNoiseSteps(registry);

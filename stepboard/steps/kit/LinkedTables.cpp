@@ -1,0 +1,169 @@
+#include "steps/kit/LinkedTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool Near(double a, double b) { return std::abs(a - b) < LinkedTables::KeyTolerance; }
+
+TableKeys KeysOf(const TraceHeaderValues& header, const std::array<TraceHeaderKey, 2>& keys)
+{
+    return {header.Value(keys[0]), keys[1] == TraceHeaderKey::None ? 0.0 : header.Value(keys[1])};
+}
+
+} // namespace
+
+bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout) const
+{
+    if (TableKindOf(data) != layout.Kind)
+        return step.Fail(layout.KindError);
+    if (data.SortKeys.Keys() != layout.Sort || data.SortKeys.Flag != RecordFlag::OnSecondary)
+        return step.Fail(layout.SortError);
+    const long long values = static_cast<long long>(data.SamplesPerTrace) * std::max(1, data.TracesPerRecord);
+    if (data.SamplesPerTrace < 2 || !(data.SampleInterval > 0) || values > std::numeric_limits<int>::max())
+        return step.Refuse(
+            QString("the traveltime tables of %1 have %2 depths every %3 in records of %4 traces")
+                .arg(data.DataFileName())
+                .arg(data.SamplesPerTrace)
+                .arg(data.SampleInterval)
+                .arg(data.TracesPerRecord));
+    return true;
+}
+
+bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 2>& ports,
+                        const std::array<TableLayout, 2>& layouts, float firstDepth, float lastDepth,
+                        Records records)
+{
+    m_records = records;
+    m_shared = &step.Shared<Shared>();
+    for (int table = 0; table < 2; ++table) {
+        const LinkedDataset::Options options{
+            .Records = LinkedRecords::AsSelected,
+            .Check = [&, table](const SegyData& data) { return CheckLayout(step, data, layouts[table]); },
+            .Place = table};
+        if (!m_data[table].Open(step, SwitchedOn(ports[table]), options))
+            return false;
+    }
+    if (!m_data[0] || !m_data[1])
+        return step.Refuse(
+            "two traveltime tables must be linked, a source table first and a receiver table second");
+
+    const std::optional<TableGrid> first = TableGridOf(*m_data[0]), second = TableGridOf(*m_data[1]);
+    if (first->DepthCount != second->DepthCount || first->FirstDepth != second->FirstDepth ||
+        first->DepthInterval != second->DepthInterval)
+        return step.Fail("Both source and receiver travel time tables must have the same geometry.");
+    m_grid = *first;
+    if (firstDepth < m_grid.FirstDepth)
+        return step.Fail(
+            "The first migration depth cannot be shallower than the first depth in the travel time "
+            "tables.");
+    if (lastDepth > m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval)
+        return step.Fail(
+            "The last migration depth cannot exceed the maximum depth in the travel time tables.");
+
+    m_index = step.SharedBuilt<Index>([&](Index& index) {
+        return IndexTable(step, 0, layouts[0], index.Tables[0]) &&
+               IndexTable(step, 1, layouts[1], index.Tables[1]);
+    });
+    return m_index != nullptr || step.FailJob();
+}
+
+// From the headers that the index holds; no samples are read.
+bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayout& layout, Keys& keys)
+{
+    // The index's header lookups leave the dataset as it was; they are not const only for its file position.
+    SegyData& data = const_cast<SegyData&>(*m_data[table]);
+    const int records = data.NumberOfRecords();
+    SeismicTrace header;
+    for (int record = 1; record <= records; ++record) {
+        // Every record has its list, an empty one too, so that record n's is at n - 1.
+        if (m_records == Records::Own || record == 1)
+            keys.Traces.emplace_back();
+        if (!data.HeaderFromIndexAt(header, record, 1))
+            continue;
+        keys.Records.push_back({KeysOf(header.Header, layout.RecordKeys), record});
+        if (m_records == Records::Alike && record > 1)
+            continue;
+        std::vector<Entry>& traces = keys.Traces.back();
+        for (int number = 1; data.HeaderFromIndexAt(header, record, number); ++number)
+            traces.push_back({KeysOf(header.Header, layout.TraceKeys), number - 1});
+        std::ranges::stable_sort(traces, {}, &Entry::Keys);
+    }
+    if (keys.Records.empty())
+        return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Name(table)));
+    std::ranges::stable_sort(keys.Records, {}, &Entry::Keys);
+    return true;
+}
+
+namespace {
+
+/// The first entry within the tolerance of both keys, in a list sorted by them.
+template <class Entry>
+std::optional<int> Nearby(const std::vector<Entry>& entries, TableKeys keys)
+{
+    auto entry = std::ranges::lower_bound(entries, keys[0] - LinkedTables::KeyTolerance, {},
+                                          [](const Entry& e) { return e.Keys[0]; });
+    for (; entry != entries.end() && entry->Keys[0] < keys[0] + LinkedTables::KeyTolerance; ++entry)
+        if (Near(entry->Keys[0], keys[0]) && Near(entry->Keys[1], keys[1]))
+            return entry->Number;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> LinkedTables::FindRecord(int table, TableKeys keys) const
+{
+    return Nearby(m_index->Tables[table].Records, keys);
+}
+
+std::optional<int> LinkedTables::FindTrace(int table, int record, TableKeys keys) const
+{
+    const auto& traces = m_index->Tables[table].Traces;
+    const int index = m_records == Records::Alike ? 1 : record;
+    if (index < 1 || index > static_cast<int>(traces.size()))
+        return std::nullopt;
+    return Nearby(traces[static_cast<std::size_t>(index - 1)], keys);
+}
+
+bool LinkedTables::CheckTimes(SbProcessingStep& step, int table, int record, int trace,
+                              const SeismicTrace& times) const
+{
+    if (std::ranges::none_of(times.Samples(), [](double time) { return std::isnan(time); }))
+        return true;
+    return step.Refuse(
+        QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is no number")
+            .arg(trace + 1)
+            .arg(record)
+            .arg(Name(table)));
+}
+
+const SeismicRecord* LinkedTables::Read(SbProcessingStep& step, int table, int record)
+{
+    const SeismicRecord* read = m_data[table].Read(step, record);
+    if (!read)
+        return nullptr;
+    for (int trace = 0; trace < read->TraceCount(); ++trace)
+        if (!CheckTimes(step, table, record, trace, (*read)[trace]))
+            return nullptr;
+    return read;
+}
+
+bool LinkedTables::ReadTrace(SbProcessingStep& step, int table, int record, int trace, SeismicTrace& target)
+{
+    // The dataset's file position is the one thing that the lock guards.
+    SegyData& data = const_cast<SegyData&>(*m_data[table]);
+    bool read = false;
+    target.SetSampleCount(data.SamplesPerTrace);
+    {
+        const std::lock_guard lock(m_shared->TraveltimeTableMutex);
+        read = data.ReadTraceAt(target, record, trace + 1);
+    }
+    if (!read)
+        return step.Refuse(QString("trace %1 of record %2 of the traveltime tables %3 does not read")
+                               .arg(trace + 1)
+                               .arg(record)
+                               .arg(Name(table)));
+    return CheckTimes(step, table, record, trace, target);
+}

@@ -1,0 +1,17 @@
+#include "steps/migration/MigrationSteps.h"
+
+#include "engine/StepRegistry.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
+
+void RegisterMigrationSteps(StepRegistry& registry)
+{
+    registry.Add<SbKirchhoffPostStack>();
+    registry.Add<SbKirchhoffPreStack>();
+    registry.Add<SbKirchhoffPreStackDepth>();
+    registry.Add<SbConstantVelocityPrestackMig>();
+    registry.Add<Sb3DKirchhoffPreStackDepth>();
+}

@@ -1,0 +1,62 @@
+// Migrates each pre-stack gather in time at a series of constant velocities, for velocity analysis: every
+// input trace comes out once for each velocity, tagged with it in its attribute. At each time only the
+// velocities within a window around the RMS velocity of the linked card are migrated; the others stay 0.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/SampledFunction.h"
+
+class SbConstantVelocityPrestackMig : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
+    bool ConstantStartTime = false;
+    bool ConstantEndTime = false;
+    float ConstantStartTimeValue = 0; ///< Seconds.
+    float ConstantEndTimeValue = 8;
+    bool MigrateZeros = false;
+    bool LimitDip = true;
+    float LimitDipValue = 60; ///< Degrees.
+    bool MinOffset = false;
+    float MinOffsetValue = 0; ///< From the image point to a receiver.
+    bool MaxOffset = false;
+    float MaxOffsetValue = 2000;
+    bool FlatTopography = true; ///< The dialog's choice; RuggedTopography alone decides.
+    bool RuggedTopography = false;
+    int FirstVelocity = 1480;   ///< m/s
+    int VelocityIncrement = 20; ///< m/s
+    int NumberOfVelocities = 150;
+    int VelocityWindow = 100; ///< Full width around the card's velocity, m/s.
+
+    SbConstantVelocityPrestackMig() : SbProcessingStep(Info) { VelocityPort.InUse = true; }
+
+    bool CanConnect(const KajStep& other) const override;
+    bool AcceptsAuxiliaryStep(int) const override { return true; }
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void RegisterOutputHeaders() override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    struct Window;
+
+    void Describe(ParameterTable& table) override;
+    bool CheckParameters();
+    void MigrateTrace(const SeismicTrace& image, std::span<const Window> windows,
+                      std::vector<double>& panels) const;
+
+    SampledFunction m_card;
+    double m_interval = 0; ///< Seconds.
+    float m_recordLength = 0;
+    double m_dipTangent = 0;
+    double m_nyquist = 0;
+    float m_groupInterval = 0;
+    float m_start = 0; ///< Seconds: the migrated window.
+    float m_end = 0;
+    int m_firstSample = 0; ///< The input sample of output sample 0.
+    int m_outputCount = 0;
+    std::vector<double> m_velocities;
+    std::vector<double> m_slowness2;
+};

@@ -1,0 +1,364 @@
+#include "steps/migration/SbKirchhoffPostStack.h"
+
+#include "base/Undefined.h"
+#include "numerics/Pfa.h"
+#include "project/KajProject.h"
+#include "steps/kit/SurveyBinGrid.h"
+#include "voklib/kernels/KirchhoffKernels.h"
+#include "voklib/kernels/StoltKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbKirchhoffPostStack::Info{
+    .Code = 906,
+    .Title = "Kirchhoff Post Stack-Time Migration",
+    .Help = "MigrationSteps.html#PostStackKirchhoffTimeMigration",
+    .Summary = "Migrates each record of stacked traces in time by summation along diffraction hyperbolas, "
+               "optionally after a constant-velocity F-K migration.",
+    .MultiThread = false,
+};
+
+/// A live input trace within the line and location limits, with the samples that it contributes.
+struct SbKirchhoffPostStack::Contributor
+{
+    const SeismicTrace* Trace;
+    std::span<const double> Samples;
+};
+
+namespace {
+
+/// Beyond this share of the record length a diffraction contributes nothing.
+constexpr double LatestShare = 0.97;
+/// Samples of this magnitude or more are taken for overflowed data.
+constexpr double Overflow = 1e37;
+/// The turn of the summed trace in 2-D and in 3-D.
+constexpr float LinePhase = 0.785398163397F;
+constexpr float AreaPhase = 1.570796326795F;
+
+float traceDistance(const SeismicTrace& a, const SeismicTrace& b)
+{
+    return static_cast<float>(
+        std::hypot(a.Header.CmpNorthing - b.Header.CmpNorthing, a.Header.CmpEasting - b.Header.CmpEasting));
+}
+
+} // namespace
+
+void SbKirchhoffPostStack::Describe(ParameterTable& table)
+{
+    table.Add("LimitDip", LimitDip, "skip contributions whose ray is steeper than the dip limit");
+    table.Add("DipLimitValue", DipLimitValue, "degrees from the vertical, 0 to 90");
+    table.Add("ApplyDirectivity", ApplyDirectivity, "weight by the cosine of the ray's angle");
+    table.Add("ApplySpreading", ApplySpreading, "weight by 1/sqrt(t) in 2-D, 1/t in 3-D");
+    table.Add("ApplyAntiAlias", ApplyAntiAlias,
+              "band-limit each contribution to what the trace spacing carries");
+    table.Add("UseFileVelocity", VelocityPort, "RMS velocities from the linked card");
+    table.Add("UsePolygonDefinition", PolygonPort, "a linked window definition, which is loaded only");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
+    table.Add("ConstantVelocityValue", ConstantVelocityValue, "without a card");
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    table.Add("LimitInputTime", LimitInputTime, "pass samples unmigrated down to the start time");
+    table.Add("UseConstantStartTime", UseConstantStartTime, "the start time is ConstantStartTime");
+    table.Add("ConstantStartTime", ConstantStartTime, "ms");
+    table.Add("UseHorizonStartTime", HorizonPort, "a linked horizon; stored only");
+    table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "stored only");
+    table.Add("LimitLines", LimitLines, "sum only traces of CMP lines MinimumLine to MaximumLine");
+    table.Add("LimitLocations", LimitLocations,
+              "sum only traces of CMP locations MinimumLocation to MaximumLocation");
+    table.AddComputed<bool>(
+        "UsePolygonDefinition", [this] { return PolygonChoice; },
+        [this](bool on) { PolygonChoice = PolygonPort.InUse = on; },
+        "the dialog's polygon choice; stored only");
+    table.Add("MinimumLine", MinimumLine, "lowest CMP line summed");
+    table.Add("MaximumLine", MaximumLine, "highest CMP line summed");
+    table.Add("MinimumLocation", MinimumLocation, "lowest CMP location summed");
+    table.Add("MaximumLocation", MaximumLocation, "highest CMP location summed");
+    table.Add("MigrateZeros", MigrateZeros, "off: an input sample of exactly 0 stays 0");
+    table.Add("SpecifyTraceGeometry", SpecifyTraceGeometry,
+              "distances from CMP numbers and TraceSpacingValue, not from CMP coordinates");
+    table.Add("TraceSpacingValue", TraceSpacingValue, "distance between adjacent CMPs");
+    table.Add("ApplyResidualMigration", ApplyResidualMigration,
+              "F-K migrate at InitialMigrationVelocityValue first, then sum at the residual velocity");
+    table.Add("InitialMigrationVelocityValue", InitialMigrationVelocityValue, "velocity of the F-K stage");
+    table.Copy(ApplyFrequencyBoost);
+    table.Copy(HorizonStartChoice);
+}
+
+bool SbKirchhoffPostStack::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep())
+        return !HasPrimaryInput();
+    const int code = other.GetTypeCode();
+    return code == VelocityPort.Code || code == PolygonPort.Code || code == HorizonPort.Code;
+}
+
+bool SbKirchhoffPostStack::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    using enum TraceHeaderKey;
+    if (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp))
+        return true;
+    message =
+        "Kirchhoff post-stack time migration requires primary sort key CMP Line, secondary sort key CMP "
+        "Location, and a new record at each change in the secondary key.";
+    return false;
+}
+
+bool SbKirchhoffPostStack::SetTraceSpacing()
+{
+    const SurveyRecord survey = Project()->Survey();
+    if (!m_threeD) {
+        Console()->Message("\n 2D Kirchhoff post-stack time migration \n");
+        if (SpecifyTraceGeometry) {
+            m_traceSpacing = TraceSpacingValue;
+        } else {
+            const std::optional<BinGrid> grid = SurveyBinGrid(survey, SurveyType::TwoD);
+            m_traceSpacing = grid ? std::abs(grid->LocationSpacing) : 0;
+        }
+        if (!(m_traceSpacing > 0))
+            return Fail("\n ERROR: The input group interval is bad. Specify group interval manually \n");
+        m_phase = LinePhase;
+        return true;
+    }
+    Console()->Message("\n 3D Kirchhoff post-stack time migration \n");
+    const auto size = [](double binSize) {
+        return IsDefinedDouble(binSize) ? static_cast<float>(binSize) : 0.0F;
+    };
+    const float inlineSize = size(survey.InlineBinSize), crosslineSize = size(survey.CrosslineBinSize);
+    if (!(inlineSize > 0 && (crosslineSize > 0 || TraceSpacingValue > 0)))
+        return Fail("\n ERROR: The input group interval is bad \n");
+    m_traceSpacing = std::max(inlineSize, crosslineSize);
+    m_phase = AreaPhase;
+    return true;
+}
+
+// The ranges of the data are not known before the records come, so only the limits are checked here.
+bool SbKirchhoffPostStack::CheckLimits()
+{
+    if (LimitLines) {
+        if (MinimumLine < 0 || MinimumLine > MaximumLine)
+            return Fail("\n ERROR: Minimum line value not acceptable \n");
+        if (MaximumLine < 0)
+            return Fail("\n ERROR: Maximum line value not acceptable \n");
+    }
+    if (LimitLocations) {
+        if (MinimumLocation < 0 || MinimumLocation > MaximumLocation)
+            return Fail("\n ERROR: Minimum location value not acceptable \n");
+        if (MaximumLocation < 0)
+            return Fail("\n ERROR: Maximum location value not acceptable \n");
+    }
+    return true;
+}
+
+bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_threeD = InputData().Dimension == 3 ||
+               (InputData().Dimension == 0 && Project()->SurveyDimension == SurveyType::ThreeD);
+    m_interval = SampleInterval() / 1000.0;
+    m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
+    if (!SetTraceSpacing())
+        return false;
+    if (DipLimitValue < 0 || DipLimitValue > 90)
+        return Fail("\n ERROR: Dip limit value not acceptable \n");
+    if (!CheckLimits())
+        return false;
+    m_nyquist = static_cast<float>(1 / (2 * m_interval));
+    m_dipCosine = std::cos(DipLimitValue * std::numbers::pi_v<float> / 180);
+
+    if (!m_velocity.Initialize(*this, VelocityPort, ConstantVelocityValue, m_threeD ? 3 : 2))
+        return false;
+    if (!m_polygon.Load(*this, PolygonPort))
+        return false;
+    if (m_velocity.IsConstant() && !(ConstantVelocityValue > 0))
+        return Fail("\n ERROR: Constant velocity value is lower or equal to zero \n");
+    if (!(VelocityScalar > 0))
+        return Fail("\n ERROR: Velocity scalar must be greater than 0 \n");
+    m_startTime = -1;
+    if (LimitInputTime && UseConstantStartTime) {
+        m_startTime = ConstantStartTime / 1000;
+        if (m_startTime > m_recordLength)
+            return Fail("\n ERROR: Starting time is greater than recording length. \n");
+    }
+    if (ApplyResidualMigration) {
+        if (m_threeD)
+            return Fail("\n ERROR: Residual Migration only for 2D seismic data \n");
+        if (!(InitialMigrationVelocityValue > 0))
+            return Fail("\n ERROR: Initial migration velocity value is lower or equal to zero \n");
+    }
+
+    m_fftLength = numerics::pfa_valid_length_even(SamplesPerTrace());
+    if (m_fftLength < SamplesPerTrace())
+        return Refuse("the traces are too long for the phase filter");
+    m_spreading.assign(static_cast<std::size_t>(SamplesPerTrace()), 0);
+    for (int j = 1; j < SamplesPerTrace(); ++j)
+        m_spreading[j] = kaj::spreadingWeight(static_cast<float>(j * m_interval), ApplySpreading, m_threeD);
+    return true;
+}
+
+std::vector<SbKirchhoffPostStack::Contributor>
+SbKirchhoffPostStack::Contributors(const std::vector<std::span<const double>>& inputs) const
+{
+    std::vector<Contributor> contributors;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        const SeismicTrace& trace = Input()[static_cast<int>(k)];
+        if (trace.IsDead())
+            continue;
+        const auto line = static_cast<float>(trace.Header.CmpLine);
+        const auto location = static_cast<float>(trace.Header.CmpLocation);
+        if (LimitLines && (static_cast<float>(MinimumLine) > line || line > static_cast<float>(MaximumLine)))
+            continue;
+        if (LimitLocations && (static_cast<float>(MinimumLocation) > location ||
+                               location > static_cast<float>(MaximumLocation)))
+            continue;
+        contributors.push_back({&trace, inputs[k]});
+    }
+    return contributors;
+}
+
+// Input traces outer and samples inner: each sample's sum still runs over the traces in record order.
+void SbKirchhoffPostStack::SumTrace(const SeismicTrace& output, const std::vector<Contributor>& inputs,
+                                    std::span<const float> velocities, bool byCoordinates,
+                                    std::span<float> sums) const
+{
+    const int count = SamplesPerTrace();
+    std::ranges::fill(sums, 0.0F);
+    for (const Contributor& input : inputs) {
+        const float x = byCoordinates || !SpecifyTraceGeometry
+                            ? traceDistance(output, *input.Trace)
+                            : static_cast<float>(std::abs(output.Header.Cmp - input.Trace->Header.Cmp)) *
+                                  TraceSpacingValue;
+        for (int j = 1; j < count; ++j) {
+            const float v = velocities[j];
+            if (!(v > 0))
+                continue;
+            const auto t0 = static_cast<float>(j * m_interval);
+            const float t = kaj::hyperbolicTime(t0, x, v);
+            if (static_cast<double>(t) > LatestShare * m_recordLength)
+                continue;
+            const float cosine = t0 / t;
+            if (LimitDip && cosine < m_dipCosine)
+                continue;
+            const float directivity = ApplyDirectivity ? cosine : 1.0F;
+            const float cutoff =
+                ApplyAntiAlias ? kaj::antiAliasFrequency(t, x, v, m_nyquist, m_traceSpacing) : m_nyquist;
+            const auto amplitude =
+                static_cast<float>(kaj::sincTraceValue(input.Samples, m_interval, t, cutoff, m_nyquist));
+            // The obliquity exponent is 1.5 or 2, which need no general power.
+            const float obliquity =
+                m_threeD ? directivity * directivity : directivity * std::sqrt(directivity);
+            sums[j] += amplitude * (obliquity * m_spreading[j]);
+        }
+    }
+}
+
+void SbKirchhoffPostStack::ReportProgress(int count, int total) const
+{
+    if (count % 100 == 0)
+        Console()->Message(QString("Migrating trace %1 of %2").arg(count).arg(total));
+}
+
+bool SbKirchhoffPostStack::ProcessRecord()
+{
+    const SeismicRecord& input = Input();
+    const int traces = input.TraceCount();
+    const int count = SamplesPerTrace();
+
+    // In the residual mode the F-K migrated rows take the place of the input traces.
+    numerics::WorkArray<double, 2> migrated;
+    std::vector<std::span<const double>> sources;
+    if (ApplyResidualMigration) {
+        Console()->Message("\n 1st STEP: 2D FK migration \n");
+        const numerics::WorkArray<float, 2> rows = StoltMigrateRecord(input, InitialMigrationVelocityValue);
+        Console()->Message("\n 1st STEP: 2D Kirchhoff migration \n");
+        migrated = numerics::WorkArray<double, 2>(count, traces);
+        for (int i = 0; i < traces; ++i) {
+            std::ranges::copy(rows[i], migrated[i].begin());
+            sources.emplace_back(migrated[i].begin(), migrated[i].end());
+        }
+    } else {
+        for (const SeismicTrace& trace : input)
+            sources.push_back(trace.Samples());
+    }
+    const std::vector<Contributor> contributors = Contributors(sources);
+
+    const float initial = InitialMigrationVelocityValue;
+    std::vector<float> velocities(static_cast<std::size_t>(count));
+    std::vector<float> sums(static_cast<std::size_t>(count));
+    std::vector<float> filtered(static_cast<std::size_t>(m_fftLength));
+    for (int i = 0; i < traces; ++i) {
+        const SeismicTrace& trace = input[i];
+        if (m_velocity.MoveTo(trace)) {
+            const std::span<const float> values = m_velocity.Values();
+            for (int j = 0; j < count; ++j) {
+                const float v = values[j] * VelocityScalar;
+                // Migrations cascade as v² = v0² + vr²; at or below the F-K velocity nothing remains.
+                velocities[j] =
+                    ApplyResidualMigration ? (v > initial ? std::sqrt(v * v - initial * initial) : 0) : v;
+            }
+        }
+        SumTrace(trace, contributors, velocities, ApplyResidualMigration, sums);
+
+        const std::span<const double> own = sources[static_cast<std::size_t>(i)];
+        sums[0] = 0;
+        for (int j = 1; j < count; ++j) {
+            const bool passes = static_cast<float>(j * m_interval) <= m_startTime ||
+                                (ApplyResidualMigration && !(velocities[j] > 0));
+            if (passes)
+                sums[j] = static_cast<float>(own[j]);
+            else if (!MigrateZeros && own[j] == 0)
+                sums[j] = 0;
+        }
+        ReportProgress(i + 1, traces);
+
+        std::ranges::fill(filtered, 0.0F);
+        std::ranges::copy(sums, filtered.begin());
+        kaj::phaseShiftTrace(filtered, filtered, m_phase);
+        SeismicTrace& out = Output()[i];
+        out.CopyHeader(trace, true);
+        out.SetSamples(std::span<const float>(filtered).first(static_cast<std::size_t>(count)));
+    }
+    return true;
+}
+
+numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const SeismicRecord& record,
+                                                                       float velocity) const
+{
+    const int traces = record.TraceCount();
+    const int count = SamplesPerTrace();
+    const auto padding =
+        static_cast<int>(0.5 * static_cast<double>(velocity) * count * m_interval / m_traceSpacing);
+    const int width = numerics::pfa_valid_length_even(padding + traces);
+    const int wavenumbers = width / 2 + 1;
+    const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
+
+    numerics::WorkArray<float, 2> rows(count, width);
+    std::vector<double> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < traces; ++i) {
+        const SeismicTrace& trace = record[i];
+        if (trace.IsDead())
+            continue;
+        trace.GetSamplesDouble(samples);
+        const double largest = std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
+        if (std::abs(largest) < Overflow)
+            std::ranges::transform(samples, rows[i].begin(),
+                                   [](double value) { return static_cast<float>(value); });
+    }
+
+    numerics::WorkArray<numerics::complex, 2> spectra(count, wavenumbers);
+    numerics::pfa_2d_r2c(-1, numerics::Along::Columns, rows.view(), spectra.span());
+    kaj::StoltColumnWork work(count, static_cast<float>(m_interval));
+    const float highest = 1000 / (2 * SampleInterval());
+    float wavenumber = 0;
+    for (int k = 1; k < wavenumbers; ++k) {
+        wavenumber += step;
+        const std::span<numerics::complex> column(spectra[k].begin(), spectra[k].end());
+        kaj::stoltMigrateColumn(work, wavenumber, velocity, 1, highest, column, column);
+    }
+    numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
+    for (int i = 0; i < traces; ++i)
+        for (float& sample : rows[i])
+            sample /= static_cast<float>(width);
+    return rows;
+}

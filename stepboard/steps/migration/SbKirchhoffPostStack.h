@@ -1,0 +1,82 @@
+// Migrates stacked data in time by summing along diffraction hyperbolas. Each record is the whole
+// aperture: every output trace gathers from all live traces of its own record, at the velocity of a card
+// or a constant. A residual mode first migrates the record at one constant velocity by Stolt's method and
+// then sums the result along the hyperbolas of the velocity that remains.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/SampledFunction.h"
+
+class SbKirchhoffPostStack : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    bool LimitDip = true;
+    float DipLimitValue = 60; ///< Degrees, 0 to 90.
+    bool ApplyDirectivity = true;
+    bool ApplySpreading = true;
+    bool ApplyAntiAlias = true;
+    AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
+    AuxiliaryPort PolygonPort = AuxiliaryPort::Card("Polygon Definition", 322);
+    bool UseConstantVelocity = true; ///< The dialog's choice; a linked card wins.
+    float ConstantVelocityValue = 2000;
+    float VelocityScalar = 1;
+    bool LimitInputTime = false;
+    bool UseConstantStartTime = true;
+    float ConstantStartTime = 0; ///< ms
+    AuxiliaryPort HorizonPort = AuxiliaryPort::Card("Horizon Function", 207);
+    float HorizonTimeMultiplier = 1;
+    bool LimitLines = false;
+    bool LimitLocations = false;
+    bool PolygonChoice = false; ///< Stored only.
+    int MinimumLine = 1;
+    int MaximumLine = 1;
+    int MinimumLocation = 1;
+    int MaximumLocation = 1;
+    bool MigrateZeros = true;
+    bool SpecifyTraceGeometry = false;
+    float TraceSpacingValue = 6.25F;
+    bool ApplyResidualMigration = false;
+    float InitialMigrationVelocityValue = 1500;
+    // Dialog choices without a flow parameter.
+    bool ApplyFrequencyBoost = false;
+    bool HorizonStartChoice = false;
+
+    SbKirchhoffPostStack() : SbProcessingStep(Info) {}
+
+    bool CanConnect(const KajStep& other) const override;
+    bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+    /// The record Stolt-migrated at `velocity`, one row of samples for each trace and then the padding.
+    numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity) const;
+
+private:
+    struct Contributor;
+
+    void Describe(ParameterTable& table) override;
+    bool SetTraceSpacing();
+    bool CheckLimits();
+    std::vector<Contributor> Contributors(const std::vector<std::span<const double>>& inputs) const;
+    void SumTrace(const SeismicTrace& output, const std::vector<Contributor>& inputs,
+                  std::span<const float> velocities, bool byCoordinates, std::span<float> sums) const;
+    void ReportProgress(int count, int total) const;
+
+    SampledFunction m_velocity;
+    LinkedCard<KajCardData> m_polygon;
+    bool m_threeD = false;
+    double m_interval = 0; ///< Seconds.
+    double m_recordLength = 0;
+    float m_traceSpacing = 0;
+    float m_phase = 0;
+    float m_nyquist = 0;
+    float m_dipCosine = 0;
+    float m_startTime = -1; ///< Seconds; samples at or above pass unmigrated.
+    int m_fftLength = 0;
+    std::vector<float> m_spreading;
+};

@@ -1,0 +1,81 @@
+// Migrates pre-stack records (shot gathers, or receiver gathers of ocean-bottom data) in time. Each record is
+// the whole aperture: output trace i is the image at the CMP of input trace i, summed over the record's live
+// traces along the double-square-root time from the source down to the image point and up to each
+// receiver. The velocities come from a velocity-field dataset, else from a velocity card, else a constant.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedDataset.h"
+#include "steps/kit/SampledFunction.h"
+
+class SbKirchhoffPreStack : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    AuxiliaryPort FieldPort = AuxiliaryPort::Dataset("Velocity Field-File", SeismicFileCode);
+    AuxiliaryPort CardPort = SampledFunction::VelocityPort();
+
+    int InputDataType = 0; ///< 0 streamer or land data, 1 ocean-bottom data; stored only.
+    bool ConstantStartTime = false;
+    bool ConstantEndTime = false;
+    float ConstantStartTimeValue = 0; ///< Seconds.
+    float ConstantEndTimeValue = 8000;
+    bool MigrateZeros = false;
+    bool LimitDip = true;
+    float LimitDipValue = 60; ///< Degrees.
+    bool MinOffset = false;
+    float MinOffsetValue = 0; ///< Horizontal distance from image point to receiver.
+    bool MaxOffset = false;
+    float MaxOffsetValue = 2000;
+    bool ApplyAntiAlias = true;
+    bool TrueAmplitude = true;
+    bool FlatTopography = true; ///< Stored only: flat whenever RuggedTopography is off.
+    bool RuggedTopography = false;
+    bool HighOrderTime = false; ///< Stored only.
+    bool UseConstantVelocity = false;
+    float ConstantVelocity = 1500;
+    float VelocityScalar = 1;
+
+    SbKirchhoffPreStack() : SbProcessingStep(Info) { FieldPort.InUse = true; }
+
+    bool CanConnect(const KajStep& other) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+    /// The velocity field, read whole at the start of the job: its lines and each line's locations rise.
+    struct Field
+    {
+        struct Line
+        {
+            float Number = 0;
+            std::vector<float> Locations;
+            std::vector<std::vector<float>> Velocities;
+        };
+        std::vector<Line> Lines;
+    };
+
+private:
+    struct Geometry;
+
+    void Describe(ParameterTable& table) override;
+    bool CheckParameters();
+    bool LoadField();
+    bool ReadField(Field& field);
+    bool FieldVelocities(const SeismicTrace& trace, std::span<float> velocities);
+    void MigrateTrace(const SeismicTrace& output, const Geometry& geometry, std::span<const float> velocities,
+                      std::span<double> sums) const;
+
+    LinkedDataset m_fieldData;
+    std::shared_ptr<const Field> m_field;
+    SampledFunction m_card;
+    bool m_threeD = false;
+    double m_interval = 0; ///< Seconds.
+    float m_recordLength = 0;
+    double m_nyquist = 0;
+    double m_dipTangent = 0;
+    float m_start = 0; ///< Seconds: the migrated window.
+    float m_end = 0;
+    float m_traceSpacing = 0;
+};

@@ -1,0 +1,92 @@
+#include "voklib/kernels/KirchhoffKernels.h"
+
+#include "numerics/Pfa.h"
+#include "numerics/WorkArray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kaj {
+
+float hyperbolicTime(float t0, float x, float v) { return std::sqrt(x * 4.0F * x / (v * v) + t0 * t0); }
+
+float obliquityAngle(float t0, float t, float& angle, bool apply)
+{
+    const float cosine = t0 / t;
+    angle = static_cast<float>(static_cast<double>(std::acos(cosine) * 180.0F) / std::numbers::pi);
+    return apply ? cosine : 1.0F;
+}
+
+float antiAliasFrequency(float t, float x, float v, float highest, float traceSpacing)
+{
+    if (x == 0)
+        return highest;
+    const float frequency = 0.5F / ((x + x) / (t * v * v) * traceSpacing);
+    return std::min(highest, frequency);
+}
+
+float spreadingWeight(float t0, bool apply, bool threeD)
+{
+    if (!apply)
+        return 1;
+    return threeD ? 1 / t0 : 1 / std::sqrt(t0);
+}
+
+double sincTraceValue(std::span<const double> samples, double interval, float t, float cutoff, float nyquist)
+{
+    const auto count = static_cast<long>(samples.size());
+    const auto nearest = static_cast<long>(static_cast<float>(t / interval));
+    long first = nearest - 3;
+    long last = nearest + 4;
+    if (first < 0) {
+        first = 0;
+        last = 2 * nearest + 1;
+    }
+    if (last > count - 1) {
+        const long excess = last - (count - 1);
+        last -= excess;
+        first += excess;
+    }
+    if (first > last)
+        return 0;
+
+    // The arguments fall by one step from sample to sample, so that the sines follow from the first one:
+    // at the Nyquist frequency the step is π and they only alternate in sign; below it, by recurrence,
+    // sin(a - b) = sin a cos b - cos a sin b. Near 0 the quotient takes its series.
+    const double scale = 2.0 * static_cast<double>(cutoff) * std::numbers::pi;
+    const double step = interval * scale;
+    const double time = t;
+    const double start = (time - static_cast<double>(first) * interval) * scale;
+    const bool alternating = std::abs(step - std::numbers::pi) < 1e-12;
+    const double sinStep = alternating ? 0.0 : std::sin(step), cosStep = alternating ? -1.0 : std::cos(step);
+    double sine = std::sin(start), cosine = alternating ? 0.0 : std::cos(start);
+    double sum = 0;
+    for (long i = first; i <= last; ++i) {
+        const double argument = (time - static_cast<double>(i) * interval) * scale;
+        const double kernel = std::abs(argument) < 1e-6 ? 1.0 - argument * argument / 6 : sine / argument;
+        sum += kernel * samples[static_cast<std::size_t>(i)];
+        const double nextSine = sine * cosStep - cosine * sinStep;
+        cosine = cosine * cosStep + sine * sinStep;
+        sine = nextSine;
+    }
+    return std::min(cutoff / nyquist, 1.0F) * sum;
+}
+
+void phaseShiftTrace(std::span<const float> samples, std::span<float> rotated, float phase)
+{
+    const std::size_t length = samples.size();
+    if (length == 0)
+        return;
+    numerics::WorkArray<numerics::complex> spectrum(static_cast<int>(length / 2 + 1));
+    numerics::pfa_r2c(1, samples, spectrum);
+    const double cosine = std::cos(static_cast<double>(phase)), sine = std::sin(static_cast<double>(phase));
+    const numerics::dcomplex turn(cosine, sine);
+    spectrum[0] *= static_cast<float>(cosine);
+    for (std::size_t k = 1; k < length / 2; ++k)
+        spectrum[k] = static_cast<numerics::complex>(static_cast<numerics::dcomplex>(spectrum[k]) * turn);
+    spectrum[length / 2] *= static_cast<float>(cosine);
+    numerics::pfa_c2r(-1, spectrum, rotated.first(length), true);
+}
+
+} // namespace kaj

@@ -1,0 +1,46 @@
+#include "CubeModels.h"
+#include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/MigrationSteps.h"
+#include "support/cards/CardFiles.h"
+#include "support/contract/StepContract.h"
+
+namespace {
+
+// A shot at 100 m into receivers 0 to 200 m, over tables that cover it.
+void ShotOverTables(TestData& data)
+{
+    data = ShotOverDiffractor(100, 21, 10, 100, 100, 2000, 60);
+    NumberStations(data);
+}
+
+void LinkCard(TestJob& job)
+{
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
+}
+
+void LinkTables(TestJob& job)
+{
+    LinkDepthTables(job, StraightTables(TableKind::Sources, {100}, LocationEvery10),
+                    StraightTables(TableKind::Receivers, PlacesEvery10(0, 200), LocationEvery10));
+}
+
+} // namespace
+
+STEP_CONTRACT(RegisterMigrationSteps,
+              {.Code = 906, .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 25}}},
+              {.Code = 907},
+              {.Code = 914,
+               .Parameters = {{"LastDepth", 100}, {"DepthIncrement", 10}},
+               .Input = ShotOverTables,
+               .Complete = LinkTables},
+              {.Code = 912,
+               .Parameters = {{"NumberOfVelocities", 3}, {"FirstVelocity", 1950}, {"VelocityIncrement", 50}},
+               .Complete = LinkCard},
+              {.Code = 917,
+               .Parameters = {{"LastDepth", 300}, {"DepthIncrement", 20}},
+               .Input = [](TestData& data) { data = cube::CubeShot(); },
+               .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }});

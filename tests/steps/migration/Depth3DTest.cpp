@@ -1,0 +1,104 @@
+#include "CubeModels.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+using namespace cube;
+
+JobOutput Migrate(const TestData& shot, const Settings& settings, bool swap = false)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Input(shot).Then<Sb3DKirchhoffPreStackDepth>(settings);
+    LinkCubeTables(job, swap);
+    return job.Run();
+}
+
+const Settings Grid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
+
+} // namespace
+
+TEST(KirchhoffPreStackDepth3D, PointDiffractorImagesAtItsDepthBelowItsCmp)
+{
+    const JobOutput image = RequireCompleted(Migrate(CubeShot(), Grid));
+    EXPECT_EQ(image.Description.SamplesPerTrace, 100);
+    EXPECT_EQ(image.Description.StartValue, 0);
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, ImageTrace);
+    EXPECT_NEAR(peak.Sample, 60, 1);
+
+    // Sample k lies at FirstDepth + k increments: from 100 m the image lies at sample 50.
+    const JobOutput deeper = RequireCompleted(
+        Migrate(CubeShot(), {{"FirstDepth", 100}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
+    EXPECT_EQ(deeper.Description.StartValue, 100);
+    EXPECT_EQ(deeper.Trace(0, ImageTrace).Header.StartTime, 100);
+    EXPECT_NEAR(PeakIndex(Envelope(deeper.Samples(0, ImageTrace))), 50, 1);
+}
+
+TEST(KirchhoffPreStackDepth3D, DeadTracesGetNoImageAndGiveNone)
+{
+    TestData shot = CubeShot();
+    shot.Trace(0, ImageTrace).Header.TraceType = DeadTraceType;
+    const JobOutput image = RequireCompleted(Migrate(shot, Grid));
+    EXPECT_EQ(Rms(image.Samples(0, ImageTrace)), 0);
+    EXPECT_EQ(image.Trace(0, ImageTrace).Header.Channel, ImageTrace + 1);
+    EXPECT_GT(Rms(image.Samples(0, ImageTrace + 1)), 0);
+}
+
+TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
+{
+    const std::pair<Settings, const char*> cases[] = {
+        {{{"FirstDepth", 500}, {"LastDepth", 500}},
+         "First depth to migrate should be smaller then the last depth!"},
+        {{{"LastDepth", 1000}, {"DepthIncrement", 0}}, "DepthIncrement"},
+        {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
+         "The dip limit value sould be between 0 and 90 degrees!"},
+        {{{"LastDepth", 1010}}, "cannot exceed the maximum depth in the travel time tables"},
+    };
+    for (const auto& [settings, message] : cases) {
+        const JobOutput output = Migrate(CubeShot(), settings);
+        EXPECT_TRUE(output.Failed()) << message;
+        EXPECT_THAT(output.Console, HasSubstr(message));
+    }
+    EXPECT_THAT(Migrate(CubeShot(), Grid, true).Console,
+                HasSubstr("The first Auxiliary record has to be a Source Travel Times Table(s)!"));
+
+    TestData elsewhere = CubeShot();
+    elsewhere.Change([](SeismicTrace& trace) { trace.Header.SourceLocation = 40; });
+    const JobOutput missing = Migrate(elsewhere, Grid);
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 1/40"));
+}
+
+namespace {
+
+TestData TracedCubeTables(TableKind kind)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.NewFlow().Then<SbFiniteDifferencesRayTracing>({{"RayTraceSources", kind == TableKind::Sources}});
+    SaveDataset(job.Project, "field.sgy", VelocityCube());
+    SaveDataset(job.Project, "stations.sgy",
+                PositionsOf(kind == TableKind::Sources ? std::vector{Source} : Receivers(20)));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+TEST(KirchhoffPreStackDepth3D, TablesOfTheRayTracingImageTheDiffractorToo)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Input(CubeShot(20)).Then<Sb3DKirchhoffPreStackDepth>(Grid);
+    SaveDataset(job.Project, "sources.sgy", TracedCubeTables(TableKind::Sources));
+    SaveDataset(job.Project, "receivers.sgy", TracedCubeTables(TableKind::Receivers));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    const ImagePeak peak = EnvelopePeak(RequireCompleted(job.Run()));
+    EXPECT_EQ(peak.Trace, ImageTrace);
+    EXPECT_NEAR(peak.Sample, 60, 2);
+}

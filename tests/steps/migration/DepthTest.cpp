@@ -1,0 +1,257 @@
+#include "MigrationModels.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// A shot at 200 m into receivers 0 to 800 m every 10 m over a diffractor at 400 m and 600 m depth in
+/// 2000 m/s. Trace 60 has its CMP at 400 m.
+TestData Shot()
+{
+    TestData shot = ShotOverDiffractor(200, 81, 10, 400, 600, 2000);
+    NumberStations(shot);
+    return shot;
+}
+
+std::vector<double> ReceiverPlaces() { return PlacesEvery10(0, 800); }
+
+void LinkTables(TestJob& job, const TestData& sources, const TestData& receivers)
+{
+    LinkDepthTables(job, sources, receivers);
+}
+
+JobOutput Migrate(const TestData& shot, const Settings& settings, float tableStart = 0)
+{
+    TestJob job;
+    job.Input(shot).Then<SbKirchhoffPreStackDepth>(settings);
+    LinkTables(job, StraightTables(TableKind::Sources, {200}, LocationEvery10, 2000, tableStart),
+               StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10, 2000, tableStart));
+    return job.Run();
+}
+
+} // namespace
+
+TEST(KirchhoffPreStackDepth, PointDiffractorImagesAtItsDepthBelowItsCmp)
+{
+    const Settings grid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
+    const JobOutput image = RequireCompleted(Migrate(Shot(), grid));
+    EXPECT_EQ(image.Description.SampleInterval, 10);
+    EXPECT_EQ(image.Description.SamplesPerTrace, 100);
+    ASSERT_EQ(image.Samples(0, 60).size(), 100U);
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_NEAR(peak.Trace, 60, 1);
+    EXPECT_NEAR(peak.Sample, 60, 1);
+    // The table time is 0 at the top of the source's own column, which contributes nothing there.
+    for (int trace = 0; trace < 81; ++trace)
+        for (const double sample : image.Samples(0, trace))
+            ASSERT_TRUE(std::isfinite(sample)) << trace;
+
+    // Tables and image that start deeper put sample k at the first depth plus k increments.
+    const JobOutput deeper = RequireCompleted(
+        Migrate(Shot(), {{"FirstDepth", 100}, {"DepthIncrement", 10}, {"LastDepth", 1000}}, 50));
+    EXPECT_EQ(deeper.Description.StartValue, 100);
+    const ImagePeak deeperPeak = EnvelopePeak(deeper);
+    EXPECT_NEAR(deeperPeak.Trace, 60, 1);
+    EXPECT_NEAR(deeperPeak.Sample, 50, 1);
+}
+
+TEST(KirchhoffPreStackDepth, DeadTracesAndUnreachedImagesGiveZeroTraces)
+{
+    TestData shot = Shot();
+    shot.Trace(0, 60).Header.TraceType = DeadTraceType;
+    shot.Trace(0, 10).Header.CmpLocation = 900; // no table trace there
+    const JobOutput image =
+        RequireCompleted(Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
+    EXPECT_EQ(Rms(image.Samples(0, 60)), 0);
+    EXPECT_EQ(Rms(image.Samples(0, 10)), 0);
+    EXPECT_EQ(image.Trace(0, 10).Header.CmpLocation, 900);
+    EXPECT_GT(Rms(image.Samples(0, 59)), 0);
+
+    // Times of 1e8 ms or more say that no ray arrived.
+    TestData unreached = StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10);
+    unreached.Change([](SeismicTrace& trace) {
+        for (double& time : trace.Samples())
+            time = time > 200 ? 1e8 : time;
+    });
+    TestJob job;
+    job.Input(Shot()).Then<SbKirchhoffPreStackDepth>(
+        {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    LinkTables(job, StraightTables(TableKind::Sources, {200}, LocationEvery10), unreached);
+    const JobOutput shallow = RequireCompleted(job.Run());
+    const std::vector<double> column = shallow.Samples(0, 60);
+    EXPECT_EQ(Rms(std::span(column).subspan(45)), 0);
+}
+
+TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
+{
+    const std::pair<Settings, const char*> cases[] = {
+        {{{"FirstDepth", 1000}, {"LastDepth", 1000}},
+         "First depth to migrate should be smaller then the last depth!"},
+        {{{"LastDepth", 1000}, {"DepthIncrement", 0.4}}, "Depth increment has to be atleast 0.5 meter"},
+        {{{"LastDepth", 1000}, {"LimitDipValue", -1}},
+         "The dip limit value sould be between 0 and 90 degrees!"},
+        {{{"LastDepth", 1001}}, "cannot exceed the maximum depth in the travel time tables"},
+        {{{"FirstDepth", -10}, {"LastDepth", 1000}}, "cannot be shallower than the first depth"},
+    };
+    for (const auto& [settings, message] : cases) {
+        const JobOutput output = Migrate(Shot(), settings);
+        EXPECT_TRUE(output.Failed()) << message;
+        EXPECT_THAT(output.Console, HasSubstr(message));
+    }
+
+    const auto run = [](const std::function<void(TestJob&)>& link, TestData shot = Shot()) {
+        TestJob job;
+        job.Input(std::move(shot)).Then<SbKirchhoffPreStackDepth>({{"LastDepth", 1000}});
+        link(job);
+        return job.Run();
+    };
+    const TestData sources = StraightTables(TableKind::Sources, {200}, LocationEvery10);
+    const TestData receivers = StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10);
+    const JobOutput swapped = run([&](TestJob& job) { LinkTables(job, receivers, sources); });
+    EXPECT_THAT(swapped.Console,
+                HasSubstr("The first Auxiliary record has to be a Source Travel Times Table(s)!"));
+    const JobOutput single = run([&](TestJob& job) {
+        SaveDataset(job.Project, "sources.sgy", sources);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
+    });
+    EXPECT_THAT(single.Console, HasSubstr("two traveltime tables must be linked"));
+    const JobOutput unsorted = run([&](TestJob& job) {
+        SaveDataset(job.Project, "sources.sgy", sources);
+        SaveDataset(job.Project, "receivers.sgy", receivers);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
+        job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    });
+    EXPECT_THAT(unsorted.Console, HasSubstr("has to be sorted as: CmpLine / CmpLoc / ReceiverLoc"));
+
+    TestData broken = receivers;
+    broken.Trace(40, 60).Samples()[5] = std::nan("");
+    const JobOutput nan = run([&](TestJob& job) { LinkTables(job, sources, broken); });
+    EXPECT_THAT(nan.Console, HasSubstr("no number"));
+
+    TestData elsewhere = Shot();
+    elsewhere.Change([](SeismicTrace& trace) { trace.Header.SourceLocation = 40; });
+    const JobOutput missing = run([&](TestJob& job) { LinkTables(job, sources, receivers); }, elsewhere);
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 0/40"));
+}
+
+namespace {
+
+/// The tables that the 2-D ray tracing makes in a constant 2000 m/s: a field of traces every 5 m from 0 to
+/// 800 m, CMP location easting / 5 + 1, depths every 10 m to 1000 m; stations every 10 m.
+TestData TracedTables(TableKind kind)
+{
+    TestData field = MakeGathers({.Traces = 161, .Samples = 101, .SampleInterval = 10},
+                                 [](const TraceHeaderValues&, double) { return 2000.0; });
+    field.Change([](SeismicTrace& trace) {
+        const int k = trace.Header.Channel - 1;
+        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(k + 1);
+        trace.Header.CmpEasting = 5.0 * k;
+    });
+    using enum TraceHeaderKey;
+    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 5;
+
+    const std::vector<double> places =
+        kind == TableKind::Sources ? std::vector<double>{200} : PlacesEvery10(0, 800);
+    TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
+                                    [](const TraceHeaderValues&, double) { return 1.0; });
+    stations.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double place = places[static_cast<std::size_t>(header.Channel - 1)];
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
+        header.SourceEasting = header.ReceiverEasting = place;
+    });
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        stations.Description.HeaderKeys.AddKey(key);
+    stations.Description.GroupInterval = 10;
+
+    TestJob job;
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.002},
+                                                {"NbrOfRays", 121},
+                                                {"RayTraceSources", kind == TableKind::Sources}});
+    SaveDataset(job.Project, "field.sgy", field);
+    SaveDataset(job.Project, "stations.sgy", stations);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+TEST(KirchhoffPreStackDepth, TablesOfTheRayTracingImageTheDiffractorToo)
+{
+    TestJob job;
+    job.Input(Shot()).Then<SbKirchhoffPreStackDepth>(
+        {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    LinkTables(job, TracedTables(TableKind::Sources), TracedTables(TableKind::Receivers));
+    const JobOutput image = RequireCompleted(job.Run());
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_NEAR(peak.Trace, 60, 1);
+    EXPECT_NEAR(peak.Sample, 60, 2);
+}
+
+TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)
+{
+    // The shot with its sources and receivers swapped: one receiver at 200 m, sources every 10 m.
+    TestData gather = Shot();
+    gather.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        std::swap(header.SourceEasting, header.ReceiverEasting);
+        std::swap(header.SourceLocation, header.ReceiverLocation);
+    });
+    using enum TraceHeaderKey;
+    const auto readAs = [](const char* file, TraceHeaderKey primary, TraceHeaderKey secondary,
+                           TraceHeaderKey tertiary) {
+        return Settings{{"FileName", file},
+                        {"PrimarySortKey", primary},
+                        {"SecondarySortKey", secondary},
+                        {"TertiarySortKey", tertiary},
+                        {"RecordKey", 1},
+                        {"OverrideSort", true}};
+    };
+    TestJob job;
+    job.Input(gather).Then<SbKirchhoffPreStackDepth>(
+        {{"InputDataType", 1}, {"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+    SaveDataset(job.Project, "sources.sgy",
+                StraightTables(TableKind::Sources, ReceiverPlaces(), LocationEvery10));
+    SaveDataset(job.Project, "receivers.sgy", StraightTables(TableKind::Receivers, {200}, LocationEvery10));
+    job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", CmpLine, CmpLocation, SourceLocation));
+    job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", ReceiverLine, ReceiverLocation, Offset));
+    const ImagePeak peak = EnvelopePeak(RequireCompleted(job.Run()));
+    EXPECT_NEAR(peak.Trace, 60, 1);
+    EXPECT_NEAR(peak.Sample, 60, 1);
+}
+
+TEST(KirchhoffPreStackDepth, FlatReflectorImagesAtItsDepthWithTheDipLimitOn)
+{
+    // A reflector at 400 m: each trace sees it at sqrt(offset² + 800²) / 2000 s.
+    TestData shot = Shot();
+    shot.Change([](SeismicTrace& trace) {
+        const double offset = trace.Header.ReceiverEasting - trace.Header.SourceEasting;
+        const double time = std::hypot(offset, 800.0) / 2000;
+        for (int j = 0; j < trace.SampleCount(); ++j)
+            trace.Samples()[static_cast<std::size_t>(j)] = Ricker(4.0 * j - 1000 * time);
+    });
+    const JobOutput image =
+        RequireCompleted(Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
+    std::vector<double> heights;
+    for (const int trace : {30, 40, 50}) {
+        const std::vector<double> column = Envelope(image.Samples(0, trace));
+        EXPECT_NEAR(PeakIndex(column), 40, 1) << trace;
+        heights.push_back(column[40]);
+    }
+    // Not only the steep paths: without the dip limit the image is no more than a little stronger.
+    const JobOutput all = RequireCompleted(
+        Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}, {"LimitDip", false}}));
+    EXPECT_GT(heights[1], 0.7 * Envelope(all.Samples(0, 40))[40]);
+}

@@ -1,0 +1,203 @@
+// Stacked lines and gathers of analytic events for the migration tests, and the measures that judge a
+// migrated image.
+#pragma once
+
+#include "numerics/Pfa.h"
+#include "numerics/Phase.h"
+#include "steps/kit/TraveltimeTables.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <cmath>
+#include <functional>
+
+/// One record of `traces` stacked traces `spacing` apart along CMP easting, on line 1 with CMP numbers and
+/// locations from 1. `signal` gives a sample from the trace's index and the time in milliseconds.
+inline TestData StackedLine(int traces, double spacing, int samples, float interval,
+                            const std::function<double(int trace, double time)>& signal)
+{
+    TestData line = MakeGathers(
+        {.Traces = traces, .Samples = samples, .SampleInterval = interval},
+        [&](const TraceHeaderValues& header, double time) { return signal(header.Channel - 1, time); });
+    line.Change([spacing](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int index = header.Channel - 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(index + 1);
+        header.CmpEasting = spacing * index;
+        header.Offset = 0;
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+    });
+    line.Description.CmpInterval = static_cast<float>(spacing);
+    return line;
+}
+
+/// The envelope of a trace: the magnitude of its analytic signal.
+inline std::vector<double> Envelope(const std::vector<double>& samples)
+{
+    std::vector<numerics::complex> analytic(
+        static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        analytic[i] = static_cast<float>(samples[i]);
+    numerics::analytic_signal(analytic);
+    std::vector<double> envelope(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        envelope[i] = std::abs(analytic[i]);
+    return envelope;
+}
+
+struct ImagePeak
+{
+    int Trace = -1;
+    int Sample = -1;
+    double Value = 0;
+};
+
+/// The largest envelope sample of a record.
+inline ImagePeak EnvelopePeak(const TestData& image, int record = 0)
+{
+    ImagePeak peak;
+    const int traces = image.Records.at(record).TraceCount();
+    for (int trace = 0; trace < traces; ++trace) {
+        const std::vector<double> envelope = Envelope(image.Samples(record, trace));
+        const int sample = PeakIndex(envelope);
+        if (envelope[static_cast<std::size_t>(sample)] > peak.Value)
+            peak = {trace, sample, envelope[static_cast<std::size_t>(sample)]};
+    }
+    return peak;
+}
+
+/// How many traces, around the peak's, reach half its envelope within two samples of its time.
+inline int HalfMaximumWidth(const TestData& image, const ImagePeak& peak, int record = 0)
+{
+    const auto near = [&](int trace) {
+        const std::vector<double> envelope = Envelope(image.Samples(record, trace));
+        double largest = 0;
+        for (int j = std::max(0, peak.Sample - 2); j <= std::min<int>(envelope.size() - 1, peak.Sample + 2);
+             ++j)
+            largest = std::max(largest, envelope[static_cast<std::size_t>(j)]);
+        return largest >= peak.Value / 2;
+    };
+    int width = 1;
+    const int traces = image.Records.at(record).TraceCount();
+    for (int trace = peak.Trace - 1; trace >= 0 && near(trace); --trace)
+        ++width;
+    for (int trace = peak.Trace + 1; trace < traces && near(trace); ++trace)
+        ++width;
+    return width;
+}
+
+/// One shot at `source` into `receivers` receivers from 0 every `spacing`, CMPs half-way, over a point
+/// diffractor at (x, z) in `velocity`: 25 Hz Ricker wavelets along its double-square-root time.
+inline TestData ShotOverDiffractor(double source, int receivers, double spacing, double x, double z,
+                                   double velocity, int samples = 250, float interval = 4)
+{
+    TestData shot = MakeGathers({.Traces = receivers, .Samples = samples, .SampleInterval = interval},
+                                [=](const TraceHeaderValues& header, double time) {
+                                    const double receiver = spacing * (header.Channel - 1);
+                                    const double t =
+                                        (std::hypot(source - x, z) + std::hypot(receiver - x, z)) / velocity;
+                                    return Ricker(time - 1000 * t);
+                                });
+    shot.Change([=](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = source;
+        header.ReceiverEasting = spacing * (header.Channel - 1);
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+    });
+    shot.Description.GroupInterval = static_cast<float>(spacing);
+    return shot;
+}
+
+/// Straight-ray tables of one-way times in milliseconds at `velocity`, in the layout that the ray tracing
+/// steps write: a record for each position (location `location(place)`), a trace for each lateral node
+/// every 5 m from 0 to 800 (CMP location node + 1), depths every 10 from `firstDepth` to `firstDepth` + 1000.
+inline TestData StraightTables(TableKind kind, const std::vector<double>& places,
+                               const std::function<int(double)>& location, double velocity = 2000,
+                               float firstDepth = 0)
+{
+    const TableGrid grid{.LateralCount = 161,
+                         .FirstLateral = 0,
+                         .LateralInterval = 5,
+                         .DepthCount = 101,
+                         .FirstDepth = firstDepth,
+                         .DepthInterval = 10,
+                         .PositionCount = static_cast<int>(places.size()),
+                         .FirstPositionOffset = static_cast<float>(places.front()),
+                         .PositionSpacing =
+                             places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
+    TestData tables = MakeGathers({.Records = grid.PositionCount,
+                                   .Traces = grid.LateralCount,
+                                   .Samples = grid.DepthCount,
+                                   .SampleInterval = grid.DepthInterval},
+                                  [](const TraceHeaderValues&, double) { return 0.0; });
+    for (int position = 0; position < grid.PositionCount; ++position) {
+        const double place = places[static_cast<std::size_t>(position)];
+        for (int node = 0; node < grid.LateralCount; ++node) {
+            SeismicTrace& trace = tables.Trace(position, node);
+            TraceHeaderValues& header = trace.Header;
+            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
+            header.CmpLocation = static_cast<float>(node + 1);
+            header.CmpEasting = grid.LateralAt(node);
+            header.Offset = grid.LateralAt(node);
+            header.ReceiverLocation = header.SourceLocation = static_cast<float>(location(place));
+            header.ReceiverEasting = header.SourceEasting = place;
+            std::vector<double> times(static_cast<std::size_t>(grid.DepthCount));
+            for (int z = 0; z < grid.DepthCount; ++z)
+                times[static_cast<std::size_t>(z)] =
+                    1000 *
+                    std::hypot(grid.LateralAt(node) - place, firstDepth + z * double{grid.DepthInterval}) /
+                    velocity;
+            trace.SetSamplesDouble(times);
+        }
+    }
+    tables.Description = DescribeTables(kind, grid);
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {CmpLine, CmpLocation, CmpEasting, Offset, SourceLine, SourceLocation,
+                                     SourceEasting, ReceiverLine, ReceiverLocation, ReceiverEasting})
+        tables.Description.HeaderKeys.AddKey(key);
+    return tables;
+}
+
+/// Station numbers as the tables of StraightTables have them: CMP locations every 5 m and source and
+/// receiver locations every 10 m, from 1 at 0 m.
+inline void NumberStations(TestData& data)
+{
+    data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLocation = static_cast<float>(header.CmpEasting / 5 + 1);
+        header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
+        header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
+    });
+}
+
+inline int LocationEvery10(double place) { return static_cast<int>(std::lround(place / 10)) + 1; }
+
+inline std::vector<double> PlacesEvery10(double first, double last)
+{
+    std::vector<double> places;
+    for (double place = first; place <= last + 1e-9; place += 10)
+        places.push_back(place);
+    return places;
+}
+
+/// Links the source table and then the receiver table, which the file step serves by CMP.
+inline void LinkDepthTables(TestJob& job, const TestData& sources, const TestData& receivers)
+{
+    using enum TraceHeaderKey;
+    const auto readAs = [](const char* file, TraceHeaderKey primary, TraceHeaderKey secondary,
+                           TraceHeaderKey tertiary) {
+        return Settings{{"FileName", file},
+                        {"PrimarySortKey", primary},
+                        {"SecondarySortKey", secondary},
+                        {"TertiarySortKey", tertiary},
+                        {"RecordKey", 1},
+                        {"OverrideSort", true}};
+    };
+    SaveDataset(job.Project, "sources.sgy", sources);
+    SaveDataset(job.Project, "receivers.sgy", receivers);
+    job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", SourceLine, SourceLocation, Offset));
+    job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", CmpLine, CmpLocation, ReceiverLocation));
+}

@@ -1,0 +1,211 @@
+#include "MigrationModels.h"
+#include "base/Undefined.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "support/cards/CardFiles.h"
+#include "voklib/kernels/KirchhoffKernels.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Velocity = 2000;
+
+/// A 2-D project whose CMPs lie `spacing` apart.
+std::function<void(SurveyRecord&)> Spacing(double spacing)
+{
+    return [spacing](SurveyRecord& survey) { survey.MidpointDimension = spacing; };
+}
+
+JobOutput Migrate(TestData line, const Settings& settings, double spacing = 10)
+{
+    TestJob job(SurveyType::TwoD, Spacing(spacing));
+    job.Input(std::move(line)).Then<SbKirchhoffPostStack>(settings);
+    return job.Run();
+}
+
+/// Ricker wavelets of 25 Hz along the diffraction from (apex trace, apex time) in 2000 m/s.
+TestData Diffraction(int traces, int apex, double apexTime, int samples = 400)
+{
+    return StackedLine(traces, 10, samples, 4, [=](int trace, double time) {
+        const double x = 10.0 * (trace - apex);
+        const double t = std::sqrt(apexTime * apexTime + 4 * x * x / (Velocity * Velocity));
+        return Ricker(time - 1000 * t);
+    });
+}
+
+} // namespace
+
+TEST(KirchhoffPostStack, DiffractionFocusesAtItsApex)
+{
+    const JobOutput image =
+        RequireCompleted(Migrate(Diffraction(201, 100, 0.8), {{"ConstantVelocityValue", 2000}}));
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, 100);
+    EXPECT_NEAR(peak.Sample, 200, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), 5);
+}
+
+TEST(KirchhoffPostStack, WaveletMigratesOntoItsSemicircle)
+{
+    // A wavelet at 1 s on the middle trace spreads over τ² + 4x²/v² = 1 s².
+    const TestData line = StackedLine(
+        201, 10, 400, 4, [](int trace, double time) { return trace == 100 ? Ricker(time - 1000) : 0.0; });
+    const JobOutput image =
+        RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}, {"LimitDip", false}}));
+    for (int trace = 100; trace <= 170; trace += 10) {
+        const double x = 10.0 * (trace - 100);
+        const double tau = std::sqrt(1 - 4 * x * x / (Velocity * Velocity));
+        if (tau < std::cos(std::numbers::pi / 4))
+            break;
+        EXPECT_NEAR(PeakIndex(Envelope(image.Samples(0, trace))), 250 * tau, 1) << trace;
+    }
+}
+
+TEST(KirchhoffPostStack, FlatEventKeepsOneAmplitudeAlongTheLine)
+{
+    const TestData line = StackedLine(201, 10, 400, 4, [](int, double time) { return Ricker(time - 800); });
+    const JobOutput image = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}}));
+    std::vector<double> heights;
+    for (int trace = 40; trace <= 160; ++trace)
+        heights.push_back(Envelope(image.Samples(0, trace))[200]);
+    const auto [lowest, highest] = std::ranges::minmax(heights);
+    EXPECT_GT(lowest, 0);
+    EXPECT_LT(highest / lowest, 1.05);
+    // The event stays where it was.
+    EXPECT_NEAR(PeakIndex(Envelope(image.Samples(0, 100))), 200, 1);
+}
+
+TEST(KirchhoffPostStack, ResidualModeFocusesAsTheFullMigrationDoes)
+{
+    const TestData line = Diffraction(121, 60, 0.6, 300);
+    const auto width = [&](const Settings& settings) {
+        const JobOutput image = RequireCompleted(Migrate(line, settings));
+        const ImagePeak peak = EnvelopePeak(image);
+        EXPECT_EQ(peak.Trace, 60);
+        EXPECT_NEAR(peak.Sample, 150, 1);
+        return HalfMaximumWidth(image, peak);
+    };
+    const int full = width({{"ConstantVelocityValue", 2000}});
+    const int residual = width({{"ConstantVelocityValue", 2000},
+                                {"ApplyResidualMigration", true},
+                                {"InitialMigrationVelocityValue", 1500}});
+    // At the F-K velocity nothing remains for the summation.
+    const int stoltOnly = width({{"ConstantVelocityValue", 1500},
+                                 {"ApplyResidualMigration", true},
+                                 {"InitialMigrationVelocityValue", 1500}});
+    EXPECT_LE(full, 4);
+    EXPECT_LE(residual, full + 1);
+    EXPECT_GT(stoltOnly, 10);
+}
+
+TEST(KirchhoffPostStack, StartTimePassesSamplesAndZerosStayZero)
+{
+    const TestData line = StackedLine(
+        21, 10, 100, 4, [](int trace, double time) { return trace == 10 ? Ricker(time - 200) : 0.0; });
+    // Down to the record's end every sample passes, but for sample 0; the phase filter still turns them.
+    const JobOutput passed =
+        RequireCompleted(Migrate(line, {{"LimitInputTime", true}, {"ConstantStartTime", 400}}));
+    std::vector<float> turned(static_cast<std::size_t>(numerics::pfa_valid_length_even(100)));
+    const std::vector<double> own = line.Samples(0, 10);
+    std::copy(own.begin() + 1, own.end(), turned.begin() + 1);
+    kaj::phaseShiftTrace(turned, turned, 0.785398163397F);
+    for (int j = 0; j < 100; ++j)
+        EXPECT_NEAR(passed.Samples(0, 10)[j], turned[j], 1e-5) << j;
+    EXPECT_EQ(Rms(passed.Samples(0, 4)), 0);
+
+    const JobOutput zeros = RequireCompleted(Migrate(line, {{"MigrateZeros", false}}));
+    const JobOutput all = RequireCompleted(Migrate(line, {{"MigrateZeros", true}}));
+    EXPECT_EQ(Rms(zeros.Samples(0, 12)), 0);
+    EXPECT_GT(Rms(all.Samples(0, 12)), 0);
+}
+
+TEST(KirchhoffPostStack, LineLimitsSelectTheTracesSummed)
+{
+    // Only the traces of location 5 and above contribute; the first traces see the diffraction's tail only.
+    const TestData line = Diffraction(41, 20, 0.4, 200);
+    const JobOutput limited = RequireCompleted(Migrate(line, {{"LimitLines", true},
+                                                              {"MinimumLine", 1},
+                                                              {"MaximumLine", 1},
+                                                              {"LimitLocations", true},
+                                                              {"MinimumLocation", 30},
+                                                              {"MaximumLocation", 41}}));
+    const JobOutput whole = RequireCompleted(Migrate(line, {}));
+    EXPECT_LT(Envelope(limited.Samples(0, 20))[100], 0.5 * Envelope(whole.Samples(0, 20))[100]);
+    const JobOutput otherLine =
+        RequireCompleted(Migrate(line, {{"LimitLines", true}, {"MinimumLine", 2}, {"MaximumLine", 3}}));
+    EXPECT_EQ(Rms(otherLine.Samples(0, 20)), 0);
+}
+
+TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
+{
+    struct Case
+    {
+        Settings Parameters;
+        const char* Message;
+        double Spacing = 10;
+    };
+    const Case cases[] = {
+        {{{"DipLimitValue", 91}, {"LimitDip", false}}, "Dip limit value not acceptable"},
+        {{{"LimitLines", true}, {"MinimumLine", 3}, {"MaximumLine", 2}}, "Minimum line value not acceptable"},
+        {{{"LimitLocations", true}, {"MinimumLocation", -1}}, "Minimum location value not acceptable"},
+        {{{"ConstantVelocityValue", 0}}, "Constant velocity value is lower or equal to zero"},
+        {{{"VelocityScalar", 0}}, "Velocity scalar must be greater than 0"},
+        {{{"LimitInputTime", true}, {"ConstantStartTime", 401}},
+         "Starting time is greater than recording length"},
+        {{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 0}},
+         "Initial migration velocity value is lower or equal to zero"},
+        {{}, "Specify group interval manually", 0},
+    };
+    const TestData line = Diffraction(5, 2, 0.2, 100);
+    for (const Case& test : cases) {
+        const JobOutput output = Migrate(line, test.Parameters, test.Spacing);
+        EXPECT_TRUE(output.Failed()) << test.Message;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message));
+    }
+    // With the spacing given, the survey's is not needed.
+    EXPECT_TRUE(Migrate(line, {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}, 0).Completed());
+}
+
+TEST(KirchhoffPostStack, AreaDataTakeTheLargerBinSizeAndNoResidualMode)
+{
+    const auto migrate = [](const Settings& settings, double crossline) {
+        TestData line = Diffraction(41, 20, 0.4, 200);
+        line.Description.Dimension = 3;
+        TestJob job(SurveyType::ThreeD, [crossline](SurveyRecord& survey) {
+            survey.InlineBinSize = 10;
+            survey.CrosslineBinSize = crossline;
+        });
+        job.Input(std::move(line)).Then<SbKirchhoffPostStack>(settings);
+        return job.Run();
+    };
+    const JobOutput image = RequireCompleted(migrate({}, 12.5));
+    EXPECT_THAT(image.Console, HasSubstr("3D Kirchhoff post-stack time migration"));
+    EXPECT_EQ(EnvelopePeak(image).Trace, 20);
+    // Without a crossline bin size the trace spacing stands in for it.
+    EXPECT_TRUE(migrate({}, UndefinedDouble).Completed());
+    EXPECT_THAT(migrate({{"TraceSpacingValue", 0}}, UndefinedDouble).Console,
+                HasSubstr("The input group interval is bad"));
+    EXPECT_THAT(migrate({{"ApplyResidualMigration", true}}, 12.5).Console,
+                HasSubstr("Residual Migration only for 2D seismic data"));
+}
+
+TEST(KirchhoffPostStack, CardVelocitiesWinOverTheConstant)
+{
+    TestJob job(SurveyType::TwoD, Spacing(10));
+    job.Input(Diffraction(201, 100, 0.8))
+        .Then<SbKirchhoffPostStack>({{"UseFileVelocity", true}, {"ConstantVelocityValue", 900}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}}))}});
+    // The card's 1000 m/s with a scalar of 2 is the diffraction's velocity.
+    job.Flow.Set(SbKirchhoffPostStack::Info.Code, {{"VelocityScalar", 2}});
+    const JobOutput image = RequireCompleted(job.Run());
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, 100);
+    EXPECT_NEAR(peak.Sample, 200, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), 5);
+}
