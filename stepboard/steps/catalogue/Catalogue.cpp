@@ -7,7 +7,6 @@
 #include "steps/fieldinput/FieldInputSteps.h"
 #include "steps/filter/FilterSteps.h"
 #include "steps/geometry/GeometrySteps.h"
-
 #include "steps/migration/MigrationSteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
@@ -32,7 +31,6 @@ const StepRegistry& BuiltInSteps()
         RegisterFieldInputSteps(registry);
         RegisterFilterSteps(registry);
         RegisterGeometrySteps(registry);
-
         RegisterMigrationSteps(registry);
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
