@@ -8,6 +8,7 @@
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/noise/NoiseSteps.h"
+#include "steps/quality/QualitySteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
 #include "steps/spectral/SpectralSteps.h"
@@ -27,6 +28,7 @@ const StepRegistry& BuiltInSteps()
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterNoiseSteps(registry);
+        RegisterQualitySteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);
         RegisterSpectralSteps(registry);
