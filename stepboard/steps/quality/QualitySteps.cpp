@@ -2,10 +2,18 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/quality/SbAmpAnalysis.h"
+#include "steps/quality/SbAmpSpectrum.h"
+#include "steps/quality/SbAutoCorrelation.h"
+#include "steps/quality/SbDetectTimeBreaks.h"
 #include "steps/quality/SbFreqAnalysis.h"
+#include "steps/quality/SbSignalNoise.h"
 
 void RegisterQualitySteps(StepRegistry& registry)
 {
     registry.Add<SbAmpAnalysis>();
+    registry.Add<SbAmpSpectrum>();
+    registry.Add<SbAutoCorrelation>();
+    registry.Add<SbDetectTimeBreaks>();
     registry.Add<SbFreqAnalysis>();
+    registry.Add<SbSignalNoise>();
 }
