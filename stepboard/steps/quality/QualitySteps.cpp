@@ -4,6 +4,7 @@
 #include "steps/quality/SbAmpAnalysis.h"
 #include "steps/quality/SbAmpSpectrum.h"
 #include "steps/quality/SbAutoCorrelation.h"
+#include "steps/quality/SbDeadTraceAnalysis.h"
 #include "steps/quality/SbDetectTimeBreaks.h"
 #include "steps/quality/SbFreqAnalysis.h"
 #include "steps/quality/SbSignalNoise.h"
@@ -13,6 +14,7 @@ void RegisterQualitySteps(StepRegistry& registry)
     registry.Add<SbAmpAnalysis>();
     registry.Add<SbAmpSpectrum>();
     registry.Add<SbAutoCorrelation>();
+    registry.Add<SbDeadTraceAnalysis>();
     registry.Add<SbDetectTimeBreaks>();
     registry.Add<SbFreqAnalysis>();
     registry.Add<SbSignalNoise>();
