@@ -8,6 +8,7 @@
 #include "steps/quality/SbDetectTimeBreaks.h"
 #include "steps/quality/SbFreqAnalysis.h"
 #include "steps/quality/SbSignalNoise.h"
+#include "steps/quality/SbSourceEnergyEstimation.h"
 
 void RegisterQualitySteps(StepRegistry& registry)
 {
@@ -18,4 +19,5 @@ void RegisterQualitySteps(StepRegistry& registry)
     registry.Add<SbDetectTimeBreaks>();
     registry.Add<SbFreqAnalysis>();
     registry.Add<SbSignalNoise>();
+    registry.Add<SbSourceEnergyEstimation>();
 }

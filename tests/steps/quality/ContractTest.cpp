@@ -1,8 +1,20 @@
+#include "QualityCards.h"
 #include "steps/quality/QualitySteps.h"
 #include "support/contract/StepContract.h"
+
+namespace {
+
+const char* const DefaultReport = "the dialog names the default report when there is none";
+
+} // namespace
 
 STEP_CONTRACT(RegisterQualitySteps,
               {.Code = 1203,
                .Parameters = {{"OutputReport", 1}, {"FileName", "amplitudes.txt"}},
-               .DialogChangesValues = "the dialog names the default report when there is none"},
-              {.Code = 1209});
+               .DialogChangesValues = DefaultReport},
+              {.Code = 1209},
+              {.Code = 1213,
+               .Parameters = {{"FileName", "energy.txt"}, {"HeaderSpace", 42}},
+               .Complete = [](TestJob& job) { LinkMute(job, 40); },
+               .Products = {"Report/energy.txt"},
+               .DialogChangesValues = DefaultReport});
