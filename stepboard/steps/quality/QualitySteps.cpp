@@ -9,6 +9,7 @@
 #include "steps/quality/SbFreqAnalysis.h"
 #include "steps/quality/SbSignalNoise.h"
 #include "steps/quality/SbSourceEnergyEstimation.h"
+#include "steps/quality/SbTraceAnalysisReport.h"
 
 void RegisterQualitySteps(StepRegistry& registry)
 {
@@ -20,4 +21,5 @@ void RegisterQualitySteps(StepRegistry& registry)
     registry.Add<SbFreqAnalysis>();
     registry.Add<SbSignalNoise>();
     registry.Add<SbSourceEnergyEstimation>();
+    registry.Add<SbTraceAnalysisReport>();
 }

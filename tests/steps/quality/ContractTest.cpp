@@ -17,4 +17,7 @@ STEP_CONTRACT(RegisterQualitySteps,
                .Parameters = {{"FileName", "energy.txt"}, {"HeaderSpace", 42}},
                .Complete = [](TestJob& job) { LinkMute(job, 40); },
                .Products = {"Report/energy.txt"},
-               .DialogChangesValues = DefaultReport});
+               .DialogChangesValues = DefaultReport},
+              {.Code = 1214,
+               .Parameters = {{"FileName", "deadtraces.txt"}},
+               .DialogChangesValues = "the dialog names the default report and alarm, and the report starts unsent"});
