@@ -1,7 +1,5 @@
 #include "steps/noise/SbRemoveDCBias.h"
 
-#include "numerics/OrderStatistics.h"
-#include "numerics/Reductions.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>

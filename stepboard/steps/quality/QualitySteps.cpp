@@ -7,6 +7,7 @@
 #include "steps/quality/SbDeadTraceAnalysis.h"
 #include "steps/quality/SbDetectTimeBreaks.h"
 #include "steps/quality/SbFreqAnalysis.h"
+#include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/quality/SbSignalNoise.h"
 #include "steps/quality/SbSourceEnergyEstimation.h"
 #include "steps/quality/SbTraceAnalysisReport.h"
@@ -19,6 +20,7 @@ void RegisterQualitySteps(StepRegistry& registry)
     registry.Add<SbDeadTraceAnalysis>();
     registry.Add<SbDetectTimeBreaks>();
     registry.Add<SbFreqAnalysis>();
+    registry.Add<SbSignal2NoiseAttribute>();
     registry.Add<SbSignalNoise>();
     registry.Add<SbSourceEnergyEstimation>();
     registry.Add<SbTraceAnalysisReport>();

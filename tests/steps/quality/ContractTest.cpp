@@ -20,4 +20,5 @@ STEP_CONTRACT(RegisterQualitySteps,
                .DialogChangesValues = DefaultReport},
               {.Code = 1214,
                .Parameters = {{"FileName", "deadtraces.txt"}},
-               .DialogChangesValues = "the dialog names the default report and alarm, and the report starts unsent"});
+               .DialogChangesValues = "the dialog names the default report and alarm, and the report starts unsent"},
+              {.Code = 1218, .Parameters = {{"ReportFileName", "sn.txt"}}, .DialogChangesValues = DefaultReport});
