@@ -10,6 +10,7 @@
 #include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/quality/SbSignalNoise.h"
 #include "steps/quality/SbSourceEnergyEstimation.h"
+#include "steps/quality/SbSpectralCompare.h"
 #include "steps/quality/SbTraceAnalysisReport.h"
 
 void RegisterQualitySteps(StepRegistry& registry)
@@ -23,5 +24,6 @@ void RegisterQualitySteps(StepRegistry& registry)
     registry.Add<SbSignal2NoiseAttribute>();
     registry.Add<SbSignalNoise>();
     registry.Add<SbSourceEnergyEstimation>();
+    registry.Add<SbSpectralCompare>();
     registry.Add<SbTraceAnalysisReport>();
 }

@@ -21,4 +21,7 @@ STEP_CONTRACT(RegisterQualitySteps,
               {.Code = 1214,
                .Parameters = {{"FileName", "deadtraces.txt"}},
                .DialogChangesValues = "the dialog names the default report and alarm, and the report starts unsent"},
+              {.Code = 1217,
+               .Parameters = {{"SignatureType", 103}, {"UseRemoveDCBias", 1}, {"DCUseGatherAverage", 1}},
+               .DialogChangesValues = "the dialog names the default alarm"},
               {.Code = 1218, .Parameters = {{"ReportFileName", "sn.txt"}}, .DialogChangesValues = DefaultReport});
