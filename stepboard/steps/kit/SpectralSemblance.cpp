@@ -13,14 +13,14 @@ void PeakNormalizedSpectrum::Compute(std::span<const float> window, std::span<fl
     std::ranges::transform(window, m_transform.begin(), [scale](float sample) { return sample * scale; });
     numerics::pfa_complex(1, m_transform);
     numerics::pfa_scale(m_transform);
-    std::ranges::transform(m_transform, magnitudes.begin(), [](std::complex<float> value) { return std::abs(value); });
+    const auto bins = std::span(m_transform).first(std::min(magnitudes.size(), m_transform.size()));
+    std::ranges::transform(bins, magnitudes.begin(), [](std::complex<float> value) { return std::abs(value); });
 }
 
 float SpectralSemblance(std::span<const float> first, std::span<const float> second)
 {
     double sum = 0, squares = 0;
-    const std::size_t half = std::min(first.size(), second.size()) / 2;
-    for (std::size_t bin = 0; bin < half; ++bin) {
+    for (std::size_t bin = 0; bin < std::min(first.size(), second.size()); ++bin) {
         const float both = first[bin] + second[bin];
         sum += both * both;
         squares += first[bin] * first[bin] + second[bin] * second[bin];

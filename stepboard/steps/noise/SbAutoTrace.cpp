@@ -168,7 +168,10 @@ void SbAutoTrace::AmplitudeSpectrum(std::span<float> magnitudes)
 float SbAutoTrace::SpectralSemblance()
 {
     AmplitudeSpectrum(m_spectrum);
-    return ::SpectralSemblance(m_mean, m_spectrum);
+    const auto belowNyquist = [this](const std::vector<float>& spectrum) {
+        return std::span(spectrum).first(m_length / 2);
+    };
+    return ::SpectralSemblance(belowNyquist(m_mean), belowNyquist(m_spectrum));
 }
 
 // The smoothed power of the top window over that of the bottom, in dB; 1000 when the bottom has none.

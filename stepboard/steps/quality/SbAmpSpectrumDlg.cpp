@@ -12,6 +12,7 @@ Form SbAmpSpectrumUi(SbAmpSpectrum& step)
                   .Tip("If checked, the specified trace window will be used for calculating the amplitude "
                        "spectrum."),
               Number("StartTime", "Start time (ms)", step.StartTime)
+                  .LabelNamed("StartTimeTxt")
                   .Tip("Enter the start time of the window to use in milliseconds.")
                   .EnabledBy("SpecifyTraceWindow"),
               Number("WindowLength", "Length (ms)", step.WindowLength)
@@ -22,6 +23,7 @@ Form SbAmpSpectrumUi(SbAmpSpectrum& step)
                   .Tip("If checked, a linear moveout will be applied to the start time of the trace window.")
                   .EnabledBy("SpecifyTraceWindow"),
               Number("LmoVelocity", "Linear moveout velocity", step.LmoVelocity)
+                  .LabelNamed("LmoVelocityTxt")
                   .Tip("If linear moveout is to be applied, specify the moveout velocity.")
                   .EnabledBy(AllOf({"SpecifyTraceWindow", "UseVelocity"}))}
             .Named("traceWindow")
@@ -38,9 +40,11 @@ Form SbAmpSpectrumUi(SbAmpSpectrum& step)
               Check("UsedBValue", "Use this value as the 0 dB value", step.UsedBValue)
                   .Tip("If checked, the value entered will be used to control the dB scale."),
               Row{Number("ZerodBAmp", "Zero dB amplitude", step.ZerodBAmp)
+                      .LabelNamed("ZerodBAmpTxt")
                       .Tip("Specify the zero decibel amplitude.")
                       .EnabledBy("UsedBValue"),
                   Number("EPlus", "e+", step.EPlus)
+                      .LabelNamed("EPlusTxt")
                       .Tip("Enter the exponent (the number of tens) desired for multiplying the zero decibel "
                            "value.")
                       .EnabledBy("UsedBValue")}}
@@ -50,9 +54,11 @@ Form SbAmpSpectrumUi(SbAmpSpectrum& step)
               Check("AverageTraces", "Average spectra", step.AverageTraces)
                   .Tip("If checked, the spectrums of the specified traces will be averaged."),
               Number("FirstTrace", "First trace", step.FirstTrace)
+                  .LabelNamed("FirstTraceTxt")
                   .Tip("Enter the first trace number in the window to be averaged.")
                   .EnabledBy("AverageTraces"),
               Number("NumberOfTraces", "Number of traces", step.NumberOfTraces)
+                  .LabelNamed("NumberOfTracesTxt")
                   .Tip("Enter the number of traces to average.")
                   .EnabledBy("AverageTraces")}
             .Named("timeGroup_2")

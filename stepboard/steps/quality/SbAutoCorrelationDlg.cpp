@@ -22,6 +22,7 @@ Form SbAutoCorrelationUi(SbAutoCorrelation& step)
                  "(source-receiver offset/ velocity) + Autocorrelation window start time."),
         Number("LmoVelocity", "Linear moveout velocity", step.LmoVelocity)
             .Decimals(2)
+            .LabelNamed("LmoVelocityTxt")
             .Tip("Enter the linear moveout velocity.")
             .EnabledBy("UseVelocity"),
     };

@@ -4,7 +4,7 @@
 
 const StepInfo SbDeadTraceAnalysis::Info{
     .Code = 1216,
-    .Title = "Dead Trace Analysis",
+    .Title = "Kill Traces Analysis",
     .Help = "QualityAnalysisSteps.html#DeadTraceAnalysis",
     .Summary = "Kills traces by a header relation, and receiver lines and records with too many dead traces.",
     .MultiThread = true,

@@ -8,13 +8,17 @@ Form SbDetectTimeBreaksUi()
 {
     return Column{
         Text("Channel", "Time break channel number", Initially("-1"))
+            .LabelNamed("ChannelTxt")
             .Tip("Enter the channel number of the time break aux channel. Usually a negative channel number for "
                  "inut from SEGD files."),
         Text("ExpectedDelay", "Expected time break delay (ms)", Initially("200"))
+            .LabelNamed("ExpectedDelayTxt")
             .Tip("Enter the expected delay time for the time break."),
         Text("PercentageAmpChange", "Percentage change in amplitude ", Initially("50"))
+            .LabelNamed("PercentageAmpChangeTxt")
             .Tip("Enter the minimum percentage change in amplitude for the detection of the time break."),
         Text("SearchWindow", "Search windows size (samples)", Initially("10"))
+            .LabelNamed("SearchWindowTxt")
             .Tip("Enter the size of the search window in samples."),
         Check("KillAuxForOutput", "Kill auxiliary traces for output", Initially(true))
             .Tip("If checked, kill the auxiliary traces in the output from this processing step."),

@@ -139,37 +139,62 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_job = &Shared<Job>();
     if (IsCopy())
         return true;
-    m_job->Alarm = MakeAlarm();
-    if (!PreparePilots())
-        return false;
-    if (OutputReport) {
-        const QString folder = Project() ? Project()->GetReportDirectory() : QString();
-        m_job->LogPath = QString("%1/Line_%2_SpectralComparison_UniqueID%3.Log")
-                             .arg(folder, QTime::currentTime().toString("hhmmss"))
-                             .arg(QRandomGenerator::global()->generate());
-        if (!Reports::CanWriteReport(m_job->LogPath))
-            return Fail(QString("\tUnable to open output trace analysis report file   %1").arg(m_job->LogPath));
-        m_job->Head = LogHead();
-    }
+    PrepareAlarm();
+    return PreparePilots() && (!OutputReport || OpenLog());
+}
+
+void SbSpectralCompare::PrepareAlarm() { m_job->Alarm = MakeAlarm(); }
+
+void SbSpectralCompare::PlayAlarm() const
+{
+    if (m_job->Alarm)
+        m_job->Alarm->Sound();
+}
+
+// The log is tried now and written whole at the end of the job.
+bool SbSpectralCompare::OpenLog()
+{
+    const QString folder = Project() ? Project()->GetReportDirectory() : QString();
+    m_job->LogPath = QString("%1/Line_%2_SpectralComparison_UniqueID%3.Log")
+                         .arg(folder, QTime::currentTime().toString("hhmmss"))
+                         .arg(QRandomGenerator::global()->generate());
+    if (!Reports::CanWriteReport(m_job->LogPath))
+        return Fail(QString("\tUnable to open output trace analysis report file   %1").arg(m_job->LogPath));
+    m_job->Head = LogHead();
     return true;
+}
+
+void SbSpectralCompare::AppendQualityRecords(std::vector<SpectralQualityRecord> records, int number)
+{
+    const std::scoped_lock lock(m_job->Lock);
+    m_job->Records[number] = std::move(records);
+}
+
+void SbSpectralCompare::CloseLog()
+{
+    Reports::WriteReport(*this, m_job->LogPath, AppendToReport, m_job->Head + LogText(), QByteArray());
 }
 
 // Poles from the roll-off, (r + 3) / 6.
 bool SbSpectralCompare::PrepareFilters()
 {
     const float nyquist = NyquistFrequency(SampleInterval());
+    const auto refuse = [this](const char* text) {
+        Console()->Warning(text, true);
+        return FailJob();
+    };
     if (ApplyLowCut && ApplyHighCut && LowCutFrequency > HighCutFrequency)
-        return Refuse("Low-cut higher than high-cut");
+        return refuse("Low-cut higher than high-cut.\n  Correct and re-submit.\n");
     m_lowPoles = m_highPoles = 0;
     if (ApplyLowCut) {
         if (std::max(LowCutFrequency, 0.0F) > nyquist)
-            return Refuse("Lo-cut frequency exceeds Nyquist frequency");
+            return refuse("Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n");
         m_lowCut = RadiansPerSample(std::max(LowCutFrequency, 0.0F), SampleInterval());
         m_lowPoles = std::max(numerics::truncate_to((LowCutRolloff + 3) / 6), 0);
     }
     if (ApplyHighCut) {
         if (HighCutFrequency > nyquist)
-            return Refuse("High-cut frequency exceeds Nyquist frequency");
+            return refuse("High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n");
         m_highCut = RadiansPerSample(HighCutFrequency, SampleInterval());
         m_highPoles = std::max(numerics::truncate_to((HighCutRolloff + 3) / 6), 0);
     }
@@ -199,9 +224,9 @@ bool SbSpectralCompare::PreparePilots()
     for (const SeismicTrace& trace : *record) {
         samples.assign(m_length, 0);
         trace.GetSamples(std::span(samples).first(std::min<std::size_t>(trace.Samples().size(), m_length)));
-        auto& [key, spectrum] = m_job->Pilots.emplace_back();
-        key = numerics::truncate_to(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
-        Spectrum(samples, spectrum);
+        PilotSpectrumEntry& entry = m_job->Pilots.emplace_back();
+        entry.Key = numerics::truncate_to(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
+        Spectrum(samples, entry.Spectrum);
         if (SignatureType == Pilot::DatasetTrace)
             break;
     }
@@ -250,19 +275,20 @@ void SbSpectralCompare::Filter(std::span<float> samples) const
         numerics::butterworth_lowpass(samples, m_highCut, m_highPoles, true);
 }
 
-// Of the analysis window of the filtered samples, which are as long as the transform.
+// Of the analysis window of the filtered samples, which are as long as the transform. The bins up to the
+// Nyquist hold the largest magnitude of a real trace's spectrum, and the semblance takes those below it.
 void SbSpectralCompare::Spectrum(std::span<float> samples, std::vector<float>& spectrum)
 {
     Filter(samples.first(std::min<std::size_t>(samples.size(), SamplesPerTrace())));
-    spectrum.resize(m_length);
+    spectrum.resize(m_length / 2 + 1);
     m_spectra.Compute(samples.subspan(m_start, m_end - m_start), spectrum);
 }
 
-float SbSpectralCompare::Semblance(std::span<const float> trace, std::span<const float> pilot,
+float SbSpectralCompare::Semblance(std::span<const float> trace, std::span<const float> pilot, int bins,
                                    std::optional<int> baseline)
 {
     if (!baseline) {
-        const float semblance = SpectralSemblance(pilot, trace);
+        const float semblance = SpectralSemblance(pilot.first(bins), trace.first(bins));
         return std::isfinite(semblance) ? semblance : 0;
     }
     // Above T dB: S + 1e-9 / M > 10^(T / 20), M the largest of the spectra and of the pilot's square.
@@ -272,7 +298,7 @@ float SbSpectralCompare::Semblance(std::span<const float> trace, std::span<const
     const double offset = largest > 0 ? 1e-9 / largest : 0;
     const double threshold = std::pow(10.0, *baseline / 20.0) - offset;
     double sum = 0, squares = 0;
-    for (std::size_t bin = 0; bin < std::min(trace.size(), pilot.size()) / 2; ++bin) {
+    for (int bin = 0; bin < bins; ++bin) {
         if (!(trace[bin] > threshold && pilot[bin] > threshold))
             continue;
         const float both = pilot[bin] + trace[bin];
@@ -293,13 +319,17 @@ bool SbSpectralCompare::WorkingCopy()
         Input()[index].GetSamples(std::span(m_working[index]).first(SamplesPerTrace()));
     }
     if (UseRemoveDCBias)
-        RemoveLevels();
+        ApplyDCRemoval();
+    // One transform a trace, dead ones too, which may be pilots.
+    m_traceSpectra.resize(traces);
+    for (int index = 0; index < traces; ++index)
+        Spectrum(m_working[index], m_traceSpectra[index]);
     return true;
 }
 
 // With h half the channels of the average, the first and the last h traces share the mean of theirs, and
 // the traces between take the mean of the h levels up to their own.
-void SbSpectralCompare::RemoveLevels()
+void SbSpectralCompare::ApplyDCRemoval()
 {
     const int traces = Input().TraceCount();
     std::vector<double> levels;
@@ -329,33 +359,30 @@ void SbSpectralCompare::RemoveLevels()
 
 void SbSpectralCompare::MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean)
 {
-    mean.assign(m_length, 0);
-    for (const int trace : traces) {
-        Spectrum(m_working[trace], m_spectrum);
-        std::ranges::transform(mean, m_spectrum, mean.begin(), std::plus());
-    }
+    mean.assign(m_length / 2 + 1, 0);
+    for (const int trace : traces)
+        std::ranges::transform(mean, m_traceSpectra[trace], mean.begin(), std::plus());
     if (!traces.empty())
         for (float& value : mean)
             value /= static_cast<float>(traces.size());
 }
 
-void SbSpectralCompare::Compare(int index, const std::vector<float>& pilot, std::vector<QualityRecord>& records)
+void SbSpectralCompare::Compare(int index, const std::vector<float>& pilot, std::vector<SpectralQualityRecord>& records)
 {
     SeismicTrace& trace = Output()[index];
     if (trace.IsDead())
         return;
-    Spectrum(m_working[index], m_spectrum);
     const float semblance =
-        Semblance(m_spectrum, pilot, UseScaleSpectra ? std::optional(ScaleSpectraValue) : std::nullopt);
+        Semblance(m_traceSpectra[index], pilot, m_length / 2, UseScaleSpectra ? std::optional(ScaleSpectraValue) : std::nullopt);
     const bool bad = semblance < SpectralSembCutoff / 100;
     trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderLocFlag), bad ? 1 : 0);
     trace.SetHeaderValueFloat(static_cast<TraceHeaderKey>(HeaderLocSpecSemblance), semblance);
     records.push_back({trace.Header.FieldFile, trace.Header.Channel, semblance, bad});
-    if (bad && m_job->Alarm)
-        m_job->Alarm->Sound();
+    if (bad)
+        PlayAlarm();
 }
 
-bool SbSpectralCompare::CompareRecord(std::vector<QualityRecord>& records)
+bool SbSpectralCompare::CompareRecord(std::vector<SpectralQualityRecord>& records)
 {
     const int traces = Input().TraceCount();
     const auto all = [&](int first, int last) {
@@ -386,10 +413,10 @@ bool SbSpectralCompare::CompareRecord(std::vector<QualityRecord>& records)
         const int key =
             numerics::truncate_to(Input()[0].HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
         const auto* chosen = &m_job->Pilots.front();
-        for (const auto& pilot : m_job->Pilots)
-            if (pilot.first == key)
+        for (const PilotSpectrumEntry& pilot : m_job->Pilots)
+            if (pilot.Key == key)
                 chosen = &pilot;
-        compareAll(chosen->second);
+        compareAll(chosen->Spectrum);
         break;
     }
     case Pilot::RecordChannel: {
@@ -414,23 +441,24 @@ bool SbSpectralCompare::CompareRecord(std::vector<QualityRecord>& records)
         break;
     }
     case Pilot::PriorTraces: {
-        // Each trace's spectrum joins the window, which the step and its copies keep in record order.
-        std::vector<std::vector<float>> spectra(traces);
-        for (int trace = 0; trace < traces; ++trace)
-            Spectrum(m_working[trace], spectra[trace]);
+        // Each trace's spectrum joins the window, which the step and its copies keep in record order, with
+        // the sum of its spectra.
         if (!UseRemoveDCBias || !DCUseGatherAverage)
             if (!WaitForTurn())
                 return false;
+        std::deque<std::vector<float>>& window = m_job->Window;
+        std::vector<double>& sum = m_job->WindowSum;
+        sum.resize(m_length / 2 + 1, 0.0);
+        m_pilot.resize(sum.size());
         for (int trace = 0; trace < traces; ++trace) {
-            std::deque<std::vector<float>>& window = m_job->Window;
-            if (std::ssize(window) == NumberOfPriorTracesInWindow)
+            if (std::ssize(window) == NumberOfPriorTracesInWindow) {
+                std::ranges::transform(sum, window.front(), sum.begin(), std::minus());
                 window.pop_front();
-            window.push_back(spectra[trace]);
-            m_pilot.assign(m_length, 0);
-            for (const std::vector<float>& spectrum : window)
-                std::ranges::transform(m_pilot, spectrum, m_pilot.begin(), std::plus());
-            for (float& value : m_pilot)
-                value /= static_cast<float>(window.size());
+            }
+            window.push_back(m_traceSpectra[trace]);
+            std::ranges::transform(sum, window.back(), sum.begin(), std::plus());
+            const auto count = static_cast<double>(window.size());
+            std::ranges::transform(sum, m_pilot.begin(), [count](double value) { return static_cast<float>(value / count); });
             Compare(trace, m_pilot, records);
         }
         break;
@@ -467,7 +495,7 @@ bool SbSpectralCompare::ProcessRecord()
         return false;
     if (!WorkingCopy())
         return false;
-    std::vector<QualityRecord> records;
+    std::vector<SpectralQualityRecord> records;
     if (!CompareRecord(records))
         return false;
     if (DisplayReportWindow && SignatureType != Pilot::PriorTraces && SignatureType != Pilot::ReceiverLine &&
@@ -475,10 +503,8 @@ bool SbSpectralCompare::ProcessRecord()
         const QString text = QString("\tField File %1\tPilot spectrum taken\n").arg(Input()[0].Header.FieldFile);
         RunInTurn([this, text] { EmitUpdateDisplayReport(text, Qt::black); });
     }
-    if (OutputReport) {
-        const std::scoped_lock lock(m_job->Lock);
-        m_job->Records[CurrentRecordNumber()] = std::move(records);
-    }
+    if (OutputReport)
+        AppendQualityRecords(std::move(records), CurrentRecordNumber());
     return true;
 }
 
@@ -487,12 +513,12 @@ bool SbSpectralCompare::ProcessRecord()
 QString SbSpectralCompare::LogText() const
 {
     QString text;
-    std::vector<QualityRecord> block;
+    std::vector<SpectralQualityRecord> block;
     const auto flush = [&] {
-        std::ranges::stable_sort(block, [](const QualityRecord& first, const QualityRecord& second) {
+        std::ranges::stable_sort(block, [](const SpectralQualityRecord& first, const SpectralQualityRecord& second) {
             return std::tie(first.FieldFile, first.Channel) < std::tie(second.FieldFile, second.Channel);
         });
-        for (const QualityRecord& record : block)
+        for (const SpectralQualityRecord& record : block)
             text += QString("%1 %2 0 0 0 0 0 %3 %4 %5\n")
                         .arg(record.FieldFile)
                         .arg(record.Channel)
@@ -528,5 +554,5 @@ void SbSpectralCompare::FinalizeJob()
         EmitCloseDisplayReport();
     }
     if (OutputReport && WritesProducts())
-        Reports::WriteReport(*this, m_job->LogPath, AppendToReport, m_job->Head + LogText(), QByteArray());
+        CloseLog();
 }

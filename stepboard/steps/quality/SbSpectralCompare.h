@@ -75,46 +75,58 @@ public:
     void FinalizeJob() override;
     void EditParameters() override;
 
-    /// Of a trace's spectrum against a pilot's, over the lower half of the bins; only where both lie above
-    /// the baseline when `baseline` is given, in dB. 0 when nothing is compared.
-    static float Semblance(std::span<const float> trace, std::span<const float> pilot, std::optional<int> baseline);
+    /// Of a trace's spectrum against a pilot's over the lowest `bins`, the spectra as long or longer; only
+    /// where both lie above the baseline when `baseline` is given, in dB. 0 when nothing is compared.
+    static float Semblance(std::span<const float> trace, std::span<const float> pilot, int bins,
+                           std::optional<int> baseline);
 
 protected:
     /// The alarm of the step and its copies, made once a job.
     virtual std::shared_ptr<AudioAlarm> MakeAlarm() const;
 
 private:
-    struct QualityRecord
+    struct SpectralQualityRecord
     {
         int FieldFile = 0, Channel = 0;
         float Semblance = 0;
         bool Bad = false;
     };
+    struct PilotSpectrumEntry
+    {
+        int Key = 0;
+        std::vector<float> Spectrum;
+    };
     /// What the step and its copies share in a job.
     struct Job
     {
         std::mutex Lock;
-        std::map<int, std::vector<QualityRecord>> Records; ///< by record number
+        std::map<int, std::vector<SpectralQualityRecord>> Records; ///< by record number
         std::shared_ptr<AudioAlarm> Alarm;
         QString LogPath, Head;
         ChannelLevelHistory Levels;
         /// Mode 103: the spectra of the latest traces, oldest first, in record order.
         std::deque<std::vector<float>> Window;
+        std::vector<double> WindowSum;
         /// Modes 101 and 106: the pilot traces' spectra with their keys.
-        std::vector<std::pair<int, std::vector<float>>> Pilots;
+        std::vector<PilotSpectrumEntry> Pilots;
     };
 
     void Describe(ParameterTable& table) override;
     bool PrepareFilters();
     bool PreparePilots();
+    void PrepareAlarm();
+    void PlayAlarm() const;
+    bool OpenLog();
+    void AppendQualityRecords(std::vector<SpectralQualityRecord> records, int number);
+    void CloseLog();
     QString LogHead() const;
     bool WorkingCopy();
-    void RemoveLevels();
+    void ApplyDCRemoval();
     void Filter(std::span<float> samples) const;
     void Spectrum(std::span<float> samples, std::vector<float>& spectrum);
     void MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean);
-    bool CompareRecord(std::vector<QualityRecord>& records);
-    void Compare(int trace, const std::vector<float>& pilot, std::vector<QualityRecord>& records);
+    bool CompareRecord(std::vector<SpectralQualityRecord>& records);
+    void Compare(int trace, const std::vector<float>& pilot, std::vector<SpectralQualityRecord>& records);
     QString LogText() const;
 
     Job* m_job = nullptr;
@@ -126,5 +138,6 @@ private:
     LinkedDataset m_pilotDataset;
     PeakNormalizedSpectrum m_spectra;
     std::vector<std::vector<float>> m_working; ///< the record's samples, less their levels
-    std::vector<float> m_spectrum, m_pilot;
+    std::vector<std::vector<float>> m_traceSpectra;
+    std::vector<float> m_pilot;
 };

@@ -1,4 +1,5 @@
 #include "QualityCards.h"
+#include "RecordingHost.h"
 #include "steps/quality/SbSourceEnergyEstimation.h"
 
 #include <gmock/gmock.h>
@@ -88,4 +89,19 @@ TEST(SourceEnergy, WithoutAMuteCardOrAReportTheJobFails)
     EXPECT_THAT(unnamed.Output.Console, HasSubstr("the report file name is empty"));
     const Estimated unwritable = Estimate(Shots({6}, 2), {{"FileName", "/nonexistent/energy.txt"}});
     EXPECT_THAT(unwritable.Output.Console, HasSubstr("failed to open report file: /nonexistent/energy.txt"));
+}
+
+TEST(SourceEnergy, AReportWindowHearsOfEveryRecordInOrder)
+{
+    TestJob job;
+    job.Input(Shots({6, 3, 2, 1}, 2))
+        .Then<SbSourceEnergyEstimation>({{"FileName", "energy.txt"}, {"DisplayReportWindow", 1}});
+    LinkMute(job, 40);
+    RecordingHost host;
+    RequireCompleted(job.Run(4, &host));
+    ASSERT_EQ(host.Lines.size(), 4);
+    for (int record = 0; record < 4; ++record)
+        EXPECT_EQ(host.Lines[record], QString("\tField File %1\tSource Line 0\tSource Location 0\n").arg(record + 1));
+    EXPECT_EQ(host.Posted, 1);
+    EXPECT_EQ(host.Closed, 1);
 }

@@ -70,13 +70,13 @@ TEST(SpectralCompare, SemblanceOfLikeAndUnlikeSpectra)
     second[9] = 1;
     for (int bin = 0; bin < 64; ++bin)
         doubled[bin] = 2 * first[bin];
-    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, first, std::nullopt), 1);
-    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, second, std::nullopt), 0.5);
-    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, second, -48), 0);
-    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, first, -48), 1);
+    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, first, 32, std::nullopt), 1);
+    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, second, 32, std::nullopt), 0.5);
+    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, second, 32, -48), 0);
+    EXPECT_FLOAT_EQ(SbSpectralCompare::Semblance(first, first, 32, -48), 1);
     const std::vector<float> zeros(64, 0.0F);
-    EXPECT_EQ(SbSpectralCompare::Semblance(zeros, zeros, std::nullopt), 0);
-    EXPECT_EQ(SbSpectralCompare::Semblance(zeros, zeros, -48), 0);
+    EXPECT_EQ(SbSpectralCompare::Semblance(zeros, zeros, 32, std::nullopt), 0);
+    EXPECT_EQ(SbSpectralCompare::Semblance(zeros, zeros, 32, -48), 0);
 }
 
 TEST(SpectralCompare, ScaledAndShiftedCopiesOfThePilotAreGoodAndOtherTonesBad)
