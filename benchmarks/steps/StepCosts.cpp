@@ -1,9 +1,9 @@
 // step_costs [CODE[:NAME=VALUE,...]...]
 //
-// Runs each processing step of the catalogue, with its defaults or the parameters given after its code, over the same CMP gathers of a synthetic
-// line, one worker, and prints what it costs for one sample, also as a multiple of a plain copy of the
-// record. The slowest come first. A step that needs a card, a dataset or other input that its defaults
-// do not give is listed at the end with the error that stopped it.
+// Runs each processing step of the catalogue, with its defaults or the parameters given after its code, over
+// the same CMP gathers of a synthetic line, one worker, and prints what it costs for one sample, also as a
+// multiple of a plain copy of the record. The slowest come first. A step that needs a card, a dataset or
+// other input that its defaults do not give is listed at the end with the error that stopped it.
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/SyntheticSurvey.h"

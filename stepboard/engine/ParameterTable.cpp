@@ -161,7 +161,9 @@ Entry& ParameterTable::AddPath(const QString& name, QString& member, ProjectFold
             },
             meaning);
         if (!program.isEmpty())
-            entry.m_writtenText = [program](QString path) { return path.replace(program, ProgramFolderWord); };
+            entry.m_writtenText = [program](QString path) {
+                return path.replace(program, ProgramFolderWord);
+            };
         return entry;
     }
     Entry& entry = AddComputed<QString>(

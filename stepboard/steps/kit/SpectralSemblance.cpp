@@ -14,7 +14,8 @@ void PeakNormalizedSpectrum::Compute(std::span<const float> window, std::span<fl
     numerics::pfa_complex(1, m_transform);
     numerics::pfa_scale(m_transform);
     const auto bins = std::span(m_transform).first(std::min(magnitudes.size(), m_transform.size()));
-    std::ranges::transform(bins, magnitudes.begin(), [](std::complex<float> value) { return std::abs(value); });
+    std::ranges::transform(bins, magnitudes.begin(),
+                           [](std::complex<float> value) { return std::abs(value); });
 }
 
 float SpectralSemblance(std::span<const float> first, std::span<const float> second)

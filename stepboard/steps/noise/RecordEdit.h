@@ -67,5 +67,4 @@ bool FailsByCriteria(int criteria, int failingWindows, int windows);
 void WriteWindowTable(ReportStream& out, const char* introduction, std::initializer_list<const char*> titles,
                       int wideTitle, int rowEndWidth, const std::vector<std::vector<float>>& rows);
 
-
 } // namespace RecordEdit

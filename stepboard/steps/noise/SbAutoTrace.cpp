@@ -162,7 +162,8 @@ void SbAutoTrace::MeasuringCopy(const SeismicTrace& trace)
 // The spectral window's, scaled to a peak of 1 and by 1 / N.
 void SbAutoTrace::AmplitudeSpectrum(std::span<float> magnitudes)
 {
-    m_spectra.Compute(std::span(m_buffer).subspan(m_spectrumStart, m_spectrumEnd - m_spectrumStart), magnitudes);
+    m_spectra.Compute(std::span(m_buffer).subspan(m_spectrumStart, m_spectrumEnd - m_spectrumStart),
+                      magnitudes);
 }
 
 float SbAutoTrace::SpectralSemblance()

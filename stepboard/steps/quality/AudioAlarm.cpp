@@ -20,13 +20,15 @@ public:
     ~MediaPlayerAlarm() override
     {
         if (auto* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [state = m_state] { state->Release(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [state = m_state] { state->Release(); }, Qt::QueuedConnection);
     }
 
     void Sound() override
     {
         if (auto* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [state = m_state] { state->Play(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [state = m_state] { state->Play(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -43,7 +45,8 @@ private:
                 Player->setMedia(QUrl::fromLocalFile(File));
                 Player->setVolume(Volume);
             }
-            if (Player->availability() == QMultimedia::Available && Player->state() != QMediaPlayer::PlayingState)
+            if (Player->availability() == QMultimedia::Available &&
+                Player->state() != QMediaPlayer::PlayingState)
                 Player->play();
         }
 

@@ -11,16 +11,17 @@ const StepInfo SbAmpAnalysis::Info{
     .Code = 1203,
     .Title = "Amplitude Analysis",
     .Help = "QualityAnalysisSteps.html#AmplitudeAnalysis",
-    .Summary = "Measures an amplitude attribute in up to three windows of each trace, or of the whole record, "
-               "into trace headers, and may report the values.",
+    .Summary =
+        "Measures an amplitude attribute in up to three windows of each trace, or of the whole record, "
+        "into trace headers, and may report the values.",
     .MultiThread = true,
 };
 
 namespace {
 
-const char* const MeasureNames[] = {"  RMS Amplitude \n",      "  Energy \n",
-                                    "  Median Magnitude \n",   "  Average Magnitude \n",
-                                    "  Maximum Amplitude \n",  "  Maximum Magnitude \n"};
+const char* const MeasureNames[] = {"  RMS Amplitude \n",     "  Energy \n",
+                                    "  Median Magnitude \n",  "  Average Magnitude \n",
+                                    "  Maximum Amplitude \n", "  Maximum Magnitude \n"};
 
 void Gap(Reports::ReportStream& out) { out.Width(3) << ""; }
 
@@ -142,7 +143,8 @@ QString SbAmpAnalysis::ReportHead() const
         anyLimit = anyLimit || window.LimitOffset;
     }
     if (!m_active.empty()) {
-        out.Width(24).Align(QTextStream::AlignLeft) << "\n\nWindow definitions for amplitude analysis .....\n";
+        out.Width(24).Align(QTextStream::AlignLeft)
+            << "\n\nWindow definitions for amplitude analysis .....\n";
         out.Width(20) << "Window no.";
         for (const char* title : {"Start time (ms)", "Length (ms)"}) {
             out.Width(3) << "|";

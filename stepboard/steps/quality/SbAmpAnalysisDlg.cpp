@@ -1,8 +1,7 @@
+#include "project/KajProject.h"
 #include "steps/kit/StepDialog.h"
 #include "steps/quality/SbAmpAnalysis.h"
 #include "steps/quality/WindowAnalysisForm.h"
-
-#include "project/KajProject.h"
 
 namespace Ui {
 
@@ -10,15 +9,15 @@ Form SbAmpAnalysisUi(SbAmpAnalysis& step)
 {
     using enum SbAmpAnalysis::Measure;
     const Form attributes =
-              Grid{Row{Radio("RMS", "RMS amplitude", RmsAmplitude)
-                           .Tip("The root-mean-squared value in the analysis window."),
-                       Radio("Average", "Average magnitude", AverageMagnitude)
-                           .Tip("The average of the absolute values in the window."),
-                       Radio("MaxAmp", "Maximum amplitude", MaximumAmplitude)},
-                   Row{Radio("Energy", "Energy", Energy)
-                           .Tip("The sum of the squares of the sample values in the window."),
-                       Radio("Median", "Median magnitude", MedianMagnitude).Tip("The median value in the window."),
-                       Radio("MaxMag", "Maximum magnitude", MaximumMagnitude)}};
+        Grid{Row{Radio("RMS", "RMS amplitude", RmsAmplitude)
+                     .Tip("The root-mean-squared value in the analysis window."),
+                 Radio("Average", "Average magnitude", AverageMagnitude)
+                     .Tip("The average of the absolute values in the window."),
+                 Radio("MaxAmp", "Maximum amplitude", MaximumAmplitude)},
+             Row{Radio("Energy", "Energy", Energy)
+                     .Tip("The sum of the squares of the sample values in the window."),
+                 Radio("Median", "Median magnitude", MedianMagnitude).Tip("The median value in the window."),
+                 Radio("MaxMag", "Maximum magnitude", MaximumMagnitude)}};
     return WindowAnalysisUi(
         step, {.Attributes = attributes,
                .AttributeTip = "The type of amplitude attribute.",

@@ -46,8 +46,7 @@ bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_length = numerics::pfa_valid_length_even(m_windowSamples);
 
     SeismicData& output = DescribeOutput();
-    output.SampleInterval =
-        static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_length));
+    output.SampleInterval = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_length));
     output.SamplesPerTrace = m_length / 2;
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_amplitudes = numerics::WorkArray<float>(m_length);
@@ -75,13 +74,14 @@ void SbAmpSpectrum::Spectrum(const SeismicTrace& trace)
 {
     trace.GetSamples(m_samples);
     const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
-    const TimeWindow window =
-        TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()), m_windowSamples, SamplesPerTrace());
+    const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
+                                                     m_windowSamples, SamplesPerTrace());
     std::ranges::fill(m_transform, 0.0F);
     std::ranges::copy(window.Of(std::span<const float>(m_samples)), m_transform.begin());
     numerics::pfa_complex(1, m_transform);
     numerics::pfa_scale(m_transform);
-    std::ranges::transform(m_transform, m_amplitudes.begin(), [](std::complex<float> value) { return std::abs(value); });
+    std::ranges::transform(m_transform, m_amplitudes.begin(),
+                           [](std::complex<float> value) { return std::abs(value); });
 }
 
 // Against the largest of all bins, or the given 0 dB amplitude. Without a reference the amplitudes stay.

@@ -9,8 +9,9 @@ Form SbDetectTimeBreaksUi()
     return Column{
         Text("Channel", "Time break channel number", Initially("-1"))
             .LabelNamed("ChannelTxt")
-            .Tip("Enter the channel number of the time break aux channel. Usually a negative channel number for "
-                 "inut from SEGD files."),
+            .Tip(
+                "Enter the channel number of the time break aux channel. Usually a negative channel number for "
+                "inut from SEGD files."),
         Text("ExpectedDelay", "Expected time break delay (ms)", Initially("200"))
             .LabelNamed("ExpectedDelayTxt")
             .Tip("Enter the expected delay time for the time break."),
@@ -22,15 +23,15 @@ Form SbDetectTimeBreaksUi()
             .Tip("Enter the size of the search window in samples."),
         Check("KillAuxForOutput", "Kill auxiliary traces for output", Initially(true))
             .Tip("If checked, kill the auxiliary traces in the output from this processing step."),
-        RadioGroup{"Action on bad time break", Initially(1),
-                   Radio("ReportOnly", "Report only", 0).Tip("Output report on the time breaks."),
-                   Radio("ReportAndKill", "Report and mark record as dead", 1)
-                       .Tip("Output report on the time breaks and mark records dead when the time break is not "
-                            "at the expected time.")}
+        RadioGroup{
+            "Action on bad time break", Initially(1),
+            Radio("ReportOnly", "Report only", 0).Tip("Output report on the time breaks."),
+            Radio("ReportAndKill", "Report and mark record as dead", 1)
+                .Tip("Output report on the time breaks and mark records dead when the time break is not "
+                     "at the expected time.")}
             .Named("actionOnBadTimeBreak")
             .Tip("Select the action to perform."),
-        Group{"Report file",
-              Row{Button("FileBrowse", "File Browse..."), Text("FileName", "").Width(181)},
+        Group{"Report file", Row{Button("FileBrowse", "File Browse..."), Text("FileName", "").Width(181)},
               Check("AppendToReport", "Append to existing file", Initially(true))
                   .Tip("Append the report to the file if it already exists."),
               Check("DisplayReportWindow", "Display report in separate window")

@@ -13,8 +13,9 @@ const StepInfo SbFreqAnalysis::Info{
     .Code = 1209,
     .Title = "Frequency Analysis",
     .Help = "QualityAnalysisSteps.html#FrequencyAnalysis",
-    .Summary = "Measures a frequency attribute of the amplitude spectrum in up to three windows of each trace, "
-               "or over the record, into trace headers.",
+    .Summary =
+        "Measures a frequency attribute of the amplitude spectrum in up to three windows of each trace, "
+        "or over the record, into trace headers.",
     .MultiThread = true,
 };
 
@@ -55,7 +56,8 @@ float SbFreqAnalysis::Measured(std::span<const float> window)
     std::ranges::copy(window, transform.begin());
     numerics::pfa_complex(1, transform);
     const auto amplitudes = std::span(m_amplitudes).first(length);
-    std::ranges::transform(transform, amplitudes.begin(), [](std::complex<float> value) { return std::abs(value); });
+    std::ranges::transform(transform, amplitudes.begin(),
+                           [](std::complex<float> value) { return std::abs(value); });
 
     const std::vector<float>& frequencies = Frequencies(length);
     const auto lower = amplitudes.first(frequencies.size());
@@ -125,7 +127,8 @@ bool SbFreqAnalysis::ProcessRecord()
         if (!std::isfinite(value))
             value = 0;
         for (SeismicTrace& trace : Output())
-            trace.SetHeaderValueFloat(static_cast<TraceHeaderKey>(Windows[m_active[slot]].OutputHeaderField), value);
+            trace.SetHeaderValueFloat(static_cast<TraceHeaderKey>(Windows[m_active[slot]].OutputHeaderField),
+                                      value);
     }
     return true;
 }

@@ -7,22 +7,22 @@ namespace Ui {
 Form SbFreqAnalysisUi(SbFreqAnalysis& step)
 {
     using enum SbFreqAnalysis::Measure;
-    const Form attributes =
-        Grid{Row{Radio("DominantFrequency", "Dominant frequency", DominantFrequency),
-                 Radio("CenterFrequency", "Center frequency", CenterFrequency),
-                 Radio("Bandwidth", "Bandwidth", Bandwidth)},
-             Row{Radio("AverageFrequency", "Average frequency", AverageFrequency),
-                 Radio("RmsFrequency", "RMS frequency", RmsFrequency),
-                 Radio("PeakAmplitude", "Peak amplitude", PeakAmplitude)}};
-    const Form report = Group{"Report file",
-                              Check("OutputReport", "Output results to a report file"),
-                              Row{Button("FileBrowse", "File Browse..."), Text("FileName", "").ReadOnly().Width(360)},
-                              Row{Check("SendReportViaFtp", "Send file via ftp "),
-                                  Check("AppendToReport", "Append to existing file")}}
-                            .Disabled();
-    return WindowAnalysisUi(step, {.Attributes = attributes,
-                                   .Average = Radio("SingleChannel_2", "Single-channel average", -1).Disabled(),
-                                   .Report = report});
+    const Form attributes = Grid{Row{Radio("DominantFrequency", "Dominant frequency", DominantFrequency),
+                                     Radio("CenterFrequency", "Center frequency", CenterFrequency),
+                                     Radio("Bandwidth", "Bandwidth", Bandwidth)},
+                                 Row{Radio("AverageFrequency", "Average frequency", AverageFrequency),
+                                     Radio("RmsFrequency", "RMS frequency", RmsFrequency),
+                                     Radio("PeakAmplitude", "Peak amplitude", PeakAmplitude)}};
+    const Form report =
+        Group{"Report file", Check("OutputReport", "Output results to a report file"),
+              Row{Button("FileBrowse", "File Browse..."), Text("FileName", "").ReadOnly().Width(360)},
+              Row{Check("SendReportViaFtp", "Send file via ftp "),
+                  Check("AppendToReport", "Append to existing file")}}
+            .Disabled();
+    return WindowAnalysisUi(step,
+                            {.Attributes = attributes,
+                             .Average = Radio("SingleChannel_2", "Single-channel average", -1).Disabled(),
+                             .Report = report});
 }
 
 } // namespace Ui

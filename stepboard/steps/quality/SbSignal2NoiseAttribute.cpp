@@ -15,8 +15,9 @@ const StepInfo SbSignal2NoiseAttribute::Info{
     .Code = 1218,
     .Title = "S/N Attribute",
     .Help = "QualityAnalysisSteps.html#SignaltoNoiseAttribute",
-    .Summary = "Writes the ratios of a signal window's energy, RMS and mean magnitude to a noise window's, or the "
-               "overlap of their spectra, into headers and a report.",
+    .Summary =
+        "Writes the ratios of a signal window's energy, RMS and mean magnitude to a noise window's, or the "
+        "overlap of their spectra, into headers and a report.",
 };
 
 namespace {
@@ -54,33 +55,40 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
     table.Add("VelNoiseLength", VelNoiseLength, "noise window length, ms");
     table.Add("VelSignalWindowMinCh", VelSignalWindowMinCh, "lowest signal channel").As(ParameterType::Float);
-    table.Add("VelSignalWindowMaxCh", VelSignalWindowMaxCh, "highest signal channel").As(ParameterType::Float);
+    table.Add("VelSignalWindowMaxCh", VelSignalWindowMaxCh, "highest signal channel")
+        .As(ParameterType::Float);
     table.Add("VelNoiseWindowMinCh", VelNoiseWindowMinCh, "kept in the flow: the noise takes every trace")
         .As(ParameterType::Float);
     table.Add("VelNoiseWindowMaxCh", VelNoiseWindowMaxCh, "kept in the flow").As(ParameterType::Float);
     table.Add("MinimumSNRatio", MinimumSNRatio, "a lower ratio raises its flag");
     table.Add("TopMute", TopMute, "time left out at the top of each trace, ms");
     table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms");
-    table.Add("OverlappingArea", OverlappingArea, "least noise area that makes a record good, % of the signal's");
+    table.Add("OverlappingArea", OverlappingArea,
+              "least noise area that makes a record good, % of the signal's");
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz");
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz");
     table.Add("FreqSignalStartTime", FreqSignalStartTime, "spectral signal window start, ms");
     table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms");
     table.Add("FreqNoiseStartTime", FreqNoiseStartTime, "spectral noise window start, ms");
     table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms");
-    table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel").As(ParameterType::Float);
+    table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel")
+        .As(ParameterType::Float);
     table.Add("FreqSignalMaxChannel", FreqSignalMaxChannel, "highest spectral signal channel")
         .As(ParameterType::Float);
-    table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel").As(ParameterType::Float);
-    table.Add("FreqNoiseMaxChannel", FreqNoiseMaxChannel, "highest spectral noise channel").As(ParameterType::Float);
+    table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel")
+        .As(ParameterType::Float);
+    table.Add("FreqNoiseMaxChannel", FreqNoiseMaxChannel, "highest spectral noise channel")
+        .As(ParameterType::Float);
     table.Add("HeaderSpacePower", HeaderSpacePower, "header key of the energy ratio");
     table.Add("HeaderSpaceRMS", HeaderSpaceRMS, "header key of the RMS ratio");
     table.Add("HeaderSpaceAbsolute", HeaderSpaceAbsolute, "header key of the mean-absolute ratio");
-    table.Add("HeaderSpaceAvgPowFlag", HeaderSpaceAvgPowFlag, "header key of the energy flag, and the record flag");
+    table.Add("HeaderSpaceAvgPowFlag", HeaderSpaceAvgPowFlag,
+              "header key of the energy flag, and the record flag");
     table.Add("HeaderSpaceAvgRMSFlag", HeaderSpaceAvgRMSFlag, "header key of the RMS flag");
     table.Add("HeaderSpaceAvgAbsFlag", HeaderSpaceAvgAbsFlag, "header key of the mean-absolute flag");
     table.Add("AppendToReport", AppendToReport, "append to an existing report");
-    table.Add("CalculationMethod", CalculationMethod, "0 over the whole record, 1 trace by trace, then averaged");
+    table.Add("CalculationMethod", CalculationMethod,
+              "0 over the whole record, 1 trace by trace, then averaged");
     table.AddPath("ReportFileName", ReportFileName, ProjectFolder::Report, "the report");
     table.Add("HasAuxiliarySeismic", NoisePort, "a noise dataset is linked");
 }
@@ -124,7 +132,8 @@ bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int last = SamplesPerTrace() - 1;
     m_topMute = std::clamp(SamplesIn(TopMute, SampleInterval()), 0, last);
     m_bottomMute = std::clamp(
-        numerics::truncate_to(static_cast<float>(SamplesPerTrace()) - BottomMute / SampleInterval()), 0, last);
+        numerics::truncate_to(static_cast<float>(SamplesPerTrace()) - BottomMute / SampleInterval()), 0,
+        last);
     if (m_mode == Mode::Velocity && !IsPositive("VelocitySignal", VelocitySignal))
         return false;
     if (m_mode == Mode::AuxiliaryNoise && !OpenNoiseRecord())
@@ -187,8 +196,8 @@ bool SbSignal2NoiseAttribute::CheckSpectralParameters()
 bool SbSignal2NoiseAttribute::TakeNoiseWindow()
 {
     const auto length = static_cast<float>(m_recordLength);
-    m_noise = {std::min(NoiseStartTime, length), std::min(NoiseEndTime, length), static_cast<float>(NoiseMinChannel),
-               static_cast<float>(NoiseMaxChannel)};
+    m_noise = {std::min(NoiseStartTime, length), std::min(NoiseEndTime, length),
+               static_cast<float>(NoiseMinChannel), static_cast<float>(NoiseMaxChannel)};
     if (m_noise.Start > m_noise.End)
         std::swap(m_noise.Start, m_noise.End);
     if (NoiseMinChannel > TracesPerRecord())
@@ -215,10 +224,11 @@ QString SbSignal2NoiseAttribute::ReportHead() const
         return head;
     head += QString(line) + "\n" + Hyphens;
     if (m_mode == Mode::Spectrum)
-        return head + Row({"ffid", "Area of signal spectrum", "Area of noise spectrum", "S/N Attribute - Flag",
-                           "S/N Attribute - Flag"});
-    return head + Row({"ffid", "S/N Attribute - AvgPower", "S/N Attribute - AvgRMS", "S/N Attribute - AvgAbsolute",
-                       "S/N AvgPower - Flag", "S/N AvgRMS - Flag", "S/N AvgAbsolute - Flag"});
+        return head + Row({"ffid", "Area of signal spectrum", "Area of noise spectrum",
+                           "S/N Attribute - Flag", "S/N Attribute - Flag"});
+    return head +
+           Row({"ffid", "S/N Attribute - AvgPower", "S/N Attribute - AvgRMS", "S/N Attribute - AvgAbsolute",
+                "S/N AvgPower - Flag", "S/N AvgRMS - Flag", "S/N AvgAbsolute - Flag"});
 }
 
 // Centred cells of 22 and bars of 3, and a line end of 3 that also opens the next line with a space.
@@ -246,8 +256,8 @@ void SbSignal2NoiseAttribute::Lanes::Clear()
 void SbSignal2NoiseAttribute::Accumulate(const Window& window, std::span<const double> samples, Lanes& lanes)
 {
     const int first = std::max(SamplesIn(window.Start, SampleInterval()), 0);
-    const int end = std::min({SamplesPerTrace(), SamplesIn(window.End, SampleInterval()),
-                              static_cast<int>(samples.size())});
+    const int end = std::min(
+        {SamplesPerTrace(), SamplesIn(window.End, SampleInterval()), static_cast<int>(samples.size())});
     if (first >= end)
         return;
     // The mute leaves the samples from the top mute to before the bottom one.
@@ -256,7 +266,9 @@ void SbSignal2NoiseAttribute::Accumulate(const Window& window, std::span<const d
         masked[sample - first] = sample >= m_topMute && sample < m_bottomMute ? samples[sample] : 0;
     const auto count = static_cast<double>(masked.size());
     switch (CalculationMethod) {
-    case Calculation::RecordBasis: lanes.Samples.insert(lanes.Samples.end(), masked.begin(), masked.end()); break;
+    case Calculation::RecordBasis:
+        lanes.Samples.insert(lanes.Samples.end(), masked.begin(), masked.end());
+        break;
     case Calculation::TraceByTrace: {
         const double squares = numerics::vec_sum_squares_d(masked);
         lanes.Energies.push_back(ToFloat(squares));
@@ -278,7 +290,8 @@ SbSignal2NoiseAttribute::Measures SbSignal2NoiseAttribute::Finished(const Lanes&
         return {};
     const double squares = numerics::vec_sum_squares_d(lanes.Samples);
     const auto count = static_cast<double>(lanes.Samples.size());
-    return {ToFloat(squares), ToFloat(std::sqrt(squares / count)), ToFloat(numerics::vec_sum_abs_d(lanes.Samples) / count)};
+    return {ToFloat(squares), ToFloat(std::sqrt(squares / count)),
+            ToFloat(numerics::vec_sum_abs_d(lanes.Samples) / count)};
 }
 
 bool SbSignal2NoiseAttribute::CheckSignalChannels(const Window& signal)
@@ -310,8 +323,8 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         if (ChangeNoiseWindow && !TakeNoiseWindow())
             return false;
     } else if (m_mode == Mode::AuxiliaryNoise) {
-        signal = {std::min(AuxiliaryWindowStart, length), std::min(AuxiliaryWindowEnd, length), AuxiliaryMinChannel,
-                  AuxiliaryMaxChannel};
+        signal = {std::min(AuxiliaryWindowStart, length), std::min(AuxiliaryWindowEnd, length),
+                  AuxiliaryMinChannel, AuxiliaryMaxChannel};
         const SeismicData& noise = *m_noiseRecord->Dataset;
         m_noise = {0, std::min(static_cast<float>(noise.SamplesPerTrace) * noise.SampleInterval, length), 1,
                    static_cast<float>(noise.TracesPerRecord)};
@@ -328,9 +341,11 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         if (m_mode == Mode::Velocity) {
             // Below the moveout of the offset's magnitude.
             const float moveout = LinearMoveoutTime(std::abs(trace.Header.Offset), VelocitySignal);
-            signal = {std::min(moveout + VelSignalStart, length), std::min(moveout + VelSignalStart + VelSignalLength, length),
+            signal = {std::min(moveout + VelSignalStart, length),
+                      std::min(moveout + VelSignalStart + VelSignalLength, length),
                       static_cast<float>(VelSignalWindowMinCh), static_cast<float>(VelSignalWindowMaxCh)};
-            m_noise = {std::min(moveout + VelNoiseStart, length), std::min(moveout + VelNoiseStart + VelNoiseLength, length),
+            m_noise = {std::min(moveout + VelNoiseStart, length),
+                       std::min(moveout + VelNoiseStart + VelNoiseLength, length),
                        static_cast<float>(VelNoiseWindowMinCh), static_cast<float>(VelNoiseWindowMaxCh)};
             if (m_noise.Start > m_noise.End)
                 std::swap(m_noise.Start, m_noise.End);
@@ -368,7 +383,8 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpaceRMS), ratios[1]);
         trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpaceAbsolute), ratios[2]);
         for (int measure = 0; measure < 6; ++measure)
-            trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(FirstMeasureKey + measure), measures[measure]);
+            trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(FirstMeasureKey + measure),
+                                       measures[measure]);
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgPowFlag), flags[0]);
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgRMSFlag), flags[1]);
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgAbsFlag), flags[2]);
@@ -376,8 +392,8 @@ bool SbSignal2NoiseAttribute::TimeDomain()
     const auto fixed = [](double value) { return QString::number(value, 'f', 6); };
     const auto flag = [](int raised) { return QString(raised ? " 1 " : " 0 "); };
     m_journal->Add(CurrentRecordNumber(),
-                   Row({fixed(Input()[0].Header.FieldFile), fixed(ratios[0]), fixed(ratios[1]), fixed(ratios[2]),
-                        flag(flags[0]), flag(flags[1]), flag(flags[2])}));
+                   Row({fixed(Input()[0].Header.FieldFile), fixed(ratios[0]), fixed(ratios[1]),
+                        fixed(ratios[2]), flag(flags[0]), flag(flags[1]), flag(flags[2])}));
     return true;
 }
 
@@ -409,7 +425,8 @@ void SbSignal2NoiseAttribute::SpectralComparison()
         const float frequency = static_cast<float>(bin) * m_frequencyStep;
         if (MinimumFrequency < frequency && frequency < MaximumFrequency) {
             if (signalCount > 0)
-                signalArea = ToFloat(double{signalArea} + m_signalMean[bin] / static_cast<float>(signalCount));
+                signalArea =
+                    ToFloat(double{signalArea} + m_signalMean[bin] / static_cast<float>(signalCount));
             if (noiseCount > 0)
                 noiseArea = ToFloat(double{noiseArea} + m_noiseMean[bin] / static_cast<float>(noiseCount));
         }
@@ -419,16 +436,18 @@ void SbSignal2NoiseAttribute::SpectralComparison()
     for (SeismicTrace& trace : Output())
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgPowFlag), bad ? 1 : 0);
     const auto fixed = [](double value) { return QString::number(value, 'f', 6); };
-    m_journal->Add(CurrentRecordNumber(), Row({fixed(Input()[0].Header.FieldFile), fixed(signalArea), fixed(noiseArea),
-                                               bad ? " 1 " : " 0 ", bad ? "Bad record" : "Good record"}));
+    m_journal->Add(CurrentRecordNumber(),
+                   Row({fixed(Input()[0].Header.FieldFile), fixed(signalArea), fixed(noiseArea),
+                        bad ? " 1 " : " 0 ", bad ? "Bad record" : "Good record"}));
 }
 
 void SbSignal2NoiseAttribute::FinalizeJob()
 {
     if (IsCopy() || !WritesProducts())
         return;
-    const QString summary = QString(" Total number of records processed is %1   Total number of records killed is 0\n")
-                                .arg(m_processed) +
-                            QString(127, '-') + "\n";
+    const QString summary =
+        QString(" Total number of records processed is %1   Total number of records killed is 0\n")
+            .arg(m_processed) +
+        QString(127, '-') + "\n";
     Reports::WriteReport(*this, GetFileName(), AppendToReport, m_head + m_journal->Text() + summary);
 }

@@ -11,7 +11,8 @@ const StepInfo SbSignalNoise::Info{
     .Code = 1212,
     .Title = "Signal to Noise",
     .Help = "QualityAnalysisSteps.html#SignaltoNoise",
-    .Summary = "Writes into a header of every trace a signal-to-noise ratio from its correlation with the next.",
+    .Summary =
+        "Writes into a header of every trace a signal-to-noise ratio from its correlation with the next.",
     .MultiThread = true,
 };
 

@@ -60,8 +60,9 @@ bool SbSourceEnergyEstimation::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_mutes.Load(*this, MutePort))
         return false;
     if (!m_mutes)
-        return Fail("Source Energy Estimation step requires an early mute file. Please select the appropriate "
-                    "early mute file.");
+        return Fail(
+            "Source Energy Estimation step requires an early mute file. Please select the appropriate "
+            "early mute file.");
     m_journal = &Shared<Reports::Journal>();
     if (IsCopy())
         return true;
@@ -74,7 +75,7 @@ bool SbSourceEnergyEstimation::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 std::optional<std::pair<double, double>> SbSourceEnergyEstimation::Levels(const SeismicTrace& trace,
-                                                                           int muteSample) const
+                                                                          int muteSample) const
 {
     const float offset = trace.Header.Offset;
     if (offset < StartOffset || offset > static_cast<float>(EndOffset))
@@ -138,8 +139,9 @@ QString SbSourceEnergyEstimation::ReportLine(const TraceHeaderValues& source, co
     const QString blanks15(15, ' '), blanks13(13, ' ');
     QString line;
     QTextStream out(&line);
-    out << source.FieldFile << blanks15 << source.SourceLine << blanks15 << static_cast<int>(source.SourceLocation)
-        << blanks15 << measured.Ratio << blanks13 << measured.Energy << blanks13 << measured.Noise << "\n";
+    out << source.FieldFile << blanks15 << source.SourceLine << blanks15
+        << static_cast<int>(source.SourceLocation) << blanks15 << measured.Ratio << blanks13
+        << measured.Energy << blanks13 << measured.Noise << "\n";
     out.flush();
     return line;
 }

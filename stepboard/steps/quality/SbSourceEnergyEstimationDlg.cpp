@@ -59,13 +59,14 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
         Combo("HeaderSpace", "Output header", step.HeaderSpace, HeaderKeys())
             .LabelNamed("AttributeTx")
             .Tip("Indicate the trace header field to store the results of the signal to noise calculation."),
-        Group{"Report file",
-              Row{BrowseToSave("FileBrowse", "Browse...", "FileName", request),
-                  Text("FileName", "", step.FileName)
-                      .ReadOnly()
-                      .Width(300)
-                      .OnChange([&step](Controls& controls) { step.FileName = controls.TextOf("FileName"); })},
-              Check("DisplayReportWindow", "Display report in separate window", step.DisplayReportWindow)}
+        Group{
+            "Report file",
+            Row{BrowseToSave("FileBrowse", "Browse...", "FileName", request),
+                Text("FileName", "", step.FileName)
+                    .ReadOnly()
+                    .Width(300)
+                    .OnChange([&step](Controls& controls) { step.FileName = controls.TextOf("FileName"); })},
+            Check("DisplayReportWindow", "Display report in separate window", step.DisplayReportWindow)}
             .Named("reportFile"),
     };
 }

@@ -19,7 +19,8 @@ const StepInfo SbSpectralCompare::Info{
     .Code = 1217,
     .Title = "Spectral Comparison",
     .Help = "QualityAnalysisSteps.html#SpectralComparison",
-    .Summary = "Flags the traces whose amplitude spectrum departs from a pilot's, logs them and sounds an alarm.",
+    .Summary =
+        "Flags the traces whose amplitude spectrum departs from a pilot's, logs them and sounds an alarm.",
     .MultiThread = true,
 };
 
@@ -36,9 +37,10 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.AddPath("AlarmFileName", AlarmFileName, ProjectFolder::Program, "the alarm's sound, an mp3 file");
     table.Add("OutputReport", OutputReport, "write the quality log");
     table.Add("Volume", Volume, "of the alarm, 0 to 100");
-    table.Add("SignatureType", SignatureType,
-              "the pilot: 101 the pilot dataset's first trace, 102 a channel, 103 prior traces, 104 the receiver "
-              "line, 105 a range of channels, 106 the pilot trace of the record's header value");
+    table.Add(
+        "SignatureType", SignatureType,
+        "the pilot: 101 the pilot dataset's first trace, 102 a channel, 103 prior traces, 104 the receiver "
+        "line, 105 a range of channels, 106 the pilot trace of the record's header value");
     table.Add("HasAuxiliarySeismic", PilotPort, "a pilot dataset is linked");
     table.Add("UseAuxiliaryPilot", UseAuxiliaryPilot, "kept in the flow");
     table.Add("AppendToReport", AppendToReport, "append to an existing log");
@@ -106,13 +108,16 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_spectra = PeakNormalizedSpectrum(m_length);
     m_firstTraces = TracesPerRecord();
     if (m_start == m_end)
-        return Refuse(QString("the analysis window from %1 to %2 ms holds no sample").arg(StartTime).arg(EndTime));
+        return Refuse(
+            QString("the analysis window from %1 to %2 ms holds no sample").arg(StartTime).arg(EndTime));
     if (SignatureType == Pilot::PriorTraces && NumberOfPriorTracesInWindow < 1)
-        return Fail("\n Number of traces in moving window mus be greater than zero. Please correct and re-submit.");
+        return Fail(
+            "\n Number of traces in moving window mus be greater than zero. Please correct and re-submit.");
     if (SignatureType == Pilot::RecordChannel && SignatureChannelNumber < 1)
-        return Fail(QString("the requested Signature Channel Number (%1) is larger then the number of traces in the "
-                            "input data")
-                        .arg(SignatureChannelNumber));
+        return Fail(
+            QString("the requested Signature Channel Number (%1) is larger then the number of traces in the "
+                    "input data")
+                .arg(SignatureChannelNumber));
     if (SignatureType == Pilot::ChannelMean) {
         if (MaxSignatureChannelNumber < MinSignatureChannelNumber)
             return Fail("\n Incorrect range of channel number. Please correct and re-submit.");
@@ -131,7 +136,8 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
             m_dcStart = std::clamp(SamplesIn(start, SampleInterval()), 0, samples);
             m_dcLength = std::min(SamplesIn(end - start, SampleInterval()), samples - m_dcStart);
             if (m_dcLength < 1)
-                return Refuse(QString("the DC window from %1 to %2 ms holds no sample").arg(DCMinTime).arg(DCMaxTime));
+                return Refuse(
+                    QString("the DC window from %1 to %2 ms holds no sample").arg(DCMinTime).arg(DCMaxTime));
         }
         m_dcHalfWindow = DCUseRunningAverage ? std::max(DCChannelsToAverage, 1) / 2 : 0;
     }
@@ -225,7 +231,8 @@ bool SbSpectralCompare::PreparePilots()
         samples.assign(m_length, 0);
         trace.GetSamples(std::span(samples).first(std::min<std::size_t>(trace.Samples().size(), m_length)));
         PilotSpectrumEntry& entry = m_job->Pilots.emplace_back();
-        entry.Key = numerics::truncate_to(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
+        entry.Key =
+            numerics::truncate_to(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
         Spectrum(samples, entry.Spectrum);
         if (SignatureType == Pilot::DatasetTrace)
             break;
@@ -240,31 +247,40 @@ QString SbSpectralCompare::LogHead() const
         head += "\n\n" + Hyphens + TimeStamp() + Hyphens;
     head += TimeStamp() + Hyphens;
     switch (SignatureType) {
-    case Pilot::DatasetTrace: head += "Spectral semblance using a single auxiliary signature from seismic file."; break;
+    case Pilot::DatasetTrace:
+        head += "Spectral semblance using a single auxiliary signature from seismic file.";
+        break;
     case Pilot::MatchingHeader:
-        head += "Spectral semblance using a auxiliary signature from seismic file and match source number with "
-                "headerkey in seismic.";
+        head +=
+            "Spectral semblance using a auxiliary signature from seismic file and match source number with "
+            "headerkey in seismic.";
         break;
     case Pilot::RecordChannel:
-        head += QString("Spectral semblance using a signature from input seismic data.\nChannel group used for "
-                        "comparison:\t%1")
-                    .arg(SignatureChannelNumber);
+        head +=
+            QString("Spectral semblance using a signature from input seismic data.\nChannel group used for "
+                    "comparison:\t%1")
+                .arg(SignatureChannelNumber);
         break;
     case Pilot::ChannelMean:
-        head += QString("Spectral semblance using a mean signature from input seismic data.\nChannel groups used for "
-                        "comparison:\t%1\t%2")
-                    .arg(MinSignatureChannelNumber)
-                    .arg(MaxSignatureChannelNumber);
+        head +=
+            QString(
+                "Spectral semblance using a mean signature from input seismic data.\nChannel groups used for "
+                "comparison:\t%1\t%2")
+                .arg(MinSignatureChannelNumber)
+                .arg(MaxSignatureChannelNumber);
         break;
     case Pilot::PriorTraces:
-        head += QString("Spectral semblance using a rolling window of prior traces\nNumber of traces in rolling "
-                        "window.\t%1")
-                    .arg(NumberOfPriorTracesInWindow);
+        head +=
+            QString("Spectral semblance using a rolling window of prior traces\nNumber of traces in rolling "
+                    "window.\t%1")
+                .arg(NumberOfPriorTracesInWindow);
         break;
     case Pilot::ReceiverLine: head += "Spectral semblance using a split between receiver lines."; break;
     default: return head;
     }
-    return head + "\nFFID CHAN_GROUP YEAR JDAY HOUR MIN SEC  SPECTRAL_SEMBLANCE TRACE_QUALITY QUALITY_FLAG\n\n" + Hyphens;
+    return head +
+           "\nFFID CHAN_GROUP YEAR JDAY HOUR MIN SEC  SPECTRAL_SEMBLANCE TRACE_QUALITY QUALITY_FLAG\n\n" +
+           Hyphens;
 }
 
 void SbSpectralCompare::Filter(std::span<float> samples) const
@@ -353,8 +369,7 @@ void SbSpectralCompare::ApplyDCRemoval()
         m_job->Levels.Average(levels, std::max(DCGathersToAverage, 1));
     for (int index = 0; index < traces; ++index)
         for (int sample = 0; sample < SamplesPerTrace(); ++sample)
-            m_working[index][sample] =
-                static_cast<float>(Input()[index].Samples()[sample] - levels[index]);
+            m_working[index][sample] = static_cast<float>(Input()[index].Samples()[sample] - levels[index]);
 }
 
 void SbSpectralCompare::MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean)
@@ -367,13 +382,14 @@ void SbSpectralCompare::MeanSpectrum(const std::vector<int>& traces, std::vector
             value /= static_cast<float>(traces.size());
 }
 
-void SbSpectralCompare::Compare(int index, const std::vector<float>& pilot, std::vector<SpectralQualityRecord>& records)
+void SbSpectralCompare::Compare(int index, const std::vector<float>& pilot,
+                                std::vector<SpectralQualityRecord>& records)
 {
     SeismicTrace& trace = Output()[index];
     if (trace.IsDead())
         return;
-    const float semblance =
-        Semblance(m_traceSpectra[index], pilot, m_length / 2, UseScaleSpectra ? std::optional(ScaleSpectraValue) : std::nullopt);
+    const float semblance = Semblance(m_traceSpectra[index], pilot, m_length / 2,
+                                      UseScaleSpectra ? std::optional(ScaleSpectraValue) : std::nullopt);
     const bool bad = semblance < SpectralSembCutoff / 100;
     trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderLocFlag), bad ? 1 : 0);
     trace.SetHeaderValueFloat(static_cast<TraceHeaderKey>(HeaderLocSpecSemblance), semblance);
@@ -392,12 +408,15 @@ bool SbSpectralCompare::CompareRecord(std::vector<SpectralQualityRecord>& record
         return list;
     };
     const auto channelBeyond = [this](int channel) {
-        return Fail(QString("the requested Signature Channel Number (%1) is larger then the number of traces in the "
-                            "input data")
-                        .arg(channel));
+        return Fail(
+            QString("the requested Signature Channel Number (%1) is larger then the number of traces in the "
+                    "input data")
+                .arg(channel));
     };
     // A record shorter than the first one moves the pilot channels down by the difference.
-    const auto adjusted = [&](int saved) { return saved > traces && m_firstTraces > traces ? saved - (m_firstTraces - traces) : saved; };
+    const auto adjusted = [&](int saved) {
+        return saved > traces && m_firstTraces > traces ? saved - (m_firstTraces - traces) : saved;
+    };
     const auto compareAll = [&](const std::vector<float>& pilot) {
         for (int trace = 0; trace < traces; ++trace)
             Compare(trace, pilot, records);
@@ -410,8 +429,8 @@ bool SbSpectralCompare::CompareRecord(std::vector<SpectralQualityRecord>& record
     case Pilot::MatchingHeader: {
         if (m_job->Pilots.empty())
             return true;
-        const int key =
-            numerics::truncate_to(Input()[0].HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
+        const int key = numerics::truncate_to(
+            Input()[0].HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
         const auto* chosen = &m_job->Pilots.front();
         for (const PilotSpectrumEntry& pilot : m_job->Pilots)
             if (pilot.Key == key)
@@ -458,7 +477,8 @@ bool SbSpectralCompare::CompareRecord(std::vector<SpectralQualityRecord>& record
             window.push_back(m_traceSpectra[trace]);
             std::ranges::transform(sum, window.back(), sum.begin(), std::plus());
             const auto count = static_cast<double>(window.size());
-            std::ranges::transform(sum, m_pilot.begin(), [count](double value) { return static_cast<float>(value / count); });
+            std::ranges::transform(sum, m_pilot.begin(),
+                                   [count](double value) { return static_cast<float>(value / count); });
             Compare(trace, m_pilot, records);
         }
         break;
@@ -500,7 +520,8 @@ bool SbSpectralCompare::ProcessRecord()
         return false;
     if (DisplayReportWindow && SignatureType != Pilot::PriorTraces && SignatureType != Pilot::ReceiverLine &&
         SignatureType != Pilot::ChannelMean && !Input().IsEmpty()) {
-        const QString text = QString("\tField File %1\tPilot spectrum taken\n").arg(Input()[0].Header.FieldFile);
+        const QString text =
+            QString("\tField File %1\tPilot spectrum taken\n").arg(Input()[0].Header.FieldFile);
         RunInTurn([this, text] { EmitUpdateDisplayReport(text, Qt::black); });
     }
     if (OutputReport)
@@ -515,9 +536,10 @@ QString SbSpectralCompare::LogText() const
     QString text;
     std::vector<SpectralQualityRecord> block;
     const auto flush = [&] {
-        std::ranges::stable_sort(block, [](const SpectralQualityRecord& first, const SpectralQualityRecord& second) {
-            return std::tie(first.FieldFile, first.Channel) < std::tie(second.FieldFile, second.Channel);
-        });
+        std::ranges::stable_sort(
+            block, [](const SpectralQualityRecord& first, const SpectralQualityRecord& second) {
+                return std::tie(first.FieldFile, first.Channel) < std::tie(second.FieldFile, second.Channel);
+            });
         for (const SpectralQualityRecord& record : block)
             text += QString("%1 %2 0 0 0 0 0 %3 %4 %5\n")
                         .arg(record.FieldFile)

@@ -10,7 +10,8 @@ const StepInfo SbTraceAnalysisReport::Info{
     .Code = 1214,
     .Title = "Trace Analysis Report",
     .Help = "QualityAnalysisSteps.html#TraceAnalysisReport",
-    .Summary = "Reports every dead trace with the reason for its kill, and kills records with too many dead traces.",
+    .Summary =
+        "Reports every dead trace with the reason for its kill, and kills records with too many dead traces.",
     .MultiThread = true,
 };
 
@@ -120,12 +121,9 @@ SbTraceAnalysisReport::Census SbTraceAnalysisReport::CountDeadTraces(QString& li
             ++run;
         }
         const TraceHeaderValues& header = trace.Header;
-        census.Last = {header.FieldFile,
-                       header.Channel,
-                       header.SourceLine,
-                       static_cast<int>(header.SourceLocation),
-                       header.ReceiverLine,
-                       static_cast<int>(header.ReceiverLocation)};
+        census.Last = {header.FieldFile,    header.Channel,
+                       header.SourceLine,   static_cast<int>(header.SourceLocation),
+                       header.ReceiverLine, static_cast<int>(header.ReceiverLocation)};
         if (const QString label = KillLabel(type); !label.isEmpty()) {
             for (const int value : census.Last)
                 lines += QString::number(value) + "\t";
@@ -160,14 +158,18 @@ void SbTraceAnalysisReport::WriteBlock(const Census& census, QString& text) cons
     QStringList console{OpenRule, Location(census)};
     text += FullRule + Location(census);
     if (adjacent) {
-        console << "!!! Record exceeded adjacent dead trace limit"
-                << QString("    Adjacent trace limit : %1\t\t\tNumber of adjacent dead traces in Field File %2 : %3")
-                       .arg(AdjacentTraceLimit)
-                       .arg(fieldFile)
-                       .arg(census.LongestRun);
+        console
+            << "!!! Record exceeded adjacent dead trace limit"
+            << QString(
+                   "    Adjacent trace limit : %1\t\t\tNumber of adjacent dead traces in Field File %2 : %3")
+                   .arg(AdjacentTraceLimit)
+                   .arg(fieldFile)
+                   .arg(census.LongestRun);
         text += "!!! Record exceeded adjacent dead trace limit\n" +
                 QString("    Adjacent dead trace limit : %1").arg(AdjacentTraceLimit) +
-                QString("    Number of adjacent dead traces in Field File %1 : %2").arg(fieldFile).arg(census.LongestRun);
+                QString("    Number of adjacent dead traces in Field File %1 : %2")
+                    .arg(fieldFile)
+                    .arg(census.LongestRun);
     }
     if (percent) {
         console << "\n!!! Record exceeded number of dead traces per record"
@@ -175,7 +177,8 @@ void SbTraceAnalysisReport::WriteBlock(const Census& census, QString& text) cons
                        .arg(General(PercentDeadLimit), fieldFile, General(census.Percent));
         text += QString(adjacent ? "\n" : "") + "!!! Record exceeded number of dead traces per record\n" +
                 QString("    Dead trace limit : %1/%").arg(General(PercentDeadLimit)) +
-                QString("    Percentage of dead traces in Field File %1 : %2").arg(fieldFile, General(census.Percent));
+                QString("    Percentage of dead traces in Field File %1 : %2")
+                    .arg(fieldFile, General(census.Percent));
     }
     if (KillBadRecords) {
         console << AllFlagged;
@@ -197,7 +200,8 @@ bool SbTraceAnalysisReport::ProcessRecord()
         if (ReportPriorDeadRecords)
             text += FullRule + Location(census) + "    All traces in record are dead." + FullRule;
         Alarm();
-    } else if ((ReportAdjacentKills && census.AdjacentReached) || (ReportPercentKills && census.PercentReached)) {
+    } else if ((ReportAdjacentKills && census.AdjacentReached) ||
+               (ReportPercentKills && census.PercentReached)) {
         WriteBlock(census, text);
         if (KillBadRecords && DisplayReportWindow) {
             const QString reason = ReportAdjacentKills && census.AdjacentReached
@@ -218,15 +222,16 @@ bool SbTraceAnalysisReport::ProcessRecord()
         ++m_job->Processed;
     }
     if (census.Dead != 0) {
-        const QString summary = QString("\tField File %1\tSource Line %2\tSource Location %3 Traces in record = %4  "
-                                        "Number of dead traces in record = %5  Number of dead traces from "
-                                        "geometry = %6 \n")
-                                    .arg(census.Last[0])
-                                    .arg(census.Last[2])
-                                    .arg(census.Last[3])
-                                    .arg(traces)
-                                    .arg(census.Dead)
-                                    .arg(census.Geometry);
+        const QString summary =
+            QString("\tField File %1\tSource Line %2\tSource Location %3 Traces in record = %4  "
+                    "Number of dead traces in record = %5  Number of dead traces from "
+                    "geometry = %6 \n")
+                .arg(census.Last[0])
+                .arg(census.Last[2])
+                .arg(census.Last[3])
+                .arg(traces)
+                .arg(census.Dead)
+                .arg(census.Geometry);
         Console()->Message(summary, Qt::red);
         text += summary;
     }
@@ -251,9 +256,10 @@ void SbTraceAnalysisReport::FinalizeJob()
     }
     if (!WritesProducts())
         return;
-    const QString totals = QString("\t Total number of records processed %1, total number of dead records = %2 \n")
-                               .arg(m_job->Processed)
-                               .arg(m_job->DeadRecords);
+    const QString totals =
+        QString("\t Total number of records processed %1, total number of dead records = %2 \n")
+            .arg(m_job->Processed)
+            .arg(m_job->DeadRecords);
     Console()->Message(totals, Qt::red);
     Reports::WriteReport(*this, GetFileName(), AppendToReport, m_job->Head + m_job->Records.Text() + totals);
 }

@@ -3,10 +3,9 @@
 // named in a report window. The report ends with the totals of the job.
 #pragma once
 
+#include "engine/SbProcessingStep.h"
 #include "steps/kit/Reports.h"
 #include "steps/quality/AudioAlarm.h"
-
-#include "engine/SbProcessingStep.h"
 
 class SbTraceAnalysisReport : public SbProcessingStep
 {
@@ -68,7 +67,8 @@ private:
     struct Census
     {
         int Dead = 0, Geometry = 0, LongestRun = 0;
-        std::array<int, 6> Last{}; ///< field file, channel, source line and location, receiver line and location
+        std::array<int, 6>
+            Last{}; ///< field file, channel, source line and location, receiver line and location
         bool AdjacentReached = false, PercentReached = false;
         float Percent = 0;
     };

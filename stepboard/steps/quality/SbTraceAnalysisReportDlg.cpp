@@ -1,9 +1,8 @@
+#include "base/VokConsole.h"
+#include "engine/ParameterTable.h"
 #include "project/KajProject.h"
 #include "steps/kit/StepDialog.h"
 #include "steps/quality/SbTraceAnalysisReport.h"
-
-#include "base/VokConsole.h"
-#include "engine/ParameterTable.h"
 
 #include <QFileInfo>
 #include <QSlider>
@@ -34,7 +33,8 @@ Form SbTraceAnalysisReportUi(SbTraceAnalysisReport& step)
     const QString reports = step.Project() ? step.Project()->GetReportDirectory() : QString();
     const QString program = step.Project() ? step.Project()->GetProgramFolder() : QString();
     return Column{
-        Check("ReportGeometryKills", "Report traces killed by Geometry Definition step", step.ReportGeometryKills),
+        Check("ReportGeometryKills", "Report traces killed by Geometry Definition step",
+              step.ReportGeometryKills),
         Check("ReportProcessKills", "Report traces killed by Processing steps", step.ReportProcessKills),
         Check("UseGeometryKills", "Use Geometry Definition dead traces  in analysis", step.UseGeometryKills),
         Check("ReportAdjacentKills", "Report bad records based on number of adjacent dead traces",
@@ -48,7 +48,8 @@ Form SbTraceAnalysisReportUi(SbTraceAnalysisReport& step)
             .Decimals(1)
             .LabelNamed("PercentDeadTraceLimitText")
             .EnabledBy("ReportPercentKills"),
-        Check("ReportPriorDeadRecords", "Report records killed by prior processes", step.ReportPriorDeadRecords),
+        Check("ReportPriorDeadRecords", "Report records killed by prior processes",
+              step.ReportPriorDeadRecords),
         Check("KillBadRecords", "Kill bad records", step.KillBadRecords),
         Group{"Audio alarm",
               Check("AudioAlarm", "Sound audio alarm for each bad record", step.IssueAudioAlarm),
@@ -116,8 +117,8 @@ void SbTraceAnalysisReport::EditParameters()
         AlarmFileName = program + "/" + DefaultAlarm;
     AlarmFileName.replace(ParameterTable::ProgramFolderWord, program);
     if (!QFileInfo(AlarmFileName).isFile() && Console())
-        Console()->Error(QString("cannot read dead trace warning file %1. File does not exist").arg(AlarmFileName),
-                         true);
+        Console()->Error(
+            QString("cannot read dead trace warning file %1. File does not exist").arg(AlarmFileName), true);
     SendReportViaFtp = false;
     SbTraceAnalysisReportDlg(*this).exec();
 }

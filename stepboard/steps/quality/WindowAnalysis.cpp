@@ -26,7 +26,8 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
         table.Add(name("StartTime"), window.StartTime, "start of the window, ms").WrittenIf(used);
         table.Add(name("WindowLength"), window.WindowLength, "length of the window, ms").WrittenIf(used);
         table.Add(name("ApplyLMO"), window.ApplyLMO, "delay the start by a linear moveout").WrittenIf(used);
-        table.Add(name("Velocity"), window.Velocity, "moveout velocity, offset units per second").WrittenIf(used);
+        table.Add(name("Velocity"), window.Velocity, "moveout velocity, offset units per second")
+            .WrittenIf(used);
         table.Add(name("LimitOffset"), window.LimitOffset, "measure only traces in the offset range")
             .WrittenIf(used);
         table.Add(name("MinOffset"), window.MinOffset, "least offset measured").WrittenIf(used);
@@ -54,11 +55,13 @@ bool SbWindowAnalysis::InitializeWindows()
 void SbWindowAnalysis::RegisterOutputHeaders()
 {
     for (const int number : m_active)
-        Output().Dataset->HeaderKeys.DeclareAddedKey(static_cast<TraceHeaderKey>(Windows[number].OutputHeaderField));
+        Output().Dataset->HeaderKeys.DeclareAddedKey(
+            static_cast<TraceHeaderKey>(Windows[number].OutputHeaderField));
 }
 
 // The moveout delays the start by 1000 h / v milliseconds. A window is cut to the trace at both ends.
-std::optional<TimeWindow> SbWindowAnalysis::Place(const AnalysisWindow& window, const SeismicTrace& trace) const
+std::optional<TimeWindow> SbWindowAnalysis::Place(const AnalysisWindow& window,
+                                                  const SeismicTrace& trace) const
 {
     const float offset = trace.Header.Offset;
     if (window.LimitOffset) {

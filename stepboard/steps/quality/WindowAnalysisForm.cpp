@@ -46,8 +46,8 @@ Form WindowAnalysisUi(SbWindowAnalysis& step, const WindowAnalysisParts& parts)
             RadioGroup{"Attribute type", step.AttributeType, parts.Attributes}.Tip(parts.AttributeTip)},
         Group{"Time-space window",
               Grid{Row{Heading("Window"), Heading("Start(ms)"), Heading("Length (ms)"), Heading("Apply LMO"),
-                       Heading("Velocity value"), Heading("Limit offset"), Heading("Minimum"), Heading("Maximum"),
-                       Heading("Absolute"), Heading("Output trace header")},
+                       Heading("Velocity value"), Heading("Limit offset"), Heading("Minimum"),
+                       Heading("Maximum"), Heading("Absolute"), Heading("Output trace header")},
                    WindowRow(step, 0), WindowRow(step, 1), WindowRow(step, 2)}}
             .Tip("The windows of each trace, for single- or multi-channel analysis."),
         parts.Report,
@@ -60,19 +60,20 @@ Form ReportFileGroup(SbWindowAnalysis& step, bool& outputReport)
                               .Start = step.Project() ? step.Project()->GetReportDirectory() : QString(),
                               .Filter = "Report files (*.txt)",
                               .ConfirmsOverwrite = false};
-    return Group{"Report file",
-                 StoredCheck("OutputReport", "Output results to a report file", outputReport)
-                     .Tip("Results are saved to a report file."),
-                 Row{BrowseToSave("FileBrowse", "File Browse...", "FileName", request)
-                         .EnabledBy("OutputReport")
-                         .Tip("Browse to locate or create the report file."),
-                     Text("FileName", "", step.FileName)
-                         .ReadOnly()
-                         .Width(360)
-                         .EnabledBy("OutputReport")
-                         .OnChange([&step](Controls& controls) { step.FileName = controls.TextOf("FileName"); })},
-                 Row{Check("SendReportViaFtp", "Send file via ftp ").Disabled(),
-                     Check("AppendToReport", "Append to existing file").Disabled()}}
+    return Group{
+        "Report file",
+        StoredCheck("OutputReport", "Output results to a report file", outputReport)
+            .Tip("Results are saved to a report file."),
+        Row{BrowseToSave("FileBrowse", "File Browse...", "FileName", request)
+                .EnabledBy("OutputReport")
+                .Tip("Browse to locate or create the report file."),
+            Text("FileName", "", step.FileName)
+                .ReadOnly()
+                .Width(360)
+                .EnabledBy("OutputReport")
+                .OnChange([&step](Controls& controls) { step.FileName = controls.TextOf("FileName"); })},
+        Row{Check("SendReportViaFtp", "Send file via ftp ").Disabled(),
+            Check("AppendToReport", "Append to existing file").Disabled()}}
         .Tip("Whether to save the results to a report file, and where.");
 }
 

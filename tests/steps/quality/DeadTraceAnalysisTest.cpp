@@ -27,7 +27,8 @@ std::vector<int> Types(const JobOutput& output)
 
 bool RecordKilled(const JobOutput& output)
 {
-    return std::ranges::all_of(Types(output), [](int type) { return type == SbDeadTraceAnalysis::AnalysisKill; });
+    return std::ranges::all_of(Types(output),
+                               [](int type) { return type == SbDeadTraceAnalysis::AnalysisKill; });
 }
 
 } // namespace
@@ -66,7 +67,8 @@ TEST(DeadTraceAnalysis, ReceiverLinesDieByTheirShareOrRunOfDeadTraces)
         {{{"KillRcvLineUsingAdjacentDead", 1}, {"RcvAdjacentDeadTraceLimit", 2}}, {4, 6, 8}, false, false},
     };
     for (const auto& next : cases) {
-        const std::vector<int> types = Types(RunStep<SbDeadTraceAnalysis>(Record(lines, next.Dead), next.Given));
+        const std::vector<int> types =
+            Types(RunStep<SbDeadTraceAnalysis>(Record(lines, next.Dead), next.Given));
         EXPECT_EQ(types[2] == SbDeadTraceAnalysis::AnalysisKill, next.FirstLineKilled) << next.Dead.size();
         EXPECT_EQ(types[7] == SbDeadTraceAnalysis::AnalysisKill, next.SecondLineKilled) << next.Dead.size();
     }

@@ -64,7 +64,8 @@ TEST(SourceEnergy, TheRatioIsThatOfTheDataBelowTheMuteToTheNoiseAbove)
               "AvgNoise   \n"
               "1               7               12               3             6             2\n"
               "2               7               12               0.3             0.6             2\n");
-    EXPECT_EQ(Estimate(Shots({6, 0.6, 3, 1}, 2), {}, 8).Report, Estimate(Shots({6, 0.6, 3, 1}, 2), {}, 1).Report);
+    EXPECT_EQ(Estimate(Shots({6, 0.6, 3, 1}, 2), {}, 8).Report,
+              Estimate(Shots({6, 0.6, 3, 1}, 2), {}, 1).Report);
 }
 
 TEST(SourceEnergy, OnlyTracesWithWindowsInsideTheTraceCount)
@@ -73,8 +74,9 @@ TEST(SourceEnergy, OnlyTracesWithWindowsInsideTheTraceCount)
     EXPECT_EQ(Ratio(Estimate(Shots({6}, 2), {{"NoiseStartTime", 40}}).Output, 0), 0);
     EXPECT_EQ(Ratio(Estimate(Shots({6}, 2), {{"SignalStartTime", 520}}).Output, 0), 0);
     // A data window that ends at the last sample counts: from 40 + 520 ms, 20 samples to 600 ms.
-    EXPECT_NEAR(Ratio(Estimate(Shots({6}, 2), {{"SignalStartTime", 520}, {"SignalLengthInSamples", 20}}).Output, 0),
-                3, 1e-6);
+    EXPECT_NEAR(
+        Ratio(Estimate(Shots({6}, 2), {{"SignalStartTime", 520}, {"SignalLengthInSamples", 20}}).Output, 0),
+        3, 1e-6);
     // Offsets beyond the range leave out the traces; they are 0, 100, 200 and 300.
     EXPECT_EQ(Ratio(Estimate(Shots({6}, 2), {{"StartOffset", 400}}).Output, 0), 0);
 }
@@ -101,7 +103,8 @@ TEST(SourceEnergy, AReportWindowHearsOfEveryRecordInOrder)
     RequireCompleted(job.Run(4, &host));
     ASSERT_EQ(host.Lines.size(), 4);
     for (int record = 0; record < 4; ++record)
-        EXPECT_EQ(host.Lines[record], QString("\tField File %1\tSource Line 0\tSource Location 0\n").arg(record + 1));
+        EXPECT_EQ(host.Lines[record],
+                  QString("\tField File %1\tSource Line 0\tSource Location 0\n").arg(record + 1));
     EXPECT_EQ(host.Posted, 1);
     EXPECT_EQ(host.Closed, 1);
 }

@@ -18,8 +18,14 @@ namespace {
 using Compare = WithCountingAlarm<SbSpectralCompare>;
 
 /// A wavelet of 30 Hz at `delay` ms, or a tone of `frequency` Hz, 500 samples of 2 ms.
-double Wavelet(double time, double delay, double amplitude = 1) { return amplitude * Ricker(time - delay, 30); }
-double Tone(double time, double frequency) { return std::sin(2 * std::numbers::pi * frequency * time / 1000); }
+double Wavelet(double time, double delay, double amplitude = 1)
+{
+    return amplitude * Ricker(time - delay, 30);
+}
+double Tone(double time, double frequency)
+{
+    return std::sin(2 * std::numbers::pi * frequency * time / 1000);
+}
 
 std::vector<double> Samples(const std::function<double(double)>& signal)
 {
@@ -35,7 +41,8 @@ struct Compared
     QString Log;
 };
 
-Compared CompareWith(const TestData& input, const Settings& settings, const TestData* pilots = nullptr, int threads = 1)
+Compared CompareWith(const TestData& input, const Settings& settings, const TestData* pilots = nullptr,
+                     int threads = 1)
 {
     TestJob job;
     job.Input(input).Then<Compare>(settings);
@@ -98,8 +105,10 @@ TEST(SpectralCompare, ScaledAndShiftedCopiesOfThePilotAreGoodAndOtherTonesBad)
     EXPECT_EQ(CountingAlarm::Requests, 1);
     EXPECT_EQ(compared.Output.Samples(0, 2), input.Samples(0, 2));
 
-    EXPECT_THAT(compared.Log.toStdString(),
-                HasSubstr("Spectral semblance using a single auxiliary signature from seismic file.\nFFID CHAN_GROUP"));
+    EXPECT_THAT(
+        compared.Log.toStdString(),
+        HasSubstr(
+            "Spectral semblance using a single auxiliary signature from seismic file.\nFFID CHAN_GROUP"));
     EXPECT_THAT(compared.Log.toStdString(), HasSubstr("1 1 0 0 0 0 0 1.000000 Good_Trace 0\n"));
     EXPECT_THAT(compared.Log.toStdString(), HasSubstr("1 3 0 0 0 0 0 "));
     EXPECT_THAT(compared.Log.toStdString(), HasSubstr(" Bad_Trace 1\n"));
@@ -111,25 +120,28 @@ TEST(SpectralCompare, ThePilotDatasetMustBeLinkedAndSampledAsTheInput)
     EXPECT_THAT(CompareWith(input, {}).Output.Console,
                 HasSubstr("Seismic Pilot File file name is unassigned or invalid.  Correct and resubmit."));
     const TestData coarser = MakeTraces({Samples([](double time) { return Wavelet(time, 300); })}, 4);
-    EXPECT_THAT(CompareWith(input, {}, &coarser).Output.Console, HasSubstr("has a sample interval of 4 ms, the input 2 ms"));
+    EXPECT_THAT(CompareWith(input, {}, &coarser).Output.Console,
+                HasSubstr("has a sample interval of 4 ms, the input 2 ms"));
 }
 
 TEST(SpectralCompare, TheSignatureChannelFollowsShorterRecordsFromItsSavedValue)
 {
     // 100 traces, then two records of 90: channel 95 becomes 85 for both; each trace is its own wavelet.
-    TestData input = MakeGathers({.Records = 3, .Traces = 100, .Samples = 500}, [](const TraceHeaderValues& header, double time) {
-        return Wavelet(time, 100 + 3 * header.Channel);
-    });
+    TestData input = MakeGathers(
+        {.Records = 3, .Traces = 100, .Samples = 500},
+        [](const TraceHeaderValues& header, double time) { return Wavelet(time, 100 + 3 * header.Channel); });
     for (int record = 1; record < 3; ++record)
         input.Records[record].Resize(90);
-    const Compared compared = CompareWith(input, {{"SignatureType", 102}, {"SignatureChannelNumber", 95}, {"OutputReport", 0}});
+    const Compared compared =
+        CompareWith(input, {{"SignatureType", 102}, {"SignatureChannelNumber", 95}, {"OutputReport", 0}});
     ASSERT_TRUE(compared.Output.Completed()) << compared.Output.Console;
     EXPECT_NEAR(Semblance(compared.Output, 94, 0), 1, 1e-6);
     EXPECT_NEAR(Semblance(compared.Output, 84, 1), 1, 1e-6);
     EXPECT_NEAR(Semblance(compared.Output, 84, 2), 1, 1e-6);
 
     const Compared beyond = CompareWith(input, {{"SignatureType", 102}, {"SignatureChannelNumber", 101}});
-    EXPECT_THAT(beyond.Output.Console, HasSubstr("the requested Signature Channel Number (101) is larger then"));
+    EXPECT_THAT(beyond.Output.Console,
+                HasSubstr("the requested Signature Channel Number (101) is larger then"));
 }
 
 TEST(SpectralCompare, PriorTracesAndReceiverLinesGiveMeanPilots)
@@ -139,8 +151,8 @@ TEST(SpectralCompare, PriorTracesAndReceiverLinesGiveMeanPilots)
                                        Samples([](double time) { return Tone(time, 50); }),
                                        Samples([](double time) { return Tone(time, 150); }),
                                        Samples([](double time) { return Tone(time, 150); })});
-    const Compared prior =
-        CompareWith(input, {{"SignatureType", 103}, {"NumberOfPriorTracesInWindow", 3}, {"UseScaleSpectra", 0}});
+    const Compared prior = CompareWith(
+        input, {{"SignatureType", 103}, {"NumberOfPriorTracesInWindow", 3}, {"UseScaleSpectra", 0}});
     ASSERT_TRUE(prior.Output.Completed()) << prior.Output.Console;
     EXPECT_NEAR(Semblance(prior.Output, 0), 1, 1e-6);
     EXPECT_NEAR(Semblance(prior.Output, 1), 1, 1e-6);
@@ -161,8 +173,9 @@ TEST(SpectralCompare, ReportWindowSignalsReachAHost)
     RecordingHost host;
     RequireCompleted(job.Run(4, &host));
     EXPECT_EQ(host.Posted, 1);
-    EXPECT_EQ(host.Lines, QStringList({"\tField File 1\tPilot spectrum taken\n", "\tField File 2\tPilot spectrum taken\n",
-                                        "\tField File 3\tPilot spectrum taken\n"}));
+    EXPECT_EQ(host.Lines,
+              QStringList({"\tField File 1\tPilot spectrum taken\n", "\tField File 2\tPilot spectrum taken\n",
+                           "\tField File 3\tPilot spectrum taken\n"}));
     EXPECT_EQ(host.Cleared, 1);
     EXPECT_EQ(host.Closed, 1);
 }

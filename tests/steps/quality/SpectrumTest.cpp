@@ -69,8 +69,8 @@ TEST(AmplitudeSpectrum, ACosineOnABinHasHalfItsAmplitudeThereAndZeroDecibels)
         EXPECT_TRUE(std::isfinite(level));
         EXPECT_GE(level, SbAmpSpectrum::LowestLevel);
     }
-    const JobOutput given =
-        RunStep<SbAmpSpectrum>(input, {{"WindowLength", 960}, {"ScaleType", 0}, {"UsedBValue", 1}, {"ZerodBAmp", 25}});
+    const JobOutput given = RunStep<SbAmpSpectrum>(
+        input, {{"WindowLength", 960}, {"ScaleType", 0}, {"UsedBValue", 1}, {"ZerodBAmp", 25}});
     EXPECT_NEAR(given.Samples()[30], -20, 1e-4);
 
     // A dead trace, and a window after the trace, give zeros; in dB too.
@@ -147,7 +147,9 @@ TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)
     TestData input = MakeTraces(traces, 2);
     input.Trace(0, 3).Header.Kill();
     const JobOutput output = RunStep<SbSignalNoise>(input, {{"LengthInSamples", 200}, {"StartTime", 100}});
-    const auto ratio = [&](int trace) { return output.Records[0][trace].HeaderValueDouble(TraceHeaderKey::UserDefined3); };
+    const auto ratio = [&](int trace) {
+        return output.Records[0][trace].HeaderValueDouble(TraceHeaderKey::UserDefined3);
+    };
 
     // Identical windows correlate to 1: no noise, which is reported as 0.
     EXPECT_EQ(ratio(0), 0);
@@ -164,7 +166,8 @@ TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)
     EXPECT_EQ(ratio(4), SbSignalNoise::LastTraceRatio);
     EXPECT_EQ(output.Samples(0, 2), input.Samples(0, 2));
 
-    EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"LengthInSamples", 0}}).Console, HasSubstr("LengthInSamples"));
+    EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"LengthInSamples", 0}}).Console,
+                HasSubstr("LengthInSamples"));
     EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"StartTime", 600}}).Console,
                 HasSubstr("at or after the end of the trace"));
 }

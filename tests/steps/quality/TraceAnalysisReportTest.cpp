@@ -46,8 +46,9 @@ void Analyse(Reported& reported, const TestData& input, Settings settings, int t
 
 bool Killed(const JobOutput& output, int record)
 {
-    return std::ranges::all_of(output.Records.at(record),
-                               [](const SeismicTrace& trace) { return trace.Header.TraceType == KilledTraceType; });
+    return std::ranges::all_of(output.Records.at(record), [](const SeismicTrace& trace) {
+        return trace.Header.TraceType == KilledTraceType;
+    });
 }
 
 } // namespace
@@ -82,17 +83,22 @@ TEST(TraceAnalysisReport, JudgesRecordsByTheirRunsAndShareOfDeadTraces)
     EXPECT_EQ(reported.Output.Samples(0, 4), input.Samples(0, 4));
 
     const std::string report = reported.Report.toStdString();
-    EXPECT_THAT(report, HasSubstr("    Adjacent dead trace limit : 2    Number of adjacent dead traces in Field File 1 : 2"));
+    EXPECT_THAT(
+        report,
+        HasSubstr("    Adjacent dead trace limit : 2    Number of adjacent dead traces in Field File 1 : 2"));
     EXPECT_THAT(report, HasSubstr("    All traces in record are dead."));
-    EXPECT_THAT(report, HasSubstr("    Dead trace limit : 20/%    Percentage of dead traces in Field File 4 : 20"));
-    EXPECT_THAT(report, HasSubstr("\t Total number of records processed 4, total number of dead records = 2 \n"));
+    EXPECT_THAT(report,
+                HasSubstr("    Dead trace limit : 20/%    Percentage of dead traces in Field File 4 : 20"));
+    EXPECT_THAT(report,
+                HasSubstr("\t Total number of records processed 4, total number of dead records = 2 \n"));
     // Two bad records and the dead one sound the alarm; a window hears of the two kills.
     EXPECT_EQ(CountingAlarm::Requests, 3);
     EXPECT_EQ(reported.Host.Lines,
-              QStringList({"Killing record due to exceeding adjacent dead trace limit - \tField File 1\tSource Line "
-                           "0\tSource Location 0\n",
-                           "Killing record due to exceeding percent dead trace limit - \tField File 4\tSource Line "
-                           "0\tSource Location 0\n"}));
+              QStringList(
+                  {"Killing record due to exceeding adjacent dead trace limit - \tField File 1\tSource Line "
+                   "0\tSource Location 0\n",
+                   "Killing record due to exceeding percent dead trace limit - \tField File 4\tSource Line "
+                   "0\tSource Location 0\n"}));
     EXPECT_EQ(reported.Host.Posted, 1);
     EXPECT_EQ(reported.Host.Closed, 1);
 }
@@ -105,7 +111,8 @@ TEST(TraceAnalysisReport, OneHeadAndOneTotalsLineAtAnyThreadCount)
     Analyse(eight, Records(dead), {}, 8);
     ASSERT_TRUE(eight.Output.Completed()) << eight.Output.Console;
     EXPECT_EQ(eight.Report.count("Time stamp :"), 1);
-    EXPECT_EQ(eight.Report.count("Total number of records processed 40, total number of dead records = 40"), 1);
+    EXPECT_EQ(eight.Report.count("Total number of records processed 40, total number of dead records = 40"),
+              1);
     const auto afterHead = [](const QString& report) { return report.mid(report.indexOf("ffid")); };
     EXPECT_EQ(afterHead(eight.Report), afterHead(one.Report));
 }

@@ -128,8 +128,8 @@ TEST(AmplitudeAnalysis, AWindowBeforeOrAfterTheTraceIsCutToIt)
 {
     const TestData input = Cosines({2});
     // From -1000 ms to 500 ms: the first half second.
-    EXPECT_NEAR(Header(RunStep<SbAmpAnalysis>(input, {{"StartTime-1", -1000}, {"WindowLength-1", 1500},
-                                                      {"AttributeType", 1}}),
+    EXPECT_NEAR(Header(RunStep<SbAmpAnalysis>(
+                           input, {{"StartTime-1", -1000}, {"WindowLength-1", 1500}, {"AttributeType", 1}}),
                        0),
                 250 * 4 / 2.0, 1e-9);
     // Past the end nothing is written.
@@ -194,8 +194,8 @@ TestData Tones(const std::vector<int>& bins, float amplitude = 1)
 
 double Frequency(const std::vector<int>& bins, SbFreqAnalysis::Measure measure)
 {
-    return Header(RunStep<SbFreqAnalysis>(Tones(bins), {{"AttributeType", static_cast<int>(measure)},
-                                                        {"WindowLength-1", 960}}),
+    return Header(RunStep<SbFreqAnalysis>(
+                      Tones(bins), {{"AttributeType", static_cast<int>(measure)}, {"WindowLength-1", 960}}),
                   0);
 }
 
@@ -211,10 +211,10 @@ TEST(FrequencyAnalysis, TheMomentsOfTwoEqualTones)
     EXPECT_NEAR(Frequency({20, 50}, Bandwidth), (second - first) / 2, 2e-2);
     EXPECT_NEAR(Frequency({20}, DominantFrequency), first, 1e-4);
     EXPECT_NEAR(Frequency({20}, PeakAmplitude), 120, 1e-3);
-    for (const auto measure : {DominantFrequency, PeakAmplitude, Bandwidth, AverageFrequency, CenterFrequency,
-                               RmsFrequency})
-        EXPECT_EQ(Header(RunStep<SbFreqAnalysis>(Tones({}), {{"AttributeType", static_cast<int>(measure)}}), 0),
-                  0)
+    for (const auto measure :
+         {DominantFrequency, PeakAmplitude, Bandwidth, AverageFrequency, CenterFrequency, RmsFrequency})
+        EXPECT_EQ(
+            Header(RunStep<SbFreqAnalysis>(Tones({}), {{"AttributeType", static_cast<int>(measure)}}), 0), 0)
             << static_cast<int>(measure);
 }
 
@@ -226,8 +226,8 @@ TEST(FrequencyAnalysis, MultiChannelTakesEachWindowsOwnLargestOrMean)
         for (int sample = 0; sample < 240; ++sample)
             input.Trace(0, trace).Samples()[sample] =
                 std::cos(2 * std::numbers::pi * (sample < 120 ? 10 + trace : 30) * sample / 120);
-    const Settings windows{{"AnalysisType", 1},       {"UseWindowTwo", 1},       {"StartTime-1", 0},
-                           {"WindowLength-1", 480},   {"StartTime-2", 480},      {"WindowLength-2", 480},
+    const Settings windows{{"AnalysisType", 1},     {"UseWindowTwo", 1},  {"StartTime-1", 0},
+                           {"WindowLength-1", 480}, {"StartTime-2", 480}, {"WindowLength-2", 480},
                            {"AttributeType", 4}};
     const JobOutput centre = RunStep<SbFreqAnalysis>(input, windows);
     for (int trace = 0; trace < 2; ++trace) {
