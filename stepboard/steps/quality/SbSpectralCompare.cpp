@@ -199,6 +199,8 @@ bool SbSpectralCompare::PrepareFilters()
         m_lowPoles = std::max(numerics::truncate_to((LowCutRolloff + 3) / 6), 0);
     }
     if (ApplyHighCut) {
+        if (!IsPositive("HighCutFrequency", HighCutFrequency))
+            return false;
         if (HighCutFrequency > nyquist)
             return refuse("High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n");
         m_highCut = RadiansPerSample(HighCutFrequency, SampleInterval());

@@ -122,6 +122,12 @@ TEST(SpectralCompare, ThePilotDatasetMustBeLinkedAndSampledAsTheInput)
     const TestData coarser = MakeTraces({Samples([](double time) { return Wavelet(time, 300); })}, 4);
     EXPECT_THAT(CompareWith(input, {}, &coarser).Output.Console,
                 HasSubstr("has a sample interval of 4 ms, the input 2 ms"));
+    EXPECT_THAT(CompareWith(input, {{"SignatureType", 103}, {"ApplyHighCut", 1}, {"HighCutFrequency", 0}})
+                    .Output.Console,
+                HasSubstr("HighCutFrequency"));
+    EXPECT_THAT(CompareWith(input, {{"SignatureType", 103}, {"ApplyHighCut", 1}, {"HighCutFrequency", 300}})
+                    .Output.Console,
+                HasSubstr("High-cut frequency exceeds Nyquist frequency."));
 }
 
 TEST(SpectralCompare, TheSignatureChannelFollowsShorterRecordsFromItsSavedValue)
