@@ -76,8 +76,10 @@ void SbTraceAnalysisReport::Alarm() const
         m_job->Alarm->Sound();
 }
 
+// A record without traces is judged too: a limit of 0 % flags it.
 bool SbTraceAnalysisReport::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    ProcessEmptyRecords();
     m_job = &Shared<Job>();
     if (IsCopy())
         return true;
