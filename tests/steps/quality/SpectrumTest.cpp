@@ -134,6 +134,20 @@ TEST(Autocorrelation, AWindowCutAtTheTraceEndsHasItsZeroLagInItsOwnMiddle)
     EXPECT_THAT(std::vector(lags.begin() + 30, lags.end()), Each(0));
 }
 
+TEST(Autocorrelation, TheMoveoutDelaysTheWindowInMilliseconds)
+{
+    // A spike at 1500 ms; offset 3000 at 2000 m/s moves a window of 100 ms at 1450 ms onto it.
+    const TestData input =
+        MakeGathers({.Traces = 2, .Samples = 1000, .SampleInterval = 2, .OffsetInterval = 3000},
+                    [](auto&, double time) { return time == 1500 ? 1.0 : 0.0; });
+    const Settings window{{"StartTime", 1450}, {"WindowLength", 100}};
+    Settings moved = window;
+    moved.insert(moved.end(), {{"UseVelocity", 1}, {"LmoVelocity", 2000}, {"StartTime", -50}});
+    EXPECT_GT(RunStep<SbAutoCorrelation>(input, window).Samples(0, 0)[25], 0);
+    EXPECT_GT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 1)[25], 0);
+    EXPECT_THAT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 0), Each(0));
+}
+
 TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)
 {
     // Trace 0 and 1: the same signal; trace 2: the signal plus noise of equal energy; trace 3 dead.
