@@ -1,9 +1,9 @@
-// step_costs [CODE...]
+// step_costs [CODE[:NAME=VALUE,...]...]
 //
-// Runs each processing step of the catalogue, with its defaults, over the same CMP gathers of a synthetic
-// line, one worker, and prints what it costs for one sample, also as a multiple of a plain copy of the
-// record. The slowest come first. A step that needs a card, a dataset or other input that its defaults
-// do not give is listed at the end with the error that stopped it.
+// Runs each processing step of the catalogue, with its defaults or the parameters given after its code, over
+// the same CMP gathers of a synthetic line, one worker, and prints what it costs for one sample, also as a
+// multiple of a plain copy of the record. The slowest come first. A step that needs a card, a dataset or
+// other input that its defaults do not give is listed at the end with the error that stopped it.
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/SyntheticSurvey.h"
@@ -63,6 +63,13 @@ private:
     Stopwatch& m_stopwatch;
 };
 
+/// A step, and the parameters that it runs with where its defaults do not serve.
+struct Trial
+{
+    int Code = 0;
+    Settings Parameters;
+};
+
 struct Cost
 {
     int Code = 0;
@@ -101,14 +108,15 @@ public:
     }
 
     /// The fastest of a few runs; none for the two clocks alone.
-    Cost Measure(int code)
+    Cost Measure(const Trial& trial)
     {
+        const int code = trial.Code;
         Cost cost{.Code = code};
         double fastest = 1e30;
         // A slow step is measured once: its figure is clear enough, and the table would take long.
         for (int run = 0; run < Repeats && cost.Problem.isEmpty() && (run == 0 || fastest < SlowSeconds);
              ++run) {
-            const std::optional<double> seconds = Run(code, cost.Problem);
+            const std::optional<double> seconds = Run(trial, cost.Problem);
             if (seconds)
                 fastest = std::min(fastest, *seconds);
         }
@@ -119,12 +127,13 @@ public:
     void MeasureClocksAlone()
     {
         m_clocksAlone = 0;
-        m_clocksAlone = Measure(0).Seconds;
+        m_clocksAlone = Measure({}).Seconds;
     }
 
 private:
-    std::optional<double> Run(int code, QString& problem)
+    std::optional<double> Run(const Trial& trial, QString& problem)
     {
+        const int code = trial.Code;
         Stopwatch stopwatch;
         TestJob job;
         for (const int known : BuiltInSteps().Codes())
@@ -138,7 +147,7 @@ private:
         }
         FlowBuilder& flow = job.Input(m_gathers).Then(ClockStep::StartCode);
         if (code != 0)
-            flow.Then(code);
+            flow.Then(code, trial.Parameters);
         flow.Then(ClockStep::StopCode);
         if (const JobOutput output = job.Run(1); !output.Completed()) {
             const QStringList errors = job.Console.Errors();
@@ -153,19 +162,32 @@ private:
     double m_clocksAlone = 0;
 };
 
-std::vector<int> ProcessingSteps(int argc, char** argv)
+/// "1217:SignatureType=103,NumberOfPriorTracesInWindow=10" runs step 1217 with those two parameters.
+Trial ParseTrial(const QString& argument)
 {
-    std::vector<int> codes;
+    const QStringList parts = argument.split(':');
+    Trial trial{.Code = parts.front().toInt()};
+    if (parts.size() > 1)
+        for (const QString& setting : parts[1].split(',', Qt::SkipEmptyParts)) {
+            const QStringList nameAndValue = setting.split('=');
+            trial.Parameters.push_back({nameAndValue.front(), nameAndValue.value(1)});
+        }
+    return trial;
+}
+
+std::vector<Trial> ProcessingSteps(int argc, char** argv)
+{
+    std::vector<Trial> trials;
     for (int argument = 1; argument < argc; ++argument)
-        codes.push_back(std::atoi(argv[argument]));
-    if (!codes.empty())
-        return codes;
+        trials.push_back(ParseTrial(argv[argument]));
+    if (!trials.empty())
+        return trials;
     for (const int code : BuiltInSteps().Codes()) {
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
         if (step->IsProcessingStep() && !step->GetInfo().Dataset)
-            codes.push_back(code);
+            trials.push_back({.Code = code});
     }
-    return codes;
+    return trials;
 }
 
 } // namespace
@@ -187,9 +209,9 @@ int main(int argc, char** argv)
         int(bench.Samples()), 1e9 * copy / bench.Samples());
 
     std::vector<Cost> costs;
-    for (const int code : ProcessingSteps(argc, argv)) {
-        Cost cost = bench.Measure(code);
-        cost.Title = BuiltInSteps().Make(code)->GetInfo().Title;
+    for (const Trial& trial : ProcessingSteps(argc, argv)) {
+        Cost cost = bench.Measure(trial);
+        cost.Title = BuiltInSteps().Make(trial.Code)->GetInfo().Title;
         costs.push_back(cost);
     }
     std::ranges::stable_sort(costs, std::greater(), &Cost::Seconds);

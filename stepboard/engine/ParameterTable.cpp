@@ -149,6 +149,23 @@ void ParameterTable::AddPort(AuxiliaryPort& port)
 Entry& ParameterTable::AddPath(const QString& name, QString& member, ProjectFolder folder,
                                const QString& meaning)
 {
+    if (folder == ProjectFolder::Program) {
+        // Every occurrence of the program folder, which may differ from one installation to the next.
+        const QString program = m_project ? m_project->GetProgramFolder() : QString();
+        Entry& entry = AddComputed<QString>(
+            name, [&member] { return member; },
+            [&member, program](QString path) {
+                if (!program.isEmpty())
+                    path.replace(ProgramFolderWord, program);
+                member = path;
+            },
+            meaning);
+        if (!program.isEmpty())
+            entry.m_writtenText = [program](QString path) {
+                return path.replace(program, ProgramFolderWord);
+            };
+        return entry;
+    }
     Entry& entry = AddComputed<QString>(
         name, [&member] { return member; },
         [&member](const QString& path) { member = QFileInfo(path).filePath(); }, meaning);

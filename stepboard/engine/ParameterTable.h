@@ -5,6 +5,7 @@
 //     table.Add("UseCard", VelocityPort, "take velocities from the linked card");
 //     table.AddRows("Window%1Start", WindowStarts, "ms").Matching({"Start"});
 //     table.AddPath("FileName", FileName, ProjectFolder::Report, "report file");
+//     table.AddPath("AlarmFileName", AlarmFileName, ProjectFolder::Program, "alarm sound");
 //
 // A table refers to the step's members and is made afresh for each use. It must have the same entries
 // whatever the values are: say WrittenIf, do not put an Add under an if.
@@ -93,7 +94,11 @@ public:
     /// A port that has no flag in the flow. Ports count in the order of their declaration.
     void AddPort(AuxiliaryPort& port);
 
-    /// A file name, written relative to `folder` when it lies inside it.
+    /// The word that stands for the program folder in a flow.
+    static constexpr const char* ProgramFolderWord = "$$USERHOME$$";
+
+    /// A file name, written relative to `folder` when it lies inside it. In the program folder, every
+    /// occurrence of the folder is written as ProgramFolderWord, and read back.
     Entry& AddPath(const QString& name, QString& member, ProjectFolder folder, const QString& meaning);
 
     /// One parameter for each element, with its number in place of "%1". Reading replaces all rows, and

@@ -24,6 +24,7 @@ enum class ProjectFolder {
     SegyFormat,
     Seismic,
     Survey,
+    Program, ///< The installation's folder, which flows write as "$$USERHOME$$".
 };
 
 /// What describes a project, apart from the installation that it is used in.

@@ -66,6 +66,7 @@ QString KajProject::GetDirectory(ProjectFolder folder) const
     case ProjectFolder::SegyFormat: return GetSegyFormatDirectory();
     case ProjectFolder::Seismic: return GetSeismicDirectory();
     case ProjectFolder::Survey: return GetSurveyDirectory();
+    case ProjectFolder::Program: return GetProgramFolder();
     }
     return {};
 }

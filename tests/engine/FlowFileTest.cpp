@@ -57,6 +57,21 @@ struct ServingStep : Base
 using CardStep = ServingStep<SbAuxiliary, 2>;
 using DisplayStep = ServingStep<SbDisplay, 3>;
 
+struct AlarmStep : SbProcessingStep
+{
+    static constexpr StepInfo Info{.Code = 3, .Title = "Alarm"};
+    QString AlarmFileName;
+
+    AlarmStep() : SbProcessingStep(Info) {}
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+    void Describe(ParameterTable& table) override
+    {
+        table.AddPath("AlarmFileName", AlarmFileName, ProjectFolder::Program, "");
+    }
+};
+
 QStringList Written(const KajStep& step)
 {
     StepParameterList parameters;
@@ -99,6 +114,20 @@ TEST(ParameterTable, ReadsWritesAndCopiesTheIrregularForms)
     EXPECT_EQ(std::tie(copy.Hertz, copy.Unsaved, copy.Flags), std::tie(step.Hertz, step.Unsaved, step.Flags));
     EXPECT_TRUE(copy.AcceptsAuxiliaryStep(2));
     EXPECT_FALSE(copy.AcceptsSeismicFileStep(2));
+}
+
+TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)
+{
+    const TemporaryProject project;
+    const QString program = project->GetProgramFolder();
+    ASSERT_FALSE(program.isEmpty());
+    AlarmStep step;
+    step.SetProject(project.Get());
+    step.SetParameters({{"AlarmFileName", "$$USERHOME$$/warning.mp3"}});
+    EXPECT_EQ(step.AlarmFileName, program + "/warning.mp3");
+    EXPECT_THAT(Written(step), ElementsAre("AlarmFileName String $$USERHOME$$/warning.mp3"));
+    step.AlarmFileName = "/elsewhere/warning.mp3";
+    EXPECT_THAT(Written(step), ElementsAre("AlarmFileName String /elsewhere/warning.mp3"));
 }
 
 TEST(XmlFlow, RealsKeepTheirCustomaryTextUnlessItLosesDigits)

@@ -2,7 +2,7 @@
 
 #include "numerics/VecArithmetic.h"
 #include "numerics/VecMath.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 #include "steps/kit/TimeWindow.h"
 #include "steps/kit/Units.h"
 

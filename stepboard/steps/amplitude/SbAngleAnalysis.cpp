@@ -1,7 +1,7 @@
 #include "steps/amplitude/SbAngleAnalysis.h"
 
 #include "numerics/Moveout.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 
 #include <algorithm>
 #include <cmath>

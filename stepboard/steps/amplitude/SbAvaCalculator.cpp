@@ -1,7 +1,7 @@
 #include "steps/amplitude/SbAvaCalculator.h"
 
 #include "numerics/CheckedConversion.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "numerics/Reductions.h"
 #include "numerics/VecArithmetic.h"
 #include "numerics/VecComplex.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 
 #include <algorithm>
 #include <cmath>

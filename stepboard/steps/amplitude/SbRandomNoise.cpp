@@ -2,7 +2,7 @@
 
 #include "numerics/Reductions.h"
 #include "numerics/VecArithmetic.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/kit/TimeWindow.h"
 

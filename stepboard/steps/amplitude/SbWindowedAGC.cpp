@@ -3,7 +3,7 @@
 #include "numerics/LinearInterpolation.h"
 #include "numerics/Reductions.h"
 #include "numerics/VecArithmetic.h"
-#include "steps/amplitude/Amplitudes.h"
+#include "steps/kit/Amplitudes.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>

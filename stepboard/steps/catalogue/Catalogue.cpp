@@ -11,6 +11,7 @@
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
 #include "steps/noise/NoiseSteps.h"
+#include "steps/quality/QualitySteps.h"
 #include "steps/radon_taup/RadonTaupSteps.h"
 #include "steps/raytracing/RaytracingSteps.h"
 #include "steps/seismicfile/SeismicFileSteps.h"
@@ -35,6 +36,7 @@ const StepRegistry& BuiltInSteps()
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
         RegisterNoiseSteps(registry);
+        RegisterQualitySteps(registry);
         RegisterRadonTaupSteps(registry);
         RegisterRaytracingSteps(registry);
         RegisterSeismicFileSteps(registry);

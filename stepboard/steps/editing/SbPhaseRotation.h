@@ -4,7 +4,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
-#include "steps/editing/HeaderRelation.h"
+#include "steps/kit/HeaderRelation.h"
 
 class SbPhaseRotation : public SbProcessingStep
 {

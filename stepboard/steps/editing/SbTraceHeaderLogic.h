@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
-#include "steps/editing/HeaderRelation.h"
+#include "steps/kit/HeaderRelation.h"
 
 class SbTraceHeaderLogic : public SbProcessingStep
 {

@@ -1,23 +1,14 @@
 #include "steps/noise/RecordEdit.h"
 
-#include "base/FileWriting.h"
 #include "engine/ParameterTable.h"
 #include "engine/SbAuxiliary.h"
 #include "engine/SbProcessingStep.h"
-#include "project/KajProject.h"
 #include "steps/kit/Units.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 
 namespace RecordEdit {
-
-QString Now() { return QDateTime::currentDateTime().toString(TimeFormat); }
 
 QString General(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
 
@@ -93,13 +84,6 @@ void WriteRecordTitles(ReportStream& out, const char* timeTitle)
     out.Width(3) << "|";
 }
 
-QString ReportPath(const SbProcessingStep& step, const QString& fileName)
-{
-    if (fileName.isEmpty() || QFileInfo(fileName).isAbsolute() || !step.Project())
-        return fileName;
-    return step.Project()->MakeReportPathAbsolute(fileName);
-}
-
 void DescribeLinkedFile(ParameterTable& table, const char* name, const SbAuxiliary* linked)
 {
     table
@@ -148,44 +132,6 @@ void WriteWindowTable(ReportStream& out, const char* introduction, std::initiali
         }
         out.Width(rowEndWidth) << "\n";
     }
-}
-
-void Journal::Add(int record, const QString& line)
-{
-    const std::scoped_lock lock(Lock);
-    Lines[record] = line;
-}
-
-QString Journal::Text()
-{
-    const std::scoped_lock lock(Lock);
-    QString text;
-    for (const auto& [record, line] : Lines)
-        text += line;
-    return text;
-}
-
-bool CanWriteReport(const QString& path)
-{
-    const QFileInfo report(path);
-    return !path.isEmpty() && !report.isDir() && report.dir().exists() &&
-           (!report.exists() || report.isWritable());
-}
-
-bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text)
-{
-    QByteArray contents;
-    QFile earlier(path);
-    if (append && earlier.exists()) {
-        if (!earlier.open(QIODevice::ReadOnly))
-            return step.Fail(QString("failed to open report file: %1").arg(path));
-        contents = earlier.readAll() + "\n\n" + QByteArray(120, '-') + "\n";
-    }
-    contents += text.toUtf8();
-    if (const FileResult written = ReplaceFile(path, contents); !written)
-        return step.Fail(
-            QString("%1: the report %2 cannot be written: %3").arg(step.GetName(), path, written.Reason));
-    return true;
 }
 
 } // namespace RecordEdit

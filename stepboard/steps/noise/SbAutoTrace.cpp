@@ -87,8 +87,7 @@ bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_buffer.assign(m_length, 0);
     m_spectrum.assign(m_length, 0);
     m_mean.assign(m_length, 0);
-    m_meanSquared.assign(m_length, 0);
-    m_transform.assign(m_length, 0);
+    m_spectra = PeakNormalizedSpectrum(m_length);
     m_power.assign(samples, 0);
     m_smoothed.assign(samples, 0);
     return true;
@@ -127,7 +126,6 @@ bool SbAutoTrace::ProcessRecord()
         if (averaged > 0)
             for (float& value : m_mean)
                 value /= static_cast<float>(averaged);
-        std::ranges::transform(m_mean, m_meanSquared.begin(), [](float value) { return value * value; });
     }
     if (SplitOnRecvLinesFlag && averaged == 0)
         return true;
@@ -161,31 +159,20 @@ void SbAutoTrace::MeasuringCopy(const SeismicTrace& trace)
         numerics::butterworth_lowpass(samples, m_highCut, m_highCutPoles, zeroPhase);
 }
 
-// The magnitudes of the transform of the spectral window, scaled to a peak of 1 and by 1 / N.
+// The spectral window's, scaled to a peak of 1 and by 1 / N.
 void SbAutoTrace::AmplitudeSpectrum(std::span<float> magnitudes)
 {
-    std::ranges::fill(m_transform, 0.0F);
-    const auto window = std::span(m_buffer).subspan(m_spectrumStart, m_spectrumEnd - m_spectrumStart);
-    const float peak = numerics::vec_max_abs(window);
-    const float scale = peak > 0 ? 1 / peak : 1;
-    std::ranges::transform(window, m_transform.begin(), [scale](float sample) { return sample * scale; });
-    numerics::pfa_complex(1, m_transform);
-    numerics::pfa_scale(m_transform);
-    std::ranges::transform(m_transform, magnitudes.begin(),
-                           [](std::complex<float> value) { return std::abs(value); });
+    m_spectra.Compute(std::span(m_buffer).subspan(m_spectrumStart, m_spectrumEnd - m_spectrumStart),
+                      magnitudes);
 }
 
-// Between 0.5 and 1 for spectra that are not negative; 1 when the trace's equals the mean.
 float SbAutoTrace::SpectralSemblance()
 {
     AmplitudeSpectrum(m_spectrum);
-    double sum = 0, squares = 0;
-    for (int bin = 0; bin < m_length / 2; ++bin) {
-        const float both = m_mean[bin] + m_spectrum[bin];
-        sum += both * both;
-        squares += m_meanSquared[bin] + m_spectrum[bin] * m_spectrum[bin];
-    }
-    return static_cast<float>(sum / (2 * squares));
+    const auto belowNyquist = [this](const std::vector<float>& spectrum) {
+        return std::span(spectrum).first(m_length / 2);
+    };
+    return ::SpectralSemblance(belowNyquist(m_mean), belowNyquist(m_spectrum));
 }
 
 // The smoothed power of the top window over that of the bottom, in dB; 1000 when the bottom has none.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/SpectralSemblance.h"
 
 #include <vector>
 
@@ -78,6 +79,6 @@ private:
     int m_spectrumStart = 0, m_spectrumEnd = 0;
     double m_lowCut = 0, m_highCut = 0; ///< radians per sample
     int m_lowCutPoles = 0, m_highCutPoles = 0;
-    std::vector<float> m_buffer, m_spectrum, m_mean, m_meanSquared, m_power, m_smoothed;
-    std::vector<std::complex<float>> m_transform;
+    std::vector<float> m_buffer, m_spectrum, m_mean, m_power, m_smoothed;
+    PeakNormalizedSpectrum m_spectra;
 };

@@ -1,7 +1,5 @@
 #include "steps/noise/SbRemoveDCBias.h"
 
-#include "numerics/OrderStatistics.h"
-#include "numerics/Reductions.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -49,7 +47,7 @@ bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
-    m_histories = &Shared<ChannelHistories>();
+    m_histories = &Shared<ChannelLevelHistory>();
     m_window.assign(m_windowLength, 0);
     return true;
 }
@@ -61,7 +59,7 @@ bool SbRemoveDCBias::ProcessRecord()
     for (const SeismicTrace& trace : Output()) {
         const auto window = trace.Samples().subspan(m_windowStart, m_windowLength);
         std::ranges::copy(window, m_window.begin());
-        levels.push_back(Estimate(m_window));
+        levels.push_back(EstimateLevel(BiasType, m_window));
     }
     if (m_acrossChannels)
         levels = AcrossChannels(levels);
@@ -69,7 +67,7 @@ bool SbRemoveDCBias::ProcessRecord()
         // The histories take the records in their order, whatever the number of workers.
         if (!WaitForTurn())
             return false;
-        OverPriorGathers(levels);
+        m_histories->Average(levels, GathersToAverage);
     }
 
     for (int index = 0; SeismicTrace & trace : Output()) {
@@ -78,15 +76,6 @@ bool SbRemoveDCBias::ProcessRecord()
             sample -= level;
     }
     return true;
-}
-
-double SbRemoveDCBias::Estimate(std::span<const double> window) const
-{
-    switch (BiasType) {
-    case Estimator::Median: return numerics::vec_median_d(window);
-    case Estimator::Mean: return numerics::vec_sum_d(window) / static_cast<double>(window.size());
-    default: return (numerics::vec_min_d(window) + numerics::vec_max_d(window)) * 0.5;
-    }
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later
@@ -108,23 +97,4 @@ std::vector<double> SbRemoveDCBias::AcrossChannels(const std::vector<double>& le
         smoothed[channel] =
             channel < half ? leading : meanOf(channel - half, std::min(channel + half, traces - 1));
     return smoothed;
-}
-
-// Each channel's estimate joins its history, which keeps the latest GathersToAverage, and becomes their mean.
-void SbRemoveDCBias::OverPriorGathers(std::vector<double>& levels)
-{
-    const std::scoped_lock lock(m_histories->Lock);
-    std::vector<std::deque<double>>& channels = m_histories->Channels;
-    if (channels.size() < levels.size())
-        channels.resize(levels.size());
-    for (std::size_t channel = 0; channel < levels.size(); ++channel) {
-        std::deque<double>& history = channels[channel];
-        history.push_back(levels[channel]);
-        if (std::ssize(history) > GathersToAverage)
-            history.pop_front();
-        double sum = 0;
-        for (const double level : history)
-            sum += level;
-        levels[channel] = sum / static_cast<double>(history.size());
-    }
 }

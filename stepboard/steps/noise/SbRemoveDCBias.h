@@ -4,15 +4,14 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/DcLevels.h"
 
-#include <deque>
-#include <mutex>
 #include <vector>
 
 class SbRemoveDCBias : public SbProcessingStep
 {
 public:
-    enum class Estimator { Median = 0, Mean = 1, MidRange = 2 };
+    using Estimator = LevelEstimator;
 
     static const StepInfo Info;
 
@@ -32,22 +31,13 @@ public:
     void EditParameters() override;
 
 private:
-    /// The estimates of each channel from the latest records, shared by the step and its copies.
-    struct ChannelHistories
-    {
-        std::mutex Lock;
-        std::vector<std::deque<double>> Channels;
-    };
-
     void Describe(ParameterTable& table) override;
-    double Estimate(std::span<const double> window) const;
     std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
-    void OverPriorGathers(std::vector<double>& levels);
 
     int m_windowStart = 0;
     int m_windowLength = 0;
     bool m_acrossChannels = false;
     bool m_overGathers = false;
-    ChannelHistories* m_histories = nullptr;
+    ChannelLevelHistory* m_histories = nullptr;
     std::vector<double> m_window;
 };

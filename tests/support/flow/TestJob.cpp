@@ -2,6 +2,8 @@
 
 #include "engine/SbExec.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace {
@@ -98,7 +100,7 @@ QString TestJob::SaveFlow(const QString& name) const
     return Project.Write("Flows/Jobs/" + name, Flow.Xml());
 }
 
-JobOutput TestJob::Run(int threads)
+JobOutput TestJob::Run(int threads, JobHost* host)
 {
     JobOutput output;
     FlowBuilder flow = Flow;
@@ -108,11 +110,14 @@ JobOutput TestJob::Run(int threads)
 
     Console.Clear();
     SbExec executor(
-        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads});
+        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads},
+        host);
     if (executor.IsLoaded()) {
         executor.start();
         executor.wait();
     }
+    if (host)
+        QCoreApplication::processEvents();
     output.Result = executor.Result();
     output.Console = Console.Text();
     return output;

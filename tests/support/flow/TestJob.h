@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/JobControl.h"
+#include "engine/JobHost.h"
 #include "support/core/RecordingConsole.h"
 #include "support/flow/FlowBuilder.h"
 #include "support/flow/TestData.h"
@@ -41,7 +42,8 @@ public:
     /// Begins a new flow, whose first step is the caller's.
     FlowBuilder& NewFlow();
 
-    JobOutput Run(int threads = 1);
+    /// A host hears the steps' report-window signals, which reach it before Run returns.
+    JobOutput Run(int threads = 1, JobHost* host = nullptr);
     /// Writes the flow as it stands into the project's job folder, and gives its path.
     QString SaveFlow(const QString& name = "job.xml") const;
 };

@@ -1,4 +1,4 @@
-#include "steps/editing/HeaderRelation.h"
+#include "steps/kit/HeaderRelation.h"
 
 #include "voklib/seismic/TraceHeaderKey.h"
 

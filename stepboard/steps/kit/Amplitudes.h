@@ -1,4 +1,4 @@
-// The measure of a trace's level that the family's steps share, and their rule for undefined results.
+// The measure of a trace's level that steps share, and their rule for undefined results.
 #pragma once
 
 #include <cmath>

@@ -1,0 +1,30 @@
+#include "steps/kit/DcLevels.h"
+
+#include "numerics/OrderStatistics.h"
+#include "numerics/Reductions.h"
+
+double EstimateLevel(LevelEstimator estimator, std::span<const double> window)
+{
+    switch (estimator) {
+    case LevelEstimator::Median: return numerics::vec_median_d(window);
+    case LevelEstimator::Mean: return numerics::vec_sum_d(window) / static_cast<double>(window.size());
+    default: return (numerics::vec_min_d(window) + numerics::vec_max_d(window)) * 0.5;
+    }
+}
+
+void ChannelLevelHistory::Average(std::vector<double>& levels, int depth)
+{
+    const std::scoped_lock lock(m_lock);
+    if (m_channels.size() < levels.size())
+        m_channels.resize(levels.size());
+    for (std::size_t channel = 0; channel < levels.size(); ++channel) {
+        std::deque<double>& history = m_channels[channel];
+        history.push_back(levels[channel]);
+        if (std::ssize(history) > depth)
+            history.pop_front();
+        double sum = 0;
+        for (const double level : history)
+            sum += level;
+        levels[channel] = sum / static_cast<double>(history.size());
+    }
+}

@@ -1,0 +1,62 @@
+#include "steps/kit/Reports.h"
+
+#include "base/FileWriting.h"
+#include "engine/SbProcessingStep.h"
+#include "project/KajProject.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Reports {
+
+QString Now() { return QDateTime::currentDateTime().toString(TimeFormat); }
+
+QString ReportPath(const SbProcessingStep& step, const QString& fileName)
+{
+    if (fileName.isEmpty() || QFileInfo(fileName).isAbsolute() || !step.Project())
+        return fileName;
+    return step.Project()->MakeReportPathAbsolute(fileName);
+}
+
+void Journal::Add(int record, const QString& line)
+{
+    const std::scoped_lock lock(Lock);
+    Lines[record] = line;
+}
+
+QString Journal::Text()
+{
+    const std::scoped_lock lock(Lock);
+    QString text;
+    for (const auto& [record, line] : Lines)
+        text += line;
+    return text;
+}
+
+bool CanWriteReport(const QString& path)
+{
+    const QFileInfo report(path);
+    return !path.isEmpty() && !report.isDir() && report.dir().exists() &&
+           (!report.exists() || report.isWritable());
+}
+
+bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text,
+                 const QByteArray& separator)
+{
+    QByteArray contents;
+    QFile earlier(path);
+    if (append && earlier.exists()) {
+        if (!earlier.open(QIODevice::ReadOnly))
+            return step.Fail(QString("failed to open report file: %1").arg(path));
+        contents = earlier.readAll() + separator;
+    }
+    contents += text.toUtf8();
+    if (const FileResult written = ReplaceFile(path, contents); !written)
+        return step.Fail(
+            QString("%1: the report %2 cannot be written: %3").arg(step.GetName(), path, written.Reason));
+    return true;
+}
+
+} // namespace Reports

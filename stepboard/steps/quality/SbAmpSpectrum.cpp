@@ -1,0 +1,97 @@
+#include "steps/quality/SbAmpSpectrum.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/Pfa.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/Reductions.h"
+#include "steps/kit/TimeWindow.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbAmpSpectrum::Info{
+    .Code = 1204,
+    .Title = "Amplitude Spectrum",
+    .Help = "QualityAnalysisSteps.html#AmplitudeSpectrum",
+    .Summary = "Replaces every trace by the amplitude spectrum of a window of it, absolute or in dB down.",
+    .MultiThread = true,
+};
+
+void SbAmpSpectrum::Describe(ParameterTable& table)
+{
+    table.Add("SpecifyTraceWindow", SpecifyTraceWindow, "kept for the dialog; the window is always used");
+    table.Add("StartTime", StartTime, "start of the window, ms");
+    table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length");
+    table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
+    table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second");
+    table.Add("ZerodBAmp", ZerodBAmp, "the amplitude of 0 dB, when UsedBValue is set");
+    table.Add("AverageTraces", AverageTraces, "kept for the dialog; each trace has its own spectrum");
+    table.Add("UsedBValue", UsedBValue, "take ZerodBAmp as 0 dB, not each trace's largest amplitude");
+    table.Add("FirstTrace", FirstTrace, "kept for the dialog");
+    table.Add("NumberOfTraces", NumberOfTraces, "kept for the dialog");
+    table.Add("EPlus", EPlus, "kept for the dialog: the power of ten of the 0 dB value");
+    table.Add("ScaleType", ScaleType, "0 dB down, else absolute amplitude");
+}
+
+bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (UseVelocity && !IsPositive("LmoVelocity", LmoVelocity))
+        return false;
+    m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
+    if (m_windowSamples > numerics::LongestPfaLength)
+        return Refuse(QString("the window of %1 samples is longer than the longest transform, %2")
+                          .arg(m_windowSamples)
+                          .arg(numerics::LongestPfaLength));
+    m_length = numerics::pfa_valid_length_even(m_windowSamples);
+
+    SeismicData& output = DescribeOutput();
+    output.SampleInterval = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_length));
+    output.SamplesPerTrace = m_length / 2;
+    m_samples = numerics::WorkArray<float>(SamplesPerTrace());
+    m_amplitudes = numerics::WorkArray<float>(m_length);
+    m_transform = numerics::WorkArray<std::complex<float>>(m_length);
+    return true;
+}
+
+bool SbAmpSpectrum::ProcessRecord()
+{
+    for (SeismicTrace& trace : Output()) {
+        std::ranges::fill(m_amplitudes, 0.0F);
+        if (!trace.IsDead()) {
+            Spectrum(trace);
+            if (ScaleType == Scale::DecibelsDown)
+                ToDecibels();
+        }
+        trace.SetSampleCount(m_length / 2);
+        trace.SetSamples(std::span(m_amplitudes).first(m_length / 2));
+    }
+    return true;
+}
+
+// The window, padded with zeros, as magnitudes scaled by 1 / N.
+void SbAmpSpectrum::Spectrum(const SeismicTrace& trace)
+{
+    trace.GetSamples(m_samples);
+    const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
+    const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
+                                                     m_windowSamples, SamplesPerTrace());
+    std::ranges::fill(m_transform, 0.0F);
+    std::ranges::copy(window.Of(std::span<const float>(m_samples)), m_transform.begin());
+    numerics::pfa_complex(1, m_transform);
+    numerics::pfa_scale(m_transform);
+    std::ranges::transform(m_transform, m_amplitudes.begin(),
+                           [](std::complex<float> value) { return std::abs(value); });
+}
+
+// Against the largest of all bins, or the given 0 dB amplitude. Without a reference the amplitudes stay.
+void SbAmpSpectrum::ToDecibels()
+{
+    const float reference = UsedBValue ? ZerodBAmp : numerics::vec_max(m_amplitudes);
+    if (!(reference > 0))
+        return;
+    for (float& amplitude : m_amplitudes) {
+        const auto level = static_cast<float>(20.0 * std::log10(amplitude / reference));
+        amplitude = std::isfinite(level) ? std::max(level, LowestLevel) : LowestLevel;
+    }
+}

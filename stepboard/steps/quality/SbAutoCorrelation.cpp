@@ -1,0 +1,60 @@
+#include "steps/quality/SbAutoCorrelation.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/Correlation.h"
+#include "numerics/PfaLengths.h"
+#include "steps/kit/TimeWindow.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+
+const StepInfo SbAutoCorrelation::Info{
+    .Code = 1205,
+    .Title = "Autocorrelation",
+    .Help = "QualityAnalysisSteps.html#Autocorrelation",
+    .Summary = "Replaces every trace by the autocorrelation of a window of it, zero lag in the middle.",
+    .MultiThread = true,
+};
+
+void SbAutoCorrelation::Describe(ParameterTable& table)
+{
+    table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
+    table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
+    table.Add("StartTime", StartTime, "start of the window, ms");
+    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms");
+    table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second");
+}
+
+bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (UseVelocity && !IsPositive("LmoVelocity", LmoVelocity))
+        return false;
+    m_windowSamples = SamplesIn(WindowLength, SampleInterval());
+    if (m_windowSamples < 1)
+        return Refuse(QString("the window of %1 ms holds no sample").arg(WindowLength));
+    m_outputSamples = std::min(m_windowSamples, SamplesPerTrace());
+    if (numerics::pfa_valid_length_even(2 * m_outputSamples) > numerics::LongestPfaLength)
+        return Refuse(QString("the window of %1 samples is too long for the transform").arg(m_outputSamples));
+
+    DescribeOutput().SamplesPerTrace = m_outputSamples;
+    m_samples = numerics::WorkArray<float>(SamplesPerTrace());
+    m_lags = numerics::WorkArray<float>(m_outputSamples);
+    return true;
+}
+
+bool SbAutoCorrelation::ProcessRecord()
+{
+    for (SeismicTrace& trace : Output()) {
+        trace.GetSamples(m_samples);
+        const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
+        const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
+                                                         m_windowSamples, SamplesPerTrace());
+        std::ranges::fill(m_lags, 0.0F);
+        if (!window.IsEmpty())
+            numerics::fft_autocorrelation(window.Of(std::span<const float>(m_samples)),
+                                          std::span(m_lags).first(window.Length), false);
+        trace.SetSampleCount(m_outputSamples);
+        trace.SetSamples(m_lags);
+    }
+    return true;
+}

@@ -1,0 +1,453 @@
+#include "steps/quality/SbSignal2NoiseAttribute.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/Reductions.h"
+#include "project/KajProject.h"
+#include "steps/kit/TimeWindow.h"
+#include "steps/kit/Units.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+const StepInfo SbSignal2NoiseAttribute::Info{
+    .Code = 1218,
+    .Title = "S/N Attribute",
+    .Help = "QualityAnalysisSteps.html#SignaltoNoiseAttribute",
+    .Summary =
+        "Writes the ratios of a signal window's energy, RMS and mean magnitude to a noise window's, or the "
+        "overlap of their spectra, into headers and a report.",
+};
+
+namespace {
+
+const QString Hyphens = QString(120, '-') + "\n";
+/// The headers that receive the signal's and the noise's energy, RMS and mean absolute value.
+constexpr int FirstMeasureKey = 56;
+
+float ToFloat(double value) { return static_cast<float>(value); }
+
+} // namespace
+
+void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
+{
+    table.Add("SpecifyWindows", SpecifyWindows, "windows of given times and channels");
+    table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset");
+    table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra");
+    table.Add("ChangeNoiseWindow", ChangeNoiseWindow, "take the noise window anew for each record");
+    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms");
+    table.Add("SignalEndTime", SignalEndTime, "signal window end, ms");
+    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms");
+    table.Add("NoiseEndTime", NoiseEndTime, "noise window end, ms");
+    table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart, "signal window start with a noise record, ms");
+    table.Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd, "signal window end with a noise record, ms");
+    table.Add("SignalMinChannel", SignalMinChannel, "lowest signal channel").As(ParameterType::Float);
+    table.Add("SignalMaxChannel", SignalMaxChannel, "highest signal channel").As(ParameterType::Float);
+    table.Add("NoiseMinChannel", NoiseMinChannel, "lowest noise channel").As(ParameterType::Float);
+    table.Add("NoiseMaxChannel", NoiseMaxChannel, "highest noise channel").As(ParameterType::Float);
+    table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record");
+    table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record");
+    table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
+    table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second");
+    table.Add("VelSignalStart", VelSignalStart, "signal window start below the moveout, ms");
+    table.Add("VelSignalLength", VelSignalLength, "signal window length, ms");
+    table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
+    table.Add("VelNoiseLength", VelNoiseLength, "noise window length, ms");
+    table.Add("VelSignalWindowMinCh", VelSignalWindowMinCh, "lowest signal channel").As(ParameterType::Float);
+    table.Add("VelSignalWindowMaxCh", VelSignalWindowMaxCh, "highest signal channel")
+        .As(ParameterType::Float);
+    table.Add("VelNoiseWindowMinCh", VelNoiseWindowMinCh, "kept in the flow: the noise takes every trace")
+        .As(ParameterType::Float);
+    table.Add("VelNoiseWindowMaxCh", VelNoiseWindowMaxCh, "kept in the flow").As(ParameterType::Float);
+    table.Add("MinimumSNRatio", MinimumSNRatio, "a lower ratio raises its flag");
+    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms");
+    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms");
+    table.Add("OverlappingArea", OverlappingArea,
+              "least noise area that makes a record good, % of the signal's");
+    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz");
+    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz");
+    table.Add("FreqSignalStartTime", FreqSignalStartTime, "spectral signal window start, ms");
+    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms");
+    table.Add("FreqNoiseStartTime", FreqNoiseStartTime, "spectral noise window start, ms");
+    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms");
+    table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel")
+        .As(ParameterType::Float);
+    table.Add("FreqSignalMaxChannel", FreqSignalMaxChannel, "highest spectral signal channel")
+        .As(ParameterType::Float);
+    table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel")
+        .As(ParameterType::Float);
+    table.Add("FreqNoiseMaxChannel", FreqNoiseMaxChannel, "highest spectral noise channel")
+        .As(ParameterType::Float);
+    table.Add("HeaderSpacePower", HeaderSpacePower, "header key of the energy ratio");
+    table.Add("HeaderSpaceRMS", HeaderSpaceRMS, "header key of the RMS ratio");
+    table.Add("HeaderSpaceAbsolute", HeaderSpaceAbsolute, "header key of the mean-absolute ratio");
+    table.Add("HeaderSpaceAvgPowFlag", HeaderSpaceAvgPowFlag,
+              "header key of the energy flag, and the record flag");
+    table.Add("HeaderSpaceAvgRMSFlag", HeaderSpaceAvgRMSFlag, "header key of the RMS flag");
+    table.Add("HeaderSpaceAvgAbsFlag", HeaderSpaceAvgAbsFlag, "header key of the mean-absolute flag");
+    table.Add("AppendToReport", AppendToReport, "append to an existing report");
+    table.Add("CalculationMethod", CalculationMethod,
+              "0 over the whole record, 1 trace by trace, then averaged");
+    table.AddPath("ReportFileName", ReportFileName, ProjectFolder::Report, "the report");
+    table.Add("HasAuxiliarySeismic", NoisePort, "a noise dataset is linked");
+}
+
+QString SbSignal2NoiseAttribute::GetFileName() const { return Reports::ReportPath(*this, ReportFileName); }
+
+SbSignal2NoiseAttribute::Mode SbSignal2NoiseAttribute::ChosenMode() const
+{
+    if (SpecifyVelocity)
+        return Mode::Velocity;
+    if (SpecifyWindows)
+        return Mode::UserWindows;
+    if (UseAuxiliaryNoise)
+        return Mode::AuxiliaryNoise;
+    return UseSpectrum ? Mode::Spectrum : Mode::None;
+}
+
+void SbSignal2NoiseAttribute::RegisterOutputHeaders()
+{
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    for (const int key : {HeaderSpacePower, HeaderSpaceRMS, HeaderSpaceAbsolute, HeaderSpaceAvgPowFlag,
+                          HeaderSpaceAvgRMSFlag, HeaderSpaceAvgAbsFlag})
+        keys.DeclareAddedKey(static_cast<TraceHeaderKey>(key));
+    for (int key = FirstMeasureKey; key < FirstMeasureKey + 6; ++key)
+        keys.DeclareAddedKey(static_cast<TraceHeaderKey>(key));
+}
+
+bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    ProcessEmptyRecords();
+    m_mode = ChosenMode();
+    m_processed = 0;
+    m_recordLength = numerics::truncate_to(static_cast<float>(SamplesPerTrace()) * SampleInterval());
+    m_journal = &Shared<Reports::Journal>();
+    if (GetFileName().isEmpty() || !Reports::CanWriteReport(GetFileName()))
+        return Fail(QString("failed to open report file: %1").arg(GetFileName()));
+    if (m_mode == Mode::Spectrum && !CheckSpectralParameters())
+        return false;
+    if (TopMute < 0 || BottomMute > static_cast<float>(m_recordLength))
+        return Refuse("Incorrect Top or Bottom mute definition. Correct and re-submit.");
+    const int last = SamplesPerTrace() - 1;
+    m_topMute = std::clamp(SamplesIn(TopMute, SampleInterval()), 0, last);
+    m_bottomMute = std::clamp(
+        numerics::truncate_to(static_cast<float>(SamplesPerTrace()) - BottomMute / SampleInterval()), 0,
+        last);
+    if (m_mode == Mode::Velocity && !IsPositive("VelocitySignal", VelocitySignal))
+        return false;
+    if (m_mode == Mode::AuxiliaryNoise && !OpenNoiseRecord())
+        return false;
+    if (!ChangeNoiseWindow && !TakeNoiseWindow())
+        return false;
+    m_masked.assign(SamplesPerTrace(), 0);
+    m_head = ReportHead();
+    return true;
+}
+
+// The first record of the linked dataset, read once, at the input's sample interval.
+bool SbSignal2NoiseAttribute::OpenNoiseRecord()
+{
+    const auto sameInterval = [this](const SegyData& noise) {
+        return noise.SampleInterval == SampleInterval() ||
+               Refuse(QString("the noise dataset %1 has a sample interval of %2 ms, the input %3 ms")
+                          .arg(noise.DataFileName())
+                          .arg(noise.SampleInterval)
+                          .arg(SampleInterval()));
+    };
+    if (!m_noiseDataset.Open(*this, SwitchedOn(NoisePort), {.Check = sameInterval}))
+        return false;
+    if (!m_noiseDataset)
+        return Refuse("the noise comes from an auxiliary record, but no seismic file of noise is linked");
+    m_noiseRecord = m_noiseDataset.Read(*this, 1);
+    return m_noiseRecord != nullptr;
+}
+
+bool SbSignal2NoiseAttribute::CheckSpectralParameters()
+{
+    if (FreqSignalStartTime > FreqSignalEndTime || FreqNoiseStartTime > FreqNoiseEndTime ||
+        FreqSignalMinChannel > FreqSignalMaxChannel)
+        return Fail("Incorrect window definition for spectral comparison.");
+    if (!(OverlappingArea > 0 && OverlappingArea <= 100))
+        return Fail(QString("Incorrect percentage of overlapping area: %1").arg(OverlappingArea));
+    if (MinimumFrequency < 0 || MinimumFrequency > MaximumFrequency)
+        return Fail("Incorrect frequency window to compute spectrum");
+
+    const int samples = SamplesPerTrace();
+    const int length = numerics::pfa_valid_length_even(samples);
+    const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
+    m_frequencyStep = nyquist / static_cast<float>(length / 2);
+    const auto indexes = [&](float start, float end, int& first, int& last) {
+        first = SamplesIn(start, SampleInterval());
+        last = SamplesIn(end, SampleInterval());
+        if (first < 0 || first > samples)
+            first = 0;
+        if (last < first || last > samples)
+            last = samples;
+    };
+    indexes(FreqSignalStartTime, FreqSignalEndTime, m_signalFirst, m_signalEnd);
+    indexes(FreqNoiseStartTime, FreqNoiseEndTime, m_noiseFirst, m_noiseEnd);
+    m_spectra = PeakNormalizedSpectrum(length);
+    m_samples.assign(samples, 0);
+    m_spectrum.assign(length, 0);
+    return true;
+}
+
+bool SbSignal2NoiseAttribute::TakeNoiseWindow()
+{
+    const auto length = static_cast<float>(m_recordLength);
+    m_noise = {std::min(NoiseStartTime, length), std::min(NoiseEndTime, length),
+               static_cast<float>(NoiseMinChannel), static_cast<float>(NoiseMaxChannel)};
+    if (m_noise.Start > m_noise.End)
+        std::swap(m_noise.Start, m_noise.End);
+    if (NoiseMinChannel > TracesPerRecord())
+        return Fail("Incorrect noise channel window start defition. Correct and resubmit.");
+    m_noise.HighChannel = std::min(m_noise.HighChannel, static_cast<float>(TracesPerRecord()));
+    return true;
+}
+
+QString SbSignal2NoiseAttribute::ReportHead() const
+{
+    QString head = "Time stamp :\t" + QDateTime::currentDateTime().toString(Qt::TextDate) + "\n" + Hyphens;
+    if (CalculationMethod == Calculation::RecordBasis)
+        head += "Using record based method for calculating for signal and noise estimates.\n" + Hyphens;
+    else if (CalculationMethod == Calculation::TraceByTrace)
+        head += "Using trace by trace calculation then averaging method for calculating for signal and noise "
+                "estimates.\n\n" +
+                Hyphens;
+    const char* line = m_mode == Mode::Velocity         ? "Calculation performed in window based on velocity."
+                       : m_mode == Mode::UserWindows    ? "Calculation performed in user-defined window."
+                       : m_mode == Mode::AuxiliaryNoise ? "Noise window defined from auxiliary record."
+                       : m_mode == Mode::Spectrum       ? "Frequency spectrum used for S/N ratio comparison."
+                                                        : nullptr;
+    if (!line)
+        return head;
+    head += QString(line) + "\n" + Hyphens;
+    if (m_mode == Mode::Spectrum)
+        return head + Row({"ffid", "Area of signal spectrum", "Area of noise spectrum",
+                           "S/N Attribute - Flag", "S/N Attribute - Flag"});
+    return head +
+           Row({"ffid", "S/N Attribute - AvgPower", "S/N Attribute - AvgRMS", "S/N Attribute - AvgAbsolute",
+                "S/N AvgPower - Flag", "S/N AvgRMS - Flag", "S/N AvgAbsolute - Flag"});
+}
+
+// Centred cells of 22 and bars of 3, and a line end of 3 that also opens the next line with a space.
+QString SbSignal2NoiseAttribute::Row(std::initializer_list<QString> cells) const
+{
+    QString text;
+    Reports::ReportStream out(text);
+    out.Align(QTextStream::AlignCenter);
+    for (const QString& cell : cells) {
+        out.Width(22) << cell;
+        out.Width(3) << "|";
+    }
+    out.Width(3) << "\n";
+    return text;
+}
+
+void SbSignal2NoiseAttribute::Lanes::Clear()
+{
+    Samples.clear();
+    Energies.clear();
+    Rms.clear();
+    Absolute.clear();
+}
+
+void SbSignal2NoiseAttribute::Accumulate(const Window& window, std::span<const double> samples, Lanes& lanes)
+{
+    const int first = std::max(SamplesIn(window.Start, SampleInterval()), 0);
+    const int end = std::min(
+        {SamplesPerTrace(), SamplesIn(window.End, SampleInterval()), static_cast<int>(samples.size())});
+    if (first >= end)
+        return;
+    // The mute leaves the samples from the top mute to before the bottom one.
+    const auto masked = std::span(m_masked).subspan(first, end - first);
+    for (int sample = first; sample < end; ++sample)
+        masked[sample - first] = sample >= m_topMute && sample < m_bottomMute ? samples[sample] : 0;
+    const auto count = static_cast<double>(masked.size());
+    switch (CalculationMethod) {
+    case Calculation::RecordBasis:
+        lanes.Samples.insert(lanes.Samples.end(), masked.begin(), masked.end());
+        break;
+    case Calculation::TraceByTrace: {
+        const double squares = numerics::vec_sum_squares_d(masked);
+        lanes.Energies.push_back(ToFloat(squares));
+        lanes.Rms.push_back(ToFloat(std::sqrt(squares / count)));
+        lanes.Absolute.push_back(ToFloat(numerics::vec_sum_abs_d(masked) / count));
+        break;
+    }
+    }
+}
+
+SbSignal2NoiseAttribute::Measures SbSignal2NoiseAttribute::Finished(const Lanes& lanes) const
+{
+    const auto mean = [](const std::vector<double>& values) {
+        return values.empty() ? 0.0 : numerics::vec_sum_d(values) / static_cast<double>(values.size());
+    };
+    if (CalculationMethod == Calculation::TraceByTrace)
+        return {mean(lanes.Energies), mean(lanes.Rms), mean(lanes.Absolute)};
+    if (lanes.Samples.empty())
+        return {};
+    const double squares = numerics::vec_sum_squares_d(lanes.Samples);
+    const auto count = static_cast<double>(lanes.Samples.size());
+    return {ToFloat(squares), ToFloat(std::sqrt(squares / count)),
+            ToFloat(numerics::vec_sum_abs_d(lanes.Samples) / count)};
+}
+
+bool SbSignal2NoiseAttribute::CheckSignalChannels(const Window& signal)
+{
+    return signal.LowChannel <= signal.HighChannel || Fail("Incorrect signal channel definition.");
+}
+
+bool SbSignal2NoiseAttribute::ProcessRecord()
+{
+    ++m_processed;
+    if (Input().IsEmpty())
+        return true;
+    if (m_mode == Mode::Spectrum) {
+        if (ChangeNoiseWindow && !TakeNoiseWindow())
+            return false;
+        SpectralComparison();
+        return true;
+    }
+    return TimeDomain();
+}
+
+bool SbSignal2NoiseAttribute::TimeDomain()
+{
+    const auto length = static_cast<float>(m_recordLength);
+    Window signal;
+    if (m_mode == Mode::UserWindows) {
+        signal = {std::min(SignalStartTime, length), std::min(SignalEndTime, length),
+                  static_cast<float>(SignalMinChannel), static_cast<float>(SignalMaxChannel)};
+        if (ChangeNoiseWindow && !TakeNoiseWindow())
+            return false;
+    } else if (m_mode == Mode::AuxiliaryNoise) {
+        signal = {std::min(AuxiliaryWindowStart, length), std::min(AuxiliaryWindowEnd, length),
+                  AuxiliaryMinChannel, AuxiliaryMaxChannel};
+        const SeismicData& noise = *m_noiseRecord->Dataset;
+        m_noise = {0, std::min(static_cast<float>(noise.SamplesPerTrace) * noise.SampleInterval, length), 1,
+                   static_cast<float>(noise.TracesPerRecord)};
+    }
+    if (m_mode != Mode::Velocity && !CheckSignalChannels(signal))
+        return false;
+
+    m_signalLanes.Clear();
+    m_noiseLanes.Clear();
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        const SeismicTrace& trace = Input()[index];
+        if (trace.IsDead())
+            continue;
+        if (m_mode == Mode::Velocity) {
+            // Below the moveout of the offset's magnitude.
+            const float moveout = LinearMoveoutTime(std::abs(trace.Header.Offset), VelocitySignal);
+            signal = {std::min(moveout + VelSignalStart, length),
+                      std::min(moveout + VelSignalStart + VelSignalLength, length),
+                      static_cast<float>(VelSignalWindowMinCh), static_cast<float>(VelSignalWindowMaxCh)};
+            m_noise = {std::min(moveout + VelNoiseStart, length),
+                       std::min(moveout + VelNoiseStart + VelNoiseLength, length),
+                       static_cast<float>(VelNoiseWindowMinCh), static_cast<float>(VelNoiseWindowMaxCh)};
+            if (m_noise.Start > m_noise.End)
+                std::swap(m_noise.Start, m_noise.End);
+            if (!CheckSignalChannels(signal))
+                return false;
+        }
+        const auto channel = static_cast<float>(trace.Header.Channel);
+        if (channel >= signal.LowChannel && channel <= signal.HighChannel)
+            Accumulate(signal, trace.Samples(), m_signalLanes);
+        if (m_mode == Mode::UserWindows) {
+            if (channel >= m_noise.LowChannel && channel <= m_noise.HighChannel)
+                Accumulate(m_noise, trace.Samples(), m_noiseLanes);
+        } else if (m_mode == Mode::Velocity) {
+            Accumulate(m_noise, trace.Samples(), m_noiseLanes);
+        } else if (m_mode == Mode::AuxiliaryNoise && index < m_noiseRecord->TraceCount()) {
+            Accumulate(m_noise, (*m_noiseRecord)[index].Samples(), m_noiseLanes);
+        }
+    }
+
+    const Measures signalMeasures = Finished(m_signalLanes);
+    const Measures noiseMeasures = Finished(m_noiseLanes);
+    const auto ratio = [](double signalValue, double noiseValue) {
+        return signalValue == 0 || noiseValue == 0 ? 0.0 : signalValue / noiseValue;
+    };
+    const double energyRatio = signalMeasures.Energy == 0 || noiseMeasures.Energy == 0
+                                   ? 0.0
+                                   : std::sqrt(signalMeasures.Energy / noiseMeasures.Energy);
+    const double ratios[] = {energyRatio, ratio(signalMeasures.Rms, noiseMeasures.Rms),
+                             ratio(signalMeasures.Absolute, noiseMeasures.Absolute)};
+    const int flags[] = {MinimumSNRatio > ratios[0], MinimumSNRatio > ratios[1], MinimumSNRatio > ratios[2]};
+    const double measures[] = {signalMeasures.Energy, signalMeasures.Rms, signalMeasures.Absolute,
+                               noiseMeasures.Energy,  noiseMeasures.Rms,  noiseMeasures.Absolute};
+    for (SeismicTrace& trace : Output()) {
+        trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpacePower), ratios[0]);
+        trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpaceRMS), ratios[1]);
+        trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpaceAbsolute), ratios[2]);
+        for (int measure = 0; measure < 6; ++measure)
+            trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(FirstMeasureKey + measure),
+                                       measures[measure]);
+        trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgPowFlag), flags[0]);
+        trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgRMSFlag), flags[1]);
+        trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgAbsFlag), flags[2]);
+    }
+    const auto fixed = [](double value) { return QString::number(value, 'f', 6); };
+    const auto flag = [](int raised) { return QString(raised ? " 1 " : " 0 "); };
+    m_journal->Add(CurrentRecordNumber(),
+                   Row({fixed(Input()[0].Header.FieldFile), fixed(ratios[0]), fixed(ratios[1]),
+                        fixed(ratios[2]), flag(flags[0]), flag(flags[1]), flag(flags[2])}));
+    return true;
+}
+
+// The mean spectra of the traces in the signal range and of those in the noise range, each range on its own.
+void SbSignal2NoiseAttribute::SpectralComparison()
+{
+    const int length = m_spectra.Length();
+    m_signalMean.assign(length, 0);
+    m_noiseMean.assign(length, 0);
+    int signalCount = 0, noiseCount = 0;
+    const auto add = [&](int first, int end, std::vector<float>& mean) {
+        m_spectra.Compute(std::span<const float>(m_samples).subspan(first, end - first), m_spectrum);
+        std::ranges::transform(mean, m_spectrum, mean.begin(), std::plus());
+    };
+    for (const SeismicTrace& trace : Input()) {
+        trace.GetSamples(m_samples);
+        const int channel = trace.Header.Channel;
+        if (channel >= FreqSignalMinChannel && channel <= FreqSignalMaxChannel) {
+            add(m_signalFirst, m_signalEnd, m_signalMean);
+            ++signalCount;
+        }
+        if (channel >= FreqNoiseMinChannel && channel <= FreqNoiseMaxChannel) {
+            add(m_noiseFirst, m_noiseEnd, m_noiseMean);
+            ++noiseCount;
+        }
+    }
+    float signalArea = 0, noiseArea = 0;
+    for (int bin = 1; bin < length / 2; ++bin) {
+        const float frequency = static_cast<float>(bin) * m_frequencyStep;
+        if (MinimumFrequency < frequency && frequency < MaximumFrequency) {
+            if (signalCount > 0)
+                signalArea =
+                    ToFloat(double{signalArea} + m_signalMean[bin] / static_cast<float>(signalCount));
+            if (noiseCount > 0)
+                noiseArea = ToFloat(double{noiseArea} + m_noiseMean[bin] / static_cast<float>(noiseCount));
+        }
+    }
+    // No signal area makes a record good.
+    const bool bad = signalArea > 0 && OverlappingArea > 100 * noiseArea / signalArea;
+    for (SeismicTrace& trace : Output())
+        trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgPowFlag), bad ? 1 : 0);
+    const auto fixed = [](double value) { return QString::number(value, 'f', 6); };
+    m_journal->Add(CurrentRecordNumber(),
+                   Row({fixed(Input()[0].Header.FieldFile), fixed(signalArea), fixed(noiseArea),
+                        bad ? " 1 " : " 0 ", bad ? "Bad record" : "Good record"}));
+}
+
+void SbSignal2NoiseAttribute::FinalizeJob()
+{
+    if (IsCopy() || !WritesProducts())
+        return;
+    const QString summary =
+        QString(" Total number of records processed is %1   Total number of records killed is 0\n")
+            .arg(m_processed) +
+        QString(127, '-') + "\n";
+    Reports::WriteReport(*this, GetFileName(), AppendToReport, m_head + m_journal->Text() + summary);
+}

@@ -1,0 +1,81 @@
+#include "steps/quality/SbSignalNoise.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+const StepInfo SbSignalNoise::Info{
+    .Code = 1212,
+    .Title = "Signal to Noise",
+    .Help = "QualityAnalysisSteps.html#SignaltoNoise",
+    .Summary =
+        "Writes into a header of every trace a signal-to-noise ratio from its correlation with the next.",
+    .MultiThread = true,
+};
+
+void SbSignalNoise::Describe(ParameterTable& table)
+{
+    table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
+    table.Add("StartTime", StartTime, "start of the window, ms");
+    table.Add("LengthInSamples", LengthInSamples, "length of the window, samples");
+}
+
+// A start before the trace starts at its first sample; a window past its end is shortened.
+bool SbSignalNoise::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (!IsAtLeast("LengthInSamples", LengthInSamples, 1))
+        return false;
+    m_start = std::max(SamplesIn(StartTime, SampleInterval()), 0);
+    if (m_start >= SamplesPerTrace())
+        return Refuse(QString("the window starts at %1 ms, at or after the end of the trace").arg(StartTime));
+    m_length = std::min(LengthInSamples, SamplesPerTrace() - m_start);
+    m_first.resize(SamplesPerTrace());
+    m_second.resize(SamplesPerTrace());
+    return true;
+}
+
+void SbSignalNoise::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(static_cast<TraceHeaderKey>(HeaderSpace));
+}
+
+float SbSignalNoise::Ratio(std::span<const float> first, std::span<const float> second,
+                           numerics::CorrelationBuffers& buffers, std::vector<float>& lags)
+{
+    const int half = static_cast<int>(first.size()) / 2;
+    lags.assign(2 * half + 1, 0.0F);
+    numerics::normalized_crosscorrelation(first, second, lags, half + 1, numerics::CorrelationInput::Samples,
+                                          buffers);
+    // Lags from -half to half - 1; lag 0 alone for a window of one sample.
+    const float largest = half > 0 ? numerics::vec_max(std::span(lags).first(2 * half)) : lags[0];
+    if (!(largest > 0))
+        return 0;
+    const float signal = std::sqrt(largest);
+    const float ratio = std::abs(signal / (1 - signal));
+    return std::isfinite(ratio) ? ratio : 0;
+}
+
+bool SbSignalNoise::ProcessRecord()
+{
+    const int traces = Output().TraceCount();
+    const auto key = static_cast<TraceHeaderKey>(HeaderSpace);
+    for (int index = 0; index < traces; ++index) {
+        SeismicTrace& trace = Output()[index];
+        if (index == traces - 1) {
+            trace.SetHeaderValueFloat(key, LastTraceRatio);
+        } else if (trace.IsDead()) {
+            trace.SetHeaderValueFloat(key, DeadTraceRatio);
+        } else {
+            trace.GetSamples(m_first);
+            Output()[index + 1].GetSamples(m_second);
+            const auto window = [this](const std::vector<float>& samples) {
+                return std::span(samples).subspan(m_start, m_length);
+            };
+            trace.SetHeaderValueFloat(key, Ratio(window(m_first), window(m_second), m_buffers, m_lags));
+        }
+    }
+    return true;
+}

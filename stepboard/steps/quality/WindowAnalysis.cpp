@@ -1,0 +1,82 @@
+#include "steps/quality/WindowAnalysis.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+
+#include <cmath>
+
+void SbWindowAnalysis::DescribeChoices(ParameterTable& table)
+{
+    table.Add("UseWindowOne", UseWindow[0], "window 1 in use");
+    table.Add("UseWindowTwo", UseWindow[1], "window 2 in use");
+    table.Add("UseWindowThree", UseWindow[2], "window 3 in use");
+    table.Add("AnalysisType", AnalysisType, "0 each trace on its own, 1 the whole record at once");
+    table.Add("AttributeType", AttributeType, "the measure; see the list of measures");
+    table.Add("Bypass", Bypass, "leave the step out of the job");
+}
+
+void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
+{
+    for (int number = 0; number < WindowCount; ++number) {
+        AnalysisWindow& window = Windows[number];
+        const bool used = UseWindow[number];
+        const auto name = [number](const char* stem) { return QString("%1-%2").arg(stem).arg(number + 1); };
+        table.Add(name("OutputHeaderField"), window.OutputHeaderField, "header key that receives the result")
+            .WrittenIf(used);
+        table.Add(name("StartTime"), window.StartTime, "start of the window, ms").WrittenIf(used);
+        table.Add(name("WindowLength"), window.WindowLength, "length of the window, ms").WrittenIf(used);
+        table.Add(name("ApplyLMO"), window.ApplyLMO, "delay the start by a linear moveout").WrittenIf(used);
+        table.Add(name("Velocity"), window.Velocity, "moveout velocity, offset units per second")
+            .WrittenIf(used);
+        table.Add(name("LimitOffset"), window.LimitOffset, "measure only traces in the offset range")
+            .WrittenIf(used);
+        table.Add(name("MinOffset"), window.MinOffset, "least offset measured").WrittenIf(used);
+        table.Add(name("MaxOffset"), window.MaxOffset, "largest offset measured").WrittenIf(used);
+        table.Add(name("UseAbsolute"), window.UseAbsolute, "compare the offset's magnitude with the range")
+            .WrittenIf(used);
+    }
+}
+
+bool SbWindowAnalysis::InitializeWindows()
+{
+    if (AnalysisType != Analysis::SingleChannel && AnalysisType != Analysis::MultiChannel)
+        return Refuse(QString("AnalysisType is %1, but must be 0 or 1").arg(static_cast<int>(AnalysisType)));
+    m_active.clear();
+    for (int number = 0; number < WindowCount; ++number) {
+        if (!UseWindow[number])
+            continue;
+        if (Windows[number].ApplyLMO && !(Windows[number].Velocity > 0))
+            return Refuse(QString("the moveout velocity of window %1 must be above 0").arg(number + 1));
+        m_active.push_back(number);
+    }
+    return true;
+}
+
+void SbWindowAnalysis::RegisterOutputHeaders()
+{
+    for (const int number : m_active)
+        Output().Dataset->HeaderKeys.DeclareAddedKey(
+            static_cast<TraceHeaderKey>(Windows[number].OutputHeaderField));
+}
+
+// The moveout delays the start by 1000 h / v milliseconds. A window is cut to the trace at both ends.
+std::optional<TimeWindow> SbWindowAnalysis::Place(const AnalysisWindow& window,
+                                                  const SeismicTrace& trace) const
+{
+    const float offset = trace.Header.Offset;
+    if (window.LimitOffset) {
+        const float compared = window.UseAbsolute ? std::abs(offset) : offset;
+        if (!(window.MinOffset <= compared && compared <= window.MaxOffset))
+            return std::nullopt;
+    }
+    const float interval = SampleInterval();
+    double start = static_cast<double>(window.StartTime / interval);
+    if (window.ApplyLMO)
+        start += static_cast<double>(LinearMoveoutTime(offset, window.Velocity) / interval);
+    const int first = numerics::truncate_to(start);
+    const int length = numerics::truncate_to(window.WindowLength / interval);
+    const TimeWindow placed = TimeWindow::CutToTrace(first, std::max(length, 0), SamplesPerTrace());
+    if (placed.Length < 1)
+        return std::nullopt;
+    return placed;
+}

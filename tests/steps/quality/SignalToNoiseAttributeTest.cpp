@@ -1,0 +1,171 @@
+#include "steps/quality/SbSignal2NoiseAttribute.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// Alternating samples of `signal` in the first 50 ms and of `noise` from 50 to 100 ms, 2 ms apart.
+TestData Shots(const std::vector<double>& signalLevels, double noise, int traces = 4)
+{
+    return MakeGathers(
+        {.Records = static_cast<int>(signalLevels.size()), .Traces = traces, .Samples = 250},
+        [&](const TraceHeaderValues& header, double time) {
+            const double sign = static_cast<int>(time / 2) % 2 == 0 ? 1 : -1;
+            return sign * (time < 50 ? signalLevels[header.FieldFile - 1] : time < 100 ? noise : 0);
+        });
+}
+
+struct Measured
+{
+    JobOutput Output;
+    QString Report;
+};
+
+Measured Measure(const TestData& input, Settings settings, const std::function<void(TestJob&)>& link = {})
+{
+    TestJob job;
+    settings.insert(settings.begin(), {"ReportFileName", "sn.txt"});
+    job.Input(input).Then<SbSignal2NoiseAttribute>(settings);
+    if (link)
+        link(job);
+    Measured measured{job.Run(), {}};
+    measured.Report = job.Project.Read("Report/sn.txt");
+    return measured;
+}
+
+double Key(const JobOutput& output, int record, int key)
+{
+    return output.Records.at(record)[0].HeaderValueDouble(static_cast<TraceHeaderKey>(key));
+}
+
+} // namespace
+
+TEST(SignalToNoiseAttribute, UserWindowsGiveTheRatioOfTheLevelsAndFlagTheWeakShot)
+{
+    const Measured measured = Measure(Shots({6, 0.6}, 2), {{"MinimumSNRatio", 1}});
+    ASSERT_TRUE(measured.Output.Completed()) << measured.Output.Console;
+    for (const int key : {40, 41, 42}) {
+        EXPECT_NEAR(Key(measured.Output, 0, key), 3, 1e-6) << key;
+        EXPECT_NEAR(Key(measured.Output, 1, key), 0.3, 1e-6) << key;
+    }
+    for (const int key : {43, 44, 45}) {
+        EXPECT_EQ(Key(measured.Output, 0, key), 0);
+        EXPECT_EQ(Key(measured.Output, 1, key), 1);
+    }
+    // The energies are those of 25 samples on each of four traces.
+    EXPECT_NEAR(Key(measured.Output, 0, 56), 100 * 36, 1e-3);
+    EXPECT_NEAR(Key(measured.Output, 0, 60), 2, 1e-6);
+    EXPECT_EQ(measured.Output.Samples(1, 3), Shots({6, 0.6}, 2).Samples(1, 3));
+
+    const QStringList lines = measured.Report.split('\n');
+    EXPECT_EQ(lines[0].left(13), "Time stamp :\t");
+    EXPECT_EQ(lines[2], "Using record based method for calculating for signal and noise estimates.");
+    EXPECT_EQ(lines[4], "Calculation performed in user-defined window.");
+    EXPECT_THAT(measured.Report.toStdString(),
+                HasSubstr("\n        1.000000        |        3.000000        |"));
+    EXPECT_THAT(measured.Report.toStdString(),
+                HasSubstr(" Total number of records processed is 2   Total number of records killed is 0\n" +
+                          std::string(127, '-')));
+
+    // Trace by trace gives the same for traces alike; a longer signal window raises only the energy.
+    EXPECT_NEAR(Key(Measure(Shots({6}, 2), {{"CalculationMethod", 1}}).Output, 0, 41), 3, 1e-6);
+    const TestData flat = MakeGathers({.Traces = 2, .Samples = 250}, [](auto&, double) { return 1.0; });
+    const Measured longer =
+        Measure(flat, {{"SignalEndTime", 100}, {"NoiseStartTime", 100}, {"NoiseEndTime", 150}});
+    EXPECT_NEAR(Key(longer.Output, 0, 40), std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(Key(longer.Output, 0, 41), 1, 1e-6);
+}
+
+TEST(SignalToNoiseAttribute, VelocityWindowsFollowTheMoveoutInMilliseconds)
+{
+    // The signal arrives 1000 ms after the offset's 1480 m at 1480 m/s, on either side of the source.
+    const TestData input =
+        MakeGathers({.Traces = 1, .Samples = 1000}, [](auto&, double time) {
+            return time >= 1000 && time < 1050 ? 4.0 : time >= 1050 && time < 1100 ? 1.0 : 0.0;
+        }).Change([](SeismicTrace& trace) { trace.Header.Offset = -1480; });
+    const Measured measured = Measure(input, {{"SpecifyWindows", 0},
+                                              {"SpecifyVelocity", 1},
+                                              {"VelSignalStart", 0},
+                                              {"VelSignalLength", 50},
+                                              {"VelNoiseStart", 50},
+                                              {"VelNoiseLength", 50}});
+    ASSERT_TRUE(measured.Output.Completed()) << measured.Output.Console;
+    EXPECT_NEAR(Key(measured.Output, 0, 41), 4, 1e-6);
+    EXPECT_THAT(
+        Measure(input, {{"SpecifyWindows", 0}, {"SpecifyVelocity", 1}, {"VelocitySignal", 0}}).Output.Console,
+        HasSubstr("VelocitySignal"));
+}
+
+TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
+{
+    // Two noise traces of level 2 for four data traces of level 6.
+    const auto noiseFile = [](float interval) {
+        return [interval](TestJob& job) {
+            const std::vector<double> noise =
+                Shots({0}, 0, 1)
+                    .Change([](SeismicTrace& trace) {
+                        for (double& sample : trace.Samples())
+                            sample = &sample - trace.Samples().data() < 125 ? 2.0 : -2.0;
+                    })
+                    .Samples();
+            SaveDataset(job.Project, "noise.sgy", MakeTraces({noise, noise}, interval));
+            job.Flow.Link<SbSeismicFile>({{"FileName", "noise.sgy"}});
+        };
+    };
+    const Settings settings{{"SpecifyWindows", 0},      {"UseAuxiliaryNoise", 1},
+                            {"HasAuxiliarySeismic", 1}, {"AuxiliaryWindowStart", 0},
+                            {"AuxiliaryWindowEnd", 50}, {"CalculationMethod", 1}};
+    const Measured measured = Measure(Shots({6}, 0), settings, noiseFile(2));
+    ASSERT_TRUE(measured.Output.Completed()) << measured.Output.Console;
+    // The noise window is the noise record's length, less the bottom mute's last sample.
+    EXPECT_NEAR(Key(measured.Output, 0, 41), 3 / std::sqrt(249.0 / 250), 1e-6);
+
+    const Measured unlike = Measure(Shots({6}, 0), settings, noiseFile(4));
+    EXPECT_TRUE(unlike.Output.Failed());
+    EXPECT_THAT(unlike.Output.Console, HasSubstr("noise.sgy has a sample interval of 4 ms, the input 2 ms"));
+    EXPECT_THAT(Measure(Shots({6}, 0), settings).Output.Console,
+                HasSubstr("no seismic file of noise is linked"));
+}
+
+TEST(SignalToNoiseAttribute, TheSpectralModeComparesTheMeanSpectraOfIndependentRanges)
+{
+    // Channels 1 and 2 hold a 100 Hz tone, channels 3 and 4 one of 300 Hz; the ranges do not overlap.
+    const TestData input =
+        MakeGathers({.Traces = 4, .Samples = 250, .SampleInterval = 1}, [](const auto& header, double time) {
+            return std::cos(2 * std::numbers::pi * (header.Channel <= 2 ? 100 : 300) * time / 1000);
+        });
+    const Settings spectral{
+        {"SpecifyWindows", 0},       {"UseSpectrum", 1},          {"FreqSignalStartTime", 0},
+        {"FreqSignalEndTime", 250},  {"FreqNoiseStartTime", 0},   {"FreqNoiseEndTime", 250},
+        {"FreqSignalMinChannel", 1}, {"FreqSignalMaxChannel", 2}, {"FreqNoiseMinChannel", 3},
+        {"FreqNoiseMaxChannel", 4},  {"MinimumFrequency", 50},    {"OverlappingArea", 50}};
+    Settings wide = spectral;
+    wide.push_back({"MaximumFrequency", 400});
+    Settings narrow = spectral;
+    narrow.push_back({"MaximumFrequency", 200});
+    const Measured both = Measure(input, wide);
+    ASSERT_TRUE(both.Output.Completed()) << both.Output.Console;
+    EXPECT_EQ(Key(both.Output, 0, 43), 0);
+    EXPECT_EQ(both.Output.Records[0][3].HeaderValueDouble(static_cast<TraceHeaderKey>(43)), 0);
+    EXPECT_THAT(both.Report.toStdString(), HasSubstr("Good record"));
+    const Measured signalOnly = Measure(input, narrow);
+    EXPECT_EQ(signalOnly.Output.Records[0][3].HeaderValueDouble(static_cast<TraceHeaderKey>(43)), 1);
+    EXPECT_THAT(signalOnly.Report.toStdString(), HasSubstr("Bad record"));
+
+    Settings badBand = spectral;
+    badBand.push_back({"MaximumFrequency", 10});
+    EXPECT_THAT(Measure(input, badBand).Output.Console,
+                HasSubstr("Incorrect frequency window to compute spectrum"));
+    Settings badArea = wide;
+    badArea.push_back({"OverlappingArea", 100.5});
+    EXPECT_THAT(Measure(input, badArea).Output.Console,
+                HasSubstr("Incorrect percentage of overlapping area: 100.5"));
+}

@@ -1,0 +1,198 @@
+#include "steps/quality/SbAmpSpectrum.h"
+#include "steps/quality/SbAutoCorrelation.h"
+#include "steps/quality/SbDetectTimeBreaks.h"
+#include "steps/quality/SbSignalNoise.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+using testing::Each;
+using testing::HasSubstr;
+
+namespace {
+
+/// |sum x[j] exp(-2 pi i jk / n)| / n for k below n / 2, of the samples padded to n.
+std::vector<double> DirectSpectrum(std::span<const double> samples, int length)
+{
+    std::vector<double> magnitudes;
+    for (int bin = 0; bin < length / 2; ++bin) {
+        std::complex<double> sum;
+        for (int sample = 0; sample < std::ssize(samples); ++sample)
+            sum += samples[sample] * std::polar(1.0, -2 * std::numbers::pi * bin * sample / length);
+        magnitudes.push_back(std::abs(sum) / length);
+    }
+    return magnitudes;
+}
+
+std::vector<double> Chirp(int samples)
+{
+    std::vector<double> trace;
+    for (int sample = 0; sample < samples; ++sample)
+        trace.push_back(std::sin(0.001 * sample * sample) + 0.3 * std::cos(0.2 * sample));
+    return trace;
+}
+
+} // namespace
+
+TEST(AmplitudeSpectrum, IsTheMagnitudeOfTheTransformOfThePaddedWindow)
+{
+    // 500 ms of 1 ms from 100 ms: 500 samples, a transform of 504.
+    const std::vector<double> trace = Chirp(800);
+    const JobOutput output =
+        RunStep<SbAmpSpectrum>(MakeTraces({trace}, 1), {{"StartTime", 100}, {"WindowLength", 500}});
+    const std::vector<double> expected = DirectSpectrum(std::span(trace).subspan(100, 500), 504);
+    ASSERT_EQ(output.Samples().size(), 252U);
+    const double peak = *std::ranges::max_element(expected);
+    EXPECT_LT(LargestDifference(output.Samples(), expected), 1e-5 * peak);
+    EXPECT_FLOAT_EQ(output.Description.SampleInterval, static_cast<float>(1000.0 / 504));
+    EXPECT_EQ(output.Description.SamplesPerTrace, 252);
+}
+
+TEST(AmplitudeSpectrum, ACosineOnABinHasHalfItsAmplitudeThereAndZeroDecibels)
+{
+    // 240 samples of 4 ms, a transform length of its own; bin 30.
+    std::vector<double> trace;
+    for (int sample = 0; sample < 240; ++sample)
+        trace.push_back(5 * std::cos(2 * std::numbers::pi * 30 * sample / 240));
+    const TestData input = MakeTraces({trace}, 4);
+    const JobOutput absolute = RunStep<SbAmpSpectrum>(input, {{"WindowLength", 960}});
+    EXPECT_NEAR(absolute.Samples()[30], 2.5, 1e-5);
+    EXPECT_NEAR(absolute.Samples()[29], 0, 1e-5);
+
+    const JobOutput decibels = RunStep<SbAmpSpectrum>(input, {{"WindowLength", 960}, {"ScaleType", 0}});
+    EXPECT_NEAR(decibels.Samples()[30], 0, 1e-5);
+    for (const double level : decibels.Samples()) {
+        EXPECT_TRUE(std::isfinite(level));
+        EXPECT_GE(level, SbAmpSpectrum::LowestLevel);
+    }
+    const JobOutput given = RunStep<SbAmpSpectrum>(
+        input, {{"WindowLength", 960}, {"ScaleType", 0}, {"UsedBValue", 1}, {"ZerodBAmp", 25}});
+    EXPECT_NEAR(given.Samples()[30], -20, 1e-4);
+
+    // A dead trace, and a window after the trace, give zeros; in dB too.
+    TestData dead = input;
+    dead.Trace().Header.Kill();
+    EXPECT_THAT(RunStep<SbAmpSpectrum>(dead, {{"WindowLength", 960}, {"ScaleType", 0}}).Samples(), Each(0));
+    EXPECT_THAT(RunStep<SbAmpSpectrum>(input, {{"StartTime", 2000}, {"ScaleType", 0}}).Samples(), Each(0));
+}
+
+TEST(AmplitudeSpectrum, TheMoveoutDelaysTheWindowInMilliseconds)
+{
+    // A cosine only from 1500 ms; offset 3000 at 2000 m/s moves a window at 0 there.
+    TestData input = MakeGathers({.Traces = 2, .Samples = 1000, .SampleInterval = 2, .OffsetInterval = 3000},
+                                 [](auto&, double time) { return time >= 1500 ? std::cos(time / 10) : 0.0; });
+    const Settings window{{"StartTime", 0}, {"WindowLength", 400}};
+    Settings moved = window;
+    moved.insert(moved.end(), {{"UseVelocity", 1}, {"LmoVelocity", 2000}});
+    EXPECT_THAT(RunStep<SbAmpSpectrum>(input, window).Samples(0, 1), Each(0));
+    const std::vector<double> spectrum = RunStep<SbAmpSpectrum>(input, moved).Samples(0, 1);
+    EXPECT_GT(*std::ranges::max_element(spectrum), 0.1);
+
+    EXPECT_THAT(TryStep<SbAmpSpectrum>(input, {{"UseVelocity", 1}, {"LmoVelocity", 0}}).Console,
+                HasSubstr("LmoVelocity"));
+    EXPECT_THAT(TryStep<SbAmpSpectrum>(input, {{"WindowLength", 2e7}}).Console,
+                HasSubstr("longer than the longest transform"));
+}
+
+TEST(Autocorrelation, TwoSpikesGiveTheirEnergyAtZeroLagAndTheirProductAtTheirDistance)
+{
+    // 250 samples: a transform of pfa_valid_length_even(500) = 504, zero lag at 125.
+    std::vector<double> trace(400, 0.0);
+    const double first = 2, second = -3;
+    const int distance = 17;
+    trace[60] = first;
+    trace[60 + distance] = second;
+    const JobOutput output =
+        RunStep<SbAutoCorrelation>(MakeTraces({trace}, 2), {{"StartTime", 20}, {"WindowLength", 500}});
+    const std::vector<double> lags = output.Samples();
+    ASSERT_EQ(lags.size(), 250U);
+    EXPECT_NEAR(lags[125], 504 * (first * first + second * second), 1e-3);
+    EXPECT_NEAR(lags[125 + distance], 504 * first * second, 1e-3);
+    EXPECT_NEAR(lags[125 - distance], 504 * first * second, 1e-3);
+    EXPECT_NEAR(lags[125 + 5], 0, 1e-3);
+    EXPECT_EQ(output.Description.SamplesPerTrace, 250);
+
+    EXPECT_THAT(TryStep<SbAutoCorrelation>(MakeTraces({trace}, 2), {{"WindowLength", 1}}).Console,
+                HasSubstr("holds no sample"));
+}
+
+TEST(Autocorrelation, AWindowCutAtTheTraceEndsHasItsZeroLagInItsOwnMiddle)
+{
+    std::vector<double> trace(100, 0.0);
+    trace[10] = 1;
+    // From -40 ms: samples 0 to 29 of 2 ms, zero lag at 15; the rest of the 50 output samples stay 0.
+    const JobOutput output =
+        RunStep<SbAutoCorrelation>(MakeTraces({trace}, 2), {{"StartTime", -40}, {"WindowLength", 100}});
+    const std::vector<double> lags = output.Samples();
+    ASSERT_EQ(lags.size(), 50U);
+    EXPECT_GT(lags[15], 1);
+    EXPECT_EQ(PeakIndex(lags), 15);
+    EXPECT_THAT(std::vector(lags.begin() + 30, lags.end()), Each(0));
+}
+
+TEST(Autocorrelation, TheMoveoutDelaysTheWindowInMilliseconds)
+{
+    // A spike at 1500 ms; offset 3000 at 2000 m/s moves a window of 100 ms at 1450 ms onto it.
+    const TestData input =
+        MakeGathers({.Traces = 2, .Samples = 1000, .SampleInterval = 2, .OffsetInterval = 3000},
+                    [](auto&, double time) { return time == 1500 ? 1.0 : 0.0; });
+    const Settings window{{"StartTime", 1450}, {"WindowLength", 100}};
+    Settings moved = window;
+    moved.insert(moved.end(), {{"UseVelocity", 1}, {"LmoVelocity", 2000}, {"StartTime", -50}});
+    EXPECT_GT(RunStep<SbAutoCorrelation>(input, window).Samples(0, 0)[25], 0);
+    EXPECT_GT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 1)[25], 0);
+    EXPECT_THAT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 0), Each(0));
+}
+
+TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)
+{
+    // Trace 0 and 1: the same signal; trace 2: the signal plus noise of equal energy; trace 3 dead.
+    std::vector<std::vector<double>> traces(5, std::vector<double>(300, 0.0));
+    for (int sample = 0; sample < 300; ++sample) {
+        const double signal = std::sin(0.13 * sample) + std::sin(0.041 * sample);
+        traces[0][sample] = traces[1][sample] = signal;
+        traces[2][sample] = signal + Noise(0, 2, sample);
+        traces[3][sample] = traces[4][sample] = signal;
+    }
+    TestData input = MakeTraces(traces, 2);
+    input.Trace(0, 3).Header.Kill();
+    const JobOutput output = RunStep<SbSignalNoise>(input, {{"LengthInSamples", 200}, {"StartTime", 100}});
+    const auto ratio = [&](int trace) {
+        return output.Records[0][trace].HeaderValueDouble(TraceHeaderKey::UserDefined3);
+    };
+
+    // Identical windows correlate to 1: no noise, which is reported as 0.
+    EXPECT_EQ(ratio(0), 0);
+    // Correlation r between the windows, from a direct sum, gives sqrt(r) / (1 - sqrt(r)).
+    double product = 0, first = 0, second = 0;
+    for (int sample = 50; sample < 250; ++sample) {
+        product += traces[1][sample] * traces[2][sample];
+        first += traces[1][sample] * traces[1][sample];
+        second += traces[2][sample] * traces[2][sample];
+    }
+    const double correlation = std::sqrt(product / std::sqrt(first * second));
+    EXPECT_NEAR(ratio(1), correlation / (1 - correlation), 0.05 * correlation / (1 - correlation));
+    EXPECT_EQ(ratio(3), SbSignalNoise::DeadTraceRatio);
+    EXPECT_EQ(ratio(4), SbSignalNoise::LastTraceRatio);
+    EXPECT_EQ(output.Samples(0, 2), input.Samples(0, 2));
+
+    EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"LengthInSamples", 0}}).Console,
+                HasSubstr("LengthInSamples"));
+    EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"StartTime", 600}}).Console,
+                HasSubstr("at or after the end of the trace"));
+}
+
+TEST(TimeBreaks, RecordsPassUnchangedAndTheSettingsStartAtZero)
+{
+    const TestData input = MakeGathers({.Traces = 3, .Samples = 50}, [](auto&, double time) { return time; });
+    const JobOutput output = RunStep<SbDetectTimeBreaks>(input);
+    EXPECT_EQ(output.Samples(0, 2), input.Samples(0, 2));
+    const SbDetectTimeBreaks step;
+    EXPECT_EQ(step.WindowStart, 0);
+    EXPECT_EQ(step.Method, 0);
+    EXPECT_FALSE(step.ApplyMoveout);
+}
