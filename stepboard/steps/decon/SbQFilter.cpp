@@ -51,10 +51,13 @@ double SbQFilter::Frequency(int bin) const
     return bin * 1000.0 / (static_cast<double>(SampleInterval()) * m_transform.Length());
 }
 
+// A constant-Q earth is faster at high frequencies than at low ones: with forward Q a frequency f that has
+// travelled for t arrives at t·(f/fr)^-γ, and inverse Q (γ < 0) takes that back. The warped frequency
+// carries the phase that a sample's own time gives the bin, so it grows with the exponent.
 double SbQFilter::WarpedFrequency(int bin) const
 {
     return bin == 0 ? 0
-                    : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, -DispersionExponent());
+                    : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, DispersionExponent());
 }
 
 bool SbQFilter::ProcessRecord()
@@ -76,7 +79,8 @@ void SbQFilter::BuildInterpolators()
     // One more, so that every search ends on an entry.
     warped.push_back(Frequency(nyquist));
 
-    const double exponent = DispersionExponent();
+    // The derivative of the warped frequency's inverse, of the opposite sign to the warping.
+    const double exponent = -DispersionExponent();
     for (int bin = 1; bin < nyquist; ++bin) {
         const double frequency = Frequency(bin);
         const double stretch =
