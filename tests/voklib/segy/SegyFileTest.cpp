@@ -218,6 +218,7 @@ TEST_F(SegyFile, AFullDiskFailsTheWriteAndLeavesWholeRecords)
     EXPECT_TRUE(data.WriteRecord(record));
     EXPECT_FALSE(data.WriteRecord(record));
     EXPECT_EQ(data.Status(), DeviceStatus::WriteFailed);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("File too large"));
     EXPECT_EQ(data.TotalTraces, 2);
     EXPECT_EQ(ReadFileBytes(path).size(), DataStart + 2 * TraceLength);
 }
