@@ -55,6 +55,15 @@ void SbVspApplyTraveltimeCorrections::RegisterOutputHeaders()
     Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::StaticTime);
 }
 
+namespace {
+
+// The static time holds milliseconds, as in every SEG-Y file and in every other step; the step's own
+// arithmetic is in seconds.
+double StaticSeconds(const TraceHeaderValues& header) { return header.StaticTime / 1000.0; }
+float StaticTimeOf(double seconds) { return static_cast<float>(seconds * 1000); }
+
+} // namespace
+
 double SbVspApplyTraveltimeCorrections::ShiftOf(const TraceHeaderValues& header) const
 {
     const auto reference = [&]() -> double {
@@ -67,7 +76,7 @@ double SbVspApplyTraveltimeCorrections::ShiftOf(const TraceHeaderValues& header)
         default: return 0;
         }
     };
-    return -1000.0 * header.StaticTime - header.VspOneWayTime + reference() + BulkShift;
+    return -1000.0 * StaticSeconds(header) - header.VspOneWayTime + reference() + BulkShift;
 }
 
 void SbVspApplyTraveltimeCorrections::TaperEnds(std::span<float> samples) const
@@ -93,7 +102,7 @@ bool SbVspApplyTraveltimeCorrections::ProcessRecord()
                 "**** WARNING ****  Illegal static for trace.  Static is larger than the number of "
                 "samples in the trace.");
 
-        trace.Header.StaticTime = static_cast<float>(interval * shift / 1000);
+        trace.Header.StaticTime = StaticTimeOf(interval * shift / 1000);
         trace.SetSamples(m_shifted);
     }
     return true;
