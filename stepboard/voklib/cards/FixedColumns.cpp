@@ -244,7 +244,8 @@ ColumnWriter& ColumnWriter::Number(ColumnField field, double value, int decimals
 
     const std::size_t width = SpanOf(field).Length;
     const bool blankWillDo = value == 0 || value == UndefinedInt || value == UndefinedDouble;
-    if (!trailingZeros) {
+    // A field of no decimals is read as an integer, so it only rounds.
+    if (!trailingZeros || decimals == 0) {
         while (text.size() > width && decimals > 0)
             text = format(--decimals);
     } else if (text.size() <= width) {

@@ -102,7 +102,7 @@ public:
 
     ColumnWriter& Text(ColumnField field, const QString& text);
     ColumnWriter& Integer(ColumnField field, int value) { return Real(field, value, 0); }
-    /// At least `decimals` decimals, where they fit.
+    /// At least `decimals` decimals, where they fit; with none, the value is rounded to an integer.
     ColumnWriter& Real(ColumnField field, double value, int decimals);
     /// With as many decimals as the value needs and no exponent: 1234567 or 101.5.
     ColumnWriter& Digits(ColumnField field, double value);

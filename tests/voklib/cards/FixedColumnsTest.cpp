@@ -80,11 +80,17 @@ TEST(ColumnWriter, ARealNumberGetsTheDecimalsThatItNeedsAndTheFieldHolds)
         {-12.3456F, 8, "-12.3456"}, {1.0F / 3, 8, "0.333333"}, {101, 4, "101"},    {-0.0625F, 7, "-0.0625"},
     };
     for (const auto& [value, width, text] : cases) {
+        SCOPED_TRACE(text);
         ColumnWriter writer;
         writer.Real({1, width}, value, 2).EndLine();
         EXPECT_TRUE(writer.Result()) << text;
         EXPECT_EQ(writer.Contents(), QByteArray(text).leftJustified(width).toStdString() + "\n");
     }
+
+    // A field without decimals is read as an integer, and rounds.
+    ColumnWriter integers;
+    integers.Real({1, 6}, 12.7, 0).EndLine();
+    EXPECT_EQ(integers.Contents(), "13    \n");
 }
 
 TEST(ColumnWriter, AFieldThatCannotBeWrittenLeavesTheOldFile)
