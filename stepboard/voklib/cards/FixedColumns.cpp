@@ -69,10 +69,11 @@ bool ReadsBackAs(std::string_view text, double value)
     return read && static_cast<float>(*read) == static_cast<float>(value);
 }
 
-/// Within a part in ten thousand: the digits that a narrow field can hold of any value.
+/// Within a part in a hundred: the first two significant digits stand, where a narrow field can hold no
+/// more of a very small value.
 bool ReadsBackClose(std::string_view text, double value)
 {
-    constexpr double closeEnough = 1e-4;
+    constexpr double closeEnough = 1e-2;
     const std::optional<double> read = ParseReal(text);
     return read && (ReadsBackAs(text, value) || std::abs(*read - value) <= closeEnough * std::abs(value));
 }

@@ -89,9 +89,9 @@ private:
 
 /// Builds a file in memory, every field padded in its own columns, at first left-aligned, in whatever order
 /// they are given. A real number gets more decimals than it asks for where the value needs them and the
-/// field holds them, and loses decimals only as far as it stays within a part in ten thousand of the
-/// value. One that the field cannot hold so leaves an undefined value blank and fails the whole file for
-/// any other value, as do fields that collide.
+/// field holds them, and loses decimals only as far as it stays within a part in a hundred of the value. One
+/// that the field cannot hold so leaves an undefined value blank and fails the whole file for any other
+/// value, as do fields that collide.
 class ColumnWriter
 {
 public:
