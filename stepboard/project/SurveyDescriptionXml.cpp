@@ -292,9 +292,14 @@ public:
 
     void Integer(const char* key, int value) { Number(key, value, QString::number(value)); }
 
+    /// With more digits than `precision` where the value needs them to be read back: a bin of 3.125 m
+    /// must not become 3.13.
     void Real(const char* key, double value, int precision, char format = 'f')
     {
-        Number(key, value, QString::number(value, format, precision));
+        QString text = QString::number(value, format, precision);
+        if (std::isfinite(value) && text.toDouble() != value)
+            text = QString::number(value, format, AllDigits);
+        Number(key, value, text);
     }
 
     void Choice(const char* key, auto value, const auto& choice)

@@ -89,6 +89,17 @@ TEST_F(SurveyFile, EveryKeyComesBackInItsPlaceWithItsDecimals)
     EXPECT_TRUE(folder.Read("Saved.xml").contains(R"(<Parameter Type="SpsSourceRecord" Name="s1"/>)"));
 }
 
+TEST_F(SurveyFile, BinsAndMidpointsKeepTheDigitsThatTheyNeed)
+{
+    const std::string saved = Saved(Loaded("SurveyDimension=2D MidpointDimension=3.125 MinimumOffset=0.005"));
+    EXPECT_THAT(saved,
+                testing::AllOf(HasSubstr("MidpointDimension=3.125 "), HasSubstr("MinimumOffset=0.005 ")));
+    EXPECT_THAT(Saved(Loaded("SurveyDimension=2.5D InlineDimension=3.125")),
+                HasSubstr("InlineDimension=3.125 "));
+    EXPECT_THAT(Saved(Loaded("SurveyDimension=3D InlineBinSize=6.03125 CrosslineBinSize=12.5")),
+                testing::AllOf(HasSubstr("InlineBinSize=6.03125 "), HasSubstr("CrosslineBinSize=12.5000 ")));
+}
+
 TEST_F(SurveyFile, ALineAlsoDescribesAGrid)
 {
     const SurveyRecord survey =

@@ -51,10 +51,12 @@ double SbQFilter::Frequency(int bin) const
     return bin * 1000.0 / (static_cast<double>(SampleInterval()) * m_transform.Length());
 }
 
-double SbQFilter::WarpedFrequency(int bin) const
+// A constant-Q earth is faster at high frequencies than at low ones: with forward Q a frequency f that has
+// travelled for t arrives at t·(f/fr)^-γ, and inverse Q (γ < 0) takes that back. The warped frequency
+// carries the phase that a sample's own time gives the bin, so it grows with the exponent.
+double SbQFilter::WarpedFrequency(int bin, double exponent) const
 {
-    return bin == 0 ? 0
-                    : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, -DispersionExponent());
+    return bin == 0 ? 0 : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, exponent);
 }
 
 bool SbQFilter::ProcessRecord()
@@ -72,11 +74,12 @@ void SbQFilter::BuildInterpolators()
     const int nyquist = m_transform.BinCount() - 1;
     std::vector<double> warped;
     for (int bin = 0; bin <= nyquist; ++bin)
-        warped.push_back(WarpedFrequency(bin));
+        warped.push_back(WarpedFrequency(bin, DispersionExponent()));
     // One more, so that every search ends on an entry.
     warped.push_back(Frequency(nyquist));
 
-    const double exponent = DispersionExponent();
+    // The derivative of the warped frequency's inverse, of the opposite sign to the warping.
+    const double exponent = -DispersionExponent();
     for (int bin = 1; bin < nyquist; ++bin) {
         const double frequency = Frequency(bin);
         const double stretch =
@@ -116,8 +119,10 @@ void SbQFilter::BuildAmplitudeTables()
     constexpr int samplesApart = 5;
     const double seconds = SampleInterval() / 1000.0;
     for (int bin = 0; bin < m_transform.BinCount() - 1; ++bin) {
-        const double cycles = seconds * WarpedFrequency(bin);
-        const auto factor = static_cast<float>(std::exp(-pi * cycles / SignedQ()));
+        // The attenuation goes with the frequency warped the opposite way to the phase.
+        const double cycles = seconds * WarpedFrequency(bin, DispersionExponent());
+        const double damped = seconds * WarpedFrequency(bin, -DispersionExponent());
+        const auto factor = static_cast<float>(std::exp(-pi * damped / SignedQ()));
         m_phaseSteps.push_back(numerics::from_polar(1, -2 * pi * cycles));
         m_fullSteps.push_back(m_phaseSteps.back() * double{factor});
         if (factor <= 1)

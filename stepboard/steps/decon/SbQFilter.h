@@ -50,7 +50,8 @@ private:
     double SignedQ() const { return OperatorType == Direction::Inverse ? -ConstantQ : ConstantQ; }
     double DispersionExponent() const;
     double Frequency(int bin) const;
-    double WarpedFrequency(int bin) const;
+    /// The bin's frequency times (f / reference)^exponent.
+    double WarpedFrequency(int bin, double exponent) const;
 
     void BuildInterpolators();
     void ApplyPhaseOnly(std::span<float> samples);

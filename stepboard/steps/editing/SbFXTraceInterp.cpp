@@ -3,12 +3,21 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Radix2Fft.h"
-#include "steps/kit/FxInterpolation.h"
+#include "steps/kit/FxPrediction.h"
 
 #include <algorithm>
 
 using numerics::complex;
 using numerics::dcomplex;
+
+namespace {
+
+/// Of the mean diagonal of the filter's normal equations. Where an event crosses the edge of a time window
+/// they are near singular, and the inserted traces of the window would grow without bound; this is the
+/// least damping that keeps them in bounds.
+constexpr double FilterDamping = 1e-3;
+
+} // namespace
 
 const StepInfo SbFXTraceInterp::Info{
     .Code = 527,
@@ -155,7 +164,8 @@ void SbFXTraceInterp::FillTimeWindow(const Window& window, int width,
             half[trace] = known[trace][bin];
             full[trace] = known[trace][2 * bin];
         }
-        const std::vector<dcomplex> values = fx::FillBetween(full, fx::DesignFilter(half, FilterOrder));
+        const std::vector<dcomplex> values =
+            fxprediction::FillBetween(full, fxprediction::DesignFilter(half, FilterOrder, FilterDamping));
         for (int gap = 0; gap + 1 < width; ++gap) {
             const auto value = complex(values[gap]);
             if (bin == 0) {

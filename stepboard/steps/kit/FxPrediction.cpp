@@ -1,139 +1,176 @@
 #include "steps/kit/FxPrediction.h"
 
-#include "numerics/LinearSolvers.h"
-#include "numerics/MatrixProducts.h"
-
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace fxprediction {
 
-int BuildPredictionEquations(int firstTrace, int traceCount, int order, int bin,
-                             MatrixView<const complex> spectra, std::span<complex> rightSides,
-                             MatrixView<complex> regressors)
-{
-    const int perDirection = traceCount - order;
-    if (perDirection <= 0 || order < 1)
-        return 0;
-    if (std::ssize(rightSides) < 2 * perDirection || regressors.rows() < order ||
-        regressors.columns() < 2 * perDirection)
-        throw std::invalid_argument("the prediction equations do not fit their arrays");
-
-    const auto value = [&](int trace) { return spectra[firstTrace + trace][bin]; };
-    for (int equation = 0; equation < perDirection; ++equation) {
-        const int anchor = equation;
-        rightSides[equation] = std::conj(value(anchor));
-        for (int k = 0; k < order; ++k)
-            regressors[k][equation] = std::conj(value(anchor + k + 1));
-    }
-    for (int equation = perDirection; equation < 2 * perDirection; ++equation) {
-        const int anchor = equation - perDirection + order;
-        rightSides[equation] = value(anchor);
-        for (int k = 0; k < order; ++k)
-            regressors[k][equation] = value(anchor - k - 1);
-    }
-    return 2 * perDirection;
-}
-
-void ComplexMatrixToReal(MatrixView<const complex> matrix, MatrixView<float> real)
-{
-    const int n = matrix.rows();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const complex z = matrix[i][j];
-            real[i][j] = z.real();
-            real[i][n + j] = z.imag();
-            real[n + i][j] = -z.imag();
-            real[n + i][n + j] = z.real();
-        }
-    }
-}
-
-void RealMatrixToComplex(MatrixView<const float> real, MatrixView<complex> matrix)
-{
-    const int n = matrix.rows();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j)
-            matrix[i][j] = complex(real[i][j], real[i][n + j]);
-    }
-}
-
-void ComplexToSplit(std::span<const complex> values, std::span<float> split)
-{
-    const std::size_t n = values.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        split[k] = values[k].real();
-        split[n + k] = values[k].imag();
-    }
-}
-
-void SplitToComplex(std::span<const float> split, std::span<complex> values)
-{
-    const std::size_t n = values.size();
-    for (std::size_t k = 0; k < n; ++k)
-        values[k] = complex(split[k], split[n + k]);
-}
-
 namespace {
 
-/// Calls `put(position, column, coefficient)` for every term of every fine-grid equation.
-template <class Put>
-void ForEachGridTerm(int knownCount, std::span<const complex> filter, Put&& put)
+/// A term of one equation: the coefficient of an unknown.
+struct Term
 {
-    const int order = static_cast<int>(filter.size());
-    const int equations = 2 * knownCount - 1 - order;
-    for (int r = 0; r < equations; ++r) {
-        put(r, r, complex(1));
-        for (int k = 0; k < order; ++k)
-            put(r + k + 1, r, -std::conj(filter[k]));
+    int Unknown;
+    dcomplex Coefficient;
+};
+
+/// Least-squares equations, summed into their normal equations as they come. An equation holds a few
+/// terms, a term of an unknown that it already holds adds to it.
+class NormalEquations
+{
+public:
+    explicit NormalEquations(int unknowns)
+        : m_unknowns(unknowns), m_matrix(std::size_t(unknowns) * unknowns), m_values(unknowns)
+    {}
+
+    void Add(std::span<const Term> terms, dcomplex rightSide)
+    {
+        for (const Term& row : terms) {
+            const dcomplex weight = std::conj(row.Coefficient);
+            for (const Term& column : terms)
+                m_matrix[Index(row.Unknown, column.Unknown)] += weight * column.Coefficient;
+            m_values[row.Unknown] += weight * rightSide;
+        }
     }
-    for (int r = 0; r < equations; ++r) {
-        const int column = equations + r;
-        put(r + order, column, complex(1));
-        for (int k = 0; k < order; ++k)
-            put(r + order - k - 1, column, -filter[k]);
+
+    std::vector<dcomplex> Solve(double damping)
+    {
+        if (damping > 0 && m_unknowns > 0) {
+            double diagonal = 0;
+            for (int i = 0; i < m_unknowns; ++i)
+                diagonal += m_matrix[Index(i, i)].real();
+            const double added = damping * diagonal / m_unknowns;
+            for (int i = 0; i < m_unknowns; ++i)
+                m_matrix[Index(i, i)] += added;
+        }
+        SolveInPlace(m_matrix, m_values);
+        return std::move(m_values);
     }
-}
+
+private:
+    std::size_t Index(int row, int column) const { return std::size_t(row) * m_unknowns + column; }
+
+    int m_unknowns;
+    std::vector<dcomplex> m_matrix;
+    std::vector<dcomplex> m_values;
+};
 
 } // namespace
 
-void BuildUnknownTraceOperator(int knownCount, std::span<const complex> filter, MatrixView<complex> unknown)
+void SolveInPlace(std::vector<dcomplex>& matrix, std::vector<dcomplex>& values)
 {
-    ForEachGridTerm(knownCount, filter, [&](int position, int column, complex coefficient) {
-        if (position % 2 == 1)
-            unknown[position / 2][column] = coefficient;
-    });
+    const int size = static_cast<int>(values.size());
+    const auto at = [&](int row, int column) -> dcomplex& {
+        return matrix[std::size_t(row) * size + column];
+    };
+    double largest = 0;
+    for (const dcomplex& value : matrix)
+        largest = std::max(largest, std::abs(value));
+    const double negligible = largest * 1e-13;
+
+    std::vector<bool> singular(size, false);
+    for (int column = 0; column < size; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < size; ++row) {
+            if (std::abs(at(row, column)) > std::abs(at(pivot, column)))
+                pivot = row;
+        }
+        if (std::abs(at(pivot, column)) <= negligible) {
+            singular[column] = true;
+            continue;
+        }
+        if (pivot != column) {
+            for (int index = 0; index < size; ++index)
+                std::swap(at(pivot, index), at(column, index));
+            std::swap(values[pivot], values[column]);
+        }
+        for (int row = column + 1; row < size; ++row) {
+            const dcomplex factor = at(row, column) / at(column, column);
+            if (factor == dcomplex())
+                continue;
+            for (int index = column; index < size; ++index)
+                at(row, index) -= factor * at(column, index);
+            values[row] -= factor * values[column];
+        }
+    }
+    for (int row = size - 1; row >= 0; --row) {
+        if (singular[row]) {
+            values[row] = 0;
+            continue;
+        }
+        dcomplex sum = values[row];
+        for (int index = row + 1; index < size; ++index)
+            sum -= at(row, index) * values[index];
+        values[row] = sum / at(row, row);
+    }
 }
 
-void BuildKnownTraceOperator(int knownCount, std::span<const complex> filter, MatrixView<complex> known)
+std::vector<dcomplex> DesignFilter(std::span<const dcomplex> series, int order, double damping)
 {
-    ForEachGridTerm(knownCount, filter, [&](int position, int column, complex coefficient) {
-        if (position % 2 == 0)
-            known[position / 2][column] = -coefficient;
-    });
+    const int count = static_cast<int>(series.size());
+    if (order < 1 || count <= order)
+        return std::vector<dcomplex>(std::max(order, 0));
+
+    NormalEquations equations(order);
+    std::vector<Term> terms(order);
+    for (int anchor = 0; anchor + order < count; ++anchor) {
+        for (int k = 0; k < order; ++k)
+            terms[k] = {k, std::conj(series[anchor + k + 1])};
+        equations.Add(terms, std::conj(series[anchor]));
+    }
+    for (int anchor = order; anchor < count; ++anchor) {
+        for (int k = 0; k < order; ++k)
+            terms[k] = {k, series[anchor - k - 1]};
+        equations.Add(terms, series[anchor]);
+    }
+    return equations.Solve(damping);
 }
 
-void GatherKnownSpectra(int firstTrace, int count, int bin, MatrixView<const complex> spectra,
-                        std::span<complex> values)
+// Known value i stands at position 2i of the fine line, unknown u at 2u + 1. Each equation is the
+// prediction error at one anchor, with the known values moved to the right-hand side.
+std::vector<dcomplex> FillBetween(std::span<const dcomplex> known, std::span<const dcomplex> filter,
+                                  double damping)
 {
-    for (int i = 0; i < count; ++i)
-        values[i] = spectra[firstTrace + i][2 * bin];
+    const int knownCount = static_cast<int>(known.size()), order = static_cast<int>(filter.size());
+    const int positions = 2 * knownCount - 1;
+    if (knownCount < 2)
+        return {};
+
+    NormalEquations equations(knownCount - 1);
+    std::vector<Term> terms;
+    dcomplex rightSide;
+    const auto addTerm = [&](int position, dcomplex coefficient) {
+        if (position % 2 == 0) {
+            rightSide -= coefficient * known[position / 2];
+            return;
+        }
+        const auto same = std::ranges::find(terms, position / 2, &Term::Unknown);
+        if (same == terms.end())
+            terms.push_back({position / 2, coefficient});
+        else
+            same->Coefficient += coefficient;
+    };
+    const auto addEquation = [&](int anchor, int direction, auto tap) {
+        terms.clear();
+        rightSide = 0;
+        addTerm(anchor, 1.0);
+        for (int k = 0; k < order; ++k)
+            addTerm(anchor + direction * (k + 1), -tap(filter[k]));
+        equations.Add(terms, rightSide);
+    };
+    for (int anchor = 0; anchor + order < positions; ++anchor)
+        addEquation(anchor, +1, [](dcomplex tap) { return std::conj(tap); });
+    for (int anchor = order; anchor < positions; ++anchor)
+        addEquation(anchor, -1, [](dcomplex tap) { return tap; });
+    return equations.Solve(damping);
 }
 
-FilterDesign::FilterDesign(int traceCount, int order)
-    : m_traceCount(traceCount), m_order(order), m_equationCount(std::max(0, 2 * (traceCount - order)))
+FilterDesign::FilterDesign(int traceCount, int order, double damping)
+    : m_traceCount(traceCount), m_order(order), m_damping(damping), m_series(std::max(traceCount, 0))
 {
     if (order < 1)
         throw std::invalid_argument("a prediction filter has at least one coefficient");
-    const int equations = std::max(1, m_equationCount);
-    m_rightSides = numerics::WorkArray<complex>(equations);
-    m_regressors = numerics::WorkArray<complex, 2>(equations, order);
-    m_transposed = numerics::WorkArray<complex, 2>(order, equations);
-    m_normal = numerics::WorkArray<complex, 2>(order, order);
-    m_realNormal = numerics::WorkArray<float, 2>(2 * order, 2 * order);
-    m_projection = numerics::WorkArray<complex>(order);
-    m_split = numerics::WorkArray<float>(2 * order);
-    m_permutation = numerics::WorkArray<int>(2 * order);
 }
 
 void FilterDesign::Design(int firstTrace, int bin, MatrixView<const complex> spectra,
@@ -142,17 +179,10 @@ void FilterDesign::Design(int firstTrace, int bin, MatrixView<const complex> spe
     std::fill_n(filter.begin(), m_order, complex());
     if (!CanDesign())
         return;
-
-    BuildPredictionEquations(firstTrace, m_traceCount, m_order, bin, spectra, m_rightSides.span(),
-                             m_regressors);
-    numerics::cmatrix_conj_transpose(m_regressors.view(), m_transposed);
-    numerics::cmatrix_multiply(m_transposed.view(), m_regressors.view(), m_normal);
-    numerics::cmatrix_vector_multiply(m_transposed.view(), m_rightSides.span(), m_projection.span());
-    ComplexMatrixToReal(m_normal.view(), m_realNormal);
-    ComplexToSplit(m_projection.span(), m_split.span());
-    numerics::lu_decompose(m_realNormal, m_permutation.span());
-    numerics::lu_backsubstitute(m_realNormal.view(), m_permutation.span(), m_split.span());
-    SplitToComplex(m_split.span(), filter.first(m_order));
+    for (int trace = 0; trace < m_traceCount; ++trace)
+        m_series[trace] = dcomplex(spectra[firstTrace + trace][bin]);
+    const std::vector<dcomplex> designed = DesignFilter(m_series, m_order, m_damping);
+    std::ranges::transform(designed, filter.begin(), [](dcomplex tap) { return complex(tap); });
 }
 
 } // namespace fxprediction

@@ -1,63 +1,53 @@
 // Complex spatial prediction in the frequency-space domain. At one frequency the traces of a window form
 // a complex series; a filter of `order` coefficients predicts each value from its neighbours, forward
-// from the preceding traces and backward from the following ones (with the conjugated coefficients).
-// The filter comes from least squares over both sets of equations. For interpolation the same equations
-// are written on a grid of twice the trace density, whose odd positions are the traces to be found.
+// from the preceding traces (x[t] from a[k] x[t-k-1]) and backward from the following ones (conj(x[t])
+// from a[k] conj(x[t+k+1])). The filter comes from least squares over both sets of equations. For
+// interpolation the same equations are written on a line of twice the trace density, whose odd positions
+// are the values to be found.
 //
-// Single precision throughout; the functions touch only their arguments.
+// Both solves go through the normal equations in double precision. `damping` adds that fraction of the
+// mean of their diagonal to the diagonal, as prewhitening does, for windows where they are near singular.
 #pragma once
 
 #include "numerics/ArrayView.h"
 #include "numerics/Complex.h"
-#include "numerics/WorkArray.h"
 
 #include <span>
+#include <vector>
 
 namespace fxprediction {
 
 using numerics::complex;
+using numerics::dcomplex;
 using numerics::MatrixView;
 
-/// The equations of one bin over traces first .. first + count - 1 of `spectra` (a row for each trace):
-/// the count - order backward equations, then as many forward ones. `rightSides` and the columns of
-/// `regressors` (a row for each coefficient) take at least that many. Returns their number, 0 when the
-/// window has no more traces than the order.
-int BuildPredictionEquations(int firstTrace, int traceCount, int order, int bin,
-                             MatrixView<const complex> spectra, std::span<complex> rightSides,
-                             MatrixView<complex> regressors);
+/// The filter of `order` coefficients that minimises the forward and backward errors together. Zero where
+/// the series has no more values than the order, or is zero throughout.
+std::vector<dcomplex> DesignFilter(std::span<const dcomplex> series, int order, double damping = 0);
 
-/// The real form of conj(Z), twice Z's size: solving it for [x; y] solves conj(Z)(x + iy) = u + iv.
-void ComplexMatrixToReal(MatrixView<const complex> matrix, MatrixView<float> real);
-/// The upper left quarter back: Z[i][j] = (R[i][j], R[i][n + j]).
-void RealMatrixToComplex(MatrixView<const float> real, MatrixView<complex> matrix);
-/// The n real parts, then the n imaginary parts.
-void ComplexToSplit(std::span<const complex> values, std::span<float> split);
-void SplitToComplex(std::span<const float> split, std::span<complex> values);
+/// The values between the known ones, on a line of twice their density, that make the forward and backward
+/// errors of `filter` along that line as small as possible with the known values fixed. One fewer than the
+/// known values.
+std::vector<dcomplex> FillBetween(std::span<const dcomplex> known, std::span<const dcomplex> filter,
+                                  double damping = 0);
 
-/// The equations of a fine grid of 2W - 1 positions, W being the rows of `known`: Q = 2W - 1 - order
-/// backward equations (column r anchored at position r), then Q forward ones (column Q + r anchored at
-/// r + order). `unknown` (W - 1 rows) takes the coefficients of the odd positions and `known` (W rows)
-/// the negated coefficients of the even ones; entries outside an equation are left alone.
-void BuildUnknownTraceOperator(int knownCount, std::span<const complex> filter, MatrixView<complex> unknown);
-void BuildKnownTraceOperator(int knownCount, std::span<const complex> filter, MatrixView<complex> known);
-/// Column 2·bin of rows first .. first + count - 1: known traces transformed at twice the length.
-void GatherKnownSpectra(int firstTrace, int count, int bin, MatrixView<const complex> spectra,
-                        std::span<complex> values);
+/// Solves the square system in place by elimination with partial pivoting; a pivot that is negligible
+/// against the largest entry gives a zero component. The matrix is row by row.
+void SolveInPlace(std::vector<dcomplex>& matrix, std::vector<dcomplex>& values);
 
-/// The least-squares prediction filter of one bin, through the normal equations, solved as a real system
-/// of twice the size by LU decomposition. An all-zero window gives a zero filter. Holds the work arrays
-/// for one trace count and order.
+/// The filter of one bin of single-precision spectra (a row for each trace), for the steps that filter
+/// with it. Holds the series of one trace count and order.
 class FilterDesign
 {
 public:
     FilterDesign() = default;
-    /// Order at least 1. Throws numerics::AllocationError when memory is short.
-    FilterDesign(int traceCount, int order);
+    /// Order at least 1.
+    FilterDesign(int traceCount, int order, double damping = 0);
 
     int TraceCount() const { return m_traceCount; }
     int Order() const { return m_order; }
     /// False when the window has no more traces than the order; the filter is then zero.
-    bool CanDesign() const { return m_equationCount > 0; }
+    bool CanDesign() const { return m_traceCount > m_order; }
 
     /// Designs over traces first .. first + TraceCount() - 1 of `spectra` at `bin` into `filter`
     /// (Order() values).
@@ -66,15 +56,8 @@ public:
 private:
     int m_traceCount = 0;
     int m_order = 0;
-    int m_equationCount = 0;
-    numerics::WorkArray<complex> m_rightSides;
-    numerics::WorkArray<complex, 2> m_regressors; ///< order x equations
-    numerics::WorkArray<complex, 2> m_transposed; ///< equations x order
-    numerics::WorkArray<complex, 2> m_normal;     ///< order x order
-    numerics::WorkArray<float, 2> m_realNormal;   ///< 2 order x 2 order
-    numerics::WorkArray<complex> m_projection;    ///< order
-    numerics::WorkArray<float> m_split;           ///< 2 order
-    numerics::WorkArray<int> m_permutation;       ///< 2 order
+    double m_damping = 0;
+    std::vector<dcomplex> m_series;
 };
 
 } // namespace fxprediction

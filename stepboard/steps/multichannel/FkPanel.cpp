@@ -1,5 +1,6 @@
 #include "steps/multichannel/FkPanel.h"
 
+#include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
 #include "numerics/Smoothing.h"
 #include "voklib/seismic/SeismicRecord.h"
@@ -82,4 +83,17 @@ void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<flo
         put(index, 0);
     if (pass)
         std::ranges::transform(mask, mask.begin(), [](float value) { return 1 - value; });
+}
+
+QString FkTimeAxis::Shape(int samples, float interval, bool agc, float agcLength, FkTimeAxis& axis)
+{
+    axis.Length = numerics::pfa_valid_length_even(samples);
+    if (axis.Length < samples)
+        return "the traces are too long for the transform";
+    axis.FrequencyStep = 1 / (static_cast<float>(axis.Length) * interval / 1000);
+    const int agcSamples = numerics::truncate_to(agcLength / interval);
+    if (agc && agcSamples < 2)
+        return "AgcLength is shorter than two samples";
+    axis.AgcSamples = agc ? agcSamples : 0;
+    return {};
 }

@@ -3,12 +3,26 @@
 // may be applied on the way in and removed on the way out.
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
+
+#include <QString>
 
 #include <span>
 
 class SeismicRecord;
+
+/// The time axis of a job of the F-K filters, and its AGC.
+struct FkTimeAxis
+{
+    int Length = 0;          ///< Samples, with the padding of the transform.
+    float FrequencyStep = 0; ///< Hz
+    int AgcSamples = 0;      ///< 0 without AGC.
+
+    /// The problem that refuses the job, or an empty text. The interval and the AGC's length in ms.
+    static QString Shape(int samples, float interval, bool agc, float agcLength, FkTimeAxis& axis);
+};
 
 class FkPanel
 {
@@ -35,3 +49,12 @@ private:
 /// 1 outside first .. last and 0 inside, with raised-cosine ramps of `taper` samples centred on the two
 /// ends, or 1 minus that with `pass`.
 void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<float> mask);
+
+/// The parameters that both F-K filters end with: the taper of the mask and the AGC.
+template <class Taper>
+void DescribeTaperAndAgc(ParameterTable& table, Taper& taper, bool& agc, float& agcLength)
+{
+    table.Add("TaperType", taper, "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines");
+    table.Add("DoAGC", agc, "apply an AGC before the filter and remove it afterwards");
+    table.Add("AgcLength", agcLength, "AGC operator length, ms");
+}

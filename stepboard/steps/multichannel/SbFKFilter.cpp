@@ -24,10 +24,7 @@ void SbFKFilter::Describe(ParameterTable& table)
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "non-zero: TraceSpacing; 0: the group interval");
     table.Add("FilterType", FilterType, "0 reject the zone, 1 pass it");
-    table.Add("TaperType", TaperType,
-              "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines");
-    table.Add("DoAGC", DoAGC, "apply an AGC before the filter and remove it afterwards");
-    table.Add("AgcLength", AgcLength, "AGC operator length, ms");
+    DescribeTaperAndAgc(table, TaperType, DoAGC, AgcLength);
 }
 
 bool SbFKFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -49,14 +46,8 @@ bool SbFKFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_traceSpacing = SpecifyTraceSpacing != 0 ? TraceSpacing : InputData().GroupInterval;
     if (m_traceSpacing == 0)
         m_traceSpacing = 1;
-    m_timeLength = numerics::pfa_valid_length_even(SamplesPerTrace());
-    if (m_timeLength < SamplesPerTrace())
-        return Refuse("the traces are too long for the transform");
-    m_frequencyStep = 1 / (static_cast<float>(m_timeLength) * SampleInterval() / 1000);
-    m_agcSamples = numerics::truncate_to(AgcLength / SampleInterval());
-    if (DoAGC && m_agcSamples < 2)
-        return Refuse("AgcLength is shorter than two samples");
-    return true;
+    const QString problem = FkTimeAxis::Shape(SamplesPerTrace(), SampleInterval(), DoAGC, AgcLength, m_axis);
+    return problem.isEmpty() || Refuse(problem);
 }
 
 bool SbFKFilter::ProcessRecord()
@@ -66,7 +57,7 @@ bool SbFKFilter::ProcessRecord()
     if (wavenumbers < traces)
         return Refuse("a record has too many traces for the transform");
 
-    FkPanel panel(Input(), m_timeLength, wavenumbers, DoAGC ? m_agcSamples : 0);
+    FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
     if (UsePositiveK)
         RejectPositiveWavenumbers(panel);
     else if (UseNegativeK)
@@ -101,8 +92,8 @@ void SbFKFilter::ApplyFKMuteMask(FkPanel& panel) const
         const OutlineWindow window =
             m_card->FkMuteAtTrace(Input(), column, static_cast<float>(index) * wavenumberStep);
         const int last =
-            std::min(numerics::truncate_to(window.Bottom / m_frequencyStep), panel.MaskLength() - 1);
-        const int first = std::min(numerics::truncate_to(window.Top / m_frequencyStep), last);
+            std::min(numerics::truncate_to(window.Bottom / m_axis.FrequencyStep), panel.MaskLength() - 1);
+        const int first = std::min(numerics::truncate_to(window.Top / m_axis.FrequencyStep), last);
         BuildFrequencyMask(first, last, TaperLength, FilterType == Zone::Pass, mask);
         panel.ApplyMask(column, mask);
     }

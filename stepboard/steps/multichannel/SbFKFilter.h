@@ -41,7 +41,5 @@ private:
 
     LinkedCard<FKMuteCard> m_card;
     float m_traceSpacing = 1;
-    int m_timeLength = 0;
-    int m_agcSamples = 0;
-    float m_frequencyStep = 0;
+    FkTimeAxis m_axis;
 };

@@ -25,10 +25,7 @@ void SbFKVelocityFilter::Describe(ParameterTable& table)
     table.Add("VelocityType", VelocityType,
               "0 double sided, 1 single sided (positive offsets), 2 single sided (negative offsets)");
     table.Add("FilterType", FilterType, "0 reject the fan, 1 pass it");
-    table.Add("TaperType", TaperType,
-              "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines");
-    table.Add("DoAGC", DoAGC, "apply an AGC before the filter and remove it afterwards");
-    table.Add("AgcLength", AgcLength, "AGC operator length, ms");
+    DescribeTaperAndAgc(table, TaperType, DoAGC, AgcLength);
 }
 
 bool SbFKVelocityFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -38,14 +35,8 @@ bool SbFKVelocityFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_traceSpacing = SpecifyTraceSpacing != 0 ? UserTraceSpacing : InputData().GroupInterval;
     if (!(m_traceSpacing > 0))
         m_traceSpacing = 1;
-    m_timeLength = numerics::pfa_valid_length_even(SamplesPerTrace());
-    if (m_timeLength < SamplesPerTrace())
-        return Refuse("the traces are too long for the transform");
-    m_frequencyStep = 1 / (static_cast<float>(m_timeLength) * SampleInterval() / 1000);
-    m_agcSamples = numerics::truncate_to(AgcLength / SampleInterval());
-    if (DoAGC && m_agcSamples < 2)
-        return Refuse("AgcLength is shorter than two samples");
-    return true;
+    const QString problem = FkTimeAxis::Shape(SamplesPerTrace(), SampleInterval(), DoAGC, AgcLength, m_axis);
+    return problem.isEmpty() || Refuse(problem);
 }
 
 bool SbFKVelocityFilter::ProcessRecord()
@@ -58,7 +49,7 @@ bool SbFKVelocityFilter::ProcessRecord()
     if (wavenumbers < traces + 5)
         return Refuse("a record has too many traces for the transform");
 
-    FkPanel panel(Input(), m_timeLength, wavenumbers, DoAGC ? m_agcSamples : 0);
+    FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
     switch (VelocityType) {
     case Sides::Double:
         ApplyPositiveFan(panel);
@@ -89,8 +80,9 @@ void SbFKVelocityFilter::ApplyFan(FkPanel& panel, int column, int wavenumberInde
     const float wavenumber = std::abs(static_cast<float>(wavenumberIndex) /
                                       (static_cast<float>(panel.Wavenumbers()) * m_traceSpacing));
     const int last = std::min(panel.MaskLength() - 1,
-                              numerics::truncate_to(wavenumber * MaximumVelocity / m_frequencyStep));
-    const int first = std::min(last, numerics::truncate_to(wavenumber * MinimumVelocity / m_frequencyStep));
+                              numerics::truncate_to(wavenumber * MaximumVelocity / m_axis.FrequencyStep));
+    const int first =
+        std::min(last, numerics::truncate_to(wavenumber * MinimumVelocity / m_axis.FrequencyStep));
     std::vector<float> mask(panel.MaskLength());
     BuildFrequencyMask(first, last, TaperLength, FilterType == Zone::Pass, mask);
     panel.ApplyMask(column, mask);

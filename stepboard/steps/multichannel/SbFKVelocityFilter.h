@@ -38,7 +38,5 @@ private:
     void ApplyFan(FkPanel& panel, int column, int wavenumberIndex) const;
 
     float m_traceSpacing = 1;
-    float m_frequencyStep = 0;
-    int m_timeLength = 0;
-    int m_agcSamples = 0;
+    FkTimeAxis m_axis;
 };

@@ -1,4 +1,5 @@
 #include "steps/kit/StepDialog.h"
+#include "steps/multichannel/FkFilterForms.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 
 namespace Ui {
@@ -7,9 +8,7 @@ Form SbFKVelocityFilterUi(SbFKVelocityFilter& step)
 {
     using Step = SbFKVelocityFilter;
     const Form filter = Column{
-        RadioGroup{"Filter type", step.FilterType, Radio("RejectFilter", "Reject filter", Step::Zone::Reject),
-                   Radio("PassFilter", "Pass filter", Step::Zone::Pass).Otherwise()}
-            .Named("filterType"),
+        FkFilterType(step.FilterType),
         Number("MinimumVelocity", "Minimum filter velocity", step.MinimumVelocity)
 
             .Decimals(1)
@@ -18,12 +17,7 @@ Form SbFKVelocityFilterUi(SbFKVelocityFilter& step)
 
             .Decimals(1)
             .LabelNamed("MaximumVelocityTxt"),
-        Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing),
-        Number("TrueTraceSpacing", "True trace spacing (m or ft)", step.UserTraceSpacing)
-
-            .Decimals(3)
-            .LabelNamed("TrueTraceSpacingTxt")
-            .EnabledBy("SpecifyTraceSpacing"),
+        FkTraceSpacing("True trace spacing (m or ft)", step.SpecifyTraceSpacing, step.UserTraceSpacing),
         RadioGroup{
             "Velocity type", step.VelocityType,
             Radio("DoubleSidedType", "Double sided", Step::Sides::Double)
@@ -38,21 +32,8 @@ Form SbFKVelocityFilterUi(SbFKVelocityFilter& step)
                      "propagating in the direction of increasingly negative source-to-receiver offset.")}
             .Named("velocityType"),
     };
-    const Form taper = Column{
-        RadioGroup{
-            "Taper type", step.TaperType, Radio("HanningType", "Hanning", Step::Taper::Hanning).Otherwise(),
-            Radio("BlackmanType", "Blackman", Step::Taper::Blackman),
-            Radio("HammingType", "Hamming", Step::Taper::Hamming),
-            Radio("NoTaperType", "No taper", Step::Taper::None),
-            Number("TaperLength", "Taper length (samples)", step.TaperLength).LabelNamed("TaperLengthTxt")}
-            .Named("taperType"),
-        Group{"AGC window", Check("DoAGC", "Apply and remove AGC", step.DoAGC),
-              Number("AgcLength", "AGC operator length (ms)", step.AgcLength)
-                  .Decimals(1)
-                  .LabelNamed("AgcLengthTx")
-                  .EnabledBy("DoAGC")}
-            .Named("AGCWindow"),
-    };
+    const Form taper = FkTaperAndAgc(step.TaperType, step.TaperLength, step.DoAGC, step.AgcLength,
+                                     {.Group = "AGCWindow", .LengthLabel = "AgcLengthTx"});
     return Row{filter, taper};
 }
 

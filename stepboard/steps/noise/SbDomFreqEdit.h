@@ -4,53 +4,29 @@
 // for each record.
 #pragma once
 
-#include "engine/SbProcessingStep.h"
-#include "steps/noise/RecordEdit.h"
+#include "steps/noise/FrequencyRecordEdit.h"
 
 #include <vector>
 
-class SbDomFreqEdit : public SbProcessingStep
+class SbDomFreqEdit : public FrequencyRecordEdit
 {
 public:
-    enum class Calculation { RecordBased = 0, TraceByTrace = 1 };
-    enum class WindowSource { Table = 0, Card = 1, WholeTrace = 3 };
-    enum class EditCriteria { AllWindows = 0, AnyWindow = 1, AnalysisOnly = 2 };
-
     static const StepInfo Info;
     static constexpr int KillTraceType = 4130;
     static constexpr const char* DefaultReport = "DominantFrequencyReport.txt";
 
-    int NumberOfWindows = 1;
-    Calculation CalculationMethod = Calculation::RecordBased;
-    WindowSource SignalWindowType = WindowSource::WholeTrace;
-    EditCriteria ItsEditCriteria = EditCriteria::AllWindows;
-    AuxiliaryPort ExclusionPort = AuxiliaryPort::Card("Exclusion Zones", 216);
-    AuxiliaryPort SignalPort = AuxiliaryPort::Card("Signal Window", 322);
-    bool IsInclusive = false;
-    bool IsExclusive = true;
-    bool AppendToReport = false;
-    bool SendReportViaFtp = false;
-    bool DisplayReportWindow = false;
-    int MinLiveTraceForAnalysis = 5;
-    // The window table, a row for each window.
-    std::vector<float> SignalWindowStart, SignalWindowEnd, SignalOffsetStart, SignalOffsetEnd;
+    // The window table's limits and headers, a row for each window.
     std::vector<float> MinDomFrequency, MaxDomFrequency;
     std::vector<int> OutputHeader;
 
-    SbDomFreqEdit() : SbProcessingStep(Info) {}
+    SbDomFreqEdit() : FrequencyRecordEdit(Info) { SignalWindowType = WindowSource::WholeTrace; }
 
-    QString GetFileName() const override;
-    QString UploadFile() const override { return SendReportViaFtp ? GetFileName() : QString(); }
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
-    void FinalizeJob() override;
-    bool HasModelessDialog() const override { return true; }
-    void PostModelessDialog() override;
     void EditParameters() override;
 
 private:
-    using Window = RecordEdit::TimeWindow;
     /// A window's frequencies in one record, one for each trace; -1 where a live trace was not measured.
     struct Measured
     {
@@ -63,16 +39,9 @@ private:
     /// Hz; nothing when the trace is not measured in the window.
     std::optional<float> DominantFrequency(const SeismicTrace& trace, const Window& window) const;
     bool WindowFails(int window, float frequency) const;
-    bool Fails(int failingWindows) const;
     bool RecordFails(const std::vector<Measured>& windows) const;
     bool TraceFails(const std::vector<Measured>& windows, int trace) const;
-    QString ReportHeader() const;
+    QString ReportHeader() const override;
     QString RecordLine(const std::vector<Measured>& windows) const;
     void ReportKill(const std::vector<Measured>& windows);
-
-    std::vector<Window> m_windows;
-    LinkedCard<ExclusionZone> m_zones;
-    LinkedCard<WindowDefinition> m_card;
-    RecordEdit::Journal* m_journal = nullptr;
-    QString m_startTime;
 };

@@ -1,5 +1,6 @@
 #include "project/KajProject.h"
 #include "steps/seismicfile/DatasetDialog.h"
+#include "steps/seismicfile/DatasetTables.h"
 #include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SegyFormatForm.h"
 
@@ -13,127 +14,10 @@
 namespace {
 
 using enum TraceHeaderKey;
-using Handler = IndexBox::Handler;
-using Shown = HeaderRangeRow::Shown;
 
-// The form's order. The boxes of key None are never set or read.
-constexpr IndexBox Boxes[] = {
-    {"IndexTraceNumber", "Trace sequential number", TraceNumber, Handler::Refills},
-    {"IndexFieldFileNumber", "Field file number", FieldFile, Handler::Refills},
-    {"IndexChannelNumber", "Channel number", Channel, Handler::Refills},
-    {"IndexSourceLineNumber", "Source line number", SourceLine, Handler::Refills},
-    {"IndexSourceLocationNumber", "Source  location number", SourceLocation, Handler::Refills},
-    {"IndexReceiverLineNumber", "Receiver line number", ReceiverLine, Handler::Refills},
-    {"IndexReceiverLocationNumber", "Receiver location number", ReceiverLocation, Handler::Refills},
-    {"IndexCmpNumber", "CMP location", Cmp, Handler::Refills},
-    {"IndexInlineNumber", "Inline number", CmpLine, Handler::Refills},
-    {"IndexCrosslineNumber", "Crossline number", CmpLocation, Handler::Refills},
-    {"IndexOffset", "Offset", Offset, Handler::Refills},
-    {"IndexAzimuth", "Azimuth", Azimuth, Handler::Refills},
-    {"GatherIndex", "Gather index", TraceHeaderKey::GatherIndex, Handler::Refills},
-    {"IndexFrequency", "Frequency", Attribute, Handler::Refills},
-    {"IndexTraceType", "Trace type", TraceType, Handler::Refills},
-    {"IndexCmpX", "CMP easting", CmpEasting, Handler::KeyOnly},
-    {"IndexCmpY", "CMP northing", CmpNorthing, Handler::KeyOnly},
-    {"IndexCmpZ", "CMP elevation", CmpElevation, Handler::KeyOnly},
-    {"IndexCmpDatum", "CMP datum elevation", CmpDatum, Handler::KeyOnly},
-    {"IndexSourceX", "Source easting", SourceEasting, Handler::KeyOnly},
-    {"IndexSourceY", "Source northing", SourceNorthing, Handler::KeyOnly},
-    {"IndexSourceZ", "Source elevation", SourceElevation, Handler::KeyOnly},
-    {"IndexSourceDepth", "Source depth", ShotDepth, Handler::KeyOnly},
-    {"IndexSourceDatum", "Source datum elevation", SourceDatum, Handler::KeyOnly},
-    {"IndexSourceUphole", "Source uphole time", UpholeTime, Handler::KeyOnly},
-    {"IndexReceiverX", "Receiver easting", ReceiverEasting, Handler::KeyOnly},
-    {"IndexReceiverY", "Receiver northing", ReceiverNorthing, Handler::KeyOnly},
-    {"IndexReceiverZ", "Receiver elevation", ReceiverElevation, Handler::KeyOnly},
-    {"IndexReceiverDatum", "Receiver datum elevation", ReceiverDatum, Handler::KeyOnly},
-    {"IndexFold", "Fold", None, Handler::None, false},
-    {"IndexSourceStatic", "Source static", None, Handler::None, false},
-    {"IndexSourceWaterDepth", "Source water depth", None, Handler::None, false},
-    {"IndexReceiverStatic", "Receiver static", None, Handler::None, false},
-    {"IndexReceiverWaterDepth", "Receiver water depth", None, Handler::None, false},
-    {"IndexSourceComponent", "Source component", SourceComponent, Handler::Refills},
-    {"IndexReceiverComponent", "Receiver component", ReceiverComponent, Handler::Refills},
-    {"IndexSourceOrientation", "Source orientation", None, Handler::None, false},
-    {"IndexReceiverOrientation", "Receiver orientation", ReceiverOrientation, Handler::KeyOnly},
-    {"IndexVelocity", "Velocity", Attribute, Handler::Refills},
-    {"IndexCVSPanel", "CVS panel", None, Handler::None, false},
-    {"IndexUserDef1", "User defined 1", UserDefined1, Handler::KeyOnly},
-    {"IndexUserDef2", "User defined 2", UserDefined2, Handler::KeyOnly},
-    {"IndexUserDef3", "User defined 3", UserDefined3, Handler::KeyOnly},
-    {"IndexUserDef4", "User defined 4", UserDefined4, Handler::KeyOnly},
-    {"IndexUserDef5", "User defined 5", UserDefined5, Handler::KeyOnly},
-    {"IndexUserDef6", "User defined 6", UserDefined6, Handler::KeyOnly},
-    {"IndexUserDef7", "User defined 7", UserDefined7, Handler::KeyOnly},
-    {"IndexUserDef8", "User defined 8", UserDefined8, Handler::KeyOnly},
-    {"IndexUserDef9", "User defined 9", UserDefined9, Handler::KeyOnly},
-    {"IndexUserDef10", "User defined 10", UserDefined10, Handler::KeyOnly},
-    {"IndexUserDef11", "User defined 11", UserDefined11, Handler::KeyOnly},
-    {"IndexUserDef12", "User defined 12", UserDefined12, Handler::KeyOnly},
-};
-
-constexpr TraceHeaderKey SortableKeys[] = {
-    FieldFile,
-    Channel,
-    Cmp,
-    CmpLine,
-    CmpLocation,
-    SourceLine,
-    SourceLocation,
-    ReceiverLine,
-    ReceiverLocation,
-    Offset,
-    Azimuth,
-    TraceNumber,
-    TraceType,
-    SourceComponent,
-    ReceiverComponent,
-    Attribute,
-    TraceHeaderKey::GatherIndex,
-};
-
-constexpr HeaderRangeRow Ranges[] = {
-    {"label_60", "Field file number", "FFID", FieldFile, Shown::Whole},
-    {"label_61", "Channel number", "Channel", Channel, Shown::Whole},
-    {"label_22", " CMP", "CMP", Cmp, Shown::General},
-    {"label_23", "Inline", "Inline", CmpLine, Shown::General},
-    {"label_24", "Crossline", "Crossline", CmpLocation, Shown::General},
-    {"label_50", "Azimuth", "Azimuth", Azimuth, Shown::General},
-    {"label_31", "Offset", "Offset", Offset, Shown::General},
-    {"label_41", "Gather index", "Gather_Index", TraceHeaderKey::GatherIndex, Shown::Whole},
-    {"label_32", "CMP easting", "CMP_Easting", CmpEasting, Shown::Fixed},
-    {"label_33", "CMP northing", "CMP_Northing", CmpNorthing, Shown::Fixed},
-    {"label_34", "  CMP elevation", "CMP_Elevation", CmpElevation, Shown::Fixed},
-    {"label_25", "Source line", "Source_Line", SourceLine, Shown::Whole},
-    {"label_26", "Source location", "Source_Location", SourceLocation, Shown::General},
-    {"label_27", "Source easting", "Source_Easting", SourceEasting, Shown::Fixed},
-    {"label_35", "Source northing", "Source_Northing", SourceNorthing, Shown::Fixed},
-    {"label_36", "Source elevation", "Source_Elevation", SourceElevation, Shown::Fixed},
-    {"label_62", "Source datum", "Source_Datum", SourceDatum, Shown::Fixed},
-    {"label_63", "Source depth", "Source_Depth", ShotDepth, Shown::Fixed},
-    {"label_64", "Source UHT", "Source_UHT", UpholeTime, Shown::General},
-    {"label_66", "Source component", "Source_Component", SourceComponent, Shown::Never},
-    {"label_37", "Receiver line", "Receiver_Line", ReceiverLine, Shown::Whole},
-    {"label_38", "Receiver location", "Receiver_Location", ReceiverLocation, Shown::General},
-    {"label_39", "Receiver easting", "Receiver_Easting", ReceiverEasting, Shown::Fixed},
-    {"label_40", "Receiver northing", "Receiver_Northing", ReceiverNorthing, Shown::Fixed},
-    {"label_47", "Receiver elevation", "Receiver_Elevation", ReceiverElevation, Shown::Fixed},
-    {"label_65", "Receiver datum", "Receiver_Datum", ReceiverDatum, Shown::Fixed},
-    {"label_67", "Receiver component", "Receiver_Component", ReceiverComponent, Shown::Never},
-    {"label_69", "Receiver orientation", "Receiver_Orientation", ReceiverOrientation, Shown::Never},
-    {"label_48", "User defined 1", "UD_1", UserDefined1, Shown::Never},
-    {"label_49", "User defined 2", "UD_2", UserDefined2, Shown::Never},
-    {"label_51", "User defined 3", "UD_3", UserDefined3, Shown::Never},
-    {"label_52", "User defined 4", "UD_4", UserDefined4, Shown::Never},
-    {"label_53", "User defined 5", "UD_5", UserDefined5, Shown::Never},
-    {"label_54", "User defined 6", "UD_6", UserDefined6, Shown::Never},
-    {"label_55", "User defined 7", "UD_7", UserDefined7, Shown::Never},
-    {"label_56", "User defined 8", "UD_8", UserDefined8, Shown::Never},
-    {"label_57", "User defined 9", "UD_9", UserDefined9, Shown::Never},
-    {"label_58", "User defined 10", "UD_10", UserDefined10, Shown::Never},
-    {"label_59", "User defined 11", "UD_11", UserDefined11, Shown::Never},
-    {"label_68", "User defined 12", "UD_12", UserDefined12, Shown::Never},
-};
+const std::span<const IndexBox> Boxes = IndexBoxesOf(DatasetDialogKind::SegyImport);
+const std::span<const TraceHeaderKey> SortableKeys = SortableKeysOf(DatasetDialogKind::SegyImport);
+const std::span<const HeaderRangeRow> Ranges = HeaderRangeRowsOf(DatasetDialogKind::SegyImport);
 
 constexpr SegyFormatTexts FormatTexts{.Analyze = "SEGY analyzer"};
 
@@ -355,7 +239,7 @@ void SbSegyImportDlg::OnResetSort()
 void SbSegyImportDlg::OnIndexBoxToggled(const IndexBox& box)
 {
     ApplyIndexBox(box);
-    if (box.Does != Handler::Refills || m_filling)
+    if (box.Does != IndexBox::Handler::Refills || m_filling)
         return;
     FillKeyLists();
     ShowSortKeys(ShownOrder());
@@ -363,7 +247,7 @@ void SbSegyImportDlg::OnIndexBoxToggled(const IndexBox& box)
 
 void SbSegyImportDlg::SetBox(TraceHeaderKey key, bool on)
 {
-    const auto* const box = std::ranges::find(Boxes, key, &IndexBox::Key);
+    const auto box = std::ranges::find(Boxes, key, &IndexBox::Key);
     SetValue(box->Name, on);
 }
 

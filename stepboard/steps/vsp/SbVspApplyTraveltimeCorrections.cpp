@@ -34,6 +34,15 @@ void SbVspApplyTraveltimeCorrections::RegisterOutputHeaders()
     Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::StaticTime);
 }
 
+namespace {
+
+// The static time holds milliseconds, as in every SEG-Y file and in every other step; the step's own
+// arithmetic is in seconds.
+double StaticSeconds(const TraceHeaderValues& header) { return header.StaticTime / 1000.0; }
+float StaticTimeOf(double seconds) { return static_cast<float>(seconds * 1000); }
+
+} // namespace
+
 double SbVspApplyTraveltimeCorrections::ShiftOf(const TraceHeaderValues& header) const
 {
     const auto reference = [&]() -> double {
@@ -46,7 +55,7 @@ double SbVspApplyTraveltimeCorrections::ShiftOf(const TraceHeaderValues& header)
         default: return 0;
         }
     };
-    return -1000.0 * header.StaticTime - header.VspOneWayTime + reference() + BulkShift;
+    return -1000.0 * StaticSeconds(header) - header.VspOneWayTime + reference() + BulkShift;
 }
 
 bool SbVspApplyTraveltimeCorrections::ProcessRecord()
@@ -59,7 +68,7 @@ bool SbVspApplyTraveltimeCorrections::ProcessRecord()
         if (!m_shifter.Shift(trace, shift))
             Console()->Message(TraceShifter::IllegalStatic);
 
-        trace.Header.StaticTime = static_cast<float>(interval * shift / 1000);
+        trace.Header.StaticTime = StaticTimeOf(interval * shift / 1000);
     }
     return true;
 }

@@ -18,8 +18,9 @@ namespace {
 
 /// The status of a trace whose stations were not all found.
 constexpr int UndefinedTraceStatus = 18;
-/// The SEG-Y scalar of the static times that the step writes.
-constexpr int StaticTimeScalar = -10000;
+/// The SEG-Y scalar of the static times that the step writes: tenths of milliseconds, so that a 16-bit word
+/// holds any shift of a VSP trace.
+constexpr int StaticTimeScalar = -10;
 
 } // namespace
 

@@ -17,6 +17,8 @@ constexpr std::string_view Blanks = " \t\r\n\v\f";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t LongestWrittenLine = 4096;
 constexpr int MostDecimals = 6;
+/// Enough for any float between 1e-5 and 1e8.
+constexpr int MostRealDecimals = 12;
 /// Marks the columns of a line in the making that no field has taken.
 constexpr char FreeColumn = '\0';
 
@@ -58,6 +60,22 @@ std::string_view FormatFixed(NumberBuffer& buffer, double value, int decimals, b
             text.remove_suffix(1);
     }
     return text;
+}
+
+/// As a float, which is what cards keep.
+bool ReadsBackAs(std::string_view text, double value)
+{
+    const std::optional<double> read = ParseReal(text);
+    return read && static_cast<float>(*read) == static_cast<float>(value);
+}
+
+/// Within a part in a hundred: the first two significant digits stand, where a narrow field can hold no
+/// more of a very small value.
+bool ReadsBackClose(std::string_view text, double value)
+{
+    constexpr double closeEnough = 1e-2;
+    const std::optional<double> read = ParseReal(text);
+    return read && (ReadsBackAs(text, value) || std::abs(*read - value) <= closeEnough * std::abs(value));
 }
 
 } // namespace
@@ -211,20 +229,42 @@ ColumnWriter& ColumnWriter::Undefined(ColumnField field, double value, int decim
     return fits ? Real(field, value, decimals) : Text(field, {});
 }
 
+// A real number gets more decimals than it asks for while the value needs them and the column holds them,
+// and fewer only where they are zeros; what cannot be written close to the value is refused, not cut.
 ColumnWriter& ColumnWriter::Number(ColumnField field, double value, int decimals, bool trailingZeros)
 {
-    NumberBuffer buffer;
-    std::string_view text = FormatFixed(buffer, value, decimals, trailingZeros);
+    const auto format = [&](int count) {
+        NumberBuffer buffer;
+        return std::string(FormatFixed(buffer, value, count, trailingZeros));
+    };
+    std::string text = format(decimals);
     if (!std::isfinite(value)) {
         Refuse("is not a number", field, text);
         return *this;
     }
 
     const std::size_t width = SpanOf(field).Length;
-    while (text.size() > width && decimals > 0)
-        text = FormatFixed(buffer, value, --decimals, trailingZeros);
     const bool blankWillDo = value == 0 || value == UndefinedInt || value == UndefinedDouble;
-    Place(field, text.size() > width && blankWillDo ? std::string_view() : text);
+    // A field of no decimals is read as an integer, so it only rounds.
+    if (!trailingZeros || decimals == 0) {
+        while (text.size() > width && decimals > 0)
+            text = format(--decimals);
+    } else if (text.size() <= width) {
+        for (int more = decimals + 1; more <= MostRealDecimals && !ReadsBackAs(text, value); ++more) {
+            std::string longer = format(more);
+            if (longer.size() > width)
+                break;
+            text = std::move(longer);
+        }
+        if (!blankWillDo && !ReadsBackClose(text, value)) {
+            Refuse("needs more decimals than the field holds", field, format(MostRealDecimals));
+            return *this;
+        }
+    } else {
+        while (text.size() > width && decimals > 0 && ReadsBackClose(format(decimals - 1), value))
+            text = format(--decimals);
+    }
+    Place(field, text.size() > width && blankWillDo ? std::string() : text);
     return *this;
 }
 

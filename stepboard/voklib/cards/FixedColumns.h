@@ -88,8 +88,10 @@ private:
 };
 
 /// Builds a file in memory, every field padded in its own columns, at first left-aligned, in whatever order
-/// they are given. A number that is too wide loses decimals until it fits. If it still does not, an
-/// undefined value is left blank and any other fails the whole file, as do fields that collide.
+/// they are given. A real number gets more decimals than it asks for where the value needs them and the
+/// field holds them, and loses decimals only as far as it stays within a part in a hundred of the value. One
+/// that the field cannot hold so leaves an undefined value blank and fails the whole file for any other
+/// value, as do fields that collide.
 class ColumnWriter
 {
 public:
@@ -100,6 +102,7 @@ public:
 
     ColumnWriter& Text(ColumnField field, const QString& text);
     ColumnWriter& Integer(ColumnField field, int value) { return Real(field, value, 0); }
+    /// At least `decimals` decimals, where they fit; with none, the value is rounded to an integer.
     ColumnWriter& Real(ColumnField field, double value, int decimals);
     /// With as many decimals as the value needs and no exponent: 1234567 or 101.5.
     ColumnWriter& Digits(ColumnField field, double value);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <new>
 
 namespace {
@@ -50,10 +51,13 @@ bool DiskDevice::Close()
         return true;
     m_isOpen = false;
     m_file.unsetError();
+    errno = 0;
     m_file.close();
+    const int reason = errno;
     if (m_file.error() == QFileDevice::NoError)
         return true;
-    return Fail(DeviceStatus::WriteFailed, "Error occurred writing to file: " + m_fileName + ErrorCodeText());
+    return Fail(DeviceStatus::WriteFailed,
+                "Error occurred writing to file: " + m_fileName + ErrorCodeText(reason));
 }
 
 bool DiskDevice::ReadSome(std::span<char> destination)
@@ -99,12 +103,22 @@ bool DiskDevice::ReadAt(qint64 position, std::span<char> destination) const
     return true;
 }
 
+// A write that stops short, as on a full disk, learns the system's reason only when the rest is tried.
 bool DiskDevice::Write(std::span<const char> source)
 {
     const qint64 count = std::ssize(source);
-    if (m_file.write(source.data(), count) != count || !m_file.flush())
+    errno = 0;
+    qint64 written = 0;
+    for (qint64 part = 0; written < count; written += part) {
+        part = m_file.write(source.data() + written, count - written);
+        if (part <= 0)
+            break;
+    }
+    if (written != count || !m_file.flush()) {
+        const int reason = errno;
         return Fail(DeviceStatus::WriteFailed,
-                    "Error occurred writing to file: " + m_fileName + ErrorCodeText());
+                    "Error occurred writing to file: " + m_fileName + ErrorCodeText(reason));
+    }
     if (m_console->ShowsLowLevel())
         m_console->LowLevel(QString("wrote %1 bytes to file: %2").arg(count).arg(m_fileName));
     m_status = DeviceStatus::Success;
@@ -184,7 +198,14 @@ bool DiskDevice::FitsBuffer(int count)
                 QString("%1 bytes do not fit the buffer for file: %2").arg(count).arg(m_fileName));
 }
 
-QString DiskDevice::ErrorCodeText() const
+QString FileErrorText(const QFileDevice& file, int systemError)
 {
-    return QString(" - QFileDevice Error code %1").arg(static_cast<int>(m_file.error()));
+    QString text = QString(" - QFileDevice Error code %1").arg(static_cast<int>(file.error()));
+    if (systemError != 0)
+        text += ": " + qt_error_string(systemError);
+    else if (file.error() != QFileDevice::NoError)
+        text += ": " + file.errorString();
+    return text;
 }
+
+QString DiskDevice::ErrorCodeText(int systemError) const { return FileErrorText(m_file, systemError); }

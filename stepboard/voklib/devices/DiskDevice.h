@@ -7,6 +7,11 @@
 
 #include <vector>
 
+/// " - QFileDevice Error code N", followed by the system's reason: that of `systemError` (an errno that
+/// the failure left) when it is not 0, else the file's own when it has an error. Qt loses the reason of a
+/// write that stops short, as on a full disk.
+QString FileErrorText(const QFileDevice& file, int systemError = 0);
+
 class DiskDevice : public VokDevice
 {
 public:
@@ -54,7 +59,8 @@ protected:
 private:
     bool ReadSome(std::span<char> destination);
     bool FitsBuffer(int count);
-    QString ErrorCodeText() const;
+    /// `systemError` is the errno that the failure left, or 0.
+    QString ErrorCodeText(int systemError = 0) const;
 
     QFile m_file;
     QString m_directory;

@@ -10,7 +10,9 @@ constexpr float MicrosecondsPerMillisecond = 1000;
 
 constexpr SegyWordLocation RevisionWord{301, SegyDataType::Int16};
 constexpr SegyWordLocation ExtendedHeaderCountWord{305, SegyDataType::Int16};
-constexpr int FirstRevision = 0x0100;
+constexpr SegyWordLocation AdditionalTraceHeadersWord{307, SegyDataType::Int16};
+/// The first major revision that has additional trace headers.
+constexpr int AdditionalHeadersRevision = 2;
 
 // The sort key block is the marker, the four keys, the record flag and the survey dimension.
 constexpr int SortBlockMarker = 7855;
@@ -42,10 +44,11 @@ SegyByteOrder SegyBinaryHeader::FindByteOrder(const QByteArray& bytes, const Seg
     const auto code = [&](std::endian order) {
         return SampleFormat{HeaderWordInt(bytes, format.SampleFormatWord.Location, order)};
     };
-    if (code(std::endian::little) >= SampleFormat::IbmFloat &&
-        code(std::endian::little) <= SampleFormat::Int8)
+    // Codes that a later revision defines tell the order as well, so that the file can be refused for them.
+    const SampleFormat little = code(std::endian::little);
+    if ((little >= SampleFormat::IbmFloat && little <= SampleFormat::Int8) || IsUnreadSampleFormat(little))
         return SegyByteOrder::LittleEndian;
-    if (SampleSize(code(std::endian::big)) == 0)
+    if (SampleSize(code(std::endian::big)) == 0 && !IsUnreadSampleFormat(code(std::endian::big)))
         console->Warning(
             "invalid sample format code in binary header. \nEndian order will be set to Big endian.", true);
     return SegyByteOrder::BigEndian;
@@ -66,8 +69,9 @@ SegyBinaryHeader SegyBinaryHeader::Decode(const QByteArray& bytes, const SegyFor
             Overridden(format.SampleFormatWord, SampleFormat{word(format.SampleFormatWord.Location)}),
         .Revision = word(RevisionWord),
     };
-    if (header.Revision == FirstRevision)
-        header.ExtendedHeaderCount = word(ExtendedHeaderCountWord);
+    header.ExtendedHeaderCount = word(ExtendedHeaderCountWord);
+    if (header.MajorRevision() >= AdditionalHeadersRevision)
+        header.AdditionalTraceHeaders = word(AdditionalTraceHeadersWord);
     if (word(SortBlockWord(0)) == SortBlockMarker) {
         const auto key = [&](int place) { return TraceHeaderKey{word(SortBlockWord(place))}; };
         header.SortBlock = {{key(1), key(2), key(3), key(4), RecordFlag{word(SortBlockWord(5))}},

@@ -24,8 +24,14 @@ struct SegyBinaryHeader
     SampleFormat SampleFormatCode = SampleFormat::Unknown;
     std::optional<SortKeyBlock> SortBlock;
     // Read, but never written.
-    int Revision = 0;
+    int Revision = 0; ///< The major revision in the high byte, the minor in the low one.
+    /// As announced, whatever the revision: -1 stands for stanzas up to an end-of-text stanza. The dataset
+    /// decides whether they are there; see SegyData::RawTextHeaders.
     int ExtendedHeaderCount = 0;
+    /// From revision 2 on: 240-byte headers that follow the trace header, at most this many.
+    int AdditionalTraceHeaders = 0;
+
+    int MajorRevision() const { return static_cast<quint16>(Revision) >> 8; }
 
     /// The byte order in which the sample format code makes sense; with a warning, big-endian if none.
     static SegyByteOrder FindByteOrder(const QByteArray& bytes, const SegyFormat& format,

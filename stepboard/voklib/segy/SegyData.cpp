@@ -14,6 +14,11 @@ constexpr qint64 LargestCount = std::numeric_limits<int>::max();
 constexpr qint64 LargestTextHeaders = 1 << 28;
 /// A longer trace is believed only if the file holds one.
 constexpr qint64 LongestUnseenTrace = 1 << 24;
+/// An extended header count that stands for stanzas up to one that ends the text.
+constexpr int UnknownHeaderCount = -1;
+/// Additional trace headers have this size whatever the format's trace header size.
+constexpr int AdditionalHeaderSize = 240;
+constexpr int LargestAdditionalHeaders = 1 << 12;
 
 } // namespace
 
@@ -183,9 +188,9 @@ bool SegyData::ReadHeaders()
     m_layout.TraceCount = 0;
     if (!m_format.HasSoundSizes())
         return FailForFile(DeviceStatus::BadRequest, "the segy format gives a bad header size for file: ");
-    if (!ReadTextHeader() || !ReadBinaryHeader() || !ReadExtendedTextHeaders())
+    if (!ReadTextHeader() || !ReadBinaryHeader())
         return false;
-    if (!(IsIndexed() ? CountTraces() : TakeShapeFromBinaryHeader()))
+    if (!(IsIndexed() ? ReadExtendedTextHeaders() && CountTraces() : TakeShapeFromBinaryHeader()))
         return false;
     WarnOfFixedPointSamples();
     return m_device->Seek(m_layout.DataStart) || TakeDeviceFailure();
@@ -227,20 +232,72 @@ bool SegyData::ReadBinaryHeader()
     SwapBytes = m_format.Endian() != std::endian::native;
     m_binaryHeader = SegyBinaryHeader::Decode(BinaryHeaderImage, m_format);
     SortBlockPresent = m_binaryHeader.SortBlock.has_value();
+    const int additional = m_binaryHeader.AdditionalTraceHeaders;
+    if (additional < 0 || additional > LargestAdditionalHeaders) {
+        return FailForFile(
+            DeviceStatus::ReadFailed,
+            QString("the binary header announces %1 additional trace headers, in file: ").arg(additional));
+    }
+    m_layout.AdditionalHeaderBytes = additional * AdditionalHeaderSize;
     return true;
 }
 
+/// Needs the trace length: a file of revision 0 may announce headers that it does not have.
 bool SegyData::ReadExtendedTextHeaders()
 {
-    if (m_binaryHeader.ExtendedHeaderCount < 0)
+    const qint64 start = m_format.TextHeaderSize + m_format.BinaryHeaderSize;
+    m_layout.DataStart = start;
+    const int announced = m_binaryHeader.ExtendedHeaderCount;
+    if (announced == UnknownHeaderCount)
+        return ReadStanzasToEndText(start);
+
+    const bool revisedStandard = m_binaryHeader.MajorRevision() >= 1;
+    if (announced < 0 && revisedStandard)
         return FailForFile(DeviceStatus::ReadFailed,
                            "the number of extended text headers is negative in file: ");
+    if (announced <= 0 || (!revisedStandard && !HoldsWholeTracesAfter(announced)))
+        return true;
 
-    const qint64 start = m_format.TextHeaderSize + m_format.BinaryHeaderSize;
     QByteArray extended;
-    if (!ReadHeaderBytes(start, qint64{m_binaryHeader.ExtendedHeaderCount} * m_format.TextHeaderSize,
-                         extended))
+    if (!ReadHeaderBytes(start, qint64{announced} * m_format.TextHeaderSize, extended))
         return false;
+    m_rawTextHeaders += extended;
+    m_layout.DataStart = start + extended.size();
+    return true;
+}
+
+/// Before the standard had extended headers, the bytes of the count were free for any use.
+bool SegyData::HoldsWholeTracesAfter(int extendedHeaders) const
+{
+    const qint64 traceLength = m_layout.TraceLength;
+    const qint64 withoutThem = m_device->Size() - m_format.TextHeaderSize - m_format.BinaryHeaderSize;
+    const qint64 withThem = withoutThem - qint64{extendedHeaders} * m_format.TextHeaderSize;
+    return traceLength > 0 && withThem >= 0 && withThem % traceLength == 0 && withoutThem % traceLength != 0;
+}
+
+/// A stanza in either character code whose text, without blanks, begins with the end-of-text mark.
+bool SegyData::ReadStanzasToEndText(qint64 start)
+{
+    const qint64 stanza = m_format.TextHeaderSize;
+    const auto endsText = [](QByteArray text) {
+        text.replace(' ', QByteArray());
+        return text.toUpper().startsWith("((SEG:ENDTEXT))");
+    };
+    QByteArray extended;
+    for (qint64 position = start; stanza > 0; position += stanza) {
+        if (position + stanza > m_device->Size() || extended.size() + stanza > LargestTextHeaders) {
+            return FailForFile(DeviceStatus::ReadFailed,
+                               "the extended text headers end in no ((SEG: EndText)) stanza, in file: ");
+        }
+        QByteArray text;
+        if (!ReadHeaderBytes(position, stanza, text))
+            return false;
+        extended += text;
+        QByteArray translated = text;
+        EbcdicToAscii(translated);
+        if (endsText(text) || endsText(translated))
+            break;
+    }
     m_rawTextHeaders += extended;
     m_layout.DataStart = start + extended.size();
     return true;
@@ -249,6 +306,11 @@ bool SegyData::ReadExtendedTextHeaders()
 bool SegyData::TakeShapeFromBinaryHeader()
 {
     SampleFormat code = m_binaryHeader.SampleFormatCode;
+    if (IsUnreadSampleFormat(code)) {
+        return FailForFile(
+            DeviceStatus::ReadFailed,
+            QString("sample format %1 is not supported, in file: ").arg(static_cast<int>(code)));
+    }
     if (SampleSize(code) == 0) {
         Console()->Warning(
             QString("undefined sample format: %1. \nSample format will be set to IEEE floating point.")
@@ -261,7 +323,7 @@ bool SegyData::TakeShapeFromBinaryHeader()
             DeviceStatus::ReadFailed,
             QString("a trace cannot have %1 samples, in file: ").arg(m_binaryHeader.SamplesPerTrace));
     }
-    if (!CountTraces())
+    if (!ReadExtendedTextHeaders() || !CountTraces())
         return false;
 
     CheckFileSamples(m_binaryHeader.SamplesPerTrace);
@@ -277,7 +339,8 @@ bool SegyData::TakeShapeFromBinaryHeader()
 bool SegyData::SetTraceShape(SampleFormat code, int samplesPerTrace)
 {
     SampleFormatCode = code;
-    const qint64 length = m_format.TraceHeaderSize + qint64{samplesPerTrace} * SampleSize(code);
+    const qint64 length = m_format.TraceHeaderSize + qint64{m_layout.AdditionalHeaderBytes} +
+                          qint64{samplesPerTrace} * SampleSize(code);
     if (samplesPerTrace < 0 || SampleSize(code) == 0 || length < 1 || length > LargestCount)
         return false;
     BytesPerSample = static_cast<float>(SampleSize(code));
@@ -322,6 +385,7 @@ bool SegyData::ShapeAfter(const DatasetDescription& shape)
     m_textHeader = m_format.TextHeaderText.isEmpty() ? shape.CurrentFileTextHeader : m_format.TextHeaderText;
 
     const auto& word = m_format.SampleFormatWord;
+    m_layout.AdditionalHeaderBytes = 0;
     if (!SetTraceShape(word.Override ? word.OverrideValue : SampleFormat::IeeeFloat, SamplesPerTrace) ||
         !m_format.HasSoundSizes())
         return false;

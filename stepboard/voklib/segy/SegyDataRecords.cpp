@@ -146,7 +146,7 @@ void SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, Se
         context.RowKeys = &m_index->Keys();
         context.Row = m_index->Rows().Row(fileTrace);
     }
-    SegyTraceDecoder(m_format, *this).Decode(bytes, context, trace);
+    SegyTraceDecoder(m_format, *this, m_layout.AdditionalHeaderBytes).Decode(bytes, context, trace);
 }
 
 bool SegyData::ReadRecordAt(SeismicRecord& record, int number)
@@ -235,7 +235,7 @@ bool SegyData::DecodeTraceHeader(QByteArray& bytes, SeismicTrace& trace)
     if (!fileTrace)
         return false;
     trace.Header.BytePosition = m_layout.BytePosition(*fileTrace);
-    SegyTraceDecoder(m_format, *this).DecodeForAnalysis(bytes, trace);
+    SegyTraceDecoder(m_format, *this, m_layout.AdditionalHeaderBytes).DecodeForAnalysis(bytes, trace);
     return true;
 }
 
@@ -301,6 +301,9 @@ bool SegyData::CanWrite() const
 {
     if (!m_valid || !m_device->IsOpen() || m_device->Mode() == OpenMode::Read)
         return FailForFile(DeviceStatus::WriteFailed, "the dataset is not open for writing: ");
+    if (m_layout.AdditionalHeaderBytes > 0)
+        return FailForFile(DeviceStatus::BadRequest,
+                           "traces with additional trace headers cannot be written, in file: ");
     if (m_format.TraceHeaderSize + qint64{SamplesPerTrace} * SampleSize(SampleFormatCode) >
         m_layout.TraceLength)
         return FailForFile(DeviceStatus::BadRequest, "the traces have become longer than those of file: ");

@@ -1,11 +1,13 @@
 #include "voklib/segy/SegyIndexFile.h"
 
 #include "base/FileWriting.h"
+#include "voklib/devices/DiskDevice.h"
 #include "voklib/segy/TraceProgress.h"
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -74,11 +76,6 @@ bool ReadSignature(VokConsole* console, QDataStream& stream, qint32 expectedType
             true);
     }
     return true;
-}
-
-QString ErrorCodeText(QFileDevice::FileError code)
-{
-    return QString(" - QFileDevice Error code %1").arg(static_cast<int>(code));
 }
 
 } // namespace
@@ -172,7 +169,8 @@ bool SegyIndexFile::Write(VokConsole* console, const QString& path) const
     if (result)
         return true;
     if (!opened)
-        return console->Fail("error creating index file (could not open)." + ErrorCodeText(QFile::OpenError),
+        return console->Fail("error creating index file (could not open). - QFileDevice Error code " +
+                                 QString::number(QFile::OpenError),
                              true);
     return console->Fail("error writing index file: " + path + " - " + result.Reason, true);
 }
@@ -180,10 +178,12 @@ bool SegyIndexFile::Write(VokConsole* console, const QString& path) const
 bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
 {
     QDataStream stream(&file);
+    errno = 0;
     const auto finish = [&](const char* failure) {
         if (stream.status() == QDataStream::Ok && file.flush())
             return true;
-        console->Message(failure + ErrorCodeText(file.error()));
+        const int reason = errno;
+        console->Message(failure + FileErrorText(file, reason));
         return false;
     };
 

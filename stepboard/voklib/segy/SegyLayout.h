@@ -18,6 +18,8 @@ struct SegyLayout
     int TraceLength = 0; ///< In bytes: header and samples.
     int TraceCount = 0;  ///< Whole traces only.
     bool EndsInPartialTrace = false;
+    /// Between the trace header and the samples: the additional trace headers that are skipped.
+    int AdditionalHeaderBytes = 0;
 
     qint64 BytePosition(int trace) const { return DataStart + qint64{trace} * TraceLength; }
     qint64 DataEnd() const { return BytePosition(TraceCount); }

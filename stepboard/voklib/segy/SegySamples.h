@@ -21,6 +21,23 @@ constexpr int SampleSize(SampleFormat format)
     }
 }
 
+/// Codes that later revisions of the standard give samples of other sizes or encodings: 8-byte floats,
+/// 3- and 8-byte integers and the unsigned integers. A file of such samples is refused, not guessed at.
+constexpr bool IsUnreadSampleFormat(SampleFormat format)
+{
+    switch (static_cast<int>(format)) {
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 15:
+    case 16: return true;
+    default: return false;
+    }
+}
+
 void DecodeSamples(std::span<const char> bytes, SampleFormat format, std::endian order,
                    std::span<double> samples);
 

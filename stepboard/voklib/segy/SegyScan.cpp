@@ -109,7 +109,7 @@ private:
 
     void TakeTrace(std::span<const char> bytes, int index, SeismicTrace& trace, Extremes& extremes)
     {
-        SegyTraceDecoder(m_dataset.Format(), m_dataset)
+        SegyTraceDecoder(m_dataset.Format(), m_dataset, m_layout.AdditionalHeaderBytes)
             .Decode(bytes, {m_layout.BytePosition(index), index + 1}, trace);
         m_keys.FillRow(trace.Header, m_rows.Row(index));
         for (std::size_t i = 0; i < m_rangeKeys.size(); ++i)

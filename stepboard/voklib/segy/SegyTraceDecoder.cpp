@@ -101,7 +101,9 @@ void SegyTraceDecoder::ReadWords(std::span<const char> bytes, WordAuthority auth
 void SegyTraceDecoder::ReadSamples(std::span<const char> bytes, SeismicTrace& trace) const
 {
     const SampleFormat code = m_dataset.SampleFormatCode;
-    const std::span<const char> room = bytes.subspan(HeaderPart(bytes).size());
+    const qint64 samplesStart =
+        std::min<qint64>(std::ssize(HeaderPart(bytes)) + std::max(m_skippedBytes, 0), std::ssize(bytes));
+    const std::span<const char> room = bytes.subspan(static_cast<std::size_t>(samplesStart));
     const qint64 used =
         std::clamp<qint64>(qint64{m_dataset.SamplesInFile()} * SampleSize(code), 0, std::ssize(room));
     DecodeSamples(room.first(used), code, m_format.Endian(), trace.Samples());

@@ -22,8 +22,9 @@ struct TraceContext
 class SegyTraceDecoder
 {
 public:
-    SegyTraceDecoder(const SegyFormat& format, const SeismicData& dataset)
-        : m_format(format), m_dataset(dataset)
+    /// `skippedBytes` lie between the trace header and the samples.
+    SegyTraceDecoder(const SegyFormat& format, const SeismicData& dataset, int skippedBytes = 0)
+        : m_format(format), m_dataset(dataset), m_skippedBytes(skippedBytes)
     {}
 
     /// Sets the whole header and all samples; the trace keeps its sample count.
@@ -41,4 +42,5 @@ private:
 
     const SegyFormat& m_format;
     const SeismicData& m_dataset;
+    int m_skippedBytes = 0;
 };

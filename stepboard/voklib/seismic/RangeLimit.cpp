@@ -27,10 +27,13 @@ bool RangeLimit::ContainsInGroup(double value) const
     return false;
 }
 
+// The window is that of ContainsInGroup: GroupSize / 2 values below the value on the increment and the
+// rest above it, so that an even group has as many values on each side of its half-way point.
 double RangeLimit::SnapToGroup(double value) const
 {
+    const int above = GroupSize - 1 - GroupSize / 2;
     for (int member = 0; member < GroupSize; ++member) {
-        const double distance = std::trunc(std::trunc(value) - Minimum + (member - GroupSize / 2));
+        const double distance = std::trunc(std::trunc(value) - Minimum + (member - above));
         if (IsMultiple(distance, Increment))
             value = Minimum + distance;
     }

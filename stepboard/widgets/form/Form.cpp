@@ -91,6 +91,7 @@ Form Form::Require(const Condition& condition, Words text, Words title) const
 
 Column::Column(std::initializer_list<Form> parts) : Form(Element{.Is = Kind::Column, .Parts = parts}) {}
 Row::Row(std::initializer_list<Form> parts) : Form(Element{.Is = Kind::Row, .Parts = parts}) {}
+Row::Row(std::vector<Form> parts) : Form(Element{.Is = Kind::Row, .Parts = std::move(parts)}) {}
 Grid::Grid(std::initializer_list<Form> rows) : Form(Element{.Is = Kind::Grid, .Parts = rows}) {}
 Tabs::Tabs(std::initializer_list<Form> tabs) : Form(Element{.Is = Kind::Tabs, .Parts = tabs}) {}
 Scroll::Scroll(std::initializer_list<Form> parts) : Form(Element{.Is = Kind::Scroll, .Parts = parts}) {}

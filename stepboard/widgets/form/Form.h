@@ -99,6 +99,8 @@ struct Column : Form
 struct Row : Form
 {
     Row(std::initializer_list<Form> parts);
+    /// For parts that are put together first.
+    explicit Row(std::vector<Form> parts);
 };
 
 /// Rows whose cells line up. A control with a label takes two cells.

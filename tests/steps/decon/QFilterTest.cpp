@@ -52,3 +52,51 @@ TEST(QFilter, RefusesValuesForWhichTheModelIsUndefined)
     ExpectRefusal(TryStep<SbQFilter>(Cosine(25), {{"ConstantQ", 0.3}}), "ConstantQ must be above 1/pi");
     ExpectRefusal(TryStep<SbQFilter>(Cosine(25), {{"ReferenceFrequency", 0}}), "ReferenceFrequency must be");
 }
+
+namespace {
+
+/// Where the energy of a narrow band about `frequency` peaks, in milliseconds, from the envelope of the
+/// trace filtered with a Gaussian window of that frequency.
+double BandArrival(const Samples& trace, double frequency, double interval)
+{
+    constexpr double width = 60; // Milliseconds, a band of a few hertz.
+    std::vector<double> envelope;
+    for (std::size_t centre = 0; centre < trace.size(); ++centre) {
+        std::complex<double> sum;
+        for (std::size_t sample = 0; sample < trace.size(); ++sample) {
+            const double time = (static_cast<double>(sample) - static_cast<double>(centre)) * interval;
+            sum += trace[sample] * std::exp(-std::pow(time / width, 2)) *
+                   std::polar(1.0, -2 * pi * frequency * time / 1000);
+        }
+        envelope.push_back(std::abs(sum));
+    }
+    const auto peak = std::ranges::max_element(envelope) - envelope.begin();
+    const double before = envelope[peak - 1], at = envelope[peak], after = envelope[peak + 1];
+    return (static_cast<double>(peak) + 0.5 * (before - after) / (before - 2 * at + after)) * interval;
+}
+
+} // namespace
+
+// A constant-Q earth is faster at high frequencies: they arrive first, and the reference frequency on time.
+TEST(QFilter, ForwardQBringsHighFrequenciesEarlyAndInverseQTakesThatBack)
+{
+    constexpr double quality = 60, reference = 20, spikeTime = 250;
+    const double exponent = 1 / (pi * quality);
+    const TestData spike = MakeTraces({Spikes({{125, 1}}, 600)});
+    const auto settings = [&](int direction) {
+        return Settings{{"OperatorType", direction},
+                        {"CompensationType", 0},
+                        {"ConstantQ", quality},
+                        {"ReferenceFrequency", reference}};
+    };
+    const JobOutput dispersed = RunStep<SbQFilter>(spike, settings(0));
+    const Samples trace = dispersed.Samples();
+    for (const double frequency : {5.0, reference, 80.0}) {
+        SCOPED_TRACE(frequency);
+        EXPECT_NEAR(BandArrival(trace, frequency, 2), spikeTime * std::pow(frequency / reference, -exponent),
+                    2);
+    }
+
+    const Samples restored = RunStep<SbQFilter>(dispersed, settings(1)).Samples();
+    EXPECT_GE(ShareAt(restored, 125), 0.95);
+}

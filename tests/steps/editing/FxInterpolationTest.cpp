@@ -1,11 +1,8 @@
-#include "steps/kit/FxInterpolation.h"
-
 #include "steps/editing/SbFXTraceInterp.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
 
-using numerics::dcomplex;
 using testing::Each;
 using testing::ElementsAre;
 
@@ -24,20 +21,6 @@ TestData Dipping(int traces)
 }
 
 } // namespace
-
-TEST(FxPrediction, TwoTracesAndOrderOneHaveTheirClosedForm)
-{
-    const dcomplex first(1, 2), second(-0.5, 3);
-    const std::vector<dcomplex> filter = fx::DesignFilter(std::vector{first, second}, 1);
-    const dcomplex expected = 2.0 * second * std::conj(first) / (std::norm(first) + std::norm(second));
-    EXPECT_NEAR(std::abs(filter.at(0) - expected), 0, 1e-12);
-
-    const dcomplex left(2, 1), right(1, -1);
-    const std::vector<dcomplex> between = fx::FillBetween(std::vector{left, right}, filter);
-    const dcomplex value = (filter[0] * left + std::conj(filter[0]) * right) / (1 + std::norm(filter[0]));
-    EXPECT_NEAR(std::abs(between.at(0) - value), 0, 1e-12);
-    EXPECT_THAT(fx::DesignFilter(std::vector<dcomplex>(4), 2), Each(dcomplex()));
-}
 
 TEST(FxTraceInterpolation, InsertsTheTraceBetweenEveryTwo)
 {
@@ -86,4 +69,40 @@ TEST(FxTraceInterpolation, ADeadTraceMovesItsGapToTheInsertedTraceAfterIt)
 
     EXPECT_EQ(
         RunStep<SbFXTraceInterp>(MakeTraces({{1, 2, 3}}), {{"WindowLength", 2}}).Records[0].TraceCount(), 1);
+}
+
+namespace {
+
+/// Three clean events of 25 Hz of peak 1, each with its own dip; `place` counts traces of the finer
+/// spacing. Over 71 places the first crosses from the first window of 500 ms into the second.
+double ThreeEvents(double place, double time)
+{
+    return Ricker(time - 100 - 6 * place, 25) + Ricker(time - 950 + 6 * place, 25) +
+           Ricker(time - 1100 - 5 * place, 25);
+}
+
+} // namespace
+
+// With the standard windows of 500 ms, whose solves are near singular where an event crosses a window's
+// edge: no inserted trace grows, and where no event crosses, every one is right.
+TEST(FxTraceInterpolation, EveryInsertedTraceStaysBoundedAndIsRightAwayFromCutEvents)
+{
+    constexpr int known = 36, samples = 1000, interval = 2;
+    const TestData input = MakeGathers({.Traces = known, .Samples = samples, .SampleInterval = interval},
+                                       [](const TraceHeaderValues& header, double time) {
+                                           return ThreeEvents(2.0 * (header.Channel - 1), time);
+                                       });
+    const JobOutput output = RunStep<SbFXTraceInterp>(input);
+    ASSERT_EQ(output.Records[0].TraceCount(), 2 * known - 1);
+    for (int trace = 1; trace < 2 * known - 1; trace += 2) {
+        const std::vector<double> inserted = output.Samples(0, trace);
+        double peak = 0, error = 0;
+        for (int sample = 0; sample < samples; ++sample) {
+            peak = std::max(peak, std::abs(inserted[sample]));
+            if (sample * interval >= 1000)
+                error = std::max(error, std::abs(inserted[sample] - ThreeEvents(trace, interval * sample)));
+        }
+        EXPECT_LT(peak, 1.5) << trace;
+        EXPECT_LT(error, 0.01) << trace;
+    }
 }

@@ -1,7 +1,6 @@
 #include "steps/kit/FxPrediction.h"
 
-#include "numerics/LinearSolvers.h"
-#include "numerics/MatrixProducts.h"
+#include "numerics/WorkArray.h"
 
 #include <gmock/gmock.h>
 
@@ -9,7 +8,7 @@
 #include <vector>
 
 using namespace fxprediction;
-using numerics::complex;
+using testing::Each;
 
 namespace {
 
@@ -21,29 +20,27 @@ void ExpectNear(complex actual, complex expected, float tolerance = 1e-5F)
 
 } // namespace
 
-TEST(FxPrediction, WritesBackwardEquationsBeforeForwardOnes)
+TEST(FxPrediction, TwoValuesAndOrderOneHaveTheirClosedForms)
 {
-    // Four traces at one bin, order 2: two backward, then two forward equations.
-    numerics::WorkArray<complex, 2> spectra(1, 4);
-    const complex values[] = {{1, 1}, {2, -1}, {3, 0.5F}, {-1, 2}};
-    for (int trace = 0; trace < 4; ++trace)
-        spectra[trace][0] = values[trace];
-    numerics::WorkArray<complex> rightSides(4);
-    numerics::WorkArray<complex, 2> regressors(4, 2);
-    EXPECT_EQ(BuildPredictionEquations(0, 4, 2, 0, spectra.view(), rightSides.span(), regressors), 4);
+    const dcomplex first(1, 2), second(-0.5, 3);
+    const std::vector<dcomplex> filter = DesignFilter(std::vector{first, second}, 1);
+    const dcomplex expected = 2.0 * second * std::conj(first) / (std::norm(first) + std::norm(second));
+    EXPECT_NEAR(std::abs(filter.at(0) - expected), 0, 1e-12);
 
-    const complex expectedRight[] = {std::conj(values[0]), std::conj(values[1]), values[2], values[3]};
-    const complex expectedFirst[] = {std::conj(values[1]), std::conj(values[2]), values[1], values[2]};
-    const complex expectedSecond[] = {std::conj(values[2]), std::conj(values[3]), values[0], values[1]};
-    for (int e = 0; e < 4; ++e) {
-        ExpectNear(rightSides[e], expectedRight[e]);
-        ExpectNear(regressors[0][e], expectedFirst[e]);
-        ExpectNear(regressors[1][e], expectedSecond[e]);
-    }
-    EXPECT_EQ(BuildPredictionEquations(0, 2, 2, 0, spectra.view(), rightSides.span(), regressors), 0);
+    const dcomplex left(2, 1), right(1, -1);
+    const std::vector<dcomplex> between = FillBetween(std::vector{left, right}, filter);
+    const dcomplex value = (filter[0] * left + std::conj(filter[0]) * right) / (1 + std::norm(filter[0]));
+    EXPECT_NEAR(std::abs(between.at(0) - value), 0, 1e-12);
+    EXPECT_THAT(DesignFilter(std::vector<dcomplex>(4), 2), Each(dcomplex()));
+
+    // Damping adds its share of the diagonal, here |first|² + |second|², to the normal equation.
+    const double damping = 0.25, diagonal = std::norm(first) + std::norm(second);
+    const dcomplex damped = DesignFilter(std::vector{first, second}, 1, damping).at(0);
+    EXPECT_NEAR(std::abs(damped - expected / (1 + damping)), 0, 1e-12);
+    EXPECT_NEAR(diagonal * std::abs(damped) * (1 + damping), 2 * std::abs(second * first), 1e-12);
 }
 
-TEST(FxPrediction, TwoTracesGiveTheClosedFormFilter)
+TEST(FxPrediction, SinglePrecisionSpectraGiveTheClosedFormFilter)
 {
     numerics::WorkArray<complex, 2> spectra(1, 2);
     const complex first(0.8F, -0.3F);
@@ -80,74 +77,28 @@ TEST(FxPrediction, LinearEventIsPredictedByAHigherOrderFilter)
         ExpectNear(forward, spectra[trace][1], 1e-3F);
     }
 
-    // An all-zero window gives a zero filter.
+    // An all-zero window gives a zero filter, and so does a window no longer than the order.
     FilterDesign(traces, order).Design(0, 0, spectra.view(), filter);
+    for (const complex tap : filter)
+        ExpectNear(tap, {});
+    FilterDesign(order, order).Design(0, 1, spectra.view(), filter);
     for (const complex tap : filter)
         ExpectNear(tap, {});
 }
 
-TEST(FxPrediction, FineGridOperatorsOfTwoKnownTraces)
+// The values halfway along a linear event lie on it, whichever order predicts it.
+TEST(FxPrediction, FillingBetweenALinearEventFindsItsHalfSteps)
 {
-    const complex tap(0.6F, 0.3F);
-    numerics::WorkArray<complex, 2> unknown(4, 1);
-    numerics::WorkArray<complex, 2> known(4, 2);
-    BuildUnknownTraceOperator(2, std::span(&tap, 1), unknown);
-    BuildKnownTraceOperator(2, std::span(&tap, 1), known);
-    const complex expectedUnknown[] = {-std::conj(tap), 1, 1, -tap};
-    const complex expectedKnown[2][4] = {{-1, 0, tap, 0}, {0, std::conj(tap), 0, -1}};
-    for (int column = 0; column < 4; ++column) {
-        ExpectNear(unknown[0][column], expectedUnknown[column]);
-        ExpectNear(known[0][column], expectedKnown[0][column]);
-        ExpectNear(known[1][column], expectedKnown[1][column]);
+    constexpr double step = 0.5;
+    std::vector<dcomplex> known, half;
+    for (int trace = 0; trace < 10; ++trace) {
+        known.push_back(std::polar(1.5, step * trace));
+        half.push_back(std::polar(1.5, step / 2 * trace));
     }
-}
-
-TEST(FxPrediction, FineGridOfOrderOneHasFourEquationsPerGap)
-{
-    // W known traces, order 1: K = 4W - 4 columns, each with exactly two terms.
-    const int knownCount = 5;
-    const complex tap(0.5F, -0.5F);
-    const int columns = 4 * knownCount - 4;
-    numerics::WorkArray<complex, 2> unknown(columns, knownCount - 1);
-    numerics::WorkArray<complex, 2> known(columns, knownCount);
-    BuildUnknownTraceOperator(knownCount, std::span(&tap, 1), unknown);
-    BuildKnownTraceOperator(knownCount, std::span(&tap, 1), known);
-    for (int column = 0; column < columns; ++column) {
-        int terms = 0;
-        for (int row = 0; row < knownCount - 1; ++row)
-            terms += unknown[row][column] != complex();
-        for (int row = 0; row < knownCount; ++row)
-            terms += known[row][column] != complex();
-        EXPECT_EQ(terms, 2) << column;
+    for (const int order : {1, 3}) {
+        const std::vector<dcomplex> between = FillBetween(known, DesignFilter(half, order));
+        ASSERT_EQ(between.size(), 9U);
+        for (int gap = 0; gap < 9; ++gap)
+            EXPECT_NEAR(std::abs(between[gap] - std::polar(1.5, step * (gap + 0.5))), 0, 1e-9) << gap;
     }
-}
-
-TEST(FxPrediction, RealFormOfAHermitianMatrixInvertsToTheConjugateInverse)
-{
-    numerics::WorkArray<complex, 2> hermitian(2, 2);
-    hermitian[0][0] = 3;
-    hermitian[0][1] = complex(1, 2);
-    hermitian[1][0] = complex(1, -2);
-    hermitian[1][1] = 4;
-    numerics::WorkArray<complex, 2> conjugate(2, 2);
-    numerics::cmatrix_conjugate(hermitian.view(), conjugate);
-    numerics::WorkArray<float, 2> real(4, 4);
-    ComplexMatrixToReal(conjugate.view(), real);
-    numerics::matrix_invert(real);
-    numerics::WorkArray<complex, 2> inverse(2, 2);
-    RealMatrixToComplex(real.view(), inverse);
-
-    // conj(H^-1) = conj(H)^-1 for this H, of determinant 7.
-    const complex expected[2][2] = {{4.F / 7, complex(-1, 2) / 7.F}, {complex(-1, -2) / 7.F, 3.F / 7}};
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            ExpectNear(inverse[i][j], expected[i][j]);
-
-    std::vector<float> split(4);
-    const complex values[] = {{1, 2}, {3, 4}};
-    ComplexToSplit(values, split);
-    EXPECT_THAT(split, testing::ElementsAre(1, 3, 2, 4));
-    complex back[2];
-    SplitToComplex(split, back);
-    ExpectNear(back[1], values[1]);
 }

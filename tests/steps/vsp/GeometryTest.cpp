@@ -71,7 +71,7 @@ TEST(VspGeometry, GivesEachChannelItsReceiverAndDropsThoseWithout)
     EXPECT_EQ(trace.Header.ReceiverEasting, 1300);
     EXPECT_EQ(trace.Header.ReceiverElevation, 60);
     EXPECT_EQ(trace.Header.TraceType, LiveTraceType);
-    EXPECT_EQ(trace.Header.TimeScalar, -10000);
+    EXPECT_EQ(trace.Header.TimeScalar, -10);
 
     const DatasetDescription& description = output.Description;
     EXPECT_EQ(description.Kind, DatasetKind::Vsp);

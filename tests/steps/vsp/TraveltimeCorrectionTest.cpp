@@ -1,5 +1,7 @@
 #include "VspSurvey.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
+#include "support/segyio/SegyioFile.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +11,9 @@
 using testing::HasSubstr;
 
 namespace {
+
+/// Where the standard layout keeps the static time.
+constexpr int StaticTimeByte = 119;
 
 /// A wavelet at the pick, 100 ms, on 200 samples of 2 ms; the datum times 50 ms earlier.
 TestData Arrivals(double pickTime = 100)
@@ -55,7 +60,7 @@ TEST(VspTraveltimeCorrection, MovesTheFirstArrivalToItsReferenceTime)
         for (const SeismicTrace& trace : output.Records.at(0)) {
             const double shiftMs = c.ArrivalMs - 100;
             EXPECT_EQ(PeakIndex(trace.Samples()), std::lround(c.ArrivalMs / 2)) << c.Type << " " << c.Bulk;
-            EXPECT_NEAR(trace.Header.StaticTime, shiftMs / 1000, 1e-6);
+            EXPECT_NEAR(trace.Header.StaticTime, shiftMs, 1e-4);
         }
     }
 }
@@ -85,10 +90,27 @@ TEST(VspTraveltimeCorrection, CoarseShiftsRoundWholeSamplesAwayFromZero)
 
 TEST(VspTraveltimeCorrection, AnInputStaticCountsAgainstTheShift)
 {
-    TestData input = Arrivals().Change([](SeismicTrace& trace) { trace.Header.StaticTime = 0.02F; });
+    TestData input = Arrivals().Change([](SeismicTrace& trace) { trace.Header.StaticTime = 20; });
     const JobOutput output = Correct(input, {{"CorrectionType", 1}, {"CoarseOrFineGrained", 102}});
     EXPECT_EQ(PeakIndex(output.Samples()), 90);
-    EXPECT_NEAR(output.Trace().Header.StaticTime, 0.08, 1e-6);
+    EXPECT_NEAR(output.Trace().Header.StaticTime, 80, 1e-4);
+}
+
+// Under the time scalar that the VSP geometry gives, as any reader of the file takes it.
+TEST(VspTraveltimeCorrection, AFileHoldsTheShiftInMilliseconds)
+{
+    TestJob job;
+    job.Input(Arrivals().Change([](SeismicTrace& trace) { trace.Header.TimeScalar = -10; }))
+        .Then<SbVspApplyTraveltimeCorrections>({{"CorrectionType", 1}, {"BulkShift", 37.5}})
+        .Then<SbSeismicFile>({{"FileName", "corrected.sgy"}});
+    RequireCompleted(job.Run());
+
+    const SegyioFile file = SegyioFile::Read(job.Project.Path("Seismic/corrected.sgy"));
+    ASSERT_EQ(file.Traces.size(), 2U);
+    for (const SegyioTrace& trace : file.Traces) {
+        EXPECT_EQ(trace.Word(SEGY_TR_SCALAR_TRACE_HEADER), -10);
+        EXPECT_EQ(trace.Word(StaticTimeByte), 375);
+    }
 }
 
 TEST(VspTraveltimeCorrection, EndsAreTaperedAndTooLongAShiftIsRefused)
@@ -102,7 +124,7 @@ TEST(VspTraveltimeCorrection, EndsAreTaperedAndTooLongAShiftIsRefused)
     EXPECT_NEAR(samples[99 - 5], 0.5, 1e-6);
     EXPECT_EQ(samples[10], 1);
     EXPECT_EQ(samples[50], 1);
-    EXPECT_EQ(output.Trace().Header.StaticTime, 1);
+    EXPECT_EQ(output.Trace().Header.StaticTime, 1000);
     EXPECT_THAT(output.Console, HasSubstr("Illegal static for trace."));
 
     EXPECT_TRUE(TryStep<SbVspApplyTraveltimeCorrections>(ones, {{"CoarseOrFineGrained", 103}}).Failed());

@@ -67,7 +67,7 @@ TEST_F(TraceLists, AddedTracesAreWrittenInTraceIndexOrder)
     for (const int traceIndex : {8, 3, 8}) {
         trace.Header.TraceNumber = traceIndex;
         ++trace.Header.Channel;
-        ASSERT_TRUE(card.AddPick({trace, {}, card.CardType()}));
+        ASSERT_TRUE(card.AddPick({trace, {}, card.CardType()})) << console.Text();
     }
     EXPECT_EQ(
         folder.Read("new"),

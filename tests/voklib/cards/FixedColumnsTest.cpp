@@ -72,6 +72,27 @@ TEST(ColumnWriter, PlacesFieldsAndDropsDecimalsUntilTheyFit)
     EXPECT_EQ(writer.Contents(), " -12      1234567.9 1000\n-99999999    G1\n1234567 101.1   100 \n");
 }
 
+// Two decimals would lose the gain of 0.004 and the third decimal of an eta.
+TEST(ColumnWriter, ARealNumberGetsTheDecimalsThatItNeedsAndTheFieldHolds)
+{
+    const std::tuple<float, int, const char*> cases[] = {
+        {0.004F, 10, "0.004"},      {0.125F, 10, "0.125"},     {1.5F, 10, "1.50"}, {3.125F, 6, "3.125"},
+        {-12.3456F, 8, "-12.3456"}, {1.0F / 3, 8, "0.333333"}, {101, 4, "101"},    {-0.0625F, 7, "-0.0625"},
+    };
+    for (const auto& [value, width, text] : cases) {
+        SCOPED_TRACE(text);
+        ColumnWriter writer;
+        writer.Real({1, width}, value, 2).EndLine();
+        EXPECT_TRUE(writer.Result()) << text;
+        EXPECT_EQ(writer.Contents(), QByteArray(text).leftJustified(width).toStdString() + "\n");
+    }
+
+    // A field without decimals is read as an integer, and rounds.
+    ColumnWriter integers;
+    integers.Real({1, 6}, 12.7, 0).EndLine();
+    EXPECT_EQ(integers.Contents(), "13    \n");
+}
+
 TEST(ColumnWriter, AFieldThatCannotBeWrittenLeavesTheOldFile)
 {
     const ScratchFolder folder;
@@ -85,6 +106,14 @@ TEST(ColumnWriter, AFieldThatCannotBeWrittenLeavesTheOldFile)
              writer.Real({1, 9}, NAN, 2);
          },
          "not a number"},
+        {[](ColumnWriter& writer) {
+             writer.Real({1, 3}, 999.96, 2);
+         },
+         "too wide"},
+        {[](ColumnWriter& writer) {
+             writer.Real({1, 4}, 0.004, 2);
+         },
+         "needs more decimals"},
         {[](ColumnWriter& writer) {
              writer.Integer({1, 9}, 1).Integer({5, 9}, 2);
          },

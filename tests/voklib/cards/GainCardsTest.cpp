@@ -72,6 +72,16 @@ TEST_F(GainCards, OffsetGainsAreInterpolated)
         EXPECT_NEAR(card.GainAtOffset(offset), factor, 1e-4) << offset;
 }
 
+TEST_F(GainCards, ASmallGainSurvivesASave)
+{
+    OffsetGainCorrection card(&console, folder.Path("card"));
+    ASSERT_TRUE(card.Load(CardAccess::Edit));
+    card.AddCorrections({{{.Offset = 0, .Factor = 0.004F}, {.Offset = 1000, .Factor = 0.125F}}});
+    ASSERT_TRUE(card.Write() && card.Load());
+    EXPECT_FLOAT_EQ(card.GainAtOffset(0), 0.004F);
+    EXPECT_FLOAT_EQ(card.GainAtOffset(1000), 0.125F);
+}
+
 TEST_F(GainCards, AStationThatIsNotListedSaysSo)
 {
     for (const auto stations : {GainCorrection::Stations::Receivers, GainCorrection::Stations::Sources}) {

@@ -74,7 +74,7 @@ TEST_F(Statics, ATraceTypedIntoTheTableIsSaved)
     table.setData(table.index(1, card.YColumn()), "2");
 
     ASSERT_TRUE(card.Write() && card.Load());
-    EXPECT_THAT(ValuesOf(card, &SeismicPick::Static), ElementsAre(2, -12.346));
+    EXPECT_THAT(ValuesOf(card, &SeismicPick::Static), ElementsAre(2, testing::DoubleNear(-12.3456, 1e-5)));
     EXPECT_EQ(card.StaticForKey(5), 2);
     EXPECT_EQ(card.StaticForKey(6), 0);
 }

@@ -31,7 +31,7 @@ TEST_F(SegyFile, TheHeadersOfANewFile)
 
 TEST_F(SegyFile, AnUnknownSampleFormatIsReadAsIeee)
 {
-    const std::tuple<const char*, SegyByteOrder, int> cases[] = {{"0600", SegyByteOrder::LittleEndian, 1},
+    const std::tuple<const char*, SegyByteOrder, int> cases[] = {{"000d", SegyByteOrder::BigEndian, 2},
                                                                  {"0000", SegyByteOrder::BigEndian, 2}};
     for (const auto& [code, order, warnings] : cases) {
         Write({});
@@ -96,7 +96,9 @@ TEST_F(SegyFile, HeadersThatCannotBeTrueAreRefused)
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { QFile::resize(path, 3599); }, "longer than the file"},
         {[&] { Patch(path, 3501, "0100 0000 0001"); }, "longer than the file"},
-        {[&] { Patch(path, 3501, "0100 0000 ffff"); }, "negative"},
+        {[&] { Patch(path, 3501, "0100 0000 fffe"); }, "negative"},
+        {[&] { Patch(path, 3501, "0100 0000 ffff"); }, "EndText"},
+        {[&] { Patch(path, 3501, "0200 0000 0000 ffff"); }, "additional trace headers"},
         {[&] { format.TextHeaderSize = -1; }, "bad header size"},
         {[&] {
              format.SamplesPerTraceWord = {{}, true, -5};
@@ -216,6 +218,7 @@ TEST_F(SegyFile, AFullDiskFailsTheWriteAndLeavesWholeRecords)
     EXPECT_TRUE(data.WriteRecord(record));
     EXPECT_FALSE(data.WriteRecord(record));
     EXPECT_EQ(data.Status(), DeviceStatus::WriteFailed);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("File too large"));
     EXPECT_EQ(data.TotalTraces, 2);
     EXPECT_EQ(ReadFileBytes(path).size(), DataStart + 2 * TraceLength);
 }

@@ -236,8 +236,10 @@ TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
     SegyData data = OpenIndexed();
     const FullDisk full(before.size() - 1);
     EXPECT_FALSE(data.WriteIndex());
-    EXPECT_THAT(console.Text(),
-                HasSubstr("error writing index file trace sort list. - QFileDevice Error code"));
+    // With the system's own reason, which a code of 0 would not give.
+    EXPECT_THAT(console.Text(), testing::AllOf(HasSubstr("error writing index file trace sort list. - "
+                                                         "QFileDevice Error code"),
+                                               HasSubstr("File too large")));
     EXPECT_TRUE(ReadFileBytes(indexPath) == before);
 }
 

@@ -121,6 +121,24 @@ TEST(RangeLimit, GroupsSurroundTheValuesOnTheIncrement)
     EXPECT_TRUE((RangeLimit{.Maximum = 9, .Increment = 0}.Contains(7)));
 }
 
+// A record is read with the neighbours that join its supergather, and no others.
+TEST(RangeLimit, EveryGroupSizeSelectsTheValuesThatItSnaps)
+{
+    for (const int size : {2, 3, 4, 5}) {
+        SCOPED_TRACE(size);
+        const RangeLimit limit{.Minimum = 100, .Maximum = 120, .Increment = 10, .GroupSize = size};
+        std::vector<int> snapped;
+        for (int value = 85; value < 135; ++value) {
+            EXPECT_EQ(limit.ContainsInGroup(value), limit.Contains(limit.SnapToGroup(value))) << value;
+            if (limit.SnapToGroup(value) == 110)
+                snapped.push_back(value);
+        }
+        ASSERT_EQ(std::ssize(snapped), size);
+        // As many below the half-way point of the window as above it.
+        EXPECT_EQ(snapped.front() + snapped.back(), 2 * 110 - (size % 2 == 0 ? 1 : 0));
+    }
+}
+
 TEST(BinGrid, BothConversionsOnAGridTurnedByThreeFourFive)
 {
     const BinGrid grid{1000, 2000, 0.6, 0.8, 25, 10, 100, 500, 2, 0.5};

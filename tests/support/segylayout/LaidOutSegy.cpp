@@ -1,0 +1,159 @@
+#include "support/segylayout/LaidOutSegy.h"
+
+#include "support/core/Files.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr int TextSize = 3200;
+constexpr int BinarySize = 400;
+constexpr int TraceHeaderSize = 240;
+
+/// The EBCDIC codes of the characters that the tests' texts use; any other becomes a blank.
+char ToEbcdic(char c)
+{
+    if (c >= 'A' && c <= 'I')
+        return static_cast<char>(0xC1 + (c - 'A'));
+    if (c >= 'J' && c <= 'R')
+        return static_cast<char>(0xD1 + (c - 'J'));
+    if (c >= 'S' && c <= 'Z')
+        return static_cast<char>(0xE2 + (c - 'S'));
+    if (c >= 'a' && c <= 'i')
+        return static_cast<char>(0x81 + (c - 'a'));
+    if (c >= 'j' && c <= 'r')
+        return static_cast<char>(0x91 + (c - 'j'));
+    if (c >= 's' && c <= 'z')
+        return static_cast<char>(0xA2 + (c - 's'));
+    if (c >= '0' && c <= '9')
+        return static_cast<char>(0xF0 + (c - '0'));
+    switch (c) {
+    case '(': return static_cast<char>(0x4D);
+    case ')': return static_cast<char>(0x5D);
+    case ':': return static_cast<char>(0x7A);
+    case '.': return static_cast<char>(0x4B);
+    default: return static_cast<char>(0x40);
+    }
+}
+
+class Writer
+{
+public:
+    explicit Writer(bool littleEndian) : m_little(littleEndian) {}
+
+    void Put(QByteArray& bytes, int offset, std::uint64_t value, int width) const
+    {
+        for (int i = 0; i < width; ++i) {
+            const int shift = 8 * (m_little ? i : width - 1 - i);
+            bytes[offset + i] = static_cast<char>((value >> shift) & 0xFF);
+        }
+    }
+
+    /// `firstByte` counts from 1 within `bytes`, as the standard counts.
+    void Word(QByteArray& bytes, int firstByte, std::int64_t value, int width) const
+    {
+        Put(bytes, firstByte - 1, static_cast<std::uint64_t>(value), width);
+    }
+
+    void Sample(QByteArray& bytes, int offset, int format, double sample) const
+    {
+        const int size = LaidOutSegy::SampleSize(format);
+        switch (format) {
+        case 5: {
+            const float value = static_cast<float>(sample);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            return Put(bytes, offset, bits, size);
+        }
+        case 6: {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &sample, sizeof bits);
+            return Put(bytes, offset, bits, size);
+        }
+        case 1:
+        case 4: throw std::invalid_argument("the layout writes no samples of this format");
+        default: return Put(bytes, offset, static_cast<std::uint64_t>(std::llround(sample)), size);
+        }
+    }
+
+private:
+    bool m_little;
+};
+
+} // namespace
+
+int LaidOutSegy::SampleSize(int format)
+{
+    switch (format) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 10: return 4;
+    case 3:
+    case 11: return 2;
+    case 6:
+    case 9:
+    case 12: return 8;
+    case 7:
+    case 15: return 3;
+    case 8:
+    case 16: return 1;
+    default: return 0;
+    }
+}
+
+QByteArray LaidOutSegy::Stanza(const QByteArray& text, bool ebcdic)
+{
+    QByteArray stanza = text.leftJustified(TextSize, ' ', true);
+    if (ebcdic) {
+        for (char& c : stanza)
+            c = ToEbcdic(c);
+    }
+    return stanza;
+}
+
+QByteArray LaidOutSegy::Bytes() const
+{
+    const Writer writer(LittleEndian);
+    const int samples = Traces.empty() ? 0 : static_cast<int>(Traces.front().Samples.size());
+
+    QByteArray bytes = Stanza("C 1 LAID OUT BY HAND", true);
+    QByteArray binary(BinarySize, '\0');
+    writer.Word(binary, 17, IntervalMicroseconds, 2);
+    writer.Word(binary, 21, samples, 2);
+    writer.Word(binary, 25, Format, 2);
+    writer.Word(binary, 301, Revision, 2);
+    writer.Word(binary, 305, ExtendedHeaderCount, 2);
+    writer.Word(binary, 307, AdditionalTraceHeaders, 2);
+    bytes += binary;
+    for (const QByteArray& text : ExtendedTexts)
+        bytes += Stanza(text, EbcdicExtendedTexts);
+
+    int sequence = 0;
+    for (const LaidOutTrace& trace : Traces) {
+        QByteArray header(TraceHeaderSize, '\0');
+        writer.Word(header, 1, ++sequence, 4);
+        writer.Word(header, 5, sequence, 4);
+        writer.Word(header, 9, trace.FieldFile, 4);
+        writer.Word(header, 13, trace.Channel, 4);
+        writer.Word(header, 29, 1, 2);
+        writer.Word(header, 115, samples, 2);
+        writer.Word(header, 117, IntervalMicroseconds, 2);
+        bytes += header;
+        // What a misreading would take for samples or for the next trace's header.
+        for (int extra = 0; extra < AdditionalTraceHeaders; ++extra)
+            bytes += QByteArray(TraceHeaderSize, '\x7f');
+
+        QByteArray data(samples * SampleSize(Format), '\0');
+        for (int i = 0; i < samples && i < static_cast<int>(trace.Samples.size()); ++i)
+            writer.Sample(data, i * SampleSize(Format), Format, trace.Samples[i]);
+        bytes += data;
+    }
+    return bytes;
+}
+
+void LaidOutSegy::Write(const QString& path) const { WriteFileBytes(path, Bytes()); }
