@@ -420,6 +420,10 @@ void SegdData::DecodeSamples(const SegdChannelSet&, std::span<const char> bytes,
         std::memcpy(m_words.data(), bytes.data(), m_words.size() * size);
         return m_words.size();
     };
+    // The words are counted, and their buffer sized, before it is handed on.
+    const auto swapWords = [&](std::size_t wordCount) {
+        numerics::byteswap_array32(m_words.data(), static_cast<std::ptrdiff_t>(wordCount));
+    };
     switch (m_samples) {
     case SegdSamples::Bits20:
         Segd20BitToFloat(bytes, values);
@@ -435,17 +439,17 @@ void SegdData::DecodeSamples(const SegdChannelSet&, std::span<const char> bytes,
         Int32ToFloat(m_words, values);
         break;
     case SegdSamples::Int32:
-        numerics::byteswap_array32(m_words.data(), static_cast<std::ptrdiff_t>(words(4)));
+        swapWords(words(4));
         Int32ToFloat(m_words, values);
         break;
     case SegdSamples::Ibm32: {
-        numerics::byteswap_array32(m_words.data(), static_cast<std::ptrdiff_t>(words(4)));
+        swapWords(words(4));
         const auto ibm = std::span(reinterpret_cast<const std::uint32_t*>(m_words.data()), m_words.size());
         IbmToFloat(ibm, values);
         break;
     }
     case SegdSamples::Ieee32:
-        numerics::byteswap_array32(m_words.data(), static_cast<std::ptrdiff_t>(words(4)));
+        swapWords(words(4));
         std::memcpy(m_floats.data(), m_words.data(), m_words.size() * 4);
         break;
     case SegdSamples::Hex16:
