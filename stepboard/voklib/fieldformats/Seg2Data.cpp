@@ -92,6 +92,10 @@ bool Seg2Data::DescribeFile()
                         "Sample interval changed - all files must use the same sample interval. ");
         SampleInterval = interval;
     }
+    // The count sizes every trace of the dataset, so it must fit the file.
+    if (!SampleCountOverride &&
+        m_traceSamples * double(SampleBytes(m_first.Format)) > double(m_device->Size()))
+        return Refuse(QString("trace 1 announces %1 samples, more than the file holds").arg(m_traceSamples));
     CheckFileSamples(SampleCountOverride.value_or(m_traceSamples), m_device->FileName());
     ApplyOverrides();
     return true;

@@ -186,4 +186,7 @@ TEST(Seg2Reader, NamesWhatIsWrongWithAFile)
     bytes = whole;
     bytes[firstTrace + 12] = 7;
     EXPECT_THAT(errorOf(bytes), HasSubstr("unsupported SEG2 data format code 7 for trace 1"));
+    bytes = whole;
+    bytes[firstTrace + 11] = 0x40; // a billion samples, which would size every trace
+    EXPECT_THAT(errorOf(bytes), HasSubstr("trace 1 announces 1073741"));
 }
