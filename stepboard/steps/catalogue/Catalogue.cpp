@@ -5,6 +5,7 @@
 #include "steps/decon/DeconSteps.h"
 #include "steps/editing/EditingSteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/frequencydata/FrequencyDataSteps.h"
 #include "steps/geometry/GeometrySteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
 #include "steps/multicomponent/MulticomponentSteps.h"
@@ -25,6 +26,7 @@ const StepRegistry& BuiltInSteps()
         RegisterDeconSteps(registry);
         RegisterEditingSteps(registry);
         RegisterFilterSteps(registry);
+        RegisterFrequencyDataSteps(registry);
         RegisterGeometrySteps(registry);
         RegisterMultichannelSteps(registry);
         RegisterMulticomponentSteps(registry);
