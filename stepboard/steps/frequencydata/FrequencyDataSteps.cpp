@@ -1,12 +1,14 @@
 #include "steps/frequencydata/FrequencyDataSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/frequencydata/SbCreateModelData.h"
 #include "steps/frequencydata/SbFrequencyCubes.h"
 #include "steps/frequencydata/SbFrequencyGathers.h"
 #include "steps/frequencydata/SbFrequencyMaps.h"
 
 void RegisterFrequencyDataSteps(StepRegistry& registry)
 {
+    registry.Add<SbCreateModelData>();
     registry.Add<SbFrequencyCubes>();
     registry.Add<SbFrequencyGathers>();
     registry.Add<SbFrequencyMaps>();

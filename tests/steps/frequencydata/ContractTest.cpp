@@ -17,6 +17,17 @@ void AsDecomposition(TestData& data)
 } // namespace
 
 STEP_CONTRACT(RegisterFrequencyDataSteps,
+              {.Code = 1305,
+               .Parameters = {{"NumberOfModelRecords", 3},
+                              {"TracesPerModelRecord", 12},
+                              {"ModelTraceLength", 200},
+                              {"StartChannel1", 2},
+                              {"StopChannel1", 10},
+                              {"StartTime1", 40},
+                              {"StopTime1", 120.5},
+                              {"EventAmplitude1", 2}},
+               .BeginsFlow = [](TestJob&) {},
+               .DialogChangesValues = "the dialog gives each event that has no row the default one"},
               {.Code = 1306,
                .Parameters = {{"FileName", "line.sgy"}},
                .Input = AsDecomposition,
