@@ -135,8 +135,8 @@ std::optional<FrequencySliceLayout> FrequencySliceLayout::Read(const DatasetDesc
     layout.SliceCount = data.AxisCount > 0 ? data.AxisCount : data.TracesPerRecord;
     layout.BinSpacing = data.SliceSpacing;
     layout.StartTime = data.StartValue;
-    if (data.TraceKeyCount > 0 && data.SamplesPerTrace != 2 * data.TraceKeyCount) {
-        problem = QString("the slices have %1 samples a trace, but their grid has %2 positions")
+    if (data.TraceKeyCount > 0 && data.SamplesPerTrace < 2 * data.TraceKeyCount) {
+        problem = QString("the slices have %1 samples a trace, too few for the %2 positions of their grid")
                       .arg(data.SamplesPerTrace)
                       .arg(data.TraceKeyCount);
         return std::nullopt;
