@@ -88,30 +88,32 @@ int Sb3DDiffusionFilter::CrosslinePosition(const TraceHeaderValues& header) cons
     return std::clamp(numerics::truncate_to(position), 0, m_crosslines - 1);
 }
 
-// The record's traces, as the level-0 panel of the next inline of the volume.
-bool Sb3DDiffusionFilter::AddInline()
+// The record's traces as the level-0 panel of an inline, with its in-line dips, which need nothing of
+// the other inlines and so are measured before the record's turn.
+std::shared_ptr<Sb3DDiffusionFilter::Inline> Sb3DDiffusionFilter::ReadInline(float& largest) const
 {
-    if (Input().TraceCount() > m_crosslines)
-        return Fail(
-            "A record contains too many traces. A preceding process may be incompatible with 3D Diffusion "
-            "step \n");
     auto held = std::make_shared<Inline>();
     Panel panel(m_crosslines, SamplesPerTrace(), 0.0F);
     for (const SeismicTrace& trace : Input()) {
         held->Headers.push_back(trace.Header);
         trace.GetSamples(panel.rowSpan(CrosslinePosition(trace.Header)));
     }
-    float largest = 0;
+    largest = 0;
     for (float& sample : panel) {
         if (UseQuadratic && !(sample > 0 || sample < 0))
             sample = 0;
         largest = std::max(largest, std::abs(sample));
     }
+    held->InlineDips = DipScan(panel, kaj::shift(panel, -1, 0, 0.0F));
+    held->Levels.emplace(0, std::move(panel));
+    return held;
+}
+
+void Sb3DDiffusionFilter::AddInline(std::shared_ptr<Inline> held, float largest)
+{
     if (largest > m_volume->LargestMagnitude)
         m_volume->LargestMagnitude = 1.4F * largest;
-    held->Levels.emplace(0, std::move(panel));
     m_volume->Inlines[++m_volume->Count] = std::move(held);
-    return true;
 }
 
 Sb3DDiffusionFilter::Panel Sb3DDiffusionFilter::DipScan(const Panel& panel, const Panel& neighbour) const
@@ -158,7 +160,7 @@ void Sb3DDiffusionFilter::Raise(int number, int level, bool estimatesInlineDips,
     for (float& sample : current)
         sample *= scale;
     const Panel up = kaj::shift(current, -1, 0, 0.0F);
-    if (estimatesInlineDips)
+    if (estimatesInlineDips || held.InlineDips.empty())
         held.InlineDips = DipScan(current, up);
     if (level == 0 && next && held.CrosslineDips.empty())
         held.CrosslineDips = DipScan(held.Levels.at(0), next->Levels.at(0));
@@ -214,6 +216,12 @@ void Sb3DDiffusionFilter::DropUnneeded(int newest)
 bool Sb3DDiffusionFilter::ProcessRecord()
 {
     Output().Clear();
+    if (Input().TraceCount() > m_crosslines)
+        return Fail(
+            "A record contains too many traces. A preceding process may be incompatible with 3D Diffusion "
+            "step \n");
+    float recordLargest = 0;
+    std::shared_ptr<Inline> arrived = Input().IsEmpty() ? nullptr : ReadInline(recordLargest);
     if (!WaitForTurn())
         return false;
     const int number = CurrentRecordNumber();
@@ -221,13 +229,12 @@ bool Sb3DDiffusionFilter::ProcessRecord()
         (number - 1) % m_lines == m_lines - 1 || (InputData().Records > 0 && number >= InputData().Records);
     Volume& volume = *m_volume;
 
-    if (!Input().IsEmpty()) {
-        if (!AddInline())
-            return false;
+    if (arrived) {
+        AddInline(std::move(arrived), recordLargest);
         const int newest = volume.Count;
         const float largest = volume.LargestMagnitude > 0 ? volume.LargestMagnitude : 1.0F;
         for (int level = 0, levels = std::min(m_iterations, newest - 1); level < levels; ++level)
-            Raise(newest - 1 - level, level, level == 0, largest);
+            Raise(newest - 1 - level, level, false, largest);
         if (newest > m_iterations) {
             Inline& done = *volume.Inlines.at(newest - m_iterations);
             OutputInline(done, done.Levels.at(m_iterations));
@@ -248,7 +255,7 @@ bool Sb3DDiffusionFilter::ProcessRecord()
                     continue;
                 Inline& held = *found->second;
                 if (held.Levels.contains(level) && !held.Levels.contains(level + 1))
-                    Raise(inlineNumber, level, inlineNumber == last || held.InlineDips.empty(), largest);
+                    Raise(inlineNumber, level, inlineNumber == last, largest);
             }
         }
         const int firstHeld = std::max(1, last - m_iterations + 1);

@@ -56,7 +56,8 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    bool AddInline();
+    std::shared_ptr<Inline> ReadInline(float& largest) const;
+    void AddInline(std::shared_ptr<Inline> held, float largest);
     void Raise(int number, int level, bool estimatesInlineDips, float largest);
     Panel Flux(const Panel& neighbour, const Panel& dips, float sign, const Panel& current,
                float scale) const;
