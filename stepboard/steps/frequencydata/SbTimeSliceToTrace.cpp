@@ -106,7 +106,26 @@ bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.SortKeys = keys.Flag == RecordFlag::OnSecondary
                           ? DataSortKeys{keys.Primary, CmpLine, CmpLocation, None, RecordFlag::OnSecondary}
                           : DataSortKeys{CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    return !SeismicPort.InUse || restored_headers::Open(*this, SeismicPort, output, m_original);
+    if (!SeismicPort.InUse)
+        return true;
+    return restored_headers::Open(*this, SeismicPort, output, m_original) && IncrementsAgree();
+}
+
+// The original's grid increments count within 0.25 (not included) to 8, the slices' within 0.25 to 8.
+bool SbTimeSliceToTrace::IncrementsAgree()
+{
+    const auto held = [](double increment, bool includesLowest) {
+        const bool within = (includesLowest ? increment >= 0.25 : increment > 0.25) && increment <= 8;
+        return within ? increment : 1.0;
+    };
+    const BinGrid& original = m_original->Grid;
+    const double inputLines = held(InputData().Grid.LineIncrement, true);
+    if (held(original.LineIncrement, false) == inputLines &&
+        held(original.LocationIncrement, false) == double{m_grid.Increment})
+        return true;
+    Console()->Error(
+        "The auxiliary seismic and data file CmpLoc increments do not match.  Correct and resubmit.", true);
+    return FailJob();
 }
 
 void SbTimeSliceToTrace::RegisterOutputHeaders()

@@ -25,6 +25,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    bool IncrementsAgree();
     void Transpose();
 
     int m_slices = 0; ///< The last slice number.

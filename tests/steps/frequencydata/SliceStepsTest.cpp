@@ -183,3 +183,17 @@ TEST(FrequencySlicesToTraces, RefusesSlicesThatAreNotDenseFromZeroOrTooShort)
                       {{"MaxTime", 100}}),
                   "The Sort record flag must be on the Primary or Secondary keys only.");
 }
+
+TEST(TimeSlices, OriginalsOnAnotherGridAreRefused)
+{
+    TestJob job;
+    TestData original = Volume();
+    original.Description.Grid.LocationIncrement = 2;
+    SaveDataset(job.Project, "original.sgy", original);
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    ReadSlicesByLine(job)
+        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    ExpectRefusal(job.Run(), "The auxiliary seismic and data file CmpLoc increments do not match.");
+}
