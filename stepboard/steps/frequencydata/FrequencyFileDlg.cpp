@@ -165,7 +165,7 @@ class FrequencyFileDlg : public DatasetDialog
 public:
     FrequencyFileDlg(SbSeismicFile& step, Kind kind)
         : DatasetDialog(step, Ui::FrequencyFileUi(kind), step.FileName), m_kind(kind),
-          m_format(step, *this, SegyFormatViewer::Use::Write, SegyFormatChoice::Standard::ShownOnly)
+          m_format(step, *this, SegyFormatViewer::Use::Write, SegyFormatChoice::Standard::Read)
     {
         setObjectName(kind == Kind::Cubes ? "SbFrequencyCubesUi" : "SbFrequencyMapsUi");
         connect(&Widget<QPushButton>("FileBrowse"), &QPushButton::clicked, this,
