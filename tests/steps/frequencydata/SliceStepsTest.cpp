@@ -197,3 +197,30 @@ TEST(TimeSlices, OriginalsOnAnotherGridAreRefused)
         .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
     ExpectRefusal(job.Run(), "The auxiliary seismic and data file CmpLoc increments do not match.");
 }
+
+TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
+{
+    TestJob job;
+    job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    TestData original = Volume();
+    original.Trace(1, 4).Header.CmpLocation = 9; // Off the slices' grid.
+    original.Trace(1, 2).Header.TraceType = DeadTraceType;
+    original.UpdateDescription();
+    SaveDataset(job.Project, "original.sgy", original);
+
+    ReadSlicesByLine(job)
+        .Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    const JobOutput output = RequireCompleted(job.Run(2));
+    const TestData input = Volume();
+    ASSERT_EQ(output.Records.size(), 3U);
+    EXPECT_EQ(output.Description.SamplesPerTrace, Samples);
+    EXPECT_TRUE(output.Trace(1, 4).IsDead());
+    EXPECT_FLOAT_EQ(output.Trace(1, 4).Header.CmpLocation, 9);
+    EXPECT_EQ(Rms(output.Samples(1, 4)), 0);
+    EXPECT_TRUE(output.Trace(1, 2).IsDead());
+    EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5);
+    EXPECT_FALSE(output.Trace(2, 0).IsDead());
+    EXPECT_LT(LargestDifference(output.Samples(2, 0), input.Samples(2, 0)), 1e-5);
+}
