@@ -114,3 +114,15 @@ TEST(Diffusion3D, RefusesNegativeSettings)
         EXPECT_THAT(output.Console, testing::HasSubstr(name));
     }
 }
+
+TEST(Diffusion3D, TheDipFieldShowsTheInlineDipsAndNoCrosslineDipsBeyondTheLastInline)
+{
+    const JobOutput inlineDips =
+        RequireCompleted(RunStep<Sb3DDiffusionFilter>(Volume(0), {{"OutputDipField", true}}));
+    const std::vector<double> dips = ByPosition(inlineDips).at({3, 20});
+    EXPECT_NEAR(dips[PeakIndex(Volume(0).Samples(3, 20))], Interval, 0.05 * Interval);
+
+    const JobOutput crossline = RequireCompleted(RunStep<Sb3DDiffusionFilter>(
+        Volume(0), {{"OutputDipField", true}, {"OutputInlineDips", false}, {"OutputXlineDips", true}}));
+    EXPECT_THAT(ByPosition(crossline).at({Lines - 1, 20}), testing::Each(testing::DoubleNear(-10, 1e-5)));
+}
