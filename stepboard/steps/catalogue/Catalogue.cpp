@@ -6,6 +6,7 @@
 #include "steps/editing/EditingSteps.h"
 #include "steps/fieldinput/FieldInputSteps.h"
 #include "steps/filter/FilterSteps.h"
+#include "steps/frequencydata/FrequencyDataSteps.h"
 #include "steps/geometry/GeometrySteps.h"
 #include "steps/migration/MigrationSteps.h"
 #include "steps/multichannel/MultichannelSteps.h"
@@ -31,6 +32,7 @@ const StepRegistry& BuiltInSteps()
         RegisterEditingSteps(registry);
         RegisterFieldInputSteps(registry);
         RegisterFilterSteps(registry);
+        RegisterFrequencyDataSteps(registry);
         RegisterGeometrySteps(registry);
         RegisterMigrationSteps(registry);
         RegisterMultichannelSteps(registry);

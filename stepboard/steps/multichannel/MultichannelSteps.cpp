@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/multichannel/Sb2DDampedLeastSquares.h"
 #include "steps/multichannel/Sb2DMedianFilter.h"
+#include "steps/multichannel/Sb3DDiffusionFilter.h"
 #include "steps/multichannel/Sb3DMedianFilter.h"
 #include "steps/multichannel/SbDiffusionFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
@@ -19,6 +20,7 @@ void RegisterMultichannelSteps(StepRegistry& registry)
 {
     registry.Add<Sb2DDampedLeastSquares>();
     registry.Add<Sb2DMedianFilter>();
+    registry.Add<Sb3DDiffusionFilter>();
     registry.Add<Sb3DMedianFilter>();
     registry.Add<SbDiffusionFilter>();
     registry.Add<SbFKFilter>();

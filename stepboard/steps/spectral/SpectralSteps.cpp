@@ -4,6 +4,7 @@
 #include "steps/spectral/AnalyticTraceSteps.h"
 #include "steps/spectral/BandEnhancement.h"
 #include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
 #include "steps/spectral/SbWaveletRecomposition.h"
@@ -17,6 +18,7 @@ void RegisterSpectralSteps(StepRegistry& registry)
     registry.Add<SbBandAid>();
     registry.Add<SbBandwidthEnhancement>();
     registry.Add<SbCohensClass>();
+    registry.Add<SbFrequencySlice>();
     registry.Add<SbInstAmplitude>();
     registry.Add<SbInstFrequency>();
     registry.Add<SbInstPhase>();

@@ -139,6 +139,7 @@ inline constexpr SliceChecks TransposedSlice{
     {"i/p matrix must have same number of cols as 3D matrix 2nd slowest dimension length", Templates, 6853},
 };
 inline constexpr Check MaximumDimension{"Dimension must be 1, 2 or 3", Templates, 7117};
+inline constexpr Check PickDimension{"Dimension must be 1, 2 or 3", Templates, 6685};
 
 // Arithmetic.
 

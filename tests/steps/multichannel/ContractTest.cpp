@@ -18,6 +18,18 @@ void LinkFkMute(TestJob& job)
     job.Flow.Link<SbFKMute>({{"FileName", path}});
 }
 
+/// Each record as one CMP line of a volume.
+void AsInlines(TestData& data)
+{
+    data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+    });
+}
+
 } // namespace
 
-STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute});
+STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute},
+              {.Code = 641, .Parameters = {{"CorrWindowLength", 40}}, .Input = AsInlines});

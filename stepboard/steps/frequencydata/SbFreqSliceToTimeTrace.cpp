@@ -1,0 +1,240 @@
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/PfaLengths.h"
+#include "steps/frequencydata/RestoredHeaders.h"
+#include "voklib/containers/Fft.h"
+
+#include <cmath>
+
+using numerics::truncate_to;
+using enum TraceHeaderKey;
+
+const StepInfo SbFreqSliceToTimeTrace::Info{
+    .Code = 422,
+    .Title = "Frequency Slices To Time Traces",
+    .Help = "DisplaySteps.html#FrequencySlicestoTimeTraces",
+    .Summary = "Turns records of frequency slices back into time traces.",
+    .MultiThread = true,
+};
+
+void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)
+{
+    table.Add("MaxTime", MaxTime,
+              "length of the output traces, ms; 0 with RestoreHeaders takes the original's");
+    table.Add("RestoreHeaders", SeismicPort,
+              "take the traces and their headers from the linked original data");
+}
+
+bool SbFreqSliceToTimeTrace::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy())
+        return true;
+    const QString step = "Frequency Slices To Traces step requires ";
+    if (keys.Flag == RecordFlag::OnPrimary) {
+        if (keys.Secondary == SliceNumber)
+            return true;
+        if (keys.Primary != SliceNumber)
+            message =
+                step + "the Secondary key to be Slice Number if the record flag is on the Primary sort key";
+        else if (keys.Secondary != None)
+            message =
+                step + "Slice Number to be Secondary sort key - swap with the current Secondary sort key!";
+        return false;
+    }
+    if (keys.Flag == RecordFlag::OnSecondary) {
+        if (keys.Tertiary == SliceNumber)
+            return true;
+        if (keys.Secondary != SliceNumber)
+            message =
+                step + "the Tertiary key to be Slice Number if the record flag is on the Secondary sort key";
+        else if (keys.Tertiary != None)
+            message =
+                step + "Slice Number to be Tertiary sort key - swap with the current Secondary sort key!";
+        return false;
+    }
+    return true;
+}
+
+bool SbFreqSliceToTimeTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
+        Console()->Error(message.isEmpty() ? QString("The input's sort keys do not suit the step.") : message,
+                         true);
+        return FailJob();
+    }
+    const RecordFlag flag = InputData().SortKeys.Flag;
+    if (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary) {
+        Console()->Error("The Sort record flag must be on the Primary or Secondary keys only.\n", true);
+        return FailJob();
+    }
+    m_recordKey = InputData().SortKeys.Keys()[flag == RecordFlag::OnPrimary ? 0 : 1];
+    if (!ReadLayout())
+        return false;
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    const TraceHeaderKey traceKey = m_layout.Grid.Key;
+    output.SliceSpacing = SampleInterval();
+    output.TracesPerRecord = m_layout.Grid.Count;
+    output.StartValue = 0;
+    const DataSortKeys keys = InputData().SortKeys;
+    output.SortKeys =
+        flag == RecordFlag::OnSecondary
+            ? DataSortKeys{keys.Primary, keys.Secondary, traceKey, None, RecordFlag::OnSecondary}
+            : DataSortKeys{keys.Primary, traceKey, None, None, RecordFlag::OnPrimary};
+    output.Kind =
+        m_recordKey == CmpLine && traceKey == CmpLocation ? DatasetKind::Stack : DatasetKind::Seismic;
+    if (SeismicPort.InUse && !restored_headers::Open(*this, SeismicPort, output, m_original))
+        return false;
+    if (!ChooseLength())
+        return false;
+    output.SetSamplesPerTrace(m_outputSamples);
+    m_spectra.resize(m_layout.Grid.Count, m_transformLength / 2 + 1);
+    m_slice.resize(m_layout.Grid.Count);
+    return true;
+}
+
+// The slices must be dense from 0 Hz: slice n holds bin n - 1 of the transform.
+bool SbFreqSliceToTimeTrace::ReadLayout()
+{
+    QString problem;
+    const std::optional<FrequencySliceLayout> layout = FrequencySliceLayout::Read(InputData(), problem);
+    if (!layout) {
+        Console()->Error(problem, true);
+        return FailJob();
+    }
+    m_layout = *layout;
+    const double spacing = m_layout.BinSpacing;
+    if (!(spacing > 0) || m_layout.FirstFrequency != 0 || m_layout.FrequencyIncrement > 1.5 * spacing) {
+        Console()->Error(
+            "The Input data frequency slices must be densely sampled to convert to time traces.\n", true);
+        return FailJob();
+    }
+    const int key = KeyCode(m_layout.Grid.Key);
+    if (key <= 0 || key > 100) {
+        Console()->Error(
+            QString("The output data trace key as stored in the input frequency slice data: %1 is "
+                    "invalid.")
+                .arg(key),
+            true);
+        return FailJob();
+    }
+    const DatasetDescription& input = InputData();
+    if (input.TraceKeyCount < 1 || input.TraceKeyCount > 1000000 ||
+        input.TraceKeyFirst > input.TraceKeyLast ||
+        (input.TraceKeyCount > 1 && !(m_layout.Grid.Increment > 0))) {
+        Console()->Error(
+            "The output data trace key range as stored in the input frequency slice data is invalid.", true);
+        return FailJob();
+    }
+    if (SamplesPerTrace() != 2 * m_layout.Grid.Count && !IsCopy())
+        Console()->Warning(
+            "The number of trace samples does not match the dataset extent of CMP locations!\n", true);
+    const double bins = static_cast<float>(500.0 / SampleInterval()) / spacing + 1.5;
+    if (!(bins >= 2 && bins < 1 << 23))
+        return Refuse("the slices give no valid transform length");
+    m_transformLength = 2 * truncate_to(bins) - 2;
+    if (numerics::pfa_valid_length_even(m_transformLength) != m_transformLength)
+        return Refuse(QString("the slices give the transform length %1, which cannot be transformed")
+                          .arg(m_transformLength));
+    return true;
+}
+
+bool SbFreqSliceToTimeTrace::ChooseLength()
+{
+    if (SeismicPort.InUse && MaxTime <= 0) {
+        m_outputSamples = m_original->SamplesPerTrace;
+    } else {
+        const double samples = MaxTime / SampleInterval() + 1.5;
+        m_outputSamples = samples < 1e9 ? truncate_to(samples) : 1 << 30;
+    }
+    if (m_outputSamples > m_transformLength) {
+        const double most = std::trunc(m_transformLength * double{SampleInterval()} / 100) * 100;
+        Console()->Error(QString("The Maximum Time specified exceeds the data maximum ( %1 ).\n").arg(most),
+                         true);
+        return FailJob();
+    }
+    if (m_outputSamples < 10) {
+        Console()->Error("The Maximum Time specified is invalid.\n", true);
+        return FailJob();
+    }
+    m_traces.resize(m_layout.Grid.Count, m_transformLength);
+    return true;
+}
+
+void SbFreqSliceToTimeTrace::RegisterOutputHeaders()
+{
+    if (IsCopy())
+        return;
+    Output().Dataset->HeaderKeys.DeclareAddedKey(m_layout.Grid.Key);
+    Output().Dataset->HeaderKeys.DeclareRemovedKey(SliceNumber);
+}
+
+// Each grid position's spectrum back to time, without the scaling by 1 / nfft that the slices carry.
+void SbFreqSliceToTimeTrace::Transform()
+{
+    m_spectra.fill({});
+    const int bins = m_spectra.cols;
+    for (const SeismicTrace& trace : Input()) {
+        const int bin = trace.Header.SliceNumber - 1;
+        if (bin < 0 || bin >= bins) {
+            WarnOnce("Slices beyond the transform's frequencies are left out.\n");
+            continue;
+        }
+        ReadSlice(trace, m_slice);
+        for (int position = 0; position < std::ssize(m_slice); ++position)
+            m_spectra[position][bin] = m_slice[position];
+    }
+    kaj::irfft2(m_spectra, 1, m_traces, kaj::AlongRows);
+    const auto scale = static_cast<float>(m_transformLength);
+    for (float& sample : m_traces)
+        sample *= scale;
+}
+
+bool SbFreqSliceToTimeTrace::ProcessRecord()
+{
+    const SeismicTrace& first = Input()[0];
+    const float recordValue = first.HeaderValue(m_recordKey);
+    const SliceGrid& grid = m_layout.Grid;
+    Transform();
+
+    const auto finish = [&](SeismicTrace& trace, int row) {
+        trace.SetSampleCount(m_outputSamples);
+        trace.Header.StartTime = 0;
+        trace.SetHeaderValueFloat(m_recordKey, recordValue);
+        if (row >= 0)
+            trace.SetSamples(m_traces.rowSpan(row).first(m_outputSamples));
+        else
+            trace.ZeroSamples();
+    };
+
+    if (!SeismicPort.InUse) {
+        Output().Resize(grid.Count);
+        for (int row = 0; row < grid.Count; ++row) {
+            SeismicTrace& trace = Output()[row];
+            trace.CopyHeader(first, true);
+            trace.SetHeaderValueFloat(grid.Key, grid.ValueAt(row));
+            trace.Header.TraceType = LiveTraceType;
+            finish(trace, row);
+        }
+        return true;
+    }
+
+    const SeismicRecord* original =
+        restored_headers::Read(*this, m_original, m_recordKey, recordValue,
+                               "Auxiliary Seismic record %1 Record key value mismatch.");
+    if (!original)
+        return false;
+    Output().Resize(original->TraceCount());
+    for (int index = 0; const SeismicTrace& source : *original) {
+        SeismicTrace& trace = Output()[index++];
+        trace.CopyHeader(source, true);
+        const int row = grid.PositionOf(source.HeaderValueDouble(grid.Key));
+        if (row < 0)
+            trace.Header.TraceType = DeadTraceType;
+        finish(trace, row);
+    }
+    return true;
+}

@@ -1,0 +1,190 @@
+#include "steps/frequencydata/SbTimeSlice.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using numerics::truncate_to;
+using enum TraceHeaderKey;
+
+const StepInfo SbTimeSlice::Info{
+    .Code = 413,
+    .Title = "Time Slices",
+    .Help = "DisplaySteps.html#TimeSlices",
+    .Summary = "Turns each CMP line into time slices, a trace for each time across the survey's locations.",
+    .MultiThread = true,
+};
+
+void SbTimeSlice::Describe(ParameterTable& table)
+{
+    table.Add("SelectedData", SelectedData, "false: a slice at every sample; true: FirstSlice to LastSlice");
+    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms");
+    table.Add("LastSlice", LastSlice, "time of the last slice, ms");
+    table.Add("SliceIncrement", SliceIncrement, "time between slices, ms");
+    table.Add("CreateAttributeSlices", CreateAttributeSlices, "RMS amplitude slices instead of amplitudes");
+    table.Add("SamplesAbove", SamplesAbove, "samples of the RMS window before the slice sample");
+    table.Add("SamplesBelow", SamplesBelow, "samples of the RMS window after the slice sample");
+}
+
+bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy())
+        return true;
+    const QString step = "Time Slices step requires ";
+    if (keys.Primary == CmpLine) {
+        if (keys.Secondary != CmpLocation)
+            message = step + "the input data file \nSecondary sort key to be CMP Location";
+        else if (keys.Flag != RecordFlag::OnPrimary)
+            message = step + "records to be created at \nchange in CMP Line (Primary sort key)";
+        else
+            return true;
+    } else if (keys.Secondary != CmpLine) {
+        message =
+            "Time Slices step requires that the\nsort keys of the input data file must be set to:"
+            "\n\n  Primary sort key - CMP Line\n  Secondary sort key - CMP Location\n  Create record at - "
+            "Change in primary\n      or\n  Secondary sort key - CMP Line\n  Tertiary sort key - CMP "
+            "Location\n  Create record at - Change in secondary";
+    } else if (keys.Tertiary != CmpLocation) {
+        message = step + "the input data file \nTertiary sort key to be CMP Location";
+    } else if (keys.Flag != RecordFlag::OnSecondary) {
+        message = step + "records to be created at \nchange in CMP Line (Secondary sort key)";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
+        Console()->Error(message, true);
+        return FailJob();
+    }
+    if (!ChooseSlices())
+        return false;
+    const bool onSecondary = InputData().SortKeys.Flag == RecordFlag::OnSecondary;
+    m_grid = SliceGrid::Over(SortLevelExtent::Of(InputData(), onSecondary ? 2 : 1), TimeSliceIncrements);
+    if (static_cast<double>(m_grid.Count) * m_slices > 1 << 28) {
+        Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
+                                 "(ALLOC2FLOATC: %1,%2)")
+                             .arg(m_grid.Count)
+                             .arg(m_slices),
+                         true);
+        return FailJob();
+    }
+    m_samples.resize(SamplesPerTrace());
+    m_values.resize(m_slices, m_grid.Count);
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    const float interval = SampleInterval();
+    output.Kind = DatasetKind::Slices;
+    output.SetSamplesPerTrace(m_grid.Count);
+    output.TracesPerRecord = m_slices;
+    output.SliceSpacing = static_cast<float>(m_step) * interval;
+    output.StartValue = static_cast<float>(m_firstSample) * interval;
+    output.Ranges[SliceNumber] = {1.0, static_cast<double>(m_slices)};
+    output.Ranges[CmpLocation] = {m_grid.First, m_grid.Last()};
+    output.Grid.LocationIncrement = m_grid.Increment;
+    const DataSortKeys keys = output.SortKeys;
+    output.SortKeys = onSecondary
+                          ? DataSortKeys{keys.Primary, SliceNumber, CmpLine, CmpLocation, keys.Flag}
+                          : DataSortKeys{SliceNumber, CmpLine, CmpLocation, keys.Quaternary, keys.Flag};
+    return true;
+}
+
+// Slices lie on samples: their times are those of the samples taken.
+bool SbTimeSlice::ChooseSlices()
+{
+    const int samples = SamplesPerTrace();
+    const float interval = SampleInterval();
+    m_window = CreateAttributeSlices ? std::max(0, SamplesAbove) + 1 + std::max(0, SamplesBelow) : 1;
+    if (m_window > samples)
+        return Refuse("the RMS window is longer than the traces");
+    if (!SelectedData) {
+        m_firstSample = 0;
+        m_step = 1;
+        m_slices = samples;
+        return true;
+    }
+    if (!IsAtLeast("FirstSlice", FirstSlice, 0))
+        return false;
+    m_firstSample = truncate_to(FirstSlice / interval);
+    if (m_firstSample >= samples)
+        return Refuse("FirstSlice lies past the end of the traces");
+    if (LastSlice < FirstSlice)
+        return Refuse("LastSlice lies before FirstSlice");
+    m_step = truncate_to(SliceIncrement / interval);
+    if (m_step < 1)
+        return Refuse("SliceIncrement is shorter than a sample");
+    int last = std::min(truncate_to(LastSlice / interval), samples - 1);
+    if (CreateAttributeSlices)
+        last -= std::max(0, SamplesBelow);
+    if (last < m_firstSample)
+        return Refuse("the RMS window leaves no slice within the traces");
+    m_slices = (last - m_firstSample) / m_step + 1;
+    return true;
+}
+
+void SbTimeSlice::RegisterOutputHeaders()
+{
+    if (!IsCopy())
+        Output().Dataset->HeaderKeys.DeclareAddedKey(SliceNumber);
+}
+
+// The RMS window is moved, not shortened, to stay within the trace.
+float SbTimeSlice::SliceValue(std::span<const float> samples, int sample) const
+{
+    if (!CreateAttributeSlices)
+        return samples[sample];
+    const int last = static_cast<int>(samples.size()) - m_window;
+    const int start = std::clamp(sample - std::max(0, SamplesAbove), 0, last);
+    const std::span<const float> window = samples.subspan(start, m_window);
+    const double squares = std::inner_product(window.begin(), window.end(), window.begin(), 0.0);
+    return static_cast<float>(std::sqrt(squares / m_window));
+}
+
+bool SbTimeSlice::ProcessRecord()
+{
+    const SeismicTrace& first = Input()[0];
+    const float line = first.HeaderValue(CmpLine);
+    m_values.fill(0.0F);
+    bool live = false;
+    for (const SeismicTrace& trace : Input()) {
+        if (trace.IsDead())
+            continue;
+        live = true;
+        if (trace.HeaderValue(CmpLine) != line) {
+            Console()->Error("Variation of CmpLine within the record - it must be the Primary sort key.\n",
+                             true);
+            return FailJob();
+        }
+        const int position = m_grid.PositionOf(trace.HeaderValueDouble(CmpLocation));
+        if (position < 0) {
+            WarnOnce("Traces whose CMP location lies outside the survey's range are left out.\n");
+            continue;
+        }
+        trace.GetSamples(m_samples);
+        for (int slice = 0; slice < m_slices; ++slice)
+            m_values[slice][position] += SliceValue(m_samples, m_firstSample + slice * m_step);
+    }
+
+    const SeismicData& output = *Output().Dataset;
+    Output().Resize(m_slices);
+    for (int slice = 0; slice < m_slices; ++slice) {
+        SeismicTrace& trace = Output()[slice];
+        trace.CopyHeader(first, true);
+        trace.Header.SliceNumber = slice + 1;
+        trace.Header.StartTime = output.StartValue + static_cast<float>(slice) * output.SliceSpacing;
+        trace.SetSampleCount(m_grid.Count);
+        trace.Header.CmpLine = line;
+        trace.Header.CmpLocation =
+            slice == 0 ? first.Header.CmpLocation : Input().end()[-1].Header.CmpLocation;
+        trace.Header.TraceType = live ? LiveTraceType : DeadTraceType;
+        trace.SetSamples(m_values.rowSpan(slice));
+    }
+    return true;
+}

@@ -1,0 +1,197 @@
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "steps/frequencydata/RestoredHeaders.h"
+
+#include <cmath>
+
+using enum TraceHeaderKey;
+
+const StepInfo SbTimeSliceToTrace::Info{
+    .Code = 421,
+    .Title = "Time Slices To Traces",
+    .Help = "DisplaySteps.html#TimeSlicestoTraces",
+    .Summary =
+        "Turns records of time slices back into traces, with the headers of the original data if linked.",
+    .MultiThread = true,
+};
+
+void SbTimeSliceToTrace::Describe(ParameterTable& table)
+{
+    table.Add("RestoreHeaders", SeismicPort,
+              "take the traces and their headers from the linked original data");
+}
+
+bool SbTimeSliceToTrace::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy())
+        return true;
+    const QString step = "Time Slices To Traces step requires ";
+    const bool onPrimary = keys.Flag == RecordFlag::OnPrimary;
+    const bool onSecondary = keys.Flag == RecordFlag::OnSecondary;
+    if (onPrimary && keys.Primary == CmpLine && keys.Secondary == SliceNumber)
+        return true;
+    if (onSecondary && keys.Secondary == CmpLine && keys.Tertiary == SliceNumber)
+        return true;
+    if (onPrimary && keys.Primary == SliceNumber && keys.Secondary == CmpLine)
+        message =
+            step +
+            "records to be created at \nchange in CMP Line as Primary sort key - swap with Slice Number!";
+    else if (onSecondary && keys.Secondary == SliceNumber && keys.Tertiary == CmpLine)
+        message =
+            step +
+            "records to be created at \nchange in CMP Line as Secondary sort key - swap with Slice Number!";
+    else
+        message =
+            "Time Slices To Traces step requires that the\nsort keys of the input data file must be set to:"
+            "\n\n  Primary sort key - CMP Line\n  Secondary sort key - Slice Number\n  Create record at - "
+            "Change in primary\n\n      or (for multiple volumes)\n\n  Secondary sort key - CMP Line\n  "
+            "Tertiary sort key - Slice Number\n  Create record at - Change in secondary";
+    return false;
+}
+
+namespace {
+
+// The locations' increment, as the slices recorded it, counts only within 0.25 to 8.
+SliceGrid LocationGrid(const DatasetDescription& slices)
+{
+    float increment = slices.Grid.LocationIncrement;
+    if (!(increment >= 0.25F && increment <= 8))
+        increment = 1;
+    const HeaderRange range = slices.Ranges[CmpLocation].OrZero();
+    const double steps = std::round((range.Maximum - range.Minimum) / increment);
+    return {.Key = CmpLocation,
+            .First = static_cast<float>(range.Minimum),
+            .Increment = increment,
+            .Count = steps >= 0 && steps < 1e7 ? static_cast<int>(steps) + 1 : 1};
+}
+
+} // namespace
+
+bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const SeismicData& input = InputData();
+    if (QString message; !CheckInputSortKeys(input.SortKeys, message)) {
+        Console()->Error(message, true);
+        return FailJob();
+    }
+    m_grid = LocationGrid(input);
+    m_rows = SamplesPerTrace();
+    if (m_rows != m_grid.Count && !IsCopy())
+        Console()->Warning(
+            "The number of trace samples does not match the dataset extent of CMP locations!\n", true);
+    const double last = input.Ranges[SliceNumber].Maximum;
+    m_slices = last >= 1 && last < 1e7 ? numerics::round_to(last) : TracesPerRecord();
+    if (m_slices < 1)
+        return Refuse("the input has no slice numbers");
+    if (static_cast<double>(m_rows) * m_slices > 1 << 28) {
+        Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
+                                 "(ALLOC2FLOATC: %1,%2)")
+                             .arg(m_slices)
+                             .arg(m_rows),
+                         true);
+        return FailJob();
+    }
+    m_samples.resize(m_rows);
+    m_traces.resize(m_rows, m_slices);
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.Kind = DatasetKind::Stack;
+    output.SetSamplesPerTrace(m_slices);
+    output.SampleInterval = input.SliceSpacing > 0 ? input.SliceSpacing : input.SampleInterval;
+    output.TracesPerRecord = m_rows;
+    const DataSortKeys keys = input.SortKeys;
+    output.SortKeys = keys.Flag == RecordFlag::OnSecondary
+                          ? DataSortKeys{keys.Primary, CmpLine, CmpLocation, None, RecordFlag::OnSecondary}
+                          : DataSortKeys{CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    if (!SeismicPort.InUse)
+        return true;
+    return restored_headers::Open(*this, SeismicPort, output, m_original) && IncrementsAgree();
+}
+
+// The original's grid increments count within 0.25 (not included) to 8, the slices' within 0.25 to 8.
+bool SbTimeSliceToTrace::IncrementsAgree()
+{
+    const auto held = [](double increment, bool includesLowest) {
+        const bool within = (includesLowest ? increment >= 0.25 : increment > 0.25) && increment <= 8;
+        return within ? increment : 1.0;
+    };
+    const BinGrid& original = m_original->Grid;
+    const double inputLines = held(InputData().Grid.LineIncrement, true);
+    if (held(original.LineIncrement, false) == inputLines &&
+        held(original.LocationIncrement, false) == double{m_grid.Increment})
+        return true;
+    Console()->Error(
+        "The auxiliary seismic and data file CmpLoc increments do not match.  Correct and resubmit.", true);
+    return FailJob();
+}
+
+void SbTimeSliceToTrace::RegisterOutputHeaders()
+{
+    if (IsCopy())
+        return;
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    keys.DeclareAddedKey(CmpLine);
+    keys.DeclareAddedKey(CmpLocation);
+    keys.DeclareRemovedKey(SliceNumber);
+}
+
+// Slice n is sample n - 1 of every location.
+void SbTimeSliceToTrace::Transpose()
+{
+    m_traces.fill(0.0F);
+    for (const SeismicTrace& trace : Input()) {
+        const int slice = trace.Header.SliceNumber;
+        if (slice < 1 || slice > m_slices) {
+            WarnOnce("Slices whose number lies outside the dataset's are left out.\n");
+            continue;
+        }
+        std::ranges::fill(m_samples, 0.0F);
+        trace.GetSamples(m_samples);
+        for (int row = 0; row < m_rows; ++row)
+            m_traces[row][slice - 1] = m_samples[row];
+    }
+}
+
+bool SbTimeSliceToTrace::ProcessRecord()
+{
+    const SeismicTrace& first = Input()[0];
+    const float line = first.HeaderValue(CmpLine);
+    const float start = InputData().StartValue;
+    Transpose();
+
+    if (!SeismicPort.InUse) {
+        Output().Resize(m_rows);
+        for (int row = 0; row < m_rows; ++row) {
+            SeismicTrace& trace = Output()[row];
+            trace.CopyHeader(first, true);
+            trace.Header.CmpLocation = m_grid.ValueAt(row);
+            trace.SetSampleCount(m_slices);
+            trace.Header.StartTime = start;
+            trace.Header.CmpLine = line;
+            trace.SetSamples(m_traces.rowSpan(row));
+        }
+        return true;
+    }
+
+    const SeismicRecord* original = restored_headers::Read(*this, m_original, CmpLine, line,
+                                                           "Auxiliary Seismic record %1 Cmp line mismatch.");
+    if (!original)
+        return false;
+    Output().Resize(0);
+    for (const SeismicTrace& source : *original) {
+        const double location = source.HeaderValueDouble(CmpLocation);
+        const int row = m_grid.PositionOf(location);
+        if (row < 0 || row >= m_rows || std::abs(m_grid.ValueAt(row) - location) >= 0.00001)
+            continue;
+        SeismicTrace& trace = Output().AddTrace();
+        trace.CopyHeader(source, true);
+        trace.SetSampleCount(m_slices);
+        trace.Header.StartTime = start;
+        trace.Header.CmpLine = line;
+        trace.SetSamples(m_traces.rowSpan(row));
+    }
+    return true;
+}

@@ -1,0 +1,270 @@
+#include "steps/multichannel/Sb3DDiffusionFilter.h"
+
+#include "numerics/CheckedConversion.h"
+#include "steps/kit/FrequencySlices.h"
+#include "steps/multichannel/TukeyDiffusion.h"
+#include "voklib/containers/DipScan.h"
+#include "voklib/containers/Shifts.h"
+
+#include <algorithm>
+#include <cmath>
+
+using enum TraceHeaderKey;
+
+const StepInfo Sb3DDiffusionFilter::Info{
+    .Code = 641,
+    .Title = "3D Anisotropic Diffusion",
+    .Help = "FilteringSteps.html#ThreeDimensionalDifussionFilter",
+    .Summary = "Smooths a stacked volume along its dips by Tukey-weighted diffusion between inlines and "
+               "crosslines.",
+    .MultiThread = true,
+};
+
+void Sb3DDiffusionFilter::Describe(ParameterTable& table)
+{
+    table.Add("MaximumDip", MaximumDip, "largest dip searched, ms a trace");
+    table.Add("CorrWindowLength", CorrWindowLength, "correlation window of the dip search, ms")
+        .As(ParameterType::Float);
+    table.Add("ThresholdCoherency", ThresholdCoherency,
+              "coherency, percent, at or below which a dip is rejected");
+    table.Add("UseQuadratic", UseQuadratic, "refine the correlation peak and interpolate shifted samples");
+    table.Add("Sigma", Sigma, "Tukey threshold, percent of the data's largest magnitude")
+        .As(ParameterType::Float);
+    table.Add("Lambda", Lambda, "diffusion step, percent").As(ParameterType::Float);
+    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations");
+    table.Add("OutputDipField", OutputDipField, "output a dip field instead of the filtered data");
+    table.Add("OutputInlineDips", OutputInlineDips, "with OutputDipField: the in-line dips");
+    table.Add("OutputXlineDips", OutputXlineDips, "with OutputDipField: the crossline dips");
+}
+
+bool Sb3DDiffusionFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy() ||
+        (keys.Primary == CmpLine && keys.Secondary == CmpLocation && keys.Flag == RecordFlag::OnPrimary))
+        return true;
+    message =
+        "3D Diffusion step requires that the\nsort keys of the input data file must be set to:\n\n  Primary "
+        "sort key - CMP Line\n  Secondary sort key - CMP Location\n  Create record at - Change in primary";
+    return false;
+}
+
+bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
+        Console()->Error(message, true);
+        return FailJob();
+    }
+    if (!IsAtLeast("MaximumDip", MaximumDip, 0) || !IsAtLeast("CorrWindowLength", CorrWindowLength, 0) ||
+        !IsAtLeast("TukeyIterations", TukeyIterations, 0))
+        return false;
+    const float interval = SampleInterval();
+    const SortLevelExtent lines = SortLevelExtent::Of(InputData(), 0);
+    const SortLevelExtent crosslines = SortLevelExtent::Of(InputData(), 1);
+    m_lines = lines.Count();
+    m_crosslines = std::max(crosslines.Count(), TracesPerRecord());
+    m_crosslineFirst = crosslines.First;
+    m_crosslineIncrement = crosslines.Increment;
+    m_iterations = OutputDipField ? 1 : TukeyIterations;
+    m_maximumLag = numerics::truncate_to(std::ceil(MaximumDip / interval));
+    m_halfWindow = numerics::round_to(CorrWindowLength * 0.5 / interval);
+    if (m_maximumLag > SamplesPerTrace() || m_halfWindow > SamplesPerTrace())
+        return Refuse("MaximumDip or CorrWindowLength reaches past the traces");
+    m_rejected = OutputDipField ? -10 / interval : 0.0F;
+    m_samples.resize(SamplesPerTrace());
+
+    m_volume = &Shared<Volume>();
+    if (!IsCopy()) {
+        const float recorded = InputData().MaximumAbsoluteAmplitude;
+        m_volume->LargestMagnitude = recorded > 0 ? recorded : 1.0F;
+    }
+    SetOutputRule(OutputRule::Shaped);
+    ProcessEmptyRecords();
+    return true;
+}
+
+int Sb3DDiffusionFilter::CrosslinePosition(const TraceHeaderValues& header) const
+{
+    const double position = std::round((header.Value(CmpLocation) - m_crosslineFirst) / m_crosslineIncrement);
+    return std::clamp(numerics::truncate_to(position), 0, m_crosslines - 1);
+}
+
+// The record's traces as the level-0 panel of an inline, with its in-line dips, which need nothing of
+// the other inlines and so are measured before the record's turn.
+std::shared_ptr<Sb3DDiffusionFilter::Inline> Sb3DDiffusionFilter::ReadInline(float& largest) const
+{
+    auto held = std::make_shared<Inline>();
+    Panel panel(m_crosslines, SamplesPerTrace(), 0.0F);
+    for (const SeismicTrace& trace : Input()) {
+        held->Headers.push_back(trace.Header);
+        trace.GetSamples(panel.rowSpan(CrosslinePosition(trace.Header)));
+    }
+    largest = 0;
+    for (float& sample : panel) {
+        if (UseQuadratic && !(sample > 0 || sample < 0))
+            sample = 0;
+        largest = std::max(largest, std::abs(sample));
+    }
+    held->InlineDips = DipScan(panel, kaj::shift(panel, -1, 0, 0.0F));
+    held->Levels.emplace(0, std::move(panel));
+    return held;
+}
+
+void Sb3DDiffusionFilter::AddInline(std::shared_ptr<Inline> held, float largest)
+{
+    if (largest > m_volume->LargestMagnitude)
+        m_volume->LargestMagnitude = 1.4F * largest;
+    m_volume->Inlines[++m_volume->Count] = std::move(held);
+}
+
+Sb3DDiffusionFilter::Panel Sb3DDiffusionFilter::DipScan(const Panel& panel, const Panel& neighbour) const
+{
+    Panel dips;
+    kaj::diffusion3(panel, neighbour, m_maximumLag, m_halfWindow, ThresholdCoherency * 0.01F, m_rejected,
+                    true, UseQuadratic, dips);
+    return dips;
+}
+
+// psi(scale * neighbour, shifted along sign * dips, - current).
+Sb3DDiffusionFilter::Panel Sb3DDiffusionFilter::Flux(const Panel& neighbour, const Panel& dips, float sign,
+                                                     const Panel& current, float scale) const
+{
+    Panel shifts = dips;
+    if (sign < 0) {
+        for (float& shift : shifts)
+            shift = -shift;
+    }
+    Panel aligned;
+    kaj::diffusion2(neighbour, shifts, UseQuadratic, aligned);
+    auto* value = aligned.begin();
+    for (const float sample : current)
+        *value = scale * *value - sample, ++value;
+    return TukeyFlux(aligned, static_cast<float>(Sigma) * 0.01F);
+}
+
+// Inline `number` from `level` to the next. Its neighbours are held at `level`; one beyond the volume's
+// ends is missing and adds nothing.
+void Sb3DDiffusionFilter::Raise(int number, int level, bool estimatesInlineDips, float largest)
+{
+    Inline& held = *m_volume->Inlines.at(number);
+    const auto neighbour = [&](int other) -> Inline* {
+        const auto found = m_volume->Inlines.find(other);
+        return found == m_volume->Inlines.end() || !found->second->Levels.contains(level)
+                   ? nullptr
+                   : found->second.get();
+    };
+    Inline* const previous = neighbour(number - 1);
+    Inline* const next = neighbour(number + 1);
+    const float scale = 1 / largest;
+
+    Panel current = held.Levels.at(level);
+    for (float& sample : current)
+        sample *= scale;
+    const Panel up = kaj::shift(current, -1, 0, 0.0F);
+    if (estimatesInlineDips || held.InlineDips.empty())
+        held.InlineDips = DipScan(current, up);
+    if (level == 0 && next && held.CrosslineDips.empty())
+        held.CrosslineDips = DipScan(held.Levels.at(0), next->Levels.at(0));
+    if (held.CrosslineDips.empty() && !next)
+        held.CrosslineDips = Panel(m_crosslines, SamplesPerTrace(), m_rejected);
+
+    Panel result;
+    if (OutputDipField) {
+        result = OutputInlineDips ? held.InlineDips : held.CrosslineDips;
+        for (float& dip : result)
+            dip *= SampleInterval();
+    } else {
+        Panel sum = Flux(up, held.InlineDips, 1, current, 1);
+        const Panel down = kaj::shift(current, 1, 0, 0.0F);
+        const Panel west = Flux(down, held.InlineDips, -1, current, 1);
+        std::transform(sum.begin(), sum.end(), west.begin(), sum.begin(), std::plus<>());
+        if (previous) {
+            const Panel south = Flux(previous->Levels.at(level), previous->CrosslineDips, -1, current, scale);
+            std::transform(sum.begin(), sum.end(), south.begin(), sum.begin(), std::plus<>());
+        }
+        if (next) {
+            const Panel north = Flux(next->Levels.at(level), held.CrosslineDips, 1, current, scale);
+            std::transform(sum.begin(), sum.end(), north.begin(), sum.begin(), std::plus<>());
+        }
+        const float step = static_cast<float>(Lambda) * 0.01F * 0.25F;
+        result = std::move(current);
+        for (float* value = result.begin(); const float flux : sum)
+            *value = (*value + flux * step) * largest, ++value;
+    }
+    held.Levels[level + 1] = std::move(result);
+}
+
+void Sb3DDiffusionFilter::OutputInline(const Inline& held, const Panel& panel)
+{
+    for (const TraceHeaderValues& header : held.Headers) {
+        SeismicTrace& trace = Output().AddTrace();
+        trace.CopyHeaderFrom(header);
+        trace.SetSampleCount(SamplesPerTrace());
+        trace.SetSamples(panel.rowSpan(CrosslinePosition(header)));
+    }
+}
+
+// A level of an inline is wanted until both neighbours have passed it.
+void Sb3DDiffusionFilter::DropUnneeded(int newest)
+{
+    for (auto& [number, held] : m_volume->Inlines) {
+        std::erase_if(held->Levels, [&](const auto& entry) {
+            return entry.first < m_iterations && number + entry.first + 1 < newest;
+        });
+    }
+}
+
+bool Sb3DDiffusionFilter::ProcessRecord()
+{
+    Output().Clear();
+    if (Input().TraceCount() > m_crosslines)
+        return Fail(
+            "A record contains too many traces. A preceding process may be incompatible with 3D Diffusion "
+            "step \n");
+    float recordLargest = 0;
+    std::shared_ptr<Inline> arrived = Input().IsEmpty() ? nullptr : ReadInline(recordLargest);
+    if (!WaitForTurn())
+        return false;
+    const int number = CurrentRecordNumber();
+    const bool volumeEnds =
+        (number - 1) % m_lines == m_lines - 1 || (InputData().Records > 0 && number >= InputData().Records);
+    Volume& volume = *m_volume;
+
+    if (arrived) {
+        AddInline(std::move(arrived), recordLargest);
+        const int newest = volume.Count;
+        const float largest = volume.LargestMagnitude > 0 ? volume.LargestMagnitude : 1.0F;
+        for (int level = 0, levels = std::min(m_iterations, newest - 1); level < levels; ++level)
+            Raise(newest - 1 - level, level, false, largest);
+        if (newest > m_iterations) {
+            Inline& done = *volume.Inlines.at(newest - m_iterations);
+            OutputInline(done, done.Levels.at(m_iterations));
+            volume.Inlines.erase(newest - m_iterations - 1);
+        }
+        DropUnneeded(newest);
+    }
+
+    if (volumeEnds) {
+        // The inlines still held rise to the last level as if the volume went on without data; the last one's
+        // in-line dips are measured again at each level it reaches.
+        const float largest = volume.LargestMagnitude > 0 ? volume.LargestMagnitude : 1.0F;
+        const int last = volume.Count;
+        for (int level = 0; level < m_iterations; ++level) {
+            for (int inlineNumber = last; inlineNumber >= 1; --inlineNumber) {
+                const auto found = volume.Inlines.find(inlineNumber);
+                if (found == volume.Inlines.end())
+                    continue;
+                Inline& held = *found->second;
+                if (held.Levels.contains(level) && !held.Levels.contains(level + 1))
+                    Raise(inlineNumber, level, inlineNumber == last, largest);
+            }
+        }
+        const int firstHeld = std::max(1, last - m_iterations + 1);
+        for (int inlineNumber = firstHeld; inlineNumber <= last; ++inlineNumber) {
+            const auto found = volume.Inlines.find(inlineNumber);
+            if (found != volume.Inlines.end() && inlineNumber > last - m_iterations)
+                OutputInline(*found->second, found->second->Levels.at(m_iterations));
+        }
+        volume = Volume{.LargestMagnitude = volume.LargestMagnitude};
+    }
+    return true;
+}

@@ -1,0 +1,295 @@
+#include "steps/spectral/SbFrequencySlice.h"
+
+#include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/PfaLengths.h"
+#include "voklib/containers/Fft.h"
+#include "voklib/kernels/Gabor.h"
+
+#include <algorithm>
+
+using numerics::truncate_to;
+using enum TraceHeaderKey;
+
+namespace {
+
+/// The most complex values that a record of slices may hold.
+constexpr double MostSliceValues = 1 << 28;
+
+} // namespace
+
+const StepInfo SbFrequencySlice::Info{
+    .Code = 427,
+    .Title = "Frequency Slices",
+    .Help = "TraceAttributesSteps.html#FrequencySlices",
+    .Summary =
+        "Turns each record into frequency slices: a trace for each frequency, across the record's traces.",
+    .MultiThread = true,
+};
+
+void SbFrequencySlice::Describe(ParameterTable& table)
+{
+    table.Add("UseDisplayMode", UseDisplayMode,
+              "false: every frequency from 0 Hz to Nyquist, for processing; true: a range, for display");
+    table.Add("UseSelectedTimes", UseSelectedTimes,
+              "transform InitialTime to FinalTime, not the whole trace");
+    table.Add("UseTraceBinning", UseTraceBinning, "use BinningValueIncrement as the grid increment");
+    table.Add("BinningValueIncrement", BinningValueIncrement,
+              "grid increment of the key across the traces when binning; 0 takes 1");
+    table.Add("InitialTime", InitialTime, "start of the time window, ms");
+    table.Add("FinalTime", FinalTime, "end of the time window, ms");
+    table.Add("UseSelectedFrequencies", UseSelectedFrequencies,
+              "in display mode, thin the slices with FrequencyIncrement");
+    table.Add("LowCutFrequency", LowCutFrequency, "lowest frequency in display mode, Hz");
+    table.Add("HighCutFrequency", HighCutFrequency, "highest frequency in display mode, Hz");
+    table.Add("FrequencyIncrement", FrequencyIncrement, "from one slice to the next in display mode, Hz");
+    table.Add("TransformExpansion", TransformExpansion,
+              "factor on the trace length that gives the transform length; at least 1");
+    table.Add("UseImpulseResponse", UseImpulseResponse, "put an impulse in place of the input data");
+    table.Add("RickerFrequency", RickerFrequency,
+              "peak frequency of the Ricker impulse, Hz; 0 gives a spike");
+    table.Add("ImpulseTime", ImpulseTime, "time of the impulse, ms");
+}
+
+// Records must begin on the key just above the last one that is set.
+bool SbFrequencySlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    if (IsCopy())
+        return true;
+    if (keys.Quaternary != None) {
+        if (keys.Flag == RecordFlag::OnTertiary)
+            return true;
+        message = "Quaternary key sorted data: Frequency Slices step requires records to be created at "
+                  "\nchange in Tertiary sort key)";
+    } else if (keys.Tertiary != None) {
+        if (keys.Flag == RecordFlag::OnSecondary)
+            return true;
+        message = "Tertiary key sorted data: Frequency Slices step requires records to be created at "
+                  "\nchange in Secondary sort key)";
+    } else if (keys.Secondary != None) {
+        if (keys.Flag == RecordFlag::OnPrimary)
+            return true;
+        message = "Secondary key sorted data: Frequency Slices step requires records to be created at "
+                  "\nchange in Primary sort key";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+bool SbFrequencySlice::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
+        Console()->Error(message, true);
+        return FailJob();
+    }
+    const RecordFlag flag = InputData().SortKeys.Flag;
+    if (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary && flag != RecordFlag::OnTertiary) {
+        Console()->Error("The Sort record flag on the Quaternary key is not valid for process Frequency "
+                         "Slices.\n",
+                         true);
+        return FailJob();
+    }
+    const int recordLevel = static_cast<int>(flag);
+    if (!ChooseWindow() || !ChooseFrequencies() || !ChooseGrid(recordLevel) || !PrepareImpulse(recordLevel))
+        return false;
+
+    m_window.resize(m_transformLength);
+    m_spectrum.resize(m_transformLength / 2 + 1);
+    m_slices.resize(m_layout.SliceCount, m_layout.Grid.Count);
+    SetOutputRule(OutputRule::Shaped);
+    m_layout.Describe(DescribeOutput(), recordLevel);
+    return true;
+}
+
+bool SbFrequencySlice::ChooseWindow()
+{
+    m_interval = SampleInterval();
+    const int samples = SamplesPerTrace();
+    if (UseSelectedTimes) {
+        if (!IsAtLeast("InitialTime", InitialTime, 0))
+            return false;
+        if (FinalTime <= InitialTime)
+            return Refuse("FinalTime must lie after InitialTime");
+        m_start = static_cast<float>(InitialTime);
+        m_end = static_cast<float>(FinalTime);
+    } else {
+        m_start = 0;
+        m_end = static_cast<float>(samples) * m_interval;
+    }
+    m_windowSamples = std::min(truncate_to((m_end - m_start) / m_interval) + 1, samples);
+    if (!IsAtLeast("TransformExpansion", TransformExpansion, 1))
+        return false;
+    const double length = static_cast<double>(samples) * TransformExpansion;
+    if (length > 1 << 24)
+        return Refuse("TransformExpansion gives a transform longer than 16777216 samples");
+    m_transformLength = numerics::pfa_valid_length_even(truncate_to(length));
+    return true;
+}
+
+bool SbFrequencySlice::ChooseFrequencies()
+{
+    const auto nyquist = static_cast<float>(500.0 / m_interval);
+    const int bins = m_transformLength / 2 + 1;
+    const float spacing = nyquist / static_cast<float>(bins - 1);
+    int slices = bins;
+    m_binStep = 1;
+    m_firstBin = 0;
+    if (UseDisplayMode) {
+        if (!IsAtLeast("LowCutFrequency", LowCutFrequency, 0))
+            return false;
+        if (!(HighCutFrequency >= LowCutFrequency))
+            return Refuse("HighCutFrequency lies below LowCutFrequency");
+        m_firstBin = truncate_to(LowCutFrequency / spacing);
+        if (m_firstBin >= bins)
+            return Refuse("LowCutFrequency lies above the Nyquist frequency");
+        const int selected = truncate_to((HighCutFrequency - LowCutFrequency) / spacing) + 1;
+        if (UseSelectedFrequencies && FrequencyIncrement > 0)
+            m_binStep = std::max(1, truncate_to(FrequencyIncrement / spacing));
+        slices = (selected - 1) / m_binStep + 1;
+        const int available = (bins - 1 - m_firstBin) / m_binStep + 1;
+        if (slices > available) {
+            slices = available;
+            WarnOnce(
+                QString("The highest frequency lies above what the transform gives: the slices end at %1 "
+                        "Hz.\n")
+                    .arg(static_cast<double>(m_firstBin + (slices - 1) * m_binStep) * spacing));
+        }
+    }
+    m_layout.FirstFrequency = static_cast<float>(m_firstBin) * spacing;
+    m_layout.FrequencyIncrement = static_cast<float>(m_binStep) * spacing;
+    m_layout.SliceCount = slices;
+    m_layout.BinSpacing = spacing;
+    m_layout.StartTime = m_start;
+    return true;
+}
+
+bool SbFrequencySlice::ChooseGrid(int recordLevel)
+{
+    m_recordKey = InputData().SortKeys.Keys()[recordLevel];
+    const SortLevelExtent level = SortLevelExtent::Of(InputData(), recordLevel + 1);
+    if (level.Key == None)
+        return Refuse("the input has no sort key below the one that forms its records");
+    m_layout.Grid = SliceGrid::Over(level, FrequencySliceIncrements,
+                                    UseTraceBinning ? std::optional(BinningValueIncrement) : std::nullopt);
+    if (static_cast<double>(m_layout.Grid.Count) * m_layout.SliceCount > MostSliceValues) {
+        Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
+                                 "(ALLOC2COMPLEXC: %1,%2)")
+                             .arg(m_layout.Grid.Count)
+                             .arg(m_layout.SliceCount),
+                         true);
+        return FailJob();
+    }
+    return true;
+}
+
+bool SbFrequencySlice::PrepareImpulse(int recordLevel)
+{
+    m_impulseTest = UseImpulseResponse;
+    if (!m_impulseTest)
+        return true;
+    const DataSortKeys keys = InputData().SortKeys;
+    if (keys.Primary != CmpLine || keys.Secondary != CmpLocation || keys.Tertiary != None)
+        return Refuse("the impulse test needs data sorted by CMP line and CMP location");
+    const SortLevelExtent lines = SortLevelExtent::Of(InputData(), recordLevel);
+    const SliceGrid& grid = m_layout.Grid;
+    m_impulseLine = static_cast<float>(truncate_to((lines.Count() - 1) / 2 * lines.Increment + lines.First));
+    m_impulseLocation = static_cast<float>(
+        truncate_to(static_cast<float>((grid.Count - 1) / 2) * grid.Increment + grid.First));
+
+    const auto time = static_cast<float>(ImpulseTime);
+    if (time > m_end) {
+        Console()->Error("The Impulse time is set greater than the data length.\n", true);
+        return FailJob();
+    }
+    if (time < m_start)
+        return Refuse("ImpulseTime lies before the time window");
+
+    m_impulse = kaj::KAJvec<float>(m_transformLength, 0.0F);
+    const int centre = truncate_to((time - m_start) / m_interval);
+    const auto place = [this](int position, float value) {
+        if (position >= 0 && position < m_impulse.size())
+            m_impulse[position] = value;
+    };
+    if (RickerFrequency > 0) {
+        const int half = truncate_to(
+            std::min(static_cast<float>(centre), static_cast<float>(truncate_to(m_end - time)) / m_interval));
+        const kaj::KAJvec<float> wavelet =
+            kaj::frequencySliceWindow(RickerFrequency, 2 * half + 1, m_interval);
+        for (int index = 0; index < wavelet.size(); ++index)
+            place(centre - half + index, wavelet[index]);
+    } else {
+        place(centre, 1);
+    }
+    return true;
+}
+
+void SbFrequencySlice::RegisterOutputHeaders()
+{
+    if (IsCopy())
+        return;
+    Output().Dataset->HeaderKeys.DeclareAddedKey(SliceNumber);
+    Output().Dataset->HeaderKeys.DeclareAddedKey(Attribute);
+}
+
+// The window of the trace, on the time axis of the window's start, or the impulse, padded with zeros;
+// then its spectrum, scaled by 1 / nfft.
+void SbFrequencySlice::Transform(const SeismicTrace& trace, bool receivesImpulse)
+{
+    m_window.fill(0.0F);
+    if (m_impulseTest) {
+        if (receivesImpulse)
+            m_window = m_impulse;
+    } else {
+        const int samples = trace.SampleCount();
+        const float startTime = trace.Header.StartTime;
+        const int offset = truncate_to((m_start - startTime) / m_interval);
+        int first = 0;
+        int target = 0;
+        int count = 0;
+        if (offset >= 0) {
+            first = offset;
+            count = std::min(m_windowSamples, samples - offset);
+        } else {
+            target = -offset;
+            count = std::min(truncate_to((m_end - startTime) / m_interval), samples);
+        }
+        count = std::min(count, m_transformLength - target);
+        if (count > 0 && target < m_transformLength)
+            trace.GetSampleRange(std::span(m_window.begin() + target, count), first);
+    }
+    kaj::rfft(m_window, -1, m_spectrum);
+    const float scale = 1.0F / static_cast<float>(m_transformLength);
+    for (std::complex<float>& value : m_spectrum)
+        value *= scale;
+}
+
+bool SbFrequencySlice::ProcessRecord()
+{
+    const SliceGrid& grid = m_layout.Grid;
+    m_slices.fill({});
+    bool live = false;
+    for (const SeismicTrace& trace : Input()) {
+        if (trace.IsDead())
+            continue;
+        live = true;
+        const int position = grid.PositionOf(trace.HeaderValueDouble(grid.Key));
+        if (position < 0) {
+            WarnOnce("Traces that fall outside the grid of the slices are left out.\n");
+            continue;
+        }
+        const bool receivesImpulse = m_impulseTest && trace.HeaderValue(m_recordKey) == m_impulseLine &&
+                                     trace.HeaderValue(grid.Key) == m_impulseLocation;
+        Transform(trace, receivesImpulse);
+        for (int slice = 0; slice < m_layout.SliceCount; ++slice)
+            m_slices[slice][position] = m_spectrum[m_firstBin + slice * m_binStep];
+    }
+
+    Output().Resize(m_layout.SliceCount);
+    for (int slice = 0; slice < m_layout.SliceCount; ++slice) {
+        SeismicTrace& trace = Output()[slice];
+        SetSliceHeader(trace, Input()[0], m_layout, slice + 1, m_layout.FrequencyOf(slice + 1), live);
+        WriteSlice(m_slices.rowSpan(slice), trace);
+    }
+    return true;
+}

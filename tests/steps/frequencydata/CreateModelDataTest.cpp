@@ -1,0 +1,146 @@
+#include "steps/frequencydata/SbCreateModelData.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <complex>
+#include <numbers>
+
+namespace {
+
+JobOutput Model(Settings settings, int threads = 1)
+{
+    TestJob job;
+    job.NewFlow().Then<SbCreateModelData>(std::move(settings));
+    return job.Run(threads);
+}
+
+Settings OneEvent(double startTime, double stopTime = -1, Settings more = {})
+{
+    Settings settings{{"TracesPerModelRecord", 4}, {"ModelTraceLength", 1000},
+                      {"StartChannel1", 1},        {"StopChannel1", 4},
+                      {"StartTime1", startTime},   {"StopTime1", stopTime < 0 ? startTime : stopTime},
+                      {"EventAmplitude1", 1}};
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+/// The time of the event from the slope of its phase over 10 to 80 Hz, by a least-squares line through
+/// the origin of the phase of the direct transform.
+double TimeFromPhase(const std::vector<double>& samples, double interval)
+{
+    double weighted = 0;
+    double squares = 0;
+    for (int hertz = 10; hertz <= 80; hertz += 5) {
+        std::complex<double> sum;
+        for (std::size_t sample = 0; sample < samples.size(); ++sample)
+            sum +=
+                samples[sample] * std::polar(1.0, -2 * std::numbers::pi * hertz * sample * interval / 1000);
+        // Unwrapped against the phase of a time near the peak, so that only the remainder is measured.
+        const int peak = PeakIndex(samples);
+        const double near = peak * interval;
+        const double rest = std::arg(sum * std::polar(1.0, 2 * std::numbers::pi * hertz * near / 1000));
+        const double omega = 2 * std::numbers::pi * hertz / 1000;
+        weighted += omega * (near - rest / omega) * omega;
+        squares += omega * omega;
+    }
+    return weighted / squares;
+}
+
+} // namespace
+
+TEST(CreateModelData, AnEventBetweenSamplesIsDrawnAtItsTime)
+{
+    const JobOutput output = RequireCompleted(Model(OneEvent(500.5)));
+    const std::vector<double> samples = output.Samples(0, 0);
+    EXPECT_NEAR(samples[249], -0.133, 5e-4);
+    EXPECT_NEAR(samples[250], 0.890, 5e-4);
+    EXPECT_NEAR(samples[251], 0.270, 5e-4);
+    for (const double time : {500.5, 499.9999, 333.3, 501.0, 100.0})
+        EXPECT_NEAR(TimeFromPhase(RequireCompleted(Model(OneEvent(time))).Samples(0, 2), 2), time, 0.01)
+            << time;
+}
+
+TEST(CreateModelData, AnEventOnASampleIsAUnitSpike)
+{
+    const JobOutput output = RequireCompleted(Model(OneEvent(500, -1, {{"EventAmplitude1", 1}})));
+    ASSERT_EQ(output.Records.size(), 1U);
+    ASSERT_EQ(output.Records[0].TraceCount(), 4);
+    const std::vector<double> samples = output.Samples(0, 3);
+    ASSERT_EQ(samples.size(), 500U);
+    for (int sample = 0; sample < 500; ++sample)
+        EXPECT_NEAR(samples[sample], sample == 250 ? 1.0 : 0.0, 1e-6) << sample;
+}
+
+TEST(CreateModelData, EventsRunAlongTheirChannelsAndRecordsAreNumbered)
+{
+    Settings settings{{"NumberOfModelRecords", 3},
+                      {"TracesPerModelRecord", 10},
+                      {"ModelTraceLength", 400},
+                      {"FirstFieldFileNumber", 5},
+                      {"FieldFileNumberIncrement", 2},
+                      {"FirstChannelNumber", 1},
+                      {"EventsPerTrace", 2},
+                      // Read in the order of the flow: event 1 is the first of each name.
+                      {"StartChannel1", 6},
+                      {"StartChannel2", 3},
+                      {"StopChannel2", 10},
+                      {"StopChannel1", 3},
+                      {"StartTime1", 100},
+                      {"StartTime2", 300},
+                      {"StopTime1", 180},
+                      {"StopTime2", 900},
+                      {"EventAmplitude1", 2},
+                      {"EventAmplitude2", -1}};
+    const JobOutput output = RequireCompleted(Model(settings, 3));
+    ASSERT_EQ(output.Records.size(), 3U);
+    EXPECT_EQ(output.Description.SamplesPerTrace, 200);
+    EXPECT_EQ(output.Trace(1, 0).Header.FieldFile, 7);
+    EXPECT_EQ(output.Trace(1, 0).Header.TraceNumber, 11);
+    EXPECT_EQ(output.Trace(2, 9).Header.Channel, 10);
+    // Channel 8 lies half-way along the first event, at 140 ms; channel 3 carries the second.
+    EXPECT_EQ(PeakIndex(output.Samples(0, 7)), 70);
+    EXPECT_NEAR(output.Samples(0, 7)[70], 2, 1e-5);
+    EXPECT_NEAR(output.Samples(0, 2)[150], -1, 1e-5);
+    EXPECT_LT(Rms(output.Samples(0, 3)), 1e-6);
+}
+
+TEST(CreateModelData, ShortTracesGetTwentyEightSamplesAndTimesStayInTheTrace)
+{
+    const JobOutput output =
+        RequireCompleted(Model(OneEvent(-100, 5000, {{"ModelTraceLength", 40}, {"StartChannel1", 1}})));
+    EXPECT_EQ(output.Description.SamplesPerTrace, 28);
+    EXPECT_NEAR(output.Samples(0, 0)[0], 1, 1e-6);
+}
+
+TEST(CreateModelData, RefusesWhatMakesNoRecords)
+{
+    for (const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
+             {OneEvent(500, -1, {{"NumberOfModelRecords", 0}}), "NumberOfModelRecords"},
+             {OneEvent(500, -1, {{"TracesPerModelRecord", 0}}), "TracesPerModelRecord"},
+             {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"},
+             {OneEvent(500, -1, {{"EventsPerTrace", 2}}), "EventsPerTrace"}}) {
+        const JobOutput output = Model(settings);
+        EXPECT_TRUE(output.Failed()) << text;
+        EXPECT_THAT(output.Console, testing::HasSubstr(text));
+    }
+}
+
+TEST(CreateModelData, TheDialogGivesANewStepTheDefaultEventAndNewRowsRepeatTheLast)
+{
+    SbCreateModelData step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_EQ(dialog.Text("Table_0_2"), "48");
+                      dialog.Type("EventsPerTrace", "3");
+                      EXPECT_EQ(dialog.Text("Table_2_3"), "500.00");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.EventsPerTrace, 3);
+    EXPECT_EQ(step.StopChannels, (std::vector<int>{48, 48, 48}));
+
+    SbCreateModelData cancelled;
+    InModalDialog([&] { cancelled.EditParameters(); }, [](const Driver& dialog) { dialog.Click("Cancel"); });
+    EXPECT_EQ(cancelled.StartTimes, (std::vector<float>{500}));
+}

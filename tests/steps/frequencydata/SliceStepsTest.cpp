@@ -1,0 +1,226 @@
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+#include "steps/frequencydata/SbTimeSlice.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+using testing::HasSubstr;
+using enum TraceHeaderKey;
+
+namespace {
+
+constexpr int Samples = 40;
+constexpr float Interval = 4;
+
+/// Three CMP lines of five locations, each trace a different smooth signal of peak about 1.
+TestData Volume()
+{
+    TestData data = MakeGathers({.Records = 3, .Traces = 5, .Samples = Samples, .SampleInterval = Interval},
+                                [](const TraceHeaderValues& header, double time) {
+                                    return std::sin(time / 13.0 + header.FieldFile + 0.3 * header.Channel) *
+                                           (0.5 + 0.1 * header.Channel);
+                                });
+    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Description.Dimension = 3;
+    data.Description.SampleFormatCode = SampleFormat::IeeeFloat;
+    return data.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+    });
+}
+
+/// Reads the slices back, a record for each CMP line with its slices in order.
+FlowBuilder& ReadSlicesByLine(TestJob& job)
+{
+    return job.NewFlow().Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                                              {"OverrideSort", true},
+                                              {"PrimarySortKey", CmpLine},
+                                              {"SecondarySortKey", SliceNumber},
+                                              {"RecordKey", RecordFlag::OnPrimary}});
+}
+
+void ExpectRefusal(const JobOutput& output, const std::string& text)
+{
+    EXPECT_TRUE(output.Failed()) << text;
+    EXPECT_THAT(output.Console, HasSubstr(text));
+}
+
+} // namespace
+
+TEST(TimeSlices, SlicesOfEverySampleTurnBackIntoTheOriginalTraces)
+{
+    TestJob job;
+    SaveDataset(job.Project, "original.sgy", Volume());
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run(3));
+
+    ReadSlicesByLine(job)
+        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    const JobOutput output = RequireCompleted(job.Run(3));
+    const TestData original = ReadDataset(job.Project, "original.sgy");
+    ASSERT_EQ(output.Records.size(), original.Records.size());
+    for (std::size_t record = 0; record < original.Records.size(); ++record) {
+        ASSERT_EQ(output.Records[record].TraceCount(), 5);
+        for (int trace = 0; trace < 5; ++trace) {
+            // Every header word, but for where the trace lay in its file.
+            TraceHeaderValues header = output.Trace(record, trace).Header;
+            header.BytePosition = original.Trace(record, trace).Header.BytePosition;
+            EXPECT_EQ(header, original.Trace(record, trace).Header);
+            EXPECT_EQ(output.Samples(record, trace), original.Samples(record, trace))
+                << record << " " << trace;
+        }
+    }
+}
+
+TEST(TimeSlices, SlicesAreLabelledWithTheTimesOfTheSamplesTaken)
+{
+    const JobOutput output = RequireCompleted(TryStep<SbTimeSlice>(
+        Volume(), {{"SelectedData", true}, {"FirstSlice", 10}, {"LastSlice", 100}, {"SliceIncrement", 10}}));
+    // 10 ms at 4 ms is every second sample from sample 2: 8, 16, ... 96 ms.
+    ASSERT_EQ(output.Records[1].TraceCount(), 12);
+    const TestData input = Volume();
+    for (int slice = 0; slice < 12; ++slice) {
+        const SeismicTrace& trace = output.Trace(1, slice);
+        EXPECT_FLOAT_EQ(trace.Header.StartTime, 8.0F * static_cast<float>(slice + 1));
+        EXPECT_EQ(trace.Header.SliceNumber, slice + 1);
+        EXPECT_NEAR(output.Samples(1, slice)[3], input.Samples(1, 3)[2 + 2 * slice], 1e-6);
+    }
+    EXPECT_FLOAT_EQ(output.Description.SliceSpacing, 8);
+    EXPECT_FLOAT_EQ(output.Description.StartValue, 8);
+}
+
+TEST(TimeSlices, AnRmsWindowAtTheEndOfTheTraceMovesInside)
+{
+    const JobOutput output = RequireCompleted(
+        TryStep<SbTimeSlice>(Volume(), {{"CreateAttributeSlices", true}, {"SamplesBelow", 3}}));
+    const std::vector<double> trace = Volume().Samples(0, 0);
+    double squares = 0;
+    for (int sample = Samples - 4; sample < Samples; ++sample)
+        squares += trace[sample] * trace[sample];
+    EXPECT_NEAR(output.Samples(0, Samples - 1)[0], std::sqrt(squares / 4), 1e-6);
+}
+
+TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
+{
+    const Settings selected{{"SelectedData", true}};
+    const auto with = [&](Settings more) {
+        more.insert(more.begin(), selected.begin(), selected.end());
+        return more;
+    };
+    for (const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
+             {with({{"FirstSlice", -4}}), "FirstSlice"},
+             {with({{"FirstSlice", 400}}), "FirstSlice lies past the end"},
+             {with({{"FirstSlice", 100}, {"LastSlice", 40}}), "LastSlice lies before FirstSlice"},
+             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}), "SliceIncrement is shorter than a sample"},
+             {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"}})
+        ExpectRefusal(TryStep<SbTimeSlice>(Volume(), settings), text);
+
+    TestData wrong = Volume();
+    wrong.Description.SortKeys.Flag = RecordFlag::OnSecondary;
+    ExpectRefusal(TryStep<SbTimeSlice>(wrong), "change in CMP Line (Primary sort key)");
+}
+
+TEST(FrequencySlicesToTraces, ProcessingSlicesTurnBackIntoTheInput)
+{
+    TestJob job;
+    job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run(3));
+    ReadSlicesByLine(job).Then<SbFreqSliceToTimeTrace>({{"MaxTime", (Samples - 1) * Interval}});
+    const JobOutput output = RequireCompleted(job.Run(3));
+    const TestData input = Volume();
+    ASSERT_EQ(output.Records.size(), 3U);
+    for (int record = 0; record < 3; ++record) {
+        ASSERT_EQ(output.Records[record].TraceCount(), 5);
+        for (int trace = 0; trace < 5; ++trace) {
+            EXPECT_FLOAT_EQ(output.Trace(record, trace).Header.CmpLocation, static_cast<float>(trace + 1));
+            EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-5)
+                << record << " " << trace;
+        }
+    }
+}
+
+TEST(FrequencySlicesToTraces, RefusesSlicesThatAreNotDenseFromZeroOrTooShort)
+{
+    TestJob job;
+    job.Input(Volume()).Then<SbFrequencySlice>();
+    const JobOutput slices = RequireCompleted(job.Run());
+    const auto resorted = [&](const std::function<void(DatasetDescription&)>& change) {
+        TestData data = slices;
+        data.Description.SortKeys = {CmpLine, SliceNumber, None, None, RecordFlag::OnPrimary};
+        change(data.Description);
+        return data;
+    };
+    const auto as = [](DatasetDescription&) {};
+    const float spacing = slices.Description.SliceSpacing;
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(
+                      resorted([&](DatasetDescription& d) { d.FrequencyIncrement = 1.6F * spacing; }),
+                      {{"MaxTime", 100}}),
+                  "must be densely sampled");
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(resorted([&](DatasetDescription& d) {
+                                                      d.SetFrequencyRange(spacing, d.LastFrequency());
+                                                  }),
+                                                  {{"MaxTime", 100}}),
+                  "must be densely sampled");
+    RequireCompleted(TryStep<SbFreqSliceToTimeTrace>(
+        resorted([&](DatasetDescription& d) { d.FrequencyIncrement = 1.49F * spacing; }),
+        {{"MaxTime", 100}}));
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(resorted(as), {{"MaxTime", 10000}}),
+                  "The Maximum Time specified exceeds the data maximum");
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(resorted(as), {{"MaxTime", 16}}),
+                  "The Maximum Time specified is invalid.");
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(
+                      resorted([](DatasetDescription& d) { d.TraceKeyCount = 0; }), {{"MaxTime", 100}}),
+                  "trace key range as stored in the input frequency slice data is invalid");
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(
+                      resorted([](DatasetDescription& d) { d.SortKeys.Flag = RecordFlag::OnTertiary; }),
+                      {{"MaxTime", 100}}),
+                  "The Sort record flag must be on the Primary or Secondary keys only.");
+}
+
+TEST(TimeSlices, OriginalsOnAnotherGridAreRefused)
+{
+    TestJob job;
+    TestData original = Volume();
+    original.Description.Grid.LocationIncrement = 2;
+    SaveDataset(job.Project, "original.sgy", original);
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    ReadSlicesByLine(job)
+        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    ExpectRefusal(job.Run(), "The auxiliary seismic and data file CmpLoc increments do not match.");
+}
+
+TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
+{
+    TestJob job;
+    job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    TestData original = Volume();
+    original.Trace(1, 4).Header.CmpLocation = 9; // Off the slices' grid.
+    original.Trace(1, 2).Header.TraceType = DeadTraceType;
+    original.UpdateDescription();
+    SaveDataset(job.Project, "original.sgy", original);
+
+    ReadSlicesByLine(job)
+        .Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    const JobOutput output = RequireCompleted(job.Run(2));
+    const TestData input = Volume();
+    ASSERT_EQ(output.Records.size(), 3U);
+    EXPECT_EQ(output.Description.SamplesPerTrace, Samples);
+    EXPECT_TRUE(output.Trace(1, 4).IsDead());
+    EXPECT_FLOAT_EQ(output.Trace(1, 4).Header.CmpLocation, 9);
+    EXPECT_EQ(Rms(output.Samples(1, 4)), 0);
+    EXPECT_TRUE(output.Trace(1, 2).IsDead());
+    EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5);
+    EXPECT_FALSE(output.Trace(2, 0).IsDead());
+    EXPECT_LT(LargestDifference(output.Samples(2, 0), input.Samples(2, 0)), 1e-5);
+}

@@ -1,0 +1,128 @@
+#include "steps/multichannel/Sb3DDiffusionFilter.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int Lines = 7;
+constexpr int Locations = 40;
+constexpr int Samples = 150;
+constexpr float Interval = 4;
+
+/// Events dipping one sample a trace along the lines and flat across them; `polarity` gives each
+/// location's sign, and `noise` a share of the peak of Gaussian noise.
+TestData Volume(
+    double noise, const std::function<double(int location)>& polarity = [](int) { return 1.0; })
+{
+    TestData data =
+        MakeGathers({.Records = Lines, .Traces = Locations, .Samples = Samples, .SampleInterval = Interval},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const double event = 60 + 4.0 * header.Channel;
+                        return polarity(header.Channel) * Ricker(time - event, 25) +
+                               noise * Noise(header.FieldFile, header.Channel, time);
+                    });
+    data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Description.Dimension = 3;
+    return data.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+    });
+}
+
+/// The traces of a volume by line and location, from 0, whatever records they came in.
+std::map<std::pair<int, int>, std::vector<double>> ByPosition(const TestData& data)
+{
+    std::map<std::pair<int, int>, std::vector<double>> traces;
+    for (const SeismicRecord& record : data.Records) {
+        for (const SeismicTrace& trace : record) {
+            const auto samples = trace.Samples();
+            traces[{static_cast<int>(trace.Header.CmpLine) - 1,
+                    static_cast<int>(trace.Header.CmpLocation) - 1}] =
+                std::vector<double>(samples.begin(), samples.end());
+        }
+    }
+    return traces;
+}
+
+/// The RMS of the difference from the clean volume, over the traces away from the edges.
+double InnerMisfit(const TestData& filtered, const TestData& clean)
+{
+    const auto traces = ByPosition(filtered);
+    double squares = 0;
+    int count = 0;
+    for (int line = 2; line < Lines - 2; ++line) {
+        for (int location = 6; location < Locations - 6; ++location) {
+            const std::vector<double> a = traces.at({line, location});
+            const std::vector<double> b = clean.Samples(line, location);
+            for (int sample = 20; sample < Samples - 20; ++sample, ++count)
+                squares += (a[sample] - b[sample]) * (a[sample] - b[sample]);
+        }
+    }
+    return std::sqrt(squares / count);
+}
+
+} // namespace
+
+TEST(Diffusion3D, NoiseFallsAwayFromTheEdgesAndCleanEventsStay)
+{
+    const TestData clean = Volume(0);
+    const JobOutput filtered = RequireCompleted(RunStep<Sb3DDiffusionFilter>(Volume(0.1), {}, 4));
+    ASSERT_EQ(ByPosition(filtered).size(), std::size_t{Lines * Locations});
+    EXPECT_LT(InnerMisfit(filtered, clean), 0.5 * InnerMisfit(Volume(0.1), clean));
+
+    const JobOutput unchanged = RequireCompleted(RunStep<Sb3DDiffusionFilter>(clean, {}, 4));
+    EXPECT_LT(InnerMisfit(unchanged, clean), 1e-3);
+}
+
+TEST(Diffusion3D, ThePolarityFlipIsAnEdgeThatDoesNotDiffuse)
+{
+    const auto flipped = [](int location) { return location <= 20 ? 1.0 : -1.0; };
+    const auto peakAt = [](const TestData& data, int location) {
+        const std::vector<double> trace = ByPosition(data).at({3, location});
+        return std::abs(trace[PeakIndex(trace)]);
+    };
+    const TestData noisy = Volume(0.1, flipped);
+    const JobOutput kept = RequireCompleted(RunStep<Sb3DDiffusionFilter>(noisy, {}, 2));
+    const JobOutput smeared = RequireCompleted(RunStep<Sb3DDiffusionFilter>(noisy, {{"Sigma", 100000}}, 2));
+    for (const int location : {19, 20}) {
+        EXPECT_GT(peakAt(kept, location), 0.8 * peakAt(noisy, location)) << location;
+        EXPECT_LT(peakAt(smeared, location), 0.5 * peakAt(noisy, location)) << location;
+    }
+}
+
+TEST(Diffusion3D, EveryInlineLeavesAlsoWhenTheVolumeIsShortOrEndsEarly)
+{
+    TestData input = Volume(0.1);
+    input.Records.resize(3);
+    input.UpdateDescription();
+    const JobOutput shorter = RequireCompleted(RunStep<Sb3DDiffusionFilter>(input, {}, 2));
+    EXPECT_EQ(ByPosition(shorter).size(), std::size_t{3 * Locations});
+
+    // The range limits promise more lines than come.
+    input.Description.RangeLimits[0] = {.Limited = true, .Minimum = 1, .Maximum = 9};
+    const JobOutput ended = RequireCompleted(RunStep<Sb3DDiffusionFilter>(input, {}, 3));
+    EXPECT_EQ(ByPosition(ended).size(), std::size_t{3 * Locations});
+}
+
+TEST(Diffusion3D, RefusesNegativeSettings)
+{
+    for (const char* name : {"MaximumDip", "CorrWindowLength", "TukeyIterations"}) {
+        const JobOutput output = TryStep<Sb3DDiffusionFilter>(Volume(0), {{name, -1}});
+        EXPECT_TRUE(output.Failed()) << name;
+        EXPECT_THAT(output.Console, testing::HasSubstr(name));
+    }
+}
+
+TEST(Diffusion3D, TheDipFieldShowsTheInlineDipsAndNoCrosslineDipsBeyondTheLastInline)
+{
+    const JobOutput inlineDips =
+        RequireCompleted(RunStep<Sb3DDiffusionFilter>(Volume(0), {{"OutputDipField", true}}));
+    const std::vector<double> dips = ByPosition(inlineDips).at({3, 20});
+    EXPECT_NEAR(dips[PeakIndex(Volume(0).Samples(3, 20))], Interval, 0.05 * Interval);
+
+    const JobOutput crossline = RequireCompleted(RunStep<Sb3DDiffusionFilter>(
+        Volume(0), {{"OutputDipField", true}, {"OutputInlineDips", false}, {"OutputXlineDips", true}}));
+    EXPECT_THAT(ByPosition(crossline).at({Lines - 1, 20}), testing::Each(testing::DoubleNear(-10, 1e-5)));
+}

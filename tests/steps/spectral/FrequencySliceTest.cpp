@@ -1,0 +1,253 @@
+#include "steps/spectral/SbFrequencySlice.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <complex>
+#include <numbers>
+
+using enum TraceHeaderKey;
+
+namespace {
+
+constexpr float Interval = 4;
+constexpr int Length = 64;
+
+/// CMP lines 1 and 2 of locations 1, 2, 4 and 5 at 4 ms, sorted by line and location. Each trace is zero
+/// but for a spike at sample (line + location) on the locations 2 and 5.
+TestData Lines()
+{
+    TestData data = MakeGathers({.Records = 2, .Traces = 4, .Samples = Length, .SampleInterval = Interval},
+                                [](const TraceHeaderValues&, double) { return 0.0; });
+    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Description.Dimension = 3;
+    return data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.FieldFile);
+        header.CmpLocation = static_cast<float>(header.Channel <= 2 ? header.Channel : header.Channel + 1);
+        if (header.CmpLocation == 2 || header.CmpLocation == 5)
+            trace.Samples()[static_cast<int>(header.CmpLine + header.CmpLocation)] = 1;
+    });
+}
+
+std::complex<double> SampleAt(const JobOutput& output, int record, int slice, int position)
+{
+    const std::vector<double> samples = output.Samples(record, slice);
+    return {samples.at(2 * position), samples.at(2 * position + 1)};
+}
+
+/// The spectrum of a unit spike at sample `at`, by its definition, divided by the transform length.
+std::complex<double> SpikeBin(int at, int bin, int length)
+{
+    return std::polar(1.0 / length, -2 * std::numbers::pi * bin * at / length);
+}
+
+JobOutput Slice(const Settings& settings, TestData input = Lines(), int threads = 1)
+{
+    return TryStep<SbFrequencySlice>(std::move(input), settings, threads);
+}
+
+void ExpectRefusal(const JobOutput& output, const std::string& text)
+{
+    EXPECT_TRUE(output.Failed()) << text;
+    EXPECT_THAT(output.Console, testing::HasSubstr(text));
+}
+
+} // namespace
+
+TEST(FrequencySlice, ProcessingSlicesHoldEachBinOfEachTraceAtItsGridPosition)
+{
+    const JobOutput output = RequireCompleted(Slice({{"TransformExpansion", 1.0}}, Lines(), 3));
+    const DatasetDescription& slices = output.Description;
+    const int count = slices.AxisCount;
+    const int length = 2 * (count - 1);
+    ASSERT_GE(length, Length);
+    const double spacing = 125.0 / (count - 1);
+    EXPECT_EQ(slices.Kind, DatasetKind::FrequencySlices);
+    EXPECT_EQ(slices.SamplesPerTrace, 10);
+    EXPECT_EQ(slices.TraceKey, CmpLocation);
+    EXPECT_EQ(slices.TraceKeyCount, 5);
+    EXPECT_FLOAT_EQ(slices.TraceKeyLast, 5);
+    EXPECT_FLOAT_EQ(slices.FirstFrequency(), 0);
+    EXPECT_FLOAT_EQ(slices.LastFrequency(), 125);
+    EXPECT_FLOAT_EQ(slices.FrequencyIncrement, spacing);
+    EXPECT_FLOAT_EQ(slices.SliceSpacing, spacing);
+    EXPECT_EQ(slices.SortKeys,
+              (DataSortKeys{SliceNumber, CmpLine, CmpLocation, None, RecordFlag::OnPrimary}));
+
+    ASSERT_EQ(output.Records.size(), 2U);
+    for (int record = 0; record < 2; ++record) {
+        ASSERT_EQ(output.Records[record].TraceCount(), count);
+        for (const int slice : {0, 1, 7, count - 1}) {
+            const SeismicTrace& trace = output.Trace(record, slice);
+            EXPECT_EQ(trace.Header.SliceNumber, slice + 1);
+            EXPECT_FLOAT_EQ(trace.Header.Attribute, static_cast<float>(slice * spacing));
+            EXPECT_FLOAT_EQ(trace.Header.CmpLine, static_cast<float>(record + 1));
+            EXPECT_FLOAT_EQ(trace.Header.CmpLocation, slice == 0 ? 1.0F : 5.0F);
+            EXPECT_FALSE(trace.IsDead());
+            for (int position = 0; position < 5; ++position) {
+                const int location = position + 1;
+                const std::complex<double> expected =
+                    location == 2 || location == 5 ? SpikeBin(record + 1 + location, slice, length) : 0.0;
+                EXPECT_LT(std::abs(SampleAt(output, record, slice, position) - expected), 1e-7)
+                    << record << " " << slice << " " << position;
+            }
+        }
+    }
+}
+
+TEST(FrequencySlice, DisplaySlicesTakeTheBinsOfTheirFrequencies)
+{
+    const JobOutput output = RequireCompleted(Slice({{"UseDisplayMode", true},
+                                                     {"TransformExpansion", 1.0},
+                                                     {"LowCutFrequency", 20},
+                                                     {"HighCutFrequency", 60},
+                                                     {"UseSelectedFrequencies", true},
+                                                     {"FrequencyIncrement", 8}}));
+    const double spacing = output.Description.SliceSpacing;
+    const int length = static_cast<int>(std::lround(250 / spacing));
+    const int first = static_cast<int>(20 / spacing);
+    const int step = static_cast<int>(8 / spacing);
+    const int count = static_cast<int>((40 / spacing)) / step + 1;
+    EXPECT_EQ(output.Description.AxisCount, count);
+    EXPECT_FLOAT_EQ(output.Description.FirstFrequency(), static_cast<float>(first * spacing));
+    EXPECT_FLOAT_EQ(output.Description.FrequencyIncrement, static_cast<float>(step * spacing));
+    for (int slice = 0; slice < count; ++slice) {
+        const int bin = first + slice * step;
+        EXPECT_FLOAT_EQ(output.Trace(0, slice).Header.Attribute, static_cast<float>(bin * spacing));
+        EXPECT_LT(std::abs(SampleAt(output, 0, slice, 1) - SpikeBin(3, bin, length)), 1e-7) << slice;
+    }
+}
+
+TEST(FrequencySlice, AHighCutAboveNyquistEndsTheSlicesAtTheLastBin)
+{
+    const JobOutput output = RequireCompleted(
+        Slice({{"UseDisplayMode", true}, {"LowCutFrequency", 100}, {"HighCutFrequency", 400}}));
+    EXPECT_FLOAT_EQ(output.Description.LastFrequency(), 125);
+    EXPECT_THAT(output.Console, testing::HasSubstr("the slices end at 125 Hz"));
+}
+
+TEST(FrequencySlice, AWindowLaterInTheTraceMovesTheSpike)
+{
+    const JobOutput output = RequireCompleted(Slice(
+        {{"UseSelectedTimes", true}, {"InitialTime", 8}, {"FinalTime", 200}, {"TransformExpansion", 1.0}}));
+    const int length = 2 * (output.Description.AxisCount - 1);
+    EXPECT_FLOAT_EQ(output.Trace(0, 3).Header.StartTime, 8);
+    EXPECT_LT(std::abs(SampleAt(output, 0, 3, 1) - SpikeBin(1, 3, length)), 1e-7);
+}
+
+TEST(FrequencySlice, DeadRecordsGiveDeadSlicesAndTracesOffTheGridAreLeftOut)
+{
+    TestData input = Lines();
+    input.Change([](SeismicTrace& trace) {
+        if (trace.Header.CmpLine == 1)
+            trace.Header.TraceType = DeadTraceType;
+        if (trace.Header.CmpLine == 2 && trace.Header.CmpLocation == 5)
+            trace.Header.CmpLocation = 7;
+    });
+    input.Description.RangeLimits[1] = {.Limited = true, .Minimum = 1, .Maximum = 5};
+    const JobOutput output = RequireCompleted(Slice({}, input));
+    EXPECT_TRUE(output.Trace(0, 2).IsDead());
+    EXPECT_EQ(LargestDifference(output.Samples(0, 2), std::vector<double>(10)), 0);
+    EXPECT_FALSE(output.Trace(1, 2).IsDead());
+    EXPECT_EQ(SampleAt(output, 1, 2, 4), 0.0);
+    EXPECT_THAT(output.Console, testing::HasSubstr("outside the grid"));
+}
+
+TEST(FrequencySlice, TheImpulseTestPutsASpikeAtTheCentreOfTheSurvey)
+{
+    TestData input = MakeGathers({.Records = 3, .Traces = 5, .Samples = Length, .SampleInterval = Interval},
+                                 [](const TraceHeaderValues&, double time) { return std::sin(time); });
+    input.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    input.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+    });
+    const JobOutput output = RequireCompleted(Slice({{"UseImpulseResponse", true},
+                                                     {"RickerFrequency", 0},
+                                                     {"ImpulseTime", 20},
+                                                     {"TransformExpansion", 1.0}},
+                                                    input));
+    const int length = 2 * (output.Description.AxisCount - 1);
+    for (int record = 0; record < 3; ++record) {
+        for (int position = 0; position < 5; ++position) {
+            const std::complex<double> expected = record == 1 && position == 2 ? SpikeBin(5, 4, length) : 0.0;
+            EXPECT_LT(std::abs(SampleAt(output, record, 4, position) - expected), 1e-7) << record << position;
+        }
+    }
+}
+
+TEST(FrequencySlice, RefusesWhatWouldOverrunOrHasNoSliceLevel)
+{
+    struct Case
+    {
+        Settings Parameters;
+        DataSortKeys Keys;
+        std::string Text;
+    };
+    const DataSortKeys lines{CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    const Case cases[] = {
+        {{{"TransformExpansion", 0.5}}, lines, "TransformExpansion"},
+        {{{"UseSelectedTimes", true}, {"InitialTime", -4}, {"FinalTime", 100}}, lines, "InitialTime"},
+        {{{"UseSelectedTimes", true}, {"InitialTime", 100}, {"FinalTime", 100}}, lines, "FinalTime"},
+        {{{"UseImpulseResponse", true}, {"ImpulseTime", 400}},
+         lines,
+         "The Impulse time is set greater than the data length."},
+        {{{"UseImpulseResponse", true},
+          {"UseSelectedTimes", true},
+          {"InitialTime", 40},
+          {"FinalTime", 100},
+          {"ImpulseTime", 20}},
+         lines,
+         "ImpulseTime lies before the time window"},
+        {{},
+         {CmpLine, CmpLocation, None, None, RecordFlag::OnSecondary},
+         "Secondary key sorted data: Frequency Slices step requires records to be created at \nchange in "
+         "Primary sort key"},
+        {{}, {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary}, "Tertiary key sorted data"},
+        {{},
+         {CmpLine, None, None, None, RecordFlag::OnQuaternary},
+         "The Sort record flag on the Quaternary key is not valid"},
+        {{},
+         {CmpLine, None, None, None, RecordFlag::OnEachTrace},
+         "The Sort record flag on the Quaternary key is not valid"},
+        {{}, {CmpLine, None, None, None, RecordFlag::OnPrimary}, "no sort key below"},
+    };
+    for (const auto& [parameters, keys, text] : cases) {
+        TestData input = Lines();
+        input.Description.SortKeys = keys;
+        ExpectRefusal(Slice(parameters, input), text);
+    }
+}
+
+TEST(FrequencySlice, TheDialogStartsProcessingAtZeroAndChecksTheDensity)
+{
+    SbFrequencySlice step;
+    step.UseSelectedTimes = true;
+    step.InitialTime = 40;
+    step.FinalTime = 200;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_EQ(dialog.Text("InitialTime"), "0");
+                      EXPECT_FALSE(dialog.IsEnabled("LowCutFrequency"));
+                      dialog.Click("DisplayMode");
+                      EXPECT_TRUE(dialog.IsEnabled("LowCutFrequency"));
+                      EXPECT_FALSE(dialog.IsEnabled("FrequencyIncrement"));
+                      dialog.Click("Cancel");
+                  });
+    EXPECT_EQ(step.InitialTime, 0);
+    EXPECT_TRUE(step.UseDisplayMode);
+
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("TransformExpansion", "0.99");
+                      dialog.Click("Ok");
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("TransformExpansion", "2");
+                      dialog.Type("InitialTime", "16");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_FLOAT_EQ(step.TransformExpansion, 2);
+    EXPECT_EQ(step.InitialTime, 16);
+}
