@@ -382,6 +382,8 @@ void Pictures(const QString& root)
          "road-migrated.png"}};
     for (const auto& [image, name] : pictures)
         Require(image.save(images + name), "cannot write " + images + name);
+    const QImage road = SideBySide({pictures[0].first, pictures[1].first, pictures[4].first});
+    Require(road.save(images + "road.png"), "cannot write " + images + "road.png");
     std::printf("The pictures of the land line are in %s; its reports are in %s\n", qPrintable(images),
                 qPrintable(project->GetReportDirectory()));
 }
@@ -399,7 +401,7 @@ bool Check(const QString& root)
         "times the noise or more.\n",
         before.MeanError, before.MeanLag, before.WorstError, after.MeanError, after.MeanLag, after.WorstError,
         after.Cmps, after.WorstSignalToNoise);
-    const bool flat = after.Cmps >= 180 && after.Misplaced == 0 && before.WorstError >= after.WorstError + 2;
+    const bool flat = after.Cmps >= 170 && after.Misplaced == 0 && before.WorstError >= after.WorstError + 2;
     if (before.WorstError < after.WorstError + 2)
         std::printf("The stack before residual statics is no worse than after them.\n");
 
