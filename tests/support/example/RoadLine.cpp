@@ -20,21 +20,46 @@ namespace {
 
 const QString ProjectName = "Road";
 
-// The spread: shot n at station 2n + 24 into the 24 stations on either side; stations 25 m apart along a
-// line that runs east. CMPs are numbered by the sum of their source's and their receiver's station.
-constexpr int Shots = 50;
-constexpr int Half = 24;
-constexpr int Channels = 2 * Half;
+// The spread: shot n at station 2n + Half into the Half stations on either side; stations 25 m apart along
+// a line that runs east. CMPs are numbered by the sum of their source's and their receiver's station.
+struct Spread
+{
+    int Shots = 50;
+    int Half = 24;
+    double SampleInterval = 4, LastTime = 2000; // ms
+
+    int Channels() const { return 2 * Half; }
+    int Stations() const { return 2 * Shots + 2 * Half; }
+    int Samples() const { return static_cast<int>(LastTime / SampleInterval); }
+    int FirstCmp() const { return 2 * (2 + Half) - Half; }
+    int LastCmp() const { return 2 * (2 * Shots + Half) + Half; }
+    int SourceStation(int shot) const { return 2 * shot + Half; }
+    int ReceiverStation(int shot, int channel) const
+    {
+        return SourceStation(shot) + channel - (channel <= Half ? Half + 1 : Half);
+    }
+    /// The traces that a CMP gathers, by how many there are.
+    int FoldAt(int cmp) const
+    {
+        int fold = 0;
+        for (int shot = 1; shot <= Shots; ++shot) {
+            const int receiver = cmp - SourceStation(shot);
+            fold += receiver != SourceStation(shot) && std::abs(receiver - SourceStation(shot)) <= Half;
+        }
+        return fold;
+    }
+};
+
+// The example's line; the benchmark's is larger.
+const Spread Example;
+
 constexpr int AuxiliaryChannels = 2;
-constexpr int Stations = 2 * Shots + 2 * Half;
 constexpr double Spacing = 25;
 constexpr double FirstEasting = 500000, Northing = 6000000;
 
 // Below the datum one velocity, in which the traveltimes are exact.
 constexpr double Velocity = 2000; // m/s
 constexpr double Datum = 100;     // m
-constexpr double SampleInterval = 4, LastTime = 2000;
-constexpr int Samples = static_cast<int>(LastTime / SampleInterval);
 constexpr double NoiseRms = 0.1;
 
 constexpr double FirstFlat = 400, SecondFlat = 800;
@@ -42,14 +67,6 @@ const double Dip = 12 * std::numbers::pi / 180;
 constexpr double DipTimeAtZero = 1000; // ms, vertical, at station 0
 constexpr int DiffractorCmp = 150;
 constexpr double DiffractorTime = 1100; // ms
-
-constexpr int FirstCmp = 2 * (2 + Half) - Half, LastCmp = 2 * (2 * Shots + Half) + Half;
-
-int SourceStation(int shot) { return 2 * shot + Half; }
-int ReceiverStation(int shot, int channel)
-{
-    return SourceStation(shot) + channel - (channel <= Half ? Half + 1 : Half);
-}
 
 double Easting(double station) { return FirstEasting + Spacing * station; }
 // Metres along the line from station 0.
@@ -69,14 +86,15 @@ double WeatheringWave(int station)
            3 * std::sin(2 * std::numbers::pi * station / 5.3 + 2);
 }
 
-/// The weathering's delay at a station beyond what the replacement velocity gives, ms; a mean of 0.
+/// The weathering's delay at a station beyond what the replacement velocity gives, ms; a mean of 0 over
+/// the example's stations.
 double Weathering(int station)
 {
     static const double mean = [] {
         double sum = 0;
-        for (int each = 1; each <= Stations; ++each)
+        for (int each = 1; each <= Example.Stations(); ++each)
             sum += WeatheringWave(each);
-        return sum / Stations;
+        return sum / Example.Stations();
     }();
     return WeatheringWave(station) - mean;
 }
@@ -123,43 +141,47 @@ std::vector<Event> Events()
     };
 }
 
-std::vector<float> TraceSamples(int shot, int channel)
+std::vector<float> TraceSamples(const Spread& spread, int shot, int channel)
 {
-    const int source = SourceStation(shot), receiver = ReceiverStation(shot, channel);
+    constexpr double Reach = 100; // ms each side of an arrival that its wavelet is drawn
+    const int source = spread.SourceStation(shot), receiver = spread.ReceiverStation(shot, channel);
     const double delay = Delay(source) + Delay(receiver);
-    const std::vector<Event> events = Events();
-    std::vector<float> samples(Samples);
-    for (int index = 0; index < Samples; ++index) {
-        const double time = index * SampleInterval;
-        double sample = NoiseRms * Noise(shot, channel, time);
-        for (const Event& event : events)
-            sample += event.Amplitude * Ricker(time - event.Time(source, receiver) - delay);
-        samples[index] = static_cast<float>(sample);
+    std::vector<float> samples(spread.Samples());
+    for (int index = 0; index < spread.Samples(); ++index)
+        samples[index] = static_cast<float>(NoiseRms * Noise(shot, channel, index * spread.SampleInterval));
+    for (const Event& event : Events()) {
+        const double arrival = event.Time(source, receiver) + delay;
+        const int first = std::max(0, int(std::ceil((arrival - Reach) / spread.SampleInterval)));
+        const int last =
+            std::min(spread.Samples() - 1, int(std::floor((arrival + Reach) / spread.SampleInterval)));
+        for (int index = first; index <= last; ++index)
+            samples[index] +=
+                static_cast<float>(event.Amplitude * Ricker(index * spread.SampleInterval - arrival));
     }
     return samples;
 }
 
-SegdFile FieldFile(int shot)
+SegdFile FieldFile(const Spread& spread, int shot)
 {
     SegdFile file;
     file.Kind = SegdFile::Layout::Sercel;
     file.FileNumber = shot;
-    file.ScanCode = static_cast<int>(16 * SampleInterval);
-    file.RecordLengthMs = static_cast<int>(LastTime);
+    file.ScanCode = static_cast<int>(16 * spread.SampleInterval);
+    file.RecordLengthMs = static_cast<int>(spread.LastTime);
     file.ChannelSets = {{.Type = 9, .Channels = AuxiliaryChannels, .Extensions = 7},
-                        {.Type = 1, .Channels = Channels, .Extensions = 7}};
-    file.SourceEasting = Easting(SourceStation(shot));
+                        {.Type = 1, .Channels = spread.Channels(), .Extensions = 7}};
+    file.SourceEasting = Easting(spread.SourceStation(shot));
     file.SourceNorthing = Northing;
-    file.SourceElevation = static_cast<float>(Elevation(SourceStation(shot)));
-    file.Receiver = [shot](int index) {
+    file.SourceElevation = static_cast<float>(Elevation(spread.SourceStation(shot)));
+    file.Receiver = [&spread, shot](int index) {
         const int channel = std::max(1, index - AuxiliaryChannels + 1);
-        return std::pair(Easting(ReceiverStation(shot, channel)), Northing);
+        return std::pair(Easting(spread.ReceiverStation(shot, channel)), Northing);
     };
     file.ConversionFactor = 1;
-    file.Samples = [shot](int index) {
+    file.Samples = [&spread, shot](int index) {
         if (index < AuxiliaryChannels)
-            return std::vector<float>(Samples);
-        return TraceSamples(shot, index - AuxiliaryChannels + 1);
+            return std::vector<float>(spread.Samples());
+        return TraceSamples(spread, shot, index - AuxiliaryChannels + 1);
     };
     return file;
 }
@@ -181,17 +203,17 @@ QByteArray SpsRelation(int record, int source, int fromChannel, int toChannel, i
         .toLatin1();
 }
 
-void WriteSps(const QString& folder)
+void WriteSps(const Spread& spread, const QString& folder)
 {
     const QByteArray head = "H00 SPS format version num.     SPS V2.1\n";
     QByteArray sources = head, receivers = head, relations = head;
-    for (int shot = 1; shot <= Shots; ++shot) {
-        const int source = SourceStation(shot);
+    for (int shot = 1; shot <= spread.Shots; ++shot) {
+        const int source = spread.SourceStation(shot), half = spread.Half;
         sources += SpsPoint('S', source, source);
-        relations += SpsRelation(shot, source, 1, Half, source - Half, source - 1);
-        relations += SpsRelation(shot, source, Half + 1, Channels, source + 1, source + Half);
+        relations += SpsRelation(shot, source, 1, half, source - half, source - 1);
+        relations += SpsRelation(shot, source, half + 1, spread.Channels(), source + 1, source + half);
     }
-    for (int station = 1; station <= Stations; ++station)
+    for (int station = 1; station <= spread.Stations(); ++station)
         receivers += SpsPoint('R', station, station);
     WriteText(folder + "/line.s", sources);
     WriteText(folder + "/line.r", receivers);
@@ -199,31 +221,21 @@ void WriteSps(const QString& folder)
 }
 
 // One function at each end of the line: the velocity below the datum.
-QByteArray VelocityCard()
+QByteArray VelocityCard(const Spread& spread)
 {
     QByteArray functions;
-    for (const int cmp : {FirstCmp, LastCmp})
-        functions += NumberLines(
-            {{1, double(cmp), 2, FirstEasting + CmpAlong(cmp), 0}, {0, Velocity}, {LastTime, Velocity}});
+    for (const int cmp : {spread.FirstCmp(), spread.LastCmp()})
+        functions += NumberLines({{1, double(cmp), 2, FirstEasting + CmpAlong(cmp), 0},
+                                  {0, Velocity},
+                                  {spread.LastTime, Velocity}});
     return CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") + NumberLines({{2}}) + functions;
 }
 
 // Above a line from 0 ms at zero offset to 350 ms at the far offset, after moveout.
-QByteArray MuteCard()
+QByteArray MuteCard(const Spread& spread)
 {
     return CardHead("4 KAJ 3.0 Early Mute File", "CMP") +
-           NumberLines({{1}, {1, 1, 2}, {0, 0}, {350, Half * Spacing}});
-}
-
-/// The traces that a CMP gathers, by how many there are.
-int FoldAt(int cmp)
-{
-    int fold = 0;
-    for (int shot = 1; shot <= Shots; ++shot) {
-        const int receiver = cmp - SourceStation(shot);
-        fold += receiver != SourceStation(shot) && std::abs(receiver - SourceStation(shot)) <= Half;
-    }
-    return fold;
+           NumberLines({{1}, {1, 1, 2}, {0, 0}, {350, spread.Half * Spacing}});
 }
 
 /// The time of the trace's largest value of the polarity within the window, between samples by the parabola
@@ -231,8 +243,8 @@ int FoldAt(int cmp)
 std::pair<double, double> PeakIn(const SeismicTrace& trace, double from, double to, double polarity)
 {
     const std::span<const double> samples = trace.Samples();
-    const int first = std::max(0, int(std::ceil(from / SampleInterval)));
-    const int last = std::min(int(samples.size()) - 1, int(std::floor(to / SampleInterval)));
+    const int first = std::max(0, int(std::ceil(from / Example.SampleInterval)));
+    const int last = std::min(int(samples.size()) - 1, int(std::floor(to / Example.SampleInterval)));
     int peak = first;
     for (int index = first; index <= last; ++index)
         peak = polarity * samples[index] > polarity * samples[peak] ? index : peak;
@@ -242,13 +254,13 @@ std::pair<double, double> PeakIn(const SeismicTrace& trace, double from, double 
         if (const double curvature = before - 2 * at + after; curvature != 0)
             between = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
     }
-    return {(peak + between) * SampleInterval, polarity * samples[peak]};
+    return {(peak + between) * Example.SampleInterval, polarity * samples[peak]};
 }
 
 double NoiseOf(const SeismicTrace& trace, double from, double to)
 {
     std::vector<double> quiet;
-    for (int index = int(from / SampleInterval); index < int(to / SampleInterval); ++index)
+    for (int index = int(from / Example.SampleInterval); index < int(to / Example.SampleInterval); ++index)
         quiet.push_back(trace.Samples()[index]);
     return Rms(quiet);
 }
@@ -267,7 +279,7 @@ FlatFigures CheckFlat(const SeismicRecord& stack, double tolerance, bool tell)
     double sum = 0, lags = 0;
     for (const SeismicTrace& trace : stack) {
         const int cmp = int(trace.Header.CmpLocation);
-        if (FoldAt(cmp) < 9)
+        if (Example.FoldAt(cmp) < 9)
             continue;
         ++figures.Cmps;
         const double noise = NoiseOf(trace, 200, 340);
@@ -301,7 +313,7 @@ bool CheckDip(const SeismicRecord& image)
     double worst = 0;
     for (const SeismicTrace& trace : image) {
         const int cmp = int(trace.Header.CmpLocation);
-        if (cmp < FirstCmp + 40 || cmp > LastCmp - 80)
+        if (cmp < Example.FirstCmp() + 40 || cmp > Example.LastCmp() - 80)
             continue;
         ++checked;
         const double along = CmpAlong(cmp), time = DipTime(along);
@@ -351,18 +363,25 @@ bool CheckDiffractor(const SeismicRecord& image)
     return !peaks.empty() && spread <= 2;
 }
 
-} // namespace
-
-void Make(const QString& root)
+void Make(const QString& root, const Spread& spread)
 {
     const std::unique_ptr<KajProject> project = MakeExampleProject(root, ProjectName);
     const QString field = project->GetSeismicDirectory() + "/Field";
     Require(QDir().mkpath(field), "cannot make " + field);
-    for (int shot = 1; shot <= Shots; ++shot)
-        WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), FieldFile(shot).Bytes());
-    WriteSps(project->GetSurveyDirectory());
-    WriteText(project->GetAuxiliaryDirectory() + "/velocity.txt", VelocityCard());
-    WriteText(project->GetAuxiliaryDirectory() + "/mute.txt", MuteCard());
+    for (int shot = 1; shot <= spread.Shots; ++shot)
+        WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), FieldFile(spread, shot).Bytes());
+    WriteSps(spread, project->GetSurveyDirectory());
+    WriteText(project->GetAuxiliaryDirectory() + "/velocity.txt", VelocityCard(spread));
+    WriteText(project->GetAuxiliaryDirectory() + "/mute.txt", MuteCard(spread));
+}
+
+} // namespace
+
+void Make(const QString& root) { Make(root, Example); }
+
+void MakeLarge(const QString& root)
+{
+    Make(root, {.Shots = 200, .Half = 240, .SampleInterval = 2, .LastTime = 4000});
 }
 
 void Pictures(const QString& root)
@@ -370,7 +389,7 @@ void Pictures(const QString& root)
     const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
     const QString seismic = project->GetSeismicDirectory() + '/',
                   images = project->GetImagesDirectory() + '/';
-    const int shot = Shots / 2;
+    const int shot = Example.Shots / 2;
     const std::vector<std::pair<QImage, QString>> pictures{
         {Picture(ReadTraces(seismic + "raw.sgy", shot), 16, TraceHeaderKey::Channel), "road-raw-shot.png"},
         {Picture(ReadTraces(seismic + "datum.sgy", shot), 16, TraceHeaderKey::Channel),

@@ -10,6 +10,8 @@ namespace road {
 
 /// The project's folders, its field files, SPS files and cards.
 void Make(const QString& root);
+/// The same project with a line of 200 shots into 480 channels of 2000 samples, for the benchmark.
+void MakeLarge(const QString& root);
 /// A raw shot, the shot after datum statics, the stacks before and after residual statics and the
 /// migrated section.
 void Pictures(const QString& root);

@@ -1,9 +1,10 @@
-// example_line make ROOT | pictures ROOT | check ROOT
+// example_line make ROOT | pictures ROOT | check ROOT | make-large ROOT
 //
 // The example projects of the installation folder ROOT. "Example": a synthetic 2-D line of noisy shots
 // over flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the
 // stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
-// "Road", a land line from its field files to a migrated section, is in RoadLine.cpp.
+// "Road", a land line from its field files to a migrated section, is in RoadLine.cpp; make-large makes
+// only that project, on a line large enough for the benchmark.
 #include "ExampleTools.h"
 #include "RoadLine.h"
 #include "base/VokConsole.h"
@@ -217,13 +218,15 @@ int main(int argc, char** argv)
     const QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const QString command = arguments.value(1);
-    if (arguments.size() != 3 || !QStringList{"make", "pictures", "check"}.contains(command)) {
-        std::fputs("Usage: example_line make|pictures|check ROOT\n", stderr);
+    if (arguments.size() != 3 || !QStringList{"make", "make-large", "pictures", "check"}.contains(command)) {
+        std::fputs("Usage: example_line make|make-large|pictures|check ROOT\n", stderr);
         return EXIT_FAILURE;
     }
     const QString root = QDir(arguments[2]).absolutePath();
     try {
-        if (command == "make") {
+        if (command == "make-large") {
+            road::MakeLarge(root);
+        } else if (command == "make") {
             Make(root);
             road::Make(root);
         } else if (command == "pictures") {
