@@ -1,18 +1,18 @@
-// example_line make ROOT | pictures ROOT | check ROOT
+// example_line make ROOT | pictures ROOT | check ROOT | make-large ROOT
 //
-// The example project "Example" of the installation folder ROOT: a synthetic 2-D line of noisy shots over
-// flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the stack
-// (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
+// The example projects of the installation folder ROOT. "Example": a synthetic 2-D line of noisy shots
+// over flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the
+// stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
+// "Road", a land line from its field files to a migrated section, is in RoadLine.cpp; make-large makes
+// only that project, on a line large enough for the benchmark.
+#include "ExampleTools.h"
+#include "RoadLine.h"
 #include "base/VokConsole.h"
-#include "project/ProjectOpening.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/SyntheticSurvey.h"
-#include "tools/segy/WigglePicture.h"
-#include "voklib/segy/SegyData.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPainter>
 
 #include <cmath>
 #include <cstdio>
@@ -58,21 +58,6 @@ bool ShowsAllReflectors(const SyntheticSurvey& line, int cmp)
     return int(channels.size()) >= line.Channels / 4 && channels.front() <= 2;
 }
 
-void Require(bool holds, const QString& what)
-{
-    if (!holds)
-        throw std::runtime_error(what.toStdString());
-}
-
-void Require(const FileResult& result) { Require(result.Succeeded, result.Reason); }
-
-std::unique_ptr<KajProject> OpenExample(const QString& root)
-{
-    auto project = OpenProjectFile(ProjectFileIn(root, ProjectName), root, *VokConsole::Silent());
-    Require(project != nullptr, "there is no example project in " + root);
-    return project;
-}
-
 // Functions every twelfth CMP, each with the reflectors' times there, so that the dipping ones are flattened.
 QByteArray VelocityCard(const SyntheticSurvey& line)
 {
@@ -99,8 +84,6 @@ QByteArray MuteCard(const SyntheticSurvey& line)
            NumberLines({{1}, {1, 1, 2}, {0, 0}, {350, line.Channels * line.GroupInterval}});
 }
 
-void WriteText(const QString& path, const QByteArray& text) { Require(ReplaceFile(path, text)); }
-
 // Unindexed, as shots come from the field: the first flow indexes them.
 void WriteShots(const SyntheticSurvey& line, const QString& path)
 {
@@ -116,66 +99,22 @@ void WriteShots(const SyntheticSurvey& line, const QString& path)
 
 void Make(const QString& root)
 {
-    KajProject draft;
-    draft.SetProgramFolder(root);
-    draft.Name = ProjectName;
-    draft.RootDirectory = root + "/Projects";
-    draft.SurveyDimension = SurveyType::TwoD;
-    draft.HasFlowDirectory = draft.HasSeismicDirectory = draft.HasAuxiliaryDirectory = true;
-    draft.HasImageDirectory = draft.HasReportDirectory = draft.HasSurveyDirectory = true;
-    Require(QDir().mkpath(draft.RootDirectory), "cannot make " + draft.RootDirectory);
-    Require(draft.CreateProject());
-
-    const std::unique_ptr<KajProject> project = OpenExample(root);
+    const std::unique_ptr<KajProject> project = MakeExampleProject(root, ProjectName);
     const SyntheticSurvey line = Line();
     WriteShots(line, project->GetSeismicDirectory() + "/shots.sgy");
     WriteText(project->GetAuxiliaryDirectory() + "/velocity.txt", VelocityCard(line));
     WriteText(project->GetAuxiliaryDirectory() + "/mute.txt", MuteCard(line));
 }
 
-/// All traces of the dataset, or those of one record, as one record.
-SeismicRecord ReadTraces(const QString& path, int only = 0)
-{
-    SegyData file(VokConsole::Silent(), path, IndexMode::FullRead);
-    Require(file.IsValid(), "cannot read " + path);
-    const DatasetDescription& shape = file.Description();
-    SeismicRecord all(0, shape.SamplesPerTrace, shape.SampleInterval), record(&file);
-    for (int number = 1; number <= file.NumberOfRecords(); ++number) {
-        if (only != 0 && number != only)
-            continue;
-        Require(file.ReadRecordAt(record, number), "cannot read " + path);
-        for (const SeismicTrace& trace : record)
-            all.AddTrace(trace);
-    }
-    Require(all.TraceCount() > 0, path + " has no traces");
-    return all;
-}
-
-QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey label)
-{
-    return DrawWigglePicture(traces, {.horizontalScale = tracesPerInch,
-                                      .verticalScale = 3,
-                                      .primaryLabelKey = LabelKeyOf(TraceHeaderKey::FieldFile),
-                                      .secondaryLabelKey = LabelKeyOf(label),
-                                      .secondaryLabelIncrement = 12});
-}
-
 // A shot from the middle of the line and the stack, side by side, and each alone.
 void Pictures(const QString& root)
 {
-    const std::unique_ptr<KajProject> project = OpenExample(root);
+    const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
     const QString seismic = project->GetSeismicDirectory() + '/';
     const QImage shot =
         Picture(ReadTraces(seismic + "shots.sgy", Line().Shots / 2), 16, TraceHeaderKey::Channel);
     const QImage stack = Picture(ReadTraces(seismic + "stack.sgy"), 24, TraceHeaderKey::CmpLocation);
-    Require(!shot.isNull() && !stack.isNull(), "nothing to draw");
-
-    QImage both(shot.width() + stack.width(), std::max(shot.height(), stack.height()), QImage::Format_Mono);
-    both.fill(Qt::color1);
-    QPainter painter(&both);
-    painter.drawImage(0, 0, shot);
-    painter.drawImage(shot.width(), 0, stack);
-    painter.end();
+    const QImage both = SideBySide({shot, stack});
 
     const QString images = project->GetImagesDirectory() + '/';
     for (const auto& [image, name] :
@@ -242,7 +181,7 @@ std::vector<PeakCheck> CheckTrace(const SyntheticSurvey& line, const SeismicTrac
 
 bool Check(const QString& root)
 {
-    const std::unique_ptr<KajProject> project = OpenExample(root);
+    const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
     const SyntheticSurvey line = Line();
     const SeismicRecord stack = ReadTraces(project->GetSeismicDirectory() + "/stack.sgy");
     const double tolerance = 2 * line.SampleInterval;
@@ -279,18 +218,25 @@ int main(int argc, char** argv)
     const QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const QString command = arguments.value(1);
-    if (arguments.size() != 3 || !QStringList{"make", "pictures", "check"}.contains(command)) {
-        std::fputs("Usage: example_line make|pictures|check ROOT\n", stderr);
+    if (arguments.size() != 3 || !QStringList{"make", "make-large", "pictures", "check"}.contains(command)) {
+        std::fputs("Usage: example_line make|make-large|pictures|check ROOT\n", stderr);
         return EXIT_FAILURE;
     }
     const QString root = QDir(arguments[2]).absolutePath();
     try {
-        if (command == "make")
+        if (command == "make-large") {
+            road::MakeLarge(root);
+        } else if (command == "make") {
             Make(root);
-        else if (command == "pictures")
+            road::Make(root);
+        } else if (command == "pictures") {
             Pictures(root);
-        else
-            return Check(root) ? EXIT_SUCCESS : EXIT_FAILURE;
+            road::Pictures(root);
+        } else {
+            const bool first = Check(root);
+            const bool second = road::Check(root);
+            return first && second ? EXIT_SUCCESS : EXIT_FAILURE;
+        }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "example_line: %s\n", failure.what());
         return EXIT_FAILURE;

@@ -1,0 +1,86 @@
+#include "ExampleTools.h"
+
+#include "base/VokConsole.h"
+#include "support/cards/CardFiles.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <stdexcept>
+
+void Require(bool holds, const QString& what)
+{
+    if (!holds)
+        throw std::runtime_error(what.toStdString());
+}
+
+void Require(const FileResult& result) { Require(result.Succeeded, result.Reason); }
+
+std::unique_ptr<KajProject> MakeExampleProject(const QString& root, const QString& name)
+{
+    KajProject draft;
+    draft.SetProgramFolder(root);
+    draft.Name = name;
+    draft.RootDirectory = root + "/Projects";
+    draft.SurveyDimension = SurveyType::TwoD;
+    draft.HasFlowDirectory = draft.HasSeismicDirectory = draft.HasAuxiliaryDirectory = true;
+    draft.HasImageDirectory = draft.HasReportDirectory = draft.HasSurveyDirectory = true;
+    Require(QDir().mkpath(draft.RootDirectory), "cannot make " + draft.RootDirectory);
+    Require(draft.CreateProject());
+    return OpenExampleProject(root, name);
+}
+
+std::unique_ptr<KajProject> OpenExampleProject(const QString& root, const QString& name)
+{
+    auto project = OpenProjectFile(ProjectFileIn(root, name), root, *VokConsole::Silent());
+    Require(project != nullptr, "there is no example project " + name + " in " + root);
+    return project;
+}
+
+void WriteText(const QString& path, const QByteArray& text) { Require(ReplaceFile(path, text)); }
+
+SeismicRecord ReadTraces(const QString& path, int only)
+{
+    SegyData file(VokConsole::Silent(), path, IndexMode::FullRead);
+    Require(file.IsValid(), "cannot read " + path);
+    const DatasetDescription& shape = file.Description();
+    SeismicRecord all(0, shape.SamplesPerTrace, shape.SampleInterval), record(&file);
+    for (int number = 1; number <= file.NumberOfRecords(); ++number) {
+        if (only != 0 && number != only)
+            continue;
+        Require(file.ReadRecordAt(record, number), "cannot read " + path);
+        for (const SeismicTrace& trace : record)
+            all.AddTrace(trace);
+    }
+    Require(all.TraceCount() > 0, path + " has no traces");
+    return all;
+}
+
+QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey label)
+{
+    const QImage picture =
+        DrawWigglePicture(traces, {.horizontalScale = tracesPerInch,
+                                   .verticalScale = 3,
+                                   .primaryLabelKey = LabelKeyOf(TraceHeaderKey::FieldFile),
+                                   .secondaryLabelKey = LabelKeyOf(label),
+                                   .secondaryLabelIncrement = 12});
+    Require(!picture.isNull(), "nothing to draw");
+    return picture;
+}
+
+QImage SideBySide(const std::vector<QImage>& pictures)
+{
+    int width = 0, height = 0;
+    for (const QImage& picture : pictures) {
+        width += picture.width();
+        height = std::max(height, picture.height());
+    }
+    QImage all(width, height, QImage::Format_Mono);
+    all.fill(Qt::color1);
+    QPainter painter(&all);
+    for (int left = 0; const QImage& picture : pictures) {
+        painter.drawImage(left, 0, picture);
+        left += picture.width();
+    }
+    return all;
+}
