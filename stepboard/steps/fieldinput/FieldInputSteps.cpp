@@ -2,12 +2,14 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/fieldinput/SbFairfieldInput.h"
+#include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/fieldinput/SbSeg2Import.h"
 #include "steps/fieldinput/SbSegdImport.h"
 
 void RegisterFieldInputSteps(StepRegistry& registry)
 {
     registry.Add<SbFairfieldInput>();
+    registry.Add<SbRealTimeInput>();
     registry.Add<SbSeg2Import>();
     registry.Add<SbSegdImport>();
 }
