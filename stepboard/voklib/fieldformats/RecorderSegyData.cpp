@@ -91,36 +91,41 @@ bool RecorderSegyData::ReadTrace(SeismicTrace& trace)
     for (;;) {
         if (m_tracesLeft <= 0)
             return Refuse(QString("there is no further data trace after trace %1").arg(m_tracesInFile));
-        const qint64 position = m_device->Position();
-        if (!ReadExactly(TraceLength, m_trace, "a trace"))
+        if (!ReadOneTrace(trace))
             return false;
-        --m_tracesLeft;
-        const FieldBytes header(m_trace, m_layout.Order);
-        const int type = header.I16(28);
-        if (m_stripAuxiliary && type != 1)
-            continue;
-
-        trace.ResetHeader();
-        TraceHeaderValues& values = trace.Header;
-        values.BytePosition = position;
-        values.SampleInterval = SampleInterval;
-        values.TraceNumber = header.I32(0);
-        values.FieldFile = header.I32(8);
-        values.Channel = header.I32(12);
-        if (type != 1 && values.Channel > 0)
-            values.Channel = -values.Channel;
-        values.SourceLocation = static_cast<float>(header.I32(16));
-        values.TraceType = type;
-        values.Fold = header.I16(30);
-        values.UpholeTime = static_cast<float>(header.I16(94));
-        values.ReceiverLocation = static_cast<float>(header.I32(180));
-        values.ReceiverLine = header.I32(224);
-        values.SourceLine = header.I32(228);
-        trace.SetSampleCount(SamplesPerTrace);
-        DecodeSamples(std::span(m_trace.constData(), m_trace.size()).subspan(TraceHeaderSize), m_format,
-                      m_layout.Order, trace.Samples());
-        return true;
+        if (!m_stripAuxiliary || trace.Header.TraceType == 1)
+            return true;
     }
+}
+
+bool RecorderSegyData::ReadOneTrace(SeismicTrace& trace)
+{
+    const qint64 position = m_device->Position();
+    if (!ReadExactly(TraceLength, m_trace, "a trace"))
+        return false;
+    --m_tracesLeft;
+    const FieldBytes header(m_trace, m_layout.Order);
+    const int type = header.I16(28);
+    trace.ResetHeader();
+    TraceHeaderValues& values = trace.Header;
+    values.BytePosition = position;
+    values.SampleInterval = SampleInterval;
+    values.TraceNumber = header.I32(0);
+    values.FieldFile = header.I32(8);
+    values.Channel = header.I32(12);
+    if (type != 1 && values.Channel > 0)
+        values.Channel = -values.Channel;
+    values.SourceLocation = static_cast<float>(header.I32(16));
+    values.TraceType = type;
+    values.Fold = header.I16(30);
+    values.UpholeTime = static_cast<float>(header.I16(94));
+    values.ReceiverLocation = static_cast<float>(header.I32(180));
+    values.ReceiverLine = header.I32(224);
+    values.SourceLine = header.I32(228);
+    trace.SetSampleCount(SamplesPerTrace);
+    DecodeSamples(std::span(m_trace.constData(), m_trace.size()).subspan(TraceHeaderSize), m_format,
+                  m_layout.Order, trace.Samples());
+    return true;
 }
 
 bool RecorderSegyData::ReadRecord(SeismicRecord& record)
@@ -131,11 +136,16 @@ bool RecorderSegyData::ReadRecord(SeismicRecord& record)
     if (!m_device->Seek(FirstTrace))
         return TakeDeviceFailure();
     m_tracesLeft = m_tracesInFile;
-    record.ResizeForOverwrite(TracesPerRecord);
-    for (SeismicTrace& trace : record) {
-        if (!ReadTrace(trace))
+    // Stripped, the record holds the data traces that the file has, whatever its header announced.
+    record.ResizeForOverwrite(m_tracesInFile);
+    int kept = 0;
+    while (m_tracesLeft > 0) {
+        if (!ReadOneTrace(record[kept]))
             return false;
+        if (!m_stripAuxiliary || record[kept].Header.TraceType == 1)
+            ++kept;
     }
+    record.Resize(kept);
     RecordTaken();
     return true;
 }

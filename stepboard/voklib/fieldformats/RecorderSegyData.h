@@ -49,6 +49,7 @@ public:
 
 private:
     bool DescribeFile() override;
+    bool ReadOneTrace(SeismicTrace& trace);
 
     const RecorderSegyLayout& m_layout;
     bool m_stripAuxiliary;
