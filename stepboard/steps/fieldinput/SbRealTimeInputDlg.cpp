@@ -229,8 +229,6 @@ void SbRealTimeInputDlg::AfterStoring()
         m_step.FileName.clear();
         break;
     }
-    if (!m_step.UseDelay)
-        m_step.DelayTime = 0;
 }
 
 void SbRealTimeInput::EditParameters()

@@ -21,4 +21,6 @@ STEP_CONTRACT(RegisterFieldInputSteps,
                                job.Project.Path(QString("Seismic/Field/%1.sgd").arg(QChar('a' + shot - 1))),
                                SercelShot(shot).Bytes());
                    }},
+              {.Code = 1312,
+               .NoThreads = "it reads until the user stops the job, on one worker; its own tests stop it"},
               {.Code = 1330, .Parameters = {{"PilotType", 3}, {"PilotLength", 8}}});
