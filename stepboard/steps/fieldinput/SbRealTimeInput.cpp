@@ -47,7 +47,7 @@ void SbRealTimeInput::Describe(ParameterTable& table)
     table.Add("StripAux", StripAux, "deliver data traces only");
     table.Add("DataFormat", DataFormat,
               "0 ARAM SEG-Y, 1 Sercel SEG-D, 2 Hydroscience SEG-D, 5 SEG-2, 6 Geometrics SEG-D, 7 DAQ III "
-              "SEG-Y, 9 Hydroscience S1, 10 GeoRes SEG-D");
+              "SEG-Y, 8 AutoSeis SEG-Y, 9 Hydroscience S1, 10 GeoRes SEG-D");
     table.Add("Autocheck", Autocheck, "allow for the clock difference of the storage in the delay");
     table.Add("UseDelay", UseDelay, "hold new files back for DelayTime");
     table.Add("DelayTime", DelayTime, "delay, s");
@@ -120,6 +120,7 @@ QString SbRealTimeInput::Suffixes(int dataFormat)
     switch (dataFormat) {
     case 0: return RecorderSegyLayouts::Aram.Suffixes;
     case 7: return RecorderSegyLayouts::Daq3.Suffixes;
+    case 8: return RecorderSegyLayouts::AutoSeis.Suffixes;
     case 5: return ".dat .sg2 .seg2";
     default: break;
     }
@@ -133,6 +134,7 @@ std::shared_ptr<FieldData> SbRealTimeInput::MakeReader(int dataFormat, std::uniq
     switch (dataFormat) {
     case 0: return std::make_shared<AramData>(std::move(device), stripAuxiliary);
     case 7: return std::make_shared<DAQ3Data>(std::move(device), stripAuxiliary);
+    case 8: return std::make_shared<AutoSeisData>(std::move(device), stripAuxiliary);
     case 5: return std::make_shared<Seg2Data>(std::move(device), stripAuxiliary);
     default: break;
     }
@@ -173,6 +175,9 @@ bool SbRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
         return Fail(QString("Real time input. Seismic data at %1 not valid.\n").arg(start));
     if (!StartReading(reader))
         return false;
+    using enum TraceHeaderKey;
+    if (DataFormat == 8)
+        reader->SortKeys = {ReceiverLocation, SourceLine, SourceLocation, None, RecordFlag::OnPrimary};
     if (reader->IsDescribed())
         Announce();
     return true;
@@ -187,9 +192,9 @@ void SbRealTimeInput::Announce()
         console.Message(QString("   Input will be Aram Aries SEGY version %1")
                             .arg(aram ? aram->RecorderVersion() : 0, 0, 'f', 3));
         console.Message(" ");
-    } else if (DataFormat == 7) {
+    } else if (DataFormat == 7 || DataFormat == 8) {
         console.Message(" ");
-        console.Message("   Input will be DAQ III SEGY");
+        console.Message(DataFormat == 7 ? "   Input will be DAQ III SEGY" : "   Input will be AutoSeis SEGY");
         console.Message(" ");
     }
 }

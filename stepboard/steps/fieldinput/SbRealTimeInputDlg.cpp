@@ -153,7 +153,8 @@ void SbRealTimeInputDlg::on_Format_currentIndexChanged()
             directory.setChecked(true);
     }
     Widget<QCheckBox>("StripAux").setEnabled(format != 5);
-    on_Source_toggled();
+    const char* browse[] = {"Input vtape unit...", "First input file...", "Input directory..."};
+    Widget<QPushButton>("Browse").setText(browse[ChosenMode()]);
 }
 
 bool SbRealTimeInputDlg::on_Browse_clicked()

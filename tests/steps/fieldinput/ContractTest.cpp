@@ -23,4 +23,7 @@ STEP_CONTRACT(RegisterFieldInputSteps,
                    }},
               {.Code = 1312,
                .NoThreads = "it reads until the user stops the job, on one worker; its own tests stop it"},
+              {.Code = 1327, .NoThreads = "it reads until the user stops the job; its own tests stop it"},
+              {.Code = 1328, .NoThreads = "it copies only what an AutoSeis input reads; its own tests run it so"},
+              {.Code = 1329, .NoThreads = "it reads until the user stops the job; its own tests stop it"},
               {.Code = 1330, .Parameters = {{"PilotType", 3}, {"PilotLength", 8}}});

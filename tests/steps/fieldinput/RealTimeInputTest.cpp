@@ -1,4 +1,4 @@
-#include "FieldJob.h"
+#include "LiveJob.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "support/core/Pictures.h"
 #include "support/segyio/SegyioFile.h"
@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include <condition_variable>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -35,44 +34,6 @@ SegyioFile DaqShot(int number, int format = SEGY_IEEE_FLOAT_4_BYTE, int sourceLi
         file.Traces.push_back(trace);
     }
     return file;
-}
-
-/// Runs the flow until its last step has had `records` records, and stops it then, or after a bound on
-/// the time. `write` runs on a thread of its own while the job runs.
-JobOutput RunLive(LiveJob& job, int records, const std::function<void()>& write = {})
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    ProbeStep* last = nullptr;
-    bool finished = false;
-    job.Probes.React = [&](ProbeStep& step, const QString& event) {
-        const std::scoped_lock lock(mutex);
-        if (event == "init")
-            last = &step;
-        else if (event == "final")
-            last = nullptr;
-        else if (event == "record" && step.CurrentRecordNumber() >= records)
-            step.RequestStop();
-        return true;
-    };
-    std::thread writer([&] {
-        if (write)
-            write();
-    });
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, 40s, [&] { return finished; }) && last)
-            last->RequestStop();
-    });
-    JobOutput output = job.Collect();
-    {
-        const std::scoped_lock lock(mutex);
-        finished = true;
-    }
-    changed.notify_all();
-    watchdog.join();
-    writer.join();
-    return output;
 }
 
 Settings Watched(const Settings& more = {})
@@ -225,6 +186,7 @@ TEST(RealTimeInputDialog, ShowsTheStepAndChangesOnOk)
                                   SavePicture(dialog.Window(), "real-time-input");
                                   EXPECT_EQ(dialog.Text("Format"), "Aram SEGY");
                                   EXPECT_TRUE(dialog.IsChecked("StartAtDirectory"));
+                                  EXPECT_EQ(dialog.Text("InputName"), job.Path(""));
                                   EXPECT_FALSE(dialog.IsEnabled("StartAtTape"));
                                   EXPECT_FALSE(dialog.IsEnabled("DelayTime"));
                                   dialog.Click("OrderByFileName");
