@@ -1,5 +1,7 @@
-// The job runner: jobrun ROOT PROJECT THREADS FLOW
+// The job runner: jobrun ROOT PROJECT THREADS FLOW. SIGINT and SIGTERM stop its jobs and end it.
 #include "engine/StartupValues.h"
+#include "engine/StopSignals.h"
+#include "jobrun/JobrunMainWindow.h"
 #include "jobrun/JobrunApp.h"
 #include "steps/catalogue/Catalogue.h"
 #include "widgets/DesktopPrompts.h"
@@ -20,5 +22,11 @@ int main(int argc, char** argv)
         return result;
 
     QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
+    // The jobs finish the records in hand and write their products, as when the user stops them.
+    const StopSignals stop([&application] {
+        if (JobrunMainWindow* window = application.MainWindow())
+            window->StopJobs();
+        QApplication::quit();
+    });
     return QApplication::exec();
 }
