@@ -80,6 +80,40 @@ TEST(RealTimeInput, ReadsTheFilesThatArriveWhileTheJobRuns)
     }
 }
 
+TEST(RealTimeInput, ReadsTheFieldFormatsFromAStartingFile)
+{
+    for (const auto& [format, suffix] : {std::pair(1, "sgd"), std::pair(5, "dat")}) {
+        SCOPED_TRACE(format);
+        LiveJob job;
+        const auto write = [&](const QString& name, int shot, int secondsAgo) {
+            job.Write(name, format == 1 ? SercelShot(shot).Bytes() : Seg2Shot(shot).Bytes());
+            QFile file(job.Path(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                         QFileDevice::FileModificationTime));
+        };
+        write(QString("a.%1").arg(suffix), 1, 50); // older than the starting file: passed over
+        write(QString("b.%1").arg(suffix), 2, 40);
+        write(QString("c.%1").arg(suffix), 3, 30);
+        job.NewFlow().Then<SbRealTimeInput>({{"InputMode", 1},
+                                             {"FileName", QString("Field/b.%1").arg(suffix)},
+                                             {"DataFormat", format},
+                                             {"StripAux", format == 1}});
+        const JobOutput output = RunLive(job, 2);
+        ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+        const std::vector<double> first = output.Samples(0, 0);
+        if (format == 1) {
+            EXPECT_EQ(output.Records[0].TraceCount(), 4);
+            EXPECT_EQ(output.Records[0][0].Header.FieldFile, 2);
+            EXPECT_EQ(output.Records[1][0].Header.FieldFile, 3);
+        } else {
+            EXPECT_EQ(first[0], 201);
+            EXPECT_EQ(output.Samples(1, 2)[0], 303);
+        }
+        EXPECT_THAT(output.Console, HasSubstr(QString(" Processing record 1  -  b.%1").arg(suffix).toStdString()));
+    }
+}
+
 TEST(RealTimeInput, AFileWrittenInTwoPartsArrivesWhole)
 {
     LiveJob job;
