@@ -150,7 +150,7 @@ bool SbRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
     m_shotLine = -1;
     m_shotLocation = -1;
     m_summed = 0;
-    m_accumulator.clear();
+    m_accumulator = {};
     if (InputMode == TapeUnit)
         return Refuse("Tape input is not currently supported.");
     if (InputMode != StartFile && InputMode != WatchedDirectory)
@@ -229,7 +229,7 @@ bool SbRealTimeInput::SumShot(SeismicRecord& record)
         const double n = m_summed;
         for (int index = 0; index < traces; ++index) {
             const std::span<double> values = record[index].Samples();
-            double* row = m_accumulator.data() + static_cast<std::size_t>(index) * samples;
+            const std::span<double> row = m_accumulator[index];
             for (int sample = 0; sample < samples; ++sample) {
                 row[sample] = (row[sample] * n + values[sample]) / (n + 1);
                 values[sample] = row[sample];
@@ -249,7 +249,7 @@ bool SbRealTimeInput::SumShot(SeismicRecord& record)
     m_shotSamples = samples;
     m_summed = 0;
     try {
-        m_accumulator.assign(static_cast<std::size_t>(traces) * samples, 0.0);
+        m_accumulator = numerics::WorkArray<double, 2>(samples, traces);
     } catch (const std::bad_alloc&) {
         m_accumulator = {};
         Console()->Message(QString("\tThe program encountered a problem while attempting to allocate memory "
@@ -261,8 +261,7 @@ bool SbRealTimeInput::SumShot(SeismicRecord& record)
     }
     for (int index = 0; index < traces; ++index) {
         const std::span<const double> values = record[index].Samples();
-        std::copy_n(values.begin(), std::min<std::size_t>(samples, values.size()),
-                    m_accumulator.begin() + static_cast<std::ptrdiff_t>(index) * samples);
+        std::copy_n(values.begin(), std::min<std::size_t>(samples, values.size()), m_accumulator[index].begin());
     }
     m_summed = 1;
     return true;

@@ -3,10 +3,9 @@
 // a repeated shot can be replaced by their running mean. The job runs until the user stops it.
 #pragma once
 
+#include "numerics/WorkArray.h"
 #include "steps/fieldinput/FieldInputStep.h"
 #include "voklib/devices/RealTimeDevice.h"
-
-#include <vector>
 
 class SbRealTimeInput : public FieldInputStep
 {
@@ -62,5 +61,5 @@ private:
     int m_shotTraces = 0;
     int m_shotSamples = 0;
     int m_summed = 0;
-    std::vector<double> m_accumulator;
+    numerics::WorkArray<double, 2> m_accumulator; ///< A row of samples for each trace.
 };
