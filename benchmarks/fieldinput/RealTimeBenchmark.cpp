@@ -76,8 +76,9 @@ void RealTimeInput(benchmark::State& state)
     const ShotFiles& files = Files(static_cast<int>(state.range(0)));
     double sum = 0;
     for (auto _ : state) {
-        auto device = std::make_unique<RealTimeDevice>(nullptr, ".sgy .segy", files.Folder.path(),
-                                                       RealTimeOptions{.Settle = std::chrono::milliseconds(0)});
+        auto device =
+            std::make_unique<RealTimeDevice>(nullptr, ".sgy .segy", files.Folder.path(),
+                                             RealTimeOptions{.Settle = std::chrono::milliseconds(0)});
         device->UpdateShotRecordList(); // the second look: every file has settled
         DAQ3Data reader(std::move(device), false);
         reader.AbortRequested = [] { return false; };

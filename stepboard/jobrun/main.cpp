@@ -1,8 +1,8 @@
 // The job runner: jobrun ROOT PROJECT THREADS FLOW. SIGINT and SIGTERM stop its jobs and end it.
 #include "engine/StartupValues.h"
 #include "engine/StopSignals.h"
-#include "jobrun/JobrunMainWindow.h"
 #include "jobrun/JobrunApp.h"
+#include "jobrun/JobrunMainWindow.h"
 #include "steps/catalogue/Catalogue.h"
 #include "widgets/DesktopPrompts.h"
 

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            &RecorderSegyLayouts::AutoSeis};
     const RecorderSegyLayout& layout = *layouts[data[0] % 3];
     const bool strip = (data[0] / 3) % 2 != 0;
-    auto device = std::make_unique<MemoryDevice>(fuzz::Console(), fuzz::Bytes(data + 1, size - 1), "shot.sgy");
+    auto device =
+        std::make_unique<MemoryDevice>(fuzz::Console(), fuzz::Bytes(data + 1, size - 1), "shot.sgy");
     RecorderSegyData reader(layout, std::move(device), strip);
     if (!reader.IsValid())
         return 0;

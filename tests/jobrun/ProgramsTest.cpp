@@ -50,8 +50,9 @@ protected:
     QString WatchingFlow()
     {
         QDir().mkpath(job.Project.Path("Seismic/Field"));
-        job.NewFlow().Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}}).Then<SbSeismicFile>(
-            {{"FileName", "out.sgy"}});
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         return job.SaveFlow("watch.xml");
     }
 

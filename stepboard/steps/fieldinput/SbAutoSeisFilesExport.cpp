@@ -80,13 +80,14 @@ namespace Ui {
 Form SbAutoSeisExportFilesUi(SbAutoSeisFilesExport& step)
 {
     const QString seismic = step.Project() ? step.Project()->GetSeismicDirectory() : QString();
-    return Group{"SEGY Field Files",
-                 Row{Text("OutputRootDirectoryName", "Output AutoSeis root directory", step.OutputRootDirectoryName),
-                     BrowseForFolder("Browse", "Browse...", "OutputRootDirectoryName",
-                                     {.Caption = "Select AutoSeis root directory", .Start = seismic})},
-                 Check("LogFileOutputForRestart", "Write restart log file for tracking processed record",
-                       step.LogFileOutputForRestart)
-                     .Disabled()};
+    return Group{
+        "SEGY Field Files",
+        Row{Text("OutputRootDirectoryName", "Output AutoSeis root directory", step.OutputRootDirectoryName),
+            BrowseForFolder("Browse", "Browse...", "OutputRootDirectoryName",
+                            {.Caption = "Select AutoSeis root directory", .Start = seismic})},
+        Check("LogFileOutputForRestart", "Write restart log file for tracking processed record",
+              step.LogFileOutputForRestart)
+            .Disabled()};
 }
 
 } // namespace Ui

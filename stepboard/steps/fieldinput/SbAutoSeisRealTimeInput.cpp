@@ -14,8 +14,9 @@ const StepInfo SbAutoSeisRealTimeInput::Info{
     .Code = 1327,
     .Title = "AutoSeis Real Time Input",
     .Help = "SeismicDataSteps.html#AutoSeisRealTimeSeismicInput",
-    .Summary = "Reads the shot files that an AutoSeis recorder writes into its tree, each as one record, while "
-               "the job runs.",
+    .Summary =
+        "Reads the shot files that an AutoSeis recorder writes into its tree, each as one record, while "
+        "the job runs.",
     .Dataset = true,
     .Links = RequiredLinks::Output,
 };
@@ -37,14 +38,17 @@ void SbAutoSeisRealTimeInput::Describe(ParameterTable& table)
 std::span<const TraceHeaderKey> SbAutoSeisRealTimeInput::DeclaredKeys() const
 {
     using enum TraceHeaderKey;
-    static constexpr std::array keys{SourceLine,       SourceLocation,  SourceEasting,    SourceNorthing,
-                                     SourceElevation,  ReceiverLine,    ReceiverLocation, ReceiverEasting,
-                                     ReceiverNorthing, ReceiverElevation, Cmp,            CmpLine,
-                                     CmpLocation,      Offset,          Azimuth};
+    static constexpr std::array keys{
+        SourceLine,   SourceLocation,   SourceEasting,   SourceNorthing,   SourceElevation,
+        ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation,
+        Cmp,          CmpLine,          CmpLocation,     Offset,           Azimuth};
     return keys;
 }
 
-bool SbAutoSeisRealTimeInput::CheckFiles() const { return QFileInfo(InputRootDirectoryName + "/LINES").isDir(); }
+bool SbAutoSeisRealTimeInput::CheckFiles() const
+{
+    return QFileInfo(InputRootDirectoryName + "/LINES").isDir();
+}
 
 QStringList SbAutoSeisRealTimeInput::LineDirectories() const
 {
@@ -63,8 +67,8 @@ bool SbAutoSeisRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*
     const QStringList directories = LineDirectories();
     if (directories.isEmpty())
         return Refuse(QString("%1 holds no line directory").arg(lines));
-    auto device = std::make_unique<RealTimeDevice>(Console(), RecorderSegyLayouts::AutoSeis.Suffixes, directories,
-                                                   RealTimeOptions{.Settle = Settle});
+    auto device = std::make_unique<RealTimeDevice>(Console(), RecorderSegyLayouts::AutoSeis.Suffixes,
+                                                   directories, RealTimeOptions{.Settle = Settle});
     auto reader = std::make_shared<AutoSeisData>(std::move(device), StripAux);
     if (!reader->IsValid())
         return Fail(QString("Real time input. Seismic data at %1 not valid.\n").arg(lines));

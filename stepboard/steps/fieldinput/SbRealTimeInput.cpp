@@ -62,12 +62,11 @@ void SbRealTimeInput::Describe(ParameterTable& table)
 std::span<const TraceHeaderKey> SbRealTimeInput::DeclaredKeys() const
 {
     using enum TraceHeaderKey;
-    static constexpr std::array keys{SourceLine,       TraceType,        SourceLocation,    SourceEasting,
-                                     SourceNorthing,   SourceElevation,  ReceiverLine,      ReceiverLocation,
-                                     ReceiverEasting,  ReceiverNorthing, ReceiverElevation, Cmp,
-                                     CmpLine,          CmpLocation,      Offset,            Azimuth,
-                                     ReceiverComponent, UserDefined6,    UserDefined7,      UserDefined8,
-                                     UserDefined9,     UserDefined10,    UserDefined11,     UserDefined12};
+    static constexpr std::array keys{
+        SourceLine,   TraceType,        SourceLocation,  SourceEasting,    SourceNorthing,    SourceElevation,
+        ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation, Cmp,
+        CmpLine,      CmpLocation,      Offset,          Azimuth,          ReceiverComponent, UserDefined6,
+        UserDefined7, UserDefined8,     UserDefined9,    UserDefined10,    UserDefined11,     UserDefined12};
     return keys;
 }
 
@@ -223,8 +222,9 @@ bool SbRealTimeInput::SumShot(SeismicRecord& record)
     const int traces = record.TraceCount();
     const int samples = record[0].SampleCount();
     const TraceHeaderValues& first = record[0].Header;
-    const bool same = m_summed > 0 && first.SourceLine == m_shotLine && first.SourceLocation == m_shotLocation &&
-                      traces == m_shotTraces && samples == m_shotSamples;
+    const bool same = m_summed > 0 && first.SourceLine == m_shotLine &&
+                      first.SourceLocation == m_shotLocation && traces == m_shotTraces &&
+                      samples == m_shotSamples;
     if (same) {
         const double n = m_summed;
         for (int index = 0; index < traces; ++index) {
@@ -261,7 +261,8 @@ bool SbRealTimeInput::SumShot(SeismicRecord& record)
     }
     for (int index = 0; index < traces; ++index) {
         const std::span<const double> values = record[index].Samples();
-        std::copy_n(values.begin(), std::min<std::size_t>(samples, values.size()), m_accumulator[index].begin());
+        std::copy_n(values.begin(), std::min<std::size_t>(samples, values.size()),
+                    m_accumulator[index].begin());
     }
     m_summed = 1;
     return true;

@@ -3,11 +3,11 @@
 #include "steps/kit/SeismicFolder.h"
 #include "steps/kit/StepDialog.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,13 +40,15 @@ Form SbRealTimeInputUi(SbRealTimeInput& step)
     return Column{
         Check("StripAux", "Remove auxiliary traces", step.StripAux),
         Group{"Input source",
-              FlagRadio("StartAtDirectory", "Specify input directory", Initially(step.InputMode == WatchedDirectory))
+              FlagRadio("StartAtDirectory", "Specify input directory",
+                        Initially(step.InputMode == WatchedDirectory))
                   .OnClick(&Dialog::on_Source_toggled),
               FlagRadio("StartAtFile", "Specify starting input file", Initially(step.InputMode == StartFile))
                   .OnClick(&Dialog::on_Source_toggled),
               Row{Button("Browse", "Input directory...").OnClick(&Dialog::on_Browse_clicked),
                   Text("InputName", "", Initially(QString()))},
-              FlagRadio("StartAtTape", "Specify input virtual tape device", Initially(step.InputMode == TapeUnit))
+              FlagRadio("StartAtTape", "Specify input virtual tape device",
+                        Initially(step.InputMode == TapeUnit))
                   .OnClick(&Dialog::on_Source_toggled)}
             .Named("InputGroup"),
         Combo("Format", "Data format   ", step.DataFormat,
@@ -63,7 +65,8 @@ Form SbRealTimeInputUi(SbRealTimeInput& step)
                     {"GeoRes SEGD", 10}})
             .LabelNamed("FormatTx")
             .OnChange(&Dialog::on_Format_currentIndexChanged),
-        Group{"Timing delay", Button("CheckTimeSync", "Check time sync...").OnClick(&Dialog::on_CheckTimeSync_clicked),
+        Group{"Timing delay",
+              Button("CheckTimeSync", "Check time sync...").OnClick(&Dialog::on_CheckTimeSync_clicked),
               Check("UseDelay", "Delay processing of new records during real-time input", step.UseDelay),
               Row{Number("DelayTime", "Length of time delay for each new file", step.DelayTime)
                       .LabelNamed("DelayTimeTx1"),
@@ -167,9 +170,10 @@ bool SbRealTimeInputDlg::on_Browse_clicked()
         chosen = Prompt().ChooseFolder(this, {.Caption = "Select input directory", .Start = seismic});
         break;
     case SbRealTimeInput::StartFile: {
-        const char* filter = format == 5                                          ? "SEG-2 file (*.dat *.sg2 *.seg2)"
-                             : format == 3 || format == 0 || format == 7 || format == 8 ? "SEG-Y file (*.sgy *.segy)"
-                                                                                  : "SEG-D file (*.sgd *.segd)";
+        const char* filter = format == 5 ? "SEG-2 file (*.dat *.sg2 *.seg2)"
+                             : format == 3 || format == 0 || format == 7 || format == 8
+                                 ? "SEG-Y file (*.sgy *.segy)"
+                                 : "SEG-D file (*.sgd *.segd)";
         chosen = Prompt().ChooseFileToOpen(
             this, {.Caption = "Select starting input file", .Start = seismic, .Filter = filter});
         break;
@@ -207,8 +211,9 @@ void SbRealTimeInputDlg::on_CheckTimeSync_clicked()
             QString("***Time difference between storage device and computer is %1 seconds").arg(difference) +
                 " which is larger than the delay time " + delay);
     else
-        Prompt().Information(this, "Success",
-                             "Times between the storage device and the computer is smaller than the delay time.");
+        Prompt().Information(
+            this, "Success",
+            "Times between the storage device and the computer is smaller than the delay time.");
     QFile::remove(file.fileName());
 }
 

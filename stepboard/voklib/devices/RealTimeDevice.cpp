@@ -27,8 +27,8 @@ RealTimeDevice::RealTimeDevice(VokConsole* console, const QString& suffixes, con
     SetStartPath(startPath);
 }
 
-RealTimeDevice::RealTimeDevice(VokConsole* console, const QString& suffixes, const QStringList& lineDirectories,
-                               Options options)
+RealTimeDevice::RealTimeDevice(VokConsole* console, const QString& suffixes,
+                               const QStringList& lineDirectories, Options options)
     : DiskDevice(console), m_options(options), m_suffixes(suffixes.split(' ', Qt::SkipEmptyParts)),
       m_lines(lineDirectories)
 {

@@ -66,9 +66,11 @@ bool RecorderSegyData::DescribeFile()
     }
     const int width = SegySampleBytes(format);
     if (width == 0)
-        return Fail(DeviceStatus::WrongKind, QString("unsupported sample format %1 for file: ").arg(format) + path);
+        return Fail(DeviceStatus::WrongKind,
+                    QString("unsupported sample format %1 for file: ").arg(format) + path);
     if (samples < 1)
-        return Fail(DeviceStatus::WrongKind, QString("invalid number of samples %1 for file: ").arg(samples) + path);
+        return Fail(DeviceStatus::WrongKind,
+                    QString("invalid number of samples %1 for file: ").arg(samples) + path);
     if (microseconds <= 0)
         return Fail(DeviceStatus::WrongKind,
                     QString("invalid sample interval %1 microseconds for file: ").arg(microseconds) + path);
@@ -84,7 +86,8 @@ bool RecorderSegyData::DescribeFile()
     m_tracesInFile = static_cast<int>((m_device->Size() - FirstTrace) / TraceLength);
     if (m_tracesInFile < 1)
         return Refuse("there is no whole trace");
-    TracesPerRecord = m_stripAuxiliary && dataTraces > 0 ? std::min(dataTraces, m_tracesInFile) : m_tracesInFile;
+    TracesPerRecord =
+        m_stripAuxiliary && dataTraces > 0 ? std::min(dataTraces, m_tracesInFile) : m_tracesInFile;
     TotalTraces = TracesPerRecord;
     Records = 1;
     m_trace.resize(TraceLength);

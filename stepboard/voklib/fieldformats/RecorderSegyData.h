@@ -45,7 +45,8 @@ public:
     static constexpr int TextHeaderSize = 3200, BinaryHeaderSize = 400, TraceHeaderSize = 240;
     static constexpr int FirstTrace = TextHeaderSize + BinaryHeaderSize;
 
-    RecorderSegyData(const RecorderSegyLayout& layout, std::unique_ptr<VokDevice> device, bool stripAuxiliary);
+    RecorderSegyData(const RecorderSegyLayout& layout, std::unique_ptr<VokDevice> device,
+                     bool stripAuxiliary);
 
     bool ReadRecord(SeismicRecord& record) override;
     bool ReadTrace(SeismicTrace& trace) override;

@@ -65,7 +65,8 @@ TEST(AutoSeis, ReadsTheTreeAndWritesCopiesThatSegyioReads)
     AutoSeisShot(2).Write(impulsive);
     QFile file(vibroseis);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
     file.close();
     job.NewFlow()
         .Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}})
@@ -88,8 +89,9 @@ TEST(AutoSeis, ReadsTheTreeAndWritesCopiesThatSegyioReads)
     EXPECT_THAT(output.Console, HasSubstr("AutoSeis export complete \n"));
 
     for (const auto& [source, number] : {std::pair(vibroseis, 1), std::pair(impulsive, 2)}) {
-        const QString copy = QString(source).replace(job.Root, job.Copies).replace(
-            QRegularExpression("/([^/]*)$"), "/AutoQCFiles/\\1");
+        const QString copy = QString(source)
+                                 .replace(job.Root, job.Copies)
+                                 .replace(QRegularExpression("/([^/]*)$"), "/AutoQCFiles/\\1");
         ASSERT_TRUE(QFile::exists(copy)) << copy.toStdString();
         const SegyioFile original = AutoSeisShot(number);
         const SegyioFile written = SegyioFile::Read(copy);
@@ -109,7 +111,8 @@ TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
     AutoSeisShot(2, 3, 12).Write(job.Root + "/LINES/L1/SEGY/VIBROSEIS/b.sgy");
     QFile file(job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy");
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
     file.close();
     job.NewFlow().Then<SbAutoSeisRealTimeInput>(
         {{"InputRootDirectoryName", "$$PROJECT$$/Tree"}, {"StripAux", true}});
@@ -128,6 +131,7 @@ TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
 
     SbAutoSeisFilesExport exporter;
     exporter.OutputRootDirectoryName = "/out";
-    EXPECT_EQ(exporter.CopyPath("/in/LINES/L1/SEGY/IMPULSIVE/s.sgy"), "/out/LINES/L1/SEGY/IMPULSIVE/AutoQCFiles/s.sgy");
+    EXPECT_EQ(exporter.CopyPath("/in/LINES/L1/SEGY/IMPULSIVE/s.sgy"),
+              "/out/LINES/L1/SEGY/IMPULSIVE/AutoQCFiles/s.sgy");
     EXPECT_EQ(exporter.CopyPath("/in/L1/SEGY/IMPULSIVE/s.sgy"), "");
 }

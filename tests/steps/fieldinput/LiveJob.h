@@ -44,4 +44,3 @@ inline JobOutput RunLive(FieldJob& job, int records, const std::function<void()>
     writer.join();
     return output;
 }
-

@@ -30,7 +30,8 @@ SegyioFile DaqShot(int number, int format = SEGY_IEEE_FLOAT_4_BYTE, int sourceLi
                        {SEGY_TR_TRACE_ID, 1},
                        {SEGY_TR_SOURCE_MEASURE_UNIT, sourceLine}};
         for (int sample = 0; sample < 25; ++sample)
-            trace.Samples.push_back(number * 10 + channel + (format == SEGY_IEEE_FLOAT_4_BYTE ? 0.5 * sample : sample));
+            trace.Samples.push_back(number * 10 + channel +
+                                    (format == SEGY_IEEE_FLOAT_4_BYTE ? 0.5 * sample : sample));
         file.Traces.push_back(trace);
     }
     return file;
@@ -110,7 +111,8 @@ TEST(RealTimeInput, ReadsTheFieldFormatsFromAStartingFile)
             EXPECT_EQ(first[0], 201);
             EXPECT_EQ(output.Samples(1, 2)[0], 303);
         }
-        EXPECT_THAT(output.Console, HasSubstr(QString(" Processing record 1  -  b.%1").arg(suffix).toStdString()));
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString(" Processing record 1  -  b.%1").arg(suffix).toStdString()));
     }
 }
 
@@ -185,7 +187,8 @@ TEST(RealTimeInput, RefusesWhatItCannotWatch)
     other.Write(job.Path("b.sgy"));
     QFile file(job.Path("a.sgy"));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     file.close();
     job.NewFlow().Then<SbRealTimeInput>(Watched());
     const JobOutput output = RunLive(job, 5);

@@ -1,9 +1,8 @@
-#include "voklib/fieldformats/RecorderSegyData.h"
-
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
 #include "support/segyio/SegyioFile.h"
 #include "voklib/devices/MemoryDevice.h"
+#include "voklib/fieldformats/RecorderSegyData.h"
 #include "voklib/fieldformats/SegySamples.h"
 
 #include <gmock/gmock.h>
