@@ -100,7 +100,8 @@ QFileInfoList RealTimeDevice::ScanFolder(const QString& folder, bool chooseSuffi
     const auto ofSuffix = [&](const QString& suffix) {
         QFileInfoList files;
         for (const QFileInfo& info : all) {
-            if (Matches(info.fileName(), suffix))
+            // The clock check's file is never a shot, whatever the suffixes.
+            if (Matches(info.fileName(), suffix) && info.fileName() != ClockFileName)
                 files << info;
         }
         return files;

@@ -139,6 +139,9 @@ TEST(RealTimeDevice, LeavesAForeignClockFileAloneAndHoldsYoungFilesBack)
     EXPECT_FALSE(device.WaitForNextFile(Within(1s)));
     ASSERT_TRUE(device.WaitForNextFile(Within(5s)));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);
+    // Nor is the clock file ever a shot, even where any suffix is taken.
+    RealTimeDevice any(&console, ".*", folder.Path(), Quick);
+    EXPECT_THAT(Served(any, 2), testing::ElementsAre("young.sgd"));
 
     EXPECT_FALSE(RealTimeDevice(&console, ".sgd", folder.Path("missing/x.sgd"), Quick).IsWatching());
 }
