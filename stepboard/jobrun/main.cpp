@@ -18,15 +18,15 @@ int main(int argc, char** argv)
     DesktopPrompts prompts;
     const PromptsInForce inForce(prompts);
     JobrunApp application(argc, argv, *startup, BuiltInSteps());
-    if (const int result = application.CreateMainWindow(); result < 1)
-        return result;
-
-    QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
     // The jobs finish the records in hand and write their products, as when the user stops them.
     const StopSignals stop([&application] {
         if (JobrunMainWindow* window = application.MainWindow())
             window->StopJobs();
         QApplication::quit();
     });
+    if (const int result = application.CreateMainWindow(); result < 1)
+        return result;
+
+    QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
     return QApplication::exec();
 }

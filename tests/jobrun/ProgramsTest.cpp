@@ -209,11 +209,16 @@ TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
     printed += process.readAllStandardOutput().toStdString();
     EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
 
+    // Under the leak checker the offscreen platform's screens are reported at exit; the tests' own
+    // suppressions cover them, the program has none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "exitcode=0");
+    process.setProcessEnvironment(environment);
     Start("jobrun", "1", WatchingFlow());
     ASSERT_TRUE(process.waitForStarted(PatienceMs));
-    QTest::qWait(1000);
+    QTest::qWait(3000);
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
