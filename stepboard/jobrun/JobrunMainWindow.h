@@ -29,6 +29,8 @@ public:
     /// Launches the job file and returns at once.
     void RunJob();
     bool HasJobs() const { return !m_jobs.empty(); }
+    /// Waits while the jobs finish the records in hand and write their products.
+    void StopJobs();
 
     /// Prints when a job, or one segment of several, began and ended, and how long it took.
     void ElapsedTimeText(const QDateTime& start, int number, int segmentCount = 1) const;
@@ -44,7 +46,6 @@ private:
     bool RequireProject() const;
     void Print(const QStringList& lines) const;
     void ReleaseFinishedJobs();
-    void StopJobs();
 
     JobrunApp& m_application;
     const int m_threadCount;

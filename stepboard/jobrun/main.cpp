@@ -1,6 +1,8 @@
-// The job runner: jobrun ROOT PROJECT THREADS FLOW
+// The job runner: jobrun ROOT PROJECT THREADS FLOW. SIGINT and SIGTERM stop its jobs and end it.
 #include "engine/StartupValues.h"
+#include "engine/StopSignals.h"
 #include "jobrun/JobrunApp.h"
+#include "jobrun/JobrunMainWindow.h"
 #include "steps/catalogue/Catalogue.h"
 #include "widgets/DesktopPrompts.h"
 
@@ -16,6 +18,12 @@ int main(int argc, char** argv)
     DesktopPrompts prompts;
     const PromptsInForce inForce(prompts);
     JobrunApp application(argc, argv, *startup, BuiltInSteps());
+    // The jobs finish the records in hand and write their products, as when the user stops them.
+    const StopSignals stop([&application] {
+        if (JobrunMainWindow* window = application.MainWindow())
+            window->StopJobs();
+        QApplication::quit();
+    });
     if (const int result = application.CreateMainWindow(); result < 1)
         return result;
 

@@ -1,9 +1,11 @@
 // The real jobrun and run_flow, each in a process of its own.
+#include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,6 +44,16 @@ protected:
             .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
             .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         return job.SaveFlow();
+    }
+
+    /// Waits for shot files that never come.
+    QString WatchingFlow()
+    {
+        QDir().mkpath(job.Project.Path("Seismic/Field"));
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        return job.SaveFlow("watch.xml");
     }
 
     bool OutputIsIndexed() const { return QFileInfo::exists(job.Project.Path("Seismic/out.indx")); }
@@ -178,4 +190,35 @@ TEST_F(Programs, AJobKilledAtAnyMomentLeavesAnIndexOnlyToAWholeDataset)
     }
     ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
     ExpectOutputIsTheInput();
+}
+
+TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
+{
+    Start("run_flow", "1", WatchingFlow());
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            printed += process.readAllStandardOutput().toStdString();
+            return printed.find("AutoCheckTimeDifference") != std::string::npos ||
+                   process.state() != QProcess::Running;
+        },
+        PatienceMs));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    printed += process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+
+    // Under the leak checker the offscreen platform's screens are reported at exit; the tests' own
+    // suppressions cover them, the program has none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "exitcode=0");
+    process.setProcessEnvironment(environment);
+    Start("jobrun", "1", WatchingFlow());
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    QTest::qWait(3000);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }

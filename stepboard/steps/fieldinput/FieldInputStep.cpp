@@ -85,3 +85,11 @@ void FieldInputStep::RegisterOutputHeaders()
     for (const TraceHeaderKey key : DeclaredKeys())
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
+
+void FieldInputStep::ReportRecord(int number) const
+{
+    Console()->Message(QString(" Processing record %1  -  %2 [%3 bytes]")
+                           .arg(number)
+                           .arg(m_reader->ValidFileName())
+                           .arg(QFileInfo(m_reader->DataFileName()).size()));
+}

@@ -43,6 +43,8 @@ protected:
     bool StartReading(std::shared_ptr<FieldData> reader);
 
     FieldData* Reader() const { return m_reader.get(); }
+    /// " Processing record <number>  -  <file> [<size> bytes]" for the file in hand.
+    void ReportRecord(int number) const;
 
 private:
     std::shared_ptr<FieldData> m_reader;

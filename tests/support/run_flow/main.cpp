@@ -1,9 +1,10 @@
 // run_flow ROOT PROJECT THREADS FLOW
 //
 // Runs one job as the job runner does, but without a display, and prints its console. The exit code is
-// 0 if the job completed and 1 if not.
+// 0 if the job completed and 1 if not. SIGINT and SIGTERM stop the job as the user would.
 #include "engine/SbExec.h"
 #include "engine/StartupValues.h"
+#include "engine/StopSignals.h"
 #include "engine/ThreadConsole.h"
 #include "engine/VokApp.h"
 #include "project/ProjectOpening.h"
@@ -39,6 +40,7 @@ public:
         if (!job.IsLoaded())
             return false;
         connect(&job, &QThread::finished, this, &QApplication::quit);
+        const StopSignals stop([&job] { job.RequestStop(); });
         job.start();
         exec();
         return job.wait() && job.Result() == JobResult::Completed;

@@ -1,0 +1,273 @@
+#include "voklib/fieldformats/RecorderSegyData.h"
+
+#include "voklib/devices/DiskDevice.h"
+#include "voklib/fieldformats/FieldBytes.h"
+#include "voklib/fieldformats/SegySamples.h"
+#include "voklib/seismic/SampleConversions.h"
+
+#include <climits>
+#include <cmath>
+
+RecorderSegyData::RecorderSegyData(const RecorderSegyLayout& layout, std::unique_ptr<VokDevice> device,
+                                   bool stripAuxiliary)
+    : FieldData(std::move(device)), m_layout(layout), m_stripAuxiliary(stripAuxiliary)
+{
+    FormatKind = layout.Kind;
+    SwapBytes = layout.Order != std::endian::native;
+    Start();
+}
+
+double RecorderSegyData::VersionIn(const QByteArray& text)
+{
+    const QByteArray before = text.left(text.indexOf(')'));
+    const int letter = before.lastIndexOf('n');
+    if (letter < 0)
+        return 0;
+    const QByteArray rest = before.mid(letter + 2).trimmed();
+    // The number that the rest begins with.
+    int length = 0;
+    while (length < rest.size() && (std::isdigit(static_cast<unsigned char>(rest[length])) ||
+                                    rest[length] == '.' || (length == 0 && rest[length] == '-')))
+        ++length;
+    bool ok = false;
+    const double version = rest.left(length).toDouble(&ok);
+    return ok ? version : 0;
+}
+
+bool RecorderSegyData::DescribeFile()
+{
+    if (!m_device->Seek(0))
+        return TakeDeviceFailure();
+    QByteArray text;
+    if (!ReadExactly(TextHeaderSize, text, "the text header") ||
+        !ReadExactly(BinaryHeaderSize, m_binary, "the binary header"))
+        return false;
+    m_text = text.left(static_cast<qsizetype>(qstrnlen(text.constData(), text.size())));
+    if (m_layout.HasVersion) {
+        m_version = VersionIn(m_text);
+        GeometryAssigned = m_version >= 3.0;
+    }
+
+    const FieldBytes binary(m_binary, m_layout.Order);
+    const int dataTraces = m_layout.UnsignedCounts ? binary.U16(12) : binary.I16(12);
+    const int microseconds = binary.I16(16);
+    const int samples = m_layout.UnsignedCounts ? binary.U16(20) : binary.I16(20);
+    int format = binary.I16(24);
+    if (format == 1) // the recorders write IEEE floats under code 1
+        format = 5;
+    const QString path = FilePath();
+    if (RecordsRead() > 0) {
+        if (static_cast<float>(microseconds) / 1000 != SampleInterval)
+            return Fail(DeviceStatus::WrongKind, "mismatch in sample interval for file: " + path);
+        if (samples != SamplesPerTrace && m_layout.TraceFields == RecorderSegyLayout::Fields::Recorder)
+            return Fail(DeviceStatus::WrongKind, "mismatch in number of samples for file: " + path);
+        if (format != m_format)
+            return Fail(DeviceStatus::WrongKind, "mismatch in sample format for file: " + path);
+    }
+    const int width = SegySampleBytes(format);
+    if (width == 0)
+        return Fail(DeviceStatus::WrongKind,
+                    QString("unsupported sample format %1 for file: ").arg(format) + path);
+    if (samples < 1)
+        return Fail(DeviceStatus::WrongKind,
+                    QString("invalid number of samples %1 for file: ").arg(samples) + path);
+    if (microseconds <= 0)
+        return Fail(DeviceStatus::WrongKind,
+                    QString("invalid sample interval %1 microseconds for file: ").arg(microseconds) + path);
+
+    CheckFileSamples(samples, m_device->FileName());
+    m_fileSamples = samples;
+    m_sourceKind = path.contains("VIBROSEIS") ? 1 : 4;
+    m_format = format;
+    SampleInterval = static_cast<float>(microseconds) / 1000;
+    SampleFormatCode = static_cast<SampleFormat>(format);
+    BytesPerSample = static_cast<float>(width);
+    TraceLength = TraceHeaderSize + samples * width;
+    m_tracesInFile = static_cast<int>((m_device->Size() - FirstTrace) / TraceLength);
+    if (m_tracesInFile < 1)
+        return Refuse("there is no whole trace");
+    TracesPerRecord =
+        m_stripAuxiliary && dataTraces > 0 ? std::min(dataTraces, m_tracesInFile) : m_tracesInFile;
+    TotalTraces = TracesPerRecord;
+    Records = 1;
+    m_trace.resize(TraceLength);
+    return true;
+}
+
+bool RecorderSegyData::ReadTrace(SeismicTrace& trace)
+{
+    for (;;) {
+        if (m_tracesLeft <= 0)
+            return Refuse(QString("there is no further data trace after trace %1").arg(m_tracesInFile));
+        if (!ReadOneTrace(trace))
+            return false;
+        if (!m_stripAuxiliary || trace.Header.TraceType == 1)
+            return true;
+    }
+}
+
+bool RecorderSegyData::ReadOneTrace(SeismicTrace& trace)
+{
+    const qint64 position = m_device->Position();
+    if (!ReadExactly(TraceLength, m_trace, "a trace"))
+        return false;
+    --m_tracesLeft;
+    const FieldBytes header(m_trace, m_layout.Order);
+    const int type = header.I16(28);
+    trace.ResetHeader();
+    TraceHeaderValues& values = trace.Header;
+    values.BytePosition = position;
+    values.SampleInterval = SampleInterval;
+    values.TraceNumber = header.I32(0);
+    values.FieldFile = header.I32(8);
+    values.Channel = header.I32(12);
+    if (type != 1 && values.Channel > 0)
+        values.Channel = -values.Channel;
+    values.TraceType = type;
+    values.Fold = header.I16(30);
+    values.UpholeTime = static_cast<float>(header.I16(94));
+    if (m_layout.TraceFields == RecorderSegyLayout::Fields::Recorder) {
+        values.SourceLocation = static_cast<float>(header.I32(16));
+        values.ReceiverLocation = static_cast<float>(header.I32(180));
+        values.ReceiverLine = header.I32(224);
+        values.SourceLine = header.I32(228);
+    } else {
+        const int scalar = header.I16(70);
+        if (m_tracesLeft == m_tracesInFile - 1)
+            m_scalar = scalar;
+        if (scalar != 0) {
+            const auto scaled = [scalar](int word) { return ApplySegyScalar(word, scalar); };
+            values.SourceEasting = scaled(header.I32(72));
+            values.SourceNorthing = scaled(header.I32(76));
+            values.ReceiverEasting = scaled(header.I32(80));
+            values.ReceiverNorthing = scaled(header.I32(84));
+        }
+        values.ReceiverLine = header.I32(188);
+        values.ReceiverLocation = static_cast<float>(header.I32(192));
+        values.SourceLine = header.I32(196);
+        values.SourceLocation = static_cast<float>(header.I32(200));
+        values.Offset = static_cast<float>(std::hypot(values.ReceiverEasting - values.SourceEasting,
+                                                      values.ReceiverNorthing - values.SourceNorthing));
+        values.SourceComponent = m_sourceKind;
+    }
+    // A file of fewer samples leaves the rest of the trace 0; one of more is cut.
+    trace.SetSampleCount(SamplesPerTrace);
+    if (m_fileSamples < SamplesPerTrace)
+        trace.ZeroSamples();
+    const std::span<double> samples = trace.Samples();
+    DecodeSamples(std::span(m_trace.constData(), m_trace.size()).subspan(TraceHeaderSize), m_format,
+                  m_layout.Order, samples.first(std::min<std::size_t>(samples.size(), m_fileSamples)));
+    return true;
+}
+
+bool RecorderSegyData::ReadRecord(SeismicRecord& record)
+{
+    const std::scoped_lock lock(m_mutex);
+    if (!TakeFile())
+        return false;
+    if (!m_device->Seek(FirstTrace))
+        return TakeDeviceFailure();
+    m_tracesLeft = m_tracesInFile;
+    // Stripped, the record holds the data traces that the file has, whatever its header announced.
+    record.ResizeForOverwrite(m_tracesInFile);
+    int kept = 0;
+    while (m_tracesLeft > 0) {
+        if (!ReadOneTrace(record[kept]))
+            return false;
+        if (!m_stripAuxiliary || record[kept].Header.TraceType == 1)
+            ++kept;
+    }
+    record.Resize(kept);
+    RecordTaken();
+    return true;
+}
+
+namespace {
+
+void Put16(QByteArray& bytes, int offset, int value)
+{
+    bytes[offset] = static_cast<char>(value >> 8 & 0xFF);
+    bytes[offset + 1] = static_cast<char>(value & 0xFF);
+}
+
+void Put32(QByteArray& bytes, int offset, qint64 value)
+{
+    const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+    for (int index = 0; index < 4; ++index)
+        bytes[offset + index] = static_cast<char>(word >> (24 - 8 * index) & 0xFF);
+}
+
+/// The word that a coordinate has under the scalar; 0 leaves it unscaled.
+qint64 Unscaled(double value, int scalar)
+{
+    const double word = scalar > 0 ? value / scalar : scalar < 0 ? value * -scalar : value;
+    return std::llround(std::clamp(word, double(INT32_MIN), double(INT32_MAX)));
+}
+
+} // namespace
+
+AutoSeisWriter::AutoSeisWriter(VokConsole* console, const QString& path)
+    : m_device(std::make_unique<DiskDevice>(console, path, OpenMode::Write)),
+      m_console(console ? console : VokConsole::Silent())
+{}
+
+bool AutoSeisWriter::IsOpen() const { return m_device->IsOpen(); }
+
+bool AutoSeisWriter::WriteTextHeader(const QByteArray& text)
+{
+    QByteArray block = text.left(RecorderSegyData::TextHeaderSize);
+    block.append(RecorderSegyData::TextHeaderSize - block.size(), '\0');
+    if (m_device->Seek(0) && m_device->Write(std::span(block.constData(), block.size())))
+        return true;
+    m_console->Error("failed to write AutoSeis segy text header.");
+    return false;
+}
+
+bool AutoSeisWriter::WriteBinaryHeader(const QByteArray& binary, int samplesPerTrace)
+{
+    QByteArray block = binary.left(RecorderSegyData::BinaryHeaderSize);
+    block.append(RecorderSegyData::BinaryHeaderSize - block.size(), '\0');
+    const int format = FieldBytes(block).I16(24);
+    m_format = SegySampleBytes(format) != 0 ? format : 5;
+    Put16(block, 24, m_format);
+    Put16(block, 20, samplesPerTrace);
+    if (m_device->Write(std::span(block.constData(), block.size())))
+        return true;
+    m_console->Error("failed to write AutoSeis segy binary header.");
+    return false;
+}
+
+bool AutoSeisWriter::WriteRecord(const SeismicRecord& record, int scalar)
+{
+    // The recorders' code 1 stands for IEEE floats.
+    const int format = m_format == 1 ? 5 : m_format;
+    QByteArray bytes;
+    for (const SeismicTrace& trace : record) {
+        const std::span<const double> samples = trace.Samples();
+        bytes.fill('\0', RecorderSegyData::TraceHeaderSize +
+                             static_cast<qsizetype>(samples.size()) * SegySampleBytes(format));
+        const TraceHeaderValues& values = trace.Header;
+        Put32(bytes, 0, values.TraceNumber);
+        Put32(bytes, 8, values.FieldFile);
+        Put32(bytes, 12, values.TraceType != 1 ? std::abs(values.Channel) : values.Channel);
+        Put16(bytes, 28, values.TraceType);
+        Put16(bytes, 30, values.Fold);
+        Put16(bytes, 70, scalar);
+        Put32(bytes, 72, Unscaled(values.SourceEasting, scalar));
+        Put32(bytes, 76, Unscaled(values.SourceNorthing, scalar));
+        Put32(bytes, 80, Unscaled(values.ReceiverEasting, scalar));
+        Put32(bytes, 84, Unscaled(values.ReceiverNorthing, scalar));
+        Put16(bytes, 94, static_cast<int>(std::lround(values.UpholeTime)));
+        Put32(bytes, 188, values.ReceiverLine);
+        Put32(bytes, 192, std::lround(values.ReceiverLocation));
+        Put32(bytes, 196, values.SourceLine);
+        Put32(bytes, 200, std::lround(values.SourceLocation));
+        EncodeSamples(samples, format, std::endian::big,
+                      std::span(bytes.data(), bytes.size()).subspan(RecorderSegyData::TraceHeaderSize));
+        if (!m_device->Write(std::span(bytes.constData(), bytes.size())))
+            return false;
+    }
+    return true;
+}
+
+bool AutoSeisWriter::Close() { return m_device->Close(); }

@@ -1,0 +1,137 @@
+#include "LiveJob.h"
+#include "steps/fieldinput/SbAutoSeisFilesExport.h"
+#include "steps/fieldinput/SbAutoSeisRealTimeInput.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/widgets/Driver.h"
+
+#include <QFile>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// Receiver i lies 300 m east and 400 m north of the source, under the scalar -100.
+SegyioFile AutoSeisShot(int number, int traces = 3, int samples = 20)
+{
+    SegyioFile file{.IntervalMicroseconds = 2000};
+    file.Text = "C 1 AUTOSEIS SHOT";
+    for (int index = 0; index < traces; ++index) {
+        SegyioTrace trace;
+        trace.Words = {{SEGY_TR_SEQ_LINE, index + 1},
+                       {SEGY_TR_FIELD_RECORD, number},
+                       {SEGY_TR_NUMBER_ORIG_FIELD, index + 1},
+                       {SEGY_TR_TRACE_ID, index == 0 ? 2 : 1},
+                       {SEGY_TR_SUMMED_TRACES, 1},
+                       {SEGY_TR_SOURCE_GROUP_SCALAR, -100},
+                       {SEGY_TR_SOURCE_X, 1234567},
+                       {SEGY_TR_SOURCE_Y, 7654321},
+                       {SEGY_TR_GROUP_X, 1234567 + 30000},
+                       {SEGY_TR_GROUP_Y, 7654321 + 40000},
+                       {SEGY_TR_SOURCE_UPHOLE_TIME, 8},
+                       {SEGY_TR_INLINE, 11},
+                       {SEGY_TR_CROSSLINE, 200 + index},
+                       {SEGY_TR_SHOT_POINT, 21},
+                       {SEGY_TR_MEASURE_UNIT, 300 + number}};
+        for (int sample = 0; sample < samples; ++sample)
+            trace.Samples.push_back(number * 100 + index * 10 + 0.25 * sample);
+        file.Traces.push_back(trace);
+    }
+    return file;
+}
+
+struct TreeJob : FieldJob
+{
+    QString Root = Project.Path("Seismic/Tree");
+    QString Copies = Project.Path("Seismic/Copies");
+
+    TreeJob()
+    {
+        QDir().mkpath(Root + "/LINES/L1/SEGY/VIBROSEIS");
+        QDir().mkpath(Root + "/LINES/L2/SEGY/IMPULSIVE");
+        QDir().mkpath(Copies);
+    }
+};
+
+} // namespace
+
+TEST(AutoSeis, ReadsTheTreeAndWritesCopiesThatSegyioReads)
+{
+    TreeJob job;
+    const QString vibroseis = job.Root + "/LINES/L1/SEGY/VIBROSEIS/shot1.sgy";
+    const QString impulsive = job.Root + "/LINES/L2/SEGY/IMPULSIVE/shot2.segy";
+    AutoSeisShot(1).Write(vibroseis);
+    AutoSeisShot(2).Write(impulsive);
+    QFile file(vibroseis);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+    file.close();
+    job.NewFlow()
+        .Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}})
+        .Then<SbAutoSeisFilesExport>({{"OutputRootDirectoryName", "Copies"}});
+    const JobOutput output = RunLive(job, 2);
+    ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+    const TraceHeaderValues& header = output.Records[0][1].Header;
+    EXPECT_DOUBLE_EQ(header.SourceEasting, 12345.67);
+    EXPECT_DOUBLE_EQ(header.SourceNorthing, 76543.21);
+    EXPECT_NEAR(header.ReceiverEasting - header.SourceEasting, 300, 1e-6);
+    EXPECT_FLOAT_EQ(header.Offset, 500);
+    EXPECT_EQ(header.SourceComponent, 1);
+    EXPECT_EQ(output.Records[1][1].Header.SourceComponent, 4);
+    EXPECT_EQ(header.ReceiverLine, 11);
+    EXPECT_EQ(header.ReceiverLocation, 201);
+    EXPECT_EQ(header.SourceLine, 21);
+    EXPECT_EQ(header.SourceLocation, 301);
+    EXPECT_EQ(output.Records[0][0].Header.Channel, -1);
+    EXPECT_THAT(output.Console, HasSubstr(" Processing record 2  -  shot2.segy ["));
+    EXPECT_THAT(output.Console, HasSubstr("AutoSeis export complete \n"));
+
+    for (const auto& [source, number] : {std::pair(vibroseis, 1), std::pair(impulsive, 2)}) {
+        const QString copy = QString(source)
+                                 .replace(job.Root, job.Copies)
+                                 .replace(QRegularExpression("/([^/]*)$"), "/AutoQCFiles/\\1");
+        ASSERT_TRUE(QFile::exists(copy)) << copy.toStdString();
+        const SegyioFile original = AutoSeisShot(number);
+        const SegyioFile written = SegyioFile::Read(copy);
+        ASSERT_EQ(written.Traces.size(), original.Traces.size());
+        for (std::size_t index = 0; index < original.Traces.size(); ++index) {
+            EXPECT_EQ(written.Traces[index].Samples, original.Traces[index].Samples);
+            for (const auto& [word, value] : original.Traces[index].Words)
+                EXPECT_EQ(written.Traces[index].Word(word), value) << "word " << word;
+        }
+    }
+}
+
+TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
+{
+    TreeJob job;
+    AutoSeisShot(1, 3, 20).Write(job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy");
+    AutoSeisShot(2, 3, 12).Write(job.Root + "/LINES/L1/SEGY/VIBROSEIS/b.sgy");
+    QFile file(job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+    file.close();
+    job.NewFlow().Then<SbAutoSeisRealTimeInput>(
+        {{"InputRootDirectoryName", "$$PROJECT$$/Tree"}, {"StripAux", true}});
+    const JobOutput output = RunLive(job, 2);
+    ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+    EXPECT_EQ(output.Records[0].TraceCount(), 2);
+    EXPECT_EQ(output.Samples(1, 0).size(), 20U);
+    EXPECT_EQ(output.Samples(1, 0)[11], 200 + 10 + 0.25 * 11);
+    EXPECT_EQ(output.Samples(1, 0)[12], 0);
+
+    QDir(job.Root + "/LINES").removeRecursively();
+    job.NewFlow().Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}});
+    const JobOutput refused = job.Collect();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("holds no line directory"));
+
+    SbAutoSeisFilesExport exporter;
+    exporter.OutputRootDirectoryName = "/out";
+    EXPECT_EQ(exporter.CopyPath("/in/LINES/L1/SEGY/IMPULSIVE/s.sgy"),
+              "/out/LINES/L1/SEGY/IMPULSIVE/AutoQCFiles/s.sgy");
+    EXPECT_EQ(exporter.CopyPath("/in/L1/SEGY/IMPULSIVE/s.sgy"), "");
+}

@@ -1,0 +1,253 @@
+#include "LiveJob.h"
+#include "steps/fieldinput/SbRealTimeInput.h"
+#include "support/core/Pictures.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/widgets/Driver.h"
+
+#include <QFile>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// With the watched folder made.
+struct LiveJob : FieldJob
+{
+    LiveJob() { QDir().mkpath(Path("")); }
+};
+
+/// A DAQ III shot: four traces of 25 samples; the source line and location are those of the shot.
+SegyioFile DaqShot(int number, int format = SEGY_IEEE_FLOAT_4_BYTE, int sourceLine = 0, int location = 0)
+{
+    SegyioFile file{.Format = format, .IntervalMicroseconds = 1000};
+    for (int channel = 1; channel <= 4; ++channel) {
+        SegyioTrace trace;
+        trace.Words = {{SEGY_TR_FIELD_RECORD, number},
+                       {SEGY_TR_NUMBER_ORIG_FIELD, channel},
+                       {SEGY_TR_ENERGY_SOURCE_POINT, location != 0 ? location : number},
+                       {SEGY_TR_TRACE_ID, 1},
+                       {SEGY_TR_SOURCE_MEASURE_UNIT, sourceLine}};
+        for (int sample = 0; sample < 25; ++sample)
+            trace.Samples.push_back(number * 10 + channel +
+                                    (format == SEGY_IEEE_FLOAT_4_BYTE ? 0.5 * sample : sample));
+        file.Traces.push_back(trace);
+    }
+    return file;
+}
+
+Settings Watched(const Settings& more = {})
+{
+    Settings settings{{"Directory", "$$PROJECT$$/Field"}, {"InputMode", 2}, {"DataFormat", 7}};
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+} // namespace
+
+TEST(RealTimeInput, ReadsTheFilesThatArriveWhileTheJobRuns)
+{
+    LiveJob job;
+    job.NewFlow().Then<SbRealTimeInput>(Watched());
+    const int formats[] = {SEGY_IEEE_FLOAT_4_BYTE, SEGY_SIGNED_INTEGER_4_BYTE, SEGY_SIGNED_SHORT_2_BYTE,
+                           SEGY_SIGNED_CHAR_1_BYTE};
+    // One format a job: every file of a job must have the first one's.
+    for (const int format : formats) {
+        SCOPED_TRACE(format);
+        for (const QString& name : QDir(job.Path("")).entryList(QDir::Files))
+            QFile::remove(job.Path(name));
+        const JobOutput output = RunLive(job, 3, [&] {
+            for (int shot = 1; shot <= 3; ++shot) {
+                DaqShot(shot, format).Write(job.Path(QString("shot%1.sgy").arg(shot)));
+                std::this_thread::sleep_for(300ms);
+            }
+        });
+        EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+        ASSERT_EQ(output.Records.size(), 3U) << output.Console;
+        for (int shot = 1; shot <= 3; ++shot) {
+            const SegyioFile peer = SegyioFile::Read(job.Path(QString("shot%1.sgy").arg(shot)));
+            for (int channel = 0; channel < 4; ++channel) {
+                const std::vector<double> samples = output.Samples(shot - 1, channel);
+                EXPECT_EQ(samples, peer.Traces[channel].Samples);
+                EXPECT_EQ(output.Records[shot - 1][channel].Header.FieldFile, shot);
+            }
+        }
+        EXPECT_THAT(output.Console, HasSubstr("   Input will be DAQ III SEGY"));
+        EXPECT_THAT(output.Console, HasSubstr(" Processing record 0  -  shot1.sgy ["));
+        EXPECT_THAT(output.Console, HasSubstr(QString(" Processing record 3  -  shot3.sgy [%1 bytes]")
+                                                  .arg(QFileInfo(job.Path("shot3.sgy")).size())
+                                                  .toStdString()));
+    }
+}
+
+TEST(RealTimeInput, ReadsTheFieldFormatsFromAStartingFile)
+{
+    for (const auto& [format, suffix] : {std::pair(1, "sgd"), std::pair(5, "dat")}) {
+        SCOPED_TRACE(format);
+        LiveJob job;
+        const auto write = [&](const QString& name, int shot, int secondsAgo) {
+            job.Write(name, format == 1 ? SercelShot(shot).Bytes() : Seg2Shot(shot).Bytes());
+            QFile file(job.Path(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                         QFileDevice::FileModificationTime));
+        };
+        write(QString("a.%1").arg(suffix), 1, 50); // older than the starting file: passed over
+        write(QString("b.%1").arg(suffix), 2, 40);
+        write(QString("c.%1").arg(suffix), 3, 30);
+        job.NewFlow().Then<SbRealTimeInput>({{"InputMode", 1},
+                                             {"FileName", QString("Field/b.%1").arg(suffix)},
+                                             {"DataFormat", format},
+                                             {"StripAux", format == 1}});
+        const JobOutput output = RunLive(job, 2);
+        ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+        const std::vector<double> first = output.Samples(0, 0);
+        if (format == 1) {
+            EXPECT_EQ(output.Records[0].TraceCount(), 4);
+            EXPECT_EQ(output.Records[0][0].Header.FieldFile, 2);
+            EXPECT_EQ(output.Records[1][0].Header.FieldFile, 3);
+        } else {
+            EXPECT_EQ(first[0], 201);
+            EXPECT_EQ(output.Samples(1, 2)[0], 303);
+        }
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString(" Processing record 1  -  b.%1").arg(suffix).toStdString()));
+    }
+}
+
+TEST(RealTimeInput, AFileWrittenInTwoPartsArrivesWhole)
+{
+    LiveJob job;
+    job.NewFlow().Then<SbRealTimeInput>(Watched({{"DataFormat", 0}}));
+    ScratchFolder scratch;
+    SegyioFile shot = DaqShot(5);
+    shot.LittleEndian = true;
+    shot.Write(scratch.Path("aram.sgy"));
+    const QByteArray bytes = scratch.Read("aram.sgy");
+    const JobOutput output = RunLive(job, 1, [&] {
+        QFile file(job.Path("aram.SGY"));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(bytes.left(3600 + 100));
+        file.flush();
+        std::this_thread::sleep_for(1s);
+        file.write(bytes.mid(3600 + 100));
+    });
+    ASSERT_EQ(output.Records.size(), 1U) << output.Console;
+    ASSERT_EQ(output.Records[0].TraceCount(), 4);
+    EXPECT_EQ(output.Samples(0, 3), SegyioFile::Read(scratch.Path("aram.sgy"), true).Traces[3].Samples);
+    EXPECT_THAT(output.Console, HasSubstr("   Input will be Aram Aries SEGY version 0.000"));
+}
+
+TEST(RealTimeInput, SumsTheRecordsOfARepeatedShot)
+{
+    LiveJob job;
+    job.NewFlow().Then<SbRealTimeInput>(Watched({{"DoShotSumming", true}}));
+    // Three records of one shot, then another shot.
+    DaqShot(1, 5, 7, 100).Write(job.Path("a.sgy"));
+    DaqShot(2, 5, 7, 100).Write(job.Path("b.sgy"));
+    DaqShot(6, 5, 7, 100).Write(job.Path("c.sgy"));
+    DaqShot(4, 5, 8, 100).Write(job.Path("d.sgy"));
+    for (const char* name : {"a.sgy", "b.sgy", "c.sgy", "d.sgy"}) {
+        QFile file(job.Path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        static int age = 100;
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-(age -= 10)),
+                                     QFileDevice::FileModificationTime));
+    }
+    const JobOutput output = RunLive(job, 4);
+    ASSERT_EQ(output.Records.size(), 4U) << output.Console;
+    EXPECT_EQ(output.Samples(0, 0)[0], 11);
+    EXPECT_EQ(output.Samples(1, 0)[0], (11 + 21) / 2.0);
+    EXPECT_EQ(output.Samples(2, 1)[2], (12 + 22 + 62) / 3.0 + 1);
+    EXPECT_EQ(output.Samples(3, 0)[0], 41);
+    EXPECT_THAT(output.Console, HasSubstr(" Input src line 7 src location 100 - summing  2  records"));
+    EXPECT_THAT(output.Console, HasSubstr(" Input src line 7 src location 100 - summing  3  records"));
+}
+
+TEST(RealTimeInput, RefusesWhatItCannotWatch)
+{
+    LiveJob job;
+    for (const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
+             {Watched({{"DataFormat", 3}}), "DataFormat 3 names no format that real-time input reads"},
+             {Watched({{"DataFormat", 4}}), "DataFormat 4 names no format"},
+             {Watched({{"DataFormat", 11}}), "DataFormat 11 names no format"},
+             {Watched({{"InputMode", 0}}), "Tape input is not currently supported."},
+             {{{"Directory", "$$PROJECT$$/Missing"}, {"DataFormat", 7}}, "Missing does not exist"}}) {
+        job.NewFlow().Then<SbRealTimeInput>(settings);
+        const JobOutput output = job.Collect();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(text));
+    }
+    // A file of another shape ends the job.
+    DaqShot(1).Write(job.Path("a.sgy"));
+    SegyioFile other = DaqShot(2);
+    other.IntervalMicroseconds = 1001;
+    other.Write(job.Path("b.sgy"));
+    QFile file(job.Path("a.sgy"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    job.NewFlow().Then<SbRealTimeInput>(Watched());
+    const JobOutput output = RunLive(job, 5);
+    EXPECT_TRUE(output.Failed());
+    EXPECT_EQ(output.Records.size(), 1U);
+    EXPECT_THAT(output.Console, HasSubstr("mismatch in sample interval for file: "));
+}
+
+TEST(RealTimeInput, DelayFollowsTheTimingChoices)
+{
+    SbRealTimeInput step;
+    EXPECT_EQ(step.ReaderDelay(), 0);
+    step.UseDelay = true;
+    EXPECT_EQ(step.ReaderDelay(), -10);
+    step.DelayTime = 0;
+    EXPECT_EQ(step.ReaderDelay(), -1);
+    step.Autocheck = false;
+    step.DelayTime = 12;
+    EXPECT_EQ(step.ReaderDelay(), 12);
+}
+
+TEST(RealTimeInputDialog, ShowsTheStepAndChangesOnOk)
+{
+    FieldJob job;
+    SbRealTimeInput step;
+    step.SetDefaults(&job.Console, {});
+    step.SetProject(job.Project.Get());
+    step.DataFormat = 0;
+    step.Directory = job.Path("");
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  SavePicture(dialog.Window(), "real-time-input");
+                                  EXPECT_EQ(dialog.Text("Format"), "Aram SEGY");
+                                  EXPECT_TRUE(dialog.IsChecked("StartAtDirectory"));
+                                  EXPECT_EQ(dialog.Text("InputName"), job.Path(""));
+                                  EXPECT_FALSE(dialog.IsEnabled("StartAtTape"));
+                                  EXPECT_FALSE(dialog.IsEnabled("DelayTime"));
+                                  dialog.Click("OrderByFileName");
+                                  dialog.Choose("Format", "Standard SEGD");
+                                  EXPECT_TRUE(dialog.IsChecked("StartAtTape"));
+                                  EXPECT_FALSE(dialog.IsEnabled("StartAtFile"));
+                                  dialog.Choose("Format", "Sercel SEGD");
+                                  EXPECT_TRUE(dialog.IsChecked("StartAtDirectory"));
+                                  dialog.Choose("Format", "Standard SEGD");
+                                  dialog.Type("InputName", "unit0");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.DataFormat, 4);
+    EXPECT_EQ(step.InputMode, SbRealTimeInput::TapeUnit);
+    EXPECT_EQ(step.FileName, "unit0");
+    EXPECT_TRUE(step.OrderByFileName);
+    EXPECT_FALSE(step.OrderByTime);
+    EXPECT_EQ(step.GetLabel(), "SCSI Tape");
+
+    // Cancelled, the order stays as it was.
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  dialog.Click("OrderByTime");
+                                  dialog.Click("Cancel");
+                              }));
+    EXPECT_TRUE(step.OrderByFileName);
+}

@@ -1,0 +1,159 @@
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "support/segyio/SegyioFile.h"
+#include "voklib/devices/MemoryDevice.h"
+#include "voklib/fieldformats/RecorderSegyData.h"
+#include "voklib/fieldformats/SegySamples.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// Traces 1 and 2 auxiliary, the others data; line numbers where the recorders keep them.
+SegyioFile RecorderShot(int format, bool littleEndian, int traces = 5, int samples = 30)
+{
+    SegyioFile file{.Format = format, .LittleEndian = littleEndian, .IntervalMicroseconds = 2000};
+    file.Text = "C 1 CLIENT  recorder version 3.25 (field)";
+    for (int index = 0; index < traces; ++index) {
+        SegyioTrace trace;
+        trace.Words = {{SEGY_TR_SEQ_LINE, index + 1},
+                       {SEGY_TR_FIELD_RECORD, 77},
+                       {SEGY_TR_NUMBER_ORIG_FIELD, index + 1},
+                       {SEGY_TR_ENERGY_SOURCE_POINT, 1234},
+                       {SEGY_TR_TRACE_ID, index < 2 ? 9 : 1},
+                       {SEGY_TR_SUMMED_TRACES, 2},
+                       {SEGY_TR_SOURCE_UPHOLE_TIME, 12},
+                       {SEGY_TR_CDP_X, 2000 + index},
+                       {SEGY_TR_SOURCE_MEASURE_MANT, 31},
+                       // The source line's four bytes are two words to segyio.
+                       {littleEndian ? SEGY_TR_SOURCE_MEASURE_EXP : SEGY_TR_SOURCE_MEASURE_UNIT, 41}};
+        for (int sample = 0; sample < samples; ++sample)
+            trace.Samples.push_back(format == 5 ? 0.25 * sample - index : (sample * 3 + index) % 100 - 50);
+        file.Traces.push_back(trace);
+    }
+    return file;
+}
+
+/// The ARAM recorder writes its text header in ASCII, not EBCDIC.
+QByteArray BytesOf(const SegyioFile& file)
+{
+    ScratchFolder folder;
+    file.Write(folder.Path("shot.sgy"));
+    QByteArray bytes = folder.Read("shot.sgy");
+    if (file.LittleEndian)
+        bytes.replace(0, file.Text.size() + 1, file.Text + '\0');
+    return bytes;
+}
+
+} // namespace
+
+TEST(RecorderSegy, ReadsWhatSegyioWritesInBothLayouts)
+{
+    for (const auto& [format, little] : {std::pair(2, false), std::pair(3, false), std::pair(5, false),
+                                         std::pair(8, false), std::pair(5, true), std::pair(2, true)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << (little ? " ARAM" : " DAQ III"));
+        const QByteArray bytes = BytesOf(RecorderShot(format, little));
+        ScratchFolder folder;
+        folder.Write("shot.sgy", bytes);
+        const SegyioFile peer = SegyioFile::Read(folder.Path("shot.sgy"), little);
+        RecordingConsole console;
+        auto device = std::make_unique<MemoryDevice>(&console, bytes, "shot.sgy");
+        std::unique_ptr<RecorderSegyData> data;
+        if (little)
+            data = std::make_unique<AramData>(std::move(device), false);
+        else
+            data = std::make_unique<DAQ3Data>(std::move(device), false);
+        ASSERT_TRUE(data->IsValid()) << console.Text();
+        EXPECT_FLOAT_EQ(data->SampleInterval, 2);
+        EXPECT_EQ(data->SamplesPerTrace, 30);
+        SeismicRecord record;
+        ASSERT_TRUE(data->ReadRecord(record)) << console.Text();
+        ASSERT_EQ(record.TraceCount(), 5);
+        for (int index = 0; index < 5; ++index) {
+            const TraceHeaderValues& header = record[index].Header;
+            const std::span<const double> samples = record[index].Samples();
+            EXPECT_EQ(std::vector(samples.begin(), samples.end()), peer.Traces[index].Samples);
+            EXPECT_EQ(header.TraceNumber, index + 1);
+            EXPECT_EQ(header.FieldFile, 77);
+            EXPECT_EQ(header.Channel, index < 2 ? -(index + 1) : index + 1);
+            EXPECT_EQ(header.SourceLocation, 1234);
+            EXPECT_EQ(header.TraceType, index < 2 ? 9 : 1);
+            EXPECT_EQ(header.Fold, 2);
+            EXPECT_EQ(header.UpholeTime, 12);
+            EXPECT_EQ(header.ReceiverLocation, 2000 + index);
+            EXPECT_EQ(header.ReceiverLine, 31);
+            EXPECT_EQ(header.SourceLine, 41);
+            EXPECT_EQ(header.BytePosition, 3600 + index * (240 + 30 * SegySampleBytes(format)));
+        }
+        if (little) {
+            EXPECT_DOUBLE_EQ(static_cast<AramData&>(*data).RecorderVersion(), 3.25);
+            EXPECT_TRUE(data->GeometryAssigned);
+        }
+    }
+}
+
+TEST(RecorderSegy, StripsAuxiliaryTracesAndReadsCodeOneAsIeee)
+{
+    QByteArray bytes = BytesOf(RecorderShot(5, true));
+    bytes[3224] = 1; // format code 1, little-endian
+    bytes[3212] = 3; // three data traces
+    RecordingConsole console;
+    AramData data(std::make_unique<MemoryDevice>(&console, bytes), true);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    ASSERT_EQ(record.TraceCount(), 3);
+    EXPECT_EQ(record[0].Header.Channel, 3);
+    EXPECT_EQ(record[0].Samples()[4], 1 - 2);
+    EXPECT_EQ(data.SampleFormatCode, SampleFormat::IeeeFloat);
+}
+
+TEST(RecorderSegy, RefusesWhatItCannotRead)
+{
+    const auto errorOf = [](const QByteArray& bytes) {
+        RecordingConsole console;
+        DAQ3Data data(std::make_unique<MemoryDevice>(&console, bytes, "bad.sgy"), false);
+        SeismicRecord record;
+        EXPECT_FALSE(data.IsValid() && data.ReadRecord(record));
+        EXPECT_EQ(data.Status(), DeviceStatus::WrongKind);
+        return console.ErrorText();
+    };
+    QByteArray bytes = BytesOf(RecorderShot(5, false));
+    bytes[3225] = 4;
+    EXPECT_THAT(errorOf(bytes), HasSubstr("unsupported sample format 4 for file: bad.sgy"));
+    bytes = BytesOf(RecorderShot(5, false));
+    bytes[3220] = bytes[3221] = 0;
+    EXPECT_THAT(errorOf(bytes), HasSubstr("invalid number of samples 0"));
+    bytes = BytesOf(RecorderShot(5, false)).left(3600 + 200);
+    EXPECT_THAT(errorOf(bytes), HasSubstr("there is no whole trace"));
+    // 10.5 traces' bytes hold 10 traces.
+    bytes = BytesOf(RecorderShot(5, false, 11));
+    bytes.chop((240 + 120) / 2);
+    RecordingConsole console;
+    DAQ3Data data(std::make_unique<MemoryDevice>(&console, bytes), false);
+    EXPECT_EQ(data.TracesPerRecord, 10);
+
+    EXPECT_DOUBLE_EQ(RecorderSegyData::VersionIn("ARAM Aries version 3.2)"), 3.2);
+    EXPECT_DOUBLE_EQ(RecorderSegyData::VersionIn("no number here) version 4"), 0);
+}
+
+TEST(RecorderSegy, SamplesEncodeAsTheyDecode)
+{
+    const std::vector<double> values{-3, 0, 1.5, 127, -128, 3000.25};
+    for (const int format : {1, 2, 3, 5, 8}) {
+        for (const std::endian order : {std::endian::big, std::endian::little}) {
+            std::vector<char> bytes(values.size() * SegySampleBytes(format));
+            ASSERT_TRUE(EncodeSamples(values, format, order, bytes));
+            std::vector<double> back(values.size());
+            ASSERT_TRUE(DecodeSamples(bytes, format, order, back));
+            EXPECT_EQ(back[0], -3) << format;
+            EXPECT_EQ(back[4], -128) << format;
+            EXPECT_EQ(back[5], format == 8 ? 127 : format == 2 || format == 3 ? 3000 : 3000.25) << format;
+        }
+    }
+    std::vector<double> untouched{7};
+    EXPECT_FALSE(DecodeSamples(std::vector<char>(4), 4, std::endian::big, untouched));
+    EXPECT_EQ(untouched[0], 7);
+}
