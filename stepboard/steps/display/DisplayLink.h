@@ -55,6 +55,9 @@ public:
     std::unique_ptr<SeismicRecord> CopyRecord() const;
     /// Of a map or plot: the map data as it stands. Null for a trace display.
     std::unique_ptr<MapData> CopyMap() const;
+    /// The seismic display's window cards, when it plots them; read only at set-up.
+    const WindowDefinition* SignalWindows() const;
+    const WindowDefinition* NoiseWindows() const;
     /// Records folded in since set-up.
     int RecordCount() const;
 
