@@ -168,7 +168,9 @@ bool DisplayLink::BuildStationsFromSps()
         }
         SurveyColumnLayout layout = SurveyColumnLayout().SetSpsPointDefaults();
         SpsFormat(path, kind).ReadPointFormat(layout);
-        const SpsPointCard card(m_console, kind, path, layout);
+        SpsPointCard card(m_console, kind, path, layout);
+        if (!card.Load())
+            continue; // the card has said why
         for (const SpsPointRecord& point : card.Records()) {
             if (point.LineName == UndefinedInt || point.PointNumber == UndefinedInt)
                 continue;
@@ -222,7 +224,7 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
                                         .PointDouble2 = Header(trace, NorthingKey),
                                         .PointDouble3 = Header(trace, ElevationKey),
                                         .PointDouble4 = value});
-                values.insert(values.begin() + index, {});
+                values.insert(values.begin() + index, Product::StationValues{});
             }
             PointRecord& station = stations[index];
             Product::StationValues& gathered = values[index];

@@ -2,8 +2,10 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/display/SbDisplayProcessing.h"
+#include "steps/display/SbRealTimeTraceAttribute.h"
 
 void RegisterDisplaySteps(StepRegistry& registry)
 {
     registry.Add<SbDisplayProcessing>();
+    registry.Add<SbRealTimeTraceAttribute>();
 }
