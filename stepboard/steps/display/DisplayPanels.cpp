@@ -125,18 +125,27 @@ Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, bool& f
                  Row{Check(byFile, "Set range from SPS file(s)", fromFile)
                          .OnClick([byHand](Controls& controls) { controls.SetValue(byHand, false); }),
                      Button(axis + "FileSelection", "Select file").Tool().OnClick(pick).EnabledBy(byFile)},
-                 Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum))),
-                        Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))}
+                 Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum)))
+                            .LabelNamed(axis + "MinimumText"),
+                        Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))
+                            .LabelNamed(axis + "MaximumText")}
                      .EnabledBy(AnyOf({byHand, byFile}))};
 }
 
 Form ScaleType(SbDisplayStep& step, int choices)
 {
     return Radios{step.ItsScaleType,
-                  Radio("ScaleToFitView", "Scale to fit view", 0),
-                  Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1),
-                  choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2) : Form(),
-                  choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3) : Form(),
+                  Radio("ScaleToFitView", "Scale to fit view", 0).Tip("Automatically scale map to fit in view"),
+                  Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
+                      .Tip("Scale map to fit in user provided dimensions"),
+                  choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2)
+                                    .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can grow "
+                                         "in horizontal dimension.")
+                              : Form(),
+                  choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3)
+                                    .Tip("Automaticcally scale map to fit horizontal dimension of view.  Map can "
+                                         "grow in vertical dimension.")
+                              : Form(),
                   Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
                       .Range(0, 32000)
                       .LabelNamed("HeightTxt")

@@ -215,6 +215,10 @@ void SbDisplayStep::Describe(ParameterTable& table)
             table.Add(name, s.ImageFileName, "background image file").WrittenIf(s.UseBackgroundImage);
             continue;
         }
+        if (name == "ColorScaleName" && HasRelativeColorScale()) {
+            table.AddPath(name, s.ColorScaleName, ProjectFolder::ColorScale, "colour scale file");
+            continue;
+        }
         if (name == "MapFileName" && HasMapFile()) {
             table.AddPath(name, s.MapFileName, ProjectFolder::Survey, "output map file");
             continue;
