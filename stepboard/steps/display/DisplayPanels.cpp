@@ -15,10 +15,16 @@ using namespace Ui;
 
 namespace {
 
-QString RangeText(float limit) { return DisplaySettings::IsSet(limit) ? QString::number(limit, 'f', 1) : QString(); }
+QString RangeText(float limit)
+{
+    return DisplaySettings::IsSet(limit) ? QString::number(limit, 'f', 1) : QString();
+}
 
 // An empty field is a limit not set; other text is taken as a number, 0 when it is none.
-float RangeValue(const QString& text, float unset) { return text.trimmed().isEmpty() ? unset : text.toFloat(); }
+float RangeValue(const QString& text, float unset)
+{
+    return text.trimmed().isEmpty() ? unset : text.toFloat();
+}
 
 QString SurveyFolder(const SbDisplayStep& step)
 {
@@ -119,41 +125,44 @@ Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, bool& f
         });
         range.exec();
     };
-    return Group{axis + " range",
-                 Check(byHand, "Manually set " + axis.toLower() + " range", manually)
-                     .OnClick([byFile](Controls& controls) { controls.SetValue(byFile, false); }),
-                 Row{Check(byFile, "Set range from SPS file(s)", fromFile)
-                         .OnClick([byHand](Controls& controls) { controls.SetValue(byHand, false); }),
-                     Button(axis + "FileSelection", "Select file").Tool().OnClick(pick).EnabledBy(byFile)},
-                 Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum)))
-                            .LabelNamed(axis + "MinimumText"),
-                        Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))
-                            .LabelNamed(axis + "MaximumText")}
-                     .EnabledBy(AnyOf({byHand, byFile}))};
+    return Group{
+        axis + " range",
+        Check(byHand, "Manually set " + axis.toLower() + " range", manually)
+            .OnClick([byFile](Controls& controls) { controls.SetValue(byFile, false); }),
+        Row{Check(byFile, "Set range from SPS file(s)", fromFile).OnClick([byHand](Controls& controls) {
+                controls.SetValue(byHand, false);
+            }),
+            Button(axis + "FileSelection", "Select file").Tool().OnClick(pick).EnabledBy(byFile)},
+        Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum)))
+                   .LabelNamed(axis + "MinimumText"),
+               Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))
+                   .LabelNamed(axis + "MaximumText")}
+            .EnabledBy(AnyOf({byHand, byFile}))};
 }
 
 Form ScaleType(SbDisplayStep& step, int choices)
 {
-    return Radios{step.ItsScaleType,
-                  Radio("ScaleToFitView", "Scale to fit view", 0).Tip("Automatically scale map to fit in view"),
-                  Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
-                      .Tip("Scale map to fit in user provided dimensions"),
-                  choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2)
-                                    .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can grow "
-                                         "in horizontal dimension.")
-                              : Form(),
-                  choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3)
-                                    .Tip("Automaticcally scale map to fit horizontal dimension of view.  Map can "
-                                         "grow in vertical dimension.")
-                              : Form(),
-                  Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
-                      .Range(0, 32000)
-                      .LabelNamed("HeightTxt")
-                      .EnabledBy(AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})),
-                  Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
-                      .Range(0, 32000)
-                      .LabelNamed("WidthTxt")
-                      .EnabledBy(AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"}))};
+    return Radios{
+        step.ItsScaleType,
+        Radio("ScaleToFitView", "Scale to fit view", 0).Tip("Automatically scale map to fit in view"),
+        Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
+            .Tip("Scale map to fit in user provided dimensions"),
+        choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2)
+                          .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can grow "
+                               "in horizontal dimension.")
+                    : Form(),
+        choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3)
+                          .Tip("Automaticcally scale map to fit horizontal dimension of view.  Map can "
+                               "grow in vertical dimension.")
+                    : Form(),
+        Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
+            .Range(0, 32000)
+            .LabelNamed("HeightTxt")
+            .EnabledBy(AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})),
+        Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
+            .Range(0, 32000)
+            .LabelNamed("WidthTxt")
+            .EnabledBy(AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"}))};
 }
 
 Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step)

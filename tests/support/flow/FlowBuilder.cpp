@@ -137,10 +137,9 @@ QString FlowBuilder::ElementXml(const Element& element) const
         xml += QString(R"(<%1 Name="%2" Type="%3" Value="%4"/>)"
                        "\n")
                    .arg(element.IsDisplay ? "DisplayParameter"
-                        : element.IsCard   ? "FormatParameter"
-                                           : "StepParameter",
-                        parameter.Name.toHtmlEscaped(),
-                        XmlFlow::ParameterTypeName(parameter),
+                        : element.IsCard  ? "FormatParameter"
+                                          : "StepParameter",
+                        parameter.Name.toHtmlEscaped(), XmlFlow::ParameterTypeName(parameter),
                         XmlFlow::ParameterValueText(parameter).toHtmlEscaped());
     return xml + "</" + tag + ">\n";
 }
