@@ -203,16 +203,29 @@ void SbDisplayStep::Describe(ParameterTable& table)
                 RectangleValues, [&](const RectangleValue& candidate) { return name == candidate.Name; });
             QRectF& rectangle = s.*value.Rectangle;
             const int side = value.Side;
+            const bool always = !ImageOnlyWhenUsed();
             table
                 .AddComputed<double>(
                     name, [&rectangle, side] { return Side(rectangle, side); },
-                    [&rectangle, side](double read) { SetSide(rectangle, side, static_cast<float>(read)); },
+                    [&s, &rectangle, side, always](double read) {
+                        if (always || s.UseBackgroundImage)
+                            SetSide(rectangle, side, static_cast<float>(read));
+                    },
                     "background image rectangle")
-                .WrittenIf(!ImageOnlyWhenUsed() || s.UseBackgroundImage);
+                .WrittenIf(always || s.UseBackgroundImage);
             continue;
         }
+        // Read only once UseBackgroundImage, which comes before it, has been read as true.
         if (name == "ImageFileName" && ImageOnlyWhenUsed()) {
-            table.Add(name, s.ImageFileName, "background image file").WrittenIf(s.UseBackgroundImage);
+            table
+                .AddComputed<QString>(
+                    name, [&s] { return s.ImageFileName; },
+                    [&s](const QString& read) {
+                        if (s.UseBackgroundImage)
+                            s.ImageFileName = read;
+                    },
+                    "background image file")
+                .WrittenIf(s.UseBackgroundImage);
             continue;
         }
         if (name == "ColorScaleName" && HasRelativeColorScale()) {

@@ -49,6 +49,15 @@ TEST(MultiChannelAttributeMap, WritesItsSpsFilesAfterUseSpsAndItsImageOnlyWhenUs
     EXPECT_THAT(other.SpsFileNames, ElementsAre("/a/one.r", "/a/two.r", "/a/three.r"));
     EXPECT_EQ(other.ImageGeographicRect.x(), static_cast<double>(512345.67F));
     EXPECT_EQ(other.LineKey, 8);
+
+    // Without the image in use, its entries are not taken.
+    SbRealTimeReceiverAttribute plain;
+    for (StepParameter& parameter : parameters) {
+        if (parameter.Name == "UseBackgroundImage")
+            parameter.Value = false;
+    }
+    plain.SetParameters(parameters);
+    EXPECT_EQ(plain.ImageGeographicRect, QRectF());
 }
 
 TEST(TraceHeaderMap, ReadsAnEntryOfAnyTypeByTheMembersType)
