@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using enum TraceHeaderKey;
 
@@ -325,4 +326,32 @@ TEST(DisplayLink, ReceiverSpreadKeepsTheShotsOfItsSpsReceiversWithTheirAcceptanc
     PlainDisplay<417> withoutSps;
     EXPECT_NE(withoutSps.MakeLink(nullptr), nullptr);
     EXPECT_EQ(withoutSps.Console.Warnings().size(), 1);
+}
+
+TEST(StepDisplay, HostCopiesWhileTheWorkerFoldsAndNeitherWaitsForTheOther)
+{
+    PlainDisplay<418> display;
+    display.NearOffsetChannel = 1;
+    RecordingDisplayHost host;
+    auto shown = std::make_unique<StepDisplay>(display.MakeLink(nullptr), &host);
+    DisplayLinkPtr link = shown->Link();
+    std::thread worker([&shown] {
+        for (int number = 1; number <= 200; ++number)
+            shown->Fold(RecordOf({{{FieldFile, number}}}, number));
+    });
+    int largest = 0;
+    for (int copy = 0; copy < 50; ++copy) {
+        const int traces = link->CopyRecord()->TraceCount();
+        EXPECT_GE(traces, largest); // a copy is always of a whole fold
+        largest = traces;
+        if (copy == 5)
+            link.reset(); // the host lets go; the step keeps its link
+        if (!link)
+            break;
+    }
+    worker.join();
+    EXPECT_EQ(shown->Link()->CopyRecord()->TraceCount(), 200);
+    shown.reset();
+    DeliverQueuedCalls();
+    EXPECT_EQ(host.Finalized.size(), 1U);
 }
