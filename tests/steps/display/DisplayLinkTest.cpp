@@ -1,9 +1,13 @@
 #include "DisplayFixture.h"
+#include "support/project/TemporaryProject.h"
+#include "voklib/devices/MemoryDevice.h"
 #include "voklib/maps/PointData.h"
 #include "voklib/maps/QCStatData.h"
 #include "voklib/maps/SpreadData.h"
 #include "voklib/maps/TraceData.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -354,4 +358,29 @@ TEST(StepDisplay, HostCopiesWhileTheWorkerFoldsAndNeitherWaitsForTheOther)
     shown.reset();
     DeliverQueuedCalls();
     EXPECT_EQ(host.Finalized.size(), 1U);
+}
+
+TEST(DisplayLink, DataQcMapLiesInAFolderOfItsDatasetsNameAndStartsEmpty)
+{
+    TemporaryProject project;
+    SeismicData source(std::make_unique<MemoryDevice>(nullptr, QByteArray(), "/data/line7.sgy"));
+    PlainDisplay<423> display;
+    display.SetProject(project.Get());
+    display.SetHorizontalManually = display.SetVerticalManually = true;
+    const auto link = display.MakeLink(&source);
+    ASSERT_NE(link, nullptr);
+    const QString map = QDir(project->GetDirectory(ProjectFolder::Survey)).filePath("line7/line7");
+    EXPECT_EQ(link->MapFileName, map);
+    EXPECT_TRUE(QFileInfo(map).isFile());
+    EXPECT_EQ(QFileInfo(map).size(), 0);
+
+    // Without a vertical range it is refused with the reason.
+    PlainDisplay<423> unranged;
+    unranged.SetHorizontalManually = true;
+    EXPECT_EQ(unranged.MakeLink(&source), nullptr);
+    EXPECT_EQ(
+        unranged.Console.Messages()
+            .filter("For real time display user must specify vertical range manually or use a SPS file.")
+            .size(),
+        1);
 }
