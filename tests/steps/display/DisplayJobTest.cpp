@@ -1,4 +1,6 @@
 #include "DisplayFixture.h"
+#include "engine/SbProcessingStep.h"
+#include "engine/XmlFlow.h"
 #include "steps/stack/SbStackCmpRealTime.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
@@ -41,4 +43,29 @@ TEST(DisplayJob, FlowWithADisplayRunsWithoutAHostAsWithoutTheDisplay)
         ASSERT_FALSE(output.Failed()) << output.Console;
         ExpectSame(expected, output);
     }
+}
+
+TEST(DisplayJob, StepGetsOneLinkFromItsFirstDisplayThatSetsUpAndNamesTheOthers)
+{
+    TestJob job;
+    job.Input(Gathers())
+        .Then<SbStackCmpRealTime>()
+        .Link<PlainDisplay<419>>()
+        .Named("First stack display")
+        .Link<PlainDisplay<419>>()
+        .Named("Second stack display");
+    RecordingConsole console;
+    XmlFlow flow(&console, job.Flow.Registry, job.SaveFlow());
+    ASSERT_TRUE(flow.ReadFlow()) << console.WarningText();
+    const auto stack =
+        std::ranges::find(flow.GetPrimarySteps(), SbStackCmpRealTime::Info.Code, &KajStep::GetTypeCode);
+    ASSERT_NE(stack, flow.GetPrimarySteps().end());
+    const auto& step = static_cast<const SbProcessingStep&>(**stack);
+    ASSERT_EQ(step.GetDisplaySteps().size(), 2);
+
+    // The step has no dataset before its job: the link is made all the same.
+    const DisplayLinkPtr link = StepDisplay::MakeLink(step, &console);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->IsSeismicLink());
+    EXPECT_EQ(console.Warnings().filter("Second stack display").size(), 1);
 }
