@@ -30,6 +30,8 @@ bool DisplayLink::SetUpTraceDisplay(const SbDisplayStep& display)
             HorizontalKey = KeyOf(m_source->SortKeys.Primary);
             VerticalKey = KeyOf(m_source->SortKeys.Secondary);
             ThirdKey = KeyOf(m_source->SortKeys.Tertiary);
+            product.Dataset = OwnDataset(m_source, m_console, m_source->SortKeys);
+            product.Record.Dataset = product.Dataset.get();
         }
         // A card that cannot read its file says so itself; the display goes on without its windows.
         if (PlotSNWindows) {
@@ -80,8 +82,9 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
     case SeismicDisplay:
         if (m_recordCounter % DisplayIncrement != 0)
             return false;
-        // A copy, as the step refills its output record with the next one.
-        product.Record = record;
+        // A copy, as the step refills its output record with the next one. It keeps the link's own
+        // dataset, so that it outlives the job's.
+        product.Record.CopyFrom(record);
         return !OnlyDisplayKilledRecords || record.Status == RecordStatus::Killed;
     case NearTraceDisplay:
         if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
