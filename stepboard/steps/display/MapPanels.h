@@ -1,0 +1,30 @@
+// Parts of the dialogs of the QC maps and plots: range fields that show an unset end as empty, the SPS
+// range picker, the map scale, the map file, and the display tab, title and colour scale.
+#pragma once
+
+#include "widgets/form/Form.h"
+
+class SbRealTimeAttribute;
+
+namespace Ui {
+
+/// A range end with one decimal; empty for the unset value, which an emptied field stores again.
+TextBinding RangeEnd(float& member, float unset);
+
+/// Asks for SPS files, what they hold, and then lets the user pick a pair of their values for the fields
+/// `minimum` and `maximum`.
+Action PickSpsRange(SbRealTimeAttribute& step, const QString& minimum, const QString& maximum);
+
+/// The "Horizontal range" group of check boxes, each of which clears the other.
+Form HorizontalRangeChecks(SbRealTimeAttribute& step);
+
+/// "Map scale": Ok stores the type, and the map may grow along the axis that is not fitted (2 and 3).
+Form MapScaleGroup(SbRealTimeAttribute& step, bool fitsHorizontally);
+
+/// "Map outputs": File Browse stores the chosen map file at once, which Cancel keeps.
+Form MapFileGroup(SbRealTimeAttribute& step);
+
+Form HeaderCombo(Words name, Words label, int& key);
+Form TitleAndLabel(SbRealTimeAttribute& step);
+
+} // namespace Ui

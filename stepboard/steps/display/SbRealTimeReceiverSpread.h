@@ -1,0 +1,24 @@
+// The settings of a map of the receiver spread: each receiver is placed by its headers and judged by one
+// monitored header against an acceptance criterion. Receivers and the extent of the map may come from SPS
+// receiver files, and a background image may lie under it.
+#pragma once
+
+#include "steps/display/SbRealTimeAttribute.h"
+
+#include <QStringList>
+
+class SbRealTimeReceiverSpread : public SbRealTimeAttribute
+{
+public:
+    static const StepInfo Info;
+
+    /// The operators of the criterion, in the order of ItsAcceptanceType.
+    const QStringList AcceptanceOperators{">", ">=", "<", "<=", "=", "!="};
+
+    SbRealTimeReceiverSpread();
+
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+};

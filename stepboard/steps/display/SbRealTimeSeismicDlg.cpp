@@ -1,0 +1,122 @@
+#include "base/Prompts.h"
+#include "project/KajProject.h"
+#include "steps/display/SbRealTimeSeismic.h"
+#include "steps/display/TraceDisplays.h"
+#include "steps/kit/StepDialog.h"
+
+namespace Ui {
+
+namespace {
+
+/// Checking one of the two killed-record boxes clears the other.
+Form KilledRecords(const char* name, const char* text, bool& member, const char* other)
+{
+    return Check(name, text, member).OnClick([name, other](Controls& controls) {
+        if (controls.IsOn(name))
+            controls.SetValue(other, false);
+    });
+}
+
+Items Increments()
+{
+    std::vector<Items::Item> items;
+    for (int increment = 1; increment <= 10; ++increment)
+        items.emplace_back(QString::number(increment), increment);
+    return items;
+}
+
+/// A window file: its chooser stores the name at once, which Cancel keeps.
+Form WindowFile(SbRealTimeSeismic& step, const QString& kind, const char* label, QString& member)
+{
+    const QString field = "FileName" + kind;
+    const auto browse = [&step, &member, field, kind](Controls& controls) {
+        const QString chosen = Prompt().ChooseFileToOpen(
+            &controls.Host(),
+            {.Caption = QString("Select input file for %1 window").arg(kind.toLower()),
+             .Start = step.Project() ? step.Project()->GetAuxiliaryDirectory() : QString(),
+             .Filter = "All files (*.*)"});
+        if (chosen.isEmpty())
+            return;
+        member = chosen;
+        controls.SetText(field, chosen);
+    };
+    return Row{Text(field, label, Initially(member)).ReadOnly().LabelNamed(field + "Txt").Width(360),
+               Button("FileBrowse" + kind, "File Browse...").OnClick(browse)}
+        .EnabledBy("PlotSNWindows");
+}
+
+} // namespace
+
+Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
+{
+    const Form increment =
+        Group{"Display increment",
+              Number("RecordIncrement", "Record increment between displays", step.DisplayIncrement)
+                  .LabelNamed("RecordIncrementTxt")
+                  .DisabledBy("OnlyDisplayKilledRecords"),
+              KilledRecords("AlsoDisplayKilledRecords", "Also display all records killed during processing",
+                            step.AlsoDisplayKilledRecords, "OnlyDisplayKilledRecords"),
+              KilledRecords("OnlyDisplayKilledRecords", "Only display records killed during processing",
+                            step.OnlyDisplayKilledRecords, "AlsoDisplayKilledRecords"),
+              Check("MarkDeadTraces", "Mark dead traces", step.MarkDeadTraces)};
+    const Form images = Group{
+        "Image output",
+        Row{Check("OutputImages", "Output  image files", step.CaptureImages),
+            Check("SendImageViaFtp", "Send via ftp", step.SendImageViaFtp).Disabled()},
+        Column{Combo("Format", "Image format", step.CaptureFormat, {"BMP", "JPG", "PNG"}).LabelNamed("FormatTxt"),
+               Combo("Quality", "Image quality", step.CaptureQuality, {"High", "Medium", "Low"})
+                   .LabelNamed("QualityTxt"),
+               Combo("ImageIncrement", "Image increment", step.CaptureIncrement, Increments())
+                   .LabelNamed("ImageIncrementTxt")}
+            .EnabledBy("OutputImages"),
+        Combo("OutputColorBar", "Output colorbar", step.CaptureColorBar, {"No", "Yes"})
+            .LabelNamed("OutputColorBarTxt")
+            .EnabledBy(AllOf({"OutputImages", Is("TraceType", 1)}))};
+    const Form windows =
+        Group{"Real time options",
+              Check("PlotSNWindows", "Plot signal and noise windows", step.PlotSNWindows)
+                  .Tip("<html><head/><body><p>Check to plot the noise and signal windows on top of "
+                       "seismic.</p></body></html>"),
+              WindowFile(step, "Signal", "Select signal polygon", step.SignalWindowFileName),
+              WindowFile(step, "Noise", "Select noise polygon", step.NoiseWindowFileName)};
+    return Column{Row{Column{increment, DisplayTabGroup(step), images},
+                      TraceDisplayParameters(step, {.WindowLabel = "Window  (ms)",
+                                                    .ExcursionLabel = "TraceExcursionTxt"})},
+                  windows, Row{DisplayTitleGroup(step), ColorScaleGroup(step)}};
+}
+
+} // namespace Ui
+
+/// Ok refuses signal and noise windows without their files before it stores anything.
+class SbRealTimeSeismicDlg : public StepDialog
+{
+public:
+    explicit SbRealTimeSeismicDlg(SbRealTimeSeismic& step)
+        : StepDialog(step, Ui::SbRealTimeSeismicUi(step)), m_step(step)
+    {}
+
+private:
+    bool CheckValues() override
+    {
+        if (!IsOn("PlotSNWindows"))
+            return true;
+        for (const auto& [file, kind] : {std::pair{&m_step.SignalWindowFileName, "Signal"},
+                                         std::pair{&m_step.NoiseWindowFileName, "Noise"}}) {
+            if (file->isEmpty()) {
+                m_step.Console()->Error(QString("Select a valid file for %1 Window. Correct and re-submit").arg(kind),
+                                        true);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    SbRealTimeSeismic& m_step;
+};
+
+void SbRealTimeSeismic::EditParameters()
+{
+    // Pictures are not sent anywhere from here.
+    SendImageViaFtp = false;
+    SbRealTimeSeismicDlg(*this).exec();
+}

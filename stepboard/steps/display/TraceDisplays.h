@@ -1,0 +1,43 @@
+// What the three trace displays (the seismic, stack and near-trace displays) share: the settings that
+// say how their traces are drawn, with their defaults, their parameters and their group of a dialog.
+#pragma once
+
+#include "widgets/form/Form.h"
+
+class ParameterTable;
+class SbDisplayStep;
+
+namespace TraceDisplays {
+
+/// Variable area wiggle, true amplitudes, 24 traces and 4 units a second.
+void SetDefaults(SbDisplayStep& step);
+
+/// "AddDisplayTab" and "UniqueTabName".
+void DescribeTab(ParameterTable& table, SbDisplayStep& step);
+/// Polarity, orientation, amplitude treatment, gain-control window, gain and excursion.
+void DescribeDrawing(ParameterTable& table, SbDisplayStep& step);
+/// The two scales and the three annotation increments.
+void DescribeScales(ParameterTable& table, SbDisplayStep& step);
+
+} // namespace TraceDisplays
+
+namespace Ui {
+
+struct TraceDisplayWording
+{
+    const char* GainControl = "AGC";         ///< The third amplitude treatment.
+    const char* WindowLabel = "Window (ms)"; ///< Of the gain-control window.
+    const char* ExcursionLabel = "TraceExcursionText";
+};
+
+/// The "Display parameters" group: trace type, polarity and orientation, then the scales (their units
+/// are shown but not kept), gain and amplitude treatment, excursion and gain-control window.
+Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& wording = {});
+
+/// The "Display tab" group. Ok keeps the tab's name only while the box is checked.
+Form DisplayTabGroup(SbDisplayStep& step);
+/// The "Display color scale" group: "Select" stores the chosen scale at once, which Cancel keeps.
+Form ColorScaleGroup(SbDisplayStep& step, Words title = "Display color scale");
+Form DisplayTitleGroup(SbDisplayStep& step);
+
+} // namespace Ui
