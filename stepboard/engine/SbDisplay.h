@@ -6,6 +6,11 @@
 
 #include <QObject>
 
+#include <memory>
+
+class DisplayLink;
+class SeismicData;
+
 class SbDisplay : public QObject, public KajStep
 {
     Q_OBJECT
@@ -21,6 +26,11 @@ public:
     }
     bool CanConnect(const KajStep&) const override { return GetInputSteps().isEmpty(); }
     bool CheckConnections(QString& message) const override { return RequireInputLink(message); }
+
+    /// What a host shows of the processing step that this display is attached to: a link that the
+    /// worker folds each record into, or none when this display cannot show `source`, the dataset that
+    /// the step passes on. The engine only hands it over; the display steps make it.
+    virtual std::shared_ptr<DisplayLink> MakeLink(const SeismicData* /*source*/) const { return nullptr; }
 
     void EmitGetProjectInformation() { emit GetProjectInformation(); }
 

@@ -3,6 +3,7 @@
 #include "steps/amplitude/AmplitudeSteps.h"
 #include "steps/auxiliary/AuxiliarySteps.h"
 #include "steps/decon/DeconSteps.h"
+#include "steps/display/DisplaySteps.h"
 #include "steps/editing/EditingSteps.h"
 #include "steps/fieldinput/FieldInputSteps.h"
 #include "steps/filter/FilterSteps.h"
@@ -28,6 +29,7 @@ const StepRegistry& BuiltInSteps()
         RegisterAmplitudeSteps(registry);
         RegisterAuxiliarySteps(registry);
         RegisterDeconSteps(registry);
+        RegisterDisplaySteps(registry);
         RegisterEditingSteps(registry);
         RegisterFieldInputSteps(registry);
         RegisterFilterSteps(registry);

@@ -1,0 +1,62 @@
+// How a host receives display links. A processing step's displays give it one link, for the first that
+// sets up; StepDisplay makes it for the flow's own step, shares it with the step's copies, folds records
+// in and tells the host through three queued signals. The host reads a link only through its copies.
+#pragma once
+
+#include "steps/display/DisplayLink.h"
+
+#include <QObject>
+
+class SbProcessingStep;
+class VokConsole;
+
+using DisplayLinkPtr = std::shared_ptr<DisplayLink>;
+Q_DECLARE_METATYPE(DisplayLinkPtr)
+
+/// What shows links: a window of a host outside this system, or a tests' host.
+class DisplayHost : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    /// The link is set up; a host that takes it on sets its Receiver.
+    virtual void on_InitializeDisplayLink(DisplayLinkPtr link) = 0;
+    /// The product changed; the host may take a copy, now or later.
+    virtual void on_UpdateDisplayLink(DisplayLinkPtr link) = 0;
+    /// No more records will come.
+    virtual void on_FinalizeDisplayLink(DisplayLinkPtr link) = 0;
+};
+
+/// The link of one processing step, and the signals that carry it to a host.
+class StepDisplay : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Tries the step's display steps in order, with the step's display source or, when it has none,
+    /// the dataset of its output record; none when no display sets up. Each display step that comes
+    /// after the one linked is named in a warning, as it is not shown.
+    static DisplayLinkPtr MakeLink(const SbProcessingStep& step, VokConsole* console);
+
+    /// Connects to `host` when there is one; the calls are queued, so the host is never waited for.
+    StepDisplay(DisplayLinkPtr link, DisplayHost* host);
+    ~StepDisplay() override;
+
+    const DisplayLinkPtr& Link() const { return m_link; }
+
+    /// Announces the link.
+    void Open();
+    /// For the worker that holds the step's gate: folds `record` in, and tells the host.
+    void Fold(const SeismicRecord& record);
+    /// Tells the host that the job has ended.
+    void Close();
+
+signals:
+    void InitializeDisplayLink(DisplayLinkPtr link);
+    void UpdateDisplayLink(DisplayLinkPtr link);
+    void FinalizeDisplayLink(DisplayLinkPtr link);
+
+private:
+    DisplayLinkPtr m_link;
+    bool m_closed = false;
+};

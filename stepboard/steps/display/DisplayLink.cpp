@@ -1,0 +1,203 @@
+#include "steps/display/DisplayLink.h"
+
+#include "project/KajProject.h"
+#include "steps/display/DisplayLinkProduct.h"
+#include "steps/display/SbDisplayStep.h"
+#include "voklib/maps/MapData.h"
+#include "voklib/seismic/SeismicData.h"
+#include "voklib/seismic/SeismicRecord.h"
+#include "voklib/seismic/TraceHeaderKey.h"
+
+#include <cmath>
+
+namespace {
+
+enum class Family { None, Trace, Map };
+
+struct DisplayType
+{
+    int Code;
+    Family Kind;
+    int SeismicOrMapKind;
+    int StationKeys[3]; ///< line, location and elevation of the mapped stations; 0 for none
+};
+
+// The displays that a link can show; every other type code gets no link.
+constexpr DisplayType DisplayTypes[] = {
+    {411, Family::Map, 10, {}},
+    {412, Family::Trace, DisplayLink::SeismicDisplay, {}},
+    {414, Family::Map, 9, {4, 5, 25}},
+    {415, Family::Map, 8, {8, 9, 31}},
+    {416, Family::Map, 7, {6, 7, 28}},
+    {417, Family::Map, 15, {8, 9, 31}},
+    {418, Family::Trace, DisplayLink::NearTraceDisplay, {}},
+    {419, Family::Trace, DisplayLink::StackDisplay, {}},
+    {423, Family::Map, 11, {}},
+    {424, Family::Map, 12, {}},
+    {425, Family::Map, 13, {}},
+    {426, Family::Map, 14, {}},
+};
+
+int AtLeastOne(int value) { return std::max(value, 1); }
+
+// Codes outside the header read as key 0.
+int ValidKey(int key) { return key >= 0 && key < TraceHeaderKeyCount ? key : 0; }
+
+QString KeyLabel(int key) { return TraceHeaderKeyLabel(static_cast<TraceHeaderKey>(ValidKey(key))); }
+
+} // namespace
+
+DisplayLink::DisplayLink(VokConsole* console, const SbDisplayStep& display, const SeismicData* source)
+    : m_console(console), m_source(source), m_product(std::make_unique<Product>())
+{
+    Configure(display);
+}
+
+DisplayLink::~DisplayLink() { Receiver = nullptr; }
+
+void DisplayLink::CopySettings(const SbDisplayStep& display)
+{
+    DisplayType = display.GetInfo().Code;
+    UniqueId = QString::number(display.GetNode().UniqueID);
+    ScaleType = display.ItsScaleType;
+    ReferenceSystem = display.ItsReferenceSystem;
+    Dimension = m_source && m_source->Is3D() ? 3 : 2;
+    AcceptanceType = display.ItsAcceptanceType;
+    AcceptanceValue = display.ItsAcceptanceValue;
+    AttributeStatistic = display.ItsAttributeType;
+    HorizontalKey = ValidKey(display.HorizontalAxisKey);
+    VerticalKey = ValidKey(display.VerticalAxisKey);
+    AttributeKey = ValidKey(display.AttributeHeader);
+    PowerKey = ValidKey(display.SNAvgPowHeader);
+    RmsKey = ValidKey(display.SNAvgRMSHeader);
+    AbsKey = ValidKey(display.SNAvgAbsHeader);
+    LineKey = ValidKey(display.LineKey);
+    LocationKey = ValidKey(display.LocationKey);
+    EastingKey = ValidKey(display.EastingKey);
+    NorthingKey = ValidKey(display.NorthingKey);
+    ElevationKey = ValidKey(display.ElevationKey);
+    TraceType = display.TraceType;
+    TracePolarity = display.TracePolarity;
+    TraceOrientation = display.TraceOrientation;
+    AmplitudeType = display.AmplitudeType;
+    DisplayIncrement = AtLeastOne(display.DisplayIncrement);
+    CaptureImages = display.CaptureImages;
+    CaptureIncrement = AtLeastOne(display.CaptureIncrement);
+    CaptureQuality = display.CaptureQuality;
+    CaptureFormat = display.CaptureFormat;
+    CaptureValue = display.CaptureValue;
+    CaptureColorBar = display.CaptureColorBar;
+    SendImageViaFtp = display.SendImageViaFtp;
+    MarkDeadTraces = display.MarkDeadTraces;
+    OnlyDisplayKilledRecords = display.OnlyDisplayKilledRecords;
+    AlsoDisplayKilledRecords = display.AlsoDisplayKilledRecords;
+    PlotSNWindows = display.PlotSNWindows;
+    VerticalPixels = display.VerticalPixels;
+    HorizontalPixels = display.HorizontalPixels;
+    NearOffsetChannel = display.NearOffsetChannel;
+    TracesWindow = AtLeastOne(display.NumberOfTracesWindow);
+    MapDataOption = display.MapDataOption;
+    HorizontalScale = display.HorizontalScale;
+    VerticalScale = display.VerticalScale;
+    WindowLength = display.WindowLength;
+    DisplayGain = display.DisplayGain;
+    TraceExcursion = display.TraceExcursion;
+    IsExpanding = display.ItsScaleType == 2 || display.ItsScaleType == 3;
+    UseSps = display.UseSPS;
+    UseBackgroundImage = display.UseBackgroundImage;
+    ImagePixels = display.ImagePixelRect;
+    ImageArea = display.ImageGeographicRect;
+    MapFileName = display.GetMapFileName();
+    ImageFileName = display.ImageFileName;
+    ColorScaleName = display.ColorScaleName;
+    if (const KajProject* project = display.Project()) {
+        ColorScaleDirectory = project->GetColorScaleFormatDirectory();
+        SurveyDirectory = project->GetDirectory(ProjectFolder::Survey);
+    }
+    Title = display.Title;
+    AttributeLabel = display.AttributeLabel;
+    SpsFiles = QStringList(display.SpsFileNames.begin(), display.SpsFileNames.end());
+    HorizontalMinimum = display.HorizontalMinimum;
+    HorizontalMaximum = display.HorizontalMaximum;
+    VerticalMinimum = display.VerticalMinimum;
+    VerticalMaximum = display.VerticalMaximum;
+    SaveToBaf = display.SetSaveToBaf;
+    SaveToImage = display.SetSaveToImage;
+    SaveToNImage = display.SetSaveToNImage;
+    SetHorizontalLocations = display.SetNumberOfHorizontalLocations;
+    SetVerticalLocations = display.SetNumberOfVerticalLocations;
+    SaveNImage = AtLeastOne(display.SaveNImage);
+    VerticalLocations = display.NumberOfVerticalLocations;
+    HorizontalLocations = display.NumberOfHorizontalLocations;
+    GroupInterval = m_source ? m_source->GroupInterval : 0;
+    HorizontalLabel = KeyLabel(HorizontalKey);
+    VerticalLabel = KeyLabel(VerticalKey);
+    AttributeKeyLabel = KeyLabel(AttributeKey);
+    LineLabel = KeyLabel(LineKey);
+    LocationLabel = KeyLabel(LocationKey);
+    EastingLabel = KeyLabel(EastingKey);
+    NorthingLabel = KeyLabel(NorthingKey);
+}
+
+void DisplayLink::Configure(const SbDisplayStep& display)
+{
+    CopySettings(display);
+    const auto type = std::ranges::find(DisplayTypes, DisplayType, &DisplayType::Code);
+    if (type == std::end(DisplayTypes))
+        return;
+
+    if (type->Kind == Family::Trace) {
+        SeismicKind = type->SeismicOrMapKind;
+        DisplayTitle = Title;
+        m_seismicLink = SetUpTraceDisplay(display);
+        m_valid = m_seismicLink;
+        return;
+    }
+    MapKind = type->SeismicOrMapKind;
+    DisplayTitle = Title + " - " + AttributeLabel;
+    if (type->StationKeys[0] != 0) {
+        std::copy(std::begin(type->StationKeys), std::end(type->StationKeys), DisplayKeys);
+    } else {
+        DisplayKeys[2] = MapKind == 11 ? AttributeKey : 0;
+        DisplayKeys[3] = HorizontalKey;
+        DisplayKeys[4] = VerticalKey;
+    }
+    CheckKeyRanges();
+    m_mapLink = SetUpMap(display) && m_product->Map;
+    m_valid = m_mapLink;
+}
+
+bool DisplayLink::HasKeyRange(int key) const
+{
+    if (!m_source || !m_source->HeaderKeys.Contains(static_cast<TraceHeaderKey>(key)))
+        return false;
+    const float minimum = m_source->MinHeaderValue(static_cast<TraceHeaderKey>(key));
+    const float maximum = m_source->MaxHeaderValue(static_cast<TraceHeaderKey>(key));
+    return std::abs(minimum) != 1e9F && std::abs(maximum) != 1e9F;
+}
+
+void DisplayLink::CheckKeyRanges()
+{
+    HorizontalKeyMissing = !HasKeyRange(HorizontalKey);
+    VerticalKeyMissing = !HasKeyRange(VerticalKey);
+    AttributeKeyMissing = !HasKeyRange(AttributeKey);
+}
+
+bool DisplayLink::Update(const SeismicRecord& record)
+{
+    if (!m_valid || record.TraceCount() == 0)
+        return false;
+    const std::lock_guard lock(m_lock);
+    ++m_recordCounter;
+    if (m_mapLink) {
+        FoldMap(record);
+        return true;
+    }
+    return FoldTraceDisplay(record);
+}
+
+int DisplayLink::RecordCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_recordCounter + 1;
+}

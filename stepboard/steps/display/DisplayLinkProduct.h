@@ -1,0 +1,28 @@
+// What a link keeps up to date, behind its lock.
+#pragma once
+
+#include "steps/display/DisplayLink.h"
+#include "voklib/geometry/WindowDefinition.h"
+#include "voklib/maps/MapData.h"
+#include "voklib/seismic/SeismicData.h"
+#include "voklib/seismic/SeismicRecord.h"
+
+struct DisplayLink::Product
+{
+    // Trace displays. The display record of the near-trace and stack displays is on a dataset of the
+    // link's own; the seismic display's is a copy of the last record shown.
+    std::unique_ptr<SeismicData> Dataset;
+    SeismicRecord Record;
+    std::unique_ptr<WindowDefinition> SignalWindows, NoiseWindows;
+
+    /// The stack display's traces, in the order of their CMP line and location.
+    struct StackTrace
+    {
+        float Line = 0, Location = 0;
+        SeismicTrace Trace;
+    };
+    std::vector<StackTrace> Stack;
+
+    // Maps and plots.
+    std::unique_ptr<MapData> Map;
+};

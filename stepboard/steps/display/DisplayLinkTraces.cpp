@@ -1,0 +1,123 @@
+// The trace displays: the seismic display shows every n-th record, the near-trace display grows by the
+// near trace of each record, and the stack display holds the latest stack trace of every CMP.
+#include "steps/display/DisplayLinkProduct.h"
+#include "steps/display/SbDisplayStep.h"
+
+#include <algorithm>
+
+namespace {
+
+int KeyOf(TraceHeaderKey key) { return key == TraceHeaderKey::None ? 0 : KeyCode(key); }
+
+std::unique_ptr<SeismicData> OwnDataset(const SeismicData* source, VokConsole* console,
+                                        const DataSortKeys& keys)
+{
+    auto dataset = source ? std::make_unique<SeismicData>(static_cast<const DatasetDescription&>(*source), console)
+                          : std::make_unique<SeismicData>();
+    dataset->SortKeys = keys;
+    return dataset;
+}
+
+} // namespace
+
+bool DisplayLink::SetUpTraceDisplay(const SbDisplayStep& display)
+{
+    Product& product = *m_product;
+    switch (SeismicKind) {
+    case SeismicDisplay:
+        if (m_source) {
+            HorizontalKey = KeyOf(m_source->SortKeys.Primary);
+            VerticalKey = KeyOf(m_source->SortKeys.Secondary);
+            ThirdKey = KeyOf(m_source->SortKeys.Tertiary);
+        }
+        // A card that cannot read its file says so itself; the display goes on without its windows.
+        if (PlotSNWindows) {
+            product.SignalWindows = std::make_unique<WindowDefinition>(m_console, display.SignalWindowFileName);
+            product.NoiseWindows = std::make_unique<WindowDefinition>(m_console, display.NoiseWindowFileName);
+        }
+        break;
+    case NearTraceDisplay: {
+        HorizontalKey = KeyCode(TraceHeaderKey::Channel);
+        VerticalKey = KeyCode(TraceHeaderKey::FieldFile);
+        ThirdKey = 0;
+        CaptureImages = SendImageViaFtp = false;
+        DataSortKeys keys;
+        keys.Primary = TraceHeaderKey::Channel;
+        keys.Secondary = TraceHeaderKey::FieldFile;
+        keys.Flag = RecordFlag::OnPrimary;
+        product.Dataset = OwnDataset(m_source, m_console, keys);
+        product.Dataset->TracesPerRecord = product.Dataset->TotalTraces = 0;
+        product.Dataset->Records = 1;
+        product.Record.Dataset = product.Dataset.get();
+        break;
+    }
+    case StackDisplay: {
+        HorizontalKey = KeyCode(TraceHeaderKey::CmpLine);
+        VerticalKey = KeyCode(TraceHeaderKey::CmpLocation);
+        ThirdKey = 0;
+        DisplayIncrement = 1;
+        OnlyDisplayKilledRecords = CaptureImages = SendImageViaFtp = false;
+        DataSortKeys keys;
+        keys.Primary = TraceHeaderKey::CmpLine;
+        keys.Secondary = TraceHeaderKey::CmpLocation;
+        keys.Flag = RecordFlag::OnPrimary;
+        product.Dataset = OwnDataset(m_source, m_console, keys);
+        product.Record.Dataset = product.Dataset.get();
+        break;
+    }
+    default: return false;
+    }
+    m_recordCounter = -1;
+    return true;
+}
+
+bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
+{
+    Product& product = *m_product;
+    switch (SeismicKind) {
+    case SeismicDisplay:
+        if (m_recordCounter % DisplayIncrement != 0)
+            return false;
+        // A copy, as the step refills its output record with the next one.
+        product.Record = record;
+        return !OnlyDisplayKilledRecords || record.Status == RecordStatus::Killed;
+    case NearTraceDisplay:
+        if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
+            product.Record.AddTrace(record[NearOffsetChannel - 1]);
+            product.Dataset->TotalTraces = product.Record.TraceCount();
+        }
+        return true;
+    case StackDisplay:
+        // The step's output record holds the stack traces that it has just brought up to date.
+        for (const SeismicTrace& trace : record) {
+            Product::StackTrace stacked{trace.HeaderValue(TraceHeaderKey::CmpLine),
+                                        trace.HeaderValue(TraceHeaderKey::CmpLocation), {}};
+            const auto before = [](const Product::StackTrace& a, const Product::StackTrace& b) {
+                return std::pair(a.Line, a.Location) < std::pair(b.Line, b.Location);
+            };
+            auto place = std::ranges::lower_bound(product.Stack, stacked, before);
+            if (place == product.Stack.end() || before(stacked, *place))
+                place = product.Stack.insert(place, std::move(stacked));
+            place->Trace = trace;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
+{
+    if (!m_seismicLink)
+        return nullptr;
+    const std::lock_guard lock(m_lock);
+    auto copy = std::make_unique<SeismicRecord>(m_product->Record);
+    if (SeismicKind == StackDisplay) {
+        copy->Clear();
+        for (const Product::StackTrace& stacked : m_product->Stack)
+            copy->AddTrace(stacked.Trace);
+    }
+    return copy;
+}
+
+const WindowDefinition* DisplayLink::SignalWindows() const { return m_product->SignalWindows.get(); }
+const WindowDefinition* DisplayLink::NoiseWindows() const { return m_product->NoiseWindows.get(); }

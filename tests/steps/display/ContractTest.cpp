@@ -1,0 +1,4 @@
+#include "steps/display/DisplaySteps.h"
+#include "support/contract/StepContract.h"
+
+STEP_CONTRACT(RegisterDisplaySteps);
