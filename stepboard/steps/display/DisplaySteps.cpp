@@ -2,8 +2,24 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/display/SbDisplayProcessing.h"
+#include "steps/display/SbRealTimeAmpSpecPlot.h"
+#include "steps/display/SbRealTimeDataQC.h"
+#include "steps/display/SbRealTimeNearTrace.h"
+#include "steps/display/SbRealTimeQCStat.h"
+#include "steps/display/SbRealTimeQCStatLinePlot.h"
+#include "steps/display/SbRealTimeReceiverSpread.h"
+#include "steps/display/SbRealTimeSeismic.h"
+#include "steps/display/SbRealTimeStack.h"
 
 void RegisterDisplaySteps(StepRegistry& registry)
 {
     registry.Add<SbDisplayProcessing>();
+    registry.Add<SbRealTimeAmpSpecPlot>();
+    registry.Add<SbRealTimeDataQC>();
+    registry.Add<SbRealTimeNearTrace>();
+    registry.Add<SbRealTimeQCStat>();
+    registry.Add<SbRealTimeQCStatLinePlot>();
+    registry.Add<SbRealTimeReceiverSpread>();
+    registry.Add<SbRealTimeSeismic>();
+    registry.Add<SbRealTimeStack>();
 }

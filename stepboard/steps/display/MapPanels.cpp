@@ -2,7 +2,7 @@
 
 #include "base/Prompts.h"
 #include "project/KajProject.h"
-#include "steps/display/SbRealTimeAttribute.h"
+#include "steps/display/SbDisplayStep.h"
 #include "widgets/FileTypeSelector.h"
 #include "widgets/SpsRangeDialog.h"
 
@@ -15,13 +15,13 @@ namespace {
 
 const char* const NotMounted = "Directory containing output file is not mounted! Reassign output file";
 
-QString SurveyFolder(const SbRealTimeAttribute& step)
+QString SurveyFolder(const SbDisplayStep& step)
 {
     return step.Project() ? step.Project()->GetSurveyDirectory() : QString();
 }
 
 /// The map file as loading shows it: nothing for none, the notice when its folder is missing.
-QString ShownMapFile(const SbRealTimeAttribute& step)
+QString ShownMapFile(const SbDisplayStep& step)
 {
     const QString file = step.GetMapFileName();
     if (file.isEmpty())
@@ -43,13 +43,13 @@ TextBinding RangeEnd(float& member, float unset)
             [&member, unset](const QString& text) { member = text.isEmpty() ? unset : text.toFloat(); }};
 }
 
-Action PickSpsRange(SbRealTimeAttribute& step, const QString& minimum, const QString& maximum)
+Action PickSpsRange(SbDisplayStep& step, const QString& minimum, const QString& maximum)
 {
     return [&step, minimum, maximum](Controls& controls) {
-        const QStringList files = Prompt().ChooseFilesToOpen(&controls.Host(),
-                                                             {.Caption = "Select one or more SPS files to open",
-                                                              .Start = SurveyFolder(step),
-                                                              .Filter = "SPS files (*.*)"});
+        const QStringList files =
+            Prompt().ChooseFilesToOpen(&controls.Host(), {.Caption = "Select one or more SPS files to open",
+                                                          .Start = SurveyFolder(step),
+                                                          .Filter = "SPS files (*.*)"});
         if (files.isEmpty())
             return;
         FileTypeSelector selector(&controls.Host());
@@ -65,7 +65,7 @@ Action PickSpsRange(SbRealTimeAttribute& step, const QString& minimum, const QSt
     };
 }
 
-Form HorizontalRangeChecks(SbRealTimeAttribute& step)
+Form HorizontalRangeChecks(SbDisplayStep& step)
 {
     const auto excluding = [](const char* name, const char* other) {
         return [name, other](Controls& controls) {
@@ -88,15 +88,17 @@ Form HorizontalRangeChecks(SbRealTimeAttribute& step)
                 .OnClick(PickSpsRange(step, "HorizontalMinimum", "HorizontalMaximum"))
                 .EnabledBy("SetHorizontalRangeFromFile")},
         Column{RangeField("HorizontalMinimum", "Horizontal axis min.", "HorizontalMinimumText",
-                          RangeEnd(step.HorizontalMinimum, SbRealTimeAttribute::UnsetMinimum),
+                          RangeEnd(step.HorizontalMinimum, SbDisplayStep::UnsetMinimum),
                           "Minimum value for horizontal axis."),
                RangeField("HorizontalMaximum", "Horizontal axis max.", "HorizontalMaximumText",
-                          RangeEnd(step.HorizontalMaximum, SbRealTimeAttribute::UnsetMaximum),
+                          RangeEnd(step.HorizontalMaximum, SbDisplayStep::UnsetMaximum),
                           "Maximum value for horizontal axis.")}
             .EnabledBy(given)};
 }
 
-Form MapScaleGroup(SbRealTimeAttribute& step, bool fitsHorizontally)
+namespace {
+
+Form ScaleGroup(SbDisplayStep& step, bool fitsHorizontally, const NumberBinding* userScale)
 {
     const NumberBinding type{[&step] { return step.ItsScaleType; },
                              [&step](int code) {
@@ -108,11 +110,14 @@ Form MapScaleGroup(SbRealTimeAttribute& step, bool fitsHorizontally)
     const char* const growsVertically =
         "Automaticcally scale map to fit horizontal dimension of view.  Map can grow in vertical dimension.";
     return RadioGroup{
-        "Map scale", type,
+        "Map scale",
+        type,
         Radio("ScaleToFitView", "Scale to fit view", 0).Tip("Automatically scale map to fit in view"),
-        Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1).Tip("Scale map to fit in user provided dimensions"),
+        Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
+            .Tip("Scale map to fit in user provided dimensions"),
         Radio("ScaleToFitVertical", "Scale to fit vertical", 2).Tip(growsHorizontally),
-        fitsHorizontally ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3).Tip(growsVertically) : Form(),
+        fitsHorizontally ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3).Tip(growsVertically)
+                         : Form(),
         Column{Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
                    .Range(0, 32000)
                    .LabelNamed("HeightTxt")
@@ -121,16 +126,34 @@ Form MapScaleGroup(SbRealTimeAttribute& step, bool fitsHorizontally)
                    .Range(0, 32000)
                    .LabelNamed("WidthTxt")
                    .Tip("Define width of the display.")}
-            .EnabledBy(Is("MapScale", 1))}
+            .EnabledBy(Is("MapScale", 1)),
+        userScale ? Spin("UserScale", "Fixed scale", *userScale)
+                        .Range(0, 32000)
+                        .LabelNamed("FixedScaleTxt")
+                        .EnabledBy(AnyOf({Is("MapScale", 2), Is("MapScale", 3)}))
+                  : Form()}
         .Named("MapScale");
 }
 
-Form MapFileGroup(SbRealTimeAttribute& step)
+} // namespace
+
+Form MapScaleGroup(SbDisplayStep& step, bool fitsHorizontally)
+{
+    return ScaleGroup(step, fitsHorizontally, nullptr);
+}
+
+Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale)
+{
+    return ScaleGroup(step, true, &userScale);
+}
+
+Form MapFileGroup(SbDisplayStep& step)
 {
     const auto browse = [&step](Controls& controls) {
-        const QString chosen = Prompt().ChooseFileToSave(
-            &controls.Host(),
-            {.Caption = "Select output file", .Start = SurveyFolder(step), .Filter = "Attribute files (*.baf)"});
+        const QString chosen =
+            Prompt().ChooseFileToSave(&controls.Host(), {.Caption = "Select output file",
+                                                         .Start = SurveyFolder(step),
+                                                         .Filter = "Attribute files (*.baf)"});
         if (chosen.isEmpty())
             return;
         step.MapFileName = chosen;
@@ -147,14 +170,16 @@ Form MapFileGroup(SbRealTimeAttribute& step)
 
 Form HeaderCombo(Words name, Words label, int& key)
 {
-    return Combo(name, label, key, HeaderKeys()).Tip("Select trace header to be displayed as color scale bar. ");
+    return Combo(name, label, key, HeaderKeys())
+        .Tip("Select trace header to be displayed as color scale bar. ");
 }
 
-Form TitleAndLabel(SbRealTimeAttribute& step)
+Form TitleAndLabel(SbDisplayStep& step)
 {
-    return Column{Group{"Map title", Text("MapTitle", "", step.Title).Tip("Insert map title.")},
-                  Group{"Attribute label",
-                        Text("AttributeLabel", "", step.AttributeLabel).Tip("Insert attribute name do be displayed.")}};
+    return Column{
+        Group{"Map title", Text("MapTitle", "", step.Title).Tip("Insert map title.")},
+        Group{"Attribute label",
+              Text("AttributeLabel", "", step.AttributeLabel).Tip("Insert attribute name do be displayed.")}};
 }
 
 } // namespace Ui

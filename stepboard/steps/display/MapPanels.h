@@ -4,7 +4,7 @@
 
 #include "widgets/form/Form.h"
 
-class SbRealTimeAttribute;
+class SbDisplayStep;
 
 namespace Ui {
 
@@ -13,18 +13,20 @@ TextBinding RangeEnd(float& member, float unset);
 
 /// Asks for SPS files, what they hold, and then lets the user pick a pair of their values for the fields
 /// `minimum` and `maximum`.
-Action PickSpsRange(SbRealTimeAttribute& step, const QString& minimum, const QString& maximum);
+Action PickSpsRange(SbDisplayStep& step, const QString& minimum, const QString& maximum);
 
 /// The "Horizontal range" group of check boxes, each of which clears the other.
-Form HorizontalRangeChecks(SbRealTimeAttribute& step);
+Form HorizontalRangeChecks(SbDisplayStep& step);
 
 /// "Map scale": Ok stores the type, and the map may grow along the axis that is not fitted (2 and 3).
-Form MapScaleGroup(SbRealTimeAttribute& step, bool fitsHorizontally);
+Form MapScaleGroup(SbDisplayStep& step, bool fitsHorizontally);
+/// The same with a scale for the axis that is not fitted.
+Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale);
 
 /// "Map outputs": File Browse stores the chosen map file at once, which Cancel keeps.
-Form MapFileGroup(SbRealTimeAttribute& step);
+Form MapFileGroup(SbDisplayStep& step);
 
 Form HeaderCombo(Words name, Words label, int& key);
-Form TitleAndLabel(SbRealTimeAttribute& step);
+Form TitleAndLabel(SbDisplayStep& step);
 
 } // namespace Ui

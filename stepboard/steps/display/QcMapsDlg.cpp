@@ -10,7 +10,7 @@ namespace Ui {
 
 namespace {
 
-Form SignalToNoiseHeaders(SbRealTimeAttribute& step)
+Form SignalToNoiseHeaders(SbDisplayStep& step)
 {
     return Group{"Trace header containing attribute for display",
                  HeaderCombo("SNAvgPowHeader", "S/N ratio average power header", step.SNAvgPowHeader),
@@ -19,34 +19,34 @@ Form SignalToNoiseHeaders(SbRealTimeAttribute& step)
 }
 
 /// The three statistics exclude one another; with none of them on, none is plotted.
-Form PlotStatistics(SbRealTimeAttribute& step, bool movingWindow)
+Form PlotStatistics(SbDisplayStep& step, bool movingWindow)
 {
-    return Group{"Plot statistics",
-                 FlagRadio("PlotAverage", "Plot average S/N ratio", step.PlotAverage),
-                 FlagRadio("PlotMedian", "Plot median S/N ratio", step.PlotMedian),
-                 FlagRadio("PlotMode", "Plot mode S/N ratio", step.PlotMode),
-                 movingWindow ? Number("NumberOfTracesWindow", "Number of records in moving widow", step.NumberOfTracesWindow)
-                                  .Tip("<html><head/><body><p>Define number of records in moving window where the "
-                                       "statistical measurement is going to be computed.</p></body></html>")
-                              : Form()}
+    return Group{
+        "Plot statistics", FlagRadio("PlotAverage", "Plot average S/N ratio", step.PlotAverage),
+        FlagRadio("PlotMedian", "Plot median S/N ratio", step.PlotMedian),
+        FlagRadio("PlotMode", "Plot mode S/N ratio", step.PlotMode),
+        movingWindow
+            ? Number("NumberOfTracesWindow", "Number of records in moving widow", step.NumberOfTracesWindow)
+                  .Tip("<html><head/><body><p>Define number of records in moving window where the "
+                       "statistical measurement is going to be computed.</p></body></html>")
+            : Form()}
         .Named("PlotStatisticsBox");
 }
 
 /// The map's keys are fixed: field file across, channel down, in acquisition terms.
-void FixAxes(SbRealTimeAttribute& step)
+void FixAxes(SbDisplayStep& step)
 {
     step.HorizontalAxisKey = 1;
     step.VerticalAxisKey = 2;
     step.ItsReferenceSystem = 0;
 }
 
-Form QcMapUi(SbRealTimeAttribute& step, const Form& plot)
+Form QcMapUi(SbDisplayStep& step, const Form& plot)
 {
-    return Column{
-        Row{Column{HorizontalRangeChecks(step), SignalToNoiseHeaders(step),
-                   ColorScaleGroup(step, "Attribute color scale")},
-            Column{DisplayTabGroup(step), MapScaleGroup(step, true), TitleAndLabel(step), plot}},
-        MapFileGroup(step)};
+    return Column{Row{Column{HorizontalRangeChecks(step), SignalToNoiseHeaders(step),
+                             ColorScaleGroup(step, "Attribute color scale")},
+                      Column{DisplayTabGroup(step), MapScaleGroup(step, true), TitleAndLabel(step), plot}},
+                  MapFileGroup(step)};
 }
 
 } // namespace
@@ -57,12 +57,12 @@ Form QcMapUi(SbRealTimeAttribute& step, const Form& plot)
 class QcMapDlg : public StepDialog
 {
 public:
-    QcMapDlg(SbRealTimeAttribute& step, const Ui::Form& form) : StepDialog(step, form), m_step(step) {}
+    QcMapDlg(SbDisplayStep& step, const Ui::Form& form) : StepDialog(step, form), m_step(step) {}
 
 private:
     void AfterStoring() override { Ui::FixAxes(m_step); }
 
-    SbRealTimeAttribute& m_step;
+    SbDisplayStep& m_step;
 };
 
 void SbRealTimeQCStat::EditParameters() { QcMapDlg(*this, Ui::QcMapUi(*this, Ui::Form())).exec(); }

@@ -1,6 +1,5 @@
 #include "steps/display/SbRealTimeAmpSpecPlot.h"
 
-#include "engine/ParameterTable.h"
 #include "steps/display/QcMaps.h"
 
 const StepInfo SbRealTimeAmpSpecPlot::Info{
@@ -11,18 +10,41 @@ const StepInfo SbRealTimeAmpSpecPlot::Info{
                "spectrum plot.",
 };
 
-SbRealTimeAmpSpecPlot::SbRealTimeAmpSpecPlot() : SbRealTimeAttribute(Info)
+SbRealTimeAmpSpecPlot::SbRealTimeAmpSpecPlot() : SbDisplayStep(Info)
 {
     QcMaps::SetDefaults(*this);
     DisplayKind = 14;
     PlotAverage = true;
 }
 
-void SbRealTimeAmpSpecPlot::Describe(ParameterTable& table)
+std::span<const char* const> SbRealTimeAmpSpecPlot::StoredSettings() const
 {
-    QcMaps::DescribeCommon(table, *this);
-    table.Add("PlotAverage", PlotAverage, "plot the average");
-    table.Add("PlotMedian", PlotMedian, "plot the median");
-    table.Add("PlotMode", PlotMode, "plot the mode");
-    QcMaps::DescribeOutput(table, *this);
+    static constexpr const char* Stored[] = {
+        "SNAvgPowHeader",
+        "SNAvgRMSHeader",
+        "SNAvgAbsHeader",
+        "HorizontalAxisKey",
+        "VerticalAxisKey",
+        "ItsReferenceSystem",
+        "ItsScaleType",
+        "VerticalPixels",
+        "HorizontalPixels",
+        "VerticalScale",
+        "HorizontalScale",
+        "MapScale",
+        "Title",
+        "AttributeLabel",
+        "ColorScaleName",
+        "HorizontalMinimum",
+        "HorizontalMaximum",
+        "SetHorizontalManually",
+        "SetHorizontalFromFile",
+        "PlotAverage",
+        "PlotMedian",
+        "PlotMode",
+        "MapFileName",
+        "AddDisplayTab",
+        "UniqueTabName",
+    };
+    return Stored;
 }

@@ -2,19 +2,18 @@
 // as the QC statistics line plot does, without its moving window.
 #pragma once
 
-#include "steps/display/SbRealTimeAttribute.h"
+#include "steps/display/SbDisplayStep.h"
 
-class SbRealTimeAmpSpecPlot : public SbRealTimeAttribute
+class SbRealTimeAmpSpecPlot : public SbDisplayStep
 {
 public:
     static const StepInfo Info;
 
     SbRealTimeAmpSpecPlot();
 
-    /// Relative to the survey folder; empty when none is named.
-    QString GetMapFileName() const override { return AbsolutePath(ProjectFolder::Survey, MapFileName); }
     void EditParameters() override;
 
 private:
-    void Describe(ParameterTable& table) override;
+    std::span<const char* const> StoredSettings() const override;
+    bool HasMapFile() const override { return true; }
 };

@@ -2,19 +2,18 @@
 // of itself, and its data in a map file.
 #pragma once
 
-#include "steps/display/SbRealTimeAttribute.h"
+#include "steps/display/SbDisplayStep.h"
 
-class SbRealTimeDataQC : public SbRealTimeAttribute
+class SbRealTimeDataQC : public SbDisplayStep
 {
 public:
     static const StepInfo Info;
 
     SbRealTimeDataQC();
 
-    /// Relative to the survey folder; empty when none is named.
-    QString GetMapFileName() const override { return AbsolutePath(ProjectFolder::Survey, MapFileName); }
     void EditParameters() override;
 
 private:
-    void Describe(ParameterTable& table) override;
+    std::span<const char* const> StoredSettings() const override;
+    bool HasMapFile() const override { return true; }
 };

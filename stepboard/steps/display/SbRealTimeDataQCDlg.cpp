@@ -45,7 +45,8 @@ TextBinding Locations(int& member)
             [&member](const QString& text) { member = text.isEmpty() ? 1000 : text.toInt(); }};
 }
 
-Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& numberTip, const QString& fileTip)
+Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& numberTip,
+                const QString& fileTip)
 {
     const QString axis = range.Axis;
     const QString lower = axis.toLower();
@@ -54,29 +55,33 @@ Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& n
     const bool horizontal = axis == "Horizontal";
     return Group{
         axis + " range",
-        Radios{Mode(range),
-               Row{Radio("SetNumberOf" + axis + "Locations", "Manually set number of locations", NumberOfLocations)
-                       .Tip(numberTip),
-                   Text("NumberOf" + axis + "Locations", "", Locations(range.Locations))
-                       .EnabledBy(Is(mode, NumberOfLocations))},
-               Radio("Set" + axis + "RangeManually", "Manually set " + lower + " range", Manually)
-                   .Tip(horizontal ? "If selected, the horizontal range is defined manually as set in Horizontal "
-                                     "axis min. and Horizontal axis max."
-                                   : ""),
-               Row{Radio("Set" + axis + "RangeFromFile", "Set range from SPS file(s)", FromFile)
-                       .Tip(horizontal ? "If selected, horizontal range is defined using an auxiliary SPS file" : ""),
-                   Button(axis + "FileSelection", "Select file")
-                       .Tool()
-                       .Tip(fileTip)
-                       .OnClick(PickSpsRange(step, minimum, maximum))
-                       .EnabledBy(Is(mode, FromFile))}}
+        Radios{
+            Mode(range),
+            Row{Radio("SetNumberOf" + axis + "Locations", "Manually set number of locations",
+                      NumberOfLocations)
+                    .Tip(numberTip),
+                Text("NumberOf" + axis + "Locations", "", Locations(range.Locations))
+                    .EnabledBy(Is(mode, NumberOfLocations))},
+            Radio("Set" + axis + "RangeManually", "Manually set " + lower + " range", Manually)
+                .Tip(horizontal
+                         ? "If selected, the horizontal range is defined manually as set in Horizontal "
+                           "axis min. and Horizontal axis max."
+                         : ""),
+            Row{Radio("Set" + axis + "RangeFromFile", "Set range from SPS file(s)", FromFile)
+                    .Tip(horizontal ? "If selected, horizontal range is defined using an auxiliary SPS file"
+                                    : ""),
+                Button(axis + "FileSelection", "Select file")
+                    .Tool()
+                    .Tip(fileTip)
+                    .OnClick(PickSpsRange(step, minimum, maximum))
+                    .EnabledBy(Is(mode, FromFile))}}
             .Named(mode),
         Column{Text(minimum, axis + (horizontal ? " axis min." : " axis min"),
-                    RangeEnd(range.Minimum, SbRealTimeAttribute::UnsetMinimum))
+                    RangeEnd(range.Minimum, SbDisplayStep::UnsetMinimum))
                    .LabelNamed(minimum + "Text")
                    .Tip("Minimum value for " + lower + " axis."),
                Text(maximum, axis + (horizontal ? " axis max." : " axis max"),
-                    RangeEnd(range.Maximum, SbRealTimeAttribute::UnsetMaximum))
+                    RangeEnd(range.Maximum, SbDisplayStep::UnsetMaximum))
                    .LabelNamed(maximum + "Text")
                    .Tip("Maximum value for " + lower + " axis.")}
             .DisabledBy(Is(mode, NumberOfLocations))};
@@ -107,18 +112,19 @@ Form SbRealTimeDataQCUi(SbRealTimeDataQC& step)
                              step.VerticalMinimum,
                              step.VerticalMaximum,
                              Manually};
-    const Form outputs = Group{
-        "Map outputs", Check("SetSaveToBaf", "Save output KAJ map format (*.baf)", step.SetSaveToBaf),
-        Check("SetSaveToImage", "Save output map to image (*.jpg)", step.SetSaveToImage),
-        Row{Check("SetSaveToNImage", "Save figure at each nth FFID", step.SetSaveToNImage),
-            Number("SaveNImage", "each nth FFID:", step.SaveNImage).EnabledBy("SetSaveToNImage")}};
+    const Form outputs =
+        Group{"Map outputs", Check("SetSaveToBaf", "Save output KAJ map format (*.baf)", step.SetSaveToBaf),
+              Check("SetSaveToImage", "Save output map to image (*.jpg)", step.SetSaveToImage),
+              Row{Check("SetSaveToNImage", "Save figure at each nth FFID", step.SetSaveToNImage),
+                  Number("SaveNImage", "each nth FFID:", step.SaveNImage).EnabledBy("SetSaveToNImage")}};
     return Column{
-        Row{AxisGroup("Trace header containing horizontal coordinate", "HorizontalAxis", step.HorizontalAxisKey,
-                      "Select trace header to be displayed as the horizontal axis. ",
-                      RangeGroup(step, horizontal,
-                                 "Horizontal range is defined automatically from the minimum of input data plus "
-                                 "the number of user-defined locations.",
-                                 "Select SPS file to be used to be defined as horizontal range.")),
+        Row{AxisGroup(
+                "Trace header containing horizontal coordinate", "HorizontalAxis", step.HorizontalAxisKey,
+                "Select trace header to be displayed as the horizontal axis. ",
+                RangeGroup(step, horizontal,
+                           "Horizontal range is defined automatically from the minimum of input data plus "
+                           "the number of user-defined locations.",
+                           "Select SPS file to be used to be defined as horizontal range.")),
             AxisGroup("Trace header containing vertical coordinate", "VerticalAxis", step.VerticalAxisKey,
                       "Select trace header to be displayed as the vertical axis. ",
                       RangeGroup(step, vertical,
@@ -143,7 +149,8 @@ Form SbRealTimeDataQCUi(SbRealTimeDataQC& step)
 class SbRealTimeDataQCDlg : public StepDialog
 {
 public:
-    explicit SbRealTimeDataQCDlg(SbRealTimeDataQC& step) : StepDialog(step, Ui::SbRealTimeDataQCUi(step)), m_step(step)
+    explicit SbRealTimeDataQCDlg(SbRealTimeDataQC& step)
+        : StepDialog(step, Ui::SbRealTimeDataQCUi(step)), m_step(step)
     {}
 
 private:

@@ -15,13 +15,26 @@ SbRealTimeNearTrace::SbRealTimeNearTrace() : SbDisplayStep(Info)
     NearOffsetChannel = 1;
 }
 
-void SbRealTimeNearTrace::Describe(ParameterTable& table)
+std::span<const char* const> SbRealTimeNearTrace::StoredSettings() const
 {
-    table.Add("NearOffsetChannel", NearOffsetChannel, "position of the near-offset trace in its record, from 1");
-    TraceDisplays::DescribeTab(table, *this);
-    table.Add("TraceType", TraceType, "0 variable area wiggle, 1 variable density");
-    TraceDisplays::DescribeDrawing(table, *this);
-    TraceDisplays::DescribeScales(table, *this);
-    table.Add("ColorScaleName", ColorScaleName, "colour scale of the variable density display");
-    table.Add("Title", Title, "title of the display");
+    static constexpr const char* Stored[] = {
+        "NearOffsetChannel",
+        "AddDisplayTab",
+        "UniqueTabName",
+        "TraceType",
+        "TracePolarity",
+        "TraceOrientation",
+        "AmplitudeType",
+        "WindowLength",
+        "DisplayGain",
+        "TraceExcursion",
+        "HorizontalScale",
+        "VerticalScale",
+        "PrimaryAnnotationIncr",
+        "SecondaryAnnotationIncr",
+        "TertiaryAnnotationIncr",
+        "ColorScaleName",
+        "Title",
+    };
+    return Stored;
 }

@@ -6,10 +6,11 @@ namespace Ui {
 
 Form SbRealTimeNearTraceUi(SbRealTimeNearTrace& step)
 {
-    return Column{Number("NearOffsetChannel", "Channel number of near offset group", step.NearOffsetChannel),
-                  DisplayTabGroup(step),
-                  TraceDisplayParameters(step, {.GainControl = "Gain control", .WindowLabel = "Window  (ms)"}),
-                  ColorScaleGroup(step), DisplayTitleGroup(step)};
+    return Column{
+        Number("NearOffsetChannel", "Channel number of near offset group", step.NearOffsetChannel),
+        DisplayTabGroup(step),
+        TraceDisplayParameters(step, {.GainControl = "Gain control", .WindowLabel = "Window  (ms)"}),
+        ColorScaleGroup(step), DisplayTitleGroup(step)};
 }
 
 } // namespace Ui

@@ -6,18 +6,42 @@ const StepInfo SbRealTimeQCStat::Info{
     .Code = 424,
     .Title = "Real Time Data Quality Analysis",
     .Help = "DisplaySteps.html#RealTimeQualityAnalysisStatistics",
-    .Summary = "Maps the signal-to-noise ratios that three headers carry, by field file and channel, while the "
-               "job runs.",
+    .Summary =
+        "Maps the signal-to-noise ratios that three headers carry, by field file and channel, while the "
+        "job runs.",
 };
 
-SbRealTimeQCStat::SbRealTimeQCStat() : SbRealTimeAttribute(Info)
+SbRealTimeQCStat::SbRealTimeQCStat() : SbDisplayStep(Info)
 {
     QcMaps::SetDefaults(*this);
     DisplayKind = 12;
 }
 
-void SbRealTimeQCStat::Describe(ParameterTable& table)
+std::span<const char* const> SbRealTimeQCStat::StoredSettings() const
 {
-    QcMaps::DescribeCommon(table, *this);
-    QcMaps::DescribeOutput(table, *this);
+    static constexpr const char* Stored[] = {
+        "SNAvgPowHeader",
+        "SNAvgRMSHeader",
+        "SNAvgAbsHeader",
+        "HorizontalAxisKey",
+        "VerticalAxisKey",
+        "ItsReferenceSystem",
+        "ItsScaleType",
+        "VerticalPixels",
+        "HorizontalPixels",
+        "VerticalScale",
+        "HorizontalScale",
+        "MapScale",
+        "Title",
+        "AttributeLabel",
+        "ColorScaleName",
+        "HorizontalMinimum",
+        "HorizontalMaximum",
+        "SetHorizontalManually",
+        "SetHorizontalFromFile",
+        "MapFileName",
+        "AddDisplayTab",
+        "UniqueTabName",
+    };
+    return Stored;
 }

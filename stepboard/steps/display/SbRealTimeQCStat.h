@@ -1,19 +1,18 @@
 // The settings of a map of the signal-to-noise ratios that three headers carry, by field file and channel.
 #pragma once
 
-#include "steps/display/SbRealTimeAttribute.h"
+#include "steps/display/SbDisplayStep.h"
 
-class SbRealTimeQCStat : public SbRealTimeAttribute
+class SbRealTimeQCStat : public SbDisplayStep
 {
 public:
     static const StepInfo Info;
 
     SbRealTimeQCStat();
 
-    /// Relative to the survey folder; empty when none is named.
-    QString GetMapFileName() const override { return AbsolutePath(ProjectFolder::Survey, MapFileName); }
     void EditParameters() override;
 
 private:
-    void Describe(ParameterTable& table) override;
+    std::span<const char* const> StoredSettings() const override;
+    bool HasMapFile() const override { return true; }
 };

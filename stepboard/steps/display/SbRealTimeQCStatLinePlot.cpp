@@ -1,29 +1,52 @@
 #include "steps/display/SbRealTimeQCStatLinePlot.h"
 
-#include "engine/ParameterTable.h"
 #include "steps/display/QcMaps.h"
 
 const StepInfo SbRealTimeQCStatLinePlot::Info{
     .Code = 425,
     .Title = "Real Time Data Quality Analysis Line Plot",
     .Help = "DisplaySteps.html#RealTimeQualityAnalysisStatisticsPlot",
-    .Summary = "Plots the signal-to-noise ratios that three headers carry along the field files while the job "
-               "runs, with a running average, median or mode.",
+    .Summary =
+        "Plots the signal-to-noise ratios that three headers carry along the field files while the job "
+        "runs, with a running average, median or mode.",
 };
 
-SbRealTimeQCStatLinePlot::SbRealTimeQCStatLinePlot() : SbRealTimeAttribute(Info)
+SbRealTimeQCStatLinePlot::SbRealTimeQCStatLinePlot() : SbDisplayStep(Info)
 {
     QcMaps::SetDefaults(*this);
     DisplayKind = 13;
     NumberOfTracesWindow = 100;
 }
 
-void SbRealTimeQCStatLinePlot::Describe(ParameterTable& table)
+std::span<const char* const> SbRealTimeQCStatLinePlot::StoredSettings() const
 {
-    QcMaps::DescribeCommon(table, *this);
-    table.Add("PlotAverage", PlotAverage, "plot the average over the moving window");
-    table.Add("PlotMedian", PlotMedian, "plot the median over the moving window");
-    table.Add("PlotMode", PlotMode, "plot the mode over the moving window");
-    table.Add("NumberOfTracesWindow", NumberOfTracesWindow, "records in the moving window");
-    QcMaps::DescribeOutput(table, *this);
+    static constexpr const char* Stored[] = {
+        "SNAvgPowHeader",
+        "SNAvgRMSHeader",
+        "SNAvgAbsHeader",
+        "HorizontalAxisKey",
+        "VerticalAxisKey",
+        "ItsReferenceSystem",
+        "ItsScaleType",
+        "VerticalPixels",
+        "HorizontalPixels",
+        "VerticalScale",
+        "HorizontalScale",
+        "MapScale",
+        "Title",
+        "AttributeLabel",
+        "ColorScaleName",
+        "HorizontalMinimum",
+        "HorizontalMaximum",
+        "SetHorizontalManually",
+        "SetHorizontalFromFile",
+        "PlotAverage",
+        "PlotMedian",
+        "PlotMode",
+        "NumberOfTracesWindow",
+        "MapFileName",
+        "AddDisplayTab",
+        "UniqueTabName",
+    };
+    return Stored;
 }

@@ -2,19 +2,18 @@
 // with a running average, median or mode over a window of records.
 #pragma once
 
-#include "steps/display/SbRealTimeAttribute.h"
+#include "steps/display/SbDisplayStep.h"
 
-class SbRealTimeQCStatLinePlot : public SbRealTimeAttribute
+class SbRealTimeQCStatLinePlot : public SbDisplayStep
 {
 public:
     static const StepInfo Info;
 
     SbRealTimeQCStatLinePlot();
 
-    /// Relative to the survey folder; empty when none is named.
-    QString GetMapFileName() const override { return AbsolutePath(ProjectFolder::Survey, MapFileName); }
     void EditParameters() override;
 
 private:
-    void Describe(ParameterTable& table) override;
+    std::span<const char* const> StoredSettings() const override;
+    bool HasMapFile() const override { return true; }
 };

@@ -19,25 +19,38 @@ SbRealTimeSeismic::SbRealTimeSeismic() : SbDisplayStep(Info)
     CaptureIncrement = 1;
 }
 
-void SbRealTimeSeismic::Describe(ParameterTable& table)
+std::span<const char* const> SbRealTimeSeismic::StoredSettings() const
 {
-    table.Add("TraceType", TraceType, "0 variable area wiggle, 1 variable density");
-    table.Add("PlotSNWindows", PlotSNWindows, "draw the signal and noise windows over the traces");
-    TraceDisplays::DescribeTab(table, *this);
-    TraceDisplays::DescribeDrawing(table, *this);
-    table.Add("DisplayIncrement", DisplayIncrement, "show every n-th record");
-    table.Add("MarkDeadTraces", MarkDeadTraces, "mark dead traces");
-    table.Add("OnlyDisplayKilledRecords", OnlyDisplayKilledRecords, "show only the records killed on the way");
-    table.Add("AlsoDisplayKilledRecords", AlsoDisplayKilledRecords, "show the killed records too");
-    TraceDisplays::DescribeScales(table, *this);
-    table.Add("ColorScaleName", ColorScaleName, "colour scale of the variable density display");
-    table.Add("Title", Title, "title of the display");
-    table.Add("CaptureImages", CaptureImages, "save pictures of the display");
-    table.Add("SendImageViaFtp", SendImageViaFtp, "send the pictures on by FTP");
-    table.Add("CaptureColorBar", CaptureColorBar, "with the colour bar");
-    table.Add("CaptureFormat", CaptureFormat, "0 BMP, 1 JPG, 2 PNG");
-    table.Add("CaptureQuality", CaptureQuality, "0 high, 1 medium, 2 low");
-    table.Add("CaptureIncrement", CaptureIncrement, "a picture of every n-th display");
-    table.Add("SignalWindowFileName", SignalWindowFileName, "window definition file of the signal window");
-    table.Add("NoiseWindowFileName", NoiseWindowFileName, "window definition file of the noise window");
+    static constexpr const char* Stored[] = {
+        "TraceType",
+        "PlotSNWindows",
+        "AddDisplayTab",
+        "UniqueTabName",
+        "TracePolarity",
+        "TraceOrientation",
+        "AmplitudeType",
+        "WindowLength",
+        "DisplayGain",
+        "TraceExcursion",
+        "DisplayIncrement",
+        "MarkDeadTraces",
+        "OnlyDisplayKilledRecords",
+        "AlsoDisplayKilledRecords",
+        "HorizontalScale",
+        "VerticalScale",
+        "PrimaryAnnotationIncr",
+        "SecondaryAnnotationIncr",
+        "TertiaryAnnotationIncr",
+        "ColorScaleName",
+        "Title",
+        "CaptureImages",
+        "SendImageViaFtp",
+        "CaptureColorBar",
+        "CaptureFormat",
+        "CaptureQuality",
+        "CaptureIncrement",
+        "SignalWindowFileName",
+        "NoiseWindowFileName",
+    };
+    return Stored;
 }

@@ -15,5 +15,5 @@ public:
     void EditParameters() override;
 
 private:
-    void Describe(ParameterTable& table) override;
+    std::span<const char* const> StoredSettings() const override;
 };

@@ -31,10 +31,9 @@ Form WindowFile(SbRealTimeSeismic& step, const QString& kind, const char* label,
     const QString field = "FileName" + kind;
     const auto browse = [&step, &member, field, kind](Controls& controls) {
         const QString chosen = Prompt().ChooseFileToOpen(
-            &controls.Host(),
-            {.Caption = QString("Select input file for %1 window").arg(kind.toLower()),
-             .Start = step.Project() ? step.Project()->GetAuxiliaryDirectory() : QString(),
-             .Filter = "All files (*.*)"});
+            &controls.Host(), {.Caption = QString("Select input file for %1 window").arg(kind.toLower()),
+                               .Start = step.Project() ? step.Project()->GetAuxiliaryDirectory() : QString(),
+                               .Filter = "All files (*.*)"});
         if (chosen.isEmpty())
             return;
         member = chosen;
@@ -59,19 +58,20 @@ Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
               KilledRecords("OnlyDisplayKilledRecords", "Only display records killed during processing",
                             step.OnlyDisplayKilledRecords, "AlsoDisplayKilledRecords"),
               Check("MarkDeadTraces", "Mark dead traces", step.MarkDeadTraces)};
-    const Form images = Group{
-        "Image output",
-        Row{Check("OutputImages", "Output  image files", step.CaptureImages),
-            Check("SendImageViaFtp", "Send via ftp", step.SendImageViaFtp).Disabled()},
-        Column{Combo("Format", "Image format", step.CaptureFormat, {"BMP", "JPG", "PNG"}).LabelNamed("FormatTxt"),
-               Combo("Quality", "Image quality", step.CaptureQuality, {"High", "Medium", "Low"})
-                   .LabelNamed("QualityTxt"),
-               Combo("ImageIncrement", "Image increment", step.CaptureIncrement, Increments())
-                   .LabelNamed("ImageIncrementTxt")}
-            .EnabledBy("OutputImages"),
-        Combo("OutputColorBar", "Output colorbar", step.CaptureColorBar, {"No", "Yes"})
-            .LabelNamed("OutputColorBarTxt")
-            .EnabledBy(AllOf({"OutputImages", Is("TraceType", 1)}))};
+    const Form images =
+        Group{"Image output",
+              Row{Check("OutputImages", "Output  image files", step.CaptureImages),
+                  Check("SendImageViaFtp", "Send via ftp", step.SendImageViaFtp).Disabled()},
+              Column{Combo("Format", "Image format", step.CaptureFormat, {"BMP", "JPG", "PNG"})
+                         .LabelNamed("FormatTxt"),
+                     Combo("Quality", "Image quality", step.CaptureQuality, {"High", "Medium", "Low"})
+                         .LabelNamed("QualityTxt"),
+                     Combo("ImageIncrement", "Image increment", step.CaptureIncrement, Increments())
+                         .LabelNamed("ImageIncrementTxt")}
+                  .EnabledBy("OutputImages"),
+              Combo("OutputColorBar", "Output colorbar", step.CaptureColorBar, {"No", "Yes"})
+                  .LabelNamed("OutputColorBarTxt")
+                  .EnabledBy(AllOf({"OutputImages", Is("TraceType", 1)}))};
     const Form windows =
         Group{"Real time options",
               Check("PlotSNWindows", "Plot signal and noise windows", step.PlotSNWindows)
@@ -80,8 +80,8 @@ Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
               WindowFile(step, "Signal", "Select signal polygon", step.SignalWindowFileName),
               WindowFile(step, "Noise", "Select noise polygon", step.NoiseWindowFileName)};
     return Column{Row{Column{increment, DisplayTabGroup(step), images},
-                      TraceDisplayParameters(step, {.WindowLabel = "Window  (ms)",
-                                                    .ExcursionLabel = "TraceExcursionTxt"})},
+                      TraceDisplayParameters(
+                          step, {.WindowLabel = "Window  (ms)", .ExcursionLabel = "TraceExcursionTxt"})},
                   windows, Row{DisplayTitleGroup(step), ColorScaleGroup(step)}};
 }
 
@@ -103,8 +103,8 @@ private:
         for (const auto& [file, kind] : {std::pair{&m_step.SignalWindowFileName, "Signal"},
                                          std::pair{&m_step.NoiseWindowFileName, "Noise"}}) {
             if (file->isEmpty()) {
-                m_step.Console()->Error(QString("Select a valid file for %1 Window. Correct and re-submit").arg(kind),
-                                        true);
+                m_step.Console()->Error(
+                    QString("Select a valid file for %1 Window. Correct and re-submit").arg(kind), true);
                 return false;
             }
         }

@@ -16,12 +16,25 @@ bool SbRealTimeStack::CanConnect(const KajStep& other) const
     return !GetInputSteps().contains(const_cast<KajStep*>(&other)) && other.GetTypeCode() == StackCode;
 }
 
-void SbRealTimeStack::Describe(ParameterTable& table)
+std::span<const char* const> SbRealTimeStack::StoredSettings() const
 {
-    table.Add("TraceType", TraceType, "0 variable area wiggle, 1 variable density");
-    TraceDisplays::DescribeTab(table, *this);
-    TraceDisplays::DescribeDrawing(table, *this);
-    TraceDisplays::DescribeScales(table, *this);
-    table.Add("ColorScaleName", ColorScaleName, "colour scale of the variable density display");
-    table.Add("Title", Title, "title of the display");
+    static constexpr const char* Stored[] = {
+        "TraceType",
+        "AddDisplayTab",
+        "UniqueTabName",
+        "TracePolarity",
+        "TraceOrientation",
+        "AmplitudeType",
+        "WindowLength",
+        "DisplayGain",
+        "TraceExcursion",
+        "HorizontalScale",
+        "VerticalScale",
+        "PrimaryAnnotationIncr",
+        "SecondaryAnnotationIncr",
+        "TertiaryAnnotationIncr",
+        "ColorScaleName",
+        "Title",
+    };
+    return Stored;
 }

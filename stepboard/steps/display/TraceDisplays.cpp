@@ -1,6 +1,5 @@
 #include "steps/display/TraceDisplays.h"
 
-#include "engine/ParameterTable.h"
 #include "project/KajProject.h"
 #include "steps/display/SbDisplayStep.h"
 #include "widgets/ColorScaleViewer.h"
@@ -21,31 +20,6 @@ void SetDefaults(SbDisplayStep& step)
     step.TraceExcursion = 2;
     step.HorizontalScale = 24;
     step.VerticalScale = 4;
-}
-
-void DescribeTab(ParameterTable& table, SbDisplayStep& step)
-{
-    table.Add("AddDisplayTab", step.AddDisplayTab, "show the display on a tab of its own");
-    table.Add("UniqueTabName", step.UniqueTabName, "name of that tab");
-}
-
-void DescribeDrawing(ParameterTable& table, SbDisplayStep& step)
-{
-    table.Add("TracePolarity", step.TracePolarity, "0 normal, 1 reverse");
-    table.Add("TraceOrientation", step.TraceOrientation, "0 right-to-left, 1 left-to-right");
-    table.Add("AmplitudeType", step.AmplitudeType, "0 true amplitudes, 1 relative, 2 automatic gain control");
-    table.Add("WindowLength", step.WindowLength, "gain-control window, ms");
-    table.Add("DisplayGain", step.DisplayGain, "display gain");
-    table.Add("TraceExcursion", step.TraceExcursion, "trace excursion of the wiggle display");
-}
-
-void DescribeScales(ParameterTable& table, SbDisplayStep& step)
-{
-    table.Add("HorizontalScale", step.HorizontalScale, "traces per length unit");
-    table.Add("VerticalScale", step.VerticalScale, "length units per second");
-    table.Add("PrimaryAnnotationIncr", step.PrimaryAnnotationIncr, "primary annotation increment");
-    table.Add("SecondaryAnnotationIncr", step.SecondaryAnnotationIncr, "secondary annotation increment");
-    table.Add("TertiaryAnnotationIncr", step.TertiaryAnnotationIncr, "tertiary annotation increment");
 }
 
 } // namespace TraceDisplays
@@ -71,7 +45,8 @@ Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& word
 {
     return Group{
         "Display parameters",
-        Combo("TraceType", "Trace display type", step.TraceType, {"Variable area wiggle", "Variable density"}),
+        Combo("TraceType", "Trace display type", step.TraceType,
+              {"Variable area wiggle", "Variable density"}),
         Combo("Polarity", "Trace polarity", step.TracePolarity, {"Normal", "Reverse"}),
         Combo("Orientation", "Orientation", step.TraceOrientation, {"Right-to-left", "Left-to-right"}),
         Grid{Row{Scale("HorizontalScale", "Horizontal scale", step.HorizontalScale),
@@ -116,15 +91,19 @@ Form ColorScaleGroup(SbDisplayStep& step, Words title)
         step.ColorScaleName = chosen;
         controls.SetText("ColorScaleName", QFileInfo(chosen).fileName());
     };
-    return Group{title,
-                 Row{Button("SelectColorScale", "Select").Tool().OnClick(choose),
-                     Text("ColorScaleName", "", Initially(QFileInfo(step.ColorScaleName).fileName())).ReadOnly(),
-                     Button("CreateColorScaler", "...")
-                         .Icon(":/Resources/color_wheel.png")
-                         .Tool()
-                         .Tip("Create color scale")}};
+    return Group{
+        title,
+        Row{Button("SelectColorScale", "Select").Tool().OnClick(choose),
+            Text("ColorScaleName", "", Initially(QFileInfo(step.ColorScaleName).fileName())).ReadOnly(),
+            Button("CreateColorScaler", "...")
+                .Icon(":/Resources/color_wheel.png")
+                .Tool()
+                .Tip("Create color scale")}};
 }
 
-Form DisplayTitleGroup(SbDisplayStep& step) { return Group{"Display title", Text("DisplayTitle", "", step.Title)}; }
+Form DisplayTitleGroup(SbDisplayStep& step)
+{
+    return Group{"Display title", Text("DisplayTitle", "", step.Title)};
+}
 
 } // namespace Ui

@@ -1,23 +1,16 @@
 // What the three trace displays (the seismic, stack and near-trace displays) share: the settings that
-// say how their traces are drawn, with their defaults, their parameters and their group of a dialog.
+// say how their traces are drawn, with their defaults and their group of a dialog, and the other groups of
+// their dialogs.
 #pragma once
 
 #include "widgets/form/Form.h"
 
-class ParameterTable;
 class SbDisplayStep;
 
 namespace TraceDisplays {
 
 /// Variable area wiggle, true amplitudes, 24 traces and 4 units a second.
 void SetDefaults(SbDisplayStep& step);
-
-/// "AddDisplayTab" and "UniqueTabName".
-void DescribeTab(ParameterTable& table, SbDisplayStep& step);
-/// Polarity, orientation, amplitude treatment, gain-control window, gain and excursion.
-void DescribeDrawing(ParameterTable& table, SbDisplayStep& step);
-/// The two scales and the three annotation increments.
-void DescribeScales(ParameterTable& table, SbDisplayStep& step);
 
 } // namespace TraceDisplays
 

@@ -4,6 +4,7 @@
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/display/SbRealTimeQCStat.h"
 #include "steps/display/SbRealTimeQCStatLinePlot.h"
+#include "steps/display/SbRealTimeReceiverSpread.h"
 #include "steps/display/SbRealTimeSeismic.h"
 #include "steps/display/SbRealTimeStack.h"
 #include "support/core/RecordingConsole.h"
@@ -11,9 +12,10 @@
 #include "support/project/TemporaryProject.h"
 #include "support/widgets/Driver.h"
 
-#include <gmock/gmock.h>
-
 #include <QDir>
+#include <QTableWidget>
+
+#include <gmock/gmock.h>
 
 using testing::HasSubstr;
 
@@ -47,8 +49,8 @@ TEST(SeismicDisplayDialog, WindowsWithoutTheirFilesAreRefusedBeforeAnythingIsSto
         dialog.Click("Ok");
         EXPECT_TRUE(dialog.Window().isVisible());
     });
-    EXPECT_EQ(console.Errors(), (QStringList{"Error: Select a valid file for Signal Window. Correct and re-submit",
-                                             "Error: Select a valid file for Noise Window. Correct and re-submit"}));
+    EXPECT_EQ(console.Errors(), (QStringList{"Select a valid file for Signal Window. Correct and re-submit",
+                                             "Select a valid file for Noise Window. Correct and re-submit"}));
     EXPECT_FALSE(step.PlotSNWindows);
     EXPECT_EQ(step.Title, "");
     EXPECT_EQ(step.SignalWindowFileName, "/data/signal.txt") << "the chooser stores at once";
@@ -233,4 +235,98 @@ TEST(QcMapDialogs, TheDataQualityMapGivesEachAxisOneWayToItsRange)
     EXPECT_EQ(step.VerticalMinimum, 1e9f);
     EXPECT_EQ(step.VerticalMaximum, 96);
     EXPECT_EQ(step.SaveNImage, 12);
+}
+
+namespace {
+
+QByteArray Receiver(int line, int point, double easting, double northing)
+{
+    return QString::asprintf("R%16d%8d1G1%18s%9.1f%10.1f%6.1f\n", line, point, "", easting, northing, 120.5)
+        .toLatin1();
+}
+
+} // namespace
+
+TEST(ReceiverSpreadDialog, SpsFilesJoinAtOnceAndGiveTheExtentOfTheirPick)
+{
+    TemporaryProject project;
+    ScriptedPrompts prompts;
+    SbRealTimeReceiverSpread step;
+    step.SetProject(project.Get());
+    const QString first = project.Write("Survey/a.rps", Receiver(3, 101, 512000, 6543000));
+    const QString second = project.Write("Survey/b.rps", Receiver(4, 140, 512500.5, 6544000) +
+                                                             Receiver(4, 141, 512600, 6544100));
+
+    Edit(step, [&](const Driver& dialog) {
+        EXPECT_FALSE(dialog.IsEnabled("AddFiles"));
+        EXPECT_EQ(dialog.Text("HorizontalMinimum"), "");
+        dialog.Click("InitializeFromSPS");
+        prompts.Paths = QStringList{first};
+        dialog.Click("AddFiles");
+        prompts.Paths = QStringList{second};
+        dialog.Click("AddFiles");
+        EXPECT_EQ(dialog.Text("HorizontalMinimum"), "512501") << "six digits, of the last pick alone";
+        EXPECT_EQ(dialog.Text("VerticalMaximum"), "6.5441e+06");
+        dialog.Click("Cancel");
+    });
+    EXPECT_EQ(step.SpsFileNames, (std::vector<QString>{first, second})) << "Cancel keeps the files";
+    EXPECT_EQ(prompts.Requests.at(0).Filter, "SPS receiver files (*.*)");
+    EXPECT_FALSE(step.UseSPS);
+    EXPECT_EQ(step.HorizontalMinimum, 1e9f);
+
+    Edit(step, [&](const Driver& dialog) {
+        dialog.Click("InitializeFromSPS");
+        dialog.Find<QTableWidget>("FileView").setCurrentCell(0, 0);
+        dialog.Click("RemoveFiles");
+        dialog.Type("HorizontalMaximum", "513000");
+        dialog.Click("Ok");
+    });
+    EXPECT_EQ(step.SpsFileNames, (std::vector<QString>{second}));
+    EXPECT_TRUE(step.UseSPS);
+    EXPECT_EQ(step.HorizontalMaximum, 513000);
+    EXPECT_EQ(step.HorizontalMinimum, 1e9f) << "an empty field is no range";
+    EXPECT_EQ(step.VerticalMaximum, -1e9f);
+}
+
+TEST(ReceiverSpreadDialog, AnImageIsUsedOnceItIsLoadedAndPlaced)
+{
+    TemporaryProject project;
+    ScriptedPrompts prompts;
+    RecordingConsole console;
+    SbRealTimeReceiverSpread step;
+    step.SetDefaults(&console, {.ID = 417});
+    step.SetProject(project.Get());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = project.Path("Images/field.png");
+    ASSERT_TRUE(image.save(path));
+
+    prompts.Paths = QStringList{path};
+    Edit(step, [&](const Driver& dialog) {
+        dialog.Click("DisplayBackgroundImage");
+        dialog.Click("LoadImageFile");
+        EXPECT_TRUE(dialog.IsChecked("LoadStatus"));
+        EXPECT_FALSE(dialog.IsChecked("ConfigureStatus"));
+        dialog.Click("Ok");
+    });
+    EXPECT_EQ(step.ImageFileName, path);
+    EXPECT_TRUE(step.LoadBackgroundImage);
+    EXPECT_FALSE(step.UseBackgroundImage) << "not placed yet";
+
+    project.Write("Images/field.png.fmt", "placed");
+    Edit(step, [&](const Driver& dialog) {
+        EXPECT_TRUE(dialog.IsChecked("ConfigureStatus"));
+        dialog.Click("Ok");
+    });
+    EXPECT_TRUE(step.UseBackgroundImage);
+    EXPECT_TRUE(console.Warnings().isEmpty());
+
+    step.ImageFileName = project.Path("Images/gone.jpg");
+    Edit(step, [&](const Driver& dialog) {
+        EXPECT_FALSE(dialog.IsChecked("LoadStatus"));
+        dialog.Click("Ok");
+    });
+    EXPECT_FALSE(step.UseBackgroundImage);
+    EXPECT_THAT(console.WarningText(), HasSubstr("gone.jpg"));
+    EXPECT_EQ(console.Warnings().size(), 1);
 }

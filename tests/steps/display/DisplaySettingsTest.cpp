@@ -8,8 +8,8 @@
 #include "steps/display/SbRealTimeReceiverSpread.h"
 #include "steps/display/SbRealTimeSeismic.h"
 #include "steps/display/SbRealTimeStack.h"
-#include "steps/stack/SbStackCmpRealTime.h"
 #include "support/core/Printers.h"
+#include "support/flow/ProbeStep.h"
 
 #include <gmock/gmock.h>
 
@@ -35,42 +35,100 @@ StepParameter Written(const KajStep& step, const QString& name)
     return found == parameters.end() ? StepParameter{} : *found;
 }
 
-const QStringList TraceDrawing{"TracePolarity", "TraceOrientation", "AmplitudeType", "WindowLength",
-                               "DisplayGain",   "TraceExcursion"};
-const QStringList Scales{"HorizontalScale", "VerticalScale", "PrimaryAnnotationIncr", "SecondaryAnnotationIncr",
-                         "TertiaryAnnotationIncr"};
+const QStringList TraceDrawing{"TracePolarity", "TraceOrientation", "AmplitudeType",
+                               "WindowLength",  "DisplayGain",      "TraceExcursion"};
+const QStringList Scales{"HorizontalScale", "VerticalScale", "PrimaryAnnotationIncr",
+                         "SecondaryAnnotationIncr", "TertiaryAnnotationIncr"};
 const QStringList Tab{"AddDisplayTab", "UniqueTabName"};
 
-const QStringList QcCommon{"SNAvgPowHeader",     "SNAvgRMSHeader",    "SNAvgAbsHeader",       "HorizontalAxisKey",
-                           "VerticalAxisKey",    "ItsReferenceSystem", "ItsScaleType",        "VerticalPixels",
-                           "HorizontalPixels",   "VerticalScale",     "HorizontalScale",      "MapScale",
-                           "Title",              "AttributeLabel",    "ColorScaleName",       "HorizontalMinimum",
-                           "HorizontalMaximum",  "SetHorizontalManually", "SetHorizontalFromFile"};
+const QStringList QcCommon{"SNAvgPowHeader",
+                           "SNAvgRMSHeader",
+                           "SNAvgAbsHeader",
+                           "HorizontalAxisKey",
+                           "VerticalAxisKey",
+                           "ItsReferenceSystem",
+                           "ItsScaleType",
+                           "VerticalPixels",
+                           "HorizontalPixels",
+                           "VerticalScale",
+                           "HorizontalScale",
+                           "MapScale",
+                           "Title",
+                           "AttributeLabel",
+                           "ColorScaleName",
+                           "HorizontalMinimum",
+                           "HorizontalMaximum",
+                           "SetHorizontalManually",
+                           "SetHorizontalFromFile"};
 
 } // namespace
 
 TEST(DisplaySettings, EachStepWritesItsParametersInTheOrderOfItsFlows)
 {
-    EXPECT_EQ(Names(SbRealTimeStack()),
-              QStringList{"TraceType"} + Tab + TraceDrawing + Scales + QStringList{"ColorScaleName", "Title"});
-    EXPECT_EQ(Names(SbRealTimeNearTrace()), QStringList{"NearOffsetChannel"} + Tab + QStringList{"TraceType"} +
-                                                TraceDrawing + Scales + QStringList{"ColorScaleName", "Title"});
-    EXPECT_EQ(Names(SbRealTimeSeismic()),
-              QStringList{"TraceType", "PlotSNWindows"} + Tab + TraceDrawing +
-                  QStringList{"DisplayIncrement", "MarkDeadTraces", "OnlyDisplayKilledRecords",
-                              "AlsoDisplayKilledRecords"} +
-                  Scales +
-                  QStringList{"ColorScaleName", "Title", "CaptureImages", "SendImageViaFtp", "CaptureColorBar",
-                              "CaptureFormat", "CaptureQuality", "CaptureIncrement", "SignalWindowFileName",
-                              "NoiseWindowFileName"});
+    const QStringList stack =
+        QStringList{"TraceType"} + Tab + TraceDrawing + Scales + QStringList{"ColorScaleName", "Title"};
+    EXPECT_EQ(Names(SbRealTimeStack()), stack);
+    const QStringList near = QStringList{"NearOffsetChannel"} + Tab + QStringList{"TraceType"} +
+                             TraceDrawing + Scales + QStringList{"ColorScaleName", "Title"};
+    EXPECT_EQ(Names(SbRealTimeNearTrace()), near);
+    const QStringList seismic = QStringList{"TraceType", "PlotSNWindows"} + Tab + TraceDrawing +
+                                QStringList{"DisplayIncrement", "MarkDeadTraces", "OnlyDisplayKilledRecords",
+                                            "AlsoDisplayKilledRecords"} +
+                                Scales + QStringList{"ColorScaleName",       "Title",
+                                                     "CaptureImages",        "SendImageViaFtp",
+                                                     "CaptureColorBar",      "CaptureFormat",
+                                                     "CaptureQuality",       "CaptureIncrement",
+                                                     "SignalWindowFileName", "NoiseWindowFileName"};
+    EXPECT_EQ(Names(SbRealTimeSeismic()), seismic);
     EXPECT_EQ(Names(SbRealTimeQCStat()), QcCommon + QStringList{"MapFileName"} + Tab);
+    const QStringList plots = QStringList{"PlotAverage", "PlotMedian", "PlotMode"};
     EXPECT_EQ(Names(SbRealTimeQCStatLinePlot()),
-              QcCommon + QStringList{"PlotAverage", "PlotMedian", "PlotMode", "NumberOfTracesWindow", "MapFileName"} +
-                  Tab);
-    EXPECT_EQ(Names(SbRealTimeAmpSpecPlot()),
-              QcCommon + QStringList{"PlotAverage", "PlotMedian", "PlotMode", "MapFileName"} + Tab);
-    EXPECT_EQ(Names(SbRealTimeDataQC()).size(), 32);
-    EXPECT_EQ(Names(SbRealTimeReceiverSpread()).size(), 40);
+              (QcCommon + plots + QStringList{"NumberOfTracesWindow", "MapFileName"} + Tab));
+    EXPECT_EQ(Names(SbRealTimeAmpSpecPlot()), QcCommon + plots + QStringList{"MapFileName"} + Tab);
+
+    const QStringList quality{"AttributeHeader",
+                              "HorizontalAxisKey",
+                              "VerticalAxisKey",
+                              "ItsReferenceSystem",
+                              "ItsScaleType",
+                              "VerticalPixels",
+                              "HorizontalPixels",
+                              "VerticalScale",
+                              "HorizontalScale",
+                              "MapScale",
+                              "Title",
+                              "AttributeLabel",
+                              "ColorScaleName",
+                              "HorizontalMinimum",
+                              "HorizontalMaximum",
+                              "VerticalMinimum",
+                              "VerticalMaximum",
+                              "SetHorizontalManually",
+                              "SetHorizontalFromFile",
+                              "SetVerticalManually",
+                              "SetVerticalFromFile",
+                              "MapFileName",
+                              "AddDisplayTab",
+                              "UniqueTabName",
+                              "SetSaveToBaf",
+                              "SetSaveToImage",
+                              "SetSaveToNImage",
+                              "SaveNImage",
+                              "SetNumberOfHorizontalLocations",
+                              "NumberOfHorizontalLocations",
+                              "SetNumberOfVerticalLocations",
+                              "NumberOfVerticalLocations"};
+    EXPECT_EQ(Names(SbRealTimeDataQC()), quality);
+
+    SbRealTimeReceiverSpread spread;
+    const QStringList spreadNames = Names(spread);
+    ASSERT_EQ(spreadNames.size(), 39);
+    EXPECT_EQ(spreadNames.mid(12, 4),
+              (QStringList{"ItsAttributeType", "ItsReferenceSystem", "ItsScaleType", "IsExpanding"}));
+    EXPECT_EQ(spreadNames.mid(22, 2), (QStringList{"UseSPS", "HorizontalMinimum"}));
+    EXPECT_EQ(spreadNames.last(), "GeographicImageHeight");
+    spread.SpsFileNames = {"a.r", "b.r"};
+    EXPECT_EQ(Names(spread).mid(22, 4), (QStringList{"UseSPS", "File1", "File2", "HorizontalMinimum"}));
 }
 
 TEST(DisplaySettings, NewStepsStartWithTheirDefaults)
@@ -125,10 +183,14 @@ TEST(DisplaySettings, ValuesAreReadByNameAndConvertedToTheMembersType)
 
 TEST(DisplaySettings, TheStackDisplayTakesOnlyRealTimeStacksAndEachOnce)
 {
+    // Steps that carry the real-time stack's type code.
+    TestJob job;
+    Probe probe(job);
+    const StepInfo stackInfo{.Code = SbRealTimeStack::StackCode};
+    ProbeStep first(stackInfo, probe), second(stackInfo, probe);
+    first.SetDefaults(VokConsole::Silent(), {.ID = SbRealTimeStack::StackCode});
+    second.SetDefaults(VokConsole::Silent(), {.ID = SbRealTimeStack::StackCode});
     SbRealTimeStack display;
-    SbStackCmpRealTime first, second;
-    first.SetDefaults(VokConsole::Silent(), {.ID = 1707});
-    second.SetDefaults(VokConsole::Silent(), {.ID = 1707});
     SbRealTimeSeismic other;
     other.SetDefaults(VokConsole::Silent(), {.ID = 412});
 
