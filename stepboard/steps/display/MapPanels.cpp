@@ -128,6 +128,7 @@ Form ScaleGroup(SbDisplayStep& step, bool fitsHorizontally, const NumberBinding*
                    .Tip("Define width of the display.")}
             .EnabledBy(Is("MapScale", 1)),
         userScale ? Spin("UserScale", "Fixed scale", *userScale)
+                        .Decimals(0)
                         .Range(0, 32000)
                         .LabelNamed("FixedScaleTxt")
                         .EnabledBy(AnyOf({Is("MapScale", 2), Is("MapScale", 3)}))
@@ -168,10 +169,9 @@ Form MapFileGroup(SbDisplayStep& step)
                      Button("FileMapBrowse", "File Browse...").OnClick(browse)}};
 }
 
-Form HeaderCombo(Words name, Words label, int& key)
+Form HeaderCombo(const SbDisplayStep& step, Words name, Words label, int& key, Words tip)
 {
-    return Combo(name, label, key, HeaderKeys())
-        .Tip("Select trace header to be displayed as color scale bar. ");
+    return Combo(name, label, key, Items(step.HeaderNames)).Tip(tip);
 }
 
 Form TitleAndLabel(SbDisplayStep& step)

@@ -26,7 +26,8 @@ Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale);
 /// "Map outputs": File Browse stores the chosen map file at once, which Cancel keeps.
 Form MapFileGroup(SbDisplayStep& step);
 
-Form HeaderCombo(Words name, Words label, int& key);
+/// Lists the step's header names, so that an entry's position is its key code.
+Form HeaderCombo(const SbDisplayStep& step, Words name, Words label, int& key, Words tip);
 Form TitleAndLabel(SbDisplayStep& step);
 
 } // namespace Ui

@@ -12,10 +12,12 @@ namespace {
 
 Form SignalToNoiseHeaders(SbDisplayStep& step)
 {
-    return Group{"Trace header containing attribute for display",
-                 HeaderCombo("SNAvgPowHeader", "S/N ratio average power header", step.SNAvgPowHeader),
-                 HeaderCombo("SNAvgRMSHeader", "S/N ratio average RMS header", step.SNAvgRMSHeader),
-                 HeaderCombo("SNAvgAbsHeader", "S/N ratio average absolute header", step.SNAvgAbsHeader)};
+    const char* const tip = "Select trace header to be displayed as color scale bar. ";
+    return Group{
+        "Trace header containing attribute for display",
+        HeaderCombo(step, "SNAvgPowHeader", "S/N ratio average power header", step.SNAvgPowHeader, tip),
+        HeaderCombo(step, "SNAvgRMSHeader", "S/N ratio average RMS header", step.SNAvgRMSHeader, tip),
+        HeaderCombo(step, "SNAvgAbsHeader", "S/N ratio average absolute header", step.SNAvgAbsHeader, tip)};
 }
 
 /// The three statistics exclude one another; with none of them on, none is plotted.

@@ -87,9 +87,9 @@ Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& n
             .DisabledBy(Is(mode, NumberOfLocations))};
 }
 
-Form AxisGroup(Words title, Words name, int& key, Words tip, const Form& range)
+Form AxisGroup(const SbRealTimeDataQC& step, Words title, Words name, int& key, Words tip, const Form& range)
 {
-    return Group{title, Combo(name, "Trace header", key, HeaderKeys()).Tip(tip), range};
+    return Group{title, HeaderCombo(step, name, "Trace header", key, tip), range};
 }
 
 } // namespace
@@ -119,22 +119,22 @@ Form SbRealTimeDataQCUi(SbRealTimeDataQC& step)
                   Number("SaveNImage", "each nth FFID:", step.SaveNImage).EnabledBy("SetSaveToNImage")}};
     return Column{
         Row{AxisGroup(
-                "Trace header containing horizontal coordinate", "HorizontalAxis", step.HorizontalAxisKey,
-                "Select trace header to be displayed as the horizontal axis. ",
+                step, "Trace header containing horizontal coordinate", "HorizontalAxis",
+                step.HorizontalAxisKey, "Select trace header to be displayed as the horizontal axis. ",
                 RangeGroup(step, horizontal,
                            "Horizontal range is defined automatically from the minimum of input data plus "
                            "the number of user-defined locations.",
                            "Select SPS file to be used to be defined as horizontal range.")),
-            AxisGroup("Trace header containing vertical coordinate", "VerticalAxis", step.VerticalAxisKey,
-                      "Select trace header to be displayed as the vertical axis. ",
+            AxisGroup(step, "Trace header containing vertical coordinate", "VerticalAxis",
+                      step.VerticalAxisKey, "Select trace header to be displayed as the vertical axis. ",
                       RangeGroup(step, vertical,
                                  "Vertical range is defined automatically from zero to the number of "
                                  "user-defined locations.",
                                  "Select SPS file to be used to be defined as vertical range."))},
         Row{MapScaleGroup(step, false),
             Column{Group{"Trace header containing attribute for display",
-                         Combo("AttributeHeader", "Trace header", step.AttributeHeader, HeaderKeys())
-                             .Tip("Select trace header to be displayed as color scale bar. ")},
+                         HeaderCombo(step, "AttributeHeader", "Trace header", step.AttributeHeader,
+                                     "Select trace header to be displayed as color scale bar. ")},
                    Group{"Map title", Text("MapTitle", "", step.Title).Tip("Insert map title.")},
                    ColorScaleGroup(step, "Attribute color scale")}},
         DisplayTabGroup(step),
