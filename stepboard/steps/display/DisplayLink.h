@@ -101,8 +101,9 @@ public:
     float HorizontalMinimum = 0, HorizontalMaximum = 0, VerticalMinimum = 0, VerticalMaximum = 0;
     float GroupInterval = 0;
 
-private:
     struct Product;
+
+private:
 
     void Configure(const SbDisplayStep& display);
     void CopySettings(const SbDisplayStep& display);
@@ -111,6 +112,7 @@ private:
 
     bool SetUpTraceDisplay(const SbDisplayStep& display);
     bool SetUpMap(const SbDisplayStep& display);
+    bool BuildStationsFromSps();
     bool FoldTraceDisplay(const SeismicRecord& record);
     void FoldMap(const SeismicRecord& record);
 

@@ -4,6 +4,8 @@
 #include "steps/display/DisplayLink.h"
 #include "voklib/geometry/WindowDefinition.h"
 #include "voklib/maps/MapData.h"
+#include "voklib/maps/PointData.h"
+#include "voklib/maps/TraceData.h"
 #include "voklib/seismic/SeismicData.h"
 #include "voklib/seismic/SeismicRecord.h"
 
@@ -25,4 +27,15 @@ struct DisplayLink::Product
 
     // Maps and plots.
     std::unique_ptr<MapData> Map;
+
+    /// What a station's attribute is computed from: each value enters once.
+    struct StationValues
+    {
+        float SumOfSquares = 0, SumOfMagnitudes = 0, Largest = 0;
+        std::vector<float> Magnitudes; ///< kept for the median only
+        int Count = 0;
+        bool Updated = false;
+    };
+    /// Beside the map's stations of the first and second kind, in their order.
+    std::vector<StationValues> FirstValues, SecondValues;
 };

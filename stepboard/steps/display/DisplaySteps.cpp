@@ -2,6 +2,8 @@
 
 #include "engine/StepRegistry.h"
 #include "steps/display/SbDisplayProcessing.h"
+#include "steps/display/SbRealTimeMultiChannelAttribute.h"
+#include "steps/display/SbRealTimeTraceAttribute.h"
 #include "steps/display/SbRealTimeAmpSpecPlot.h"
 #include "steps/display/SbRealTimeDataQC.h"
 #include "steps/display/SbRealTimeNearTrace.h"
@@ -14,6 +16,10 @@
 void RegisterDisplaySteps(StepRegistry& registry)
 {
     registry.Add<SbDisplayProcessing>();
+    registry.Add<SbRealTimeTraceAttribute>();
+    registry.Add<SbRealTimeCmpAttribute>();
+    registry.Add<SbRealTimeReceiverAttribute>();
+    registry.Add<SbRealTimeSourceAttribute>();
     registry.Add<SbRealTimeAmpSpecPlot>();
     registry.Add<SbRealTimeDataQC>();
     registry.Add<SbRealTimeNearTrace>();

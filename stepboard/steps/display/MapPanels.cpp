@@ -2,7 +2,7 @@
 
 #include "base/Prompts.h"
 #include "project/KajProject.h"
-#include "steps/display/SbDisplayStep.h"
+#include "steps/display/DisplayPanels.h"
 #include "widgets/FileTypeSelector.h"
 #include "widgets/SpsRangeDialog.h"
 
@@ -12,8 +12,6 @@
 namespace Ui {
 
 namespace {
-
-const char* const NotMounted = "Directory containing output file is not mounted! Reassign output file";
 
 QString SurveyFolder(const SbDisplayStep& step)
 {
@@ -26,7 +24,7 @@ QString ShownMapFile(const SbDisplayStep& step)
     const QString file = step.GetMapFileName();
     if (file.isEmpty())
         return {};
-    return QFileInfo(file).dir().exists() ? file : NotMounted;
+    return QFileInfo(file).dir().exists() ? file : DisplayPanels::UnmountedNotice;
 }
 
 Form RangeField(const QString& name, const QString& label, const QString& labelName, const TextBinding& value,
@@ -96,56 +94,20 @@ Form HorizontalRangeChecks(SbDisplayStep& step)
             .EnabledBy(given)};
 }
 
-namespace {
-
-Form ScaleGroup(SbDisplayStep& step, bool fitsHorizontally, const NumberBinding* userScale)
-{
-    const NumberBinding type{[&step] { return step.ItsScaleType; },
-                             [&step](int code) {
-                                 step.ItsScaleType = code;
-                                 step.IsExpanding = code == 2 || code == 3;
-                             }};
-    const char* const growsHorizontally =
-        "Automaticcally scale map to fit vertical dimension of view.  Map can grow in horizontal dimension.";
-    const char* const growsVertically =
-        "Automaticcally scale map to fit horizontal dimension of view.  Map can grow in vertical dimension.";
-    return RadioGroup{
-        "Map scale",
-        type,
-        Radio("ScaleToFitView", "Scale to fit view", 0).Tip("Automatically scale map to fit in view"),
-        Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
-            .Tip("Scale map to fit in user provided dimensions"),
-        Radio("ScaleToFitVertical", "Scale to fit vertical", 2).Tip(growsHorizontally),
-        fitsHorizontally ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3).Tip(growsVertically)
-                         : Form(),
-        Column{Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
-                   .Range(0, 32000)
-                   .LabelNamed("HeightTxt")
-                   .Tip("Define height of the display."),
-               Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
-                   .Range(0, 32000)
-                   .LabelNamed("WidthTxt")
-                   .Tip("Define width of the display.")}
-            .EnabledBy(Is("MapScale", 1)),
-        userScale ? Spin("UserScale", "Fixed scale", *userScale)
-                        .Decimals(0)
-                        .Range(0, 32000)
-                        .LabelNamed("FixedScaleTxt")
-                        .EnabledBy(AnyOf({Is("MapScale", 2), Is("MapScale", 3)}))
-                  : Form()}
-        .Named("MapScale");
-}
-
-} // namespace
-
 Form MapScaleGroup(SbDisplayStep& step, bool fitsHorizontally)
 {
-    return ScaleGroup(step, fitsHorizontally, nullptr);
+    return Group{"Map scale", DisplayPanels::ScaleType(step, fitsHorizontally ? 4 : 3)}.Named("groupBox_7");
 }
 
 Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale)
 {
-    return ScaleGroup(step, true, &userScale);
+    return Group{"Map scale", DisplayPanels::ScaleType(step),
+                 Spin("UserScale", "Fixed scale", userScale)
+                     .Range(0, 32000)
+                     .Decimals(0)
+                     .LabelNamed("FixedScaleTxt")
+                     .EnabledBy(AnyOf({"ScaleToFitVertical", "ScaleToFitHorizontal"}))}
+        .Named("groupBox_7");
 }
 
 Form MapFileGroup(SbDisplayStep& step)
@@ -167,11 +129,6 @@ Form MapFileGroup(SbDisplayStep& step)
                          .Width(480)
                          .Tip("Output file name of the map. "),
                      Button("FileMapBrowse", "File Browse...").OnClick(browse)}};
-}
-
-Form HeaderCombo(const SbDisplayStep& step, Words name, Words label, int& key, Words tip)
-{
-    return Combo(name, label, key, Items(step.HeaderNames)).Tip(tip);
 }
 
 Form TitleAndLabel(SbDisplayStep& step)

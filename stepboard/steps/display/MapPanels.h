@@ -18,7 +18,7 @@ Action PickSpsRange(SbDisplayStep& step, const QString& minimum, const QString& 
 /// The "Horizontal range" group of check boxes, each of which clears the other.
 Form HorizontalRangeChecks(SbDisplayStep& step);
 
-/// "Map scale": Ok stores the type, and the map may grow along the axis that is not fitted (2 and 3).
+/// "Map scale", in a DisplayStepDialog, which lets the map grow along the axis that is not fitted.
 Form MapScaleGroup(SbDisplayStep& step, bool fitsHorizontally);
 /// The same with a scale for the axis that is not fitted.
 Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale);
@@ -26,8 +26,6 @@ Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale);
 /// "Map outputs": File Browse stores the chosen map file at once, which Cancel keeps.
 Form MapFileGroup(SbDisplayStep& step);
 
-/// Lists the step's header names, so that an entry's position is its key code.
-Form HeaderCombo(const SbDisplayStep& step, Words name, Words label, int& key, Words tip);
 Form TitleAndLabel(SbDisplayStep& step);
 
 } // namespace Ui

@@ -1,10 +1,10 @@
 // The dialogs of the QC statistics map and of the two QC plots, which differ only in their plot group.
+#include "steps/display/DisplayPanels.h"
 #include "steps/display/MapPanels.h"
 #include "steps/display/SbRealTimeAmpSpecPlot.h"
 #include "steps/display/SbRealTimeQCStat.h"
 #include "steps/display/SbRealTimeQCStatLinePlot.h"
 #include "steps/display/TraceDisplays.h"
-#include "steps/kit/StepDialog.h"
 
 namespace Ui {
 
@@ -13,11 +13,16 @@ namespace {
 Form SignalToNoiseHeaders(SbDisplayStep& step)
 {
     const char* const tip = "Select trace header to be displayed as color scale bar. ";
-    return Group{
-        "Trace header containing attribute for display",
-        HeaderCombo(step, "SNAvgPowHeader", "S/N ratio average power header", step.SNAvgPowHeader, tip),
-        HeaderCombo(step, "SNAvgRMSHeader", "S/N ratio average RMS header", step.SNAvgRMSHeader, tip),
-        HeaderCombo(step, "SNAvgAbsHeader", "S/N ratio average absolute header", step.SNAvgAbsHeader, tip)};
+    return Group{"Trace header containing attribute for display",
+                 DisplayPanels::HeaderCombo("SNAvgPowHeader", "S/N ratio average power header",
+                                            step.SNAvgPowHeader, step)
+                     .Tip(tip),
+                 DisplayPanels::HeaderCombo("SNAvgRMSHeader", "S/N ratio average RMS header",
+                                            step.SNAvgRMSHeader, step)
+                     .Tip(tip),
+                 DisplayPanels::HeaderCombo("SNAvgAbsHeader", "S/N ratio average absolute header",
+                                            step.SNAvgAbsHeader, step)
+                     .Tip(tip)};
 }
 
 /// The three statistics exclude one another; with none of them on, none is plotted.
@@ -56,15 +61,17 @@ Form QcMapUi(SbDisplayStep& step, const Form& plot)
 } // namespace Ui
 
 /// Ok also fixes the map's axes.
-class QcMapDlg : public StepDialog
+class QcMapDlg : public DisplayStepDialog
 {
 public:
-    QcMapDlg(SbDisplayStep& step, const Ui::Form& form) : StepDialog(step, form), m_step(step) {}
+    QcMapDlg(SbDisplayStep& step, const Ui::Form& form) : DisplayStepDialog(step, form, {}) {}
 
 private:
-    void AfterStoring() override { Ui::FixAxes(m_step); }
-
-    SbDisplayStep& m_step;
+    void AfterStoring() override
+    {
+        DisplayStepDialog::AfterStoring();
+        Ui::FixAxes(m_step);
+    }
 };
 
 void SbRealTimeQCStat::EditParameters() { QcMapDlg(*this, Ui::QcMapUi(*this, Ui::Form())).exec(); }

@@ -83,6 +83,7 @@ const Setting Settings[] = {
     {"SignalWindowFileName", &DisplaySettings::SignalWindowFileName},
     {"NoiseWindowFileName", &DisplaySettings::NoiseWindowFileName},
     {"AddDisplayTab", &DisplaySettings::AddDisplayTab},
+    {"IsExpanding", &DisplaySettings::IsExpanding},
     {"MarkDeadTraces", &DisplaySettings::MarkDeadTraces},
     {"OnlyDisplayKilledRecords", &DisplaySettings::OnlyDisplayKilledRecords},
     {"AlsoDisplayKilledRecords", &DisplaySettings::AlsoDisplayKilledRecords},
@@ -209,6 +210,10 @@ void SbDisplayStep::Describe(ParameterTable& table)
                     },
                     "background image rectangle")
                 .WrittenIf(!ImageOnlyWhenUsed() || s.UseBackgroundImage);
+            continue;
+        }
+        if (name == "ImageFileName" && ImageOnlyWhenUsed()) {
+            table.Add(name, s.ImageFileName, "background image file").WrittenIf(s.UseBackgroundImage);
             continue;
         }
         if (name == "MapFileName" && HasMapFile()) {

@@ -10,7 +10,7 @@ const StepInfo SbRealTimeAmpSpecPlot::Info{
                "spectrum plot.",
 };
 
-SbRealTimeAmpSpecPlot::SbRealTimeAmpSpecPlot() : SbDisplayStep(Info)
+SbRealTimeAmpSpecPlot::SbRealTimeAmpSpecPlot() : SbRealTimeAttribute(Info)
 {
     QcMaps::SetDefaults(*this);
     DisplayKind = 14;

@@ -2,9 +2,9 @@
 // as the QC statistics line plot does, without its moving window.
 #pragma once
 
-#include "steps/display/SbDisplayStep.h"
+#include "steps/display/SbRealTimeAttribute.h"
 
-class SbRealTimeAmpSpecPlot : public SbDisplayStep
+class SbRealTimeAmpSpecPlot : public SbRealTimeAttribute
 {
 public:
     static const StepInfo Info;

@@ -8,7 +8,7 @@ const StepInfo SbRealTimeDataQC::Info{
                "of the map and its data.",
 };
 
-SbRealTimeDataQC::SbRealTimeDataQC() : SbDisplayStep(Info)
+SbRealTimeDataQC::SbRealTimeDataQC() : SbRealTimeAttribute(Info)
 {
     DisplayCategory = 2;
     DisplayKind = 11;

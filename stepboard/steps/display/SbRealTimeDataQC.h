@@ -2,9 +2,9 @@
 // of itself, and its data in a map file.
 #pragma once
 
-#include "steps/display/SbDisplayStep.h"
+#include "steps/display/SbRealTimeAttribute.h"
 
-class SbRealTimeDataQC : public SbDisplayStep
+class SbRealTimeDataQC : public SbRealTimeAttribute
 {
 public:
     static const StepInfo Info;

@@ -1,7 +1,7 @@
+#include "steps/display/DisplayPanels.h"
 #include "steps/display/MapPanels.h"
 #include "steps/display/SbRealTimeDataQC.h"
 #include "steps/display/TraceDisplays.h"
-#include "steps/kit/StepDialog.h"
 
 namespace Ui {
 
@@ -87,9 +87,10 @@ Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& n
             .DisabledBy(Is(mode, NumberOfLocations))};
 }
 
-Form AxisGroup(const SbRealTimeDataQC& step, Words title, Words name, int& key, Words tip, const Form& range)
+Form AxisGroup(const SbRealTimeDataQC& step, Words title, const char* name, int& key, Words tip,
+               const Form& range)
 {
-    return Group{title, HeaderCombo(step, name, "Trace header", key, tip), range};
+    return Group{title, DisplayPanels::HeaderCombo(name, "Trace header", key, step).Tip(tip), range};
 }
 
 } // namespace
@@ -133,8 +134,9 @@ Form SbRealTimeDataQCUi(SbRealTimeDataQC& step)
                                  "Select SPS file to be used to be defined as vertical range."))},
         Row{MapScaleGroup(step, false),
             Column{Group{"Trace header containing attribute for display",
-                         HeaderCombo(step, "AttributeHeader", "Trace header", step.AttributeHeader,
-                                     "Select trace header to be displayed as color scale bar. ")},
+                         DisplayPanels::HeaderCombo("AttributeHeader", "Trace header", step.AttributeHeader,
+                                                    step)
+                             .Tip("Select trace header to be displayed as color scale bar. ")},
                    Group{"Map title", Text("MapTitle", "", step.Title).Tip("Insert map title.")},
                    ColorScaleGroup(step, "Attribute color scale")}},
         DisplayTabGroup(step),
@@ -146,17 +148,19 @@ Form SbRealTimeDataQCUi(SbRealTimeDataQC& step)
 } // namespace Ui
 
 /// Ok also puts the map in acquisition terms.
-class SbRealTimeDataQCDlg : public StepDialog
+class SbRealTimeDataQCDlg : public DisplayStepDialog
 {
 public:
     explicit SbRealTimeDataQCDlg(SbRealTimeDataQC& step)
-        : StepDialog(step, Ui::SbRealTimeDataQCUi(step)), m_step(step)
+        : DisplayStepDialog(step, Ui::SbRealTimeDataQCUi(step), {})
     {}
 
 private:
-    void AfterStoring() override { m_step.ItsReferenceSystem = 0; }
-
-    SbRealTimeDataQC& m_step;
+    void AfterStoring() override
+    {
+        DisplayStepDialog::AfterStoring();
+        m_step.ItsReferenceSystem = 0;
+    }
 };
 
 void SbRealTimeDataQC::EditParameters() { SbRealTimeDataQCDlg(*this).exec(); }

@@ -1,6 +1,6 @@
+#include "steps/display/DisplayPanels.h"
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/display/TraceDisplays.h"
-#include "steps/kit/StepDialog.h"
 
 namespace Ui {
 
@@ -17,6 +17,6 @@ Form SbRealTimeNearTraceUi(SbRealTimeNearTrace& step)
 
 void SbRealTimeNearTrace::EditParameters()
 {
-    StepDialog dialog(*this, Ui::SbRealTimeNearTraceUi(*this));
+    DisplayStepDialog dialog(*this, Ui::SbRealTimeNearTraceUi(*this), {});
     dialog.exec();
 }

@@ -11,7 +11,7 @@ const StepInfo SbRealTimeQCStat::Info{
         "job runs.",
 };
 
-SbRealTimeQCStat::SbRealTimeQCStat() : SbDisplayStep(Info)
+SbRealTimeQCStat::SbRealTimeQCStat() : SbRealTimeAttribute(Info)
 {
     QcMaps::SetDefaults(*this);
     DisplayKind = 12;

@@ -1,9 +1,9 @@
 // The settings of a map of the signal-to-noise ratios that three headers carry, by field file and channel.
 #pragma once
 
-#include "steps/display/SbDisplayStep.h"
+#include "steps/display/SbRealTimeAttribute.h"
 
-class SbRealTimeQCStat : public SbDisplayStep
+class SbRealTimeQCStat : public SbRealTimeAttribute
 {
 public:
     static const StepInfo Info;

@@ -11,7 +11,7 @@ const StepInfo SbRealTimeQCStatLinePlot::Info{
         "runs, with a running average, median or mode.",
 };
 
-SbRealTimeQCStatLinePlot::SbRealTimeQCStatLinePlot() : SbDisplayStep(Info)
+SbRealTimeQCStatLinePlot::SbRealTimeQCStatLinePlot() : SbRealTimeAttribute(Info)
 {
     QcMaps::SetDefaults(*this);
     DisplayKind = 13;

@@ -2,9 +2,9 @@
 // with a running average, median or mode over a window of records.
 #pragma once
 
-#include "steps/display/SbDisplayStep.h"
+#include "steps/display/SbRealTimeAttribute.h"
 
-class SbRealTimeQCStatLinePlot : public SbDisplayStep
+class SbRealTimeQCStatLinePlot : public SbRealTimeAttribute
 {
 public:
     static const StepInfo Info;

@@ -9,8 +9,10 @@ const StepInfo SbRealTimeReceiverSpread::Info{
         "criterion, over the receivers of SPS files and a background image.",
 };
 
-SbRealTimeReceiverSpread::SbRealTimeReceiverSpread() : SbDisplayStep(Info)
+SbRealTimeReceiverSpread::SbRealTimeReceiverSpread() : SbRealTimeAttribute(Info)
 {
+    SpsFileFilter = "SPS receiver files (*.*)";
+    InitializeFromSpsText = "Initialize receiver locations from SPS file(s)";
     DisplayCategory = 2;
     DisplayKind = 15;
     AttributeHeader = 13;

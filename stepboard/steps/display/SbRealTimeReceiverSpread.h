@@ -3,20 +3,17 @@
 // receiver files, and a background image may lie under it.
 #pragma once
 
-#include "steps/display/SbDisplayStep.h"
+#include "steps/display/SbRealTimeAttribute.h"
 
 #include <QStringList>
 
-class SbRealTimeReceiverSpread : public SbDisplayStep
+class SbRealTimeReceiverSpread : public SbRealTimeAttribute
 {
 public:
     static const StepInfo Info;
 
     /// The operators of the criterion, in the order of ItsAcceptanceType.
     const QStringList AcceptanceOperators{">", ">=", "<", "<=", "=", "!="};
-    /// Of the SPS file chooser and of the box that takes the receivers from SPS files.
-    const QString SpsFileFilter = "SPS receiver files (*.*)";
-    const QString InitializeFromSpsText = "Initialize receiver locations from SPS file(s)";
 
     /// While the dialog is open: the background image was read, and its placement is known.
     bool IsImageLoaded = false;

@@ -1,9 +1,9 @@
 #include "base/Prompts.h"
 #include "project/KajProject.h"
+#include "steps/display/DisplayPanels.h"
 #include "steps/display/MapPanels.h"
 #include "steps/display/SbRealTimeReceiverSpread.h"
 #include "steps/display/TraceDisplays.h"
-#include "steps/kit/StepDialog.h"
 #include "voklib/maps/ImageConfigurationFormat.h"
 #include "widgets/FileTypeSelector.h"
 #include "widgets/ImageConfigurationTool.h"
@@ -258,21 +258,22 @@ Form SbRealTimeReceiverSpreadUi(Step& step)
 } // namespace Ui
 
 /// Ok uses the background image only when it was loaded and placed.
-class SbRealTimeReceiverSpreadDlg : public StepDialog
+class SbRealTimeReceiverSpreadDlg : public DisplayStepDialog
 {
 public:
     explicit SbRealTimeReceiverSpreadDlg(SbRealTimeReceiverSpread& step)
-        : StepDialog(step, Ui::SbRealTimeReceiverSpreadUi(step)), m_step(step)
+        : DisplayStepDialog(step, Ui::SbRealTimeReceiverSpreadUi(step), {}), m_spread(step)
     {}
 
 private:
     void AfterStoring() override
     {
-        m_step.UseBackgroundImage =
-            m_step.LoadBackgroundImage && m_step.IsImageLoaded && m_step.IsImageConfigured;
+        DisplayStepDialog::AfterStoring();
+        m_spread.UseBackgroundImage =
+            m_spread.LoadBackgroundImage && m_spread.IsImageLoaded && m_spread.IsImageConfigured;
     }
 
-    SbRealTimeReceiverSpread& m_step;
+    SbRealTimeReceiverSpread& m_spread;
 };
 
 void SbRealTimeReceiverSpread::EditParameters() { SbRealTimeReceiverSpreadDlg(*this).exec(); }

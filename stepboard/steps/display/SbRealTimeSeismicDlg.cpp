@@ -1,8 +1,8 @@
 #include "base/Prompts.h"
 #include "project/KajProject.h"
+#include "steps/display/DisplayPanels.h"
 #include "steps/display/SbRealTimeSeismic.h"
 #include "steps/display/TraceDisplays.h"
-#include "steps/kit/StepDialog.h"
 
 namespace Ui {
 
@@ -88,11 +88,11 @@ Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
 } // namespace Ui
 
 /// Ok refuses signal and noise windows without their files before it stores anything.
-class SbRealTimeSeismicDlg : public StepDialog
+class SbRealTimeSeismicDlg : public DisplayStepDialog
 {
 public:
     explicit SbRealTimeSeismicDlg(SbRealTimeSeismic& step)
-        : StepDialog(step, Ui::SbRealTimeSeismicUi(step)), m_step(step)
+        : DisplayStepDialog(step, Ui::SbRealTimeSeismicUi(step), {}), m_seismic(step)
     {}
 
 private:
@@ -100,10 +100,10 @@ private:
     {
         if (!IsOn("PlotSNWindows"))
             return true;
-        for (const auto& [file, kind] : {std::pair{&m_step.SignalWindowFileName, "Signal"},
-                                         std::pair{&m_step.NoiseWindowFileName, "Noise"}}) {
+        for (const auto& [file, kind] : {std::pair{&m_seismic.SignalWindowFileName, "Signal"},
+                                         std::pair{&m_seismic.NoiseWindowFileName, "Noise"}}) {
             if (file->isEmpty()) {
-                m_step.Console()->Error(
+                m_seismic.Console()->Error(
                     QString("Select a valid file for %1 Window. Correct and re-submit").arg(kind), true);
                 return false;
             }
@@ -111,7 +111,7 @@ private:
         return true;
     }
 
-    SbRealTimeSeismic& m_step;
+    SbRealTimeSeismic& m_seismic;
 };
 
 void SbRealTimeSeismic::EditParameters()

@@ -1,6 +1,6 @@
+#include "steps/display/DisplayPanels.h"
 #include "steps/display/SbRealTimeStack.h"
 #include "steps/display/TraceDisplays.h"
-#include "steps/kit/StepDialog.h"
 
 namespace Ui {
 
@@ -14,6 +14,6 @@ Form SbRealTimeStackUi(SbRealTimeStack& step)
 
 void SbRealTimeStack::EditParameters()
 {
-    StepDialog dialog(*this, Ui::SbRealTimeStackUi(*this));
+    DisplayStepDialog dialog(*this, Ui::SbRealTimeStackUi(*this), {});
     dialog.exec();
 }

@@ -1,10 +1,6 @@
 #include "steps/display/TraceDisplays.h"
 
-#include "project/KajProject.h"
-#include "steps/display/SbDisplayStep.h"
-#include "widgets/ColorScaleViewer.h"
-
-#include <QFileInfo>
+#include "steps/display/DisplayPanels.h"
 
 namespace TraceDisplays {
 
@@ -67,38 +63,11 @@ Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& word
                      .EnabledBy(Is("AmplitudeTreatment", 2))}}};
 }
 
-Form DisplayTabGroup(SbDisplayStep& step)
-{
-    // A display that leaves its tab forgets the tab's name.
-    const NumberBinding onTab{[&step] { return step.AddDisplayTab; },
-                              [&step](bool on) {
-                                  step.AddDisplayTab = on;
-                                  if (!on)
-                                      step.UniqueTabName.clear();
-                              }};
-    return Group{"Display tab", Check("AddDisplayTab", "Add display to a tab ", onTab),
-                 Text("UniqueTabName", "Unique tab name", step.UniqueTabName).EnabledBy("AddDisplayTab")}
-        .Named("TabNameBox");
-}
+Form DisplayTabGroup(SbDisplayStep& step) { return DisplayPanels::DisplayTab(step); }
 
 Form ColorScaleGroup(SbDisplayStep& step, Words title)
 {
-    const auto choose = [&step](Controls& controls) {
-        const QString folder = step.Project() ? step.Project()->GetColorScaleFormatDirectory() : QString();
-        const QString chosen = ColorScaleViewer::Choose(folder, &controls.Host());
-        if (chosen.isEmpty())
-            return;
-        step.ColorScaleName = chosen;
-        controls.SetText("ColorScaleName", QFileInfo(chosen).fileName());
-    };
-    return Group{
-        title,
-        Row{Button("SelectColorScale", "Select").Tool().OnClick(choose),
-            Text("ColorScaleName", "", Initially(QFileInfo(step.ColorScaleName).fileName())).ReadOnly(),
-            Button("CreateColorScaler", "...")
-                .Icon(":/Resources/color_wheel.png")
-                .Tool()
-                .Tip("Create color scale")}};
+    return Group{title, DisplayPanels::ColorScale(step)};
 }
 
 Form DisplayTitleGroup(SbDisplayStep& step)

@@ -27,7 +27,7 @@ struct TraceDisplayWording
 /// are shown but not kept), gain and amplitude treatment, excursion and gain-control window.
 Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& wording = {});
 
-/// The "Display tab" group. Ok keeps the tab's name only while the box is checked.
+/// The "Display tab" group. Ok keeps the tab's name only while the box is checked (DisplayStepDialog).
 Form DisplayTabGroup(SbDisplayStep& step);
 /// The "Display color scale" group: "Select" stores the chosen scale at once, which Cancel keeps.
 Form ColorScaleGroup(SbDisplayStep& step, Words title = "Display color scale");

@@ -1,0 +1,159 @@
+#include "steps/display/DisplayPanels.h"
+
+#include "project/KajProject.h"
+#include "widgets/ColorScaleViewer.h"
+#include "widgets/FileTypeSelector.h"
+#include "widgets/SpsRangeDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Ui;
+
+namespace {
+
+QString RangeText(float limit)
+{
+    return DisplaySettings::IsSet(limit) ? QString::number(limit, 'f', 1) : QString();
+}
+
+// An empty field is a limit not set; other text is taken as a number, 0 when it is none.
+float RangeValue(const QString& text, float unset)
+{
+    return text.trimmed().isEmpty() ? unset : text.toFloat();
+}
+
+QString SurveyFolder(const SbDisplayStep& step)
+{
+    return step.Project() ? step.Project()->GetDirectory(ProjectFolder::Survey) : QString();
+}
+
+QString MapFileShown(const SbDisplayStep& step)
+{
+    const QString name = step.GetMapFileName();
+    if (name.isEmpty() || QFileInfo(name).absoluteDir().exists())
+        return name;
+    return DisplayPanels::UnmountedNotice;
+}
+
+} // namespace
+
+namespace DisplayPanels {
+
+Form ColorScale(SbDisplayStep& step)
+{
+    const auto select = [&step](Controls& controls) {
+        const QString folder = step.Project() ? step.Project()->GetColorScaleFormatDirectory() : QString();
+        ColorScaleViewer viewer(folder, &controls.Host());
+        if (viewer.exec() == QDialog::Accepted && !viewer.GetFileName().isEmpty()) {
+            step.ColorScaleName = viewer.GetFileName();
+            controls.SetText("ColorScaleName", QFileInfo(step.ColorScaleName).fileName());
+        }
+    };
+    return Row{Button("SelectColorScale", "Select").Tool().OnClick(select),
+               Text("ColorScaleName", {}, Initially(QFileInfo(step.ColorScaleName).fileName())).ReadOnly(),
+               ToolButton("CreateColorScale", "Create color scale", {})};
+}
+
+Form DisplayTab(SbDisplayStep& step)
+{
+    return Group{"Display tab", Check("AddDisplayTab", "Add display to a tab ", step.AddDisplayTab),
+                 Text("UniqueTabName", "Unique tab name", step.UniqueTabName).EnabledBy("AddDisplayTab")}
+        .Named("TabNameBox");
+}
+
+Form MapFile(SbDisplayStep& step)
+{
+    const auto chosen = [&step](Controls& controls) {
+        const QString name = controls.TextOf("FileName");
+        if (name != UnmountedNotice)
+            step.MapFileName = name;
+    };
+    return Row{Text("FileName", "Output file name:", Initially(MapFileShown(step)))
+                   .LabelNamed("FileNameTxt")
+                   .ReadOnly()
+                   .OnChange(chosen),
+               BrowseToSave("FileBrowse", "File Browse...", "FileName",
+                            {.Caption = "Select output file",
+                             .Start = SurveyFolder(step),
+                             .Filter = "Attribute files (*.baf)"})};
+}
+
+Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, bool& fromFile,
+               const QString& minimumLabel, const QString& maximumLabel)
+{
+    const float minimum = axis == "Horizontal" ? step.HorizontalMinimum : step.VerticalMinimum;
+    const float maximum = axis == "Horizontal" ? step.HorizontalMaximum : step.VerticalMaximum;
+    const QString byHand = "Set" + axis + "RangeManually", byFile = "Set" + axis + "RangeFromFile";
+    const auto pick = [&step, axis](Controls& controls) {
+        const QStringList files = Prompt().ChooseFilesToOpen(
+            &controls.Host(), {.Caption = QObject::tr("Select one or more SPS files to open"),
+                               .Start = SurveyFolder(step),
+                               .Filter = "SPS files (*.*)"});
+        if (files.isEmpty())
+            return;
+        FileTypeSelector selector(&controls.Host());
+        if (selector.exec() != QDialog::Accepted)
+            return;
+        SpsRangeDialog range(step.Console(), files, selector.FileType(), &controls.Host());
+        QObject::connect(&range, &SpsRangeDialog::minMaxPair, [&controls, axis](float low, float high) {
+            controls.SetText(axis + "Minimum", QString::number(low, 'f', 1));
+            controls.SetText(axis + "Maximum", QString::number(high, 'f', 1));
+        });
+        range.exec();
+    };
+    return Group{
+        axis + " range",
+        Check(byHand, "Manually set " + axis.toLower() + " range", manually)
+            .OnClick([byFile](Controls& controls) { controls.SetValue(byFile, false); }),
+        Row{Check(byFile, "Set range from SPS file(s)", fromFile).OnClick([byHand](Controls& controls) {
+                controls.SetValue(byHand, false);
+            }),
+            Button(axis + "FileSelection", "Select file").Tool().OnClick(pick).EnabledBy(byFile)},
+        Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum))),
+               Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))}
+            .EnabledBy(AnyOf({byHand, byFile}))};
+}
+
+Form ScaleType(SbDisplayStep& step, int choices)
+{
+    return Radios{step.ItsScaleType,
+                  Radio("ScaleToFitView", "Scale to fit view", 0),
+                  Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1),
+                  choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2) : Form(),
+                  choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3) : Form(),
+                  Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
+                      .Range(0, 32000)
+                      .LabelNamed("HeightTxt")
+                      .EnabledBy(choices > 3 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})
+                                             : Condition("ScaleToFitDimensions")),
+                  Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
+                      .Range(0, 32000)
+                      .LabelNamed("WidthTxt")
+                      .EnabledBy(choices > 2 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"})
+                                             : Condition("ScaleToFitDimensions"))};
+}
+
+Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step)
+{
+    return Combo(name, label, key, Items(step.HeaderNames));
+}
+
+} // namespace DisplayPanels
+
+void DisplayStepDialog::AfterStoring()
+{
+    if (!m_step.AddDisplayTab)
+        m_step.UniqueTabName.clear();
+    m_step.IsExpanding = m_step.ItsScaleType == 2 || m_step.ItsScaleType == 3;
+    if (m_parts.MapFile) {
+        if (const QString shown = TextOf("FileName"); shown != DisplayPanels::UnmountedNotice)
+            m_step.MapFileName = shown;
+    }
+    if (m_parts.Ranges) {
+        m_step.HorizontalMinimum = RangeValue(TextOf("HorizontalMinimum"), DisplaySettings::UnsetMinimum);
+        m_step.HorizontalMaximum = RangeValue(TextOf("HorizontalMaximum"), DisplaySettings::UnsetMaximum);
+        m_step.VerticalMinimum = RangeValue(TextOf("VerticalMinimum"), DisplaySettings::UnsetMinimum);
+        m_step.VerticalMaximum = RangeValue(TextOf("VerticalMaximum"), DisplaySettings::UnsetMaximum);
+    }
+}

@@ -1,0 +1,51 @@
+// The parts that the settings dialogs of the display steps share, and the dialog that stores what the
+// form cannot: the range fields, the tab name, the map file notice and the scale type's expansion.
+#pragma once
+
+#include "steps/display/SbDisplayStep.h"
+#include "steps/kit/StepDialog.h"
+
+namespace DisplayPanels {
+
+/// Shown in place of a map file whose folder does not exist; Ok then keeps the stored name.
+inline constexpr const char* UnmountedNotice =
+    "Directory containing output file is not mounted! Reassign output file";
+
+/// A read-only field of the colour scale's file name and "Select", which opens the colour-scale viewer
+/// and writes the choice into the step at once.
+Ui::Form ColorScale(SbDisplayStep& step);
+/// "Add display to a tab " and its name.
+Ui::Form DisplayTab(SbDisplayStep& step);
+/// The map file's field and its chooser, which writes into the step at once.
+Ui::Form MapFile(SbDisplayStep& step);
+/// The range of one axis: typed in, or taken from SPS files through the file-type selector and the SPS
+/// range dialog. `axis` is "Horizontal" or "Vertical".
+Ui::Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, bool& fromFile,
+                   const QString& minimumLabel, const QString& maximumLabel);
+/// The four ways to scale the map, with the pixel sizes.
+Ui::Form ScaleType(SbDisplayStep& step, int choices = 4);
+/// A header-key combo box whose index is the key code.
+Ui::Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step);
+
+} // namespace DisplayPanels
+
+class DisplayStepDialog : public StepDialog
+{
+public:
+    /// Which of the shared parts with fields of their own the form has.
+    struct Parts
+    {
+        bool MapFile = false;
+        bool Ranges = false;
+    };
+
+    DisplayStepDialog(SbDisplayStep& step, const Ui::Form& form, Parts parts)
+        : StepDialog(step, form), m_step(step), m_parts(parts)
+    {}
+
+protected:
+    void AfterStoring() override;
+
+    SbDisplayStep& m_step;
+    const Parts m_parts;
+};

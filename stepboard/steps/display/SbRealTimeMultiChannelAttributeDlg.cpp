@@ -1,0 +1,204 @@
+#include "base/VokConsole.h"
+#include "project/KajProject.h"
+#include "steps/display/DisplayPanels.h"
+#include "steps/display/SbRealTimeMultiChannelAttribute.h"
+#include "voklib/maps/ImageConfigurationFormat.h"
+#include "widgets/ImageConfigurationTool.h"
+#include "widgets/SpsRangeDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QListWidget>
+
+using namespace DisplayPanels;
+
+namespace {
+
+QString Folder(const SbDisplayStep& step, ProjectFolder folder)
+{
+    return step.Project() ? step.Project()->GetDirectory(folder) : QString();
+}
+
+QString Resolved(const SbDisplayStep& step, const QString& name)
+{
+    return QDir(Folder(step, ProjectFolder::Survey)).absoluteFilePath(name);
+}
+
+// A missing file is shown as such in its row; the step keeps its name.
+void AddRow(QListWidget& list, const QString& path)
+{
+    const bool exists = QFileInfo(path).isFile();
+    auto* const item = new QListWidgetItem(exists ? path : SbRealTimeMultiChannelAttribute::MissingFileText);
+    item->setBackground(exists ? Qt::green : Qt::red);
+    item->setSizeHint({0, 18});
+    list.addItem(item);
+}
+
+QString ImagePath(const SbDisplayStep& step)
+{
+    return QDir(Folder(step, ProjectFolder::Images)).absoluteFilePath(step.ImageFileName);
+}
+
+void LoadImage(SbRealTimeMultiChannelAttribute& step, Ui::Controls& controls)
+{
+    step.IsImageLoaded = step.IsImageConfigured = false;
+    step.BackgroundImage = QImage();
+    if (step.BackgroundImage.load(ImagePath(step))) {
+        step.IsImageLoaded = true;
+        step.IsImageConfigured = QFileInfo::exists(ImagePath(step) + ".fmt");
+    }
+    controls.SetValue("LoadStatus", step.IsImageLoaded);
+    controls.SetValue("ConfigureStatus", step.IsImageConfigured);
+}
+
+} // namespace
+
+namespace Ui {
+
+Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
+{
+    const auto files = [&step] {
+        auto* const list = new QListWidget;
+        for (const QString& name : step.SpsFileNames)
+            AddRow(*list, Resolved(step, name));
+        return list;
+    };
+    const auto addFiles = [&step](Controls& controls) {
+        const QStringList chosen = Prompt().ChooseFilesToOpen(
+            &controls.Host(), {.Caption = QObject::tr("Select one or more SPS files to open"),
+                               .Start = Folder(step, ProjectFolder::Survey),
+                               .Filter = step.SpsFileFilter});
+        if (chosen.isEmpty())
+            return;
+        if (step.DisplayKind == 7 || step.DisplayKind == 8) {
+            const SpsRangeDialog range(step.Console(), chosen, step.DisplayKind == 7 ? 309 : 302, &controls.Host());
+            controls.SetText("HorizontalMinimum", QString::number(range.EastingMin(), 'g', 6));
+            controls.SetText("HorizontalMaximum", QString::number(range.EastingMax(), 'g', 6));
+            controls.SetText("VerticalMinimum", QString::number(range.NorthingMin(), 'g', 6));
+            controls.SetText("VerticalMaximum", QString::number(range.NorthingMax(), 'g', 6));
+        }
+        for (const QString& name : chosen) {
+            step.SpsFileNames.push_back(Resolved(step, name));
+            AddRow(controls.Widget<QListWidget>("FileView"), step.SpsFileNames.back());
+        }
+    };
+    const auto removeFile = [&step](Controls& controls) {
+        auto& list = controls.Widget<QListWidget>("FileView");
+        const int row = list.currentRow();
+        if (row < 0 || row >= std::ssize(step.SpsFileNames))
+            return;
+        step.SpsFileNames.erase(step.SpsFileNames.begin() + row);
+        delete list.takeItem(row);
+    };
+    const auto loadImage = [&step](Controls& controls) {
+        const QString chosen = Prompt().ChooseFileToOpen(
+            &controls.Host(), {.Caption = "Select image file",
+                               .Start = Folder(step, ProjectFolder::Images),
+                               .Filter = "Image files (*.jpg *.jpeg *.bmp *.tiff *.gif *.png)"});
+        if (chosen.isEmpty())
+            return;
+        step.ImageFileName = chosen;
+        LoadImage(step, controls);
+    };
+    const auto configureImage = [&step](Controls& controls) {
+        if (!step.IsImageLoaded)
+            return;
+        ImageConfigurationFormat format(ImagePath(step));
+        const QRectF extent = format.Read() ? format.Extent : QRectF();
+        ImageConfigurationTool(ImagePath(step), extent).exec();
+        step.IsImageConfigured = QFileInfo::exists(ImagePath(step) + ".fmt");
+        controls.SetValue("ConfigureStatus", step.IsImageConfigured);
+    };
+    const auto unloadImage = [&step](Controls& controls) {
+        step.ImageFileName.clear();
+        step.BackgroundImage = QImage();
+        step.IsImageLoaded = false;
+        controls.SetValue("LoadStatus", false);
+        controls.SetValue("ConfigureStatus", false);
+    };
+    const auto range = [](const char* name, const char* label, float value) {
+        return Text(name, label, Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()));
+    };
+
+    return Column{
+        Row{Column{Group{"Trace header containing attribute",
+                         HeaderCombo("AttributeHeader", "Trace header", step.AttributeHeader, step)}
+                       .Named("Attributebox"),
+                   DisplayTab(step),
+                   RadioGroup{"Coordinate reference system", step.ItsReferenceSystem,
+                              Row{Radio("AcquisitionReference", "Acquisition", 0),
+                                  Radio("GeographicReference", "Geographic", 1)}}
+                       .Named("groupBox_8"),
+                   RadioGroup{"Multichannel attribute composition", step.ItsAttributeType,
+                              Grid{Row{Radio("RMS", "RMS amplitude", 0), Radio("Average", "Average magnitude", 1)},
+                                   Row{Radio("Median", "Median magnitude", 2),
+                                       Radio("MaxMag", "Maximum magnitude", 3)}}}
+                       .Named("groupBox_2"),
+                   Group{"Map scale", ScaleType(step),
+                         Spin("UserScale", "Fixed scale", step.MapScale)
+                             .Range(0, 32000)
+                             .Decimals(0)
+                             .LabelNamed("FixedScaleTxt")
+                             .EnabledBy(AnyOf({"ScaleToFitVertical", "ScaleToFitHorizontal"}))}
+                       .Named("groupBox_7"),
+                   Group{"Map title", Text("MapTitle", {}, step.Title)}.Named("groupBox_4"),
+                   Group{"Attribute label", Text("AttributeLabel", {}, step.AttributeLabel)}.Named("groupBox_6")},
+            Column{Group{"Reference locations",
+                         Check("InitializeFromSPS", step.InitializeFromSpsText, step.UseSPS),
+                         Column{Row{Button("AddFiles", "Add file").Tool().OnClick(addFiles),
+                                    Button("RemoveFiles", "Remove file").Tool().OnClick(removeFile)},
+                                Custom("FileView", {}, files)}
+                             .EnabledBy("InitializeFromSPS"),
+                         Grid{Row{range("HorizontalMinimum", "Horizontal axis min", step.HorizontalMinimum),
+                                  range("HorizontalMaximum", "Horizontal axis max", step.HorizontalMaximum)},
+                              Row{range("VerticalMinimum", "Vertical axis min", step.VerticalMinimum),
+                                  range("VerticalMaximum", "Vertical axis max", step.VerticalMaximum)}}}
+                       .Named("SpsGroupBox"),
+                   Group{"Background image",
+                         Check("DisplayBackgroundImage", "Display background image on receiver spread",
+                               step.LoadBackgroundImage),
+                         Column{Row{Button("LoadImageFile", "Load image").Tool().OnClick(loadImage),
+                                    Button("ConfigureImageFile", "Configure").Tool().OnClick(configureImage),
+                                    Button("UnloadImageFile", "Unload image").Tool().OnClick(unloadImage)},
+                                Row{Check("LoadStatus", "Loaded", Initially(false)).Disabled(),
+                                    Check("ConfigureStatus", "Configured", Initially(false)).Disabled()}}
+                             .EnabledBy("DisplayBackgroundImage")}
+                       .Named("SpsGroupBox_2"),
+                   Group{"Attribute color scale", ColorScale(step)}.Named("groupBox_3")}},
+        Group{"Map output", MapFile(step)}.Named("groupBox")};
+}
+
+} // namespace Ui
+
+class SbRealTimeMultiChannelAttributeDlg : public DisplayStepDialog
+{
+public:
+    explicit SbRealTimeMultiChannelAttributeDlg(SbRealTimeMultiChannelAttribute& step)
+        : DisplayStepDialog(step, Ui::SbRealTimeMultiChannelAttributeUi(step), {.MapFile = true, .Ranges = true}),
+          m_map(step)
+    {
+        setWindowTitle("Real Time Attribute Map");
+        // The image is loaded again; one that is gone is named once.
+        if (step.LoadBackgroundImage && !step.ImageFileName.isEmpty()) {
+            LoadImage(step, *this);
+            if (!step.IsImageLoaded)
+                step.Console()->Warning("The background image " + step.ImageFileName + " cannot be read.");
+        }
+    }
+
+protected:
+    void AfterStoring() override
+    {
+        DisplayStepDialog::AfterStoring();
+        const std::array<int, 5> keys = m_map.LocationKeys();
+        m_map.LineKey = keys[0], m_map.LocationKey = keys[1], m_map.EastingKey = keys[2];
+        m_map.NorthingKey = keys[3], m_map.ElevationKey = keys[4];
+        m_map.UseBackgroundImage = m_map.LoadBackgroundImage && m_map.IsImageLoaded && m_map.IsImageConfigured;
+    }
+
+private:
+    SbRealTimeMultiChannelAttribute& m_map;
+};
+
+void SbRealTimeMultiChannelAttribute::EditParameters() { SbRealTimeMultiChannelAttributeDlg(*this).exec(); }

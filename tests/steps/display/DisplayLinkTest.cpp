@@ -1,0 +1,257 @@
+#include "DisplayFixture.h"
+#include "voklib/maps/PointData.h"
+#include "voklib/maps/TraceData.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using enum TraceHeaderKey;
+
+namespace {
+
+SeismicData SourceWithKeys(std::initializer_list<TraceHeaderKey> keys)
+{
+    DatasetDescription description;
+    description.SamplesPerTrace = 4;
+    description.SampleInterval = 2;
+    for (const TraceHeaderKey key : keys)
+        description.HeaderKeys.AddKey(key);
+    return SeismicData(description);
+}
+
+std::vector<int> Shown(DisplayLink& link, int records)
+{
+    std::vector<int> shown;
+    for (int number = 1; number <= records; ++number) {
+        if (link.Update(RecordOf({{{FieldFile, number}}}, number)))
+            shown.push_back(number);
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(DisplayLink, IsMadeOnlyForTheDisplaysThatItCanShow)
+{
+    const SeismicData source = SourceWithKeys({});
+    EXPECT_EQ(PlainDisplay<403>().MakeLink(&source), nullptr); // the crossplot
+    EXPECT_EQ(PlainDisplay<420>().MakeLink(&source), nullptr);
+    EXPECT_EQ(PlainDisplay<413>().MakeLink(&source), nullptr);
+    const auto link = PlainDisplay<418>().MakeLink(&source);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->IsSeismicLink());
+    EXPECT_EQ(link->UniqueId, "7");
+    // With no dataset at all, a trace display is still made.
+    EXPECT_NE(PlainDisplay<412>().MakeLink(nullptr), nullptr);
+}
+
+TEST(DisplayLink, FoldsEveryRecordFromTheStartWhetherOrNotAHostHasTakenItOn)
+{
+    PlainDisplay<418> display;
+    display.NearOffsetChannel = 1;
+    const auto link = display.MakeLink(nullptr);
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->Update(SeismicRecord())); // a record without traces is not counted
+    for (int number = 1; number <= 5; ++number)
+        EXPECT_TRUE(link->Update(RecordOf({{{Channel, 1}, {FieldFile, number}}, {{Channel, 2}}}, number)));
+    EXPECT_EQ(link->RecordCount(), 5);
+
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 5);
+    for (int index = 0; index < 5; ++index) {
+        EXPECT_EQ((*record)[index].HeaderValue(FieldFile), index + 1);
+        EXPECT_EQ((*record)[index].Samples()[0], 100.0 * (index + 1) + 1);
+    }
+}
+
+TEST(DisplayLink, NearTraceDisplayLeavesOutRecordsWithoutItsChannel)
+{
+    PlainDisplay<418> display;
+    display.NearOffsetChannel = 3;
+    const auto link = display.MakeLink(nullptr);
+    EXPECT_TRUE(link->Update(RecordOf({{}, {}})));
+    EXPECT_TRUE(link->Update(RecordOf({{}, {}, {{Offset, 30}}})));
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 1);
+    EXPECT_EQ((*record)[0].HeaderValue(Offset), 30);
+}
+
+TEST(DisplayLink, SeismicDisplayShowsEveryNthRecord)
+{
+    for (const auto& [increment, expected] : std::vector<std::pair<int, std::vector<int>>>{
+             {3, {1, 4, 7}}, {0, {1, 2, 3, 4, 5, 6, 7}}, {-2, {1, 2, 3, 4, 5, 6, 7}}}) {
+        PlainDisplay<412> display;
+        display.DisplayIncrement = increment;
+        const auto link = display.MakeLink(nullptr);
+        EXPECT_EQ(Shown(*link, 7), expected) << "increment " << increment;
+        // What the host copies is the last record shown, not the step's record as it is refilled.
+        EXPECT_EQ(link->CopyRecord()->RecordNumber, expected.back());
+    }
+}
+
+TEST(DisplayLink, SeismicDisplayOfKilledRecordsOnlyRefusesLiveOnes)
+{
+    PlainDisplay<412> display;
+    display.OnlyDisplayKilledRecords = true;
+    const auto link = display.MakeLink(nullptr);
+    SeismicRecord killed = RecordOf({{}}, 2);
+    killed.Status = RecordStatus::Killed;
+    EXPECT_FALSE(link->Update(RecordOf({{}}, 1)));
+    EXPECT_TRUE(link->Update(killed));
+}
+
+TEST(DisplayLink, StackDisplayHoldsTheLatestStackOfEveryCmpInLineAndLocationOrder)
+{
+    PlainDisplay<419> display;
+    const auto link = display.MakeLink(nullptr);
+    // A stack passes on the traces that it has just brought up to date.
+    link->Update(RecordOf({{{CmpLine, 2}, {CmpLocation, 5}}}, 1));
+    link->Update(RecordOf({{{CmpLine, 1}, {CmpLocation, 9}}}, 2));
+    link->Update(RecordOf({{{CmpLine, 2}, {CmpLocation, 1}}}, 3));
+    link->Update(RecordOf({{{CmpLine, 2}, {CmpLocation, 5}}}, 4));
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 3);
+    const std::vector<std::tuple<float, float, double>> expected{{1, 9, 201}, {2, 1, 301}, {2, 5, 401}};
+    for (int index = 0; index < 3; ++index) {
+        const SeismicTrace& trace = (*record)[index];
+        EXPECT_EQ(std::tuple(trace.HeaderValue(CmpLine), trace.HeaderValue(CmpLocation), trace.Samples()[0]),
+                  expected[index]);
+    }
+}
+
+TEST(DisplayLink, StationMapsKeepEachStationsStatistic)
+{
+    struct Case
+    {
+        int Statistic;
+        std::vector<double> Values;
+        double Expected;
+    };
+    for (const Case& test : std::vector<Case>{{0, {3, 4, 0}, std::sqrt(25.0 / 3)},
+                                              {1, {3, -4, 2}, 3},
+                                              {2, {1, -4, 2, 3}, 2.5},
+                                              {2, {-9, 1, 5}, 5},
+                                              {3, {-7, 2, 5}, 7}}) {
+        PlainDisplay<415> display;
+        display.ItsAttributeType = test.Statistic;
+        display.LineKey = 8, display.LocationKey = 9, display.AttributeHeader = 40;
+        const auto link = display.MakeLink(nullptr);
+        ASSERT_NE(link, nullptr);
+        // The first value comes alone, the others in one record with a trace of another station.
+        link->Update(RecordOf({{{ReceiverLine, 12.9}, {ReceiverLocation, 3}, {UserDefined1, test.Values[0]}}}));
+        std::vector<std::map<TraceHeaderKey, double>> rest{{{ReceiverLine, 1}, {ReceiverLocation, 1}}};
+        for (std::size_t index = 1; index < test.Values.size(); ++index)
+            rest.push_back({{ReceiverLine, 12}, {ReceiverLocation, 3}, {UserDefined1, test.Values[index]}});
+        link->Update(RecordOf(rest));
+
+        const auto map = link->CopyMap();
+        const auto& stations = dynamic_cast<const PointData&>(*map).SecondKindPoints;
+        ASSERT_EQ(stations.size(), 2U);
+        EXPECT_EQ(std::pair(stations[1].PointValue2, stations[1].PointValue3), std::pair(12, 3));
+        EXPECT_NEAR(stations[1].PointDouble4, test.Expected, 1e-5) << "statistic " << test.Statistic;
+        EXPECT_TRUE(stations[1].PointFlag);
+    }
+}
+
+TEST(DisplayLink, CmpMapKeepsItsCmpsAsTheReceiverMapKeepsReceivers)
+{
+    PlainDisplay<414> display;
+    display.LineKey = 4, display.LocationKey = 5, display.AttributeHeader = 40;
+    const auto link = display.MakeLink(nullptr);
+    link->Update(RecordOf({{{CmpLine, 3}, {CmpLocation, 8}, {UserDefined1, -2}},
+                           {{CmpLine, 3}, {CmpLocation, 2}, {UserDefined1, 4}}}));
+    const auto map = link->CopyMap();
+    const auto& cmps = dynamic_cast<const PointData&>(*map).SecondKindPoints;
+    ASSERT_EQ(cmps.size(), 2U);
+    EXPECT_EQ(cmps[0].PointValue3, 2);
+    EXPECT_EQ(cmps[1].PointDouble4, 2);
+    EXPECT_EQ(map->Value.Maximum, 4);
+}
+
+TEST(DisplayLink, SourceMapReadsItsStationsFromSpsFilesAndNamesAMissingOne)
+{
+    QTemporaryDir folder;
+    QFile sps(folder.filePath("shots.s"));
+    ASSERT_TRUE(sps.open(QIODevice::WriteOnly));
+    sps.write("H00 SPS format version num.     SPS001,01.10.90;                                \r\n"
+              "S1001                 1011V1   0 9.0 10011 0.0 500000.0 6000000.0  12.0 45 50000\r\n"
+              "S1001                 1001V1   0 9.0 10011 0.0 500010.0 6000020.0  13.0 45 50000\r\n");
+    sps.close();
+
+    PlainDisplay<416> display;
+    display.UseSPS = true;
+    display.SpsFileNames = {sps.fileName(), folder.filePath("missing.s")};
+    display.LineKey = 6, display.LocationKey = 7;
+    const auto link = display.MakeLink(nullptr);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(display.Console.Warnings().filter("missing.s").size(), 1);
+    link->Update(RecordOf({{{SourceLine, 1001}, {SourceLocation, 100}, {UserDefined1, 6}}}));
+
+    const auto map = link->CopyMap();
+    const auto& sources = dynamic_cast<const PointData&>(*map).FirstKindPoints;
+    ASSERT_EQ(sources.size(), 2U) << display.Console.WarningText() << display.Console.Messages().join("\n").toStdString();
+    EXPECT_EQ(sources[0].PointValue3, 100);
+    EXPECT_TRUE(sources[0].PointFlag);
+    EXPECT_FALSE(sources[1].PointFlag);
+}
+
+TEST(DisplayLink, MapInAMissingFolderGetsNoLinkAndAWarningButAMapWithoutAFileDoes)
+{
+    PlainDisplay<411> display;
+    display.MapFileName = "/no/such/folder/map.baf";
+    EXPECT_EQ(display.MakeLink(nullptr), nullptr);
+    EXPECT_EQ(display.Console.Warnings().filter("/no/such/folder/map.baf").size(), 1);
+
+    display.MapFileName.clear();
+    display.HorizontalAxisKey = 1, display.VerticalAxisKey = 2, display.AttributeHeader = 40;
+    const auto link = display.MakeLink(nullptr);
+    ASSERT_NE(link, nullptr);
+    link->Update(RecordOf({{{FieldFile, 3}, {Channel, 1}, {UserDefined1, 7}}, {{FieldFile, 3}, {Channel, 2}}}));
+    const auto map = link->CopyMap();
+    const auto& traces = dynamic_cast<const TraceData&>(*map);
+    ASSERT_EQ(traces.Records.size(), 2U);
+    EXPECT_EQ(traces.Records[0], (TraceRecord{3, 1, 7}));
+    EXPECT_EQ(traces.AreaValues[3], 2);
+}
+
+TEST(DisplayLink, KeyWithoutARangeIsReportedMissing)
+{
+    SeismicData source = SourceWithKeys({FieldFile});
+    source.Ranges[FieldFile] = {1, 48};
+    PlainDisplay<411> display;
+    display.HorizontalAxisKey = 1, display.VerticalAxisKey = 41, display.AttributeHeader = 99;
+    const auto link = display.MakeLink(&source);
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->HorizontalKeyMissing);
+    EXPECT_TRUE(link->VerticalKeyMissing);
+    EXPECT_EQ(link->AttributeKey, 0); // a code outside the header reads as 0
+}
+
+TEST(StepDisplay, HostLearnsOfTheLinkByQueuedCallsAndMayLetItGo)
+{
+    PlainDisplay<418> display;
+    display.NearOffsetChannel = 1;
+    for (const bool letsGo : {false, true}) {
+        RecordingDisplayHost host;
+        host.LetsGo = letsGo;
+        {
+            StepDisplay shown(display.MakeLink(nullptr), &host);
+            shown.Open();
+            for (int number = 1; number <= 3; ++number)
+                shown.Fold(RecordOf({{{FieldFile, number}}}, number));
+            EXPECT_TRUE(host.Initialized.empty()); // nothing waits for the host
+            DeliverQueuedCalls();
+            ASSERT_EQ(host.Initialized.size(), 1U);
+            EXPECT_EQ(host.Initialized[0]->Receiver, &host);
+            host.Initialized.clear();
+            shown.Fold(RecordOf({{{FieldFile, 4}}}, 4));
+        }
+        DeliverQueuedCalls();
+        EXPECT_EQ(host.Updated.size(), letsGo ? 0U : 4U);
+        ASSERT_EQ(host.Finalized.size(), 1U);
+        EXPECT_EQ(host.Finalized[0]->CopyRecord()->TraceCount(), 4);
+    }
+}
