@@ -212,24 +212,7 @@ Form ReferenceSystem(Step& step)
         .Named("groupBox_8");
 }
 
-Form MapOutput(Step& step)
-{
-    const auto browse = [&step](Controls& controls) {
-        const QString chosen = Prompt().ChooseFileToSave(
-            &controls.Host(), {.Caption = QObject::tr("Select output file"),
-                               .Start = Folder(step, &KajProject::GetSurveyDirectory),
-                               .Filter = "Attribute files (*.baf)"});
-        if (chosen.isEmpty())
-            return;
-        step.MapFileName = chosen;
-        controls.SetText("FileName", chosen);
-    };
-    return Group{"Map output", Row{Text("FileName", "Output file name:", Initially(step.MapFileName))
-                                       .ReadOnly()
-                                       .LabelNamed("FileNameTxt")
-                                       .Width(600),
-                                   Button("FileBrowse", "File Browse...").OnClick(browse)}};
-}
+Form MapOutput(Step& step) { return Group{"Map output", DisplayPanels::MapFile(step)}; }
 
 } // namespace
 

@@ -267,9 +267,12 @@ TEST(ReceiverSpreadDialog, SpsFilesJoinAtOnceAndGiveTheExtentOfTheirPick)
         dialog.Click("AddFiles");
         EXPECT_EQ(dialog.Text("HorizontalMinimum"), "512501") << "six digits, of the last pick alone";
         EXPECT_EQ(dialog.Text("VerticalMaximum"), "6.5441e+06");
+        prompts.Paths = QStringList{project->GetSurveyDirectory() + "/spread.baf"};
+        dialog.Click("FileBrowse");
         dialog.Click("Cancel");
     });
     EXPECT_EQ(step.SpsFileNames, (std::vector<QString>{first, second})) << "Cancel keeps the files";
+    EXPECT_EQ(step.MapFileName, project->GetSurveyDirectory() + "/spread.baf") << "and the map file";
     EXPECT_EQ(prompts.Requests.at(0).Filter, "SPS receiver files (*.*)");
     EXPECT_FALSE(step.UseSPS);
     EXPECT_EQ(step.HorizontalMinimum, 1e9f);
