@@ -51,7 +51,8 @@ public:
 
     /// Set by a host when it has taken the link on; nothing here waits for it.
     std::atomic<const void*> Receiver = nullptr;
-    /// Of a trace display: the display record as it stands, with its own dataset. Null for a map.
+    /// Of a trace display: the display record as it stands; of the amplitude spectrum plot, the spectra of
+    /// the latest record. Null for other maps.
     std::unique_ptr<SeismicRecord> CopyRecord() const;
     /// Of a map or plot: the map data as it stands. Null for a trace display.
     std::unique_ptr<MapData> CopyMap() const;
@@ -113,6 +114,7 @@ private:
     bool SetUpTraceDisplay(const SbDisplayStep& display);
     bool SetUpMap(const SbDisplayStep& display);
     bool BuildStationsFromSps();
+    bool IsAccepted(float value) const;
     bool FoldTraceDisplay(const SeismicRecord& record);
     void FoldMap(const SeismicRecord& record);
 

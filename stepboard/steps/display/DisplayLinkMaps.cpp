@@ -74,6 +74,21 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
     VerticalMinimum = verticalGiven ? display.VerticalMinimum : Unset;
     VerticalMaximum = verticalGiven ? display.VerticalMaximum : -Unset;
 
+    if (MapKind == 12)
+        VerticalMinimum = 0, VerticalMaximum = 6;
+    else if (MapKind == 13)
+        VerticalMinimum = Unset, VerticalMaximum = -Unset;
+    if ((MapKind == 12 || MapKind == 13) && !horizontalGiven) {
+        Stars(m_console, "For real time display user must specify horizontal range manually or use a SPS file.");
+        return false;
+    }
+    if (MapKind >= 12 && MapKind <= 14) {
+        DisplayKeys[2] = 0;
+        PlotAverage = MapKind != 12 && display.PlotAverage;
+        PlotMode = MapKind != 12 && display.PlotMode;
+        PlotMedian = MapKind != 12 && display.PlotMedian;
+    }
+
     if (MapKind == 11) {
         if (!horizontalGiven && !SetHorizontalLocations) {
             Stars(m_console, "For real time display user must specify horizontal range manually or use a SPS file.");
@@ -86,7 +101,7 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
         // The data QC map lies in a folder of its own, named after the dataset, and starts empty.
         const QString file = m_source ? QFileInfo(m_source->ValidFileName()).fileName() : QString();
         const QString base = file.section('.', 0, 0);
-        if (base.isEmpty()) {
+        if (base.isEmpty() || SurveyDirectory.isEmpty()) {
             m_console->Warning(DisplayTitle + ": the data has no file name, so the data QC map has no file.");
             MapFileName.clear();
         } else {
@@ -97,13 +112,13 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
         }
     }
 
-    if (IsStationMap(MapKind)) {
+    if (IsStationMap(MapKind) || MapKind == 15) {
         StationKind = MapKind == 7 ? 0 : 1;
         HorizontalLabel = LineLabel;
         VerticalLabel = LocationLabel;
     }
     // An empty name is a map without a file; the link still keeps the map.
-    if (!MapFileName.isEmpty() && !QFileInfo(MapFileName).absoluteDir().exists()) {
+    if (MapKind != 15 && !MapFileName.isEmpty() && !QFileInfo(MapFileName).absoluteDir().exists()) {
         m_console->Warning(QString("%1: the folder of the map file %2 does not exist; the map is not shown.")
                                .arg(DisplayTitle, MapFileName));
         return false;
@@ -123,6 +138,27 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
         }
         product.Map = std::move(map);
         BuildStationsFromSps();
+    } else if (MapKind == 15) {
+        auto map = std::make_unique<SpreadData>(m_console, MapFileName);
+        map->MapFlag = Dimension == 3 && ReferenceSystem == 1 ? 1 : 0;
+        if (UseBackgroundImage) {
+            map->SetImageFile(ImageFileName);
+            map->SetImageRect(ImagePixels);
+            map->SetGeographicRect(ImageArea);
+        }
+        product.Map = std::move(map);
+        if (!BuildStationsFromSps())
+            m_console->Warning(DisplayTitle + ": the receiver spread has no SPS receivers, so no trace is shown.");
+    } else if (MapKind == 12 || MapKind == 14) {
+        auto map = std::make_unique<QCStatData>(m_console, MapFileName);
+        map->AreaValues = {HorizontalMinimum, HorizontalMaximum, VerticalMinimum, VerticalMaximum};
+        map->TraceFlag = true;
+        product.Map = std::move(map);
+    } else if (MapKind == 13) {
+        auto map = std::make_unique<TraceQCStatData>(m_console, MapFileName);
+        map->AreaValues = {HorizontalMinimum, HorizontalMaximum, VerticalMinimum, VerticalMaximum};
+        map->TraceFlag = true;
+        product.Map = std::move(map);
     } else if (MapKind == 10 || MapKind == 11) {
         auto map = std::make_unique<TraceData>(m_console, MapFileName);
         map->MapFlag = MapKind == 10 ? 1 : 0;
@@ -143,7 +179,7 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
     map.Title = Title;
     map.HeaderKey1 = HorizontalKey;
     map.HeaderKey2 = VerticalKey;
-    map.HeaderKey3 = AttributeKey;
+    map.HeaderKey3 = MapKind >= 12 && MapKind <= 14 ? PowerKey : AttributeKey;
     map.Value = MapData::EmptyRealRange;
     return true;
 }
@@ -153,10 +189,10 @@ bool DisplayLink::BuildStationsFromSps()
 {
     if (!UseSps || SpsFiles.isEmpty())
         return false;
-    auto& map = static_cast<PointData&>(*m_product->Map);
-    auto& stations = MapKind == 7 ? map.FirstKindPoints : map.SecondKindPoints;
-    auto& values = MapKind == 7 ? m_product->FirstValues : m_product->SecondValues;
-    const SurveyFileKind kind = MapKind == 7 ? SurveyFileKind::Sources : SurveyFileKind::Receivers;
+    auto& map = static_cast<StationMapData&>(*m_product->Map);
+    std::vector<PointRecord> stations;
+    const bool sources = MapKind == 7;
+    const SurveyFileKind kind = sources ? SurveyFileKind::Sources : SurveyFileKind::Receivers;
 
     m_console->InitProgress("Building real time display link...", SpsFiles.size(), false);
     for (int index = 0; const QString& name : SpsFiles) {
@@ -177,8 +213,8 @@ bool DisplayLink::BuildStationsFromSps()
             Widen(map.Easting, point.PointEasting);
             Widen(map.Northing, point.PointNorthing);
             Widen(map.PointRangeA, point.SurfaceElevation);
-            Widen(MapKind == 7 ? map.FirstKindLine : map.SecondKindLine, point.LineName);
-            Widen(MapKind == 7 ? map.FirstKindLocation : map.SecondKindLocation, point.PointNumber);
+            Widen(sources ? map.FirstKindLine : map.SecondKindLine, point.LineName);
+            Widen(sources ? map.FirstKindLocation : map.SecondKindLocation, point.PointNumber);
             stations.push_back({.PointValue1 = StationKind,
                                 .PointValue2 = point.LineName,
                                 .PointValue3 = point.PointNumber,
@@ -194,8 +230,34 @@ bool DisplayLink::BuildStationsFromSps()
     std::ranges::stable_sort(stations, {}, key);
     const auto repeated = std::ranges::unique(stations, {}, key);
     stations.erase(repeated.begin(), repeated.end());
-    values.assign(stations.size(), {});
+
+    if (auto* const spread = dynamic_cast<SpreadData*>(&map)) {
+        for (const PointRecord& station : stations)
+            spread->Receivers.push_back({.Line = station.PointValue2,
+                                         .Location = station.PointValue3,
+                                         .Easting = station.PointDouble1,
+                                         .Northing = station.PointDouble2,
+                                         .Elevation = station.PointDouble3});
+    } else {
+        auto& points = static_cast<PointData&>(map);
+        (sources ? m_product->FirstValues : m_product->SecondValues).assign(stations.size(), {});
+        (sources ? points.FirstKindPoints : points.SecondKindPoints) = std::move(stations);
+    }
     return true;
+}
+
+bool DisplayLink::IsAccepted(float value) const
+{
+    const float a = AcceptanceValue;
+    switch (AcceptanceType) {
+    case 0: return value > a;
+    case 1: return value >= a;
+    case 2: return value < a;
+    case 3: return value <= a;
+    case 4: return value == a;
+    case 5: return value != a;
+    default: return false;
+    }
 }
 
 void DisplayLink::FoldMap(const SeismicRecord& record)
@@ -253,6 +315,91 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
         }
         return;
     }
+    if (MapKind == 12 || MapKind == 13) {
+        auto& map = static_cast<QCStatData&>(*product.Map);
+        auto* const plot = dynamic_cast<TraceQCStatData*>(&map);
+        for (const SeismicTrace& trace : record) {
+            StatRecord stat;
+            auto& v = stat.StatValues;
+            v[0] = Header(trace, HorizontalKey), v[1] = Header(trace, VerticalKey);
+            v[2] = Header(trace, PowerKey), v[3] = Header(trace, RmsKey), v[4] = Header(trace, AbsKey);
+            WidenArea(map.AreaValues, v[0], v[1]);
+            for (int index = 2; index < 5; ++index)
+                Widen(map.Value, v[index]);
+            if (plot) {
+                for (int index = 0; index < 6; ++index)
+                    v[5 + index] = Header(trace, 56 + index);
+                // Each range of the two groups spans a pair of the six values.
+                const std::pair<int, int> first[] = {{5, 8}, {7, 10}, {6, 9}};
+                const std::pair<int, int> second[] = {{5, 8}, {6, 9}, {7, 10}};
+                ValueRange* groups[] = {&plot->StatRange1, &plot->StatRange2, &plot->StatRange3,
+                                        &plot->StatRange4, &plot->StatRange5, &plot->StatRange6};
+                for (int index = 0; index < 3; ++index) {
+                    Widen(*groups[index], v[first[index].first]), Widen(*groups[index], v[first[index].second]);
+                    Widen(*groups[3 + index], v[second[index].first]);
+                    Widen(*groups[3 + index], v[second[index].second]);
+                }
+            }
+            map.Records.push_back(stat);
+        }
+        return;
+    }
+    if (MapKind == 14) {
+        // The spectra of the latest record only; the copy of the record reuses its arrays.
+        auto& map = static_cast<QCStatData&>(*product.Map);
+        map.Records.clear();
+        product.Record.CopyFrom(record);
+        for (const SeismicTrace& trace : record) {
+            const std::span<const double> samples = trace.Samples();
+            const auto n = static_cast<double>(samples.size());
+            map.AreaValues[0] = std::min(std::trunc(map.AreaValues[0]), 0.0);
+            map.AreaValues[1] = std::max(std::trunc(map.AreaValues[1]), n - 1);
+            if (!samples.empty()) {
+                const double largest = *std::ranges::max_element(samples);
+                map.AreaValues[3] = std::max(map.AreaValues[3], largest);
+                map.Value.Maximum = std::max(map.Value.Maximum, largest);
+            }
+            map.AreaValues[2] = 0;
+            map.Value.Minimum = 0;
+            StatRecord stat;
+            stat.StatValues[0] = Header(trace, HorizontalKey), stat.StatValues[1] = Header(trace, VerticalKey);
+            stat.StatValues[2] = n;
+            map.Records.push_back(stat);
+        }
+        return;
+    }
+    if (MapKind == 15) {
+        auto& map = static_cast<SpreadData&>(*product.Map);
+        for (const SeismicTrace& trace : record) {
+            const int line = static_cast<int>(Header(trace, 8)), location = static_cast<int>(Header(trace, 9));
+            const auto receiver = std::ranges::lower_bound(map.Receivers, std::pair(line, location), {},
+                                                           [](const SpreadReceiverRecord& r) {
+                                                               return std::pair(r.Line, r.Location);
+                                                           });
+            if (receiver == map.Receivers.end() || receiver->Line != line || receiver->Location != location)
+                continue;
+            const float value = Header(trace, AttributeKey);
+            // Appended; the newest shot is the last.
+            receiver->Shots.push_back({.FieldFile = static_cast<int>(Header(trace, 1)),
+                                       .SourceLine = static_cast<int>(Header(trace, 6)),
+                                       .SourceLocation = static_cast<int>(Header(trace, 7)),
+                                       .SourceEasting = Header(trace, 26),
+                                       .SourceNorthing = Header(trace, 27),
+                                       .SourceElevation = Header(trace, 28),
+                                       .Attribute = value,
+                                       .Accepted = IsAccepted(value)});
+            receiver->Active = true;
+            Widen(map.FirstKindLine, receiver->Shots.back().SourceLine);
+            Widen(map.FirstKindLocation, receiver->Shots.back().SourceLocation);
+            Widen(map.SecondKindLine, line);
+            Widen(map.SecondKindLocation, location);
+            Widen(map.Easting, receiver->Easting);
+            Widen(map.Northing, receiver->Northing);
+            Widen(map.PointRangeA, receiver->Elevation);
+            Widen(map.Value, value);
+        }
+        return;
+    }
     if (MapKind == 10 || MapKind == 11) {
         auto& map = static_cast<TraceData&>(*product.Map);
         for (const SeismicTrace& trace : record) {
@@ -274,5 +421,11 @@ std::unique_ptr<MapData> DisplayLink::CopyMap() const
         return std::make_unique<PointData>(*points);
     if (const auto* traces = dynamic_cast<const TraceData*>(m_product->Map.get()))
         return std::make_unique<TraceData>(*traces);
+    if (const auto* plot = dynamic_cast<const TraceQCStatData*>(m_product->Map.get()))
+        return std::make_unique<TraceQCStatData>(*plot);
+    if (const auto* stats = dynamic_cast<const QCStatData*>(m_product->Map.get()))
+        return std::make_unique<QCStatData>(*stats);
+    if (const auto* spread = dynamic_cast<const SpreadData*>(m_product->Map.get()))
+        return std::make_unique<SpreadData>(*spread);
     return nullptr;
 }

@@ -107,7 +107,7 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
 
 std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
 {
-    if (!m_seismicLink)
+    if (!m_seismicLink && MapKind != 14)
         return nullptr;
     const std::lock_guard lock(m_lock);
     auto copy = std::make_unique<SeismicRecord>(m_product->Record);

@@ -2,11 +2,14 @@
 
 #include "project/KajProject.h"
 #include "widgets/ColorScaleViewer.h"
+#include "widgets/ColorWheel.h"
 #include "widgets/FileTypeSelector.h"
 #include "widgets/SpsRangeDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QToolButton>
 
 using namespace Ui;
 
@@ -40,6 +43,19 @@ QString MapFileShown(const SbDisplayStep& step)
 
 namespace DisplayPanels {
 
+QIcon ColorWheelIcon()
+{
+    static const QIcon icon = [] {
+        constexpr int size = 31;
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        ColorWheel([](const QColor&) {}, size).paint(&painter, nullptr, nullptr);
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
 Form ColorScale(SbDisplayStep& step)
 {
     const auto select = [&step](Controls& controls) {
@@ -52,7 +68,14 @@ Form ColorScale(SbDisplayStep& step)
     };
     return Row{Button("SelectColorScale", "Select").Tool().OnClick(select),
                Text("ColorScaleName", {}, Initially(QFileInfo(step.ColorScaleName).fileName())).ReadOnly(),
-               ToolButton("CreateColorScale", "Create color scale", {})};
+               Custom("CreateColorScaler", {}, [] {
+                   auto* const button = new QToolButton;
+                   button->setText("...");
+                   button->setToolTip("Create color scale");
+                   button->setIcon(ColorWheelIcon());
+                   button->setIconSize({31, 31});
+                   return button;
+               })};
 }
 
 Form DisplayTab(SbDisplayStep& step)

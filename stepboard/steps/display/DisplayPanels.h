@@ -5,12 +5,16 @@
 #include "steps/display/SbDisplayStep.h"
 #include "steps/kit/StepDialog.h"
 
+#include <QIcon>
+
 namespace DisplayPanels {
 
 /// Shown in place of a map file whose folder does not exist; Ok then keeps the stored name.
 inline constexpr const char* UnmountedNotice =
     "Directory containing output file is not mounted! Reassign output file";
 
+/// The colour wheel of the button that creates a colour scale.
+QIcon ColorWheelIcon();
 /// A read-only field of the colour scale's file name and "Select", which opens the colour-scale viewer
 /// and writes the choice into the step at once.
 Ui::Form ColorScale(SbDisplayStep& step);

@@ -1,6 +1,7 @@
 #include "steps/display/DisplaySteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/display/SbCrossplot.h"
 #include "steps/display/SbDisplayProcessing.h"
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
 #include "steps/display/SbRealTimeTraceAttribute.h"
@@ -15,6 +16,7 @@
 
 void RegisterDisplaySteps(StepRegistry& registry)
 {
+    registry.Add<SbCrossplot>();
     registry.Add<SbDisplayProcessing>();
     registry.Add<SbRealTimeTraceAttribute>();
     registry.Add<SbRealTimeCmpAttribute>();

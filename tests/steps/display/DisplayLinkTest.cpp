@@ -1,5 +1,7 @@
 #include "DisplayFixture.h"
 #include "voklib/maps/PointData.h"
+#include "voklib/maps/QCStatData.h"
+#include "voklib/maps/SpreadData.h"
 #include "voklib/maps/TraceData.h"
 
 #include <QTemporaryDir>
@@ -254,4 +256,65 @@ TEST(StepDisplay, HostLearnsOfTheLinkByQueuedCallsAndMayLetItGo)
         ASSERT_EQ(host.Finalized.size(), 1U);
         EXPECT_EQ(host.Finalized[0]->CopyRecord()->TraceCount(), 4);
     }
+}
+
+TEST(DisplayLink, QcMapsWithoutAHorizontalRangeAreRefusedWithTheReason)
+{
+    for (const bool given : {false, true}) {
+        PlainDisplay<424> display;
+        display.SetHorizontalManually = given;
+        display.HorizontalMinimum = 1, display.HorizontalMaximum = 9;
+        const auto link = display.MakeLink(nullptr);
+        EXPECT_EQ(link != nullptr, given);
+        EXPECT_EQ(display.Console.Messages()
+                      .filter("For real time display user must specify horizontal range manually or use a SPS file.")
+                      .size(),
+                  given ? 0 : 1);
+    }
+}
+
+TEST(DisplayLink, AmplitudeSpectrumPlotHoldsOnlyTheLatestRecord)
+{
+    PlainDisplay<426> display;
+    const auto link = display.MakeLink(nullptr);
+    ASSERT_NE(link, nullptr);
+    link->Update(RecordOf({{}, {}, {}}, 1));
+    link->Update(RecordOf({{}, {}}, 2));
+    EXPECT_EQ(dynamic_cast<const QCStatData&>(*link->CopyMap()).Records.size(), 2U);
+    const auto spectra = link->CopyRecord();
+    ASSERT_EQ(spectra->TraceCount(), 2);
+    EXPECT_EQ((*spectra)[0].Samples()[0], 201);
+}
+
+TEST(DisplayLink, ReceiverSpreadKeepsTheShotsOfItsSpsReceiversWithTheirAcceptance)
+{
+    QTemporaryDir folder;
+    QFile sps(folder.filePath("receivers.r"));
+    ASSERT_TRUE(sps.open(QIODevice::WriteOnly));
+    sps.write("H00 SPS format version num.     SPS001,01.10.90;                                \r\n"
+              "R2201.00           301.001G1   0 0.0 100 0 0.0 513000.0 6124000.5 -12.0114130000\r\n");
+    sps.close();
+
+    PlainDisplay<417> display;
+    display.UseSPS = true;
+    display.SpsFileNames = {sps.fileName()};
+    display.AttributeHeader = 40;
+    display.ItsAcceptanceType = 2, display.ItsAcceptanceValue = 10;
+    const auto link = display.MakeLink(nullptr);
+    ASSERT_NE(link, nullptr);
+    link->Update(RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 5}, {UserDefined1, 9.5}},
+                           {{ReceiverLine, 2201}, {ReceiverLocation, 302}, {UserDefined1, 1}}}));
+    link->Update(RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 6}, {UserDefined1, 10}}}));
+
+    const auto map = link->CopyMap();
+    const auto& receivers = dynamic_cast<const SpreadData&>(*map).Receivers;
+    ASSERT_EQ(receivers.size(), 1U);
+    EXPECT_TRUE(receivers[0].Active);
+    ASSERT_EQ(receivers[0].Shots.size(), 2U);
+    EXPECT_EQ(std::pair(receivers[0].Shots[0].FieldFile, receivers[0].Shots[0].Accepted), std::pair(5, true));
+    EXPECT_EQ(std::pair(receivers[0].Shots[1].FieldFile, receivers[0].Shots[1].Accepted), std::pair(6, false));
+
+    PlainDisplay<417> withoutSps;
+    EXPECT_NE(withoutSps.MakeLink(nullptr), nullptr);
+    EXPECT_EQ(withoutSps.Console.Warnings().size(), 1);
 }

@@ -1,0 +1,144 @@
+#include "steps/display/SbCrossplot.h"
+#include "steps/display/SbDisplayProcessing.h"
+#include "steps/display/SbRealTimeMultiChannelAttribute.h"
+#include "steps/display/SbRealTimeTraceAttribute.h"
+#include "support/core/RecordingConsole.h"
+#include "support/widgets/Driver.h"
+
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+QStringList Names(const KajStep& step)
+{
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    QStringList names;
+    for (const StepParameter& parameter : parameters)
+        names << parameter.Name;
+    return names;
+}
+
+} // namespace
+
+TEST(MultiChannelAttributeMap, WritesItsSpsFilesAfterUseSpsAndItsImageOnlyWhenUsed)
+{
+    SbRealTimeReceiverAttribute step;
+    EXPECT_EQ(Names(step).size(), 26);
+    EXPECT_FALSE(Names(step).contains("ImageFileName"));
+
+    step.SpsFileNames = {"/a/one.r", "/a/two.r", "/a/three.r"};
+    const QStringList names = Names(step);
+    const auto useSps = names.indexOf("UseSPS");
+    EXPECT_EQ(names.mid(useSps + 1, 4), QStringList({"File1", "File2", "File3", "HorizontalMinimum"}));
+
+    step.UseBackgroundImage = true;
+    step.ImageGeographicRect = {512345.67, 6123456.78, 10, 20};
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    EXPECT_EQ(parameters.size(), 26U + 3 + 9);
+
+    // Read back into another step, whose own list the read replaces; rectangles keep single precision.
+    SbRealTimeReceiverAttribute other;
+    other.SpsFileNames = {"/b/old.r"};
+    other.SetParameters(parameters);
+    EXPECT_THAT(other.SpsFileNames, ElementsAre("/a/one.r", "/a/two.r", "/a/three.r"));
+    EXPECT_EQ(other.ImageGeographicRect.x(), static_cast<double>(512345.67F));
+    EXPECT_EQ(other.LineKey, 8);
+}
+
+TEST(TraceHeaderMap, ReadsAnEntryOfAnyTypeByTheMembersType)
+{
+    SbRealTimeTraceAttribute step;
+    step.SetParameters({{"VerticalScale", "500", ParameterType::Integer},
+                        {"MapFileName9", "not an SPS file", ParameterType::String},
+                        {"File12", "/s/points.s", ParameterType::String}});
+    EXPECT_EQ(step.VerticalScale, 500);
+    EXPECT_EQ(Names(step).size(), 23);
+    EXPECT_EQ(step.HorizontalMinimum, 1e9F);
+}
+
+TEST(TraceHeaderMap, DialogTakesTheReferenceSystemFromTheAxesAndLeavesEmptyRangesUnset)
+{
+    struct Case
+    {
+        const char *Horizontal, *Vertical;
+        int Reference;
+    };
+    for (const Case& test : {Case{"Receiver easting", "Receiver northing", 1}, {"Field file", "Receiver northing", 0}, {"Field file", "Receiver easting", 1}}) {
+        RecordingConsole console;
+        SbRealTimeTraceAttribute step;
+        step.SetDefaults(&console, {});
+        step.HorizontalMinimum = 5;
+        step.VerticalMaximum = 1e9F;
+        ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                                  [&](const Driver& dialog) {
+                                      EXPECT_EQ(dialog.Text("HorizontalMinimum"), "5.0");
+                                      EXPECT_EQ(dialog.Text("VerticalMaximum"), "");
+                                      dialog.Choose("HorizontalAxis", test.Horizontal);
+                                      dialog.Choose("VerticalAxis", test.Vertical);
+                                      dialog.Click("SetHorizontalRangeManually");
+                                      dialog.Type("HorizontalMinimum", "");
+                                      dialog.Click("ScaleToFitHorizontal");
+                                      dialog.Click("Ok");
+                                  }));
+        EXPECT_EQ(step.ItsReferenceSystem, test.Reference) << test.Horizontal << ", " << test.Vertical;
+        EXPECT_EQ(step.HorizontalMinimum, 1e9F);
+        EXPECT_EQ(step.VerticalMaximum, -1e9F);
+        EXPECT_EQ(step.ItsScaleType, 3);
+        EXPECT_TRUE(step.IsExpanding);
+    }
+}
+
+TEST(MultiChannelAttributeMap, DialogShowsAMissingSpsFileOnlyInItsRowAndKeepsRangesUnset)
+{
+    RecordingConsole console;
+    SbRealTimeSourceAttribute step;
+    step.SetDefaults(&console, {});
+    step.UseSPS = true;
+    step.SpsFileNames = {"/no/such/shots.s"};
+    step.LineKey = 0;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Entries("FileView"),
+                                            QStringList{SbRealTimeMultiChannelAttribute::MissingFileText});
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_THAT(step.SpsFileNames, ElementsAre("/no/such/shots.s"));
+    EXPECT_EQ(step.HorizontalMinimum, 1e9F);
+    EXPECT_EQ(step.LineKey, 6); // Ok sets the location keys of the map's kind
+    EXPECT_FALSE(step.UseBackgroundImage);
+}
+
+TEST(DisplayProcessing, IsLabelledByItsFileAndNeedsOnlyAnInput)
+{
+    SbDisplayProcessing step;
+    step.SetParameters({{"FileName", "/data/line12.sgy", ParameterType::String}});
+    EXPECT_EQ(step.GetFileName(), "/data/line12.sgy");
+    EXPECT_EQ(step.GetLabel(), "line12.sgy");
+    step.SetParameters({{"FileName", "/data/", ParameterType::String}});
+    EXPECT_EQ(step.GetLabel(), step.GetName());
+    QString message;
+    EXPECT_FALSE(step.CheckConnections(message));
+    EXPECT_EQ(message.toStdString(), "Display Processing is not properly connected.\nCorrect or remove "
+                                     "Display Processing and re-submit.");
+    EXPECT_TRUE(step.GetStateFlag());
+}
+
+TEST(Crossplot, StoresNothingAndKeepsTheSampleChoices)
+{
+    SbCrossplot step;
+    EXPECT_TRUE(Names(step).isEmpty());
+    EXPECT_EQ(step.MakeLink(nullptr), nullptr);
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  dialog.Click("UseSeismicOnX");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(step.UseSeismicSamplesOnX);
+    EXPECT_FALSE(step.UseSeismicSamplesOnY);
+}
