@@ -80,8 +80,9 @@ Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
               WindowFile(step, "Signal", "Select signal polygon", step.SignalWindowFileName),
               WindowFile(step, "Noise", "Select noise polygon", step.NoiseWindowFileName)};
     return Column{Row{Column{increment, DisplayTabGroup(step), images},
-                      TraceDisplayParameters(
-                          step, {.WindowLabel = "Window  (ms)", .ExcursionLabel = "TraceExcursionTxt"})},
+                      TraceDisplayParameters(step, {.WindowLabel = "Window  (ms)",
+                                                    .ExcursionLabel = "TraceExcursionTxt",
+                                                    .LabelSuffix = "Txt"})},
                   windows, Row{DisplayTitleGroup(step), ColorScaleGroup(step)}};
 }
 

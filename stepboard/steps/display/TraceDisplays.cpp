@@ -39,19 +39,27 @@ Form Units(const char* name, const char* label, const Items& items)
 
 Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& wording)
 {
+    const auto label = [&wording](const Form& control, const QString& name) {
+        return control.LabelNamed(name + wording.LabelSuffix);
+    };
     return Group{
         "Display parameters",
-        Combo("TraceType", "Trace display type", step.TraceType,
-              {"Variable area wiggle", "Variable density"}),
-        Combo("Polarity", "Trace polarity", step.TracePolarity, {"Normal", "Reverse"}),
-        Combo("Orientation", "Orientation", step.TraceOrientation, {"Right-to-left", "Left-to-right"}),
-        Grid{Row{Scale("HorizontalScale", "Horizontal scale", step.HorizontalScale),
-                 Units("HorizontalUnits", "Horizontal units", {"Traces/in", "Traces/cm"})},
-             Row{Scale("VerticalScale", "Vertical scale", step.VerticalScale),
-                 Units("VerticalUnits", "Vertical units", {"In/sec", "Cm/sec"})},
-             Row{Scale("DisplayGain", "Display gain", step.DisplayGain),
-                 Combo("AmplitudeTreatment", "Amplitude type", step.AmplitudeType,
-                       {"True", "Relative", wording.GainControl})},
+        label(Combo("TraceType", "Trace display type", step.TraceType,
+                    {"Variable area wiggle", "Variable density"}),
+              "TraceType"),
+        label(Combo("Polarity", "Trace polarity", step.TracePolarity, {"Normal", "Reverse"}), "Polarity"),
+        label(Combo("Orientation", "Orientation", step.TraceOrientation, {"Right-to-left", "Left-to-right"}),
+              "Orientation"),
+        Grid{Row{Scale("HorizontalScale", "Horizontal scale", step.HorizontalScale)
+                     .LabelNamed("HorizontalScaleTx"),
+                 label(Units("HorizontalUnits", "Horizontal units", {"Traces/in", "Traces/cm"}),
+                       "HorizontalUnits")},
+             Row{label(Scale("VerticalScale", "Vertical scale", step.VerticalScale), "VerticalScale"),
+                 label(Units("VerticalUnits", "Vertical units", {"In/sec", "Cm/sec"}), "VerticalUnits")},
+             Row{label(Scale("DisplayGain", "Display gain", step.DisplayGain), "DisplayGain"),
+                 label(Combo("AmplitudeTreatment", "Amplitude type", step.AmplitudeType,
+                             {"True", "Relative", wording.GainControl}),
+                       "AmplitudeTreatment")},
              Row{Scale("TraceExcursion", "Trace excursion", step.TraceExcursion)
                      .LabelNamed(wording.ExcursionLabel)
                      .DisabledBy(Is("TraceType", 1)),

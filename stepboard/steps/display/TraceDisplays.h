@@ -21,6 +21,7 @@ struct TraceDisplayWording
     const char* GainControl = "AGC";         ///< The third amplitude treatment.
     const char* WindowLabel = "Window (ms)"; ///< Of the gain-control window.
     const char* ExcursionLabel = "TraceExcursionText";
+    const char* LabelSuffix = "Tx"; ///< Of the other labels' object names, but that of the horizontal scale.
 };
 
 /// The "Display parameters" group: trace type, polarity and orientation, then the scales (their units
