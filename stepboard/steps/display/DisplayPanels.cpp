@@ -140,21 +140,31 @@ Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, bool& f
 
 Form ScaleType(SbDisplayStep& step, int choices)
 {
-    return Radios{step.ItsScaleType,
-                  Radio("ScaleToFitView", "Scale to fit view", 0),
-                  Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1),
-                  choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2) : Form(),
-                  choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3) : Form(),
-                  Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
-                      .Range(0, 32000)
-                      .LabelNamed("HeightTxt")
-                      .EnabledBy(choices > 3 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})
-                                             : Condition("ScaleToFitDimensions")),
-                  Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
-                      .Range(0, 32000)
-                      .LabelNamed("WidthTxt")
-                      .EnabledBy(choices > 2 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"})
-                                             : Condition("ScaleToFitDimensions"))};
+    return Radios{
+        step.ItsScaleType,
+        Radio("ScaleToFitView", "Scale to fit view", 0).Tip("Automatically scale map to fit in view"),
+        Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
+            .Tip("Scale map to fit in user provided dimensions"),
+        choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2)
+                          .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can "
+                               "grow in horizontal dimension.")
+                    : Form(),
+        choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3)
+                          .Tip("Automaticcally scale map to fit horizontal dimension of view.  Map can "
+                               "grow in vertical dimension.")
+                    : Form(),
+        Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
+            .Range(0, 32000)
+            .LabelNamed("HeightTxt")
+            .Tip("Define height of the display.")
+            .EnabledBy(choices > 3 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})
+                                   : Condition("ScaleToFitDimensions")),
+        Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
+            .Range(0, 32000)
+            .LabelNamed("WidthTxt")
+            .Tip("Define width of the display.")
+            .EnabledBy(choices > 2 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"})
+                                   : Condition("ScaleToFitDimensions"))};
 }
 
 Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step)

@@ -116,6 +116,7 @@ void ShowImageStatus(const Step& step, Controls& controls)
 {
     controls.SetValue("LoadStatus", step.IsImageLoaded);
     controls.SetValue("ConfigureStatus", step.IsImageConfigured);
+    controls.SetValue("ReadyStatus", step.IsImageLoaded && step.IsImageConfigured);
 }
 
 Form BackgroundImage(Step& step)
@@ -168,8 +169,11 @@ Form BackgroundImage(Step& step)
                    Button("ConfigureImageFile", "Configure").Tool().OnClick(configure),
                    Button("UnloadImageFile", "Unload image").Tool().OnClick(unload)},
             Custom("ImageView", "", createView),
-            Column{Check("LoadStatus", "Loaded", Initially(step.IsImageLoaded)).Disabled(),
-                   Check("ConfigureStatus", "Configured", Initially(step.IsImageConfigured)).Disabled()}}
+            Column{
+                Check("LoadStatus", "Loaded", Initially(step.IsImageLoaded)).Disabled(),
+                Check("ConfigureStatus", "Configured", Initially(step.IsImageConfigured)).Disabled(),
+                Check("ReadyStatus", "Ready for use", Initially(step.IsImageLoaded && step.IsImageConfigured))
+                    .Disabled()}}
             .EnabledBy("DisplayBackgroundImage")}
         .Named("SpsGroupBox_2");
 }

@@ -25,22 +25,42 @@ Items Increments()
     return items;
 }
 
-/// A window file: its chooser stores the name at once, which Cancel keeps.
-Form WindowFile(SbRealTimeSeismic& step, const QString& kind, const char* label, QString& member)
+struct WindowFile
 {
-    const QString field = "FileName" + kind;
-    const auto browse = [&step, &member, field, kind](Controls& controls) {
+    const char* Name; ///< "Signal" or "Noise", after which the controls are named.
+    const char* Label;
+    const char* Caption; ///< Of the chooser.
+    const char* Missing; ///< What Ok says when the window has no file.
+    QString SbRealTimeSeismic::*File;
+};
+
+const WindowFile WindowFiles[] = {
+    {"Signal", "Select signal polygon", "Select input file for signal window",
+     "Select a valid file for Signal Window. Correct and re-submit",
+     &SbRealTimeSeismic::SignalWindowFileName},
+    {"Noise", "Select noise polygon", "Select input file for noise window",
+     "Select a valid file for Noise Window. Correct and re-submit", &SbRealTimeSeismic::NoiseWindowFileName},
+};
+
+/// A window file: its chooser stores the name at once, which Cancel keeps.
+Form WindowFileRow(SbRealTimeSeismic& step, const WindowFile& window)
+{
+    const QString field = QString("FileName") + window.Name;
+    const auto browse = [&step, &window, field](Controls& controls) {
         const QString chosen = Prompt().ChooseFileToOpen(
-            &controls.Host(), {.Caption = QString("Select input file for %1 window").arg(kind.toLower()),
+            &controls.Host(), {.Caption = window.Caption,
                                .Start = step.Project() ? step.Project()->GetAuxiliaryDirectory() : QString(),
                                .Filter = "All files (*.*)"});
         if (chosen.isEmpty())
             return;
-        member = chosen;
+        step.*window.File = chosen;
         controls.SetText(field, chosen);
     };
-    return Row{Text(field, label, Initially(member)).ReadOnly().LabelNamed(field + "Txt").Width(360),
-               Button("FileBrowse" + kind, "File Browse...").OnClick(browse)}
+    return Row{Text(field, window.Label, Initially(step.*window.File))
+                   .ReadOnly()
+                   .LabelNamed(field + "Txt")
+                   .Width(360),
+               Button(QString("FileBrowse") + window.Name, "File Browse...").OnClick(browse)}
         .EnabledBy("PlotSNWindows");
 }
 
@@ -77,8 +97,7 @@ Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
               Check("PlotSNWindows", "Plot signal and noise windows", step.PlotSNWindows)
                   .Tip("<html><head/><body><p>Check to plot the noise and signal windows on top of "
                        "seismic.</p></body></html>"),
-              WindowFile(step, "Signal", "Select signal polygon", step.SignalWindowFileName),
-              WindowFile(step, "Noise", "Select noise polygon", step.NoiseWindowFileName)};
+              WindowFileRow(step, WindowFiles[0]), WindowFileRow(step, WindowFiles[1])};
     return Column{Row{Column{increment, DisplayTabGroup(step), images},
                       TraceDisplayParameters(step, {.WindowLabel = "Window  (ms)",
                                                     .ExcursionLabel = "TraceExcursionTxt",
@@ -101,11 +120,9 @@ private:
     {
         if (!IsOn("PlotSNWindows"))
             return true;
-        for (const auto& [file, kind] : {std::pair{&m_seismic.SignalWindowFileName, "Signal"},
-                                         std::pair{&m_seismic.NoiseWindowFileName, "Noise"}}) {
-            if (file->isEmpty()) {
-                m_seismic.Console()->Error(
-                    QString("Select a valid file for %1 Window. Correct and re-submit").arg(kind), true);
+        for (const Ui::WindowFile& window : Ui::WindowFiles) {
+            if ((m_seismic.*window.File).isEmpty()) {
+                m_seismic.Console()->Error(window.Missing, true);
                 return false;
             }
         }

@@ -319,6 +319,7 @@ TEST(ReceiverSpreadDialog, AnImageIsUsedOnceItIsLoadedAndPlaced)
     project.Write("Images/field.png.fmt", "placed");
     Edit(step, [&](const Driver& dialog) {
         EXPECT_TRUE(dialog.IsChecked("ConfigureStatus"));
+        EXPECT_TRUE(dialog.IsChecked("ReadyStatus"));
         dialog.Click("Ok");
     });
     EXPECT_TRUE(step.UseBackgroundImage);
