@@ -113,6 +113,8 @@ void DisplayLink::CopySettings(const SbDisplayStep& display)
     if (const KajProject* project = display.Project()) {
         ColorScaleDirectory = project->GetColorScaleFormatDirectory();
         SurveyDirectory = project->GetDirectory(ProjectFolder::Survey);
+        if (!ColorScaleName.isEmpty())
+            ColorScaleName = project->MakeAbsolute(ProjectFolder::ColorScale, ColorScaleName);
     }
     Title = display.Title;
     AttributeLabel = display.AttributeLabel;

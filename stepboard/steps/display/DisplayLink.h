@@ -105,7 +105,6 @@ public:
     struct Product;
 
 private:
-
     void Configure(const SbDisplayStep& display);
     void CopySettings(const SbDisplayStep& display);
     void CheckKeyRanges();

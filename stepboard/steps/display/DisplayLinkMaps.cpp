@@ -33,7 +33,10 @@ void WidenArea(MapData::Area& area, double horizontal, double vertical)
     area[3] = std::max(area[3], vertical);
 }
 
-float Header(const SeismicTrace& trace, int key) { return trace.HeaderValue(static_cast<TraceHeaderKey>(key)); }
+float Header(const SeismicTrace& trace, int key)
+{
+    return trace.HeaderValue(static_cast<TraceHeaderKey>(key));
+}
 
 void Stars(VokConsole* console, const QString& text)
 {
@@ -79,7 +82,8 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
     else if (MapKind == 13)
         VerticalMinimum = Unset, VerticalMaximum = -Unset;
     if ((MapKind == 12 || MapKind == 13) && !horizontalGiven) {
-        Stars(m_console, "For real time display user must specify horizontal range manually or use a SPS file.");
+        Stars(m_console,
+              "For real time display user must specify horizontal range manually or use a SPS file.");
         return false;
     }
     if (MapKind >= 12 && MapKind <= 14) {
@@ -91,11 +95,13 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
 
     if (MapKind == 11) {
         if (!horizontalGiven && !SetHorizontalLocations) {
-            Stars(m_console, "For real time display user must specify horizontal range manually or use a SPS file.");
+            Stars(m_console,
+                  "For real time display user must specify horizontal range manually or use a SPS file.");
             return false;
         }
         if (!verticalGiven && !SetVerticalLocations) {
-            Stars(m_console, "For real time display user must specify vertical range manually or use a SPS file.");
+            Stars(m_console,
+                  "For real time display user must specify vertical range manually or use a SPS file.");
             return false;
         }
         // The data QC map lies in a folder of its own, named after the dataset, and starts empty.
@@ -148,7 +154,8 @@ bool DisplayLink::SetUpMap(const SbDisplayStep& display)
         }
         product.Map = std::move(map);
         if (!BuildStationsFromSps())
-            m_console->Warning(DisplayTitle + ": the receiver spread has no SPS receivers, so no trace is shown.");
+            m_console->Warning(DisplayTitle +
+                               ": the receiver spread has no SPS receivers, so no trace is shown.");
     } else if (MapKind == 12 || MapKind == 14) {
         auto map = std::make_unique<QCStatData>(m_console, MapFileName);
         map->AreaValues = {HorizontalMinimum, HorizontalMaximum, VerticalMinimum, VerticalMaximum};
@@ -273,10 +280,9 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
             const float value = Header(trace, AttributeKey);
             Widen(MapKind == 7 ? map.FirstKindLine : map.SecondKindLine, line);
             Widen(MapKind == 7 ? map.FirstKindLocation : map.SecondKindLocation, location);
-            const auto place = std::ranges::lower_bound(stations, std::pair(line, location), {},
-                                                        [](const PointRecord& point) {
-                                                            return std::pair(point.PointValue2, point.PointValue3);
-                                                        });
+            const auto place = std::ranges::lower_bound(
+                stations, std::pair(line, location), {},
+                [](const PointRecord& point) { return std::pair(point.PointValue2, point.PointValue3); });
             const auto index = place - stations.begin();
             if (place == stations.end() || place->PointValue2 != line || place->PointValue3 != location) {
                 stations.insert(place, {.PointValue1 = StationKind,
@@ -291,7 +297,8 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
             PointRecord& station = stations[index];
             Product::StationValues& gathered = values[index];
             const float magnitude = std::abs(value);
-            gathered.SumOfSquares = static_cast<float>(gathered.SumOfSquares + static_cast<double>(value) * value);
+            gathered.SumOfSquares =
+                static_cast<float>(gathered.SumOfSquares + static_cast<double>(value) * value);
             gathered.SumOfMagnitudes += magnitude;
             gathered.Largest = gathered.Count == 0 ? magnitude : std::max(gathered.Largest, magnitude);
             if (AttributeStatistic == 2)
@@ -335,7 +342,8 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
                 ValueRange* groups[] = {&plot->StatRange1, &plot->StatRange2, &plot->StatRange3,
                                         &plot->StatRange4, &plot->StatRange5, &plot->StatRange6};
                 for (int index = 0; index < 3; ++index) {
-                    Widen(*groups[index], v[first[index].first]), Widen(*groups[index], v[first[index].second]);
+                    Widen(*groups[index], v[first[index].first]),
+                        Widen(*groups[index], v[first[index].second]);
                     Widen(*groups[3 + index], v[second[index].first]);
                     Widen(*groups[3 + index], v[second[index].second]);
                 }
@@ -362,7 +370,8 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
             map.AreaValues[2] = 0;
             map.Value.Minimum = 0;
             StatRecord stat;
-            stat.StatValues[0] = Header(trace, HorizontalKey), stat.StatValues[1] = Header(trace, VerticalKey);
+            stat.StatValues[0] = Header(trace, HorizontalKey),
+            stat.StatValues[1] = Header(trace, VerticalKey);
             stat.StatValues[2] = n;
             map.Records.push_back(stat);
         }
@@ -371,11 +380,11 @@ void DisplayLink::FoldMap(const SeismicRecord& record)
     if (MapKind == 15) {
         auto& map = static_cast<SpreadData&>(*product.Map);
         for (const SeismicTrace& trace : record) {
-            const int line = static_cast<int>(Header(trace, 8)), location = static_cast<int>(Header(trace, 9));
-            const auto receiver = std::ranges::lower_bound(map.Receivers, std::pair(line, location), {},
-                                                           [](const SpreadReceiverRecord& r) {
-                                                               return std::pair(r.Line, r.Location);
-                                                           });
+            const int line = static_cast<int>(Header(trace, 8)),
+                      location = static_cast<int>(Header(trace, 9));
+            const auto receiver = std::ranges::lower_bound(
+                map.Receivers, std::pair(line, location), {},
+                [](const SpreadReceiverRecord& r) { return std::pair(r.Line, r.Location); });
             if (receiver == map.Receivers.end() || receiver->Line != line || receiver->Location != location)
                 continue;
             const float value = Header(trace, AttributeKey);

@@ -7,15 +7,16 @@
 #include "voklib/maps/PointData.h"
 #include "voklib/maps/QCStatData.h"
 #include "voklib/maps/SpreadData.h"
-#include "voklib/maps/TraceQCStatData.h"
 #include "voklib/maps/TraceData.h"
+#include "voklib/maps/TraceQCStatData.h"
 #include "voklib/seismic/SeismicData.h"
 #include "voklib/seismic/SeismicRecord.h"
 
 struct DisplayLink::Product
 {
-    // Trace displays, and the spectra of the amplitude spectrum plot. The display record of the near-trace and stack displays is on a dataset of the
-    // link's own; the seismic display's is a copy of the last record shown.
+    // Trace displays, and the spectra of the amplitude spectrum plot. The display record of the near-trace
+    // and stack displays is on a dataset of the link's own; the seismic display's is a copy of the last
+    // record shown.
     std::unique_ptr<SeismicData> Dataset;
     SeismicRecord Record;
     std::unique_ptr<WindowDefinition> SignalWindows, NoiseWindows;

@@ -12,8 +12,9 @@ int KeyOf(TraceHeaderKey key) { return key == TraceHeaderKey::None ? 0 : KeyCode
 std::unique_ptr<SeismicData> OwnDataset(const SeismicData* source, VokConsole* console,
                                         const DataSortKeys& keys)
 {
-    auto dataset = source ? std::make_unique<SeismicData>(static_cast<const DatasetDescription&>(*source), console)
-                          : std::make_unique<SeismicData>();
+    auto dataset =
+        source ? std::make_unique<SeismicData>(static_cast<const DatasetDescription&>(*source), console)
+               : std::make_unique<SeismicData>();
     dataset->SortKeys = keys;
     return dataset;
 }
@@ -32,7 +33,8 @@ bool DisplayLink::SetUpTraceDisplay(const SbDisplayStep& display)
         }
         // A card that cannot read its file says so itself; the display goes on without its windows.
         if (PlotSNWindows) {
-            product.SignalWindows = std::make_unique<WindowDefinition>(m_console, display.SignalWindowFileName);
+            product.SignalWindows =
+                std::make_unique<WindowDefinition>(m_console, display.SignalWindowFileName);
             product.NoiseWindows = std::make_unique<WindowDefinition>(m_console, display.NoiseWindowFileName);
         }
         break;
@@ -91,7 +93,8 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
         // The step's output record holds the stack traces that it has just brought up to date.
         for (const SeismicTrace& trace : record) {
             Product::StackTrace stacked{trace.HeaderValue(TraceHeaderKey::CmpLine),
-                                        trace.HeaderValue(TraceHeaderKey::CmpLocation), {}};
+                                        trace.HeaderValue(TraceHeaderKey::CmpLocation),
+                                        {}};
             const auto before = [](const Product::StackTrace& a, const Product::StackTrace& b) {
                 return std::pair(a.Line, a.Location) < std::pair(b.Line, b.Location);
             };

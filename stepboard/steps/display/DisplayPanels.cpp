@@ -133,8 +133,10 @@ Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, bool& f
                 controls.SetValue(byHand, false);
             }),
             Button(axis + "FileSelection", "Select file").Tool().OnClick(pick).EnabledBy(byFile)},
-        Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum))),
-               Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))}
+        Column{Text(axis + "Minimum", minimumLabel, Initially(RangeText(minimum)))
+                   .LabelNamed(axis + "MinimumText"),
+               Text(axis + "Maximum", maximumLabel, Initially(RangeText(maximum)))
+                   .LabelNamed(axis + "MaximumText")}
             .EnabledBy(AnyOf({byHand, byFile}))};
 }
 
@@ -146,8 +148,8 @@ Form ScaleType(SbDisplayStep& step, int choices)
         Radio("ScaleToFitDimensions", "Scale to fit dimesions", 1)
             .Tip("Scale map to fit in user provided dimensions"),
         choices > 2 ? Radio("ScaleToFitVertical", "Scale to fit vertical", 2)
-                          .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can "
-                               "grow in horizontal dimension.")
+                          .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can grow "
+                               "in horizontal dimension.")
                     : Form(),
         choices > 3 ? Radio("ScaleToFitHorizontal", "Scale to fit horizontal", 3)
                           .Tip("Automaticcally scale map to fit horizontal dimension of view.  Map can "

@@ -17,9 +17,10 @@ Form SbCrossplotUi(SbCrossplot& step)
     const auto axis = [&step](const char* title, const char* group, const char* suffix, bool& samples,
                               const char* label) {
         const QString s(suffix);
-        return Group{title, Check("UseHeaderOn" + s, "Use trace header value", Initially(!samples)),
-                     Check("UseSeismicOn" + s, "Use seismic samples", samples),
-                     Combo("Header" + s, "Trace header", Initially(0), Items(step.HeaderNames)).LabelNamed(label)}
+        return Group{
+            title, Check("UseHeaderOn" + s, "Use trace header value", Initially(!samples)),
+            Check("UseSeismicOn" + s, "Use seismic samples", samples),
+            Combo("Header" + s, "Trace header", Initially(0), Items(step.HeaderNames)).LabelNamed(label)}
             .Named(group);
     };
     return Column{axis("X-Axis", "groupBox", "X", step.UseSeismicSamplesOnX, "label"),

@@ -60,7 +60,8 @@ bool IsSpsFileRow(const QString& name)
 
 bool IsImageValue(const QString& name)
 {
-    return std::ranges::any_of(RectangleValues, [&](const RectangleValue& value) { return name == value.Name; });
+    return std::ranges::any_of(RectangleValues,
+                               [&](const RectangleValue& value) { return name == value.Name; });
 }
 
 using Member = std::variant<QString DisplaySettings::*, bool DisplaySettings::*, int DisplaySettings::*,
@@ -155,7 +156,8 @@ const Setting Settings[] = {
 
 void AddSetting(ParameterTable& table, DisplaySettings& settings, const QString& name)
 {
-    const auto found = std::ranges::find_if(Settings, [&](const Setting& setting) { return name == setting.Name; });
+    const auto found =
+        std::ranges::find_if(Settings, [&](const Setting& setting) { return name == setting.Name; });
     Q_ASSERT(found != std::end(Settings));
     std::visit(
         [&](auto field) {
@@ -205,15 +207,17 @@ void SbDisplayStep::Describe(ParameterTable& table)
             table
                 .AddComputed<double>(
                     name, [&rectangle, side] { return Side(rectangle, side); },
-                    [&rectangle, side](double read) {
-                        SetSide(rectangle, side, static_cast<float>(read));
-                    },
+                    [&rectangle, side](double read) { SetSide(rectangle, side, static_cast<float>(read)); },
                     "background image rectangle")
                 .WrittenIf(!ImageOnlyWhenUsed() || s.UseBackgroundImage);
             continue;
         }
         if (name == "ImageFileName" && ImageOnlyWhenUsed()) {
             table.Add(name, s.ImageFileName, "background image file").WrittenIf(s.UseBackgroundImage);
+            continue;
+        }
+        if (name == "ColorScaleName" && HasRelativeColorScale()) {
+            table.AddPath(name, s.ColorScaleName, ProjectFolder::ColorScale, "colour scale file");
             continue;
         }
         if (name == "MapFileName" && HasMapFile()) {

@@ -30,6 +30,8 @@ protected:
     virtual std::span<const char* const> StoredSettings() const = 0;
     /// Whether MapFileName is written relative to the Survey folder.
     virtual bool HasMapFile() const { return false; }
+    /// Whether ColorScaleName is written relative to the colour-scale folder.
+    virtual bool HasRelativeColorScale() const { return false; }
     /// Whether the background image's file and rectangles are written only while the image is used.
     virtual bool ImageOnlyWhenUsed() const { return false; }
 

@@ -26,7 +26,8 @@ const StepInfo SbRealTimeSourceAttribute::Info{
     .Summary = "Maps a statistic of one header value over the traces of every source, as the traces pass.",
 };
 
-SbRealTimeMultiChannelAttribute::SbRealTimeMultiChannelAttribute(const StepInfo& info) : SbRealTimeAttribute(info)
+SbRealTimeMultiChannelAttribute::SbRealTimeMultiChannelAttribute(const StepInfo& info)
+    : SbRealTimeAttribute(info)
 {
     IsMultiChannel = 1;
     DisplayCategory = 2;
@@ -65,15 +66,42 @@ SbRealTimeSourceAttribute::SbRealTimeSourceAttribute() : SbRealTimeMultiChannelA
 std::span<const char* const> SbRealTimeMultiChannelAttribute::StoredSettings() const
 {
     static constexpr const char* stored[] = {
-        "AttributeHeader", "AddDisplayTab",  "UniqueTabName",     "LineKey",
-        "LocationKey",     "EastingKey",     "NorthingKey",       "ElevationKey",
-        "ItsAttributeType", "ItsReferenceSystem", "ItsScaleType", "IsExpanding",
-        "VerticalPixels",  "HorizontalPixels", "MapScale",        "Title",
-        "AttributeLabel",  "ColorScaleName", "UseSPS",            SpsFileRows,
-        "HorizontalMinimum", "HorizontalMaximum", "VerticalMinimum", "VerticalMaximum",
-        "MapFileName",     "LoadBackgroundImage", "UseBackgroundImage", "ImageFileName",
-        "PixelX0",         "PixelY0",        "PixelWidth",        "PixelHeight",
-        "MinimumImageEasting", "MinimumImageNorthing", "GeographicImageWidth", "GeographicImageHeight",
+        "AttributeHeader",
+        "AddDisplayTab",
+        "UniqueTabName",
+        "LineKey",
+        "LocationKey",
+        "EastingKey",
+        "NorthingKey",
+        "ElevationKey",
+        "ItsAttributeType",
+        "ItsReferenceSystem",
+        "ItsScaleType",
+        "IsExpanding",
+        "VerticalPixels",
+        "HorizontalPixels",
+        "MapScale",
+        "Title",
+        "AttributeLabel",
+        "ColorScaleName",
+        "UseSPS",
+        SpsFileRows,
+        "HorizontalMinimum",
+        "HorizontalMaximum",
+        "VerticalMinimum",
+        "VerticalMaximum",
+        "MapFileName",
+        "LoadBackgroundImage",
+        "UseBackgroundImage",
+        "ImageFileName",
+        "PixelX0",
+        "PixelY0",
+        "PixelWidth",
+        "PixelHeight",
+        "MinimumImageEasting",
+        "MinimumImageNorthing",
+        "GeographicImageWidth",
+        "GeographicImageHeight",
     };
     return stored;
 }

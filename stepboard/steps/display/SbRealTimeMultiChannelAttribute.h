@@ -29,6 +29,7 @@ private:
     std::span<const char* const> StoredSettings() const override;
     bool HasMapFile() const override { return true; }
     bool ImageOnlyWhenUsed() const override { return true; }
+    bool HasRelativeColorScale() const override { return true; }
 };
 
 class SbRealTimeCmpAttribute : public SbRealTimeMultiChannelAttribute

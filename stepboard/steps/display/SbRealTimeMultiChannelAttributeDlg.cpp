@@ -72,7 +72,8 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         if (chosen.isEmpty())
             return;
         if (step.DisplayKind == 7 || step.DisplayKind == 8) {
-            const SpsRangeDialog range(step.Console(), chosen, step.DisplayKind == 7 ? 309 : 302, &controls.Host());
+            const SpsRangeDialog range(step.Console(), chosen, step.DisplayKind == 7 ? 309 : 302,
+                                       &controls.Host());
             controls.SetText("HorizontalMinimum", QString::number(range.EastingMin(), 'g', 6));
             controls.SetText("HorizontalMaximum", QString::number(range.EastingMax(), 'g', 6));
             controls.SetText("VerticalMinimum", QString::number(range.NorthingMin(), 'g', 6));
@@ -118,7 +119,8 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         controls.SetValue("ConfigureStatus", false);
     };
     const auto range = [](const char* name, const char* label, float value) {
-        return Text(name, label, Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()));
+        return Text(name, label,
+                    Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()));
     };
 
     return Column{
@@ -130,10 +132,11 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                               Row{Radio("AcquisitionReference", "Acquisition", 0),
                                   Radio("GeographicReference", "Geographic", 1)}}
                        .Named("groupBox_8"),
-                   RadioGroup{"Multichannel attribute composition", step.ItsAttributeType,
-                              Grid{Row{Radio("RMS", "RMS amplitude", 0), Radio("Average", "Average magnitude", 1)},
-                                   Row{Radio("Median", "Median magnitude", 2),
-                                       Radio("MaxMag", "Maximum magnitude", 3)}}}
+                   RadioGroup{
+                       "Multichannel attribute composition", step.ItsAttributeType,
+                       Grid{Row{Radio("RMS", "RMS amplitude", 0), Radio("Average", "Average magnitude", 1)},
+                            Row{Radio("Median", "Median magnitude", 2),
+                                Radio("MaxMag", "Maximum magnitude", 3)}}}
                        .Named("groupBox_2"),
                    Group{"Map scale", ScaleType(step),
                          Spin("UserScale", "Fixed scale", step.MapScale)
@@ -143,7 +146,8 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                              .EnabledBy(AnyOf({"ScaleToFitVertical", "ScaleToFitHorizontal"}))}
                        .Named("groupBox_7"),
                    Group{"Map title", Text("MapTitle", {}, step.Title)}.Named("groupBox_4"),
-                   Group{"Attribute label", Text("AttributeLabel", {}, step.AttributeLabel)}.Named("groupBox_6")},
+                   Group{"Attribute label", Text("AttributeLabel", {}, step.AttributeLabel)}.Named(
+                       "groupBox_6")},
             Column{Group{"Reference locations",
                          Check("InitializeFromSPS", step.InitializeFromSpsText, step.UseSPS),
                          Column{Row{Button("AddFiles", "Add file").Tool().OnClick(addFiles),
@@ -175,7 +179,8 @@ class SbRealTimeMultiChannelAttributeDlg : public DisplayStepDialog
 {
 public:
     explicit SbRealTimeMultiChannelAttributeDlg(SbRealTimeMultiChannelAttribute& step)
-        : DisplayStepDialog(step, Ui::SbRealTimeMultiChannelAttributeUi(step), {.MapFile = true, .Ranges = true}),
+        : DisplayStepDialog(step, Ui::SbRealTimeMultiChannelAttributeUi(step),
+                            {.MapFile = true, .Ranges = true}),
           m_map(step)
     {
         setWindowTitle("Real Time Attribute Map");
@@ -194,7 +199,8 @@ protected:
         const std::array<int, 5> keys = m_map.LocationKeys();
         m_map.LineKey = keys[0], m_map.LocationKey = keys[1], m_map.EastingKey = keys[2];
         m_map.NorthingKey = keys[3], m_map.ElevationKey = keys[4];
-        m_map.UseBackgroundImage = m_map.LoadBackgroundImage && m_map.IsImageLoaded && m_map.IsImageConfigured;
+        m_map.UseBackgroundImage =
+            m_map.LoadBackgroundImage && m_map.IsImageLoaded && m_map.IsImageConfigured;
     }
 
 private:

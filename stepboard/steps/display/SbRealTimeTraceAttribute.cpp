@@ -23,11 +23,11 @@ SbRealTimeTraceAttribute::SbRealTimeTraceAttribute() : SbRealTimeAttribute(Info)
 std::span<const char* const> SbRealTimeTraceAttribute::StoredSettings() const
 {
     static constexpr const char* stored[] = {
-        "AttributeHeader",   "AddDisplayTab",     "UniqueTabName",         "HorizontalAxisKey",
-        "VerticalAxisKey",   "ItsReferenceSystem", "ItsScaleType",         "VerticalPixels",
-        "HorizontalPixels",  "VerticalScale",     "HorizontalScale",       "Title",
-        "AttributeLabel",    "ColorScaleName",    "HorizontalMinimum",     "HorizontalMaximum",
-        "VerticalMinimum",   "VerticalMaximum",   "SetHorizontalManually", "SetVerticalManually",
+        "AttributeHeader",       "AddDisplayTab",       "UniqueTabName",         "HorizontalAxisKey",
+        "VerticalAxisKey",       "ItsReferenceSystem",  "ItsScaleType",          "VerticalPixels",
+        "HorizontalPixels",      "VerticalScale",       "HorizontalScale",       "Title",
+        "AttributeLabel",        "ColorScaleName",      "HorizontalMinimum",     "HorizontalMaximum",
+        "VerticalMinimum",       "VerticalMaximum",     "SetHorizontalManually", "SetVerticalManually",
         "SetHorizontalFromFile", "SetVerticalFromFile", "MapFileName",
     };
     return stored;

@@ -143,7 +143,8 @@ TEST(DisplayLink, StationMapsKeepEachStationsStatistic)
         const auto link = display.MakeLink(nullptr);
         ASSERT_NE(link, nullptr);
         // The first value comes alone, the others in one record with a trace of another station.
-        link->Update(RecordOf({{{ReceiverLine, 12.9}, {ReceiverLocation, 3}, {UserDefined1, test.Values[0]}}}));
+        link->Update(
+            RecordOf({{{ReceiverLine, 12.9}, {ReceiverLocation, 3}, {UserDefined1, test.Values[0]}}}));
         std::vector<std::map<TraceHeaderKey, double>> rest{{{ReceiverLine, 1}, {ReceiverLocation, 1}}};
         for (std::size_t index = 1; index < test.Values.size(); ++index)
             rest.push_back({{ReceiverLine, 12}, {ReceiverLocation, 3}, {UserDefined1, test.Values[index]}});
@@ -194,7 +195,8 @@ TEST(DisplayLink, SourceMapReadsItsStationsFromSpsFilesAndNamesAMissingOne)
 
     const auto map = link->CopyMap();
     const auto& sources = dynamic_cast<const PointData&>(*map).FirstKindPoints;
-    ASSERT_EQ(sources.size(), 2U) << display.Console.WarningText() << display.Console.Messages().join("\n").toStdString();
+    ASSERT_EQ(sources.size(), 2U) << display.Console.WarningText()
+                                  << display.Console.Messages().join("\n").toStdString();
     EXPECT_EQ(sources[0].PointValue3, 100);
     EXPECT_TRUE(sources[0].PointFlag);
     EXPECT_FALSE(sources[1].PointFlag);
@@ -211,7 +213,8 @@ TEST(DisplayLink, MapInAMissingFolderGetsNoLinkAndAWarningButAMapWithoutAFileDoe
     display.HorizontalAxisKey = 1, display.VerticalAxisKey = 2, display.AttributeHeader = 40;
     const auto link = display.MakeLink(nullptr);
     ASSERT_NE(link, nullptr);
-    link->Update(RecordOf({{{FieldFile, 3}, {Channel, 1}, {UserDefined1, 7}}, {{FieldFile, 3}, {Channel, 2}}}));
+    link->Update(
+        RecordOf({{{FieldFile, 3}, {Channel, 1}, {UserDefined1, 7}}, {{FieldFile, 3}, {Channel, 2}}}));
     const auto map = link->CopyMap();
     const auto& traces = dynamic_cast<const TraceData&>(*map);
     ASSERT_EQ(traces.Records.size(), 2U);
@@ -266,10 +269,12 @@ TEST(DisplayLink, QcMapsWithoutAHorizontalRangeAreRefusedWithTheReason)
         display.HorizontalMinimum = 1, display.HorizontalMaximum = 9;
         const auto link = display.MakeLink(nullptr);
         EXPECT_EQ(link != nullptr, given);
-        EXPECT_EQ(display.Console.Messages()
-                      .filter("For real time display user must specify horizontal range manually or use a SPS file.")
-                      .size(),
-                  given ? 0 : 1);
+        EXPECT_EQ(
+            display.Console.Messages()
+                .filter(
+                    "For real time display user must specify horizontal range manually or use a SPS file.")
+                .size(),
+            given ? 0 : 1);
     }
 }
 
@@ -302,9 +307,11 @@ TEST(DisplayLink, ReceiverSpreadKeepsTheShotsOfItsSpsReceiversWithTheirAcceptanc
     display.ItsAcceptanceType = 2, display.ItsAcceptanceValue = 10;
     const auto link = display.MakeLink(nullptr);
     ASSERT_NE(link, nullptr);
-    link->Update(RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 5}, {UserDefined1, 9.5}},
-                           {{ReceiverLine, 2201}, {ReceiverLocation, 302}, {UserDefined1, 1}}}));
-    link->Update(RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 6}, {UserDefined1, 10}}}));
+    link->Update(
+        RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 5}, {UserDefined1, 9.5}},
+                  {{ReceiverLine, 2201}, {ReceiverLocation, 302}, {UserDefined1, 1}}}));
+    link->Update(
+        RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 6}, {UserDefined1, 10}}}));
 
     const auto map = link->CopyMap();
     const auto& receivers = dynamic_cast<const SpreadData&>(*map).Receivers;
@@ -312,7 +319,8 @@ TEST(DisplayLink, ReceiverSpreadKeepsTheShotsOfItsSpsReceiversWithTheirAcceptanc
     EXPECT_TRUE(receivers[0].Active);
     ASSERT_EQ(receivers[0].Shots.size(), 2U);
     EXPECT_EQ(std::pair(receivers[0].Shots[0].FieldFile, receivers[0].Shots[0].Accepted), std::pair(5, true));
-    EXPECT_EQ(std::pair(receivers[0].Shots[1].FieldFile, receivers[0].Shots[1].Accepted), std::pair(6, false));
+    EXPECT_EQ(std::pair(receivers[0].Shots[1].FieldFile, receivers[0].Shots[1].Accepted),
+              std::pair(6, false));
 
     PlainDisplay<417> withoutSps;
     EXPECT_NE(withoutSps.MakeLink(nullptr), nullptr);

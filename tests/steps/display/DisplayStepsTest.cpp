@@ -69,7 +69,9 @@ TEST(TraceHeaderMap, DialogTakesTheReferenceSystemFromTheAxesAndLeavesEmptyRange
         const char *Horizontal, *Vertical;
         int Reference;
     };
-    for (const Case& test : {Case{"Receiver easting", "Receiver northing", 1}, {"Field file", "Receiver northing", 0}, {"Field file", "Receiver easting", 1}}) {
+    for (const Case& test : {Case{"Receiver easting", "Receiver northing", 1},
+                             {"Field file", "Receiver northing", 0},
+                             {"Field file", "Receiver easting", 1}}) {
         RecordingConsole console;
         SbRealTimeTraceAttribute step;
         step.SetDefaults(&console, {});

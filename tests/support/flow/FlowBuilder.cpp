@@ -30,6 +30,7 @@ FlowBuilder::Element& FlowBuilder::Append(int code, const Settings& settings)
         element.Node.Name = step->GetInfo().Title;
         element.Node.IconType = step->GetStateFlag() ? FlowNode::DatasetIcon : 0;
         element.IsCard = step->GetKind() == StepKind::Auxiliary;
+        element.IsDisplay = step->GetKind() == StepKind::Display;
         step->GetParameters(element.Parameters);
     }
     Apply(settings, element.Parameters);
@@ -108,7 +109,7 @@ QByteArray FlowBuilder::Xml() const
 
 QString FlowBuilder::ElementXml(const Element& element) const
 {
-    const QString tag = element.IsCard ? "Auxiliary" : "ProcessingStep";
+    const QString tag = element.IsDisplay ? "DisplayType" : element.IsCard ? "Auxiliary" : "ProcessingStep";
     const FlowNode& node = element.Node;
     QString xml = QString(R"(<%1 Name="%2" DllName="%3" ID="%4" UniqueID="%5" IconType="%6">)"
                           "\n")
@@ -118,7 +119,9 @@ QString FlowBuilder::ElementXml(const Element& element) const
                       .arg(node.IconType);
 
     const QString place = QString(R"(X_Coordinate="100" Y_Coordinate="%1")").arg(50 * node.UniqueID);
-    if (element.IsCard)
+    if (element.IsDisplay)
+        xml += QString("<DisplayNode %1/>\n").arg(place);
+    else if (element.IsCard)
         xml += QString("<AuxiliaryNode %1/>\n").arg(place);
     else if (element.Index < 0)
         xml += QString("<ProcessNode %1 ProcessState=\"Auxiliary\"/>\n").arg(place);
@@ -133,14 +136,19 @@ QString FlowBuilder::ElementXml(const Element& element) const
     for (const StepParameter& parameter : element.Parameters)
         xml += QString(R"(<%1 Name="%2" Type="%3" Value="%4"/>)"
                        "\n")
-                   .arg(element.IsCard ? "FormatParameter" : "StepParameter", parameter.Name.toHtmlEscaped(),
-                        XmlFlow::ParameterTypeName(parameter),
+                   .arg(element.IsDisplay ? "DisplayParameter"
+                        : element.IsCard  ? "FormatParameter"
+                                          : "StepParameter",
+                        parameter.Name.toHtmlEscaped(), XmlFlow::ParameterTypeName(parameter),
                         XmlFlow::ParameterValueText(parameter).toHtmlEscaped());
     return xml + "</" + tag + ">\n";
 }
 
 QString FlowBuilder::LinksXml(const Element& element) const
 {
+    // A display names the step that it shows as its source.
+    if (element.IsDisplay)
+        return QString("<DisplayLink FromIndex=\"%1\"/>\n").arg(element.Serves);
     const QString link = element.IsCard ? "<AuxiliaryLink %1=\"%2\"/>\n" : "<ProcessLink %1=\"%2\"/>\n";
     if (element.Index < 0)
         return link.arg("ToIndex").arg(element.Serves);

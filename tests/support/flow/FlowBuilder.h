@@ -32,7 +32,7 @@ public:
 
     /// Appends a primary step, fed by the one before it.
     FlowBuilder& Then(int code, const Settings& settings = {});
-    /// Appends a card step or a dataset that serves the last primary step.
+    /// Appends a card step, a dataset or a display that serves the last primary step.
     FlowBuilder& Link(int code, const Settings& settings = {});
     FlowBuilder& ThenPlugin(const QString& library, const Settings& settings = {});
 
@@ -69,6 +69,7 @@ private:
     {
         FlowNode Node;
         bool IsCard = false;
+        bool IsDisplay = false;
         bool Bypass = false;
         int Index = -1;  ///< Of a primary step.
         int Source = -1; ///< The step that feeds a primary step.
