@@ -3,16 +3,16 @@
 #include "engine/StepRegistry.h"
 #include "steps/display/SbCrossplot.h"
 #include "steps/display/SbDisplayProcessing.h"
-#include "steps/display/SbRealTimeMultiChannelAttribute.h"
-#include "steps/display/SbRealTimeTraceAttribute.h"
 #include "steps/display/SbRealTimeAmpSpecPlot.h"
 #include "steps/display/SbRealTimeDataQC.h"
+#include "steps/display/SbRealTimeMultiChannelAttribute.h"
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/display/SbRealTimeQCStat.h"
 #include "steps/display/SbRealTimeQCStatLinePlot.h"
 #include "steps/display/SbRealTimeReceiverSpread.h"
 #include "steps/display/SbRealTimeSeismic.h"
 #include "steps/display/SbRealTimeStack.h"
+#include "steps/display/SbRealTimeTraceAttribute.h"
 
 void RegisterDisplaySteps(StepRegistry& registry)
 {
