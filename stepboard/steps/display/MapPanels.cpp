@@ -101,8 +101,15 @@ Form MapScaleGroup(SbDisplayStep& step, bool fitsHorizontally)
 
 Form MapScaleGroup(SbDisplayStep& step, const NumberBinding& userScale)
 {
-    return Group{"Map scale", DisplayPanels::ScaleType(step),
-                 Spin("UserScale", "Fixed scale", userScale)
+    // The scale's label names the axis that it scales; a choice made here words it as it always has.
+    const auto axis = [](int type, const char* horizontal) {
+        return type == 2 ? horizontal : type == 3 ? "Vertical scale" : "Fixed scale";
+    };
+    const auto relabel = [axis](Controls& controls) {
+        controls.SetText("FixedScaleTxt", axis(controls.Value<int>("ScaleType"), "Horizonal scale"));
+    };
+    return Group{"Map scale", DisplayPanels::ScaleType(step).Named("ScaleType").OnChange(relabel),
+                 Spin("UserScale", axis(step.ItsScaleType, "Horizontal scale"), userScale)
                      .Range(0, 32000)
                      .Decimals(0)
                      .LabelNamed("FixedScaleTxt")

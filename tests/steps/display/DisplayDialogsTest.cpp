@@ -279,6 +279,10 @@ TEST(ReceiverSpreadDialog, SpsFilesJoinAtOnceAndGiveTheExtentOfTheirPick)
 
     Edit(step, [&](const Driver& dialog) {
         dialog.Click("InitializeFromSPS");
+        EXPECT_EQ(dialog.Text("FixedScaleTxt"), "Fixed scale");
+        dialog.Click("ScaleToFitVertical");
+        EXPECT_EQ(dialog.Text("FixedScaleTxt"), "Horizonal scale");
+        EXPECT_TRUE(dialog.IsEnabled("UserScale"));
         dialog.Find<QTableWidget>("FileView").setCurrentCell(0, 0);
         dialog.Click("RemoveFiles");
         dialog.Type("HorizontalMaximum", "513000");
@@ -289,6 +293,8 @@ TEST(ReceiverSpreadDialog, SpsFilesJoinAtOnceAndGiveTheExtentOfTheirPick)
     EXPECT_EQ(step.HorizontalMaximum, 513000);
     EXPECT_EQ(step.HorizontalMinimum, 1e9f) << "an empty field is no range";
     EXPECT_EQ(step.VerticalMaximum, -1e9f);
+    EXPECT_EQ(step.ItsScaleType, 2);
+    EXPECT_TRUE(step.IsExpanding);
 }
 
 TEST(ReceiverSpreadDialog, AnImageIsUsedOnceItIsLoadedAndPlaced)
