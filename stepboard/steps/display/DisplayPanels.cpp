@@ -158,11 +158,15 @@ Form ScaleType(SbDisplayStep& step, int choices)
         Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
             .Range(0, 32000)
             .LabelNamed("HeightTxt")
-            .EnabledBy(AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})),
+            .Tip("Define height of the display.")
+            .EnabledBy(choices > 3 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})
+                                   : Condition("ScaleToFitDimensions")),
         Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
             .Range(0, 32000)
             .LabelNamed("WidthTxt")
-            .EnabledBy(AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"}))};
+            .Tip("Define width of the display.")
+            .EnabledBy(choices > 2 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"})
+                                   : Condition("ScaleToFitDimensions"))};
 }
 
 Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step)

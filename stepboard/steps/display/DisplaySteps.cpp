@@ -3,7 +3,15 @@
 #include "engine/StepRegistry.h"
 #include "steps/display/SbCrossplot.h"
 #include "steps/display/SbDisplayProcessing.h"
+#include "steps/display/SbRealTimeAmpSpecPlot.h"
+#include "steps/display/SbRealTimeDataQC.h"
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
+#include "steps/display/SbRealTimeNearTrace.h"
+#include "steps/display/SbRealTimeQCStat.h"
+#include "steps/display/SbRealTimeQCStatLinePlot.h"
+#include "steps/display/SbRealTimeReceiverSpread.h"
+#include "steps/display/SbRealTimeSeismic.h"
+#include "steps/display/SbRealTimeStack.h"
 #include "steps/display/SbRealTimeTraceAttribute.h"
 
 void RegisterDisplaySteps(StepRegistry& registry)
@@ -14,4 +22,12 @@ void RegisterDisplaySteps(StepRegistry& registry)
     registry.Add<SbRealTimeCmpAttribute>();
     registry.Add<SbRealTimeReceiverAttribute>();
     registry.Add<SbRealTimeSourceAttribute>();
+    registry.Add<SbRealTimeAmpSpecPlot>();
+    registry.Add<SbRealTimeDataQC>();
+    registry.Add<SbRealTimeNearTrace>();
+    registry.Add<SbRealTimeQCStat>();
+    registry.Add<SbRealTimeQCStatLinePlot>();
+    registry.Add<SbRealTimeReceiverSpread>();
+    registry.Add<SbRealTimeSeismic>();
+    registry.Add<SbRealTimeStack>();
 }

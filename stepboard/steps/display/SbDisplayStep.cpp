@@ -129,6 +129,7 @@ const Setting Settings[] = {
     {"ElevationKey", &DisplaySettings::ElevationKey},
     {"ItsReferenceSystem", &DisplaySettings::ItsReferenceSystem},
     {"ItsScaleType", &DisplaySettings::ItsScaleType},
+    {"IsExpanding", &DisplaySettings::IsExpanding},
     {"VerticalPixels", &DisplaySettings::VerticalPixels},
     {"HorizontalPixels", &DisplaySettings::HorizontalPixels},
     {"ItsAttributeType", &DisplaySettings::ItsAttributeType},

@@ -1,0 +1,40 @@
+#include "steps/display/SbRealTimeNearTrace.h"
+
+#include "steps/display/TraceDisplays.h"
+
+const StepInfo SbRealTimeNearTrace::Info{
+    .Code = 418,
+    .Title = "Real Time Near Trace Display",
+    .Help = "DisplaySteps.html#RealTimeNearTraceDisplay",
+    .Summary = "Shows the trace of the near-offset channel of every record while the job runs.",
+};
+
+SbRealTimeNearTrace::SbRealTimeNearTrace() : SbDisplayStep(Info)
+{
+    TraceDisplays::SetDefaults(*this);
+    NearOffsetChannel = 1;
+}
+
+std::span<const char* const> SbRealTimeNearTrace::StoredSettings() const
+{
+    static constexpr const char* Stored[] = {
+        "NearOffsetChannel",
+        "AddDisplayTab",
+        "UniqueTabName",
+        "TraceType",
+        "TracePolarity",
+        "TraceOrientation",
+        "AmplitudeType",
+        "WindowLength",
+        "DisplayGain",
+        "TraceExcursion",
+        "HorizontalScale",
+        "VerticalScale",
+        "PrimaryAnnotationIncr",
+        "SecondaryAnnotationIncr",
+        "TertiaryAnnotationIncr",
+        "ColorScaleName",
+        "Title",
+    };
+    return Stored;
+}

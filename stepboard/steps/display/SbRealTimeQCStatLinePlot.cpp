@@ -1,0 +1,52 @@
+#include "steps/display/SbRealTimeQCStatLinePlot.h"
+
+#include "steps/display/QcMaps.h"
+
+const StepInfo SbRealTimeQCStatLinePlot::Info{
+    .Code = 425,
+    .Title = "Real Time Data Quality Analysis Line Plot",
+    .Help = "DisplaySteps.html#RealTimeQualityAnalysisStatisticsPlot",
+    .Summary =
+        "Plots the signal-to-noise ratios that three headers carry along the field files while the job "
+        "runs, with a running average, median or mode.",
+};
+
+SbRealTimeQCStatLinePlot::SbRealTimeQCStatLinePlot() : SbRealTimeAttribute(Info)
+{
+    QcMaps::SetDefaults(*this);
+    DisplayKind = 13;
+    NumberOfTracesWindow = 100;
+}
+
+std::span<const char* const> SbRealTimeQCStatLinePlot::StoredSettings() const
+{
+    static constexpr const char* Stored[] = {
+        "SNAvgPowHeader",
+        "SNAvgRMSHeader",
+        "SNAvgAbsHeader",
+        "HorizontalAxisKey",
+        "VerticalAxisKey",
+        "ItsReferenceSystem",
+        "ItsScaleType",
+        "VerticalPixels",
+        "HorizontalPixels",
+        "VerticalScale",
+        "HorizontalScale",
+        "MapScale",
+        "Title",
+        "AttributeLabel",
+        "ColorScaleName",
+        "HorizontalMinimum",
+        "HorizontalMaximum",
+        "SetHorizontalManually",
+        "SetHorizontalFromFile",
+        "PlotAverage",
+        "PlotMedian",
+        "PlotMode",
+        "NumberOfTracesWindow",
+        "MapFileName",
+        "AddDisplayTab",
+        "UniqueTabName",
+    };
+    return Stored;
+}

@@ -1,0 +1,56 @@
+#include "steps/display/SbRealTimeSeismic.h"
+
+#include "steps/display/TraceDisplays.h"
+
+const StepInfo SbRealTimeSeismic::Info{
+    .Code = 412,
+    .Title = "Real Time Seismic Display",
+    .Help = "SeismicDataSteps.html#RealTimeSeismicInput",
+    .Summary = "Shows every n-th record, or the killed ones, while the job runs, with signal and noise "
+               "windows over the traces and pictures of the display saved as it goes.",
+};
+
+SbRealTimeSeismic::SbRealTimeSeismic() : SbDisplayStep(Info)
+{
+    TraceDisplays::SetDefaults(*this);
+    DisplayIncrement = 1;
+    CaptureFormat = 1;
+    CaptureQuality = 1;
+    CaptureIncrement = 1;
+}
+
+std::span<const char* const> SbRealTimeSeismic::StoredSettings() const
+{
+    static constexpr const char* Stored[] = {
+        "TraceType",
+        "PlotSNWindows",
+        "AddDisplayTab",
+        "UniqueTabName",
+        "TracePolarity",
+        "TraceOrientation",
+        "AmplitudeType",
+        "WindowLength",
+        "DisplayGain",
+        "TraceExcursion",
+        "DisplayIncrement",
+        "MarkDeadTraces",
+        "OnlyDisplayKilledRecords",
+        "AlsoDisplayKilledRecords",
+        "HorizontalScale",
+        "VerticalScale",
+        "PrimaryAnnotationIncr",
+        "SecondaryAnnotationIncr",
+        "TertiaryAnnotationIncr",
+        "ColorScaleName",
+        "Title",
+        "CaptureImages",
+        "SendImageViaFtp",
+        "CaptureColorBar",
+        "CaptureFormat",
+        "CaptureQuality",
+        "CaptureIncrement",
+        "SignalWindowFileName",
+        "NoiseWindowFileName",
+    };
+    return Stored;
+}
