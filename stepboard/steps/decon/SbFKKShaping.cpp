@@ -4,18 +4,10 @@
 #include "numerics/Complex.h"
 #include "numerics/PfaLengths.h"
 #include "project/KajProject.h"
+#include "steps/kit/FrequencySlices.h"
 #include "voklib/containers/Fft.h"
 
 using numerics::pfa_valid_length_even, numerics::round_to, numerics::truncate_to;
-
-namespace {
-
-int StationCount(const HeaderRange& range, double increment)
-{
-    return truncate_to((range.Maximum - range.Minimum) / increment + 1.5);
-}
-
-} // namespace
 
 const StepInfo SbFKKShaping::Info{
     .Code = 2314,
@@ -57,13 +49,9 @@ bool SbFKKShaping::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 
 bool SbFKKShaping::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (InputData().Kind != DatasetKind::FrequencySlices) {
-        return Fail(
-            "\n The input data is not frequency slices. Please use Frequency Slice to convert the data "
-            "first.\n");
-    }
-    const int locations =
-        StationCount(InputData().Ranges[TraceHeaderKey::CmpLocation], InputData().Grid.LocationIncrement);
+    if (QString problem; !FrequencySliceLayout::Read(InputData(), problem))
+        return Fail(problem);
+    const int locations = CmpStationCount(InputData(), TraceHeaderKey::CmpLocation);
     if (SamplesPerTrace() / 2 != locations) {
         return Fail(QString("\n Expected %1 cmp locations per trace, but %2 complex samples read \n")
                         .arg(locations)
@@ -110,8 +98,7 @@ bool SbFKKShaping::SetUpGrid(int locations)
     const auto traceSpacing =
         SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.CrosslineDimension);
     const auto lineSpacing = SpecifyLineSpacing ? LineSpacing : static_cast<float>(survey.InlineDimension);
-    const int lines =
-        StationCount(InputData().Ranges[TraceHeaderKey::CmpLine], InputData().Grid.LineIncrement);
+    const int lines = CmpStationCount(InputData(), TraceHeaderKey::CmpLine);
     if (!(traceSpacing > 0))
         return Fail("The input group interval is bad - Specify the trace spacing manually.");
     if (!(lineSpacing > 0))
@@ -155,7 +142,7 @@ bool SbFKKShaping::ProcessRecord()
 
     m_plane.fill({});
     for (int row = 0; const SeismicTrace& trace : Input())
-        trace.GetSamples(numerics::as_parts(m_plane.rowSpan(row++)));
+        ReadSlice(trace, m_plane.rowSpan(row++));
 
     const int dimension = m_plane.rows > 1 ? kaj::BothDimensions : kaj::AlongRows;
     kaj::fft2(m_plane, -1, dimension);
@@ -163,7 +150,7 @@ bool SbFKKShaping::ProcessRecord()
     kaj::fft2(m_plane, 1, dimension);
 
     for (int row = 0; SeismicTrace & trace : Output())
-        trace.SetSamples(numerics::as_parts(m_plane.rowSpan(row++)));
+        WriteSlice(m_plane.rowSpan(row++), trace);
     return true;
 }
 

@@ -1,0 +1,117 @@
+// Frequency slices: the spectra of a record's traces laid side by side, so that a record of slices is
+// one frequency for every record, and a trace one record at one frequency. A slice trace holds one
+// complex value for each position of a grid along the key that ran across the traces (real part, then
+// imaginary part); the value at frequency f of a trace d(t) of nfft padded samples is
+// Σ d(t)·e^(−2πift)/nfft, the real-to-complex transform with the sign −1 divided by its length.
+//
+// The description of a slice dataset (kind FrequencySlices) carries:
+//   SamplesPerTrace         twice the grid's positions
+//   SampleInterval          that of the traces the spectra came from
+//   TracesPerRecord         the number of slices, also AxisCount
+//   attribute range         FirstFrequency() and LastFrequency(), of slice number 1 and the last
+//   FrequencyIncrement      from one slice to the next, Hz
+//   SliceSpacing            the bin spacing of the transform, Hz
+//   StartValue              the start of the time window that was transformed, ms
+//   TraceKey, TraceKeyFirst, TraceKeyLast, TraceKeyCount   the grid
+//   ranges of keys 3 to 10  the extent of each sort level down to the grid's, with CmpNumberIncrement,
+//                           Grid.LineIncrement and Grid.LocationIncrement for CMP, CMP line and location
+// and sort keys with Slice number at the level that formed the records, the record key below it and the
+// grid's key below that.
+//
+// Each slice trace carries its Slice number (from 1), its frequency in Attribute, the record key's value
+// of the record's first trace, and the grid's key: TraceKeyFirst on slice 1, TraceKeyLast on the others.
+#pragma once
+
+#include "voklib/seismic/SeismicData.h"
+
+#include <complex>
+#include <optional>
+#include <span>
+
+/// A sort level as a job reads it: the level's range limit when it is set, else the dataset's range of
+/// its key, with the limit's increment (at least 1).
+struct SortLevelExtent
+{
+    TraceHeaderKey Key = TraceHeaderKey::None;
+    double First = 0;
+    double Last = 0;
+    int Increment = 1;
+
+    /// Of the dataset's level 0 (primary) to 3 (quaternary).
+    static SortLevelExtent Of(const DatasetDescription& data, int level);
+    /// The values from First to Last on the increment; at least 1.
+    int Count() const;
+};
+
+/// The bounds within which a level's own increment is taken for a grid; outside them it is 1.
+struct GridIncrementBounds
+{
+    float Above = 0;
+    float Below = 0;
+};
+
+inline constexpr GridIncrementBounds FrequencySliceIncrements{0.1F, 8};
+inline constexpr GridIncrementBounds TimeSliceIncrements{0.25F, 8};
+
+/// Positions along the key that runs across a record's traces: First, First + Increment, ...
+struct SliceGrid
+{
+    TraceHeaderKey Key = TraceHeaderKey::None;
+    float First = 0;
+    float Increment = 1;
+    int Count = 0;
+
+    /// A grid over a level's extent. The increment is `binning` when it is given (0 takes 1), else the
+    /// level's own when it lies strictly within the bounds, else 1.
+    static SliceGrid Over(const SortLevelExtent& level, GridIncrementBounds bounds,
+                          std::optional<float> binning = {});
+
+    float Last() const { return First + static_cast<float>(Count - 1) * Increment; }
+    float ValueAt(int position) const { return First + static_cast<float>(position) * Increment; }
+    /// The nearest position to a key value, or -1 when it lies off the grid.
+    int PositionOf(double value) const;
+};
+
+/// How a dataset of frequency slices is described.
+struct FrequencySliceLayout
+{
+    SliceGrid Grid;
+    float FirstFrequency = 0;     ///< Hz, of slice number 1.
+    float FrequencyIncrement = 0; ///< Hz, from one slice to the next.
+    int SliceCount = 0;
+    float BinSpacing = 0; ///< Hz, of the transform's bins.
+    float StartTime = 0;  ///< Ms, the start of the window that was transformed.
+
+    float LastFrequency() const
+    {
+        return FirstFrequency + static_cast<float>(SliceCount - 1) * FrequencyIncrement;
+    }
+    /// Slice numbers count from 1.
+    float FrequencyOf(int sliceNumber) const
+    {
+        return FirstFrequency + static_cast<float>(sliceNumber - 1) * FrequencyIncrement;
+    }
+
+    /// Describes slices of `output`, a copy of the description of the traces that were sliced, whose
+    /// records were formed at sort level `recordLevel` (0 primary) with the grid's key one level below.
+    void Describe(SeismicData& output, int recordLevel) const;
+    /// The layout of a dataset; none, with the reason, when it is not frequency slices or its samples are
+    /// not twice its grid's positions.
+    static std::optional<FrequencySliceLayout> Read(const DatasetDescription& data, QString& problem);
+};
+
+/// Stations of a CMP key across the dataset, from its range and its grid increment: CmpLine with
+/// Grid.LineIncrement, CmpLocation with Grid.LocationIncrement, Cmp with CmpNumberIncrement.
+int CmpStationCount(const DatasetDescription& data, TraceHeaderKey key);
+
+/// The extent of a sort level's key in a description, as a slice dataset records it.
+void SetKeyExtent(DatasetDescription& data, const SortLevelExtent& level);
+
+/// The complex values of a slice trace; `values` may be longer than the trace holds, and the rest is 0.
+void ReadSlice(const SeismicTrace& trace, std::span<std::complex<float>> values);
+/// Sets the trace's samples from the values, as many as the trace holds.
+void WriteSlice(std::span<const std::complex<float>> values, SeismicTrace& trace);
+
+/// The header of slice `sliceNumber` (from 1), from the first trace of the record that was sliced.
+void SetSliceHeader(SeismicTrace& slice, const SeismicTrace& first, const FrequencySliceLayout& layout,
+                    int sliceNumber, float frequency, bool live);
