@@ -6,6 +6,7 @@
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/migration/SbStoltMigration.h"
 
 void RegisterMigrationSteps(StepRegistry& registry)
 {
@@ -14,4 +15,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<SbKirchhoffPreStackDepth>();
     registry.Add<SbConstantVelocityPrestackMig>();
     registry.Add<Sb3DKirchhoffPreStackDepth>();
+    registry.Add<SbStoltMigration>();
 }

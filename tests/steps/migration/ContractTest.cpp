@@ -43,4 +43,5 @@ STEP_CONTRACT(RegisterMigrationSteps,
               {.Code = 917,
                .Parameters = {{"LastDepth", 300}, {"DepthIncrement", 20}},
                .Input = [](TestData& data) { data = cube::CubeShot(); },
-               .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }});
+               .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }},
+              {.Code = 909, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}});
