@@ -6,6 +6,7 @@
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
 
 void RegisterMigrationSteps(StepRegistry& registry)
@@ -16,4 +17,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<SbConstantVelocityPrestackMig>();
     registry.Add<Sb3DKirchhoffPreStackDepth>();
     registry.Add<SbStoltMigration>();
+    registry.Add<SbPhaseShftMig>();
 }

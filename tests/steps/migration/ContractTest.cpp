@@ -44,4 +44,5 @@ STEP_CONTRACT(RegisterMigrationSteps,
                .Parameters = {{"LastDepth", 300}, {"DepthIncrement", 20}},
                .Input = [](TestData& data) { data = cube::CubeShot(); },
                .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }},
-              {.Code = 909, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}});
+              {.Code = 909, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}},
+              {.Code = 905, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}});
