@@ -3,6 +3,7 @@
 #include "engine/StepRegistry.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
@@ -18,4 +19,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<Sb3DKirchhoffPreStackDepth>();
     registry.Add<SbStoltMigration>();
     registry.Add<SbPhaseShftMig>();
+    registry.Add<SbFKDMO>();
 }

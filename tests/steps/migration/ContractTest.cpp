@@ -45,4 +45,8 @@ STEP_CONTRACT(RegisterMigrationSteps,
                .Input = [](TestData& data) { data = cube::CubeShot(); },
                .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }},
               {.Code = 909, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}},
-              {.Code = 905, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}});
+              {.Code = 905, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}},
+              {.Code = 901,
+               .Input = [](TestData& data) {
+                   data.Change([](SeismicTrace& trace) { trace.Header.Offset = 500; });
+               }});
