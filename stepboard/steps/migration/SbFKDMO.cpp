@@ -49,7 +49,8 @@ SbFKDMO::LogStretch SbFKDMO::MakeLogStretch(int first, float offset, std::span<c
 {
     const int count = static_cast<int>(v.size());
     const float dt = m_interval, ft = m_firstTime;
-    const int most = static_cast<int>(std::log(static_cast<float>(count)) * static_cast<float>(count - 1) + 500);
+    const int most =
+        static_cast<int>(std::log(static_cast<float>(count)) * static_cast<float>(count - 1) + 500);
     const float tmin = ft + static_cast<float>(first) * dt;
     const float tmax = ft + static_cast<float>(count - 1) * dt;
     const float t1 = std::min(std::max(ft + dt, tmin), tmax);
@@ -96,8 +97,8 @@ SbFKDMO::LogStretch SbFKDMO::MakeLogStretch(int first, float offset, std::span<c
         nu = most;
     }
     stretch.InputTimes.resize(static_cast<std::size_t>(nu));
-    numerics::interp_linear_uniform({.Interval = dt, .First = ft}, tu, {.Interval = stretch.Interval, .First = 0},
-                                    ft, tmax, stretch.InputTimes);
+    numerics::interp_linear_uniform({.Interval = dt, .First = ft}, tu,
+                                    {.Interval = stretch.Interval, .First = 0}, ft, tmax, stretch.InputTimes);
     return stretch;
 }
 
@@ -138,10 +139,12 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
         const std::span<numerics::complex> row(spectra[ik].begin(), spectra[ik].end());
         std::ranges::fill(series, numerics::complex());
         numerics::sinc8_interp_complex({.Samples = row, .Interval = m_interval, .FirstPosition = m_firstTime},
-                                       stretch.InputTimes, std::span(series).first(static_cast<std::size_t>(nu)));
+                                       stretch.InputTimes,
+                                       std::span(series).first(static_cast<std::size_t>(nu)));
         numerics::pfa_complex(1, series);
 
-        const int lowestW = std::clamp(static_cast<int>(std::abs(0.5F * v[0] * k) / dw), 1, std::max(1, halfLength));
+        const int lowestW =
+            std::clamp(static_cast<int>(std::abs(0.5F * v[0] * k) / dw), 1, std::max(1, halfLength));
         const float half = 0.5F * k * offset / stretch.Start;
         const float c = half * half / s;
         series[0] = {};

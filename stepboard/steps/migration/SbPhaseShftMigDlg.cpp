@@ -25,8 +25,9 @@ const char* const SpacingTip =
     "<html>If checked, allows for manual specification of trace spacing.  By default, KAJ calculates the "
     "trace spacing for the stack as the group interval, as you defined it in the geometry definition, "
     "divided by two(2).</html>";
-const char* const ConstantTip = "<html>This constant velocity value will be used as the migration velocity if "
-                                "no velocity if no velocity cards are linked.</html>";
+const char* const ConstantTip =
+    "<html>This constant velocity value will be used as the migration velocity if "
+    "no velocity if no velocity cards are linked.</html>";
 
 } // namespace
 

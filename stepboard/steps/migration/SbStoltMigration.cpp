@@ -79,9 +79,10 @@ bool SbStoltMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) c
     using enum TraceHeaderKey;
     if (m_threeD || (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp)))
         return true;
-    message = "CMP Stack step requires that the\nsort keys of the input data file must be set to:\n\n  Primary "
-              "sort key - CMP Line\n  Secondary sort key - CMP Location\n  Create record at - Change in "
-              "secondary";
+    message =
+        "CMP Stack step requires that the\nsort keys of the input data file must be set to:\n\n  Primary "
+        "sort key - CMP Line\n  Secondary sort key - CMP Location\n  Create record at - Change in "
+        "secondary";
     return false;
 }
 
@@ -198,10 +199,11 @@ void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
     const int count = SamplesPerTrace();
     std::vector<float> samples(migrated.begin(), migrated.begin() + count);
     if (!m_stretch.IsConstant()) {
-        numerics::sinc8_interp_real({.Samples = migrated.first(static_cast<std::size_t>(m_stretch.OutputCount)),
-                                     .Interval = m_stretch.StretchedInterval,
-                                     .FirstPosition = 0},
-                                    m_stretch.StretchedTimes, samples);
+        numerics::sinc8_interp_real(
+            {.Samples = migrated.first(static_cast<std::size_t>(m_stretch.OutputCount)),
+             .Interval = m_stretch.StretchedInterval,
+             .FirstPosition = 0},
+            m_stretch.StretchedTimes, samples);
     }
     SeismicTrace& out = Output()[index];
     const SeismicTrace& in = Input()[index];
@@ -273,7 +275,8 @@ bool SbStoltMigration::Migrate3D()
     if (!(lineSpacing > 0))
         return Refuse("the survey has no line spacing");
     const GridAxis lineAxis = GridAxis::Of(data, TraceHeaderKey::CmpLine, data.Grid.LineIncrement);
-    const GridAxis locationAxis = GridAxis::Of(data, TraceHeaderKey::CmpLocation, data.Grid.LocationIncrement);
+    const GridAxis locationAxis =
+        GridAxis::Of(data, TraceHeaderKey::CmpLocation, data.Grid.LocationIncrement);
     const int lines = lineAxis.Count, locations = locationAxis.Count;
     if (lines < 1 || locations < 1 || lines > LongestLateral || locations > LongestLateral)
         return Refuse("the dataset's CMP lines and locations form no grid");
@@ -314,7 +317,8 @@ bool SbStoltMigration::Migrate3D()
     KAJmat<std::complex<float>> plane(rows, columns);
     const auto transformPlanes = [&](int sign) {
         for (int j = 0; j < stretched; ++j) {
-            const auto first = cube.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * planeSize);
+            const auto first =
+                cube.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * planeSize);
             std::copy_n(first, planeSize, plane.begin());
             kaj::fft2(plane, sign, kaj::BothDimensions);
             std::copy_n(plane.begin(), planeSize, first);
@@ -332,8 +336,8 @@ bool SbStoltMigration::Migrate3D()
             if (r == 0 && c == 0)
                 continue;
             const double kx = stepX * std::min(c, columns - c);
-            const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
-                                     static_cast<std::size_t>(c);
+            const std::size_t cell =
+                static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
             for (int j = 0; j < stretched; ++j)
                 column[static_cast<std::size_t>(j)] = cube[static_cast<std::size_t>(j) * planeSize + cell];
             kaj::stoltMigrateColumn(work, static_cast<float>(std::hypot(kx, ky)), m_vmin, StretchFactor,

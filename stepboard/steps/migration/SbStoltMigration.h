@@ -47,7 +47,8 @@ private:
     void LoadTrace(int index, std::span<float> row) const;
     bool Migrate2D();
     bool Migrate3D();
-    /// Unstretches `migrated` (on the stretched axis) into the output trace `index`, under its input's header.
+    /// Unstretches `migrated` (on the stretched axis) into the output trace `index`, under its input's
+    /// header.
     void WriteTrace(int index, std::span<const float> migrated);
 
     LinkedCard<VelocityFunction> m_card;

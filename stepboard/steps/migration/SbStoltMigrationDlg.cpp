@@ -27,19 +27,18 @@ Form SbStoltMigrationUi(SbStoltMigration& step)
             .Named("WindowStartTx_2"),
         RadioGroup{"Migration velocity function", ChosenVelocity(step),
                    Radio("UseAuxiliaryVelocity", "Use velocity function from data file", Source::Card)
-                         .Tip("Use an auxiliary velocity file for migration"),
-                     Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)
-                         .Tip("Use constant velocity for migration")}
+                       .Tip("Use an auxiliary velocity file for migration"),
+                   Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)
+                       .Tip("Use constant velocity for migration")}
             .Named("groupBox"),
-        Column{Number("BackgroundVelocity", "Constant velocity", step.BackgroundVelocity)
-                   .Decimals(1)
-                   .Tip("Insert constant velocity value for constant velocity migration."),
-               Number("StretchFactor", "Stretch factor", step.StretchFactor)
-                   .Decimals(1)
-                   .Tip("Stretch factor"),
-               Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                   .Decimals(1)
-                   .Tip("Scale input velocities by a factor")}
+        Column{
+            Number("BackgroundVelocity", "Constant velocity", step.BackgroundVelocity)
+                .Decimals(1)
+                .Tip("Insert constant velocity value for constant velocity migration."),
+            Number("StretchFactor", "Stretch factor", step.StretchFactor).Decimals(1).Tip("Stretch factor"),
+            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
+                .Decimals(1)
+                .Tip("Scale input velocities by a factor")}
             .EnabledBy("UseConstantVelocity"),
         Number("MaxMigFreq", "Maximum frequency to migrate (Hz)", step.MaxMigFreq)
             .Decimals(1)

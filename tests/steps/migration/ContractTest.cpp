@@ -46,7 +46,6 @@ STEP_CONTRACT(RegisterMigrationSteps,
                .Complete = [](TestJob& job) { cube::LinkCubeTables(job); }},
               {.Code = 909, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}},
               {.Code = 905, .Parameters = {{"ItSpecifiesSpacing", true}, {"TraceSpacing", 25}}},
-              {.Code = 901,
-               .Input = [](TestData& data) {
+              {.Code = 901, .Input = [](TestData& data) {
                    data.Change([](SeismicTrace& trace) { trace.Header.Offset = 500; });
                }});

@@ -37,7 +37,8 @@ double Peak(std::span<const double> samples)
 double DippingTime(double y, double dip, double h, double velocity, bool zeroOffset)
 {
     const double t0 = 0.7 + 2 * y * std::sin(dip) / velocity;
-    const double correction = zeroOffset ? 0 : 4 * h * h * std::sin(dip) * std::sin(dip) / (velocity * velocity);
+    const double correction =
+        zeroOffset ? 0 : 4 * h * h * std::sin(dip) * std::sin(dip) / (velocity * velocity);
     return std::sqrt(t0 * t0 - correction);
 }
 
@@ -122,7 +123,9 @@ TEST(FKDipMoveout, SegyInputIsMovedOutAsADataset)
     SegyioFile file{.IntervalMicroseconds = 4000};
     for (int i = 0; i < 201; ++i) {
         SegyioTrace& trace = file.Traces.emplace_back();
-        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1}, {SEGY_TR_TRACE_ID, 1},
+        trace.Words = {{SEGY_TR_FIELD_RECORD, 1},
+                       {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
+                       {SEGY_TR_TRACE_ID, 1},
                        {SEGY_TR_OFFSET, 1000}};
         trace.Samples = flat.Samples(0, i);
     }

@@ -40,22 +40,19 @@ void ExpectFocus(const JobOutput& image, int trace, int sample, int width)
 /// Two functions of RMS velocities: 1000 m/s at line 1 location 1, 3000 m/s at line 1 location 50.
 QString TwoFunctions(TestJob& job)
 {
-    return job.Project.Write("Auxiliary/v.txt",
-                             CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
-                                 NumberLines({{2},
-                                              {1, 1, 2, 0, 0},
-                                              {0, 1000},
-                                              {4000, 1000},
-                                              {1, 50, 2, 0, 0},
-                                              {0, 3000},
-                                              {4000, 3000}}));
+    return job.Project.Write(
+        "Auxiliary/v.txt",
+        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+            NumberLines(
+                {{2}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}, {1, 50, 2, 0, 0}, {0, 3000}, {4000, 3000}}));
 }
 
 } // namespace
 
 TEST(PhaseShiftMigration, DiffractionFocusesAtItsApex)
 {
-    const JobOutput image = RequireCompleted(Migrate(Diffraction(201, 100, 0.8), {{"ConstantVelocity", 2000}}));
+    const JobOutput image =
+        RequireCompleted(Migrate(Diffraction(201, 100, 0.8), {{"ConstantVelocity", 2000}}));
     ExpectFocus(image, 100, 200, 3);
     EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
     EXPECT_EQ(image.Trace(0, 37).Samples().size(), 400u);
@@ -67,8 +64,9 @@ TEST(PhaseShiftMigration, SegyLineFocusesAtItsApex)
     SegyioFile file{.IntervalMicroseconds = 4000};
     for (int i = 0; i < 201; ++i) {
         SegyioTrace& trace = file.Traces.emplace_back();
-        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1}, {SEGY_TR_TRACE_ID, 1},
-                       {SEGY_TR_ENSEMBLE, i + 1}, {SEGY_TR_INLINE, 1},                {SEGY_TR_CROSSLINE, i + 1}};
+        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
+                       {SEGY_TR_TRACE_ID, 1},     {SEGY_TR_ENSEMBLE, i + 1},
+                       {SEGY_TR_INLINE, 1},       {SEGY_TR_CROSSLINE, i + 1}};
         trace.Samples = line.Samples(0, i);
     }
     TestJob job(SurveyType::TwoD);
@@ -77,7 +75,8 @@ TEST(PhaseShiftMigration, SegyLineFocusesAtItsApex)
         .Then<SbSegyImport>({{"FileName", "line.sgy"},
                              {"PrimarySortKey", TraceHeaderKey::CmpLine},
                              {"SecondarySortKey", TraceHeaderKey::CmpLocation}})
-        .Then<SbPhaseShftMig>({{"ConstantVelocity", 2000}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", 10}});
+        .Then<SbPhaseShftMig>(
+            {{"ConstantVelocity", 2000}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", 10}});
     ExpectFocus(RequireCompleted(job.Run()), 100, 200, 3);
 }
 
@@ -98,17 +97,18 @@ TEST(PhaseShiftMigration, CardGivesTheMeanOrTheSelectedFunction)
                          {"VelocityLocationNumber", 50},
                          {"VelocityScalar", 2.0 / 3}}),
                 100, 200, 3);
-    const JobOutput wrong = migrate({{"UseFileVelocity", true},
-                                     {"UseAverageVelocity", false},
-                                     {"VelocityLocationNumber", 1}});
+    const JobOutput wrong =
+        migrate({{"UseFileVelocity", true}, {"UseAverageVelocity", false}, {"VelocityLocationNumber", 1}});
     EXPECT_GT(HalfMaximumWidth(wrong, EnvelopePeak(wrong)), 5);
 }
 
 TEST(PhaseShiftMigration, TaperWeightsTheEdgeTraces)
 {
     const TestData flat = StackedLine(60, 10, 100, 4, [](int, double time) { return Ricker(time - 200); });
-    const JobOutput none = RequireCompleted(Migrate(flat, {{"TraceTaperLength", 0}, {"ConstantVelocity", 10}}));
-    const JobOutput tapered = RequireCompleted(Migrate(flat, {{"TraceTaperLength", 10}, {"ConstantVelocity", 10}}));
+    const JobOutput none =
+        RequireCompleted(Migrate(flat, {{"TraceTaperLength", 0}, {"ConstantVelocity", 10}}));
+    const JobOutput tapered =
+        RequireCompleted(Migrate(flat, {{"TraceTaperLength", 10}, {"ConstantVelocity", 10}}));
     EXPECT_NEAR(Envelope(tapered.Samples(0, 0))[50] / Envelope(none.Samples(0, 0))[50], 0.08, 0.03);
     EXPECT_NEAR(Envelope(tapered.Samples(0, 30))[50] / Envelope(none.Samples(0, 30))[50], 1, 0.03);
 }
@@ -125,9 +125,9 @@ TEST(PhaseShiftMigration, RefusesWhatCannotMigrate)
     TestJob empty(SurveyType::TwoD);
     empty.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}});
     empty.Flow.Link<SbVelocityFunction>(
-        {{"FileName", empty.Project.Write("Auxiliary/v.txt",
-                                          CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
-                                              NumberLines({{0}}))}});
+        {{"FileName",
+          empty.Project.Write("Auxiliary/v.txt", CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                                     NumberLines({{0}}))}});
     EXPECT_THAT(empty.Run().Console, HasSubstr("card holds no functions"));
 
     TestJob missing(SurveyType::TwoD);

@@ -70,8 +70,9 @@ TEST(StoltMigration, SegyLineFocusesAsTheSameLineInADataset)
     SegyioFile file{.IntervalMicroseconds = 4000};
     for (int i = 0; i < 201; ++i) {
         SegyioTrace& trace = file.Traces.emplace_back();
-        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1}, {SEGY_TR_TRACE_ID, 1},
-                       {SEGY_TR_ENSEMBLE, i + 1},      {SEGY_TR_INLINE, 1},                {SEGY_TR_CROSSLINE, i + 1}};
+        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
+                       {SEGY_TR_TRACE_ID, 1},     {SEGY_TR_ENSEMBLE, i + 1},
+                       {SEGY_TR_INLINE, 1},       {SEGY_TR_CROSSLINE, i + 1}};
         trace.Samples = line.Samples(0, i);
     }
     TestJob job(SurveyType::TwoD);
@@ -105,21 +106,25 @@ TEST(StoltMigration, VelocityFromACardIsStretchedInTime)
     // A flat event has no wavenumber but 0, which the mapping leaves alone: the stretch and its inverse
     // bring it back where it was.
     {
-        const TestData flat = StackedLine(201, 10, 400, 4, [](int, double time) { return Ricker(time - 800); });
+        const TestData flat =
+            StackedLine(201, 10, 400, 4, [](int, double time) { return Ricker(time - 800); });
         TestJob job(SurveyType::TwoD);
         job.Input(flat).Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}});
         job.Flow.Link<SbVelocityFunction>({{"FileName", Card(job, Rising)}});
         const JobOutput image = RequireCompleted(job.Run());
         const std::vector<double> expected = flat.Samples(0, 100), migrated = image.Samples(0, 100);
-        EXPECT_LT(LargestDifference(std::span(migrated).subspan(150, 100), std::span(expected).subspan(150, 100)),
-                  0.03);
+        EXPECT_LT(
+            LargestDifference(std::span(migrated).subspan(150, 100), std::span(expected).subspan(150, 100)),
+            0.03);
     }
 
     // A card of one velocity throughout needs no stretch and migrates as the constant does.
     TestJob constant(SurveyType::TwoD);
     constant.Input(Diffraction(201, 100, 0.8))
-        .Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"VelocityScalar", 2}, {"StretchFactor", 1}});
-    constant.Flow.Link<SbVelocityFunction>({{"FileName", Card(constant, {{1}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}})}});
+        .Then<SbStoltMigration>(
+            {{"UseAuxiliaryVelocity", true}, {"VelocityScalar", 2}, {"StretchFactor", 1}});
+    constant.Flow.Link<SbVelocityFunction>(
+        {{"FileName", Card(constant, {{1}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}})}});
     const JobOutput byCard = RequireCompleted(constant.Run());
     const JobOutput byConstant = RequireCompleted(
         Migrate(Diffraction(201, 100, 0.8), {{"BackgroundVelocity", 2000}, {"StretchFactor", 1}}));
@@ -132,13 +137,15 @@ TEST(StoltMigration, TapersAndDeadTraces)
     // A dead trace enters as zeros and comes out with its neighbours' energy.
     TestData line = Diffraction(101, 50, 0.4, 200);
     line.Trace(0, 50).Header.Kill();
-    const JobOutput image = RequireCompleted(Migrate(line, {{"TraceTaperLength", 10}, {"TimeTaperLength", 20}}));
+    const JobOutput image =
+        RequireCompleted(Migrate(line, {{"TraceTaperLength", 10}, {"TimeTaperLength", 20}}));
     EXPECT_GT(Rms(image.Samples(0, 50)), 0);
     EXPECT_TRUE(image.Trace(0, 50).IsDead());
     // The outermost traces are weighted by 0.08 before the migration.
     const TestData flat = StackedLine(41, 10, 100, 4, [](int, double time) { return Ricker(time - 200); });
     const JobOutput untapered = RequireCompleted(Migrate(flat, {{"BackgroundVelocity", 10}}));
-    const JobOutput tapered = RequireCompleted(Migrate(flat, {{"BackgroundVelocity", 10}, {"TraceTaperLength", 5}}));
+    const JobOutput tapered =
+        RequireCompleted(Migrate(flat, {{"BackgroundVelocity", 10}, {"TraceTaperLength", 5}}));
     EXPECT_NEAR(Envelope(tapered.Samples(0, 0))[50] / Envelope(untapered.Samples(0, 0))[50], 0.08, 0.03);
     EXPECT_NEAR(Envelope(tapered.Samples(0, 20))[50] / Envelope(untapered.Samples(0, 20))[50], 1, 0.03);
 }
@@ -183,13 +190,14 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
 {
     // A 31 by 31 grid of 10 m bins over a diffractor at its middle, 0.4 s deep.
     const int side = 31;
-    TestData volume = MakeGathers({.Traces = side * side, .Samples = 200, .SampleInterval = 4},
-                                  [&](const TraceHeaderValues& header, double time) {
-                                      const int index = header.Channel - 1;
-                                      const double x = 10.0 * (index % side - 15), y = 10.0 * (index / side - 15);
-                                      const double t = std::sqrt(0.16 + 4 * (x * x + y * y) / (Velocity * Velocity));
-                                      return Ricker(time - 1000 * t);
-                                  });
+    TestData volume =
+        MakeGathers({.Traces = side * side, .Samples = 200, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const int index = header.Channel - 1;
+                        const double x = 10.0 * (index % side - 15), y = 10.0 * (index / side - 15);
+                        const double t = std::sqrt(0.16 + 4 * (x * x + y * y) / (Velocity * Velocity));
+                        return Ricker(time - 1000 * t);
+                    });
     volume.Change([&](SeismicTrace& trace) {
         const int index = trace.Header.Channel - 1;
         trace.Header.CmpLine = static_cast<float>(1 + index / side);
@@ -209,7 +217,9 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
     EXPECT_EQ(peak.Trace, 15 * side + 15);
     EXPECT_NEAR(peak.Sample, 100, 1);
     // Dips to either side, along lines and across them, are treated alike.
-    const auto at = [&](int line, int location) { return Envelope(image.Samples(0, line * side + location))[100]; };
+    const auto at = [&](int line, int location) {
+        return Envelope(image.Samples(0, line * side + location))[100];
+    };
     EXPECT_NEAR(at(15, 13) / at(15, 17), 1, 0.02);
     EXPECT_NEAR(at(13, 15) / at(17, 15), 1, 0.02);
     EXPECT_LT(at(15, 18), peak.Value / 2);
@@ -220,7 +230,8 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
     two.UpdateDescription();
     TestJob twice(SurveyType::ThreeD, survey);
     twice.Input(two).Then<SbStoltMigration>({});
-    EXPECT_THAT(twice.Run().Console, HasSubstr("Input seismic is not correctly sorted. Only 1 record allowed"));
+    EXPECT_THAT(twice.Run().Console,
+                HasSubstr("Input seismic is not correctly sorted. Only 1 record allowed"));
 }
 
 TEST(StoltMigration, DialogRoundsAndSwitchesThePort)
