@@ -7,6 +7,7 @@
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
 
@@ -20,4 +21,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<SbStoltMigration>();
     registry.Add<SbPhaseShftMig>();
     registry.Add<SbFKDMO>();
+    registry.Add<SbPSPIMigration>();
 }
