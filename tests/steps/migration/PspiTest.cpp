@@ -1,6 +1,8 @@
 #include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/PspiCore.h"
 #include "steps/migration/SbPSPIMigration.h"
+#include "support/cards/CardFiles.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -220,4 +222,85 @@ TEST(PspiMigration, DialogKeepsOneModeAndChecksItsValues)
     EXPECT_FALSE(step.TimeMigration);
     EXPECT_EQ(step.DzOut, 5);
     EXPECT_EQ(step.MaxDepth, 2000);
+}
+
+TEST(PspiMigration, VolumeFocusesEvenlyAroundTheDiffractor)
+{
+    // 31 lines of 31 locations, 10 m apart both ways, over a diffractor 400 m below the middle.
+    const int side = 31;
+    const double step = 4;
+    TestData slices =
+        MakeGathers({.Records = 31, .Traces = side, .Samples = 2 * side, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const int part = static_cast<int>(std::round(time / 4));
+                        const double f = step * header.FieldFile;
+                        const double x = 10.0 * (part / 2 - 15), y = 10.0 * (header.Channel - 16);
+                        const double t = 2 * std::sqrt(x * x + y * y + 400.0 * 400) / Velocity;
+                        const double a = f / 25;
+                        const std::complex<double> value =
+                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
+                        return part % 2 == 0 ? value.real() : value.imag();
+                    });
+    slices.Description.Kind = DatasetKind::FrequencySlices;
+    slices.Description.FrequencyIncrement = static_cast<float>(step);
+    slices.Description.Grid = {.LineIncrement = 1, .LocationIncrement = 1};
+    slices.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SliceNumber = header.FieldFile;
+        header.Attribute = static_cast<float>(step * header.FieldFile);
+        header.CmpLine = static_cast<float>(header.Channel);
+        header.CmpLocation = header.FieldFile == 1 ? 1.0F : static_cast<float>(side);
+    });
+    TestJob job(SurveyType::ThreeD);
+    job.Project->ChangeSurvey(
+        [](SurveyRecord& survey) { survey.CrosslineDimension = survey.InlineDimension = 10; });
+    job.Input(std::move(slices)).Then<SbPSPIMigration>(With({{"MaxDepth", 600}, {"Padding", 20}}));
+    const JobOutput output = RequireCompleted(job.Run(2));
+    EXPECT_THAT(output.Console, HasSubstr("3D Phase Shift Plus Interpolation post-stack migration"));
+
+    // The image by line and location, along depth.
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(side * side), std::vector<double>(61));
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record) {
+            const int line = static_cast<int>(trace.Header.CmpLine) - 1;
+            for (int c = 0; c < side; ++c)
+                columns[static_cast<std::size_t>(line * side + c)][trace.Header.SliceNumber - 1] =
+                    trace.Samples()[c];
+        }
+    }
+    const auto [cell, sample] = Focus(columns);
+    EXPECT_EQ(cell, 15 * side + 15);
+    EXPECT_NEAR(sample, 40, 1);
+    const auto at = [&](int line, int location) {
+        return Envelope(
+            columns[static_cast<std::size_t>(line * side + location)])[static_cast<std::size_t>(sample)];
+    };
+    // Dips to either side, along the lines and across them, are treated alike.
+    EXPECT_NEAR(at(15, 12) / at(15, 18), 1, 0.02);
+    EXPECT_NEAR(at(12, 15) / at(18, 15), 1, 0.02);
+}
+
+TEST(PspiMigration, CardVelocitiesOnTheGridMigrateAsTheConstantDoes)
+{
+    const TestData slices = ExplodingDiffractor(201, 1000, 800);
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+    job.Input(slices).Then<SbPSPIMigration>(
+        With({{"UseAuxiliaryVelocityField", true}, {"ConstantVelocityValue", 900}, {"VelocityScalar", 2}}));
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName",
+          job.Project.Write("Auxiliary/v.txt", CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                                   NumberLines({{2},
+                                                                {1, 1, 2, 0, 0},
+                                                                {0, 1000},
+                                                                {4000, 1000},
+                                                                {1, 201, 2, 0, 0},
+                                                                {0, 1000},
+                                                                {4000, 1000}}))}});
+    const JobOutput byCard = RequireCompleted(job.Run());
+    const JobOutput byConstant = RequireCompleted(Migrate(slices, DepthImage));
+    const auto card = Section(byCard, 201, 151), constant = Section(byConstant, 201, 151);
+    EXPECT_EQ(Focus(card), std::make_pair(100, 80));
+    for (const int location : {60, 100, 140})
+        EXPECT_LT(LargestDifference(card[location], constant[location]), 1e-3 * Rms(constant[100]) * 10)
+            << location;
 }
