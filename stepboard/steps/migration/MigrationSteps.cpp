@@ -1,6 +1,7 @@
 #include "steps/migration/MigrationSteps.h"
 
 #include "engine/StepRegistry.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbFKDMO.h"
@@ -22,4 +23,5 @@ void RegisterMigrationSteps(StepRegistry& registry)
     registry.Add<SbPhaseShftMig>();
     registry.Add<SbFKDMO>();
     registry.Add<SbPSPIMigration>();
+    registry.Add<Sb2DPreStackPSPIMigration>();
 }

@@ -46,6 +46,28 @@ TestData ContractSlices()
     });
 }
 
+/// Pre-stack slices of 8 CMPs, each along 4 offsets from 0 to 300, at 10 to 100 Hz.
+TestData ContractPreStackSlices()
+{
+    TestData data = MakeGathers({.Records = 10, .Traces = 8, .Samples = 8, .SampleInterval = 4},
+                                [](const TraceHeaderValues& header, double time) {
+                                    return std::cos(time / 4 + header.FieldFile + header.Channel);
+                                });
+    data.Description.Kind = DatasetKind::FrequencySlices;
+    data.Description.FrequencyIncrement = 10;
+    data.Description.CmpNumberIncrement = 1;
+    data.Description.TraceKey = TraceHeaderKey::Offset;
+    data.Description.TraceKeyFirst = 0;
+    data.Description.TraceKeyLast = 300;
+    data.Description.TraceKeyCount = 4;
+    return data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SliceNumber = header.FieldFile;
+        header.Attribute = 10.0F * static_cast<float>(header.FieldFile);
+        header.Cmp = static_cast<float>(header.Channel);
+    });
+}
+
 } // namespace
 
 STEP_CONTRACT(
@@ -74,5 +96,16 @@ STEP_CONTRACT(
                     {"SpecifyTraceSpacing", true},
                     {"TraceSpacing", 10}},
      .Input = [](TestData& data) { data = ContractSlices(); },
+     .NoThreads = "the image's traces take trace numbers from the process-wide counter, which goes on "
+                  "from one job to the next"},
+    {.Code = 916,
+     .Parameters = {{"MaxTime", 100},
+                    {"MigrationStep", 5},
+                    {"HighCutFrequency", 40},
+                    {"HighPassFrequency", 30},
+                    {"SpecifyTraceSpacing", true},
+                    {"TraceSpacing", 10},
+                    {"UseConstantVelocity", true}},
+     .Input = [](TestData& data) { data = ContractPreStackSlices(); },
      .NoThreads = "the image's traces take trace numbers from the process-wide counter, which goes on "
                   "from one job to the next"});
