@@ -77,15 +77,19 @@ Form SbPSPIMigrationUi(SbPSPIMigration& step)
         Group{"Frequency filtering",
               Number("LowCutFrequency", "Low cut Frequency (Hz.)", step.LowCutFrequency)
                   .Digits(6)
+                  .LabelNamed("LowCutFrequencyTxt")
                   .Tip("Enter the lowest frequency in Hertz to be included in the migration."),
               Number("LowPassFrequency", "Low Pass Frequency (Hz.)", step.LowPassFrequency)
                   .Digits(6)
+                  .LabelNamed("LowPassFrequencyTxt")
                   .Tip("Enter the low pass frequency in Hertz."),
               Number("HighPassFrequency", "High Pass Frequency (Hz.)", step.HighPassFrequency)
                   .Digits(6)
+                  .LabelNamed("HighPassFrequencyTxt")
                   .Tip("Enter the high pass frequency Hertz."),
               Number("HighCutFrequency", "High Cut Frequency (Hz.)", step.HighCutFrequency)
                   .Digits(6)
+                  .LabelNamed("HighCutFrequencyTxt")
                   .Tip("Enter the highest frequency in Hertz to be included in the migration.")}
             .Named("frequencyFilteringGroup"),
         Group{"Migration step size",
