@@ -1,0 +1,211 @@
+#include "steps/migration/PspiCore.h"
+
+#include "voklib/containers/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace pspi {
+
+std::optional<float> Band::Weight(float f) const
+{
+    if (f <= LowCut || f > HighCut)
+        return std::nullopt;
+    const auto cosine = [](double fraction) {
+        return static_cast<float>(0.5 * (1 + std::cos(std::numbers::pi * fraction)));
+    };
+    if (f < LowPass)
+        return cosine((f - LowPass) / double{LowPass - LowCut});
+    if (f < HighPass)
+        return 1.0F;
+    if (HighCut == HighPass)
+        return 0.0F;
+    return cosine((f - HighPass) / double{HighCut - HighPass});
+}
+
+std::vector<float> ReferenceVelocities(float lowest, float highest)
+{
+    if (highest == lowest)
+        return {lowest};
+    if (lowest * 1.4F > highest)
+        return {lowest, highest};
+    return {lowest, std::sqrt(lowest * highest), highest};
+}
+
+namespace {
+
+/// The wavenumber index of transform position `index` of `count`.
+int Folded(int index, int count)
+{
+    const int half = count / 2;
+    return index < half ? index : index == half ? 0 : count - index;
+}
+
+} // namespace
+
+void PhaseShiftOperator(const Wavenumbers& grid, float k, float dz, float damping, Plane& op)
+{
+    op = Plane(grid.Rows, grid.Columns, std::complex<float>());
+    const float k2 = k * k;
+    const std::complex<float> turn(std::cos(-k * dz), std::sin(-k * dz));
+    const int halfColumns = grid.Columns / 2;
+    if (grid.Rows == 1) {
+        std::vector<std::complex<float>> half(static_cast<std::size_t>(halfColumns));
+        int evanescent = 0;
+        for (int j = 0; j < halfColumns; ++j)
+            evanescent += static_cast<float>(j) * grid.ColumnStep > k;
+        for (int j = 0; j < halfColumns; ++j) {
+            const float kx = static_cast<float>(j) * grid.ColumnStep;
+            const float reduced = kx * kx - k2;
+            if (kx <= k) {
+                const float phase = (std::sqrt(-reduced) - k) * dz;
+                half[j] = {std::cos(phase), std::sin(phase)};
+            } else if (evanescent >= 2) {
+                half[j] = std::exp(-damping * dz * std::sqrt(reduced)) * turn;
+            }
+        }
+        for (int c = 0; c < grid.Columns; ++c)
+            op[0][c] = half[static_cast<std::size_t>(Folded(c, grid.Columns))];
+        return;
+    }
+
+    const int halfRows = grid.Rows / 2;
+    Plane quarter(halfRows, halfColumns, std::complex<float>());
+    for (int i = 0; i < halfRows; ++i) {
+        const float ky = static_cast<float>(i) * grid.RowStep;
+        for (int j = 0; j < halfColumns; ++j) {
+            const float kx = static_cast<float>(j) * grid.ColumnStep;
+            const float horizontal = ky * ky + kx * kx;
+            if (horizontal <= k2) {
+                const float phase = (std::sqrt(k2 - horizontal) - k) * dz;
+                quarter[i][j] = {std::cos(phase), std::sin(phase)};
+            } else {
+                quarter[i][j] = std::exp(-std::sqrt(horizontal) * dz * damping) * turn;
+            }
+        }
+    }
+    for (int r = 0; r < grid.Rows; ++r) {
+        const int i = Folded(r, grid.Rows);
+        for (int c = 0; c < grid.Columns; ++c)
+            op[r][c] = quarter[i][Folded(c, grid.Columns)];
+    }
+}
+
+void InterpolateWavefields(std::span<const Plane> references, std::span<const float> velocities,
+                           const KAJmat<float>& local, Plane& out)
+{
+    const Plane& first = references.front();
+    out = Plane(first.rows, first.cols, std::complex<float>());
+    const int count = static_cast<int>(references.size());
+    const bool constant = local.rows == 1 && local.cols == 1;
+    std::vector<float> denominators(static_cast<std::size_t>(count), 1);
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b)
+            if (a != b)
+                denominators[a] *= velocities[a] - velocities[b];
+    for (int r = 0; r < first.rows; ++r) {
+        for (int c = 0; c < first.cols; ++c) {
+            const float v = constant ? local[0][0] : local[r][c];
+            std::complex<float> sum;
+            for (int a = 0; a < count; ++a) {
+                float weight = 1;
+                for (int b = 0; b < count; ++b)
+                    if (a != b)
+                        weight *= v - velocities[b];
+                sum += references[a][r][c] * (weight / denominators[a]);
+            }
+            out[r][c] = sum;
+        }
+    }
+}
+
+Plane ExtrapolateStep(const Plane& wavefield, std::span<const Plane> operators,
+                      std::span<const float> references, const KAJmat<float>& local, const Plane& lens,
+                      int levels, int rows, int columns, std::span<KAJmat<float>> images)
+{
+    const int dimension = wavefield.rows > 1 ? kaj::BothDimensions : kaj::AlongRows;
+    Plane spectrum = wavefield;
+    kaj::fft2(spectrum, -1, dimension);
+    std::vector<Plane> extrapolated;
+    for (const Plane& op : operators) {
+        Plane& reference = extrapolated.emplace_back(spectrum);
+        std::transform(reference.begin(), reference.end(), op.begin(), reference.begin(),
+                       std::multiplies<>());
+        kaj::fft2(reference, 1, dimension);
+    }
+    Plane bottom;
+    InterpolateWavefields(extrapolated, references, local, bottom);
+
+    Plane top = wavefield;
+    const bool single = lens.rows == 1 && lens.cols == 1;
+    const std::size_t size = static_cast<std::size_t>(top.rows) * static_cast<std::size_t>(top.cols);
+    for (int level = 1; level <= levels; ++level) {
+        if (single) {
+            const std::complex<float> factor = lens[0][0];
+            for (std::complex<float>& value : top)
+                value *= factor;
+            for (std::complex<float>& value : bottom)
+                value *= factor;
+        } else {
+            std::transform(top.begin(), top.begin() + size, lens.begin(), top.begin(), std::multiplies<>());
+            std::transform(bottom.begin(), bottom.begin() + size, lens.begin(), bottom.begin(),
+                           std::multiplies<>());
+        }
+        const float below = static_cast<float>(level) / static_cast<float>(levels);
+        const float above = static_cast<float>(levels - level) / static_cast<float>(levels);
+        KAJmat<float>& image = images[static_cast<std::size_t>(level - 1)];
+        image = KAJmat<float>(rows, columns);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                image[r][c] = below * bottom[r][c].real() + above * top[r][c].real();
+    }
+    return bottom;
+}
+
+void TaperEdges(Plane& wavefield, int rows, int columns)
+{
+    constexpr int Length = 50;
+    const auto ramp = [](int j) { return static_cast<float>(0.5 - 0.5 * std::cos((j + 1) * 0.06283185631)); };
+    // Both ends are tapered, and with fewer than 50 the ramps keep to the data.
+    for (int j = 0; j < Length; ++j) {
+        const float weight = ramp(j);
+        for (int r = 0; r < rows; ++r) {
+            if (j < columns)
+                wavefield[r][j] *= weight;
+            if (columns - 1 - j >= 0)
+                wavefield[r][columns - 1 - j] *= weight;
+        }
+        if (wavefield.rows > 1) {
+            for (int c = 0; c < columns; ++c) {
+                if (j < rows)
+                    wavefield[j][c] *= weight;
+                if (rows - 1 - j >= 0)
+                    wavefield[rows - 1 - j][c] *= weight;
+            }
+        }
+    }
+}
+
+void PadVelocity(KAJmat<float>& velocity, int rows, int columns)
+{
+    const int allColumns = velocity.cols, allRows = velocity.rows;
+    const float g = static_cast<float>(allColumns - columns + 1);
+    for (int i = 0; i < rows; ++i) {
+        for (int c = columns; c < allColumns; ++c) {
+            const auto r = static_cast<float>(c - columns + 1);
+            velocity[i][c] = ((g - r) * velocity[i][columns - 1] + r * velocity[i][0]) * (1 / g);
+        }
+    }
+    if (allRows != 1 && rows < allRows) {
+        const float h = static_cast<float>(allRows - rows + 1);
+        for (int r = rows; r < allRows; ++r) {
+            const auto q = static_cast<float>(r - rows + 1);
+            for (int c = 0; c < allColumns; ++c)
+                velocity[r][c] = ((h - q) * velocity[rows - 1][c] + q * velocity[0][c]) * (1 / h);
+        }
+    }
+}
+
+} // namespace pspi

@@ -1,0 +1,473 @@
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
+
+#include "numerics/PfaLengths.h"
+#include "project/KajProject.h"
+#include "steps/kit/FrequencySlices.h"
+#include "steps/kit/PortWarnings.h"
+#include "voklib/containers/Fft.h"
+#include "voklib/kernels/trigrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo Sb2DPreStackPSPIMigration::Info{
+    .Code = 916,
+    .Title = "PSPI 2D Pre-Stack Migration",
+    .Help = "MigrationSteps.html#PSPIPreStackMigration",
+    .Summary = "Migrates frequency slices of a pre-stack 2-D line to time or depth by phase shift plus "
+               "interpolation in midpoint and half-offset.",
+    .MultiThread = true,
+};
+
+/// The image that every copy adds to, each in its slice's turn, and whether it has gone out.
+struct Sb2DPreStackPSPIMigration::Image
+{
+    std::vector<std::vector<float>> Samples; ///< For each output sample, of every CMP.
+    bool Written = false;
+};
+
+namespace {
+
+constexpr double TwoPi = 6.283185307179586;
+/// CMPs tapered at each end of the line.
+constexpr int EdgeTaper = 100;
+
+} // namespace
+
+void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
+{
+    table.Add("MaxTime", MaxTime, "ms, the last output time");
+    table.Add("MaxDepth", MaxDepth, "the last output depth");
+    table.Add("DzOut", DzOut, "output depth interval");
+    table.Add("TimeMigration", TimeMigration, "the dialog's time choice");
+    table.Add("DepthMigration", DepthMigration, "migrate to depth; otherwise to time");
+    table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "take TraceSpacing, not the survey's");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMPs");
+    table.Add("MigrationStep", MigrationStep, "output samples in each step, 1 to 50");
+    table.Add("LowCutFrequency", LowCutFrequency, "Hz; at or below it nothing is migrated");
+    table.Add("LowPassFrequency", LowPassFrequency, "Hz; full weight from here");
+    table.Add("HighPassFrequency", HighPassFrequency, "Hz; full weight up to here");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out");
+    table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
+    table.Add("Padding", Padding, "CMPs added before the midpoint transform");
+    table.Add("UseAuxiliaryVelocityField", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
+    table.Add("ConstantVelocityValue", ConstantVelocityValue, "velocity without a card");
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    table.Add("UseCMPVelocity", UseCMPVelocity, "image in depth at each CMP's velocity, not along the legs");
+}
+
+bool Sb2DPreStackPSPIMigration::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep() && !HasPrimaryInput())
+        return true;
+    return other.GetTypeCode() == VelocityPort.Code;
+}
+
+bool Sb2DPreStackPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    using enum TraceHeaderKey;
+    if (IsCopy() ||
+        (keys.Primary == SliceNumber && keys.Secondary == Cmp && keys.Flag == RecordFlag::OnPrimary))
+        return true;
+    message =
+        "2D Pre-stack PSPI Migration step requires that the\nsort keys of the input data file must be set "
+        "to:\n\n  Primary sort key - Slice Number\n  Secondary sort key - CMP\n  Create record at - Change "
+        "in primary";
+    return false;
+}
+
+bool Sb2DPreStackPSPIMigration::CheckParameters()
+{
+    if (MigrationStep < 1 || MigrationStep > 50)
+        return Refuse("MigrationStep must lie from 1 to 50");
+    if (DepthMigration && !(DzOut > 0))
+        return Refuse("DzOut must be above 0");
+    if (DepthMigration && !(MaxDepth > static_cast<float>(MigrationStep) * DzOut))
+        return Refuse("MaxDepth must exceed MigrationStep times DzOut");
+    if (!DepthMigration && !(MaxTime > 0))
+        return Refuse("MaxTime must be above 0");
+    if (!(DampingFactor > 0 && DampingFactor <= 1))
+        return Refuse("DampingFactor must be above 0 and at most 1");
+    if (!(LowCutFrequency >= 0 && LowCutFrequency <= LowPassFrequency &&
+          LowPassFrequency <= HighPassFrequency && HighPassFrequency <= HighCutFrequency))
+        return Refuse("the band frequencies must rise from LowCutFrequency to HighCutFrequency");
+    if (Padding < 0)
+        return Refuse("Padding must not be below 0");
+    return true;
+}
+
+bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const DatasetDescription& data = InputData();
+    if (QString problem; !FrequencySliceLayout::Read(data, problem))
+        return Fail(problem);
+    m_frequencyStep = data.FrequencyIncrement;
+    if (!IsPositive("the frequency step of the slices", m_frequencyStep) || !CheckParameters())
+        return false;
+    m_firstFrequency = data.FirstFrequency();
+    m_lastFrequency = data.LastFrequency();
+    m_band = {LowCutFrequency, LowPassFrequency, HighPassFrequency, HighCutFrequency};
+    if (!(m_lastFrequency > HighCutFrequency))
+        return Refuse("the slices end at or below HighCutFrequency, and no slice would hand out the image");
+
+    Geometry& g = m_geometry;
+    g.Depth = DepthMigration;
+    g.OutputStep = g.Depth ? DzOut : SampleInterval();
+    const float last = g.Depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
+    m_outputCount = static_cast<int>(double{last} + 1.5);
+    if (m_outputCount < 2)
+        return Refuse("the output holds fewer than 2 samples");
+    m_steps = (m_outputCount - 2) / MigrationStep + 1;
+
+    g.Cmps = CmpStationCount(data, TraceHeaderKey::Cmp);
+    m_firstCmp = static_cast<float>(data.Ranges[TraceHeaderKey::Cmp].OrZero().Minimum);
+    m_cmpIncrement = data.CmpNumberIncrement > 0 ? data.CmpNumberIncrement : 1;
+    if (TracesPerRecord() != g.Cmps) {
+        return Fail(QString("\n Expected %1 cmp lines, but %2 complex samples read \n")
+                        .arg(g.Cmps)
+                        .arg(TracesPerRecord()));
+    }
+    m_offsets = SamplesPerTrace() / 2;
+    if (m_offsets < 2 || data.TraceKeyCount != m_offsets)
+        return Refuse("the slices do not hold two or more offsets on an even grid");
+    const float offsetStep = (data.TraceKeyLast - data.TraceKeyFirst) / static_cast<float>(m_offsets - 1);
+    g.HalfOffsetStep = offsetStep / 2;
+    if (!(g.HalfOffsetStep > 0))
+        return Refuse("the offsets of the slices must rise");
+    m_halfOffsetFirst = data.TraceKeyFirst / 2;
+    m_halfOffsetLast = data.TraceKeyLast / 2;
+    const int n =
+        static_cast<int>((m_halfOffsetLast - std::min(m_halfOffsetFirst, 0.0F)) / g.HalfOffsetStep + 1.5F);
+    g.HalfOffsets = numerics::pfa_valid_length_even(n + static_cast<int>(std::lround(n * 0.25F)));
+
+    const SurveyRecord survey = Project()->Survey();
+    const double surveySpacing = Project()->SurveyDimension == SurveyType::ThreeD ? survey.CrosslineDimension
+                                 : Project()->SurveyDimension == SurveyType::TwoD ? survey.MidpointDimension
+                                                                                  : 0;
+    g.CmpSpacing = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(surveySpacing);
+    if (!(g.CmpSpacing > 0))
+        return Fail("The input group interval is bad - Specify the trace spacing manually.");
+    g.Midpoints = numerics::pfa_valid_length_even(g.Cmps + Padding);
+    if (g.Midpoints < g.Cmps + Padding || g.HalfOffsets < n)
+        return Refuse("the padded line is more than the transform takes");
+    g.MidpointWavenumber = static_cast<float>(TwoPi / (static_cast<float>(g.Midpoints) * g.CmpSpacing));
+    g.HalfOffsetWavenumber =
+        static_cast<float>(TwoPi / (static_cast<float>(g.HalfOffsets) * g.HalfOffsetStep));
+
+    WarnIfUnlinked(*this, VelocityPort);
+    if (!m_card.Load(*this, VelocityPort))
+        return false;
+    if (m_card && m_card->FunctionCount() == 0)
+        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
+    if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
+        return Refuse("the constant velocity must be above 0");
+    m_velocities = SharedBuilt<Velocities>([this](Velocities& table) { return BuildVelocities(table); });
+    if (!m_velocities)
+        return FailJob();
+    m_image = &Shared<Image>();
+    if (!IsCopy())
+        m_image->Samples.assign(static_cast<std::size_t>(m_outputCount),
+                                std::vector<float>(static_cast<std::size_t>(g.Cmps)));
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.Kind = DatasetKind::Stack;
+    output.SetSamplesPerTrace(m_outputCount);
+    output.SampleInterval = g.OutputStep;
+    output.SliceSpacing = g.OutputStep;
+    output.TracesPerRecord = g.Cmps;
+    output.StartValue = 0;
+    output.SortKeys = {.Primary = TraceHeaderKey::CmpLine,
+                       .Secondary = TraceHeaderKey::Cmp,
+                       .Tertiary = TraceHeaderKey::None,
+                       .Quaternary = TraceHeaderKey::None,
+                       .Flag = RecordFlag::OnPrimary};
+    return true;
+}
+
+bool Sb2DPreStackPSPIMigration::BuildVelocities(Velocities& table)
+{
+    if (!m_card)
+        return true;
+    kaj::trigrid grid;
+    if (!m_card->SetGridVertices(*Project(), grid)) {
+        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
+        return false;
+    }
+    KAJmat<float> functions;
+    m_card->SampleFunctions(
+        {VelocityKind::Interval, static_cast<float>(MigrationStep) * m_geometry.OutputStep, m_geometry.Depth},
+        m_steps, functions);
+    grid.velocityCoefficients(m_firstCmp, m_cmpIncrement, m_geometry.Cmps);
+    KAJvec<float> column(functions.rows);
+    for (int s = 0; s < m_steps; ++s) {
+        for (int f = 0; f < functions.rows; ++f)
+            column[f] = functions[f][s];
+        KAJvec<float> values;
+        grid.getGridZ(column, values);
+        std::vector<float> row(values.begin(), values.begin() + m_geometry.Cmps);
+        if (!(*std::ranges::min_element(row) > 0)) {
+            Console()->Message("\n ERROR: Negative or zero velocity calculated. \n");
+            return false;
+        }
+        for (float& v : row)
+            v *= VelocityScalar;
+        table.Rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+void Sb2DPreStackPSPIMigration::RegisterOutputHeaders()
+{
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    keys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
+    keys.DeclareAddedKey(TraceHeaderKey::CmpLine);
+    keys.DeclareAddedKey(TraceHeaderKey::CmpLocation);
+}
+
+bool Sb2DPreStackPSPIMigration::ProcessRecord()
+{
+    Output().Reset(0);
+    const SeismicRecord& input = Input();
+    const int slice = input[0].Header.SliceNumber;
+    const float frequency = m_firstFrequency + static_cast<float>(slice - 1) * m_frequencyStep;
+    if (slice < 1 || frequency > m_lastFrequency + m_frequencyStep / 2)
+        return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+    if (input.TraceCount() > m_geometry.Cmps)
+        return Refuse(QString("slice %1 has more traces than the dataset has CMPs").arg(slice));
+    for (const SeismicTrace& trace : input) {
+        if (static_cast<int>(trace.Samples().size()) != 2 * m_offsets) {
+            Console()->Message("\n ERROR: Unexpected frequency slice trace length. \n");
+            return FailJob();
+        }
+    }
+    if (const std::optional<float> weight = m_band.Weight(frequency))
+        return Migrate(frequency, *weight);
+    if (frequency <= HighCutFrequency)
+        return true;
+    return WriteImage();
+}
+
+void Sb2DPreStackPSPIMigration::PrepareWavefield(pspi::Plane& wavefield, int traces) const
+{
+    for (int k = 0; k < EdgeTaper; ++k) {
+        const auto weight = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (k + 1) / EdgeTaper));
+        for (const int row : {k, traces - 1 - k}) {
+            if (row >= 0 && row < wavefield.rows)
+                for (std::complex<float>& value : wavefield.rowSpan(row))
+                    value *= weight;
+        }
+    }
+    // Each offset goes to the column of its half-offset on the periodic axis.
+    const int count = wavefield.cols;
+    int shift = static_cast<int>(std::lround(m_halfOffsetFirst / m_geometry.HalfOffsetStep)) % count;
+    if (shift > count / 2)
+        shift -= count;
+    if (shift < -count / 2)
+        shift += count;
+    if (shift == 0)
+        return;
+    std::vector<std::complex<float>> row(static_cast<std::size_t>(count));
+    for (int r = 0; r < wavefield.rows; ++r) {
+        const std::span<std::complex<float>> values = wavefield.rowSpan(r);
+        for (int c = 0; c < count; ++c)
+            row[static_cast<std::size_t>(((c + shift) % count + count) % count)] = values[c];
+        std::ranges::copy(row, values.begin());
+    }
+}
+
+void Sb2DPreStackPSPIMigration::BuildExtrapolationOperator(float k, float dz, pspi::Plane& op) const
+{
+    const Geometry& g = m_geometry;
+    const int nm = g.Midpoints, half = g.HalfOffsets / 2;
+    const float k2 = k * k;
+    const std::complex<float> turn(std::cos(-k * dz), std::sin(-k * dz));
+    // One leg at midpoint wavenumber km and half-offset wavenumber kh, on the half grid.
+    KAJmat<std::complex<float>> leg(nm, half);
+    for (int i = 0; i < nm; ++i) {
+        const float km = static_cast<float>(i <= nm / 2 ? i : i - nm) * g.MidpointWavenumber;
+        for (int c = 0; c < half; ++c) {
+            const float kh = static_cast<float>(c) * g.HalfOffsetWavenumber;
+            const float sum = km / 2 + kh / 2;
+            const float s = sum * sum;
+            leg[i][c] = s <= k2 ? std::polar(1.0F, (std::sqrt(k2 - s) - k) * dz)
+                                : std::exp(-DampingFactor * std::sqrt(s) * dz) * turn;
+        }
+    }
+    // The source leg is the receiver leg at −km.
+    op = pspi::Plane(nm, 2 * half, std::complex<float>());
+    for (int i = 0; i < nm; ++i) {
+        const int mirror = (nm - i) % nm;
+        for (int c = 0; c < half; ++c)
+            op[i][c] = leg[i][c] * leg[mirror][c];
+        for (int c = 1; c < half; ++c)
+            op[i][2 * half - c] = op[i][c];
+        op[i][half] = op[i][half - 1];
+    }
+}
+
+pspi::Plane Sb2DPreStackPSPIMigration::ExtrapolateStep(const pspi::Plane& wavefield,
+                                                       std::span<const float> velocities, int levels,
+                                                       float omega,
+                                                       std::span<std::vector<float>> images) const
+{
+    const Geometry& g = m_geometry;
+    const int nm = g.Midpoints, nh = g.HalfOffsets;
+    const auto [lowest, highest] = std::ranges::minmax(velocities);
+    const std::vector<float> references = pspi::ReferenceVelocities(lowest, highest);
+    const float thickness = static_cast<float>(levels) * g.OutputStep;
+    const int axes = UseCMPVelocity ? kaj::DownColumns : kaj::BothDimensions;
+
+    pspi::Plane spectrum = wavefield;
+    kaj::fft2(spectrum, -1, axes);
+    std::vector<pspi::Plane> extrapolated;
+    pspi::Plane op;
+    for (const float v : references) {
+        // Each leg travels at the velocity itself: k = ω/v.
+        const float dz = g.Depth ? thickness : static_cast<float>(double{thickness} * 0.001 * v / 2);
+        BuildExtrapolationOperator(omega / v, dz, op);
+        pspi::Plane& reference = extrapolated.emplace_back(spectrum);
+        std::transform(reference.begin(), reference.end(), op.begin(), reference.begin(),
+                       std::multiplies<>());
+        kaj::fft2(reference, 1, axes);
+    }
+
+    // The line's velocities run across the padding from the last CMP's back towards the first's.
+    std::vector<float> extended(velocities.begin(), velocities.end());
+    const int pad = nm - g.Cmps;
+    for (int k = 0; k < pad; ++k)
+        extended.push_back(velocities.back() + static_cast<float>(k) *
+                                                   (velocities.front() - velocities.back()) /
+                                                   static_cast<float>(pad));
+    KAJmat<float> local(nm, nh);
+    for (int j = 0; j < nm; ++j)
+        std::fill_n(local[j], nh, extended[static_cast<std::size_t>(j)]);
+    pspi::Plane bottom;
+    pspi::InterpolateWavefields(extrapolated, references, local, bottom);
+
+    // The vertical phase of one output sample.
+    pspi::Plane factor(nm, nh);
+    if (!g.Depth) {
+        factor.fill(std::polar(1.0F, omega * g.OutputStep / 1000));
+    } else if (UseCMPVelocity) {
+        for (int j = 0; j < nm; ++j)
+            std::fill_n(factor[j], nh,
+                        std::polar(1.0F, 2 * omega * g.OutputStep / extended[static_cast<std::size_t>(j)]));
+    } else {
+        // The slownesses at the cell's source and receiver, c·dh/dx CMPs before and after its own, along the
+        // line extended at its ends by their values.
+        const auto slowness = [&](float position) {
+            const float clamped = std::clamp(position, 0.0F, static_cast<float>(g.Cmps - 1));
+            const int below = std::min(static_cast<int>(clamped), g.Cmps - 2 < 0 ? 0 : g.Cmps - 2);
+            const float fraction = g.Cmps > 1 ? clamped - static_cast<float>(below) : 0;
+            const float v = g.Cmps > 1 ? velocities[below] * (1 - fraction) + velocities[below + 1] * fraction
+                                       : velocities[0];
+            return 1 / v;
+        };
+        for (int j = 0; j < nm; ++j) {
+            for (int c = 0; c < nh; ++c) {
+                const float h = static_cast<float>(c < nh / 2 ? c : c - nh) * g.HalfOffsetStep;
+                const float shift = h / g.CmpSpacing;
+                const float position = j < g.Cmps ? static_cast<float>(j) : static_cast<float>(g.Cmps - 1);
+                const float sum = slowness(position + shift) + slowness(position - shift);
+                factor[j][c] = std::polar(1.0F, omega * g.OutputStep * sum);
+            }
+        }
+    }
+
+    pspi::Plane top = wavefield;
+    const int column = 0;
+    for (int level = 1; level <= levels; ++level) {
+        std::transform(top.begin(), top.end(), factor.begin(), top.begin(), std::multiplies<>());
+        std::transform(bottom.begin(), bottom.end(), factor.begin(), bottom.begin(), std::multiplies<>());
+        const float below = static_cast<float>(level) / static_cast<float>(levels);
+        const float above = static_cast<float>(levels - level) / static_cast<float>(levels);
+        std::vector<float>& image = images[static_cast<std::size_t>(level - 1)];
+        image.assign(static_cast<std::size_t>(g.Cmps), 0);
+        for (int j = 0; j < g.Cmps; ++j) {
+            // nh times the wavefield at half-offset 0: its sum over half-offset wavenumbers, or its own
+            // column.
+            const auto atZero = [&](const pspi::Plane& plane) {
+                if (!UseCMPVelocity)
+                    return static_cast<float>(nh) * plane[j][column].real();
+                float sum = 0;
+                for (int c = 0; c < nh; ++c)
+                    sum += plane[j][c].real();
+                return sum;
+            };
+            image[static_cast<std::size_t>(j)] = atZero(bottom) * below + atZero(top) * above;
+        }
+    }
+    return bottom;
+}
+
+bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
+{
+    const Geometry& g = m_geometry;
+    const SeismicRecord& input = Input();
+    pspi::Plane wavefield(g.Midpoints, g.HalfOffsets, std::complex<float>());
+    for (int j = 0; j < input.TraceCount(); ++j)
+        ReadSlice(input[j], wavefield.rowSpan(j).first(static_cast<std::size_t>(m_offsets)));
+    for (std::complex<float>& value : wavefield)
+        value *= weight;
+    PrepareWavefield(wavefield, input.TraceCount());
+    if (UseCMPVelocity)
+        kaj::fft2(wavefield, -1, kaj::AlongRows);
+
+    const auto omega = static_cast<float>(TwoPi * frequency);
+    std::vector<std::vector<float>> images(static_cast<std::size_t>(m_outputCount));
+    const std::vector<float> constant(static_cast<std::size_t>(g.Cmps),
+                                      ConstantVelocityValue * VelocityScalar);
+    for (int s = 0; s < m_steps; ++s) {
+        const int levels = s < m_steps - 1 ? MigrationStep : m_outputCount - 1 - s * MigrationStep;
+        if (levels < 1)
+            break;
+        const std::vector<float>& velocities =
+            m_velocities->Rows.empty() ? constant : m_velocities->Rows[static_cast<std::size_t>(s)];
+        const std::size_t first = static_cast<std::size_t>(s) * static_cast<std::size_t>(MigrationStep) + 1;
+        wavefield = ExtrapolateStep(wavefield, velocities, levels, omega,
+                                    std::span(images).subspan(first, static_cast<std::size_t>(levels)));
+    }
+
+    // Each slice adds its part in its turn, so that the sums are the same at any worker count.
+    if (!WaitForTurn())
+        return false;
+    for (std::size_t k = 1; k < images.size(); ++k) {
+        std::vector<float>& sum = m_image->Samples[k];
+        if (images[k].size() == sum.size())
+            std::transform(sum.begin(), sum.end(), images[k].begin(), sum.begin(), std::plus<>());
+    }
+    return true;
+}
+
+bool Sb2DPreStackPSPIMigration::WriteImage()
+{
+    // Every lower slice is in the image by the time this one's turn comes.
+    if (!WaitForTurn())
+        return false;
+    if (m_image->Written)
+        return true;
+    const SeismicTrace& lead = Input()[0];
+    const int cmps = m_geometry.Cmps;
+    Output().Reset(cmps);
+    std::vector<float> samples(static_cast<std::size_t>(m_outputCount));
+    for (int j = 0; j < cmps; ++j) {
+        SeismicTrace& trace = Output()[j];
+        trace.CopyHeader(lead, false);
+        TraceHeaderValues& header = trace.Header;
+        header.Cmp = header.CmpLocation = m_firstCmp + static_cast<float>(j) * m_cmpIncrement;
+        header.TraceType = 1;
+        header.Offset = 0;
+        for (int k = 0; k < m_outputCount; ++k)
+            samples[static_cast<std::size_t>(k)] =
+                m_image->Samples[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+        trace.SetSamples(samples);
+        trace.AssignTraceNumber();
+    }
+    m_image->Written = true;
+    return true;
+}

@@ -1,0 +1,101 @@
+// Migrates a pre-stack 2-D line to time or depth by phase shift plus interpolation of the wavefield in
+// midpoint and half-offset, the double-square-root form. Its input is frequency slices of the line, one
+// slice a record, one trace a CMP along its offsets. Each slice of the band is carried down and imaged at
+// zero offset into one image, which the first slice above the band hands out as one record of the CMPs.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/SampledFunction.h"
+#include "steps/migration/PspiCore.h"
+#include "voklib/cards/VelocityFunction.h"
+
+#include <memory>
+
+class Sb2DPreStackPSPIMigration : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    float MaxTime = 0; ///< ms
+    float MaxDepth = 0;
+    float DzOut = 0;
+    bool TimeMigration = true;
+    bool DepthMigration = false; ///< It alone decides the mode.
+    bool SpecifyTraceSpacing = false;
+    float TraceSpacing = 0;
+    int MigrationStep = 10;
+    float LowCutFrequency = 0;
+    float LowPassFrequency = 5;
+    float HighPassFrequency = 50;
+    float HighCutFrequency = 75;
+    float DampingFactor = 0.5F;
+    int Padding = 100;
+    AuxiliaryPort VelocityPort = SwitchedOn(SampledFunction::VelocityPort());
+    bool UseConstantVelocity = false; ///< A linked card wins.
+    float ConstantVelocityValue = 2000;
+    float VelocityScalar = 1;
+    bool UseCMPVelocity = true; ///< Off: the depth imaging follows each cell's source and receiver.
+
+    Sb2DPreStackPSPIMigration() : SbProcessingStep(Info) {}
+
+    bool CanConnect(const KajStep& other) const override;
+    bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void RegisterOutputHeaders() override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+    /// The double-square-root operator of one reference velocity over a step of thickness dz: source and
+    /// receiver legs at wavenumber k = ω/v each, less their vertical phase, which the imaging factor gives.
+    void BuildExtrapolationOperator(float k, float dz, pspi::Plane& op) const;
+    /// Carries the slice's wavefield through one step of `levels` output samples at the velocities of the
+    /// line's CMPs, and images each level at zero offset into `images`.
+    pspi::Plane ExtrapolateStep(const pspi::Plane& wavefield, std::span<const float> velocities, int levels,
+                                float omega, std::span<std::vector<float>> images) const;
+
+    /// The wavefield's grid, for tests and benchmarks: midpoints by half-offsets.
+    struct Geometry
+    {
+        int Cmps = 0;
+        int Midpoints = 0;   ///< nm, padded.
+        int HalfOffsets = 0; ///< nh, padded.
+        float CmpSpacing = 0;
+        float HalfOffsetStep = 0;
+        float MidpointWavenumber = 0;
+        float HalfOffsetWavenumber = 0;
+        float OutputStep = 0; ///< ms or a depth.
+        bool Depth = false;
+    };
+    void SetGeometry(const Geometry& geometry) { m_geometry = geometry; }
+
+private:
+    struct Image;
+    struct Velocities
+    {
+        std::vector<std::vector<float>> Rows; ///< For each step, of every CMP.
+    };
+
+    void Describe(ParameterTable& table) override;
+    bool CheckParameters();
+    bool BuildVelocities(Velocities& table);
+    bool WriteImage();
+    bool Migrate(float frequency, float weight);
+    void PrepareWavefield(pspi::Plane& wavefield, int traces) const;
+
+    LinkedCard<VelocityFunction> m_card;
+    std::shared_ptr<const Velocities> m_velocities;
+    Image* m_image = nullptr;
+    Geometry m_geometry;
+    pspi::Band m_band;
+    int m_outputCount = 0;
+    int m_steps = 0;
+    int m_offsets = 0;
+    float m_halfOffsetFirst = 0;
+    float m_halfOffsetLast = 0;
+    float m_firstCmp = 0;
+    float m_cmpIncrement = 1;
+    float m_firstFrequency = 0;
+    float m_frequencyStep = 0;
+    float m_lastFrequency = 0;
+};

@@ -1,0 +1,230 @@
+#include "steps/migration/SbFKDMO.h"
+
+#include "numerics/LinearInterpolation.h"
+#include "numerics/OrderStatistics.h"
+#include "numerics/Pfa.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/SincInterpolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbFKDMO::Info{
+    .Code = 901,
+    .Title = "FK Dip Moveout",
+    .Help = "MigrationSteps.html#FKDipMoveout",
+    .Summary = "Applies dip moveout to common-offset records by the log-stretch F-K method at one velocity.",
+    .MultiThread = true,
+};
+
+namespace {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+/// The stretch parameter of the log-stretch method, for the factor that the step passes.
+constexpr float StretchParameter = 0.62F;
+
+} // namespace
+
+void SbFKDMO::Describe(ParameterTable& table)
+{
+    table.Add("DMO_Velocity", DMO_Velocity, "velocity of every sample after the first");
+    table.Add("FirstTime", FirstTime, "time of the first sample, ms");
+}
+
+bool SbFKDMO::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_interval = SampleInterval() / 1000;
+    m_firstTime = FirstTime / 1000;
+    m_nyquist = 500 / SampleInterval();
+    m_spacing = InputData().CmpInterval;
+    if (!(DMO_Velocity > 0))
+        return Refuse("DMO_Velocity must be above 0");
+    if (!(m_spacing > 0))
+        return Refuse("the trace spacing of the input must be above 0");
+    return true;
+}
+
+SbFKDMO::LogStretch SbFKDMO::MakeLogStretch(int first, float offset, std::span<const float> v) const
+{
+    const int count = static_cast<int>(v.size());
+    const float dt = m_interval, ft = m_firstTime;
+    const int most =
+        static_cast<int>(std::log(static_cast<float>(count)) * static_cast<float>(count - 1) + 500);
+    const float tmin = ft + static_cast<float>(first) * dt;
+    const float tmax = ft + static_cast<float>(count - 1) * dt;
+    const float t1 = std::min(std::max(ft + dt, tmin), tmax);
+    const float tcon =
+        offset == 0 ? t1 : std::max(t1, 1 / (0.2F * dt * v[0] * v[0] / (offset * offset) + 1 / tmax));
+    LogStretch stretch;
+    stretch.Start = std::floor(t1 / dt) * dt + ft;
+    const float tc = std::floor(tcon / dt) * dt + ft;
+
+    std::vector<float>& tu = stretch.StretchedTimes;
+    tu.resize(static_cast<std::size_t>(count));
+    float vp = v[0], vc = v[0];
+    float m4 = vp * vp * vp * vp;
+    float ap = 1;
+    for (int it = 0; it < count; ++it) {
+        const float t = ft + static_cast<float>(it) * dt;
+        if (t > 0) {
+            vc = v[static_cast<std::size_t>(it)];
+            const float change = (t * vc * vc - (t - dt) * vp * vp) / dt;
+            m4 = (change * change * dt + (t - dt) * m4) / t;
+        }
+        // The velocity's own terms; at a velocity of 0 they do not enter.
+        const float a = vc > 0 ? 1.5F * m4 / (vc * vc * vc * vc) - ((vc - vp) / dt) * t / vc - 0.5F : 0;
+        if (t <= stretch.Start) {
+            tu[it] = t - stretch.Start;
+        } else if (t <= tc) {
+            const float half = t - dt / 2;
+            const float step = (std::log(t / half) * a - std::log((t - dt) / half) * ap) * stretch.Start;
+            tu[it] = tu[it - 1] + std::max(0.1F * dt * stretch.Start / t, step);
+        } else {
+            tu[it] = 2 * tu[it - 1] - tu[it - 2];
+        }
+        ap = a;
+        vp = vc;
+    }
+
+    float smallest = std::numeric_limits<float>::max();
+    for (int it = 1; it < count; ++it)
+        smallest = std::min(smallest, tu[it] - tu[it - 1]);
+    stretch.Interval = smallest / std::min(1.0F, 2 * m_nyquist * dt);
+    int nu = static_cast<int>(tu.back() / stretch.Interval) + 1;
+    if (nu > most) {
+        stretch.Interval = tu.back() / static_cast<float>(most - 1);
+        nu = most;
+    }
+    stretch.InputTimes.resize(static_cast<std::size_t>(nu));
+    numerics::interp_linear_uniform({.Interval = dt, .First = ft}, tu,
+                                    {.Interval = stretch.Interval, .First = 0}, ft, tmax, stretch.InputTimes);
+    return stretch;
+}
+
+void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offset, int live,
+                       numerics::WorkArray<float, 2>& rows) const
+{
+    const int count = SamplesPerTrace();
+    const int width = rows.view().rows();
+    int first = count;
+    for (int i = 0; i < live; ++i) {
+        const auto row = rows[i];
+        const auto found = std::ranges::find_if(row, [](float sample) { return sample != 0; });
+        first = std::min(first, static_cast<int>(found - row.begin()));
+    }
+    if (first >= count)
+        return;
+
+    const LogStretch stretch = MakeLogStretch(first, offset, v);
+    const int nu = static_cast<int>(stretch.InputTimes.size());
+    const float du = stretch.Interval;
+    const float s = StretchParameter * stretchFactor;
+    const int length = numerics::pfa_valid_length(nu + static_cast<int>(1.5F * s * stretch.Start / du));
+    const float dw = 2 * Pi / (static_cast<float>(length) * du);
+    std::vector<numerics::complex> series(static_cast<std::size_t>(length));
+
+    const int wavenumbers = width / 2 + 1;
+    const float dk = 2 * Pi / std::abs(static_cast<float>(width) * m_spacing);
+    const int highestK = std::min(wavenumbers - 1, static_cast<int>((Pi / std::abs(m_spacing)) / dk));
+    const float scale = (static_cast<float>(wavenumbers) / static_cast<float>(highestK + 1)) /
+                        (static_cast<float>(length) * static_cast<float>(width));
+
+    numerics::WorkArray<numerics::complex, 2> spectra(count, wavenumbers);
+    numerics::pfa_2d_r2c(-1, numerics::Along::Columns, rows.view(), spectra.span());
+    const int halfLength = (length - 1) / 2;
+    const int highestW = std::max(0, std::min(halfLength, static_cast<int>(std::abs(Pi / du) / dw)));
+    float k = 0;
+    for (int ik = 0; ik <= highestK; ++ik, k += dk) {
+        const std::span<numerics::complex> row(spectra[ik].begin(), spectra[ik].end());
+        std::ranges::fill(series, numerics::complex());
+        numerics::sinc8_interp_complex({.Samples = row, .Interval = m_interval, .FirstPosition = m_firstTime},
+                                       stretch.InputTimes,
+                                       std::span(series).first(static_cast<std::size_t>(nu)));
+        numerics::pfa_complex(1, series);
+
+        const int lowestW =
+            std::clamp(static_cast<int>(std::abs(0.5F * v[0] * k) / dw), 1, std::max(1, halfLength));
+        const float half = 0.5F * k * offset / stretch.Start;
+        const float c = half * half / s;
+        series[0] = {};
+        for (int iw = 1; iw < lowestW; ++iw)
+            series[static_cast<std::size_t>(iw)] = series[static_cast<std::size_t>(length - iw)] = {};
+        // The phase of each frequency, and its conjugate for the negative one.
+        float w = static_cast<float>(lowestW) * dw;
+        for (int iw = lowestW; iw <= highestW; ++iw, w += dw) {
+            const float r = std::sqrt(1 + c / (w * w));
+            const float phase = w * s * stretch.Start * (r - 1);
+            const float amplitude = (s / r + 1 - s) * scale;
+            const numerics::complex turn(amplitude * std::cos(phase), amplitude * std::sin(phase));
+            series[static_cast<std::size_t>(iw)] *= turn;
+            series[static_cast<std::size_t>(length - iw)] *= std::conj(turn);
+        }
+        for (int iw = highestW + 1; iw <= length / 2; ++iw)
+            series[static_cast<std::size_t>(iw)] = series[static_cast<std::size_t>(length - iw)] = {};
+        numerics::pfa_complex(-1, series);
+        numerics::sinc8_interp_complex(
+            {.Samples = std::span<const numerics::complex>(series).first(static_cast<std::size_t>(nu)),
+             .Interval = du,
+             .FirstPosition = 0},
+            stretch.StretchedTimes, row);
+    }
+    for (int ik = highestK + 1; ik < wavenumbers; ++ik)
+        std::ranges::fill(spectra[ik], numerics::complex());
+    numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
+}
+
+bool SbFKDMO::ProcessRecord()
+{
+    const SeismicRecord& input = Input();
+    const int count = SamplesPerTrace();
+    std::vector<float> offsets;
+    std::vector<int> live;
+    for (int i = 0; i < input.TraceCount(); ++i) {
+        if (!input[i].IsDead()) {
+            live.push_back(i);
+            offsets.push_back(input[i].Header.Offset);
+        }
+    }
+    // Dead traces keep their own samples, and a record without live traces passes as it is.
+    for (int i = 0; i < input.TraceCount(); ++i) {
+        Output()[i].CopyHeader(input[i], true);
+        Output()[i].SetSamplesDouble(input[i].Samples());
+    }
+    if (live.empty())
+        return true;
+
+    const auto [smallest, largest] = std::ranges::minmax(offsets);
+    if (largest - smallest > 2 * m_spacing) {
+        Console()->Warning("Deviation in offsets is too large.\n  Precede process with Offset Binning and "
+                           "re-submit.\n",
+                           true);
+        return FailJob();
+    }
+    const float offset = numerics::vec_median(offsets);
+    const int liveCount = static_cast<int>(live.size());
+    const int least = liveCount + static_cast<int>(0.5F * std::abs(offset / m_spacing));
+    const int width = numerics::pfa_valid_length_even(least);
+    if (width < least)
+        return Refuse(QString("a record of %1 traces is more than the transform takes").arg(liveCount));
+
+    numerics::WorkArray<float, 2> rows(count, width);
+    for (int row = 0; const int i : live) {
+        const std::span<const double> samples = input[i].Samples();
+        const std::size_t kept = std::min(samples.size(), static_cast<std::size_t>(count));
+        for (std::size_t j = 0; j < kept; ++j)
+            rows[row][j] = static_cast<float>(samples[j]);
+        ++row;
+    }
+    if (liveCount > 3) {
+        std::vector<float> v(static_cast<std::size_t>(count), DMO_Velocity);
+        v[0] = 0;
+        ApplyDmo(1, v, offset, liveCount, rows);
+    }
+    for (int row = 0; const int i : live) {
+        const std::size_t kept = std::min(input[i].Samples().size(), static_cast<std::size_t>(count));
+        Output()[i].SetSamples(std::span<const float>(rows[row].begin(), kept));
+        ++row;
+    }
+    return true;
+}

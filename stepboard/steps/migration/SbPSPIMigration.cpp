@@ -1,0 +1,436 @@
+#include "steps/migration/SbPSPIMigration.h"
+
+#include "numerics/PfaLengths.h"
+#include "project/KajProject.h"
+#include "steps/kit/FrequencySlices.h"
+#include "steps/kit/PortWarnings.h"
+#include "voklib/kernels/trigrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbPSPIMigration::Info{
+    .Code = 913,
+    .Title = "PSPI Post Stack Migration",
+    .Help = "MigrationSteps.html#PSPIMigration",
+    .Summary = "Migrates frequency slices of a stacked line or volume to time or depth by phase shift plus "
+               "interpolation, and gives the image as slices.",
+    .MultiThread = true,
+};
+
+/// The image that every copy adds to, each in its record's turn: one plane of lines by locations for each
+/// output sample.
+struct SbPSPIMigration::Image
+{
+    std::vector<KAJmat<float>> Samples;
+};
+
+namespace {
+
+constexpr double TwoPi = 6.283185307179586;
+
+} // namespace
+
+void SbPSPIMigration::Describe(ParameterTable& table)
+{
+    table.Add("MaxTime", MaxTime, "ms, the last output time");
+    table.Add("MaxDepth", MaxDepth, "the last output depth");
+    table.Add("DzOut", DzOut, "output depth interval");
+    table.Add("TimeMigration", TimeMigration, "the dialog's time choice");
+    table.Add("DepthMigration", DepthMigration, "migrate to depth; otherwise to time");
+    table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "take TraceSpacing, not the survey's");
+    table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "take LineSpacing, not the survey's (3-D)");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
+    table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
+    table.Add("MigrationStep", MigrationStep, "output samples in each step, 1 to 50");
+    table.Add("LowCutFrequency", LowCutFrequency, "Hz; at or below it nothing is migrated");
+    table.Add("LowPassFrequency", LowPassFrequency, "Hz; full weight from here");
+    table.Add("HighPassFrequency", HighPassFrequency, "Hz; full weight up to here");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
+    table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
+    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms");
+    table.Add("UseAuxiliaryVelocityField", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
+    table.Add("ConstantVelocityValue", ConstantVelocityValue, "velocity without a card");
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
+}
+
+bool SbPSPIMigration::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep())
+        return !HasPrimaryInput();
+    return other.GetTypeCode() == VelocityPort.Code;
+}
+
+bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    using enum TraceHeaderKey;
+    if (IsCopy() ||
+        (keys.Primary == SliceNumber && keys.Secondary == CmpLine && keys.Flag == RecordFlag::OnPrimary))
+        return true;
+    message =
+        "PSPI Migration step requires that the\nsort keys of the input data file must be set to:\n\n  Primary "
+        "sort key - Slice Number\n  Secondary sort key - CMP Line\n  Create record at - Change in primary";
+    return false;
+}
+
+// The dialog's checks, for flows that were not written by it.
+bool SbPSPIMigration::CheckParameters()
+{
+    if (MigrationStep < 1 || MigrationStep > 50)
+        return Refuse("MigrationStep must lie from 1 to 50");
+    if (DepthMigration && !(DzOut > 0))
+        return Refuse("DzOut must be above 0");
+    if (DepthMigration && !(MaxDepth > static_cast<float>(MigrationStep) * DzOut))
+        return Refuse("MaxDepth must exceed MigrationStep times DzOut");
+    if (!DepthMigration && !(MaxTime > 0))
+        return Refuse("MaxTime must be above 0");
+    if (!(DampingFactor > 0 && DampingFactor <= 1))
+        return Refuse("DampingFactor must be above 0 and at most 1");
+    if (!(LowCutFrequency >= 0 && LowCutFrequency <= LowPassFrequency &&
+          LowPassFrequency <= HighPassFrequency && HighPassFrequency <= HighCutFrequency))
+        return Refuse("the band frequencies must rise from LowCutFrequency to HighCutFrequency");
+    if (Padding < 0)
+        return Refuse("Padding must not be below 0");
+    return true;
+}
+
+bool SbPSPIMigration::SetGeometry()
+{
+    const DatasetDescription& data = InputData();
+    m_locations = CmpStationCount(data, TraceHeaderKey::CmpLocation);
+    m_firstLocation = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLocation].OrZero().Minimum);
+    m_locationIncrement = data.Grid.LocationIncrement;
+    if (SamplesPerTrace() / 2 != m_locations) {
+        return Fail(QString("\n Expected %1 cmp locations per trace, but %2 complex samples read \n")
+                        .arg(m_locations)
+                        .arg(SamplesPerTrace() / 2));
+    }
+    const SurveyRecord survey = Project()->Survey();
+    const int columns = numerics::pfa_valid_length_even(m_locations + Padding);
+    if (columns < m_locations + Padding)
+        return Refuse("the padded CMP locations are more than the transform takes");
+    float dx = 0, dy = 0;
+    switch (Project()->SurveyDimension) {
+    case SurveyType::ThreeD: {
+        m_threeD = true;
+        if (!IsCopy())
+            Console()->Message("\n 3D Phase Shift Plus Interpolation post-stack migration \n");
+        dx = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.CrosslineDimension);
+        if (!(dx > 0))
+            return Fail("The input group interval is bad - Specify the trace spacing manually.");
+        dy = SpecifyLineSpacing ? LineSpacing : static_cast<float>(survey.InlineDimension);
+        if (!(dy > 0))
+            return Fail("The input line spacing is bad - Specify the line spacing manually.");
+        m_lines = CmpStationCount(data, TraceHeaderKey::CmpLine);
+        m_firstLine = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLine].OrZero().Minimum);
+        m_lineIncrement = static_cast<float>(data.Grid.LineIncrement);
+        if (TracesPerRecord() != m_lines) {
+            return Fail(QString("\n Expected %1 cmp lines, but %2 complex samples read \n")
+                            .arg(m_lines)
+                            .arg(TracesPerRecord()));
+        }
+        const int rows = numerics::pfa_valid_length_even(m_lines + Padding);
+        if (rows < m_lines + Padding)
+            return Refuse("the padded CMP lines are more than the transform takes");
+        m_grid = {columns, static_cast<float>(TwoPi / (double{dx} * columns)), rows,
+                  static_cast<float>(TwoPi / (double{dy} * rows))};
+        return true;
+    }
+    case SurveyType::TwoD:
+        m_threeD = false;
+        if (!IsCopy())
+            Console()->Message("\n 2D Phase Shift Plus Interpolation post-stack migration \n");
+        dx = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.MidpointDimension);
+        if (!(dx > 0))
+            return Fail("The input group interval is bad");
+        m_lines = 1;
+        m_firstLine = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLine].OrZero().Minimum);
+        m_lineIncrement = 1;
+        m_grid = {columns, static_cast<float>(TwoPi / (double{dx} * columns)), 1, 0};
+        return true;
+    default: return Refuse("the survey is neither 2D nor 3D");
+    }
+}
+
+bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (InputData().Kind != DatasetKind::FrequencySlices) {
+        Console()->Error(
+            "\n The input data is not frequency slices. Please use Frequency Slice to convert the "
+            "data first.\n",
+            true);
+        return FailJob();
+    }
+    if (QString problem; !FrequencySliceLayout::Read(InputData(), problem))
+        return Fail(problem);
+    m_frequencyStep = InputData().FrequencyIncrement;
+    if (!IsPositive("the frequency step of the slices", m_frequencyStep))
+        return false;
+    m_firstFrequency = InputData().FirstFrequency();
+    m_lastFrequency = InputData().LastFrequency();
+    if (!CheckParameters())
+        return false;
+
+    m_depth = DepthMigration;
+    m_interval = m_depth ? DzOut : SampleInterval();
+    const float last = m_depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
+    m_outputCount = static_cast<int>(double{last} + 1.5);
+    m_steps = (m_outputCount - 2) / MigrationStep + 1;
+    if (m_outputCount < 2)
+        return Refuse("the output holds fewer than 2 samples");
+    if (!SetGeometry())
+        return false;
+
+    WarnIfUnlinked(*this, VelocityPort);
+    if (!m_card.Load(*this, VelocityPort))
+        return false;
+    if (m_card && m_card->FunctionCount() == 0)
+        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
+    if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
+        return Refuse("the constant velocity must be above 0");
+
+    m_run = SharedBuilt<Run>([this](Run& run) { return BuildRun(run); });
+    if (!m_run)
+        return FailJob();
+    m_image = &Shared<Image>();
+    if (!IsCopy()) {
+        m_image->Samples.assign(static_cast<std::size_t>(m_outputCount),
+                                KAJmat<float>(m_lines, m_locations, 0.0F));
+        if (OutputVelocityField && m_card) {
+            for (int k = 0; k < m_outputCount; ++k) {
+                const int step = std::min(m_steps - 1, std::max(0, (k - 1) / MigrationStep));
+                m_image->Samples[static_cast<std::size_t>(k)] =
+                    m_run->Velocity[static_cast<std::size_t>(step)];
+            }
+        }
+    }
+
+    SetOutputRule(OutputRule::Shaped);
+    SeismicData& output = DescribeOutput();
+    output.Kind = DatasetKind::Slices;
+    output.SetSamplesPerTrace(m_locations);
+    output.SliceSpacing = m_interval;
+    output.TracesPerRecord = m_lines * m_run->PerRecord;
+    output.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
+                       .Secondary = TraceHeaderKey::CmpLine,
+                       .Tertiary = TraceHeaderKey::CmpLocation,
+                       .Quaternary = TraceHeaderKey::None,
+                       .Flag = RecordFlag::OnPrimary};
+    output.Ranges[TraceHeaderKey::SliceNumber] = {1, static_cast<double>(m_outputCount)};
+    output.StartValue = 0;
+    return true;
+}
+
+bool SbPSPIMigration::BuildRun(Run& run)
+{
+    run.Band = {LowCutFrequency, LowPassFrequency, HighPassFrequency, HighCutFrequency};
+    pspi::Band& band = run.Band;
+    const auto spareAbove = [&](float cut) {
+        return static_cast<int>(double{m_lastFrequency - cut} / m_frequencyStep + 1e-4);
+    };
+    if (10 * spareAbove(band.HighCut) < m_outputCount) {
+        Console()->Error("There are insufficient unused high frequencies for migrated data output. \n", true);
+        band.HighCut = static_cast<float>(m_lastFrequency - double{m_frequencyStep} * (m_outputCount / 10));
+        Console()->Error(QString("The maximum migration frequency will be reduced to %1 Hertz. \n")
+                             .arg(double{band.HighCut}, 0, 'g', 6),
+                         true);
+    }
+    if (band.HighPass >= band.HighCut)
+        band.HighPass = band.HighCut - 5;
+    if (band.LowPass >= band.HighPass)
+        band.LowPass = band.HighPass;
+    if (band.LowCut >= band.LowPass)
+        band.LowCut = std::max(band.LowPass - 5, 0.0F);
+    // Counted after the reduction, so that every slice above the band has its share of the image.
+    const int spare = spareAbove(band.HighCut);
+    if (spare < 1)
+        return Refuse("the slices hold no frequency above the band to carry the image out");
+    run.PerRecord = (m_outputCount - 1) / spare + 1;
+    return SampleVelocity(run);
+}
+
+bool SbPSPIMigration::SampleVelocity(Run& run)
+{
+    if (!m_card)
+        return true;
+    kaj::trigrid grid;
+    if (!m_card->SetGridVertices(*Project(), grid)) {
+        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
+        return false;
+    }
+    KAJmat<float> functions;
+    m_card->SampleFunctions({VelocityKind::Interval, static_cast<float>(MigrationStep) * m_interval, m_depth},
+                            m_steps, functions);
+    if (m_threeD)
+        grid.velocityCoefficients2(m_firstLocation, m_locationIncrement, m_locations, m_firstLine,
+                                   m_lineIncrement, m_lines);
+    else
+        grid.velocityCoefficients(m_firstLocation, m_locationIncrement, m_locations);
+    KAJvec<float> column(functions.rows);
+    for (int s = 0; s < m_steps; ++s) {
+        for (int f = 0; f < functions.rows; ++f)
+            column[f] = functions[f][s];
+        KAJmat<float> slice;
+        if (m_threeD) {
+            grid.interpolatePoints(column, slice);
+        } else {
+            KAJvec<float> values;
+            grid.getGridZ(column, values);
+            slice = KAJmat<float>(1, m_locations);
+            std::copy_n(values.begin(), m_locations, slice.begin());
+        }
+        if (!(*std::min_element(slice.begin(), slice.end()) > 0)) {
+            Console()->Message("\n ERROR: Negative or zero velocity calculated. \n");
+            return false;
+        }
+        for (float& v : slice)
+            v *= VelocityScalar;
+        run.Velocity.push_back(std::move(slice));
+    }
+    return true;
+}
+
+void SbPSPIMigration::RegisterOutputHeaders()
+{
+    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
+    keys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
+    keys.DeclareAddedKey(TraceHeaderKey::CmpLine);
+    keys.DeclareAddedKey(TraceHeaderKey::CmpLocation);
+}
+
+bool SbPSPIMigration::ProcessRecord()
+{
+    Output().Reset(0);
+    const SeismicRecord& input = Input();
+    const int slice = input[0].Header.SliceNumber;
+    const float frequency = m_firstFrequency + static_cast<float>(slice - 1) * m_frequencyStep;
+    if (slice < 1 || frequency > m_lastFrequency + m_frequencyStep / 2)
+        return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+    if (input.TraceCount() != m_lines)
+        return Refuse(QString("slice %1 has %2 traces, not one for each of the %3 CMP lines")
+                          .arg(slice)
+                          .arg(input.TraceCount())
+                          .arg(m_lines));
+
+    const std::optional<float> weight = OutputVelocityField ? std::nullopt : m_run->Band.Weight(frequency);
+    if (weight)
+        return Migrate(frequency, *weight);
+    if (frequency <= m_run->Band.HighCut)
+        return true;
+    return WriteImage(frequency);
+}
+
+bool SbPSPIMigration::Migrate(float frequency, float weight)
+{
+    const SeismicRecord& input = Input();
+    pspi::Plane wavefield(m_grid.Rows, m_grid.Columns, std::complex<float>());
+    for (int i = 0; i < m_lines; ++i)
+        ReadSlice(input[i], wavefield.rowSpan(i).first(static_cast<std::size_t>(m_locations)));
+    for (std::complex<float>& value : wavefield)
+        value *= weight;
+    pspi::TaperEdges(wavefield, m_lines, m_locations);
+
+    const auto omega = static_cast<float>(TwoPi * frequency);
+    std::vector<KAJmat<float>> images(static_cast<std::size_t>(m_outputCount));
+    for (int s = 0; s < m_steps; ++s) {
+        const int levels = s < m_steps - 1 ? MigrationStep : m_outputCount - s * MigrationStep - 1;
+        if (levels < 1)
+            break;
+        KAJmat<float> local;
+        if (m_run->Velocity.empty()) {
+            local = KAJmat<float>(1, 1, ConstantVelocityValue * VelocityScalar);
+        } else {
+            local = KAJmat<float>(m_grid.Rows, m_grid.Columns, 0.0F);
+            const KAJmat<float>& top = m_run->Velocity[static_cast<std::size_t>(s)];
+            for (int r = 0; r < m_lines; ++r)
+                std::copy_n(top[r], m_locations, local[r]);
+            pspi::PadVelocity(local, m_lines, m_locations);
+        }
+        const auto [lowest, highest] = std::minmax_element(local.begin(), local.end());
+        if (!(*lowest > 0)) {
+            Console()->Message("\n ERROR: Negative or zero velocity calculated. \n");
+            return FailJob();
+        }
+        const std::vector<float> references = pspi::ReferenceVelocities(*lowest, *highest);
+
+        // Exploding reflectors: the waves travel at half the velocity.
+        const float thickness = static_cast<float>(levels) * m_interval;
+        std::vector<pspi::Plane> operators(references.size());
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const float half = references[i] / 2;
+            const float dz = m_depth ? thickness : static_cast<float>(double{thickness} * 0.001 * half);
+            pspi::PhaseShiftOperator(m_grid, omega / half, dz, DampingFactor, operators[i]);
+        }
+        pspi::Plane lens;
+        if (!m_depth) {
+            const float x = omega * m_interval * 0.001F;
+            lens = pspi::Plane(1, 1, {std::cos(x), std::sin(x)});
+        } else {
+            lens = pspi::Plane(local.rows, local.cols);
+            std::transform(local.begin(), local.end(), lens.begin(), [&](float v) {
+                const float phase = 2 * omega * m_interval / v;
+                return std::complex<float>(std::cos(phase), std::sin(phase));
+            });
+        }
+        const std::size_t first = static_cast<std::size_t>(MigrationStep) * static_cast<std::size_t>(s) + 1;
+        wavefield =
+            pspi::ExtrapolateStep(wavefield, operators, references, local, lens, levels, m_lines, m_locations,
+                                  std::span(images).subspan(first, static_cast<std::size_t>(levels)));
+    }
+
+    // Each frequency adds its part in its turn, so that the sums are the same at any worker count.
+    if (!WaitForTurn())
+        return false;
+    for (std::size_t k = 1; k < images.size(); ++k) {
+        if (images[k].rows == 0)
+            continue;
+        KAJmat<float>& sum = m_image->Samples[k];
+        std::transform(sum.begin(), sum.end(), images[k].begin(), sum.begin(), std::plus<>());
+    }
+    return true;
+}
+
+bool SbPSPIMigration::WriteImage(float frequency)
+{
+    const int perRecord = m_run->PerRecord;
+    const int m = static_cast<int>((frequency - m_run->Band.HighCut) / m_frequencyStep + 0.5F);
+    const int whole = m_outputCount / perRecord;
+    int first = 0, last = -1;
+    if (m >= 1 && m <= whole) {
+        first = (m - 1) * perRecord;
+        last = m * perRecord - 1;
+    } else if (m == whole + 1 && m_outputCount - whole * perRecord > 0) {
+        first = whole * perRecord;
+        last = m_outputCount - 1;
+    }
+    if (last < first)
+        return true;
+    // Every lower frequency is in the image by the time this record's turn comes.
+    if (!WaitForTurn())
+        return false;
+    const SeismicTrace& lead = Input()[0];
+    const float lastLocation = m_firstLocation + static_cast<float>(m_locations - 1) * m_locationIncrement;
+    Output().Reset((last - first + 1) * m_lines);
+    int index = 0;
+    for (int k = first; k <= last; ++k) {
+        const KAJmat<float>& plane = m_image->Samples[static_cast<std::size_t>(k)];
+        for (int l = 0; l < m_lines; ++l) {
+            SeismicTrace& trace = Output()[index++];
+            trace.CopyHeader(lead, false);
+            TraceHeaderValues& header = trace.Header;
+            header.SliceNumber = k + 1;
+            header.CmpLine = m_firstLine + static_cast<float>(l) * m_lineIncrement;
+            header.CmpLocation = k == 0 ? m_firstLocation : lastLocation;
+            header.TraceType = 1;
+            header.Azimuth = 0;
+            trace.AssignTraceNumber();
+            trace.SetSamples(plane.rowSpan(l));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+// Migrates a stacked line or volume to time or depth by phase shift plus interpolation. Its input is a
+// dataset of frequency slices: each record is one frequency of the whole line or volume. Every frequency
+// of the band is migrated on its own and added to one image; the records of the frequencies above the
+// band, which are not migrated, then hand the image out as slices of one output time or depth each.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/SampledFunction.h"
+#include "steps/migration/PspiCore.h"
+#include "voklib/cards/VelocityFunction.h"
+
+#include <memory>
+
+class SbPSPIMigration : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    float MaxTime = 0; ///< ms
+    float MaxDepth = 0;
+    float DzOut = 0;
+    bool TimeMigration = true;
+    bool DepthMigration = false; ///< It alone decides the mode.
+    bool SpecifyTraceSpacing = false;
+    bool SpecifyLineSpacing = false;
+    float TraceSpacing = 0;
+    float LineSpacing = 0;
+    int MigrationStep = 10;
+    float LowCutFrequency = 0;
+    float LowPassFrequency = 5;
+    float HighPassFrequency = 50;
+    float HighCutFrequency = 75;
+    float DampingFactor = 0.5F;
+    int Padding = 100;
+    AuxiliaryPort VelocityPort = SwitchedOn(SampledFunction::VelocityPort());
+    bool UseConstantVelocity = false; ///< A linked card wins.
+    float ConstantVelocityValue = 2000;
+    float VelocityScalar = 1;
+    bool OutputVelocityField = false;
+
+    SbPSPIMigration() : SbProcessingStep(Info) {}
+
+    bool CanConnect(const KajStep& other) const override;
+    bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void RegisterOutputHeaders() override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+    /// What the flow's own step works out once a job, for every copy.
+    struct Run
+    {
+        pspi::Band Band;
+        int PerRecord = 0;                   ///< Image samples that one output record carries.
+        std::vector<KAJmat<float>> Velocity; ///< Of each migration step's top, lines by locations.
+    };
+
+private:
+    struct Image;
+
+    void Describe(ParameterTable& table) override;
+    bool CheckParameters();
+    bool SetGeometry();
+    bool BuildRun(Run& run);
+    bool SampleVelocity(Run& run);
+    bool WriteImage(float frequency);
+    bool Migrate(float frequency, float weight);
+
+    LinkedCard<VelocityFunction> m_card;
+    std::shared_ptr<const Run> m_run;
+    Image* m_image = nullptr;
+    bool m_depth = false;
+    bool m_threeD = false;
+    float m_interval = 0; ///< Of the output, ms or a depth.
+    int m_outputCount = 0;
+    int m_steps = 0;
+    int m_locations = 0;
+    int m_lines = 1;
+    float m_firstLocation = 0;
+    float m_locationIncrement = 1;
+    float m_firstLine = 0;
+    float m_lineIncrement = 1;
+    float m_firstFrequency = 0;
+    float m_frequencyStep = 0;
+    float m_lastFrequency = 0;
+    pspi::Wavenumbers m_grid;
+};

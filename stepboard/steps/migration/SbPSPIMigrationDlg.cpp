@@ -1,0 +1,160 @@
+#include "steps/kit/StepDialog.h"
+#include "steps/migration/SbPSPIMigration.h"
+
+namespace Ui {
+
+namespace {
+
+NumberBinding PortInUse(SbPSPIMigration& step)
+{
+    return {[&step] { return step.VelocityPort.InUse; }, [&step](bool on) { step.VelocityPort.InUse = on; }};
+}
+
+} // namespace
+
+Form SbPSPIMigrationUi(SbPSPIMigration& step)
+{
+    const auto excluding = [](Form box, const char* name, const char* other) {
+        return box.OnClick([=](Controls& controls) {
+            if (controls.IsOn(name))
+                controls.SetValue(other, false);
+        });
+    };
+    return Column{
+        Group{"Migration mode",
+              excluding(Check("TimeMigration", "Time migration", step.TimeMigration)
+                            .Tip("Check to perform Time Migration."),
+                        "TimeMigration", "DepthMigration"),
+              excluding(Check("DepthMigration", "Depth migration", step.DepthMigration)
+                            .Tip("Check to perform migration to depth."),
+                        "DepthMigration", "TimeMigration"),
+              Number("MaxTime", "Output maximum time (ms)", step.MaxTime)
+                  .Digits(6)
+                  .EnabledBy(Not("DepthMigration"))
+                  .Tip("Specify the maximum migration time to be output."),
+              Number("MaxDepth", "Output maximum depth(ft/m)", step.MaxDepth)
+                  .Digits(6)
+                  .EnabledBy("DepthMigration")
+                  .Tip("Specify the maximum migration depth to be output."),
+              Number("DzOut", "Output depth sampling (ft/m)", step.DzOut)
+                  .Decimals(2)
+                  .EnabledBy("DepthMigration")
+                  .Tip("Specify the migration depth step to be output.")}
+            .Named("modeBox"),
+        Group{
+            "Migration velocity field",
+            excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
+                          .Tip("Link a velocity card with picked velocities"),
+                      "UseAuxiliaryVelocityField", "UseConstantVelocity"),
+            excluding(
+                Check("UseConstantVelocity", "Use constant migration velocity", step.UseConstantVelocity)
+                    .Tip("Use a constant velocity migration"),
+                "UseConstantVelocity", "UseAuxiliaryVelocityField"),
+            Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
+                .Decimals(1)
+                .EnabledBy("UseConstantVelocity")
+                .Tip("This constant velocity value will be used as the migration velocity if no velocity "
+                     "cards are linked."),
+            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
+                .Decimals(3)
+                .Tip("Input velocities will be multiplied by this number.  This scalar is used for adjusting "
+                     "the input velocities in the case that they were derived using Dix's equation, and are "
+                     "not true interval velocities."),
+            Check("OutputVelocityField", "Output velocity field only", step.OutputVelocityField)
+                .Tip("Link a velocity card with picked velocities")}
+            .Named("velocityBox"),
+        Group{
+            "Alias energy removal",
+            Number("DampingFactor", "Evanescent damping factor", step.DampingFactor)
+                .Decimals(3)
+                .LabelNamed("DampingFactor_Tx")
+                .Tip("Specify a value greater than zero to control the rate at which evanescant energy is "
+                     "damped."),
+            Number("Padding", "Spatial padding width (traces)", step.Padding)
+                .LabelNamed("PaddingTxt")
+                .Tip("Specify the number extra traces added to reduce the effect of edge migration smiles.")}
+            .Named("AliasEnergyRemovalBox"),
+        Group{"Frequency filtering",
+              Number("LowCutFrequency", "Low cut Frequency (Hz.)", step.LowCutFrequency)
+                  .Digits(6)
+                  .LabelNamed("LowCutFrequencyTxt")
+                  .Tip("Enter the lowest frequency in Hertz to be included in the migration."),
+              Number("LowPassFrequency", "Low Pass Frequency (Hz.)", step.LowPassFrequency)
+                  .Digits(6)
+                  .LabelNamed("LowPassFrequencyTxt")
+                  .Tip("Enter the low pass frequency in Hertz."),
+              Number("HighPassFrequency", "High Pass Frequency (Hz.)", step.HighPassFrequency)
+                  .Digits(6)
+                  .LabelNamed("HighPassFrequencyTxt")
+                  .Tip("Enter the high pass frequency Hertz."),
+              Number("HighCutFrequency", "High Cut Frequency (Hz.)", step.HighCutFrequency)
+                  .Digits(6)
+                  .LabelNamed("HighCutFrequencyTxt")
+                  .Tip("Enter the highest frequency in Hertz to be included in the migration.")}
+            .Named("frequencyFilteringGroup"),
+        Group{"Migration step size",
+              Number("MigrationStep", "Number of output samples", step.MigrationStep)
+                  .Tip("Specify the migration step (and vertical velocity sampling) as a number of output "
+                       "samples. Range 1 to 10")}
+            .Named("migrationStepGroup"),
+        Group{
+            "Override trace spacing",
+            Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing)
+                .Tip("If the geometry is not correctly set tick this box to specify the correct trace "
+                     "spacing."),
+            Number("TraceSpacing", "", step.TraceSpacing)
+                .Digits(6)
+                .EnabledBy("SpecifyTraceSpacing")
+                .Tip("Manually set the trace spacing if not set correctly by the geometry."),
+            Check("SpecifyLineSpacing", "Specify line spacing (3D)", step.SpecifyLineSpacing)
+                .Tip("If the geometry is not correctly set tick this box to specify the correct line spacing "
+                     "(for 3D fields)."),
+            Number("LineSpacing", "", step.LineSpacing)
+                .Digits(6)
+                .EnabledBy("SpecifyLineSpacing")
+                .Tip("Manually set the line spacing (3D fields)  if not set correctly by the geometry.")}
+            .Named("traceSpacingBox"),
+    };
+}
+
+} // namespace Ui
+
+class SbPSPIMigrationDlg : public StepDialog
+{
+public:
+    explicit SbPSPIMigrationDlg(SbPSPIMigration& step) : StepDialog(step, Ui::SbPSPIMigrationUi(step)) {}
+
+private:
+    bool CheckValues() override
+    {
+        const bool depth = IsOn("DepthMigration");
+        if (IsOn("OutputVelocityField"))
+            NoneApplies({{true, "Only the migration velocity field will be output!\n"}});
+        return NoneApplies({
+            {Value("MigrationStep") < 1 || Value("MigrationStep") > 50,
+             "The specified Migration Step size is invalid (Outside the range 1 - 50).\n"},
+            {depth && Value("DzOut") <= 0, "The specified Output depth sampling step is invalid.\n"},
+            {depth && Value("MigrationStep") * Value("DzOut") >= Value("MaxDepth"),
+             "The specified Output Maximum Depth is invalid.\n"},
+            {IsOn("TimeMigration") && Value("MaxTime") <= 0,
+             "The specified Output Maximum Time is invalid.\n"},
+            {IsOn("UseConstantVelocity") && Value("ConstantVelocityValue") <= 0,
+             "The specified Constant migration velocity is invalid.\n"},
+            {Value("LowCutFrequency") < 0, "The specified Low Cut Frequency is invalid.\n"},
+            {Value("LowCutFrequency") > Value("LowPassFrequency"),
+             "The specified Low Pass Frequency must exceed the Low Cut Frequency.\n"},
+            {Value("LowPassFrequency") > Value("HighPassFrequency"),
+             "The specified High Pass Frequency must exceed the Low Pass Frequency.\n"},
+            {Value("HighPassFrequency") > Value("HighCutFrequency"),
+             "The specified High Cut Frequency must exceed the High Pass Frequency.\n"},
+            {Value("DampingFactor") <= 0 || Value("DampingFactor") > 1,
+             "The specified Damping factor must be greater than 0 and not exceed 1\n"},
+            {IsOn("SpecifyTraceSpacing") && Value("TraceSpacing") <= 0,
+             "The specified Trace spacing must be greater than zero.\n"},
+            {IsOn("SpecifyLineSpacing") && Value("LineSpacing") <= 0,
+             "The specified Line spacing must be greater than zero.\n"},
+        });
+    }
+};
+
+void SbPSPIMigration::EditParameters() { SbPSPIMigrationDlg(*this).exec(); }

@@ -1,0 +1,189 @@
+#include "steps/migration/SbPhaseShftMig.h"
+
+#include "numerics/Pfa.h"
+#include "numerics/PfaLengths.h"
+#include "numerics/WorkArray.h"
+#include "steps/kit/PortWarnings.h"
+#include "voklib/cards/VelocityFunction.h"
+#include "voklib/containers/KAJmat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbPhaseShftMig::Info{
+    .Code = 905,
+    .Title = "Phase Shift Migration",
+    .Help = "MigrationSteps.html#PhaseShiftMigration",
+    .Summary = "Migrates each record of stacked traces in two-way time by phase shift, at a constant "
+               "velocity or one function of a velocity card.",
+    .MultiThread = false,
+};
+
+void SbPhaseShftMig::Describe(ParameterTable& table)
+{
+    table.Add("UseFileVelocity", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseAverageVelocity", UseAverageVelocity, "with the card: the mean of all its functions");
+    table.Add("SelectVelocityFunction", SelectVelocityFunction,
+              "with the card: the function at VelocityLineNumber and VelocityLocationNumber");
+    table.Add("VelocityLineNumber", VelocityLineNumber, "first key of the selected function");
+    table.Add("VelocityLocationNumber", VelocityLocationNumber, "second key of the selected function");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
+    table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card");
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
+    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each edge of a record");
+    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
+}
+
+bool SbPhaseShftMig::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep() && !HasPrimaryInput())
+        return true;
+    return other.GetTypeCode() == VelocityPort.Code;
+}
+
+bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_interval = SampleInterval() / 1000;
+    m_traceSpacing = ItSpecifiesSpacing ? TraceSpacing : InputData().CmpInterval;
+    if (!(m_traceSpacing > 0))
+        return Refuse("the trace spacing must be above 0");
+
+    WarnIfUnlinked(*this, VelocityPort);
+    if (!m_card.Load(*this, VelocityPort))
+        return false;
+    const int count = SamplesPerTrace();
+    m_velocity.assign(static_cast<std::size_t>(count), ConstantVelocity);
+    if (m_card) {
+        if (m_card->FunctionCount() == 0)
+            return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
+        const VelocitySampling sampling{VelocityKind::Interval, SampleInterval()};
+        if (UseAverageVelocity) {
+            // The mean of the functions as interval velocities in time, whatever the card holds.
+            KAJmat<float> functions;
+            m_card->SampleFunctions(sampling, count, functions);
+            for (int j = 0; j < count; ++j) {
+                double sum = 0;
+                for (int f = 0; f < functions.rows; ++f)
+                    sum += functions[f][j];
+                m_velocity[static_cast<std::size_t>(j)] = static_cast<float>(sum / functions.rows);
+            }
+        } else {
+            const VelocityLocation location{.Dimension = 2,
+                                            .Key1 = static_cast<double>(VelocityLineNumber),
+                                            .Key2 = static_cast<double>(VelocityLocationNumber)};
+            m_card->FunctionAtKeys(location, sampling, m_velocity);
+        }
+    }
+    for (float& v : m_velocity)
+        v *= VelocityScalar;
+
+    const int length = numerics::pfa_valid_length(count);
+    if (length < count)
+        return Refuse("the traces are too long for the transform");
+    m_frequencies.resize(static_cast<std::size_t>(length));
+    m_spectrum.resize(static_cast<std::size_t>(length));
+    const auto step = static_cast<float>(2 * std::numbers::pi / (length * double{m_interval}));
+    float omega = static_cast<float>(-std::numbers::pi / m_interval);
+    for (float& frequency : m_frequencies) {
+        // Zero frequency stands a little above 0, and the frequencies after it follow from there.
+        if (omega == 0)
+            omega = 1e-10F / m_interval;
+        frequency = omega;
+        omega += step;
+    }
+    return true;
+}
+
+float SbPhaseShftMig::TraceWeight(int index, int traces) const
+{
+    const int length = TraceTaperLength;
+    const int fromEnd = traces - 1 - index;
+    if (!(index < length || fromEnd < length))
+        return 1;
+    const int distance = index > length ? std::abs(fromEnd - length) : std::abs(index - length);
+    const float ratio = 0.5F * static_cast<float>(distance) / static_cast<float>(length);
+    return static_cast<float>(0.54 + 0.46 * std::cos(2 * std::numbers::pi * double{ratio}));
+}
+
+void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> series,
+                              std::span<numerics::complex> image)
+{
+    const int count = static_cast<int>(series.size());
+    const int length = static_cast<int>(m_spectrum.size());
+    for (int t = 0; t < length; ++t)
+        m_spectrum[t] = t >= count ? numerics::complex() : t % 2 == 0 ? series[t] : -series[t];
+    numerics::pfa_complex(1, m_spectrum);
+
+    const float last = static_cast<float>(count - 1) * m_interval;
+    const float scale = 1 / static_cast<float>(length);
+    float tau = 0;
+    for (int j = 0; j < count; ++j, tau += m_interval) {
+        // Steep dips are cut progressively with time.
+        const float ratio = last > 0 ? tau / last : 0;
+        const float cut = ratio * ratio;
+        const float half = m_velocity[static_cast<std::size_t>(j)] * 0.5F * kx;
+        numerics::complex sum;
+        for (int k = 0; k < length; ++k) {
+            numerics::complex& value = m_spectrum[static_cast<std::size_t>(k)];
+            sum += value;
+            const float omega = m_frequencies[static_cast<std::size_t>(k)];
+            const float term = half / omega;
+            const float x = 1 - term * term;
+            if (x >= cut) {
+                const float phase = -(std::sqrt(x) * (omega * m_interval));
+                value *= numerics::complex(std::cos(phase), std::sin(phase));
+            } else {
+                value = {};
+            }
+        }
+        image[static_cast<std::size_t>(j)] = sum * scale;
+    }
+}
+
+bool SbPhaseShftMig::ProcessRecord()
+{
+    const SeismicRecord& input = Input();
+    const int traces = input.TraceCount();
+    const int count = SamplesPerTrace();
+    const int width = numerics::pfa_valid_length_even(traces);
+    if (width < traces)
+        return Refuse(QString("a record of %1 traces is more than the transform takes").arg(traces));
+    const int wavenumbers = width / 2 + 1;
+    const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
+
+    numerics::WorkArray<float, 2> rows(count, width);
+    for (int i = 0; i < traces; ++i) {
+        const std::span<const double> samples = input[i].Samples();
+        const std::size_t kept = std::min(samples.size(), static_cast<std::size_t>(count));
+        const float weight = TraceWeight(i, traces);
+        for (std::size_t j = 0; j < kept; ++j)
+            rows[i][j] = static_cast<float>(samples[j]) * weight;
+    }
+
+    numerics::WorkArray<numerics::complex, 2> spectra(count, wavenumbers);
+    numerics::pfa_2d_r2c(1, numerics::Along::Columns, rows.view(), spectra.span());
+    std::vector<numerics::complex> image(static_cast<std::size_t>(count));
+    float kx = 0;
+    for (int k = 0; k < wavenumbers; ++k, kx += step) {
+        const std::span<numerics::complex> row(spectra[k].begin(), spectra[k].end());
+        Continue(kx, row, image);
+        std::ranges::copy(image, row.begin());
+    }
+    numerics::pfa_2d_c2r(-1, numerics::Along::Columns, spectra.span(), rows.view());
+
+    const float scale = 1 / static_cast<float>(width);
+    for (int i = 0; i < traces; ++i) {
+        SeismicTrace& out = Output()[i];
+        out.CopyHeader(input[i], true);
+        std::vector<float> samples(rows[i].begin(), rows[i].end());
+        for (float& sample : samples)
+            sample *= scale;
+        const std::size_t kept = std::min(input[i].Samples().size(), samples.size());
+        out.SetSamples(std::span<const float>(samples).first(kept));
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+// Migrates each record as one stacked line in two-way time by phase shift: the record is transformed to
+// lateral wavenumbers, each wavenumber is continued downwards one output sample at a time and imaged by
+// summing over its frequencies, and the image is transformed back. The velocity is one function of time
+// for the whole job: a constant, the mean of a card's functions, or one function of the card.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "numerics/Complex.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/SampledFunction.h"
+
+#include <span>
+#include <vector>
+
+class SbPhaseShftMig : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
+    bool UseAverageVelocity = true;
+    bool SelectVelocityFunction = false;
+    int VelocityLineNumber = 1;
+    int VelocityLocationNumber = 1;
+    bool UseConstantVelocity = true; ///< The dialog's choice; a linked card wins.
+    float ConstantVelocity = 1500;
+    float VelocityScalar = 1;
+    bool ItSpecifiesSpacing = false;
+    float TraceSpacing = 25;
+    int TraceTaperLength = 24;
+
+    SbPhaseShftMig() : SbProcessingStep(Info) {}
+
+    bool CanConnect(const KajStep& other) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    float TraceWeight(int index, int traces) const;
+    /// Continues the time series of wavenumber `kx` down in two-way time and images it into `image`.
+    void Continue(float kx, std::span<const numerics::complex> series, std::span<numerics::complex> image);
+
+    LinkedCard<VelocityFunction> m_card;
+    float m_interval = 0; ///< Seconds.
+    float m_traceSpacing = 0;
+    std::vector<float> m_velocity;
+    // The kernel's work, made once a job: the frequencies of its transform and the spectrum in hand.
+    std::vector<float> m_frequencies;
+    std::vector<numerics::complex> m_spectrum;
+};

@@ -1,0 +1,359 @@
+#include "steps/migration/SbStoltMigration.h"
+
+#include "numerics/Pfa.h"
+#include "numerics/SincInterpolation.h"
+#include "project/KajProject.h"
+#include "steps/kit/PortWarnings.h"
+#include "steps/kit/SurveyBinGrid.h"
+#include "voklib/containers/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+const StepInfo SbStoltMigration::Info{
+    .Code = 909,
+    .Title = "Stolt Migration",
+    .Help = "MigrationSteps.html#StoltMigration",
+    .Summary = "Migrates stacked lines and volumes in time by Stolt's frequency-wavenumber method, at a "
+               "constant velocity or that of a velocity card, stretched in time.",
+    .MultiThread = false,
+};
+
+namespace {
+
+/// Samples of this magnitude or more are taken for overflowed data.
+constexpr double Overflow = 1e37;
+/// The longest lateral and time axes that the transforms take.
+constexpr int LongestLateral = 720720;
+constexpr int LongestStretched = 216216;
+
+const char* const BadSpacing = "\n ERROR: The input group interval is bad \n";
+
+/// The positions of a CMP key over the dataset's range; an increment that is not set counts as 1.
+struct GridAxis
+{
+    double First = 0;
+    double Increment = 1;
+    int Count = 0;
+
+    static GridAxis Of(const DatasetDescription& data, TraceHeaderKey key, double increment)
+    {
+        const HeaderRange range = data.Ranges[key].OrZero();
+        GridAxis axis{.First = range.Minimum, .Increment = increment > 0 ? increment : 1};
+        const double count = std::floor((range.Maximum - range.Minimum) / axis.Increment + 0.5) + 1;
+        axis.Count = count >= 1 && count <= LongestLateral ? static_cast<int>(count) : 0;
+        return axis;
+    }
+    double PositionOf(double value) const { return std::round((value - First) / Increment); }
+};
+
+} // namespace
+
+void SbStoltMigration::Describe(ParameterTable& table)
+{
+    table.Add("BackgroundVelocity", BackgroundVelocity, "constant velocity without a card");
+    table.Add("StretchFactor", StretchFactor, "Stolt stretch factor; any value but 1 works as 2 minus it");
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
+    table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");
+    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record");
+    table.Add("TimeTaperLength", TimeTaperLength, "samples tapered at the end of each trace");
+    table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
+    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
+    table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");
+    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; stored only");
+    table.Add("UseAuxiliaryVelocity", VelocityPort, "interval velocities from the linked card");
+}
+
+bool SbStoltMigration::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep() && !HasPrimaryInput())
+        return true;
+    return other.GetTypeCode() == VelocityPort.Code;
+}
+
+bool SbStoltMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) const
+{
+    using enum TraceHeaderKey;
+    if (m_threeD || (keys.Primary == CmpLine && (keys.Secondary == CmpLocation || keys.Secondary == Cmp)))
+        return true;
+    message =
+        "CMP Stack step requires that the\nsort keys of the input data file must be set to:\n\n  Primary "
+        "sort key - CMP Line\n  Secondary sort key - CMP Location\n  Create record at - Change in "
+        "secondary";
+    return false;
+}
+
+bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_threeD = InputData().Dimension == 3;
+    m_interval = SampleInterval() / 1000;
+    m_prepared = false;
+    m_stretch = {};
+
+    if (ItSpecifiesSpacing) {
+        m_traceSpacing = TraceSpacing;
+    } else {
+        if (!(InputData().CmpInterval > 0))
+            return Fail(BadSpacing);
+        m_traceSpacing = InputData().CmpInterval;
+    }
+    TimeTaperLength = std::max(TimeTaperLength, 0);
+    TraceTaperLength = std::max(TraceTaperLength, 0);
+    if (!(VelocityScalar > 0))
+        VelocityScalar = 1;
+
+    const double nyquist = 1000 / (2 * double{SampleInterval()});
+    if (MaxMigFreq >= 0 && MaxMigFreq <= nyquist) {
+        m_fmax = MaxMigFreq;
+        Console()->Message(QString("\n User defined maximum frequency to migrate = %1\n").arg(MaxMigFreq));
+    } else {
+        m_fmax = static_cast<float>(nyquist);
+        Console()->Message(QString("\n Maximum frequency to migrate re-calculate to = %1\n").arg(nyquist));
+    }
+    if (!(m_traceSpacing > 0))
+        return Fail(BadSpacing);
+    Console()->Message(QString("\n Trace spacing = %1 \n").arg(m_traceSpacing));
+    Console()->Message(QString("\n Trace taper = %1\n").arg(TraceTaperLength));
+
+    WarnIfUnlinked(*this, VelocityPort);
+    if (!m_card.Load(*this, VelocityPort))
+        return false;
+    if (m_card && m_card->FunctionCount() == 0)
+        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
+    if (!m_card && !(BackgroundVelocity > 0))
+        return Refuse("the constant velocity must be above 0");
+    return true;
+}
+
+// The input record holds no traces when the job starts, so the velocity is taken at the first trace of the
+// first record, and the stretch tables are built then for the whole job.
+bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
+{
+    const int count = SamplesPerTrace();
+    std::vector<float> v(static_cast<std::size_t>(count), BackgroundVelocity);
+    if (m_card) {
+        Console()->Message("\n Input velocity function from cards will be used \n");
+        m_card->FunctionAtKeys(m_card->LocationOf(first, m_threeD ? 3 : 2),
+                               {VelocityKind::Interval, SampleInterval()}, v);
+    } else {
+        Console()->Message("\n Constant velocity Stolt migration \n");
+    }
+    for (float& value : v)
+        value *= VelocityScalar;
+    const auto [lowest, highest] = std::ranges::minmax(v);
+    m_vmin = lowest;
+    m_vmax = highest;
+    if (!(m_vmin > 0))
+        return Refuse("the migration velocity must be above 0");
+    const bool varies = m_vmax != m_vmin;
+    if (varies && !(m_fmax > 0))
+        return Refuse("a velocity that varies with time needs a maximum frequency to migrate above 0");
+
+    m_stretch = kaj::stoltStretch(m_vmin, m_fmax, v, m_interval);
+    if (m_stretch.OutputCount > LongestStretched) {
+        return Refuse(QString("the stretched traces would take %1 samples, more than %2")
+                          .arg(m_stretch.OutputCount)
+                          .arg(LongestStretched));
+    }
+    m_prepared = true;
+    return true;
+}
+
+int SbStoltMigration::Padding(float spacing) const
+{
+    const double pad = double{m_vmax} * 0.5 * SamplesPerTrace() * double{m_interval} / double{spacing};
+    return pad < LongestLateral ? static_cast<int>(pad) : LongestLateral;
+}
+
+void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
+{
+    const int count = SamplesPerTrace();
+    std::ranges::fill(row, 0.0F);
+    const SeismicTrace& trace = Input()[index];
+    if (trace.IsDead())
+        return;
+    std::vector<double> samples(static_cast<std::size_t>(count));
+    const std::span<const double> own = trace.Samples();
+    std::copy_n(own.begin(), std::min<std::size_t>(own.size(), samples.size()), samples.begin());
+    const double largest = std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
+    if (!(std::abs(largest) < Overflow))
+        return;
+    std::ranges::transform(samples, row.begin(), [](double value) { return static_cast<float>(value); });
+
+    const std::span<float> samplesOfRow = row.first(static_cast<std::size_t>(count));
+    kaj::traceEdgeTaper(TraceTaperLength, TimeTaperLength, Input().TraceCount(), index, samplesOfRow);
+    if (!m_stretch.IsConstant()) {
+        const std::vector<float> original(samplesOfRow.begin(), samplesOfRow.end());
+        std::ranges::fill(row, 0.0F);
+        numerics::sinc8_interp_real({.Samples = original, .Interval = m_interval, .FirstPosition = 0},
+                                    m_stretch.InputTimes,
+                                    row.first(static_cast<std::size_t>(m_stretch.OutputCount)));
+    }
+}
+
+void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
+{
+    const int count = SamplesPerTrace();
+    std::vector<float> samples(migrated.begin(), migrated.begin() + count);
+    if (!m_stretch.IsConstant()) {
+        numerics::sinc8_interp_real(
+            {.Samples = migrated.first(static_cast<std::size_t>(m_stretch.OutputCount)),
+             .Interval = m_stretch.StretchedInterval,
+             .FirstPosition = 0},
+            m_stretch.StretchedTimes, samples);
+    }
+    SeismicTrace& out = Output()[index];
+    const SeismicTrace& in = Input()[index];
+    out.CopyHeader(in, true);
+    const auto kept = std::min(in.Samples().size(), samples.size());
+    out.SetSamples(std::span<const float>(samples).first(kept));
+}
+
+bool SbStoltMigration::ProcessRecord()
+{
+    if (!m_prepared && !PrepareVelocity(Input()[0]))
+        return false;
+    return m_threeD ? Migrate3D() : Migrate2D();
+}
+
+bool SbStoltMigration::Migrate2D()
+{
+    Console()->Message("\n 2D F-k (Stolt) Migration \n");
+    const int traces = Input().TraceCount();
+    const int count = SamplesPerTrace();
+    const int stretched = m_stretch.OutputCount;
+    const int longest = std::max(stretched, count);
+    const int pad = Padding(m_traceSpacing);
+    if (traces + pad > LongestLateral) {
+        return Refuse(QString("%1 traces and their extension of %2 are more than the transform takes")
+                          .arg(traces)
+                          .arg(pad));
+    }
+    const int width = numerics::pfa_valid_length_even(traces + pad);
+    const int wavenumbers = width / 2 + 1;
+    const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
+
+    numerics::WorkArray<float, 2> rows(longest, width);
+    for (int i = 0; i < traces; ++i)
+        LoadTrace(i, rows[i]);
+
+    numerics::WorkArray<numerics::complex, 2> spectra(longest, wavenumbers);
+    numerics::pfa_2d_r2c(-1, numerics::Along::Columns, rows.view(), spectra.span());
+    kaj::StoltColumnWork work(stretched, m_stretch.StretchedInterval);
+    float wavenumber = 0;
+    for (int k = 1; k < wavenumbers; ++k) {
+        wavenumber += step;
+        const auto column = std::span<numerics::complex>(spectra[k].begin(), spectra[k].end())
+                                .first(static_cast<std::size_t>(stretched));
+        kaj::stoltMigrateColumn(work, wavenumber, m_vmin, StretchFactor, m_fmax, column, column);
+    }
+    numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
+
+    const auto scale = static_cast<float>(1.0 / width);
+    for (int i = 0; i < traces; ++i) {
+        for (float& sample : rows[i])
+            sample *= scale;
+        WriteTrace(i, rows[i]);
+    }
+    return true;
+}
+
+// The volume's traces go onto the grid of its CMP lines and locations, with zeros where the grid has no
+// trace, and each (kx, ky) column is mapped at the length of its wavenumber vector.
+bool SbStoltMigration::Migrate3D()
+{
+    Console()->Message("\n 3D F-kk (Stolt) Migration \n");
+    if (InputData().Records != 1)
+        return Fail("\n Input seismic is not correctly sorted. Only 1 record allowed \n");
+
+    const DatasetDescription& data = InputData();
+    const std::optional<BinGrid> grid = SurveyBinGrid(Project()->Survey(), SurveyType::ThreeD);
+    const float lineSpacing = grid ? static_cast<float>(std::abs(grid->LineSpacing)) : 0;
+    if (!(lineSpacing > 0))
+        return Refuse("the survey has no line spacing");
+    const GridAxis lineAxis = GridAxis::Of(data, TraceHeaderKey::CmpLine, data.Grid.LineIncrement);
+    const GridAxis locationAxis =
+        GridAxis::Of(data, TraceHeaderKey::CmpLocation, data.Grid.LocationIncrement);
+    const int lines = lineAxis.Count, locations = locationAxis.Count;
+    if (lines < 1 || locations < 1 || lines > LongestLateral || locations > LongestLateral)
+        return Refuse("the dataset's CMP lines and locations form no grid");
+    const int padLocations = Padding(m_traceSpacing);
+    const int padLines = Padding(lineSpacing);
+    if (locations + padLocations > LongestLateral || lines + padLines > LongestLateral)
+        return Refuse("the grid and its extension are more than the transform takes");
+    const int columns = numerics::pfa_valid_length_even(locations + padLocations);
+    const int rows = numerics::pfa_valid_length_even(lines + padLines);
+
+    const int traces = Input().TraceCount();
+    const int count = SamplesPerTrace();
+    const int stretched = m_stretch.OutputCount;
+    const int longest = std::max(stretched, count);
+
+    // One plane of the lines and locations for each stretched sample.
+    const std::size_t planeSize = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+    std::vector<std::complex<float>> cube(planeSize * static_cast<std::size_t>(stretched));
+    std::vector<std::size_t> cells(static_cast<std::size_t>(traces), planeSize);
+    std::vector<float> row(static_cast<std::size_t>(longest));
+    for (int i = 0; i < traces; ++i) {
+        const TraceHeaderValues& header = Input()[i].Header;
+        const double line = lineAxis.PositionOf(header.CmpLine);
+        const double location = locationAxis.PositionOf(header.CmpLocation);
+        if (!(line >= 0 && line < lines && location >= 0 && location < locations)) {
+            return Refuse(QString("a trace of CMP line %1 and location %2 lies off the dataset's grid")
+                              .arg(header.CmpLine)
+                              .arg(header.CmpLocation));
+        }
+        const std::size_t cell = static_cast<std::size_t>(line) * static_cast<std::size_t>(columns) +
+                                 static_cast<std::size_t>(location);
+        cells[static_cast<std::size_t>(i)] = cell;
+        LoadTrace(i, row);
+        for (int j = 0; j < stretched; ++j)
+            cube[static_cast<std::size_t>(j) * planeSize + cell] = row[static_cast<std::size_t>(j)];
+    }
+
+    KAJmat<std::complex<float>> plane(rows, columns);
+    const auto transformPlanes = [&](int sign) {
+        for (int j = 0; j < stretched; ++j) {
+            const auto first =
+                cube.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * planeSize);
+            std::copy_n(first, planeSize, plane.begin());
+            kaj::fft2(plane, sign, kaj::BothDimensions);
+            std::copy_n(plane.begin(), planeSize, first);
+        }
+    };
+    transformPlanes(-1);
+
+    const double stepX = 2 * std::numbers::pi / (double{m_traceSpacing} * columns);
+    const double stepY = 2 * std::numbers::pi / (double{lineSpacing} * rows);
+    kaj::StoltColumnWork work(stretched, m_stretch.StretchedInterval);
+    std::vector<numerics::complex> column(static_cast<std::size_t>(stretched));
+    for (int r = 0; r < rows; ++r) {
+        const double ky = stepY * std::min(r, rows - r);
+        for (int c = 0; c < columns; ++c) {
+            if (r == 0 && c == 0)
+                continue;
+            const double kx = stepX * std::min(c, columns - c);
+            const std::size_t cell =
+                static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
+            for (int j = 0; j < stretched; ++j)
+                column[static_cast<std::size_t>(j)] = cube[static_cast<std::size_t>(j) * planeSize + cell];
+            kaj::stoltMigrateColumn(work, static_cast<float>(std::hypot(kx, ky)), m_vmin, StretchFactor,
+                                    m_fmax, column, column);
+            for (int j = 0; j < stretched; ++j)
+                cube[static_cast<std::size_t>(j) * planeSize + cell] = column[static_cast<std::size_t>(j)];
+        }
+    }
+    transformPlanes(1);
+
+    for (int i = 0; i < traces; ++i) {
+        std::ranges::fill(row, 0.0F);
+        const std::size_t cell = cells[static_cast<std::size_t>(i)];
+        for (int j = 0; j < stretched; ++j)
+            row[static_cast<std::size_t>(j)] = cube[static_cast<std::size_t>(j) * planeSize + cell].real();
+        WriteTrace(i, row);
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+// Migrates stacked data in time by Stolt's frequency-wavenumber method. A line (or, in 3-D, the whole
+// volume as one record) is tapered, transformed across its traces, each wavenumber's time series is mapped
+// from the recorded frequencies to the migrated ones, and the panel is transformed back. A velocity that
+// varies with time is handled by resampling every trace onto a stretched time axis on which the smallest
+// velocity stands for all of them, and back after the migration.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/SampledFunction.h"
+#include "voklib/cards/VelocityFunction.h"
+#include "voklib/kernels/StoltKernels.h"
+
+#include <functional>
+
+class SbStoltMigration : public SbProcessingStep
+{
+public:
+    static const StepInfo Info;
+
+    AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
+    float BackgroundVelocity = 1500;
+    float StretchFactor = 0.6F;
+    float VelocityScalar = 1;
+    float MaxMigFreq = 90; ///< Hz
+    float TraceSpacing = 25;
+    int TraceTaperLength = 0;
+    int TimeTaperLength = 0; ///< Samples.
+    bool ItSpecifiesSpacing = false;
+    bool RemuteFirstSample = false;  ///< Stored only.
+    bool UseConstantVelocity = true; ///< The dialog's choice; stored only.
+
+    SbStoltMigration() : SbProcessingStep(Info) {}
+
+    bool CanConnect(const KajStep& other) const override;
+    bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
+    bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool ProcessRecord() override;
+    void EditParameters() override;
+
+private:
+    void Describe(ParameterTable& table) override;
+    bool PrepareVelocity(const SeismicTrace& first);
+    /// The lateral extension, in traces, for a spacing.
+    int Padding(float spacing) const;
+    /// Input trace `index` loaded, tapered and stretched into the first samples of `row`, which is zeroed.
+    void LoadTrace(int index, std::span<float> row) const;
+    bool Migrate2D();
+    bool Migrate3D();
+    /// Unstretches `migrated` (on the stretched axis) into the output trace `index`, under its input's
+    /// header.
+    void WriteTrace(int index, std::span<const float> migrated);
+
+    LinkedCard<VelocityFunction> m_card;
+    bool m_threeD = false;
+    float m_interval = 0; ///< Seconds.
+    float m_traceSpacing = 0;
+    float m_fmax = 0;
+    bool m_prepared = false;
+    float m_vmin = 0;
+    float m_vmax = 0;
+    kaj::StoltStretchTables m_stretch;
+};

@@ -1,0 +1,158 @@
+#include "MigrationModels.h"
+#include "steps/migration/SbFKDMO.h"
+#include "steps/seismicfile/SbSegyImport.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Spacing = 12.5;
+
+/// A common-offset line of 201 traces, `Spacing` apart.
+TestData CommonOffset(double offset, const std::function<double(int trace, double time)>& signal)
+{
+    TestData line = StackedLine(201, Spacing, 300, 4, signal);
+    line.Change([offset](SeismicTrace& trace) { trace.Header.Offset = static_cast<float>(offset); });
+    return line;
+}
+
+JobOutput Apply(TestData line, const Settings& settings = {})
+{
+    TestJob job(SurveyType::TwoD);
+    job.Input(std::move(line)).Then<SbFKDMO>(settings);
+    return job.Run();
+}
+
+double Peak(std::span<const double> samples)
+{
+    return std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
+}
+
+/// NMO-corrected times of a reflector dipping at `dip` through time 0.7 s below midpoint 0, for half
+/// offset h at `velocity`, and the zero-offset times that dip moveout is to give.
+double DippingTime(double y, double dip, double h, double velocity, bool zeroOffset)
+{
+    const double t0 = 0.7 + 2 * y * std::sin(dip) / velocity;
+    const double correction =
+        zeroOffset ? 0 : 4 * h * h * std::sin(dip) * std::sin(dip) / (velocity * velocity);
+    return std::sqrt(t0 * t0 - correction);
+}
+
+} // namespace
+
+TEST(FKDipMoveout, FlatEventsAndZeroOffsetComeBack)
+{
+    const TestData flat = CommonOffset(1000, [](int, double time) { return Ricker(time - 600); });
+    const JobOutput moved = RequireCompleted(Apply(flat, {{"DMO_Velocity", 2000}}));
+    // More than 500 m from the ends of the line.
+    for (int trace = 41; trace < 160; trace += 7) {
+        const std::vector<double> out = moved.Samples(0, trace), in = flat.Samples(0, trace);
+        EXPECT_LT(LargestDifference(out, in), 0.05 * Peak(in)) << trace;
+    }
+    // At offset 0 a diffraction, with every dip, only passes the band limits.
+    const TestData diffraction = CommonOffset(0, [](int trace, double time) {
+        const double x = Spacing * (trace - 100);
+        return Ricker(time - 1000 * std::sqrt(0.16 + 4 * x * x / (2000.0 * 2000.0)));
+    });
+    const JobOutput same = RequireCompleted(Apply(diffraction));
+    for (int trace = 60; trace <= 140; trace += 20) {
+        const std::vector<double> out = same.Samples(0, trace), in = diffraction.Samples(0, trace);
+        EXPECT_LT(LargestDifference(out, in), 0.05 * Peak(in)) << trace;
+    }
+}
+
+TEST(FKDipMoveout, DippingReflectorMovesToItsZeroOffsetTime)
+{
+    // A reflector dipping at 20 degrees, NMO-corrected at 2000 m/s for an offset of 1000 m.
+    const double dip = std::numbers::pi / 9, h = 500, velocity = 2000;
+    const auto y = [](int trace) { return Spacing * (trace - 100); };
+    const TestData line = CommonOffset(2 * h, [&](int trace, double time) {
+        return Ricker(time - 1000 * DippingTime(y(trace), dip, h, velocity, false));
+    });
+    const JobOutput moved = RequireCompleted(Apply(line, {{"DMO_Velocity", velocity}}));
+    for (int trace = 80; trace <= 120; trace += 10) {
+        const double before = 1000 * DippingTime(y(trace), dip, h, velocity, false) / 4;
+        const double after = 1000 * DippingTime(y(trace), dip, h, velocity, true) / 4;
+        ASSERT_GT(after - before, 2) << trace;
+        EXPECT_NEAR(PeakIndex(Envelope(moved.Samples(0, trace))), after, 1) << trace;
+    }
+}
+
+TEST(FKDipMoveout, DeadTracesAndFewTracesPassAsTheyAre)
+{
+    TestData line = CommonOffset(1000, [](int trace, double time) { return Ricker(time - 400 - trace); });
+    line.Trace(0, 50).Header.Kill();
+    const JobOutput moved = RequireCompleted(Apply(line));
+    EXPECT_LT(LargestDifference(moved.Samples(0, 50), line.Samples(0, 50)), 1e-6);
+    EXPECT_TRUE(moved.Trace(0, 50).IsDead());
+
+    // Three live traces are too few to move out; no live trace at all passes the record.
+    TestData few = line;
+    few.Change([](SeismicTrace& trace) {
+        if (trace.Header.Channel > 3)
+            trace.Header.Kill();
+    });
+    const JobOutput passed = RequireCompleted(Apply(few));
+    for (const int trace : {0, 2, 100})
+        EXPECT_LT(LargestDifference(passed.Samples(0, trace), few.Samples(0, trace)), 1e-6) << trace;
+    few.Change([](SeismicTrace& trace) { trace.Header.Kill(); });
+    EXPECT_LT(LargestDifference(RequireCompleted(Apply(few)).Samples(0, 1), few.Samples(0, 1)), 1e-6);
+}
+
+TEST(FKDipMoveout, RefusesMixedOffsetsAndBadValues)
+{
+    TestData mixed = CommonOffset(1000, [](int, double time) { return Ricker(time - 400); });
+    mixed.Trace(0, 7).Header.Offset = 1030;
+    const JobOutput output = Apply(mixed);
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("Deviation in offsets is too large."));
+
+    EXPECT_THAT(Apply(mixed, {{"DMO_Velocity", 0}}).Console, HasSubstr("DMO_Velocity must be above 0"));
+    TestData noSpacing = mixed;
+    noSpacing.Description.CmpInterval = 0;
+    EXPECT_THAT(Apply(noSpacing).Console, HasSubstr("the trace spacing of the input must be above 0"));
+}
+
+TEST(FKDipMoveout, SegyInputIsMovedOutAsADataset)
+{
+    const TestData flat = CommonOffset(1000, [](int, double time) { return Ricker(time - 600); });
+    SegyioFile file{.IntervalMicroseconds = 4000};
+    for (int i = 0; i < 201; ++i) {
+        SegyioTrace& trace = file.Traces.emplace_back();
+        trace.Words = {{SEGY_TR_FIELD_RECORD, 1},
+                       {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
+                       {SEGY_TR_TRACE_ID, 1},
+                       {SEGY_TR_OFFSET, 1000}};
+        trace.Samples = flat.Samples(0, i);
+    }
+    TestJob job(SurveyType::TwoD);
+    file.Write(job.Project.Path("Seismic/offset.sgy"));
+    job.NewFlow()
+        .Then<SbSegyImport>({{"FileName", "offset.sgy"},
+                             {"PrimarySortKey", TraceHeaderKey::FieldFile},
+                             {"SecondarySortKey", TraceHeaderKey::Channel}})
+        .Then<SbFKDMO>();
+    const JobOutput output = job.Run();
+    // The import knows no CMP spacing, which the step needs.
+    EXPECT_THAT(output.Console, HasSubstr("the trace spacing of the input must be above 0"));
+}
+
+TEST(FKDipMoveout, DialogRefusesWhatTheStepCannotUse)
+{
+    SbFKDMO step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("DMO_Velocity", "0");
+                      dialog.Click("Ok");
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("DMO_Velocity", "1800");
+                      dialog.Type("FirstTime", "12");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.DMO_Velocity, 1800);
+    EXPECT_EQ(step.FirstTime, 12);
+}

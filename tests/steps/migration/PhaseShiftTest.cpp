@@ -1,0 +1,159 @@
+#include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/SbPhaseShftMig.h"
+#include "steps/seismicfile/SbSegyImport.h"
+#include "support/cards/CardFiles.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// Ricker wavelets of 25 Hz along the diffraction from (apex trace, apex time) at `velocity`.
+TestData Diffraction(int traces, int apex, double apexTime, int samples = 400, double velocity = 2000)
+{
+    return StackedLine(traces, 10, samples, 4, [=](int trace, double time) {
+        const double x = 10.0 * (trace - apex);
+        const double t = std::sqrt(apexTime * apexTime + 4 * x * x / (velocity * velocity));
+        return Ricker(time - 1000 * t);
+    });
+}
+
+JobOutput Migrate(TestData line, const Settings& settings)
+{
+    TestJob job(SurveyType::TwoD);
+    job.Input(std::move(line)).Then<SbPhaseShftMig>(settings);
+    return job.Run();
+}
+
+void ExpectFocus(const JobOutput& image, int trace, int sample, int width)
+{
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, trace);
+    EXPECT_NEAR(peak.Sample, sample, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), width);
+}
+
+/// Two functions of RMS velocities: 1000 m/s at line 1 location 1, 3000 m/s at line 1 location 50.
+QString TwoFunctions(TestJob& job)
+{
+    return job.Project.Write(
+        "Auxiliary/v.txt",
+        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+            NumberLines(
+                {{2}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}, {1, 50, 2, 0, 0}, {0, 3000}, {4000, 3000}}));
+}
+
+} // namespace
+
+TEST(PhaseShiftMigration, DiffractionFocusesAtItsApex)
+{
+    const JobOutput image =
+        RequireCompleted(Migrate(Diffraction(201, 100, 0.8), {{"ConstantVelocity", 2000}}));
+    ExpectFocus(image, 100, 200, 3);
+    EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
+    EXPECT_EQ(image.Trace(0, 37).Samples().size(), 400u);
+}
+
+TEST(PhaseShiftMigration, SegyLineFocusesAtItsApex)
+{
+    const TestData line = Diffraction(201, 100, 0.8);
+    SegyioFile file{.IntervalMicroseconds = 4000};
+    for (int i = 0; i < 201; ++i) {
+        SegyioTrace& trace = file.Traces.emplace_back();
+        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
+                       {SEGY_TR_TRACE_ID, 1},     {SEGY_TR_ENSEMBLE, i + 1},
+                       {SEGY_TR_INLINE, 1},       {SEGY_TR_CROSSLINE, i + 1}};
+        trace.Samples = line.Samples(0, i);
+    }
+    TestJob job(SurveyType::TwoD);
+    file.Write(job.Project.Path("Seismic/line.sgy"));
+    job.NewFlow()
+        .Then<SbSegyImport>({{"FileName", "line.sgy"},
+                             {"PrimarySortKey", TraceHeaderKey::CmpLine},
+                             {"SecondarySortKey", TraceHeaderKey::CmpLocation}})
+        .Then<SbPhaseShftMig>(
+            {{"ConstantVelocity", 2000}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", 10}});
+    ExpectFocus(RequireCompleted(job.Run()), 100, 200, 3);
+}
+
+TEST(PhaseShiftMigration, CardGivesTheMeanOrTheSelectedFunction)
+{
+    // The mean of 1000 and 3000 m/s, or the function at location 50 scaled by 2/3, is the diffraction's
+    // 2000 m/s; the function at location 1 is not.
+    const auto migrate = [](const Settings& settings) {
+        TestJob job(SurveyType::TwoD);
+        job.Input(Diffraction(201, 100, 0.8)).Then<SbPhaseShftMig>(settings);
+        job.Flow.Link<SbVelocityFunction>({{"FileName", TwoFunctions(job)}});
+        return RequireCompleted(job.Run());
+    };
+    ExpectFocus(migrate({{"UseFileVelocity", true}, {"ConstantVelocity", 900}}), 100, 200, 3);
+    ExpectFocus(migrate({{"UseFileVelocity", true},
+                         {"UseAverageVelocity", false},
+                         {"SelectVelocityFunction", true},
+                         {"VelocityLocationNumber", 50},
+                         {"VelocityScalar", 2.0 / 3}}),
+                100, 200, 3);
+    const JobOutput wrong =
+        migrate({{"UseFileVelocity", true}, {"UseAverageVelocity", false}, {"VelocityLocationNumber", 1}});
+    EXPECT_GT(HalfMaximumWidth(wrong, EnvelopePeak(wrong)), 5);
+}
+
+TEST(PhaseShiftMigration, TaperWeightsTheEdgeTraces)
+{
+    const TestData flat = StackedLine(60, 10, 100, 4, [](int, double time) { return Ricker(time - 200); });
+    const JobOutput none =
+        RequireCompleted(Migrate(flat, {{"TraceTaperLength", 0}, {"ConstantVelocity", 10}}));
+    const JobOutput tapered =
+        RequireCompleted(Migrate(flat, {{"TraceTaperLength", 10}, {"ConstantVelocity", 10}}));
+    EXPECT_NEAR(Envelope(tapered.Samples(0, 0))[50] / Envelope(none.Samples(0, 0))[50], 0.08, 0.03);
+    EXPECT_NEAR(Envelope(tapered.Samples(0, 30))[50] / Envelope(none.Samples(0, 30))[50], 1, 0.03);
+}
+
+TEST(PhaseShiftMigration, RefusesWhatCannotMigrate)
+{
+    const TestData line = Diffraction(21, 10, 0.2, 100);
+    TestData noSpacing = line;
+    noSpacing.Description.CmpInterval = 0;
+    EXPECT_THAT(Migrate(noSpacing, {}).Console, HasSubstr("the trace spacing must be above 0"));
+    EXPECT_THAT(Migrate(line, {{"ItSpecifiesSpacing", true}, {"TraceSpacing", -5}}).Console,
+                HasSubstr("the trace spacing must be above 0"));
+
+    TestJob empty(SurveyType::TwoD);
+    empty.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}});
+    empty.Flow.Link<SbVelocityFunction>(
+        {{"FileName",
+          empty.Project.Write("Auxiliary/v.txt", CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                                     NumberLines({{0}}))}});
+    EXPECT_THAT(empty.Run().Console, HasSubstr("card holds no functions"));
+
+    TestJob missing(SurveyType::TwoD);
+    missing.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}});
+    missing.Flow.Link<SbVelocityFunction>({{"FileName", missing.Project.Path("Auxiliary/none.txt")}});
+    EXPECT_TRUE(missing.Run().Failed());
+}
+
+TEST(PhaseShiftMigration, DialogKeepsTheCardAndTheConstantApart)
+{
+    SbPhaseShftMig step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsEnabled("UseAverageAuxiliaryVelocity"));
+                      EXPECT_TRUE(dialog.IsEnabled("ConstantVelocity"));
+                      dialog.Click("UseAuxiliaryVelocity");
+                      EXPECT_FALSE(dialog.IsChecked("UseConstantVelocity"));
+                      EXPECT_FALSE(dialog.IsEnabled("ConstantVelocity"));
+                      EXPECT_FALSE(dialog.IsEnabled("AuxiliaryLineNumber"));
+                      dialog.Click("SelectAuxiliaryFunction");
+                      dialog.Type("AuxiliaryLocationNumber", "7");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(step.VelocityPort.InUse);
+    EXPECT_FALSE(step.UseConstantVelocity);
+    EXPECT_TRUE(step.SelectVelocityFunction);
+    EXPECT_FALSE(step.UseAverageVelocity);
+    EXPECT_EQ(step.VelocityLocationNumber, 7);
+}

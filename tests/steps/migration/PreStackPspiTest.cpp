@@ -1,0 +1,183 @@
+#include "MigrationModels.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <complex>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Velocity = 2000;
+constexpr int Cmps = 160;
+constexpr int Offsets = 31; ///< From −300 to 300 m every 20.
+
+/// Slices every 1 Hz up to `highest` of a line of CMPs 10 m apart, each along its offsets, over a point
+/// diffractor at 800 m and 500 m depth: the spectrum of a 25 Hz Ricker wavelet at the time from the
+/// source down to the point and up to the receiver, with the sign of the transform e^(−iωt).
+TestData DiffractorSlices(int highest = 70)
+{
+    TestData data =
+        MakeGathers({.Records = highest, .Traces = Cmps, .Samples = 2 * Offsets, .SampleInterval = 4},
+                    [](const TraceHeaderValues& header, double time) {
+                        const int part = static_cast<int>(std::round(time / 4));
+                        const double f = header.FieldFile;
+                        const double midpoint = 10.0 * (header.Channel - 1),
+                                     offset = -300 + 20.0 * (part / 2);
+                        const double t = (std::hypot(midpoint - offset / 2 - 800, 500) +
+                                          std::hypot(midpoint + offset / 2 - 800, 500)) /
+                                         Velocity;
+                        const double a = f / 25;
+                        const std::complex<double> value =
+                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
+                        return part % 2 == 0 ? value.real() : value.imag();
+                    });
+    data.Description.Kind = DatasetKind::FrequencySlices;
+    data.Description.FrequencyIncrement = 1;
+    data.Description.CmpNumberIncrement = 1;
+    data.Description.TraceKey = TraceHeaderKey::Offset;
+    data.Description.TraceKeyFirst = -300;
+    data.Description.TraceKeyLast = 300;
+    data.Description.TraceKeyCount = Offsets;
+    data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SliceNumber = header.FieldFile;
+        header.Attribute = static_cast<float>(header.FieldFile);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpLine = 1;
+    });
+    return data;
+}
+
+const Settings DepthImage = {{"DepthMigration", true},
+                             {"DzOut", 10},
+                             {"MaxDepth", 800},
+                             {"MigrationStep", 1},
+                             {"UseConstantVelocity", true},
+                             {"ConstantVelocityValue", 2000},
+                             {"UseAuxiliaryVelocityField", false},
+                             {"HighCutFrequency", 60},
+                             {"HighPassFrequency", 50},
+                             {"UseCMPVelocity", true}};
+
+Settings With(const Settings& more)
+{
+    Settings settings = DepthImage;
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+JobOutput Migrate(TestData slices, const Settings& settings, int threads = 1)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+    job.Input(std::move(slices)).Then<Sb2DPreStackPSPIMigration>(settings);
+    return job.Run(threads);
+}
+
+/// The record that holds the image.
+TestData ImageOf(const JobOutput& output)
+{
+    TestData image;
+    image.Description = output.Description;
+    for (const SeismicRecord& record : output.Records)
+        if (record.TraceCount() > 0)
+            image.Records.push_back(record);
+    return image;
+}
+
+} // namespace
+
+TEST(PreStackPspiMigration, DiffractorFocusesAtItsPlace)
+{
+    const JobOutput output = RequireCompleted(Migrate(DiffractorSlices(), DepthImage));
+    const TestData image = ImageOf(output);
+    ASSERT_EQ(image.Records.size(), 1u);
+    EXPECT_EQ(image.Records[0].TraceCount(), Cmps);
+    EXPECT_EQ(output.Description.SampleInterval, 10);
+    EXPECT_EQ(output.Description.SamplesPerTrace, 81);
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, 80);
+    EXPECT_NEAR(peak.Sample, 50, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), 4);
+    EXPECT_EQ(image.Trace(0, 80).Header.Cmp, 81);
+    EXPECT_EQ(image.Trace(0, 80).Header.Offset, 0);
+}
+
+TEST(PreStackPspiMigration, VelocitiesAlongTheLegsFocusAsWell)
+{
+    const JobOutput output = RequireCompleted(Migrate(DiffractorSlices(), With({{"UseCMPVelocity", false}})));
+    const TestData image = ImageOf(output);
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, 80);
+    EXPECT_NEAR(peak.Sample, 50, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), 4);
+}
+
+TEST(PreStackPspiMigration, TheImageIsTheSameAtAnyWorkerCount)
+{
+    const TestData slices = DiffractorSlices();
+    const TestData one = ImageOf(RequireCompleted(Migrate(slices, DepthImage)));
+    const TestData four = ImageOf(RequireCompleted(Migrate(slices, DepthImage, 4)));
+    ASSERT_EQ(four.Records.size(), 1u);
+    for (const int trace : {60, 80, 100})
+        EXPECT_EQ(four.Samples(0, trace), one.Samples(0, trace)) << trace;
+}
+
+TEST(PreStackPspiMigration, RefusesWhatItCannotMigrate)
+{
+    struct Case
+    {
+        Settings Parameters;
+        const char* Message;
+        std::function<void(TestData&)> Change = {};
+    };
+    const Case cases[] = {
+        {{{"MigrationStep", 51}}, "MigrationStep must lie from 1 to 50"},
+        {{{"DampingFactor", 1.5}}, "DampingFactor must be above 0 and at most 1"},
+        {{{"HighCutFrequency", 70}}, "the slices end at or below HighCutFrequency"},
+        {{{"Padding", -3}}, "Padding must not be below 0"},
+        {{},
+         "the frequency step of the slices",
+         [](TestData& data) { data.Description.FrequencyIncrement = -1; }},
+        {{},
+         "Expected 81 cmp lines, but 160 complex samples read",
+         [](TestData& data) { data.Description.CmpNumberIncrement = 2; }},
+        {{},
+         "the slices have 62 samples a trace, but their grid has 30 positions",
+         [](TestData& data) { data.Description.TraceKeyCount = 30; }},
+        {{},
+         "slice 0 lies outside the frequencies",
+         [](TestData& data) { data.Trace(1, 0).Header.SliceNumber = 0; }},
+    };
+    for (const Case& test : cases) {
+        TestData slices = DiffractorSlices();
+        if (test.Change)
+            test.Change(slices);
+        const JobOutput output = Migrate(slices, With(test.Parameters));
+        EXPECT_TRUE(output.Failed()) << test.Message;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message));
+    }
+}
+
+TEST(PreStackPspiMigration, DialogChoosesTheSamplingWithTheMode)
+{
+    Sb2DPreStackPSPIMigration step;
+    step.VelocityPort.InUse = true;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsEnabled("UseCMPOffsetVelocity"));
+                      dialog.Click("DepthMigration");
+                      EXPECT_TRUE(dialog.IsEnabled("UseCMPOffsetVelocity"));
+                      dialog.Click("UseCMPOffsetVelocity");
+                      EXPECT_EQ(dialog.Text("MigrationStep"), "1");
+                      EXPECT_FALSE(dialog.IsEnabled("MigrationStep"));
+                      dialog.Type("DzOut", "10");
+                      dialog.Type("MaxDepth", "1000");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(step.DepthMigration);
+    EXPECT_FALSE(step.UseCMPVelocity);
+    EXPECT_EQ(step.MigrationStep, 1);
+}

@@ -1,0 +1,306 @@
+#include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/PspiCore.h"
+#include "steps/migration/SbPSPIMigration.h"
+#include "support/cards/CardFiles.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+#include <complex>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Velocity = 2000;
+
+/// Slices every `step` Hz from `step` up to `highest` of a line of `traces` CMPs 10 m apart, over a point
+/// diffractor at `apex` m and `depth` m that explodes at time 0: each slice holds the spectrum of a 25 Hz
+/// Ricker wavelet at the two-way time, with the sign of the transform e^(−iωt).
+TestData ExplodingDiffractor(int traces, double apex, double depth, double step = 2, double highest = 124)
+{
+    const int slices = static_cast<int>(highest / step);
+    TestData data =
+        MakeGathers({.Records = slices, .Traces = 1, .Samples = 2 * traces, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        // The samples are numbered by their time, 4 ms apart.
+                        const double part = std::round(time / 4);
+                        const double f = step * header.FieldFile;
+                        const int location = static_cast<int>(part) / 2;
+                        const double x = 10.0 * location - apex;
+                        const double t = 2 * std::hypot(x, depth) / Velocity;
+                        const double a = f / 25;
+                        const std::complex<double> value =
+                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
+                        return static_cast<int>(part) % 2 == 0 ? value.real() : value.imag();
+                    });
+    data.Description.Kind = DatasetKind::FrequencySlices;
+    data.Description.FrequencyIncrement = static_cast<float>(step);
+    data.Description.Grid = {.LineIncrement = 1, .LocationIncrement = 1};
+    data.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SliceNumber = header.FieldFile;
+        header.Attribute = static_cast<float>(step * header.FieldFile);
+        header.CmpLine = 1;
+        header.CmpLocation = header.FieldFile == 1 ? 1.0F : static_cast<float>(traces);
+    });
+    return data;
+}
+
+JobOutput Migrate(TestData slices, const Settings& settings, int threads = 1)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+    job.Input(std::move(slices)).Then<SbPSPIMigration>(settings);
+    return job.Run(threads);
+}
+
+/// The image as a section: one column of samples for each CMP location.
+std::vector<std::vector<double>> Section(const JobOutput& output, int locations, int samples)
+{
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(locations),
+                                             std::vector<double>(static_cast<std::size_t>(samples)));
+    for (std::size_t r = 0; r < output.Records.size(); ++r) {
+        for (const SeismicTrace& trace : output.Records[r]) {
+            const int k = trace.Header.SliceNumber - 1;
+            for (int c = 0; c < locations; ++c)
+                columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = trace.Samples()[c];
+        }
+    }
+    return columns;
+}
+
+const Settings DepthImage = {{"DepthMigration", true},
+                             {"DzOut", 10},
+                             {"MaxDepth", 1500},
+                             {"MigrationStep", 1},
+                             {"UseConstantVelocity", true},
+                             {"ConstantVelocityValue", 2000},
+                             {"HighCutFrequency", 60},
+                             {"HighPassFrequency", 50},
+                             {"UseAuxiliaryVelocityField", false}};
+
+/// The depth image's settings, then these, which win.
+Settings With(const Settings& more)
+{
+    Settings settings = DepthImage;
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+} // namespace
+
+/// The location and sample of the largest envelope of the section.
+std::pair<int, int> Focus(const std::vector<std::vector<double>>& section)
+{
+    std::pair<int, int> at;
+    double best = 0;
+    for (int c = 0; c < static_cast<int>(section.size()); ++c) {
+        const std::vector<double> envelope = Envelope(section[static_cast<std::size_t>(c)]);
+        const int k = PeakIndex(envelope);
+        if (envelope[static_cast<std::size_t>(k)] > best) {
+            best = envelope[static_cast<std::size_t>(k)];
+            at = {c, k};
+        }
+    }
+    return at;
+}
+
+TEST(PspiMigration, DepthImageFocusesAtTheDiffractorAtAnyWorkerCount)
+{
+    const TestData slices = ExplodingDiffractor(201, 1000, 800);
+    const JobOutput output = RequireCompleted(Migrate(slices, DepthImage));
+    EXPECT_EQ(output.Description.Kind, DatasetKind::Slices);
+    EXPECT_EQ(output.Description.SliceSpacing, 10);
+    EXPECT_EQ(output.Description.SortKeys.Primary, TraceHeaderKey::SliceNumber);
+    const std::vector<std::vector<double>> section = Section(output, 201, 151);
+    const auto [location, sample] = Focus(section);
+    EXPECT_EQ(location, 100);
+    EXPECT_NEAR(sample, 80, 1);
+
+    // Every output sample leaves once, on the slices above the band, and the sums do not depend on the
+    // order in which the workers finish.
+    int traces = 0;
+    for (const SeismicRecord& record : output.Records)
+        traces += record.TraceCount();
+    EXPECT_EQ(traces, 151);
+    EXPECT_EQ(output.Trace(30, 0).Header.SliceNumber, 1);
+    EXPECT_EQ(output.Trace(30, 0).Header.CmpLocation, 1);
+    EXPECT_EQ(output.Trace(30, 1).Header.CmpLocation, 201);
+    const JobOutput parallel = RequireCompleted(Migrate(slices, DepthImage, 4));
+    EXPECT_EQ(Section(parallel, 201, 151), section);
+}
+
+TEST(PspiMigration, TimeImageFocusesAtTheApexTime)
+{
+    const Settings settings = With({{"DepthMigration", false}, {"MaxTime", 1200}, {"MigrationStep", 5}});
+    const JobOutput output = RequireCompleted(Migrate(ExplodingDiffractor(201, 1000, 800), settings));
+    EXPECT_EQ(output.Description.SliceSpacing, 4);
+    const auto [location, sample] = Focus(Section(output, 201, 301));
+    EXPECT_EQ(location, 100);
+    EXPECT_NEAR(sample, 200, 1);
+}
+
+TEST(PspiMigration, TooFewSparedSlicesNarrowTheBandForThisRunOnly)
+{
+    const Settings settings = With({{"HighCutFrequency", 120}, {"HighPassFrequency", 110}});
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+    job.Input(ExplodingDiffractor(201, 1000, 800)).Then<SbPSPIMigration>(settings);
+    const JobOutput output = RequireCompleted(job.Run(3));
+    EXPECT_THAT(output.Console, HasSubstr("There are insufficient unused high frequencies"));
+    EXPECT_THAT(output.Console, HasSubstr("The maximum migration frequency will be reduced to 94 Hertz."));
+    const std::vector<std::vector<double>> section = Section(output, 201, 151);
+    EXPECT_EQ(Focus(section), std::make_pair(100, 80));
+    int traces = 0;
+    for (const SeismicRecord& record : output.Records)
+        traces += record.TraceCount();
+    EXPECT_EQ(traces, 151);
+}
+
+TEST(PspiMigration, RefusesWhatItCannotMigrate)
+{
+    struct Case
+    {
+        Settings Parameters;
+        const char* Message;
+        std::function<void(TestData&)> Change = {};
+    };
+    const Case cases[] = {
+        {{{"MigrationStep", 0}}, "MigrationStep must lie from 1 to 50"},
+        {{{"DzOut", 0}}, "DzOut must be above 0"},
+        {{{"MaxDepth", 10}}, "MaxDepth must exceed MigrationStep times DzOut"},
+        {{{"DampingFactor", 0}}, "DampingFactor must be above 0 and at most 1"},
+        {{{"LowPassFrequency", 55}}, "the band frequencies must rise"},
+        {{{"Padding", -1}}, "Padding must not be below 0"},
+        {{{"ConstantVelocityValue", 0}}, "the constant velocity must be above 0"},
+        {{},
+         "The input data is not frequency slices",
+         [](TestData& data) { data.Description.Kind = DatasetKind::Seismic; }},
+        {{},
+         "the frequency step of the slices",
+         [](TestData& data) { data.Description.FrequencyIncrement = 0; }},
+        {{},
+         "Expected 101 cmp locations per trace, but 201 complex samples read",
+         [](TestData& data) { data.Description.Grid.LocationIncrement = 2; }},
+        {{},
+         "slice 99 lies outside the frequencies",
+         [](TestData& data) { data.Trace(3, 0).Header.SliceNumber = 99; }},
+        {{},
+         "has 2 traces, not one for each of the 1 CMP lines",
+         [](TestData& data) { data.Records[2].AddTrace(data.Trace(2, 0)); }},
+    };
+    for (const Case& test : cases) {
+        TestData slices = ExplodingDiffractor(201, 1000, 800, 8, 124);
+        if (test.Change)
+            test.Change(slices);
+        const JobOutput output = Migrate(slices, With(test.Parameters));
+        EXPECT_TRUE(output.Failed()) << test.Message;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message));
+    }
+    TestJob job(SurveyType::Vsp);
+    job.Input(ExplodingDiffractor(201, 1000, 800, 8, 124)).Then<SbPSPIMigration>(DepthImage);
+    EXPECT_THAT(job.Run().Console, HasSubstr("the survey is neither 2D nor 3D"));
+}
+
+TEST(PspiMigration, DialogKeepsOneModeAndChecksItsValues)
+{
+    SbPSPIMigration step;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsEnabled("DzOut"));
+                      dialog.Click("DepthMigration");
+                      EXPECT_FALSE(dialog.IsChecked("TimeMigration"));
+                      EXPECT_TRUE(dialog.IsEnabled("DzOut"));
+                      dialog.Click("Ok");
+                      // DzOut and MaxDepth are still 0.
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("DzOut", "5");
+                      dialog.Type("MaxDepth", "2000");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(step.DepthMigration);
+    EXPECT_FALSE(step.TimeMigration);
+    EXPECT_EQ(step.DzOut, 5);
+    EXPECT_EQ(step.MaxDepth, 2000);
+}
+
+TEST(PspiMigration, VolumeFocusesEvenlyAroundTheDiffractor)
+{
+    // 31 lines of 31 locations, 10 m apart both ways, over a diffractor 400 m below the middle.
+    const int side = 31;
+    const double step = 4;
+    TestData slices =
+        MakeGathers({.Records = 31, .Traces = side, .Samples = 2 * side, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const int part = static_cast<int>(std::round(time / 4));
+                        const double f = step * header.FieldFile;
+                        const double x = 10.0 * (part / 2 - 15), y = 10.0 * (header.Channel - 16);
+                        const double t = 2 * std::sqrt(x * x + y * y + 400.0 * 400) / Velocity;
+                        const double a = f / 25;
+                        const std::complex<double> value =
+                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
+                        return part % 2 == 0 ? value.real() : value.imag();
+                    });
+    slices.Description.Kind = DatasetKind::FrequencySlices;
+    slices.Description.FrequencyIncrement = static_cast<float>(step);
+    slices.Description.Grid = {.LineIncrement = 1, .LocationIncrement = 1};
+    slices.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SliceNumber = header.FieldFile;
+        header.Attribute = static_cast<float>(step * header.FieldFile);
+        header.CmpLine = static_cast<float>(header.Channel);
+        header.CmpLocation = header.FieldFile == 1 ? 1.0F : static_cast<float>(side);
+    });
+    TestJob job(SurveyType::ThreeD);
+    job.Project->ChangeSurvey(
+        [](SurveyRecord& survey) { survey.CrosslineDimension = survey.InlineDimension = 10; });
+    job.Input(std::move(slices)).Then<SbPSPIMigration>(With({{"MaxDepth", 600}, {"Padding", 20}}));
+    const JobOutput output = RequireCompleted(job.Run(2));
+    EXPECT_THAT(output.Console, HasSubstr("3D Phase Shift Plus Interpolation post-stack migration"));
+
+    // The image by line and location, along depth.
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(side * side), std::vector<double>(61));
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record) {
+            const int line = static_cast<int>(trace.Header.CmpLine) - 1;
+            for (int c = 0; c < side; ++c)
+                columns[static_cast<std::size_t>(line * side + c)][trace.Header.SliceNumber - 1] =
+                    trace.Samples()[c];
+        }
+    }
+    const auto [cell, sample] = Focus(columns);
+    EXPECT_EQ(cell, 15 * side + 15);
+    EXPECT_NEAR(sample, 40, 1);
+    const auto at = [&](int line, int location) {
+        return Envelope(
+            columns[static_cast<std::size_t>(line * side + location)])[static_cast<std::size_t>(sample)];
+    };
+    // Dips to either side, along the lines and across them, are treated alike.
+    EXPECT_NEAR(at(15, 12) / at(15, 18), 1, 0.02);
+    EXPECT_NEAR(at(12, 15) / at(18, 15), 1, 0.02);
+}
+
+TEST(PspiMigration, CardVelocitiesOnTheGridMigrateAsTheConstantDoes)
+{
+    const TestData slices = ExplodingDiffractor(201, 1000, 800);
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+    job.Input(slices).Then<SbPSPIMigration>(
+        With({{"UseAuxiliaryVelocityField", true}, {"ConstantVelocityValue", 900}, {"VelocityScalar", 2}}));
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName",
+          job.Project.Write("Auxiliary/v.txt", CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                                   NumberLines({{2},
+                                                                {1, 1, 2, 0, 0},
+                                                                {0, 1000},
+                                                                {4000, 1000},
+                                                                {1, 201, 2, 0, 0},
+                                                                {0, 1000},
+                                                                {4000, 1000}}))}});
+    const JobOutput byCard = RequireCompleted(job.Run());
+    const JobOutput byConstant = RequireCompleted(Migrate(slices, DepthImage));
+    const auto card = Section(byCard, 201, 151), constant = Section(byConstant, 201, 151);
+    EXPECT_EQ(Focus(card), std::make_pair(100, 80));
+    for (const int location : {60, 100, 140})
+        EXPECT_LT(LargestDifference(card[location], constant[location]), 1e-3 * Rms(constant[100]) * 10)
+            << location;
+}

@@ -1,0 +1,268 @@
+#include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/SbStoltMigration.h"
+#include "steps/seismicfile/SbSegyImport.h"
+#include "support/cards/CardFiles.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Velocity = 2000;
+
+const std::initializer_list<std::initializer_list<double>> Rising = {
+    {1}, {1, 1, 5, 0, 0}, {0, 1800}, {400, 1800}, {800, 2000}, {1200, 2200}, {1600, 2400}};
+const std::initializer_list<std::initializer_list<double>> Mild = {
+    {1}, {1, 1, 5, 0, 0}, {0, 1900}, {400, 1900}, {800, 2000}, {1200, 2100}, {1600, 2200}};
+
+/// Ricker wavelets of 25 Hz along the diffraction from (apex trace, apex time) at `velocity`.
+TestData Diffraction(int traces, int apex, double apexTime, int samples = 400, double velocity = Velocity)
+{
+    return StackedLine(traces, 10, samples, 4, [=](int trace, double time) {
+        const double x = 10.0 * (trace - apex);
+        const double t = std::sqrt(apexTime * apexTime + 4 * x * x / (velocity * velocity));
+        return Ricker(time - 1000 * t);
+    });
+}
+
+JobOutput Migrate(TestData line, const Settings& settings)
+{
+    TestJob job(SurveyType::TwoD);
+    job.Input(std::move(line)).Then<SbStoltMigration>(settings);
+    return job.Run();
+}
+
+void ExpectFocus(const JobOutput& image, int trace, int sample, int width)
+{
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, trace);
+    EXPECT_NEAR(peak.Sample, sample, 1);
+    EXPECT_LE(HalfMaximumWidth(image, peak), width);
+}
+
+QString Card(TestJob& job, std::initializer_list<std::initializer_list<double>> lines)
+{
+    return job.Project.Write("Auxiliary/v.txt",
+                             CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") + NumberLines(lines));
+}
+
+} // namespace
+
+TEST(StoltMigration, DiffractionFocusesAtItsApex)
+{
+    const JobOutput image = RequireCompleted(
+        Migrate(Diffraction(201, 100, 0.8), {{"BackgroundVelocity", 2000}, {"StretchFactor", 1}}));
+    ExpectFocus(image, 100, 200, 3);
+    EXPECT_THAT(image.Console, HasSubstr("Constant velocity Stolt migration"));
+    EXPECT_THAT(image.Console, HasSubstr("2D F-k (Stolt) Migration"));
+    EXPECT_THAT(image.Console, HasSubstr("User defined maximum frequency to migrate = 90"));
+    // Headers stay with their traces.
+    EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
+}
+
+TEST(StoltMigration, SegyLineFocusesAsTheSameLineInADataset)
+{
+    const TestData line = Diffraction(201, 100, 0.8);
+    SegyioFile file{.IntervalMicroseconds = 4000};
+    for (int i = 0; i < 201; ++i) {
+        SegyioTrace& trace = file.Traces.emplace_back();
+        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
+                       {SEGY_TR_TRACE_ID, 1},     {SEGY_TR_ENSEMBLE, i + 1},
+                       {SEGY_TR_INLINE, 1},       {SEGY_TR_CROSSLINE, i + 1}};
+        trace.Samples = line.Samples(0, i);
+    }
+    TestJob job(SurveyType::TwoD);
+    file.Write(job.Project.Path("Seismic/line.sgy"));
+    job.NewFlow()
+        .Then<SbSegyImport>({{"FileName", "line.sgy"},
+                             {"PrimarySortKey", TraceHeaderKey::CmpLine},
+                             {"SecondarySortKey", TraceHeaderKey::CmpLocation}})
+        .Then<SbStoltMigration>({{"BackgroundVelocity", 2000},
+                                 {"StretchFactor", 1},
+                                 {"ItSpecifiesSpacing", true},
+                                 {"TraceSpacing", 10}});
+    ExpectFocus(RequireCompleted(job.Run()), 100, 200, 3);
+}
+
+TEST(StoltMigration, VelocityFromACardIsStretchedInTime)
+{
+    // The RMS velocities rise slowly below 0.4 s; the diffraction at 0.8 s moves out at 2000 m/s, the RMS
+    // velocity there, and its apex stays in place.
+    {
+        TestJob job(SurveyType::TwoD);
+        job.Input(Diffraction(201, 100, 0.8))
+            .Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 1}});
+        job.Flow.Link<SbVelocityFunction>({{"FileName", Card(job, Mild)}});
+        const JobOutput image = RequireCompleted(job.Run());
+        EXPECT_THAT(image.Console, HasSubstr("Input velocity function from cards will be used"));
+        const ImagePeak peak = EnvelopePeak(image);
+        EXPECT_EQ(peak.Trace, 100);
+        EXPECT_NEAR(peak.Sample, 200, 1);
+    }
+    // A flat event has no wavenumber but 0, which the mapping leaves alone: the stretch and its inverse
+    // bring it back where it was.
+    {
+        const TestData flat =
+            StackedLine(201, 10, 400, 4, [](int, double time) { return Ricker(time - 800); });
+        TestJob job(SurveyType::TwoD);
+        job.Input(flat).Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}});
+        job.Flow.Link<SbVelocityFunction>({{"FileName", Card(job, Rising)}});
+        const JobOutput image = RequireCompleted(job.Run());
+        const std::vector<double> expected = flat.Samples(0, 100), migrated = image.Samples(0, 100);
+        EXPECT_LT(
+            LargestDifference(std::span(migrated).subspan(150, 100), std::span(expected).subspan(150, 100)),
+            0.03);
+    }
+
+    // A card of one velocity throughout needs no stretch and migrates as the constant does.
+    TestJob constant(SurveyType::TwoD);
+    constant.Input(Diffraction(201, 100, 0.8))
+        .Then<SbStoltMigration>(
+            {{"UseAuxiliaryVelocity", true}, {"VelocityScalar", 2}, {"StretchFactor", 1}});
+    constant.Flow.Link<SbVelocityFunction>(
+        {{"FileName", Card(constant, {{1}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}})}});
+    const JobOutput byCard = RequireCompleted(constant.Run());
+    const JobOutput byConstant = RequireCompleted(
+        Migrate(Diffraction(201, 100, 0.8), {{"BackgroundVelocity", 2000}, {"StretchFactor", 1}}));
+    for (const int trace : {90, 100, 130})
+        EXPECT_LT(LargestDifference(byCard.Samples(0, trace), byConstant.Samples(0, trace)), 1e-4) << trace;
+}
+
+TEST(StoltMigration, TapersAndDeadTraces)
+{
+    // A dead trace enters as zeros and comes out with its neighbours' energy.
+    TestData line = Diffraction(101, 50, 0.4, 200);
+    line.Trace(0, 50).Header.Kill();
+    const JobOutput image =
+        RequireCompleted(Migrate(line, {{"TraceTaperLength", 10}, {"TimeTaperLength", 20}}));
+    EXPECT_GT(Rms(image.Samples(0, 50)), 0);
+    EXPECT_TRUE(image.Trace(0, 50).IsDead());
+    // The outermost traces are weighted by 0.08 before the migration.
+    const TestData flat = StackedLine(41, 10, 100, 4, [](int, double time) { return Ricker(time - 200); });
+    const JobOutput untapered = RequireCompleted(Migrate(flat, {{"BackgroundVelocity", 10}}));
+    const JobOutput tapered =
+        RequireCompleted(Migrate(flat, {{"BackgroundVelocity", 10}, {"TraceTaperLength", 5}}));
+    EXPECT_NEAR(Envelope(tapered.Samples(0, 0))[50] / Envelope(untapered.Samples(0, 0))[50], 0.08, 0.03);
+    EXPECT_NEAR(Envelope(tapered.Samples(0, 20))[50] / Envelope(untapered.Samples(0, 20))[50], 1, 0.03);
+}
+
+TEST(StoltMigration, RefusesWhatCannotMigrate)
+{
+    struct Case
+    {
+        Settings Parameters;
+        const char* Message;
+        std::initializer_list<std::initializer_list<double>> Card = {};
+    };
+    const Case cases[] = {
+        {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}}, "The input group interval is bad"},
+        {{{"BackgroundVelocity", 0}}, "the constant velocity must be above 0"},
+        {{{"UseAuxiliaryVelocity", true}, {"MaxMigFreq", 0}},
+         "needs a maximum frequency to migrate above 0",
+         Rising},
+        {{{"UseAuxiliaryVelocity", true}}, "card holds no functions", {{0}}},
+    };
+    for (const Case& test : cases) {
+        TestJob job(SurveyType::TwoD);
+        job.Input(Diffraction(21, 10, 0.2, 250)).Then<SbStoltMigration>(test.Parameters);
+        if (test.Card.size() > 0)
+            job.Flow.Link<SbVelocityFunction>({{"FileName", Card(job, test.Card)}});
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed()) << test.Message;
+        EXPECT_THAT(output.Console, HasSubstr(test.Message));
+    }
+    // A card that does not load fails the job rather than migrating at a velocity of its own.
+    TestJob missing(SurveyType::TwoD);
+    missing.Input(Diffraction(21, 10, 0.2, 100)).Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}});
+    missing.Flow.Link<SbVelocityFunction>({{"FileName", missing.Project.Path("Auxiliary/none.txt")}});
+    EXPECT_TRUE(missing.Run().Failed());
+
+    // A frequency above the Nyquist is replaced, and the line says so.
+    EXPECT_THAT(RequireCompleted(Migrate(Diffraction(21, 10, 0.2, 100), {{"MaxMigFreq", 200}})).Console,
+                HasSubstr("Maximum frequency to migrate re-calculate to = 125"));
+}
+
+TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
+{
+    // A 31 by 31 grid of 10 m bins over a diffractor at its middle, 0.4 s deep.
+    const int side = 31;
+    TestData volume =
+        MakeGathers({.Traces = side * side, .Samples = 200, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const int index = header.Channel - 1;
+                        const double x = 10.0 * (index % side - 15), y = 10.0 * (index / side - 15);
+                        const double t = std::sqrt(0.16 + 4 * (x * x + y * y) / (Velocity * Velocity));
+                        return Ricker(time - 1000 * t);
+                    });
+    volume.Change([&](SeismicTrace& trace) {
+        const int index = trace.Header.Channel - 1;
+        trace.Header.CmpLine = static_cast<float>(1 + index / side);
+        trace.Header.CmpLocation = static_cast<float>(1 + index % side);
+    });
+    volume.Description.Dimension = 3;
+    volume.Description.CmpInterval = 10;
+    const auto survey = [](SurveyRecord& record) {
+        record.InlineBinSize = 10;
+        record.CrosslineBinSize = 10;
+    };
+    TestJob job(SurveyType::ThreeD, survey);
+    job.Input(volume).Then<SbStoltMigration>({{"BackgroundVelocity", 2000}, {"StretchFactor", 1}});
+    const JobOutput image = RequireCompleted(job.Run());
+    EXPECT_THAT(image.Console, HasSubstr("3D F-kk (Stolt) Migration"));
+    const ImagePeak peak = EnvelopePeak(image);
+    EXPECT_EQ(peak.Trace, 15 * side + 15);
+    EXPECT_NEAR(peak.Sample, 100, 1);
+    // Dips to either side, along lines and across them, are treated alike.
+    const auto at = [&](int line, int location) {
+        return Envelope(image.Samples(0, line * side + location))[100];
+    };
+    EXPECT_NEAR(at(15, 13) / at(15, 17), 1, 0.02);
+    EXPECT_NEAR(at(13, 15) / at(17, 15), 1, 0.02);
+    EXPECT_LT(at(15, 18), peak.Value / 2);
+
+    // Only one record is migrated as a volume.
+    TestData two = volume;
+    two.Records.push_back(two.Records.front());
+    two.UpdateDescription();
+    TestJob twice(SurveyType::ThreeD, survey);
+    twice.Input(two).Then<SbStoltMigration>({});
+    EXPECT_THAT(twice.Run().Console,
+                HasSubstr("Input seismic is not correctly sorted. Only 1 record allowed"));
+}
+
+TEST(StoltMigration, DialogRoundsAndSwitchesThePort)
+{
+    SbStoltMigration step;
+    step.StretchFactor = 0.66F;
+    step.TraceSpacing = 12.34567F;
+    step.RemuteFirstSample = true;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_FALSE(dialog.IsShown("RemuteFirstSample"));
+                      EXPECT_FALSE(dialog.IsEnabled("TraceSpacing"));
+                      EXPECT_TRUE(dialog.IsChecked("UseConstantVelocity"));
+                      EXPECT_EQ(dialog.Text("StretchFactor"), "0.7");
+                      EXPECT_EQ(dialog.Text("TraceSpacing"), "12.346");
+                      dialog.Click("Ok");
+                  });
+    // What the user leaves alone keeps its value.
+    EXPECT_FLOAT_EQ(step.StretchFactor, 0.66F);
+    EXPECT_TRUE(step.RemuteFirstSample);
+
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Click("UseAuxiliaryVelocity");
+                      EXPECT_FALSE(dialog.IsEnabled("StretchFactor"));
+                      dialog.Click("ItSpecifiesSpacing");
+                      dialog.Type("TraceSpacing", "7.5");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_TRUE(step.VelocityPort.InUse);
+    EXPECT_FALSE(step.UseConstantVelocity);
+    EXPECT_TRUE(step.ItSpecifiesSpacing);
+    EXPECT_FLOAT_EQ(step.TraceSpacing, 7.5F);
+}
