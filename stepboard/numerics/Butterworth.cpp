@@ -164,19 +164,23 @@ void run_group(std::span<const Biquad> sections, std::span<const std::span<doubl
 {
     const auto samples = static_cast<std::ptrdiff_t>(traces[0].size());
     block.resize(samples * Lanes);
+    std::array<double*, Lanes> lanes;
+    for (int lane = 0; lane < Lanes; ++lane)
+        lanes[lane] = traces[lane].data();
+    double* const interleaved = block.data();
     for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
         for (int lane = 0; lane < Lanes; ++lane)
-            block[sample * Lanes + lane] = traces[lane][sample];
+            interleaved[sample * Lanes + lane] = lanes[lane][sample];
     }
     for (const Biquad& section : sections)
-        run_lanes(section, block.data(), samples, false);
+        run_lanes(section, interleaved, samples, false);
     if (zeroPhase) {
         for (const Biquad& section : sections)
-            run_lanes(section, block.data(), samples, true);
+            run_lanes(section, interleaved, samples, true);
     }
     for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
         for (int lane = 0; lane < Lanes; ++lane)
-            traces[lane][sample] = block[sample * Lanes + lane];
+            lanes[lane][sample] = interleaved[sample * Lanes + lane];
     }
 }
 
