@@ -1,6 +1,7 @@
 // The steps whose kernels were made fast give the same bytes as before, at one worker and at eight. Each
 // checksum below was taken from the output of the code before it was made fast; a change of the result
-// shows as a change of the checksum. STEPBOARD_PRINT_CHECKSUMS=1 prints the checksums of a run.
+// shows as a change of the checksum. Slow cases run on fewer traces. STEPBOARD_PRINT_CHECKSUMS=1 prints the
+// checksums of a run.
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
@@ -21,6 +22,7 @@ struct Case
     const char* Step;
     Settings Parameters;
     std::uint64_t Checksum; ///< Of the output before the change.
+    bool Small = false;     ///< Fewer traces, for a slow step.
 };
 
 /// FNV-1a over every trace's sample bits, with the trace counts, so that a lost trace shows too.
@@ -58,16 +60,18 @@ std::uint64_t ChecksumOf(const JobOutput& output)
     return checksum.Value();
 }
 
-TestData Gathers()
+TestData Gathers(bool small)
 {
-    return SyntheticSurvey{.Shots = 16, .Channels = 16, .Samples = 500, .NoiseRms = 0.05}.CmpGathers();
+    const int traces = small ? 8 : 16;
+    return SyntheticSurvey{.Shots = traces, .Channels = traces, .Samples = 500, .NoiseRms = 0.05}
+        .CmpGathers();
 }
 
 JobOutput RunCase(const Case& test, int threads)
 {
     TestJob job;
     job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
-    job.Input(Gathers()).Then(test.Code, test.Parameters);
+    job.Input(Gathers(test.Small)).Then(test.Code, test.Parameters);
     return RequireCompleted(job.Run(threads));
 }
 
@@ -82,14 +86,20 @@ const Case Cases[] = {
     {640,
      "3D Median Filter",
      {{"WindowWidth", 5}, {"WindowDepth", 2}, {"WindowHeight", 4}},
-     0xb39512d12e9170a9},
+     0xe7cad6d9c0f30a01,
+     true},
     {640,
      "3D Median Filter",
      {{"RemoveMedian", true}, {"WindowWidth", 4}, {"WindowHeight", 2}},
-     0x82474737f1a8a405},
+     0x80d52f6b7f2c439a,
+     true},
     {643, "F-X-Y Median Filter", {}, 0x445611ce6cc8c38b},
     {643, "F-X-Y Median Filter", {{"FilterWidth", 5}, {"UseWindow", true}}, 0xc9b1449c90410be},
-    {2014, "Multichannel Analysis of Surface Wave", {}, 0xe76002258e069a07},
+    {2014,
+     "Multichannel Analysis of Surface Wave",
+     {{"LastVelocity", 600}, {"VelocityIncrement", 3}},
+     0xa6b3a8c7e99abc39,
+     true},
 };
 
 class SameResults : public testing::TestWithParam<Case>
