@@ -28,6 +28,7 @@ struct Arrays
         std::mt19937 random;
         std::normal_distribution<float> normal;
         std::ranges::generate(Trace, [&] { return normal(random); });
+        std::ranges::generate(Record, [&] { return normal(random); });
         vec_ramp(10, 0.97, Times);
     }
 
@@ -38,6 +39,16 @@ struct Arrays
     std::vector<std::int16_t> Integers = std::vector<std::int16_t>(Samples);
     std::vector<complex> Spectrum = std::vector<complex>(Samples / 2 + 1);
     ButterworthDesign LowCut{FilterPass::High, 0.1, 3};
+    // Butterworth Filtering's defaults at 2 ms: 9 and 72 Hz, 3 poles each, on 16 traces.
+    ButterworthDesign BandLow{FilterPass::High, 0.036 * 3.141592653589793, 3};
+    ButterworthDesign BandHigh{FilterPass::Low, 0.288 * 3.141592653589793, 3};
+    std::vector<double> Record = std::vector<double>(16 * Samples);
+    std::vector<std::span<double>> Traces = [this] {
+        std::vector<std::span<double>> traces;
+        for (int trace = 0; trace < 16; ++trace)
+            traces.push_back(std::span(Record).subspan(trace * Samples, Samples));
+        return traces;
+    }();
 };
 
 using Routine = void (*)(Arrays&);
@@ -52,6 +63,18 @@ const std::pair<const char*, Routine> Routines[] = {
      [](Arrays& on) {
          vec_float_to_double(on.Trace, on.Doubles);
          on.LowCut.apply(on.Doubles, true);
+     }},
+    {"butterworth_defaults_16_traces_one_by_one",
+     [](Arrays& on) {
+         for (std::span<double> trace : on.Traces) {
+             on.BandLow.apply(trace, true);
+             on.BandHigh.apply(trace, true);
+         }
+     }},
+    {"butterworth_defaults_16_traces_side_by_side",
+     [](Arrays& on) {
+         on.BandLow.apply(on.Traces, true);
+         on.BandHigh.apply(on.Traces, true);
      }},
     {"running_abs_mean", [](Arrays& on) { running_abs_mean(on.Trace, 250, 250, on.Result); }},
     {"running_median_51", [](Arrays& on) { running_median(on.Trace, on.Result, 51); }},

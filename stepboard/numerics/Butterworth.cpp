@@ -4,7 +4,10 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Elementwise.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace numerics {
@@ -106,6 +109,81 @@ void run_section(Strided<const Real> x, const Biquad& section, Strided<Real> y)
         y, [&](double input) { return history.advance(section, input); }, x);
 }
 
+constexpr int Lanes = 4;
+
+// Two lanes in one register. Each operation on it is the IEEE operation of each lane, so the lanes get
+// the bits of scalar code.
+using LanePair = double __attribute__((vector_size(16)));
+using LaneMask = std::int64_t __attribute__((vector_size(16)));
+
+/// One section over `samples` samples of `Lanes` traces interleaved, forwards or backwards. The
+/// recursions of the lanes are independent and overlap in the processor instead of each waiting for its
+/// own last output. Each lane sees the operations of History in their order, so that a trace gives the
+/// same bits as when it is filtered alone.
+void run_lanes(const Biquad& section, double* block, std::ptrdiff_t samples, bool backwards)
+{
+    constexpr std::ptrdiff_t settleInterval = 32;
+    constexpr int pairs = Lanes / 2;
+    const LanePair negligible = {1e-200, 1e-200};
+    const LaneMask magnitude = {0x7fffffffffffffff, 0x7fffffffffffffff};
+    const LanePair a0 = {section.A0, section.A0}, a1 = {section.A1, section.A1},
+                   a2 = {section.A2, section.A2};
+    const LanePair b1 = {section.B1, section.B1}, b2 = {section.B2, section.B2};
+    LanePair input1[pairs] = {}, input2[pairs] = {}, output1[pairs] = {}, output2[pairs] = {};
+    const std::ptrdiff_t step = backwards ? -Lanes : Lanes;
+    double* values = block + (backwards ? (samples - 1) * Lanes : 0);
+    for (std::ptrdiff_t sample = 0; sample < samples; ++sample, values += step) {
+        for (int pair = 0; pair < pairs; ++pair) {
+            LanePair input;
+            std::memcpy(&input, values + 2 * pair, sizeof input);
+            const LanePair output = a0 * input +
+                                    (a1 * input1[pair] + a2 * input2[pair] - b2 * output2[pair]) -
+                                    b1 * output1[pair];
+            input2[pair] = input1[pair];
+            input1[pair] = input;
+            output2[pair] = output1[pair];
+            output1[pair] = output;
+            std::memcpy(values + 2 * pair, &output, sizeof output);
+        }
+        if (sample % settleInterval == 0) {
+            for (int pair = 0; pair < pairs; ++pair) {
+                const auto small = [&](LanePair value) {
+                    return (LanePair)((LaneMask)value & magnitude) < negligible;
+                };
+                const LaneMask keep = ~(small(output1[pair]) & small(output2[pair]));
+                output1[pair] = (LanePair)((LaneMask)output1[pair] & keep);
+                output2[pair] = (LanePair)((LaneMask)output2[pair] & keep);
+            }
+        }
+    }
+}
+
+/// `Lanes` traces of one length, interleaved into `block` for all the passes and back.
+void run_group(std::span<const Biquad> sections, std::span<const std::span<double>> traces, bool zeroPhase,
+               std::vector<double>& block)
+{
+    const auto samples = static_cast<std::ptrdiff_t>(traces[0].size());
+    block.resize(samples * Lanes);
+    std::array<double*, Lanes> lanes;
+    for (int lane = 0; lane < Lanes; ++lane)
+        lanes[lane] = traces[lane].data();
+    double* const interleaved = block.data();
+    for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
+        for (int lane = 0; lane < Lanes; ++lane)
+            interleaved[sample * Lanes + lane] = lanes[lane][sample];
+    }
+    for (const Biquad& section : sections)
+        run_lanes(section, interleaved, samples, false);
+    if (zeroPhase) {
+        for (const Biquad& section : sections)
+            run_lanes(section, interleaved, samples, true);
+    }
+    for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
+        for (int lane = 0; lane < Lanes; ++lane)
+            lanes[lane][sample] = interleaved[sample * Lanes + lane];
+    }
+}
+
 } // namespace
 
 ButterworthDesign::ButterworthDesign(FilterPass pass, double cutoff, int poles)
@@ -134,6 +212,22 @@ void ButterworthDesign::apply(FloatsOut samples, bool zeroPhase) const
 void ButterworthDesign::apply(DoublesOut samples, bool zeroPhase) const
 {
     run_cascade(m_sections, samples, zeroPhase);
+}
+
+void ButterworthDesign::apply(std::span<const std::span<double>> traces, bool zeroPhase) const
+{
+    if (m_sections.empty())
+        return;
+    thread_local std::vector<double> block;
+    std::size_t done = 0;
+    const auto sameLength = [](std::span<const std::span<double>> group) {
+        return std::ranges::all_of(group,
+                                   [&](std::span<double> trace) { return trace.size() == group[0].size(); });
+    };
+    for (; done + Lanes <= traces.size() && sameLength(traces.subspan(done, Lanes)); done += Lanes)
+        run_group(m_sections, traces.subspan(done, Lanes), zeroPhase, block);
+    for (; done < traces.size(); ++done)
+        run_cascade(m_sections, Strided<double>(traces[done]), zeroPhase);
 }
 
 int butterworth_pole_count(float decibelsPerOctave)

@@ -35,6 +35,8 @@ public:
     /// One pass from rest. With `zeroPhase` a second one runs backwards, which squares the gain.
     void apply(FloatsOut samples, bool zeroPhase = false) const;
     void apply(DoublesOut samples, bool zeroPhase = false) const;
+    /// Each of `traces`, several side by side: the same result as one by one, and faster.
+    void apply(std::span<const std::span<double>> traces, bool zeroPhase = false) const;
 
 private:
     std::vector<Biquad> m_sections;

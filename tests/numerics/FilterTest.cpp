@@ -2,6 +2,8 @@
 #include "numerics/Butterworth.h"
 #include "numerics/FilterSpectra.h"
 
+#include <cstring>
+
 using namespace numerics;
 using testing::Each;
 using testing::ElementsAre;
@@ -170,4 +172,34 @@ TEST(FilterSpectra, OfARickerWaveletAndAGaussianBandAreAnalytic)
     Floats gains(5, 9);
     gaussian_band_spectrum(3, 0.125, 8, 0.25, 4, gains);
     EXPECT_TRUE(IsClose(gains, {0, std::exp(-4) / 8, std::exp(-1) / 8, 1.0 / 8, std::exp(-1) / 8}));
+}
+
+// Traces filtered side by side give the bits of each filtered alone, with a muted zone that must settle
+// to zero, a NaN that must stay in its own trace, and a last trace of another length.
+TEST(Butterworth, SideBySideGivesTheBitsOfOneByOne)
+{
+    std::vector<std::vector<double>> alone;
+    for (int trace = 0; trace < 7; ++trace) {
+        alone.push_back(Sampled<double>(trace == 6 ? 700 : 900, [&](int k) {
+            return k > 300 && k < 600 ? 0 : std::sin(0.07 * k * (trace + 1)) + 0.3 * std::cos(1.9 * k);
+        }));
+    }
+    alone[2][50] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::vector<double>> together = alone;
+    std::vector<std::span<double>> traces(together.begin(), together.end());
+
+    for (const auto& [pass, cutoff, poles, zeroPhase] : {std::tuple{FilterPass::High, 0.05, 3, true},
+                                                         {FilterPass::Low, 0.9, 8, false},
+                                                         {FilterPass::Low, 2.5, 5, true}}) {
+        const ButterworthDesign design(pass, cutoff, poles);
+        for (std::vector<double>& trace : alone)
+            design.apply(trace, zeroPhase);
+        design.apply(traces, zeroPhase);
+        for (std::size_t trace = 0; trace < alone.size(); ++trace) {
+            SCOPED_TRACE(trace);
+            ASSERT_EQ(0, std::memcmp(alone[trace].data(), together[trace].data(),
+                                     alone[trace].size() * sizeof(double)));
+        }
+    }
+    EXPECT_FALSE(std::isnan(together[1][100]));
 }

@@ -60,7 +60,18 @@ ButterworthDesign SbBwFilter::Design(FilterPass pass, float frequency, float rol
                      : ButterworthDesign();
 }
 
+// A few traces at a time go through both cuts side by side while they are in the cache.
 bool SbBwFilter::ProcessRecord()
 {
-    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) { ApplyCuts(samples); });
+    constexpr std::size_t together = 4;
+    m_traces.clear();
+    for (SeismicTrace& trace : Output())
+        m_traces.push_back(trace.Samples());
+    const bool zeroPhase = PhaseType == Phase::Zero;
+    for (std::size_t first = 0; first < m_traces.size(); first += together) {
+        const auto group = std::span(m_traces).subspan(first, std::min(together, m_traces.size() - first));
+        m_lowCut.apply(group, zeroPhase);
+        m_highCut.apply(group, zeroPhase);
+    }
+    return true;
 }

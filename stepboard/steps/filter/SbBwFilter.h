@@ -43,4 +43,5 @@ private:
 
     numerics::ButterworthDesign m_lowCut;
     numerics::ButterworthDesign m_highCut;
+    std::vector<std::span<double>> m_traces;
 };

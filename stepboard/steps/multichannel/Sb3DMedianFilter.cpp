@@ -96,20 +96,43 @@ bool Sb3DMedianFilter::ProcessRecord()
         (number - 1) % m_lines == m_lines - 1 || (InputData().Records > 0 && number >= InputData().Records);
     const std::vector<int> ready = m_volume->Ready(m_depth, volumeEnds);
     if (!ready.empty()) {
+        ComputeMedians(ready);
+        for (const int line : ready)
+            OutputLine(m_volume->Lines[line], m_medians);
+    }
+    if (volumeEnds)
+        m_volume->Restart();
+    return true;
+}
+
+// One median over the box of every line held, at the trace positions of the lines that leave. Where the
+// box would slide down the traces rather than along them, every position is filtered, so that equal
+// values of other bits (0 and -0) come out as they always have.
+void Sb3DMedianFilter::ComputeMedians(const std::vector<int>& ready)
+{
+    const int width = std::max(1, WindowWidth);
+    const int height = std::max(1, WindowHeight);
+    if (kaj::medfiltgoesdown(m_positions, SamplesPerTrace(), width, height)) {
         std::vector<kaj::KAJmat<float>> slices;
         for (const Line& line : m_volume->Lines)
             slices.push_back(line.Slice);
         kaj::ivec listed(static_cast<int>(slices.size()), 0);
         for (int index = 0; index < listed.size(); ++index)
             listed[index] = index;
-        kaj::KAJmat<float> medians;
-        kaj::medfilt3(slices, listed, medians, std::max(1, WindowWidth), std::max(1, WindowHeight));
-        for (const int line : ready)
-            OutputLine(m_volume->Lines[line], medians);
+        kaj::medfilt3(slices, listed, m_medians, width, height);
+        return;
     }
-    if (volumeEnds)
-        m_volume->Restart();
-    return true;
+    std::vector<const kaj::KAJmat<float>*> slices;
+    for (const Line& line : m_volume->Lines)
+        slices.push_back(&line.Slice);
+    std::vector<int> positions;
+    for (const int line : ready) {
+        for (const int position : m_volume->Lines[line].Positions) {
+            if (position >= 0)
+                positions.push_back(position);
+        }
+    }
+    kaj::medfilt3rows(slices, positions, m_medians, width, height);
 }
 
 // Dead traces and those outside the trace-key range are zeros in the slice.

@@ -39,6 +39,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool DeriveGeometry();
     bool EnterLine();
+    void ComputeMedians(const std::vector<int>& ready);
     void OutputLine(const Line& line, const kaj::KAJmat<float>& medians);
 
     int m_depth = 1;
@@ -48,4 +49,5 @@ private:
     float m_traceMinimum = 0;
     float m_traceInterval = 1;
     HeldLines<Line>* m_volume = nullptr;
+    kaj::KAJmat<float> m_medians; ///< At the trace positions of the lines that leave.
 };

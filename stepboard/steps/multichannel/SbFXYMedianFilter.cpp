@@ -81,7 +81,7 @@ bool SbFXYMedianFilter::ProcessRecord()
     const bool last = m_lastRecord > 0 && CurrentRecordNumber() >= m_lastRecord;
     const std::vector<int> ready = m_volume->Ready(m_depth, last);
     if (!ready.empty()) {
-        ComputeMedians();
+        ComputeMedians(ready);
         for (const int line : ready)
             OutputLine(m_volume->Lines[line]);
     }
@@ -90,6 +90,7 @@ bool SbFXYMedianFilter::ProcessRecord()
     return true;
 }
 
+// Only the positions that hold a trace are transformed: the spectra of the others are zero.
 bool SbFXYMedianFilter::EnterLine()
 {
     const int samples = SamplesPerTrace();
@@ -98,43 +99,58 @@ bool SbFXYMedianFilter::EnterLine()
                     "Median Filter step\n");
 
     Line line;
-    m_slice.assign(m_positions, samples, 0.0F);
     for (const SeismicTrace& trace : Input()) {
         const float offset = (trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval;
-        const int position = std::clamp(numerics::round_to(offset), 0, m_positions - 1);
         line.Headers.push_back(trace.Header);
-        line.Positions.push_back(position);
-        trace.GetSamples(std::span(m_slice.m[position], samples));
+        line.Positions.push_back(std::clamp(numerics::round_to(offset), 0, m_positions - 1));
     }
+    line.Occupied = line.Positions;
+    std::ranges::sort(line.Occupied);
+    line.Occupied.erase(std::unique(line.Occupied.begin(), line.Occupied.end()), line.Occupied.end());
+
+    m_slice.assign(static_cast<int>(line.Occupied.size()), samples, 0.0F);
+    for (int index = 0; index < Input().TraceCount(); ++index)
+        Input()[index].GetSamples(std::span(m_slice.m[RowOf(line, line.Positions[index])], samples));
     m_transform.forward(m_slice, line.Spectra);
-    line.Amplitudes = kaj::KAJmat<float>(line.Spectra.rows, line.Spectra.cols);
+    line.Amplitudes = kaj::KAJmat<float>(m_positions, line.Spectra.cols, 0.0F);
     for (int row = 0; row < line.Spectra.rows; ++row) {
+        float* const amplitudes = line.Amplitudes.m[line.Occupied[row]];
         for (int column = 0; column < line.Spectra.cols; ++column)
-            line.Amplitudes.m[row][column] = std::abs(line.Spectra.m[row][column]);
+            amplitudes[column] = std::abs(line.Spectra.m[row][column]);
     }
     m_volume->Add(std::move(line), m_depth);
     return true;
 }
 
-// Over the lines held, depth by depth positions by one frequency; the edges repeat the nearest median.
-void SbFXYMedianFilter::ComputeMedians()
+int SbFXYMedianFilter::RowOf(const Line& line, int position)
 {
-    std::vector<kaj::KAJmat<float>> amplitudes;
+    return static_cast<int>(std::ranges::lower_bound(line.Occupied, position) - line.Occupied.begin());
+}
+
+// Over the lines held, depth by depth positions by one frequency; the edges repeat the nearest median.
+// Only the positions that leave are filtered. The amplitudes are never -0, so that the box gives the
+// same values along the frequencies as down the positions.
+void SbFXYMedianFilter::ComputeMedians(const std::vector<int>& ready)
+{
+    std::vector<const kaj::KAJmat<float>*> amplitudes;
     for (const Line& line : m_volume->Lines)
-        amplitudes.push_back(line.Amplitudes);
-    kaj::ivec listed(static_cast<int>(amplitudes.size()), 0);
-    for (int index = 0; index < listed.size(); ++index)
-        listed[index] = index;
-    kaj::medfilt3(amplitudes, listed, m_medians, m_depth, 1);
+        amplitudes.push_back(&line.Amplitudes);
+    std::vector<int> positions;
+    for (const int line : ready)
+        positions.insert(positions.end(), m_volume->Lines[line].Occupied.begin(),
+                         m_volume->Lines[line].Occupied.end());
+    kaj::medfilt3rows(amplitudes, positions, m_medians, m_depth, 1);
 }
 
 void SbFXYMedianFilter::OutputLine(const Line& line)
 {
     m_scaled = line.Spectra;
     for (int row = 0; row < m_scaled.rows; ++row) {
+        const float* const medians = m_medians.m[line.Occupied[row]];
+        const float* const amplitudes = line.Amplitudes.m[line.Occupied[row]];
         for (int column = 0; column < m_scaled.cols; ++column) {
-            const float amplitude = line.Amplitudes.m[row][column];
-            m_scaled.m[row][column] *= m_medians.m[row][column] / (amplitude == 0 ? 1.0F : amplitude);
+            const float amplitude = amplitudes[column];
+            m_scaled.m[row][column] *= medians[column] / (amplitude == 0 ? 1.0F : amplitude);
         }
     }
     m_transform.inverse(m_scaled, m_filtered);
@@ -147,6 +163,6 @@ void SbFXYMedianFilter::OutputLine(const Line& line)
     for (std::size_t index = 0; index < line.Headers.size(); ++index) {
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeaderFrom(line.Headers[index]);
-        trace.SetSamples(std::span(m_filtered.m[line.Positions[index]], samples));
+        trace.SetSamples(std::span(m_filtered.m[RowOf(line, line.Positions[index])], samples));
     }
 }

@@ -31,9 +31,10 @@ public:
     /// One line of the volume, transformed.
     struct Line
     {
-        kaj::KAJmat<std::complex<float>> Spectra; ///< A row for each trace position.
-        kaj::KAJmat<float> Amplitudes;
-        std::vector<TraceHeaderValues> Headers; ///< In input order.
+        std::vector<int> Occupied;                ///< The positions that hold a trace, in order.
+        kaj::KAJmat<std::complex<float>> Spectra; ///< A row for each occupied position.
+        kaj::KAJmat<float> Amplitudes;            ///< A row for each position; 0 where none is occupied.
+        std::vector<TraceHeaderValues> Headers;   ///< In input order.
         std::vector<int> Positions;
     };
     using Volume = HeldLines<Line>;
@@ -42,8 +43,9 @@ private:
     void Describe(ParameterTable& table) override;
     bool DeriveGeometry();
     bool EnterLine();
-    void ComputeMedians();
+    void ComputeMedians(const std::vector<int>& ready);
     void OutputLine(const Line& line);
+    static int RowOf(const Line& line, int position);
 
     int m_depth = 1;
     int m_positions = 0;
@@ -53,7 +55,8 @@ private:
     float m_traceInterval = 1;
     kaj::FxTransform m_transform;
     kaj::KAJvec<float> m_weights;
-    kaj::KAJmat<float> m_slice, m_filtered, m_medians, m_ratios;
+    kaj::KAJmat<float> m_slice, m_filtered, m_ratios;
+    kaj::KAJmat<float> m_medians; ///< At the occupied positions of the lines that leave.
     kaj::KAJmat<std::complex<float>> m_scaled;
     Volume* m_volume = nullptr;
 };

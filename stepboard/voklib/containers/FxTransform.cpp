@@ -83,21 +83,22 @@ void FxTransform::forward(const KAJmat<float>& panel, KAJmat<std::complex<float>
 
 void FxTransform::inverse(const KAJmat<std::complex<float>>& spec, KAJmat<float>& panel)
 {
-    if (!valid() || ntr < 1 || spec.rows != ntr || spec.cols != ncol)
+    const int rows = spec.rows;
+    if (!valid() || rows < 1 || spec.cols != ncol)
         return;
-    panel.assign(ntr, nt, 0.0F);
+    panel.assign(rows, nt, 0.0F);
 
     KAJmat<float> samples;
     for (int window = 0; window < nwin; ++window) {
-        blk.resize(ntr, nf);
-        for (int row = 0; row < ntr; ++row)
+        blk.resize(rows, nf);
+        for (int row = 0; row < rows; ++row)
             std::copy_n(spec.m[row] + window * nf, nf, blk.m[row]);
         irfft2(blk, 1, samples, AlongRows);
 
         const KAJvec<float>& taper = taperOf(window);
         const int first = start[window];
         const int length = std::min({taper.size(), nt - first, samples.cols});
-        for (int row = 0; row < ntr; ++row) {
+        for (int row = 0; row < rows; ++row) {
             for (int k = 0; k < length; ++k)
                 panel.m[row][first + k] += samples.m[row][k] * taper[k];
         }

@@ -24,7 +24,7 @@ public:
 
     /// `spec` becomes traces x (windows x frequencies).
     void forward(const KAJmat<float>& panel, KAJmat<std::complex<float>>& spec);
-    /// Does nothing unless `spec` has the shape of the last forward transform.
+    /// Does nothing unless `spec` has the columns of the windows set up; its rows are any traces.
     void inverse(const KAJmat<std::complex<float>>& spec, KAJmat<float>& panel);
 
     int ntr = 0;      ///< Traces of the last forward transform.

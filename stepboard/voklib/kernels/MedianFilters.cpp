@@ -84,6 +84,34 @@ void filterPanels(std::span<const KAJmat<float>* const> panels, KAJmat<float>& o
                 horizontal.LastCentre());
 }
 
+// The medians of the window whose centre is in row `row`, sliding along the rows as filterPanels does,
+// into `result`; its ends repeat the nearest median.
+void filterRow(std::span<const KAJmat<float>* const> panels, int row, const Travel& vertical,
+               const Travel& horizontal, float* result, int length)
+{
+    const int count = static_cast<int>(panels.size());
+    const int lane = row - vertical.Size / 2;
+    const int laneEnd = lane + vertical.Size - 1;
+    const auto gather = [&](int first, int last, KAJvec<float>& values) {
+        for (int slot = 0; slot < count; ++slot)
+            getwindow(*panels[slot], lane, laneEnd, first, last, values, slot, count, true);
+    };
+
+    KAJvec<float> window;
+    KAJvec<float> entering;
+    ivec order;
+    int newest = 0;
+    gather(0, horizontal.Size - 1, window);
+    result[horizontal.Centre(0)] = medianupdate(window, order, newest, KAJvec<float>());
+    for (int place = 1; place < horizontal.Places; ++place) {
+        const int front = place + horizontal.Size - 1;
+        gather(front, front, entering);
+        result[horizontal.Centre(place)] = medianupdate(window, order, newest, entering);
+    }
+    std::fill(result, result + horizontal.Centre(0), result[horizontal.Centre(0)]);
+    std::fill(result + horizontal.LastCentre() + 1, result + length, result[horizontal.LastCentre()]);
+}
+
 template <class Container>
 void filterAlongPath(KAJvec<float> values, const ivec& path, Container& out, int length, bool throughPath)
 {
@@ -142,6 +170,48 @@ void medfilt3(std::span<const KAJmat<float>> panels, const ivec& list, KAJmat<fl
         filterPanels(listed, filtered, rows, cols, mode);
         out = std::move(filtered);
     }
+}
+
+void medfilt3rows(std::span<const KAJmat<float>* const> panels, std::span<const int> rowsWanted,
+                  KAJmat<float>& out, int rows, int cols)
+{
+    std::vector<const KAJmat<float>*> listed;
+    for (const KAJmat<float>* panel : panels) {
+        if (listed.empty() || (panel->rows == listed.front()->rows && panel->cols == listed.front()->cols))
+            listed.push_back(panel);
+    }
+    if (!verify(!listed.empty() && std::ranges::find(listed, &out) == listed.end(),
+                checks::Vector<int>.ConstSubscript)) {
+        out = {};
+        return;
+    }
+    if (out.rows != listed.front()->rows || out.cols != listed.front()->cols)
+        out.assign(listed.front()->rows, listed.front()->cols, 0.0F);
+    if (out.empty())
+        return;
+
+    const Travel vertical(rows, out.rows);
+    const Travel horizontal(cols, out.cols);
+    // Where the medians of each centre went first.
+    std::vector<int> written(out.rows, -1);
+    for (const int wanted : rowsWanted) {
+        if (!detail::isIndex(wanted, out.rows))
+            continue;
+        const int centre = std::clamp(wanted, vertical.Centre(0), vertical.LastCentre());
+        if (written[centre] < 0) {
+            filterRow(listed, centre, vertical, horizontal, out.m[wanted], out.cols);
+            written[centre] = wanted;
+        } else if (written[centre] != wanted) {
+            out.setrow(wanted, out[written[centre]]);
+        }
+    }
+}
+
+bool medfiltgoesdown(int panelRows, int panelCols, int rows, int cols)
+{
+    if (panelRows < 1 || panelCols < 1)
+        return false;
+    return Travel(cols, panelCols).Size < Travel(rows, panelRows).Size;
 }
 
 void medfiltdim(const KAJmat<float>& in, const ivec& path, KAJmat<float>& out, int length, bool throughPath)

@@ -22,6 +22,15 @@ void medfilt2(const KAJmat<float>& in, KAJmat<float>& out, int rows, int cols, i
 void medfilt3(std::span<const KAJmat<float>> panels, const ivec& list, KAJmat<float>& out, int rows, int cols,
               int mode = AnyDirection);
 
+/// As medfilt3 over the panels pointed to, for the listed rows of the output only. An output of the
+/// panels' shape keeps its other rows, and one of another shape is made with zeros. It goes along the rows,
+/// and gives medfilt3's result wherever that goes along the rows too. Where medfilt3 goes down the columns,
+/// values that are equal but differ in their bits (0 and -0, or NaNs) may come out as each other.
+void medfilt3rows(std::span<const KAJmat<float>* const> panels, std::span<const int> rowsWanted,
+                  KAJmat<float>& out, int rows, int cols);
+/// Whether medfilt3 with AnyDirection goes down the columns of panels of this shape.
+bool medfiltgoesdown(int panelRows, int panelCols, int rows, int cols);
+
 /// The running median along a path of positions. With `throughPath` each median goes to its position,
 /// and else to its place in the path. A window that covers the path fills the whole output.
 void medfiltdim(const KAJmat<float>& in, const ivec& path, KAJmat<float>& out, int length, bool throughPath);

@@ -58,6 +58,29 @@ TEST(MedianFilters, PanelsAgreeWithASortInEveryDirection)
     }
 }
 
+// The listed rows, margins and repeats among them, against a sort; a row of another panel's shape is left
+// out, and the other rows of an output of the right shape keep what they held.
+TEST(MedianFilters, ListedRowsAgreeWithASort)
+{
+    const std::vector panels{RandomPanel(9, 11, 1), RandomPanel(9, 11, 2), RandomPanel(4, 11, 3)};
+    const std::vector<const KAJmat<float>*> pointers{&panels[0], &panels[2], &panels[1]};
+    for (const auto& [rows, cols] : {std::pair{3, 3}, {1, 5}, {5, 1}, {4, 2}, {20, 20}, {0, -1}}) {
+        SCOPED_TRACE(testing::Message() << rows << " by " << cols);
+        const std::vector<float> sorted = MediansBySorting({panels[0], panels[1]}, rows, cols);
+        KAJmat<float> out(9, 11, -7.0F);
+        const std::vector<int> wanted{0, 8, 4, 4, 1, 12, -1};
+        medfilt3rows(pointers, wanted, out, rows, cols);
+        for (int row = 0; row < 9; ++row) {
+            const bool listed = std::ranges::find(wanted, row) != wanted.end();
+            for (int col = 0; col < 11; ++col)
+                EXPECT_EQ(out.m[row][col], listed ? sorted[row * 11 + col] : -7.0F) << row << ", " << col;
+        }
+    }
+    EXPECT_TRUE(kaj::medfiltgoesdown(9, 11, 5, 1));
+    EXPECT_FALSE(kaj::medfiltgoesdown(9, 11, 3, 3));
+    EXPECT_FALSE(kaj::medfiltgoesdown(0, 0, 3, 3));
+}
+
 TEST(MedianFilters, VectorsAgreeWithASort)
 {
     const KAJmat<float> row = RandomPanel(1, 40, 5);
