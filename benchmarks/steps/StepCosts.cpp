@@ -38,12 +38,13 @@ struct Stopwatch
 {
     Clock::time_point Started;
     Clock::duration Total{};
-    /// A step, and the parameters that it runs with where its defaults do not serve.
-    struct Trial
-    {
-        int Code = 0;
-        Settings Parameters;
-    };
+};
+
+/// A step, and the parameters that it runs with where its defaults do not serve.
+struct Trial
+{
+    int Code = 0;
+    Settings Parameters;
 };
 
 /// A step that looks at the clock and hands its input on untouched.

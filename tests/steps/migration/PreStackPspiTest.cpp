@@ -145,7 +145,7 @@ TEST(PreStackPspiMigration, RefusesWhatItCannotMigrate)
          "Expected 81 cmp lines, but 160 complex samples read",
          [](TestData& data) { data.Description.CmpNumberIncrement = 2; }},
         {{},
-         "the slices have 62 samples a trace, but their grid has 30 positions",
+         "the slices do not hold two or more offsets on an even grid",
          [](TestData& data) { data.Description.TraceKeyCount = 30; }},
         {{},
          "slice 0 lies outside the frequencies",
