@@ -269,6 +269,8 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
     if (samplesPerTrace < 1 &&
         std::ranges::any_of(m_channelSets, [](const SegdChannelSet& set) { return set.SampleCount < 1; }))
         return Refuse(QString("field file %1 gives no samples per trace").arg(m_fileNumber));
+    if (samplesPerTrace > 0 && !SamplesFitFile(samplesPerTrace))
+        return RefuseSamples(samplesPerTrace);
     if (samplesPerTrace > 0)
         CheckFileSamples(samplesPerTrace, m_device->FileName());
 
@@ -284,6 +286,18 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
     m_traceHeaders.clear();
     TotalTraces = TracesPerRecord;
     return true;
+}
+
+bool SegdData::SamplesFitFile(qint64 samples) const
+{
+    return double(samples) * std::max(m_bytesPerSample, 1.0F) <= double(m_device->Size());
+}
+
+bool SegdData::RefuseSamples(qint64 samples)
+{
+    return Refuse(QString("field file %1 announces %2 samples a trace, more than the file holds")
+                      .arg(m_fileNumber)
+                      .arg(samples));
 }
 
 int SegdData::SamplesOf(const SegdChannelSet& set) const

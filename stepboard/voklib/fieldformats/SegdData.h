@@ -164,6 +164,10 @@ protected:
     /// The count of a channel set's traces of the record, and the trace size that goes with them, after
     /// the channel sets have been decoded. False when the file cannot hold the traces.
     bool FinishRecordHeaders(int samplesPerTrace);
+    /// Whether traces of that many samples could lie in the file at all. The count sizes every trace of
+    /// the dataset, so one that could not is refused before it allocates anything.
+    bool SamplesFitFile(qint64 samples) const;
+    bool RefuseSamples(qint64 samples);
     /// The trace's header bytes, as read.
     FieldBytes CurrentTraceHeader() const { return m_traceHeader; }
     const SegdChannelSet& CurrentChannelSet() const { return m_channelSets[m_channelSetIndex]; }

@@ -247,6 +247,8 @@ bool SercelData::ReadRevision3Headers(const FieldBytes& gh)
         if (samples == 0 && SamplesPerTrace == 0)
             samples = set.SampleCount;
     }
+    if (samples > 0 && !SamplesFitFile(samples))
+        return RefuseSamples(samples);
     if (samples > 0)
         CheckFileSamples(samples, {});
     return FinishRecordHeaders(0);

@@ -487,3 +487,17 @@ TEST(StandardSegd, S1NavigationFromTheFixedColumnsAfterItsMark)
     ASSERT_TRUE(unmarked.ReadRecord(record)) << console.Text();
     EXPECT_EQ(record[0].Header.SourceEasting, 0);
 }
+
+TEST(SercelReader, RefusesASampleCountThatTheFileCannotHold)
+{
+    // Found by the fuzz program: a seismic channel set without channels that announced 587 million
+    // samples, which would have sized every trace of the dataset.
+    const QByteArray found =
+        ReadFileBytes(SourcePath("tests/fuzz/corpus/fieldfiles/sercel-samples-beyond-file"));
+    ASSERT_FALSE(found.isEmpty());
+    RecordingConsole console;
+    SercelData data(Memory(console, found.mid(1)), false);
+    SeismicRecord record;
+    EXPECT_FALSE(data.IsValid() && data.ReadRecord(record));
+    EXPECT_THAT(console.ErrorText(), testing::HasSubstr("samples a trace, more than the file holds"));
+}
