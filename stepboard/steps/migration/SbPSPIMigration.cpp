@@ -4,6 +4,7 @@
 #include "project/KajProject.h"
 #include "steps/kit/FrequencySlices.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/migration/PspiSettings.h"
 #include "voklib/kernels/trigrid.h"
 
 #include <algorithm>
@@ -81,21 +82,8 @@ bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) co
 // The dialog's checks, for flows that were not written by it.
 bool SbPSPIMigration::CheckParameters()
 {
-    if (MigrationStep < 1 || MigrationStep > 50)
-        return Refuse("MigrationStep must lie from 1 to 50");
-    if (DepthMigration && !(DzOut > 0))
-        return Refuse("DzOut must be above 0");
-    if (DepthMigration && !(MaxDepth > static_cast<float>(MigrationStep) * DzOut))
-        return Refuse("MaxDepth must exceed MigrationStep times DzOut");
-    if (!DepthMigration && !(MaxTime > 0))
-        return Refuse("MaxTime must be above 0");
-    if (!(DampingFactor > 0 && DampingFactor <= 1))
-        return Refuse("DampingFactor must be above 0 and at most 1");
-    if (!(LowCutFrequency >= 0 && LowCutFrequency <= LowPassFrequency &&
-          LowPassFrequency <= HighPassFrequency && HighPassFrequency <= HighCutFrequency))
-        return Refuse("the band frequencies must rise from LowCutFrequency to HighCutFrequency");
-    if (Padding < 0)
-        return Refuse("Padding must not be below 0");
+    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
+        return Refuse(*problem);
     return true;
 }
 

@@ -1,52 +1,19 @@
 #include "steps/kit/StepDialog.h"
+#include "steps/migration/PspiSettings.h"
 #include "steps/migration/SbPSPIMigration.h"
 
 namespace Ui {
 
-namespace {
-
-NumberBinding PortInUse(SbPSPIMigration& step)
-{
-    return {[&step] { return step.VelocityPort.InUse; }, [&step](bool on) { step.VelocityPort.InUse = on; }};
-}
-
-} // namespace
-
 Form SbPSPIMigrationUi(SbPSPIMigration& step)
 {
-    const auto excluding = [](Form box, const char* name, const char* other) {
-        return box.OnClick([=](Controls& controls) {
-            if (controls.IsOn(name))
-                controls.SetValue(other, false);
-        });
-    };
     return Column{
-        Group{"Migration mode",
-              excluding(Check("TimeMigration", "Time migration", step.TimeMigration)
-                            .Tip("Check to perform Time Migration."),
-                        "TimeMigration", "DepthMigration"),
-              excluding(Check("DepthMigration", "Depth migration", step.DepthMigration)
-                            .Tip("Check to perform migration to depth."),
-                        "DepthMigration", "TimeMigration"),
-              Number("MaxTime", "Output maximum time (ms)", step.MaxTime)
-                  .Digits(6)
-                  .EnabledBy(Not("DepthMigration"))
-                  .Tip("Specify the maximum migration time to be output."),
-              Number("MaxDepth", "Output maximum depth(ft/m)", step.MaxDepth)
-                  .Digits(6)
-                  .EnabledBy("DepthMigration")
-                  .Tip("Specify the maximum migration depth to be output."),
-              Number("DzOut", "Output depth sampling (ft/m)", step.DzOut)
-                  .Decimals(2)
-                  .EnabledBy("DepthMigration")
-                  .Tip("Specify the migration depth step to be output.")}
-            .Named("modeBox"),
+        PspiModeGroup(step),
         Group{
             "Migration velocity field",
-            excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
+            Excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
                           .Tip("Link a velocity card with picked velocities"),
                       "UseAuxiliaryVelocityField", "UseConstantVelocity"),
-            excluding(
+            Excluding(
                 Check("UseConstantVelocity", "Use constant migration velocity", step.UseConstantVelocity)
                     .Tip("Use a constant velocity migration"),
                 "UseConstantVelocity", "UseAuxiliaryVelocityField"),
@@ -63,35 +30,8 @@ Form SbPSPIMigrationUi(SbPSPIMigration& step)
             Check("OutputVelocityField", "Output velocity field only", step.OutputVelocityField)
                 .Tip("Link a velocity card with picked velocities")}
             .Named("velocityBox"),
-        Group{
-            "Alias energy removal",
-            Number("DampingFactor", "Evanescent damping factor", step.DampingFactor)
-                .Decimals(3)
-                .LabelNamed("DampingFactor_Tx")
-                .Tip("Specify a value greater than zero to control the rate at which evanescant energy is "
-                     "damped."),
-            Number("Padding", "Spatial padding width (traces)", step.Padding)
-                .LabelNamed("PaddingTxt")
-                .Tip("Specify the number extra traces added to reduce the effect of edge migration smiles.")}
-            .Named("AliasEnergyRemovalBox"),
-        Group{"Frequency filtering",
-              Number("LowCutFrequency", "Low cut Frequency (Hz.)", step.LowCutFrequency)
-                  .Digits(6)
-                  .LabelNamed("LowCutFrequencyTxt")
-                  .Tip("Enter the lowest frequency in Hertz to be included in the migration."),
-              Number("LowPassFrequency", "Low Pass Frequency (Hz.)", step.LowPassFrequency)
-                  .Digits(6)
-                  .LabelNamed("LowPassFrequencyTxt")
-                  .Tip("Enter the low pass frequency in Hertz."),
-              Number("HighPassFrequency", "High Pass Frequency (Hz.)", step.HighPassFrequency)
-                  .Digits(6)
-                  .LabelNamed("HighPassFrequencyTxt")
-                  .Tip("Enter the high pass frequency Hertz."),
-              Number("HighCutFrequency", "High Cut Frequency (Hz.)", step.HighCutFrequency)
-                  .Digits(6)
-                  .LabelNamed("HighCutFrequencyTxt")
-                  .Tip("Enter the highest frequency in Hertz to be included in the migration.")}
-            .Named("frequencyFilteringGroup"),
+        PspiAliasGroup(step, "Spatial padding width (traces)"),
+        PspiFrequencyGroup(step),
         Group{"Migration step size",
               Number("MigrationStep", "Number of output samples", step.MigrationStep)
                   .Tip("Specify the migration step (and vertical velocity sampling) as a number of output "

@@ -1,0 +1,119 @@
+// What the two PSPI migrations share of their settings: the checks of their dialogs, for flows that were
+// not written by them, and the groups of their forms. Both steps hold these settings under one set of
+// names.
+#pragma once
+
+#include "widgets/form/Form.h"
+
+#include <QString>
+
+#include <optional>
+
+/// Why the settings cannot migrate, or nothing.
+template <class Step>
+std::optional<QString> PspiSettingsProblem(const Step& step)
+{
+    if (step.MigrationStep < 1 || step.MigrationStep > 50)
+        return "MigrationStep must lie from 1 to 50";
+    if (step.DepthMigration && !(step.DzOut > 0))
+        return "DzOut must be above 0";
+    if (step.DepthMigration && !(step.MaxDepth > static_cast<float>(step.MigrationStep) * step.DzOut))
+        return "MaxDepth must exceed MigrationStep times DzOut";
+    if (!step.DepthMigration && !(step.MaxTime > 0))
+        return "MaxTime must be above 0";
+    if (!(step.DampingFactor > 0 && step.DampingFactor <= 1))
+        return "DampingFactor must be above 0 and at most 1";
+    if (!(step.LowCutFrequency >= 0 && step.LowCutFrequency <= step.LowPassFrequency &&
+          step.LowPassFrequency <= step.HighPassFrequency && step.HighPassFrequency <= step.HighCutFrequency))
+        return "the band frequencies must rise from LowCutFrequency to HighCutFrequency";
+    if (step.Padding < 0)
+        return "Padding must not be below 0";
+    return std::nullopt;
+}
+
+namespace Ui {
+
+/// Ticking the box unticks the other.
+inline Form Excluding(const Form& box, const char* name, const char* other)
+{
+    return box.OnClick([=](Controls& controls) {
+        if (controls.IsOn(name))
+            controls.SetValue(other, false);
+    });
+}
+
+/// The velocity port's in-use flag as a check box.
+template <class Step>
+NumberBinding PortInUse(Step& step)
+{
+    return {[&step] { return step.VelocityPort.InUse; }, [&step](bool on) { step.VelocityPort.InUse = on; }};
+}
+
+/// Time or depth, and the output's extent.
+template <class Step>
+Form PspiModeGroup(Step& step)
+{
+    return Group{"Migration mode",
+                 Excluding(Check("TimeMigration", "Time migration", step.TimeMigration)
+                               .Tip("Check to perform Time Migration."),
+                           "TimeMigration", "DepthMigration"),
+                 Excluding(Check("DepthMigration", "Depth migration", step.DepthMigration)
+                               .Tip("Check to perform migration to depth."),
+                           "DepthMigration", "TimeMigration"),
+                 Number("MaxTime", "Output maximum time (ms)", step.MaxTime)
+                     .Digits(6)
+                     .EnabledBy(Not("DepthMigration"))
+                     .Tip("Specify the maximum migration time to be output."),
+                 Number("MaxDepth", "Output maximum depth(ft/m)", step.MaxDepth)
+                     .Digits(6)
+                     .EnabledBy("DepthMigration")
+                     .Tip("Specify the maximum migration depth to be output."),
+                 Number("DzOut", "Output depth sampling (ft/m)", step.DzOut)
+                     .Decimals(2)
+                     .EnabledBy("DepthMigration")
+                     .Tip("Specify the migration depth step to be output.")}
+        .Named("modeBox");
+}
+
+/// The damping of evanescent energy and the padding, whose unit the step names.
+template <class Step>
+Form PspiAliasGroup(Step& step, const QString& paddingLabel)
+{
+    return Group{"Alias energy removal",
+                 Number("DampingFactor", "Evanescent damping factor", step.DampingFactor)
+                     .Decimals(3)
+                     .LabelNamed("DampingFactor_Tx")
+                     .Tip("Specify a value greater than zero to control the rate at which evanescant energy "
+                          "is damped."),
+                 Number("Padding", paddingLabel, step.Padding)
+                     .LabelNamed("PaddingTxt")
+                     .Tip("Specify the number extra traces added to reduce the effect of edge migration "
+                          "smiles.")}
+        .Named("AliasEnergyRemovalBox");
+}
+
+/// The four corners of the band.
+template <class Step>
+Form PspiFrequencyGroup(Step& step)
+{
+    return Group{"Frequency filtering",
+                 Number("LowCutFrequency", "Low cut Frequency (Hz.)", step.LowCutFrequency)
+                     .Digits(6)
+                     .LabelNamed("LowCutFrequencyTxt")
+                     .Tip("Enter the lowest frequency in Hertz to be included in the migration."),
+                 Number("LowPassFrequency", "Low Pass Frequency (Hz.)", step.LowPassFrequency)
+                     .Digits(6)
+                     .LabelNamed("LowPassFrequencyTxt")
+                     .Tip("Enter the low pass frequency in Hertz."),
+                 Number("HighPassFrequency", "High Pass Frequency (Hz.)", step.HighPassFrequency)
+                     .Digits(6)
+                     .LabelNamed("HighPassFrequencyTxt")
+                     .Tip("Enter the high pass frequency Hertz."),
+                 Number("HighCutFrequency", "High Cut Frequency (Hz.)", step.HighCutFrequency)
+                     .Digits(6)
+                     .LabelNamed("HighCutFrequencyTxt")
+                     .Tip("Enter the highest frequency in Hertz to be included in the migration.")}
+        .Named("frequencyFilteringGroup");
+}
+
+} // namespace Ui
