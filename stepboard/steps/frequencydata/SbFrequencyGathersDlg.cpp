@@ -356,38 +356,18 @@ bool SbFrequencyGathersDlg::on_FileBrowse_clicked()
                .ConfirmsOverwrite = false});
     if (path.isEmpty())
         return false;
-    m_step.FileName = path;
-    SetText("FileName", m_step.GetAbsoluteFileName());
-    if (m_step.SegyFileExists() && m_step.IndexExists()) {
-        if (!m_step.ReadFile(IndexMode::HeaderOnly))
-            return false;
-    } else {
-        if (m_step.SegyFileExists())
-            m_step.Console()->Warning(
-                "index file does not exist for the selected dataset.\n\nThe selected file can only be used for "
-                "output.",
-                true);
-        m_step.CloseFile();
-    }
-    m_step.OverrideSort = false;
+    if (!TakeChosenFile(path))
+        return false;
     Refresh();
     return true;
 }
 
 bool SbFrequencyGathersDlg::on_RebuildIndex_clicked()
 {
-    if (HasIndex() && !AgreesToRebuild())
-        return true;
-    if (!Dataset())
-        return false;
-    StoreListedOrder();
-    if (!Dataset()->IsIndexed())
-        Dataset()->Dimension = m_step.Dimension;
-    if (!m_step.BuildIndexFile() || !m_step.ReadFile(IndexMode::HeaderOnly))
-        return false;
-    m_step.OverrideSort = false;
-    Refresh();
-    return true;
+    const Rebuilt outcome = RebuildIndex();
+    if (outcome == Rebuilt::Done)
+        Refresh();
+    return outcome != Rebuilt::Failed;
 }
 
 void SbFrequencyGathersDlg::ShowPanel(int page)

@@ -356,6 +356,41 @@ void DatasetDialog::StoreListedOrder()
     m_step.RecordKey = ShownRecordRule();
 }
 
+bool DatasetDialog::TakeChosenFile(const QString& path)
+{
+    m_step.FileName = path;
+    SetText("FileName", m_step.GetAbsoluteFileName());
+    bool read = true;
+    if (m_step.SegyFileExists() && m_step.IndexExists()) {
+        read = m_step.ReadFile(IndexMode::HeaderOnly);
+    } else {
+        if (m_step.SegyFileExists())
+            m_step.Console()->Warning(
+                "index file does not exist for the selected dataset.\n\nThe selected file can only be used for "
+                "output.",
+                true);
+        m_step.CloseFile();
+    }
+    m_step.OverrideSort = false;
+    return read;
+}
+
+DatasetDialog::Rebuilt DatasetDialog::RebuildIndex()
+{
+    if (HasIndex() && !AgreesToRebuild())
+        return Rebuilt::Declined;
+    if (!Dataset())
+        return Rebuilt::Failed;
+    StoreListedOrder();
+    // A dataset that has an index keeps the dimension that the index gave it.
+    if (!Dataset()->IsIndexed())
+        Dataset()->Dimension = m_step.Dimension;
+    if (!m_step.BuildIndexFile() || !m_step.ReadFile(IndexMode::HeaderOnly))
+        return Rebuilt::Failed;
+    m_step.OverrideSort = false;
+    return Rebuilt::Done;
+}
+
 bool DatasetDialog::AgreesToRebuild()
 {
     const PromptBox question{

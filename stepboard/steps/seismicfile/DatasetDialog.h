@@ -106,6 +106,13 @@ protected:
     void FitWindow();
     /// Asks before an index is replaced.
     bool AgreesToRebuild();
+    /// Makes a chosen file the step's. A file with an index is read through it; one without is closed,
+    /// with a warning when it exists, as one that can only be written. False when the index does not read.
+    bool TakeChosenFile(const QString& path);
+    enum class Rebuilt { Declined, Failed, Done };
+    /// Asks, then indexes the dataset afresh in the order that the lists show. A dataset without an
+    /// index keeps the dimension that the step gives it.
+    Rebuilt RebuildIndex();
     /// The sort keys and the record rule that the lists show, written to the step.
     void StoreListedOrder();
 

@@ -297,39 +297,17 @@ bool SbSeismicFileDlg::on_FileBrowse_clicked()
                                                           .ConfirmsOverwrite = false});
     if (path.isEmpty())
         return false;
-    m_step.FileName = path;
-    SetText("FileName", m_step.GetAbsoluteFileName());
-
-    if (m_step.SegyFileExists() && m_step.IndexExists()) {
-        m_step.ReadFile(IndexMode::HeaderOnly);
-    } else {
-        if (m_step.SegyFileExists())
-            m_step.Console()->Warning(
-                "index file does not exist for the selected dataset.\n\nThe selected file can only be used for "
-                "output.",
-                true);
-        m_step.CloseFile();
-    }
-    m_step.OverrideSort = false;
+    TakeChosenFile(path);
     Refresh();
     return true;
 }
 
 bool SbSeismicFileDlg::on_RebuildIndex_clicked()
 {
-    if (HasIndex() && !AgreesToRebuild())
-        return true;
-    if (!Dataset())
-        return false;
-    StoreListedOrder();
-    // A dataset that has an index keeps the dimension that the index gave it.
-    if (!Dataset()->IsIndexed())
-        Dataset()->Dimension = m_step.Dimension;
-    if (!m_step.BuildIndexFile() || !m_step.ReadFile(IndexMode::HeaderOnly))
-        return false;
-    m_step.OverrideSort = false;
-    Refresh();
-    return true;
+    const Rebuilt outcome = RebuildIndex();
+    if (outcome == Rebuilt::Done)
+        Refresh();
+    return outcome != Rebuilt::Failed;
 }
 
 void SbSeismicFileDlg::ShowSidePanel(SidePanel mode)
