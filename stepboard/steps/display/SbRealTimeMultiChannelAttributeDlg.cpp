@@ -1,6 +1,7 @@
 #include "base/VokConsole.h"
 #include "project/KajProject.h"
 #include "steps/display/DisplayPanels.h"
+#include "steps/display/MapPanels.h"
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
 #include "voklib/maps/ImageConfigurationFormat.h"
 #include "widgets/ImageConfigurationTool.h"
@@ -9,7 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QListWidget>
+
+#include <cmath>
 
 using namespace DisplayPanels;
 
@@ -40,14 +44,21 @@ QString ImagePath(const SbDisplayStep& step)
     return QDir(Folder(step, ProjectFolder::Images)).absoluteFilePath(step.ImageFileName);
 }
 
+constexpr QSize PreviewSize{241, 161};
+
+/// Reads the image, at the size of its preview, and shows it there. It counts as configured once its
+/// configuration file exists. An image that does not read leaves the status boxes as they were.
 void LoadImage(SbRealTimeMultiChannelAttribute& step, Ui::Controls& controls)
 {
     step.IsImageLoaded = step.IsImageConfigured = false;
     step.BackgroundImage = QImage();
-    if (step.BackgroundImage.load(ImagePath(step))) {
-        step.IsImageLoaded = true;
-        step.IsImageConfigured = QFileInfo::exists(ImagePath(step) + ".fmt");
-    }
+    QImageReader reader(ImagePath(step));
+    reader.setScaledSize(PreviewSize);
+    if (!reader.read(&step.BackgroundImage))
+        return;
+    step.IsImageLoaded = true;
+    step.IsImageConfigured = QFileInfo::exists(ImagePath(step) + ".fmt");
+    controls.Widget<QLabel>("ImageView").setPixmap(QPixmap::fromImage(step.BackgroundImage));
     controls.SetValue("LoadStatus", step.IsImageLoaded);
     controls.SetValue("ConfigureStatus", step.IsImageConfigured);
 }
@@ -115,12 +126,23 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         step.ImageFileName.clear();
         step.BackgroundImage = QImage();
         step.IsImageLoaded = false;
+        controls.Widget<QLabel>("ImageView").clear();
         controls.SetValue("LoadStatus", false);
         controls.SetValue("ConfigureStatus", false);
     };
+    const NumberBinding userScale{[&step] { return std::trunc(step.MapScale); },
+                                  [&step](float scale) { step.MapScale = scale; }};
+    const auto preview = [] {
+        auto* const view = new QLabel;
+        view->setFixedSize(PreviewSize);
+        view->setAlignment(Qt::AlignCenter);
+        view->setFrameShape(QFrame::StyledPanel);
+        return view;
+    };
     const auto range = [](const char* name, const char* label, float value) {
         return Text(name, label,
-                    Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()));
+                    Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()))
+            .Width(110);
     };
 
     return Column{
@@ -138,13 +160,7 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                             Row{Radio("Median", "Median magnitude", 2),
                                 Radio("MaxMag", "Maximum magnitude", 3)}}}
                        .Named("groupBox_2"),
-                   Group{"Map scale", ScaleType(step),
-                         Spin("UserScale", "Fixed scale", step.MapScale)
-                             .Range(0, 32000)
-                             .Decimals(0)
-                             .LabelNamed("FixedScaleTxt")
-                             .EnabledBy(AnyOf({"ScaleToFitVertical", "ScaleToFitHorizontal"}))}
-                       .Named("groupBox_7"),
+                   MapScaleGroup(step, userScale),
                    Group{"Map title", Text("MapTitle", {}, step.Title)}.Named("groupBox_4"),
                    Group{"Attribute label", Text("AttributeLabel", {}, step.AttributeLabel)}.Named(
                        "groupBox_6")},
@@ -162,15 +178,16 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                    Group{"Background image",
                          Check("DisplayBackgroundImage", "Display background image on receiver spread",
                                step.LoadBackgroundImage),
-                         Column{Row{Button("LoadImageFile", "Load image").Tool().OnClick(loadImage),
+                         Row{Column{Button("LoadImageFile", "Load image").Tool().OnClick(loadImage),
                                     Button("ConfigureImageFile", "Configure").Tool().OnClick(configureImage),
                                     Button("UnloadImageFile", "Unload image").Tool().OnClick(unloadImage)},
-                                Row{Check("LoadStatus", "Loaded", Initially(false)).Disabled(),
+                             Custom("ImageView", {}, preview),
+                             Column{Check("LoadStatus", "Loaded", Initially(false)).Disabled(),
                                     Check("ConfigureStatus", "Configured", Initially(false)).Disabled()}}
                              .EnabledBy("DisplayBackgroundImage")}
                        .Named("SpsGroupBox_2"),
                    Group{"Attribute color scale", ColorScale(step)}.Named("groupBox_3")}},
-        Group{"Map output", MapFile(step)}.Named("groupBox")};
+        Group{"Map output", MapFile(step)}.Named("groupBox"), OkHelpCancel()};
 }
 
 } // namespace Ui
@@ -184,6 +201,10 @@ public:
           m_map(step)
     {
         setWindowTitle("Real Time Attribute Map");
+        Shape(*this, {.Name = "SbRealTimeMultiChannelAttributeUi",
+                      .Initial = {920, 710},
+                      .Least = {920, 654},
+                      .Most = {920, 800}});
         // The image is loaded again; one that is gone is named once.
         if (step.LoadBackgroundImage && !step.ImageFileName.isEmpty()) {
             LoadImage(step, *this);
