@@ -142,6 +142,7 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
     const auto range = [](const char* name, const char* label, float value) {
         return Text(name, label,
                     Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()))
+            .LabelNamed(QString(name) + "Text")
             .Width(110);
     };
 
