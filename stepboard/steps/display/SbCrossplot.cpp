@@ -35,11 +35,8 @@ class SbCrossplotDlg : public StepDialog
 public:
     explicit SbCrossplotDlg(SbCrossplot& step) : StepDialog(step, Ui::SbCrossplotUi(step))
     {
-        DisplayPanels::Shape(*this, {.Name = "SbCrossplotUi",
-                                     .Initial = {593, 225},
-                                     .Least = {593, 225},
-                                     .Most = {593, 225},
-                                     .SmallControls = false});
+        DisplayPanels::Shape(
+            *this, {.Name = "SbCrossplotUi", .Initial = {593, 225}, .Least = {593, 225}, .Most = {593, 225}});
     }
 };
 

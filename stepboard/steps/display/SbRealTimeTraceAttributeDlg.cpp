@@ -41,8 +41,7 @@ public:
         DisplayPanels::Shape(*this, {.Name = "SbRealTimeTraceAttributeUi",
                                      .Initial = {947, 665},
                                      .Least = {947, 665},
-                                     .Most = {947, 665},
-                                     .SmallControls = false});
+                                     .Most = {947, 665}});
     }
 
 protected:
