@@ -9,9 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
-#include <QListWidget>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -30,13 +31,15 @@ QString Resolved(const SbDisplayStep& step, const QString& name)
 }
 
 // A missing file is shown as such in its row; the step keeps its name.
-void AddRow(QListWidget& list, const QString& path)
+void AddRow(QTableWidget& table, const QString& path)
 {
     const bool exists = QFileInfo(path).isFile();
-    auto* const item = new QListWidgetItem(exists ? path : SbRealTimeMultiChannelAttribute::MissingFileText);
+    auto* const item = new QTableWidgetItem(exists ? path : SbRealTimeMultiChannelAttribute::MissingFileText);
     item->setBackground(exists ? Qt::green : Qt::red);
-    item->setSizeHint({0, 18});
-    list.addItem(item);
+    const int row = table.rowCount();
+    table.setRowCount(row + 1);
+    table.setItem(row, 0, item);
+    table.setRowHeight(row, 18);
 }
 
 QString ImagePath(const SbDisplayStep& step)
@@ -70,10 +73,15 @@ namespace Ui {
 Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
 {
     const auto files = [&step] {
-        auto* const list = new QListWidget;
+        auto* const table = new QTableWidget(0, 1);
+        table->setHorizontalHeaderLabels({QObject::tr("File name")});
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         for (const QString& name : step.SpsFileNames)
-            AddRow(*list, Resolved(step, name));
-        return list;
+            AddRow(*table, Resolved(step, name));
+        return table;
     };
     const auto addFiles = [&step](Controls& controls) {
         const QStringList chosen = Prompt().ChooseFilesToOpen(
@@ -92,16 +100,16 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         }
         for (const QString& name : chosen) {
             step.SpsFileNames.push_back(Resolved(step, name));
-            AddRow(controls.Widget<QListWidget>("FileView"), step.SpsFileNames.back());
+            AddRow(controls.Widget<QTableWidget>("FileView"), step.SpsFileNames.back());
         }
     };
     const auto removeFile = [&step](Controls& controls) {
-        auto& list = controls.Widget<QListWidget>("FileView");
-        const int row = list.currentRow();
+        auto& table = controls.Widget<QTableWidget>("FileView");
+        const int row = table.currentRow();
         if (row < 0 || row >= std::ssize(step.SpsFileNames))
             return;
         step.SpsFileNames.erase(step.SpsFileNames.begin() + row);
-        delete list.takeItem(row);
+        table.removeRow(row);
     };
     const auto loadImage = [&step](Controls& controls) {
         const QString chosen = Prompt().ChooseFileToOpen(
@@ -139,12 +147,12 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         view->setFrameShape(QFrame::StyledPanel);
         return view;
     };
-    const auto range = [](const char* name, const char* label, float value) {
-        return Text(name, label,
+    const auto range = [](const char* name, float value) {
+        return Text(name, {},
                     Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()))
-            .LabelNamed(QString(name) + "Text")
-            .Width(110);
+            .Width(90);
     };
+    const auto heading = [](const char* name, const char* text) { return Heading(text).Named(name); };
 
     return Column{
         Row{Column{Group{"Trace header containing attribute",
@@ -171,10 +179,14 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                                     Button("RemoveFiles", "Remove file").Tool().OnClick(removeFile)},
                                 Custom("FileView", {}, files)}
                              .EnabledBy("InitializeFromSPS"),
-                         Grid{Row{range("HorizontalMinimum", "Horizontal axis min", step.HorizontalMinimum),
-                                  range("HorizontalMaximum", "Horizontal axis max", step.HorizontalMaximum)},
-                              Row{range("VerticalMinimum", "Vertical axis min", step.VerticalMinimum),
-                                  range("VerticalMaximum", "Vertical axis max", step.VerticalMaximum)}}}
+                         Grid{Row{heading("HorizontalMinimumText", "Horizontal axis min"),
+                                  heading("HorizontalMaximumText", "Horizontal axis max")},
+                              Row{range("HorizontalMinimum", step.HorizontalMinimum),
+                                  range("HorizontalMaximum", step.HorizontalMaximum)},
+                              Row{heading("VerticalMinimumText", "Vertical axis min"),
+                                  heading("VerticalMaximumText", "Vertical axis max")},
+                              Row{range("VerticalMinimum", step.VerticalMinimum),
+                                  range("VerticalMaximum", step.VerticalMaximum)}}}
                        .Named("SpsGroupBox"),
                    Group{"Background image",
                          Check("DisplayBackgroundImage", "Display background image on receiver spread",

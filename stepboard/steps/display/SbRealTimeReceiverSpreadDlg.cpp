@@ -158,6 +158,7 @@ Form BackgroundImage(Step& step)
         auto* label = new QLabel;
         label->setFixedSize(231, 141);
         label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::StyledPanel);
         ShowImage(step, *label);
         return label;
     };

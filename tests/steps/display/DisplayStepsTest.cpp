@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -26,6 +27,16 @@ QStringList Names(const KajStep& step)
     for (const StepParameter& parameter : parameters)
         names << parameter.Name;
     return names;
+}
+
+/// The SPS files that the dialog's table shows.
+QStringList Rows(const Driver& dialog)
+{
+    const auto* const table = dialog.Window().findChild<QTableWidget*>("FileView");
+    QStringList rows;
+    for (int row = 0; table && row < table->rowCount(); ++row)
+        rows << table->item(row, 0)->text();
+    return rows;
 }
 
 } // namespace
@@ -120,7 +131,7 @@ TEST(MultiChannelAttributeMap, DialogShowsAMissingSpsFileOnlyInItsRowAndKeepsRan
     step.LineKey = 0;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Entries("FileView"),
+                                  EXPECT_EQ(Rows(dialog),
                                             QStringList{SbRealTimeMultiChannelAttribute::MissingFileText});
                                   dialog.Click("Ok");
                               }));
@@ -183,7 +194,9 @@ TEST(MultiChannelAttributeMap, SpsFilesInTheSurveyAreWrittenRelativeToIt)
     other.UseSPS = true;
     ASSERT_TRUE(InModalDialog([&] { other.EditParameters(); },
                               [&](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Entries("FileView").value(0), survey + "/sps/line1.r");
+                                  EXPECT_EQ(Rows(dialog),
+                                            (QStringList{survey + "/sps/line1.r",
+                                                         SbRealTimeMultiChannelAttribute::MissingFileText}));
                                   dialog.Click("Cancel");
                               }));
 }
