@@ -40,9 +40,10 @@ protected:
     void SegmentInitialized(SegmentRun& segment) override;
     void AnnounceRecord(const SegmentRun& segment, int number, RecordCounter::Total& total) override;
     void FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker) override;
-    void SegmentEnded(const SegmentRun& segment) override;
+    void SegmentEnded(SegmentRun& segment) override;
 
 private:
+    void OpenDisplays(SegmentRun& segment);
     void ConnectSignals();
 
     JobHost* m_host;

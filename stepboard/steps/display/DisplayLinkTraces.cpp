@@ -1,9 +1,11 @@
 // The trace displays: the seismic display shows every n-th record, the near-trace display grows by the
 // near trace of each record, and the stack display holds the latest stack trace of every CMP.
+#include "base/VokConsole.h"
 #include "steps/display/DisplayLinkProduct.h"
 #include "steps/display/SbDisplayStep.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -92,23 +94,58 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
             product.Dataset->TotalTraces = product.Record.TraceCount();
         }
         return true;
-    case StackDisplay:
-        // The step's output record holds the stack traces that it has just brought up to date.
-        for (const SeismicTrace& trace : record) {
-            Product::StackTrace stacked{trace.HeaderValue(TraceHeaderKey::CmpLine),
-                                        trace.HeaderValue(TraceHeaderKey::CmpLocation),
-                                        {}};
-            const auto before = [](const Product::StackTrace& a, const Product::StackTrace& b) {
-                return std::pair(a.Line, a.Location) < std::pair(b.Line, b.Location);
-            };
-            auto place = std::ranges::lower_bound(product.Stack, stacked, before);
-            if (place == product.Stack.end() || before(stacked, *place))
-                place = product.Stack.insert(place, std::move(stacked));
-            place->Trace = trace;
-        }
-        return true;
     default: return false;
     }
+}
+
+// The stack passes on only the stack traces that it has just brought up to date, and keeps every stack
+// trace in its dataset, one a record: the display reads them all by number.
+void DisplayLink::FoldStack(const SeismicRecord& record)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        ++m_recordCounter;
+    }
+    m_stackSource = record.Dataset;
+    m_stackStale = true;
+    if (m_stackWanted.exchange(false))
+        RebuildStack();
+}
+
+bool DisplayLink::Finish()
+{
+    if (SeismicKind != StackDisplay || !m_stackStale)
+        return false;
+    RebuildStack();
+    return true;
+}
+
+void DisplayLink::RebuildStack()
+{
+    m_stackStale = false;
+    std::vector<Product::StackTrace> stack;
+    if (m_stackSource) {
+        SeismicRecord work(m_stackSource);
+        const int records = m_stackSource->NumberOfRecords();
+        for (int number = 1; number <= records; ++number) {
+            work.Clear();
+            if (!m_stackSource->ReadRecordAt(work, number) || work.IsEmpty()) {
+                if (!std::exchange(m_warnedUnreadStack, true))
+                    m_console->Warning(QString("%1: stack record %2 cannot be read, and is not shown.")
+                                           .arg(DisplayTitle)
+                                           .arg(number));
+                continue;
+            }
+            const SeismicTrace& trace = work[0];
+            stack.push_back({trace.HeaderValue(TraceHeaderKey::CmpLine),
+                             trace.HeaderValue(TraceHeaderKey::CmpLocation), trace});
+        }
+    }
+    std::ranges::stable_sort(stack, {}, [](const Product::StackTrace& stacked) {
+        return std::pair(stacked.Line, stacked.Location);
+    });
+    const std::lock_guard lock(m_lock);
+    m_product->Stack.swap(stack);
 }
 
 std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
@@ -118,6 +155,7 @@ std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
     const std::lock_guard lock(m_lock);
     auto copy = std::make_unique<SeismicRecord>(m_product->Record);
     if (SeismicKind == StackDisplay) {
+        m_stackWanted = true;
         copy->Clear();
         for (const Product::StackTrace& stacked : m_product->Stack)
             copy->AddTrace(stacked.Trace);

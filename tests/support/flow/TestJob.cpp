@@ -100,7 +100,7 @@ QString TestJob::SaveFlow(const QString& name) const
     return Project.Write("Flows/Jobs/" + name, Flow.Xml());
 }
 
-JobOutput TestJob::Run(int threads, JobHost* host)
+JobOutput TestJob::Run(int threads, JobHost* host, DisplayHandOver* displays)
 {
     JobOutput output;
     FlowBuilder flow = Flow;
@@ -109,14 +109,14 @@ JobOutput TestJob::Run(int threads, JobHost* host)
         flow.Then(OutputCode);
 
     Console.Clear();
-    SbExec executor(
-        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads},
-        host);
+    SbExec executor({Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()),
+                     threads, displays},
+                    host);
     if (executor.IsLoaded()) {
         executor.start();
         executor.wait();
     }
-    if (host)
+    if (host || displays)
         QCoreApplication::processEvents();
     output.Result = executor.Result();
     output.Console = Console.Text();
