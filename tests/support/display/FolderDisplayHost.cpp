@@ -19,6 +19,7 @@ void FolderDisplayHost::on_InitializeDisplayLink(DisplayLinkPtr link)
 
 void FolderDisplayHost::on_UpdateDisplayLink(DisplayLinkPtr link)
 {
+    ++m_updates;
     const auto held = m_links.find(link);
     if (held == m_links.end())
         return;

@@ -31,6 +31,8 @@ public:
     const QStringList& Written() const { return m_written; }
     /// Copies taken before the job ended.
     int CopiesTaken() const { return m_copies; }
+    /// Updates heard, of every link.
+    int UpdatesHeard() const { return m_updates; }
     /// Whether every file was written.
     bool Succeeded() const { return m_succeeded; }
 
@@ -50,6 +52,6 @@ private:
     /// The links taken on, with their updates so far.
     std::map<DisplayLinkPtr, int> m_links;
     QStringList m_written;
-    int m_copies = 0;
+    int m_copies = 0, m_updates = 0;
     bool m_succeeded = true;
 };

@@ -3,6 +3,7 @@
 #include "engine/SbExec.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <stdexcept>
 
@@ -113,7 +114,12 @@ JobOutput TestJob::Run(int threads, JobHost* host, DisplayHandOver* displays)
                      threads, displays},
                     host);
     if (executor.IsLoaded()) {
+        // A display host hears the job while it runs, as a window would.
+        QEventLoop running;
+        QObject::connect(&executor, &QThread::finished, &running, &QEventLoop::quit);
         executor.start();
+        if (displays)
+            running.exec();
         executor.wait();
     }
     if (host || displays)
