@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Records = 40;
 constexpr int Traces = 240;
-constexpr int Repeats = 5;
+constexpr int Repeats = 9;
 
 double Seconds(Clock::time_point start)
 {
@@ -43,6 +43,7 @@ double JobSeconds(const TestData& gathers, int threads, bool shown)
     RecordingConsole console;
     FolderDisplayHost host(folder.path(), &console);
     host.CopyEvery = 10;
+    host.WritesProducts = false; // once a job, not a record
     const Clock::time_point start = Clock::now();
     if (!job.Run(threads, nullptr, shown ? &host : nullptr).Completed())
         return 0;
@@ -68,13 +69,13 @@ int main(int argc, char** argv)
         trace.Header.ReceiverLocation = trace.Header.Cmp + trace.Header.Channel;
     });
 
+    // Into a record that already has its traces, as a step's output is refilled.
     double copy = 1e30;
+    SeismicRecord target;
     for (int run = 0; run < 20; ++run) {
         const Clock::time_point start = Clock::now();
-        for (const SeismicRecord& record : gathers.Records) {
-            const SeismicRecord target(record);
-            (void)target;
-        }
+        for (const SeismicRecord& record : gathers.Records)
+            target.CopyFrom(record);
         copy = std::min(copy, Seconds(start) / Records);
     }
 

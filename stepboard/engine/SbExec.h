@@ -1,5 +1,6 @@
 // The executor that the program uses. To VokExec it adds bypassed steps, the steps' end-of-data calls,
-// real-time input, progress signals and, when there is a host, reports and uploads.
+// real-time input, progress signals, when there is a host, reports and uploads, and, when the job names a
+// display host, a display link for each processing step that has display steps.
 #pragma once
 
 #include "engine/VokExec.h"

@@ -23,6 +23,40 @@ std::unique_ptr<SeismicData> OwnDataset(const SeismicData* source, VokConsole* c
 
 } // namespace
 
+void DisplayLink::Product::ShownRecord::Capture(const SeismicRecord& record)
+{
+    Number = record.RecordNumber;
+    Status = record.Status;
+    Source = record.Source;
+    const auto count = static_cast<std::size_t>(record.TraceCount());
+    Headers.resize(count);
+    Starts.resize(count + 1);
+    Starts[0] = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        Starts[index + 1] =
+            Starts[index] + static_cast<std::size_t>(record[static_cast<int>(index)].SampleCount());
+    Samples.resize(Starts.back());
+    for (std::size_t index = 0; index < count; ++index) {
+        const SeismicTrace& trace = record[static_cast<int>(index)];
+        Headers[index] = trace.Header;
+        trace.GetSamples(std::span(Samples).subspan(Starts[index], Starts[index + 1] - Starts[index]));
+    }
+}
+
+void DisplayLink::Product::ShownRecord::Restore(SeismicRecord& record) const
+{
+    record.RecordNumber = Number;
+    record.Status = Status;
+    record.Source = Source;
+    record.Clear();
+    for (std::size_t index = 0; index < Headers.size(); ++index) {
+        SeismicTrace& trace = record.AddTrace();
+        trace.Header = Headers[index];
+        trace.SetSampleCount(static_cast<int>(Starts[index + 1] - Starts[index]));
+        trace.SetSamples(std::span(Samples).subspan(Starts[index], Starts[index + 1] - Starts[index]));
+    }
+}
+
 bool DisplayLink::SetUpTraceDisplay(const SbDisplayStep& display)
 {
     Product& product = *m_product;
@@ -84,9 +118,8 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
     case SeismicDisplay:
         if (m_recordCounter % DisplayIncrement != 0)
             return false;
-        // A copy, as the step refills its output record with the next one. It keeps the link's own
-        // dataset, so that it outlives the job's.
-        product.Record.CopyFrom(record);
+        // A copy, as the step refills its output record with the next one.
+        product.Shown.Capture(record);
         return !OnlyDisplayKilledRecords || record.Status == RecordStatus::Killed;
     case NearTraceDisplay:
         if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
@@ -154,6 +187,8 @@ std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
         return nullptr;
     const std::lock_guard lock(m_lock);
     auto copy = std::make_unique<SeismicRecord>(m_product->Record);
+    if (SeismicKind == SeismicDisplay)
+        m_product->Shown.Restore(*copy);
     if (SeismicKind == StackDisplay) {
         m_stackWanted = true;
         copy->Clear();

@@ -146,6 +146,34 @@ TEST(DisplayLink, StackDisplayReadsEveryStackOfItsDatasetInLineAndLocationOrderW
     }
 }
 
+TEST(DisplayLink, StackDisplayLeavesOutAStackRecordThatDoesNotReadWithOneWarning)
+{
+    // Records 2 and 4 do not read; a failed read must not leave the trace before it under their CMP.
+    struct PartlyReadable : SeismicData
+    {
+        int NumberOfRecords() const override { return 5; }
+        bool ReadRecordAt(SeismicRecord& record, int number) override
+        {
+            if (number % 2 == 0)
+                return false;
+            record.CopyFrom(RecordOf({{{CmpLine, 1}, {CmpLocation, 10.0 - number}}}, number));
+            return true;
+        }
+    } store;
+    PlainDisplay<419> display;
+    const auto link = display.MakeLink(nullptr);
+    SeismicRecord passed = RecordOf({{}});
+    passed.Dataset = &store;
+    link->Update(passed);
+    ASSERT_TRUE(link->Finish());
+
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 3);
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ((*record)[index].HeaderValue(CmpLocation), 5 + 2 * index); // records 5, 3 and 1
+    EXPECT_EQ(display.Console.Warnings().size(), 1) << display.Console.WarningText();
+}
+
 TEST(DisplayLink, StationMapsKeepEachStationsStatistic)
 {
     struct Case

@@ -38,7 +38,7 @@ void FolderDisplayHost::on_FinalizeDisplayLink(DisplayLinkPtr link)
     const auto held = m_links.find(link);
     if (held == m_links.end())
         return;
-    if (!Write(*link))
+    if (WritesProducts && !Write(*link))
         m_succeeded = false;
     link->Receiver = nullptr;
     m_links.erase(held);

@@ -26,6 +26,8 @@ public:
     int CopyEvery = 1;
     /// Lets go of each link at its n-th update, and so writes nothing for it; 0 keeps every link.
     int LetGoAt = 0;
+    /// Whether the products are written when the job ends.
+    bool WritesProducts = true;
 
     /// What has been written, in order.
     const QStringList& Written() const { return m_written; }
