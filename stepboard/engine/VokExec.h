@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QThread>
 
+class DisplayHandOver;
 class VokJobThread;
 
 struct JobSetup
@@ -18,6 +19,8 @@ struct JobSetup
     const StepRegistry* Steps = nullptr;
     QString FlowPath;
     int ThreadCount = 1;
+    /// What the display steps' products are handed to; none makes no display links.
+    DisplayHandOver* DisplayHost = nullptr;
 };
 
 class VokExec : public QThread
@@ -60,8 +63,9 @@ protected:
     /// There were records and no failure. The copies are finalised; the flow's own steps not yet.
     virtual void FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker);
     /// All steps are finalised, whatever the result.
-    virtual void SegmentEnded(const SegmentRun&) {}
+    virtual void SegmentEnded(SegmentRun&) {}
 
+    const JobSetup& Setup() const { return m_setup; }
     void Say(const QString& line) const { m_setup.Console->Message(line); }
     /// From 1.
     int SegmentNumber() const { return m_segmentNumber; }

@@ -5,6 +5,7 @@
 //     const JobOutput output = job.Run(8);
 #pragma once
 
+#include "engine/DisplayFeed.h"
 #include "engine/JobControl.h"
 #include "engine/JobHost.h"
 #include "support/core/RecordingConsole.h"
@@ -42,8 +43,9 @@ public:
     /// Begins a new flow, whose first step is the caller's.
     FlowBuilder& NewFlow();
 
-    /// A host hears the steps' report-window signals, which reach it before Run returns.
-    JobOutput Run(int threads = 1, JobHost* host = nullptr);
+    /// A host hears the steps' report-window signals, and a display host what the display steps show;
+    /// both hear all before Run returns.
+    JobOutput Run(int threads = 1, JobHost* host = nullptr, DisplayHandOver* displays = nullptr);
     /// Writes the flow as it stands into the project's job folder, and gives its path.
     QString SaveFlow(const QString& name = "job.xml") const;
 };
