@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
-#include <cmath>
 #include <numeric>
 #include <utility>
 #include <vector>
