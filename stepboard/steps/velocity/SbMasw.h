@@ -31,7 +31,7 @@ public:
     void EditParameters() override;
 
 private:
-    static constexpr int VelocitiesTogether = 4;
+    static constexpr int VelocitiesTogether = 8;
 
     void Describe(ParameterTable& table) override;
     bool ChooseVelocities(SeismicData& image);
