@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -154,10 +155,23 @@ public:
     /// Each row of `values` holds `length` values of one window member, a column for each window.
     void Apply(std::vector<float*>& values, int length) const
     {
+        // Four columns to a register; the selects are those of the scalar exchange, lane by lane.
+        using Quad = float __attribute__((vector_size(16)));
+        constexpr int lanes = 4;
         for (const auto& [low, high] : m_exchanges) {
             float* const first = values[low];
             float* const second = values[high];
-            for (int column = 0; column < length; ++column) {
+            int column = 0;
+            for (; column + lanes <= length; column += lanes) {
+                Quad a, b;
+                std::memcpy(&a, first + column, sizeof a);
+                std::memcpy(&b, second + column, sizeof b);
+                const Quad smaller = b < a ? b : a;
+                const Quad larger = b < a ? a : b;
+                std::memcpy(first + column, &smaller, sizeof smaller);
+                std::memcpy(second + column, &larger, sizeof larger);
+            }
+            for (; column < length; ++column) {
                 const float a = first[column];
                 const float b = second[column];
                 first[column] = b < a ? b : a;

@@ -142,7 +142,7 @@ TEST(MedianFilters, NothingInGivesNothingOut)
 TEST(MedianFilters, ColumnWindowsOverHeldRowsGiveTheBitsOfListedRows)
 {
     constexpr int rows = 12;
-    constexpr int cols = 40;
+    constexpr int cols = 42; // Not a whole number of registers.
     std::vector<KAJmat<float>> panels;
     std::vector<std::vector<const float*>> held;
     for (unsigned seed = 1; seed <= 4; ++seed) {
