@@ -70,16 +70,21 @@ struct ServerFeedJob
     int LineCounter = 1;
     int Skipped = 0;
     bool SkippingDone = false;
+    /// A stop line or the lost connection ends the input for every record after it.
+    bool Ended = false;
     std::mutex LogMutex;
     std::unique_ptr<QFile> Log;
 };
 
 /// What the step and its copies share in a job beside an interrogator. The interrogator's thread calls
 /// the notifications, which touch only the counters.
-struct InterrogatorJob : InterrogatorListener, InterrogatorReceiver
+struct InterrogatorJob : iDASEventListener, iDASDataReceiver
 {
-    std::unique_ptr<Interrogator> Client;
+    std::unique_ptr<iDAS> Client;
     bool Tried = false;
+    // The acquisition's shape, from the interrogator.
+    int Channels = 0;
+    double SamplingFrequency = 0; ///< Hz
     int SamplesPerRecord = 0;
     std::atomic<int> DroppedTraces = 0;
     std::atomic<int> StreamState = 0, LastStreamCode = 0, DeliveredSamples = 0, StreamFlag = 0;
@@ -405,9 +410,9 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
         QByteArray body;
         QString error;
         switch (Fetch(url, body, error)) {
-        case Download::Received: break;
-        case Download::Stopped: return false;
-        case Download::Failed:
+        case DownloadState::Received: break;
+        case DownloadState::Stopped: return false;
+        case DownloadState::Failed:
             return Fail(
                 QString("Data request timed out on thread #%1\n%2").arg(ThreadIndex()).arg(url.toString()));
         default: return Fail(QString("Network error :: %1\n%2").arg(error, url.toString()));
@@ -505,7 +510,7 @@ void SbTcpipFieldFiles::DescribeServerData(const ServerFeedJob& job)
     SetOutputDataset(std::move(data));
 }
 
-SbTcpipFieldFiles::Download SbTcpipFieldFiles::Fetch(const QUrl& url, QByteArray& body, QString& error)
+SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, QByteArray& body, QString& error)
 {
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.get(QNetworkRequest(url));
@@ -516,21 +521,38 @@ SbTcpipFieldFiles::Download SbTcpipFieldFiles::Fetch(const QUrl& url, QByteArray
             loop.quit();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::errorOccurred, &loop,
+                     [this](QNetworkReply::NetworkError code) { GeoSurveReplyError(code); });
     QTimer::singleShot(m_server->Timeout, &loop, &QEventLoop::quit);
     look.start(static_cast<int>(ServerLineFeed::LookInterval.count()));
     loop.exec();
     if (!reply->isFinished()) {
         reply->abort();
-        return IsJobEnding() ? Download::Stopped : Download::Failed;
+        return IsJobEnding() ? DownloadState::Stopped : DownloadState::Failed;
     }
+    return GeoSurveReplyFinished(*reply, body, error);
+}
+
+SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::GeoSurveReplyFinished(QNetworkReply& reply,
+                                                                          QByteArray& body, QString& error)
+{
+    body.clear();
     if (IsJobEnding())
-        return Download::Stopped;
-    if (reply->error() != QNetworkReply::NoError) {
-        error = EnumName<QNetworkReply::NetworkError>(reply->error(), "UnknownNetworkError");
-        return reply->error() == QNetworkReply::ContentNotFoundError ? Download::NotFound : Download::Error;
+        return DownloadState::Stopped;
+    if (reply.error() != QNetworkReply::NoError) {
+        error = EnumName<QNetworkReply::NetworkError>(reply.error(), "UnknownNetworkError");
+        return reply.error() == QNetworkReply::ContentNotFoundError ? DownloadState::NotFound
+                                                                    : DownloadState::Error;
     }
-    body = reply->readAll();
-    return Download::Received;
+    body = reply.readAll();
+    return DownloadState::Received;
+}
+
+void SbTcpipFieldFiles::GeoSurveReplyError(int code)
+{
+    Console()->Message(QString("HttpNetwork error %1:: %2")
+                           .arg(code)
+                           .arg(EnumName<QNetworkReply::NetworkError>(code, "UnknownNetworkError")));
 }
 
 bool SbTcpipFieldFiles::ReadServerRecord()
@@ -540,15 +562,20 @@ bool SbTcpipFieldFiles::ReadServerRecord()
         return false;
     ServerFeedJob& job = *m_server;
     const auto ending = [this] { return IsJobEnding(); };
+    const auto endInput = [&] {
+        job.Ended = true;
+        EndInput();
+        return false;
+    };
+    if (job.Ended)
+        return endInput();
     bool endOfLine = false;
     for (;;) {
         const ServerLineFeed::Taken taken = job.Feed ? job.Feed->Next(ending) : ServerLineFeed::Taken{};
         if (taken.Outcome == ServerLineFeed::Result::Stopped)
             return false;
-        if (taken.Outcome == ServerLineFeed::Result::Ended) {
-            EndInput();
-            return false;
-        }
+        if (taken.Outcome == ServerLineFeed::Result::Ended)
+            return endInput();
         const ServerLine& line = taken.Line;
         switch (line.Type) {
         case ServerLine::Kind::Stop:
@@ -559,8 +586,7 @@ bool SbTcpipFieldFiles::ReadServerRecord()
                 continue;
             }
             Console()->Message(" >TCP Socket Stop signal received");
-            EndInput();
-            return false;
+            return endInput();
         case ServerLine::Kind::Start: endOfLine = false; continue;
         case ServerLine::Kind::Other: continue;
         case ServerLine::Kind::Shot: break;
@@ -578,19 +604,21 @@ bool SbTcpipFieldFiles::ReadServerRecord()
         QByteArray reply;
         QString error;
         switch (Fetch(url, reply, error)) {
-        case Download::Stopped: return false;
-        case Download::Failed: Console()->Error("Download failed from: " + url.toString(), true); continue;
-        case Download::NotFound:
+        case DownloadState::Stopped: return false;
+        case DownloadState::Failed:
+            Console()->Error("Download failed from: " + url.toString(), true);
+            continue;
+        case DownloadState::NotFound:
             if (GeoresourceMoveOnifSkipped) {
                 Console()->Warning(QString("Shot #%1 was not found and therefore skipped!").arg(line.Shot),
                                    true);
                 continue;
             }
             [[fallthrough]];
-        case Download::Error:
+        case DownloadState::Error:
             Console()->Message("HttpNetwork error :: " + error);
             return Fail(url.toString());
-        case Download::Received: break;
+        case DownloadState::Received: break;
         }
 
         ShotLayout layout{.DataTraces = job.Header.DataTraces,
@@ -642,21 +670,27 @@ void SbTcpipFieldFiles::StartInterrogator(InterrogatorJob& job)
 {
     job.Tried = true;
     QString problem;
-    job.Client = Interrogator::Create(
+    job.Client = CreateiDAS(
         InterrogatorAccess::FromSettings(),
         std::chrono::milliseconds(std::max(GeoresourceTimeout, ShortestTimeout)),
         [this] { return IsJobEnding(); }, &problem);
-    if (!job.Client) {
-        Console()->Warning(QString("%1: the interrogator could not be started (%2); the records pass without "
-                                   "its stream")
-                               .arg(GetName(), problem),
-                           true);
+    if (job.Client && !job.Client->AcousticMode()) {
+        problem = job.Client->Problem();
+        job.Client.reset();
+    }
+    if (job.Client) {
+        const double metres = SpatialResolutionToMetres(job.Client->GetSpatialResolution());
+        job.Channels = static_cast<int>(job.Client->GetMeasureLength() / metres) + 1;
+        job.SamplingFrequency = job.Client->GetSamplingFrequency();
+        job.SamplesPerRecord = static_cast<int>(job.SamplingFrequency * job.Client->GetStreamTime());
+        job.Client->AddEventListener(&job);
+        job.Client->StartStream(&job);
         return;
     }
-    const InterrogatorGeometry& geometry = job.Client->Geometry();
-    job.SamplesPerRecord = static_cast<int>(geometry.SamplingFrequency * geometry.StreamTime);
-    job.Client->AddEventListener(&job);
-    job.Client->StartStream(&job);
+    Console()->Warning(QString("%1: the interrogator could not be started (%2); the records pass without its "
+                               "stream")
+                           .arg(GetName(), problem),
+                       true);
 }
 
 bool SbTcpipFieldFiles::InitializeInterrogatorFeed(SeismicRecord* input)
@@ -695,9 +729,8 @@ bool SbTcpipFieldFiles::InitializeInterrogatorFeed(SeismicRecord* input)
 
     SeismicData& output = DescribeOutput();
     if (job.Client) {
-        const InterrogatorGeometry& geometry = job.Client->Geometry();
-        output.TracesPerRecord = geometry.Channels();
-        output.SampleInterval = static_cast<float>(1000 / geometry.SamplingFrequency);
+        output.TracesPerRecord = job.Channels;
+        output.SampleInterval = static_cast<float>(1000 / job.SamplingFrequency);
         output.SetSamplesPerTrace(job.SamplesPerRecord);
     }
     const auto describe = [&output](const KajCardData& points, TraceHeaderKey easting,

@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 
+class QNetworkReply;
 struct ServerFeedJob;
 struct InterrogatorJob;
 
@@ -129,8 +130,12 @@ private:
     bool WriteLog(ServerFeedJob& job, const std::vector<AsciiLogEntry>& entries);
     void DescribeServerData(const ServerFeedJob& job);
 
-    enum class Download { Received, Failed, NotFound, Error, Stopped };
-    Download Fetch(const QUrl& url, QByteArray& body, QString& error);
+    /// Failed: not answered within the time-out.
+    enum class DownloadState { Received, Failed, NotFound, Error, Stopped };
+    /// Waits for the reply until the time-out or a stop.
+    DownloadState Fetch(const QUrl& url, QByteArray& body, QString& error);
+    DownloadState GeoSurveReplyFinished(QNetworkReply& reply, QByteArray& body, QString& error);
+    void GeoSurveReplyError(int code);
 
     bool InitializeInterrogatorFeed(SeismicRecord* input);
     void StartInterrogator(InterrogatorJob& job);

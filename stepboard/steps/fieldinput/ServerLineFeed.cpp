@@ -76,40 +76,18 @@ bool ServerLineFeed::IsConnectionLost() const
 void ServerLineFeed::Run(QString host, quint16 port)
 {
     QTcpSocket socket;
-    const auto lose = [&](const QString& problem) {
-        const std::scoped_lock lock(m_mutex);
-        m_state = State::Lost;
-        m_problem = problem;
-        m_changed.notify_all();
-    };
-    const auto errorName = [&socket] {
-        const int error = socket.error();
-        const char* name = QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error);
-        return QString(name ? name : "UnknownSocketError");
-    };
-    QObject::connect(&socket, &QAbstractSocket::stateChanged, [this](QAbstractSocket::SocketState state) {
-        if (m_console->ShowsDebug())
-            m_console->Debug(QString(" >TCP Socket State Change: %1").arg(state));
-    });
-
+    QObject::connect(&socket, &QAbstractSocket::stateChanged,
+                     [this](QAbstractSocket::SocketState state) { On_StateChanged(state); });
     socket.connectToHost(host, port);
     while (!socket.waitForConnected(static_cast<int>(LookInterval.count()))) {
         if (m_quit || socket.state() == QAbstractSocket::UnconnectedState) {
             if (!m_quit)
-                m_console->Message(QString(" >TCP Socket Error: %1 - Thread %2 - Buffer size %3")
-                                       .arg(errorName())
-                                       .arg(0)
-                                       .arg(Queued()));
-            lose(QString("no connection to %1:%2: %3").arg(host).arg(port).arg(socket.errorString()));
+                On_connectionError(socket.error());
+            Lose(QString("no connection to %1:%2: %3").arg(host).arg(port).arg(socket.errorString()));
             return;
         }
     }
-    m_console->Message(" >TCP Socket is connected");
-    {
-        const std::scoped_lock lock(m_mutex);
-        m_state = State::Connected;
-        m_changed.notify_all();
-    }
+    On_connected();
 
     QByteArray pending;
     while (!m_quit) {
@@ -118,22 +96,59 @@ void ServerLineFeed::Run(QString host, quint16 port)
             if (socket.state() == QAbstractSocket::ConnectedState)
                 continue;
             if (socket.error() != QAbstractSocket::RemoteHostClosedError)
-                m_console->Message(QString(" >TCP Socket Error: %1 - Thread %2 - Buffer size %3")
-                                       .arg(errorName())
-                                       .arg(0)
-                                       .arg(Queued()));
-            m_console->Message(" >TCP Socket is disconnected");
+                On_connectionError(socket.error());
             // What came last is queued before the loss is known.
-            pending += socket.readAll();
-            Cut(pending);
-            lose(socket.errorString());
+            On_readyRead(socket, pending);
+            On_disconnected(socket.errorString());
             return;
         }
-        pending += socket.readAll();
-        Cut(pending);
+        On_readyRead(socket, pending);
     }
     socket.disconnectFromHost();
-    lose(QString());
+    Lose(QString());
+}
+
+void ServerLineFeed::On_connected()
+{
+    m_console->Message(" >TCP Socket is connected");
+    const std::scoped_lock lock(m_mutex);
+    m_state = State::Connected;
+    m_changed.notify_all();
+}
+
+void ServerLineFeed::On_disconnected(const QString& reason)
+{
+    m_console->Message(" >TCP Socket is disconnected");
+    Lose(reason);
+}
+
+void ServerLineFeed::On_readyRead(QTcpSocket& socket, QByteArray& pending)
+{
+    pending += socket.readAll();
+    Cut(pending);
+}
+
+void ServerLineFeed::On_StateChanged(int state)
+{
+    if (m_console->ShowsDebug())
+        m_console->Debug(QString(" >TCP Socket State Change: %1").arg(state));
+}
+
+void ServerLineFeed::On_connectionError(int error)
+{
+    const char* name = QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error);
+    m_console->Message(QString(" >TCP Socket Error: %1 - Thread %2 - Buffer size %3")
+                           .arg(name ? name : "UnknownSocketError")
+                           .arg(0)
+                           .arg(Queued()));
+}
+
+void ServerLineFeed::Lose(const QString& problem)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_state = State::Lost;
+    m_problem = problem;
+    m_changed.notify_all();
 }
 
 void ServerLineFeed::Cut(QByteArray& pending)

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+class QTcpSocket;
+
 class ServerLineFeed
 {
 public:
@@ -47,6 +49,13 @@ public:
 
 private:
     void Run(QString host, quint16 port);
+    // What the socket reports, on the feed's thread.
+    void On_connected();
+    void On_disconnected(const QString& reason);
+    void On_readyRead(QTcpSocket& socket, QByteArray& pending);
+    void On_StateChanged(int state);
+    void On_connectionError(int error);
+    void Lose(const QString& problem);
     void Cut(QByteArray& pending);
     void Queue(const QByteArray& text);
 
@@ -61,6 +70,6 @@ private:
     std::deque<ServerLine> m_lines;
 
     // Only the feed's thread sees these.
-    ShotLineRewrite m_rewrite;
+    LineRewrite m_rewrite;
     bool m_skippingLongLine = false;
 };

@@ -72,7 +72,7 @@ std::optional<ServerLine> ParseServerLine(const QByteArray& text, QString* probl
     return line;
 }
 
-void ShotLineRewrite::Apply(ServerLine& line)
+void LineRewrite::Apply(ServerLine& line)
 {
     if (line.Type != ServerLine::Kind::Shot)
         return;

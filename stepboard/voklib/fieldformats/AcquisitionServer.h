@@ -37,7 +37,7 @@ std::optional<ServerLine> ParseServerLine(const QByteArray& text, QString* probl
 
 /// A recorder that restarts its field file numbers at 0 sends the count of shots since the last one
 /// instead: field 1 becomes the difference of the shot numbers.
-class ShotLineRewrite
+class LineRewrite
 {
 public:
     void Apply(ServerLine& line);

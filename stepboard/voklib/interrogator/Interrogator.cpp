@@ -5,12 +5,12 @@
 #include <QTcpSocket>
 
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr std::chrono::milliseconds LookInterval{250};
-/// How soon the client's thread sees a request to start or stop while the interrogator is silent.
+/// How soon the client's thread sees a request while the interrogator is silent.
 constexpr std::chrono::milliseconds RequestLook{50};
 constexpr int WriteWait = 1000; ///< ms
 
@@ -30,15 +30,21 @@ InterrogatorAccess InterrogatorAccess::FromSettings()
     return access;
 }
 
-int InterrogatorGeometry::Channels() const
+double SpatialResolutionToMetres(SpatialResolution resolution)
 {
-    if (!(SpatialResolution > 0) || !(MeasureLength >= 0))
-        return 0;
-    const double steps = std::floor(MeasureLength / SpatialResolution + 1e-9);
-    return steps < Interrogator::MostSamples ? static_cast<int>(steps) + 1 : 0;
+    return static_cast<int>(resolution) / 1000.0;
 }
 
-std::optional<InterrogatorMessage> Interrogator::ParseLine(const QByteArray& line, QString* problem)
+int InterrogatorGeometry::Channels() const
+{
+    const double metres = SpatialResolutionToMetres(Resolution);
+    if (!(metres > 0) || !(MeasureLength >= 0))
+        return 0;
+    const double steps = std::floor(std::floor(MeasureLength) / metres + 1e-9);
+    return steps < iDAS::MostSamples ? static_cast<int>(steps) + 1 : 0;
+}
+
+std::optional<InterrogatorMessage> iDAS::ParseLine(const QByteArray& line, QString* problem)
 {
     const auto refuse = [&](const QString& why) -> std::optional<InterrogatorMessage> {
         if (problem)
@@ -52,19 +58,21 @@ std::optional<InterrogatorMessage> Interrogator::ParseLine(const QByteArray& lin
     const QString shown = QString::fromLatin1(line.left(80));
     InterrogatorMessage message;
     if (keyword == "GEOMETRY") {
-        if (words.size() != 5)
-            return refuse(QString("the interrogator sent \"%1\", which is no geometry").arg(shown));
-        double values[4];
-        for (int index = 0; index < 4; ++index) {
-            bool ok = false;
-            values[index] = words[index + 1].toDouble(&ok);
-            if (!ok || !(values[index] > 0) || !std::isfinite(values[index]))
-                return refuse(
-                    QString("the interrogator sent \"%1\": its values must be numbers above 0").arg(shown));
+        bool valid = words.size() == 5;
+        double values[4] = {};
+        for (int index = 0; valid && index < 4; ++index) {
+            values[index] = words[index + 1].toDouble(&valid);
+            valid = valid && values[index] > 0 && std::isfinite(values[index]);
         }
+        bool whole = false;
+        const int millimetres = valid ? words[2].toInt(&whole) : 0;
+        if (!valid || !whole)
+            return refuse(QString("the interrogator sent \"%1\": a geometry is four numbers above 0, the "
+                                  "resolution in whole millimetres")
+                              .arg(shown));
         message.Type = InterrogatorMessage::Kind::Geometry;
         message.Geometry = {.MeasureLength = values[0],
-                            .SpatialResolution = values[1] / 1000,
+                            .Resolution = SpatialResolution{millimetres},
                             .StreamTime = values[2],
                             .SamplingFrequency = values[3]};
         if (message.Geometry.Channels() < 1 ||
@@ -97,44 +105,56 @@ std::optional<InterrogatorMessage> Interrogator::ParseLine(const QByteArray& lin
     return refuse(QString("the interrogator sent \"%1\", which it has no reason to send").arg(shown));
 }
 
-Interrogator::Interrogator(InterrogatorAccess access) : m_access(std::move(access)) {}
+iDAS::iDAS(InterrogatorAccess access, std::chrono::milliseconds timeout, std::function<bool()> abort)
+    : m_access(std::move(access)), m_timeout(timeout), m_abort(std::move(abort))
+{}
 
-std::unique_ptr<Interrogator> Interrogator::Create(const InterrogatorAccess& access,
-                                                   std::chrono::milliseconds timeout,
-                                                   const std::function<bool()>& abort, QString* problem)
+std::unique_ptr<iDAS> CreateiDAS(const InterrogatorAccess& access, std::chrono::milliseconds timeout,
+                                 std::function<bool()> abort, QString* problem)
 {
-    std::unique_ptr<Interrogator> client(new Interrogator(access));
+    std::unique_ptr<iDAS> client(new iDAS(access, timeout, std::move(abort)));
     client->m_thread = std::thread([raw = client.get()] { raw->Run(); });
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::unique_lock lock(client->m_mutex);
-    while (!client->m_hasGeometry && !client->m_finished) {
-        if ((abort && abort()) || std::chrono::steady_clock::now() >= deadline) {
-            lock.unlock();
-            client->Stop();
-            if (problem)
-                *problem = abort && abort()
-                               ? QString("the job was stopped")
-                               : QString("the interrogator at %1:%2 gave no geometry within %3 ms")
-                                     .arg(access.Host)
-                                     .arg(access.Port)
-                                     .arg(timeout.count());
-            return nullptr;
-        }
-        client->m_changed.wait_for(lock, LookInterval);
-    }
-    if (!client->m_hasGeometry) {
+    if (!client->Await([raw = client.get()] { return raw->m_connected; })) {
         if (problem)
-            *problem = client->m_problem;
-        lock.unlock();
-        client->Stop();
+            *problem = client->Problem();
         return nullptr;
     }
     return client;
 }
 
-Interrogator::~Interrogator() { Stop(); }
+iDAS::~iDAS() { Stop(); }
 
-void Interrogator::StartStream(InterrogatorReceiver* receiver)
+bool iDAS::Await(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + m_timeout;
+    std::unique_lock lock(m_mutex);
+    while (!done() && !m_finished) {
+        const bool stopped = m_abort && m_abort();
+        if (stopped || std::chrono::steady_clock::now() >= deadline) {
+            if (m_problem.isEmpty())
+                m_problem = stopped ? QString("the job was stopped")
+                                    : QString("the interrogator at %1:%2 did not answer within %3 ms")
+                                          .arg(m_access.Host)
+                                          .arg(m_access.Port)
+                                          .arg(m_timeout.count());
+            break;
+        }
+        m_changed.wait_for(lock, LookInterval);
+    }
+    if (done())
+        return true;
+    lock.unlock();
+    Stop();
+    return false;
+}
+
+bool iDAS::AcousticMode()
+{
+    m_modeRequested = true;
+    return Await([this] { return m_hasGeometry; });
+}
+
+void iDAS::StartStream(iDASDataReceiver* receiver)
 {
     m_receiver = receiver;
     m_startRequested = true;
@@ -142,20 +162,20 @@ void Interrogator::StartStream(InterrogatorReceiver* receiver)
     m_changed.wait_for(lock, 4 * LookInterval, [this] { return m_started || m_finished; });
 }
 
-void Interrogator::Stop()
+void iDAS::Stop()
 {
     m_stopRequested = true;
-    if (m_thread.joinable())
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
 }
 
-QString Interrogator::Problem() const
+QString iDAS::Problem() const
 {
     const std::scoped_lock lock(m_mutex);
     return m_problem;
 }
 
-void Interrogator::Finish(const QString& problem)
+void iDAS::Finish(const QString& problem)
 {
     const std::scoped_lock lock(m_mutex);
     m_finished = true;
@@ -164,11 +184,11 @@ void Interrogator::Finish(const QString& problem)
     m_changed.notify_all();
 }
 
-void Interrogator::Run()
+void iDAS::Run()
 {
     QTcpSocket socket;
     socket.connectToHost(m_access.Host, m_access.Port);
-    while (!socket.waitForConnected(static_cast<int>(LookInterval.count()))) {
+    while (!socket.waitForConnected(static_cast<int>(RequestLook.count()))) {
         if (m_stopRequested || socket.state() == QAbstractSocket::UnconnectedState) {
             Finish(QString("no connection to the interrogator at %1:%2: %3")
                        .arg(m_access.Host)
@@ -178,12 +198,22 @@ void Interrogator::Run()
         }
     }
     socket.write("ACCESS " + m_access.AccessText.toUtf8() + "\n");
-    socket.write("MODE ACOUSTIC\n");
     socket.waitForBytesWritten(WriteWait);
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_connected = true;
+        m_changed.notify_all();
+    }
 
+    bool modeSent = false;
     QByteArray buffer;
     QString problem;
     while (!m_stopRequested) {
+        if (m_modeRequested && !modeSent) {
+            modeSent = true;
+            socket.write("MODE ACOUSTIC\n");
+            socket.waitForBytesWritten(WriteWait);
+        }
         if (m_startRequested && !m_started) {
             socket.write("START\n");
             socket.waitForBytesWritten(WriteWait);
@@ -200,7 +230,7 @@ void Interrogator::Run()
         }
         buffer += socket.readAll();
         if (!Consume(buffer)) {
-            problem = m_problem;
+            problem = Problem();
             break;
         }
     }
@@ -215,7 +245,7 @@ void Interrogator::Run()
     Finish(m_stopRequested ? QString() : problem);
 }
 
-bool Interrogator::Consume(QByteArray& buffer)
+bool iDAS::Consume(QByteArray& buffer)
 {
     const auto fail = [this](const QString& why) {
         const std::scoped_lock lock(m_mutex);
@@ -223,18 +253,19 @@ bool Interrogator::Consume(QByteArray& buffer)
         return false;
     };
     qsizetype used = 0;
+    std::vector<qint16> samples;
     while (used < buffer.size()) {
         if (m_samplesDue > 0) {
             const qint64 bytes = 2 * m_samplesDue;
             if (buffer.size() - used < bytes)
                 break;
-            std::vector<qint16> samples(static_cast<std::size_t>(m_samplesDue));
+            samples.resize(static_cast<std::size_t>(m_samplesDue));
             const auto* at = reinterpret_cast<const unsigned char*>(buffer.constData() + used);
             for (std::size_t index = 0; index < samples.size(); ++index)
                 samples[index] = static_cast<qint16>(at[2 * index] | (at[2 * index + 1] << 8));
             used += bytes;
             m_samplesDue = 0;
-            if (InterrogatorReceiver* receiver = m_receiver)
+            if (iDASDataReceiver* receiver = m_receiver)
                 receiver->OnData(samples);
             continue;
         }
@@ -263,11 +294,11 @@ bool Interrogator::Consume(QByteArray& buffer)
             break;
         }
         case InterrogatorMessage::Kind::Code:
-            if (InterrogatorListener* listener = m_listener)
+            if (iDASEventListener* listener = m_listener)
                 listener->OnCode(message->Value);
             break;
         case InterrogatorMessage::Kind::State:
-            if (InterrogatorListener* listener = m_listener)
+            if (iDASEventListener* listener = m_listener)
                 listener->OnState(message->Value);
             break;
         case InterrogatorMessage::Kind::Data: m_samplesDue = message->Value; break;

@@ -36,29 +36,34 @@ struct InterrogatorAccess
     static InterrogatorAccess FromSettings();
 };
 
+/// The resolution along the fibre, in millimetres.
+enum class SpatialResolution : int {};
+
+double SpatialResolutionToMetres(SpatialResolution resolution);
+
 struct InterrogatorGeometry
 {
-    double MeasureLength = 0;     ///< m, along the fibre
-    double SpatialResolution = 0; ///< m
+    double MeasureLength = 0; ///< m, along the fibre
+    SpatialResolution Resolution{};
     double StreamTime = 0;        ///< s, of one record
     double SamplingFrequency = 0; ///< Hz
 
-    /// The channels along the fibre: one at each end.
+    /// The channels along the fibre: one at each end, and one at each step of the resolution between.
     int Channels() const;
 };
 
-class InterrogatorReceiver
+class iDASDataReceiver
 {
 public:
-    virtual ~InterrogatorReceiver() = default;
+    virtual ~iDASDataReceiver() = default;
     /// The block lasts only for the call.
     virtual void OnData(std::span<const qint16> samples) = 0;
 };
 
-class InterrogatorListener
+class iDASEventListener
 {
 public:
-    virtual ~InterrogatorListener() = default;
+    virtual ~iDASEventListener() = default;
     virtual void OnCode(int code) = 0;
     virtual void OnState(int state) = 0;
 };
@@ -73,7 +78,7 @@ struct InterrogatorMessage
     int Value = 0; ///< The code, the state or the count of samples that follow.
 };
 
-class Interrogator
+class iDAS
 {
 public:
     static constexpr int LongestLine = 1000;
@@ -82,46 +87,64 @@ public:
     /// The line without its end. Null, with the reason, for what the protocol does not allow.
     static std::optional<InterrogatorMessage> ParseLine(const QByteArray& line, QString* problem = nullptr);
 
-    /// Connects, identifies itself and asks for acoustic mode. Null, with the reason, when there is no
-    /// geometry within `timeout` or when `abort` says so first.
-    static std::unique_ptr<Interrogator> Create(const InterrogatorAccess& access,
-                                                std::chrono::milliseconds timeout,
-                                                const std::function<bool()>& abort, QString* problem);
     /// Stops the stream.
-    ~Interrogator();
-    Interrogator(const Interrogator&) = delete;
-    Interrogator& operator=(const Interrogator&) = delete;
+    ~iDAS();
+    iDAS(const iDAS&) = delete;
+    iDAS& operator=(const iDAS&) = delete;
 
-    const InterrogatorGeometry& Geometry() const { return m_geometry; }
+    /// Asks for acoustic mode and waits for the geometry. False, with the reason in Problem, when none comes
+    /// within the time that CreateiDAS was given, or when its abort test says so first.
+    bool AcousticMode();
+    /// Metres.
+    unsigned GetMeasureLength() const { return static_cast<unsigned>(m_geometry.MeasureLength); }
+    SpatialResolution GetSpatialResolution() const { return m_geometry.Resolution; }
+    /// Seconds.
+    double GetStreamTime() const { return m_geometry.StreamTime; }
+    /// Hz.
+    double GetSamplingFrequency() const { return m_geometry.SamplingFrequency; }
 
     /// Before StartStream. The objects must outlive the stream.
-    void AddEventListener(InterrogatorListener* listener) { m_listener = listener; }
-    void StartStream(InterrogatorReceiver* receiver);
+    void AddEventListener(iDASEventListener* listener) { m_listener = listener; }
+    void StartStream(iDASDataReceiver* receiver);
     /// Sends STOP and closes the connection. Waits for the client's thread to end.
     void Stop();
-    /// Why the connection closed, when the server broke the protocol or went away; empty otherwise.
+    /// Why the connection closed, when it could not be made, the server broke the protocol or went away.
     QString Problem() const;
 
 private:
-    explicit Interrogator(InterrogatorAccess access);
+    friend std::unique_ptr<iDAS> CreateiDAS(const InterrogatorAccess&, std::chrono::milliseconds,
+                                            std::function<bool()>, QString*);
+    iDAS(InterrogatorAccess access, std::chrono::milliseconds timeout, std::function<bool()> abort);
 
     void Run();
     /// False, with m_problem set, when the buffer breaks the protocol.
     bool Consume(QByteArray& buffer);
     void Finish(const QString& problem);
+    /// Waits until `done` holds or the client's thread has finished; false when time or the abort test ends
+    /// it.
+    bool Await(const std::function<bool()>& done);
 
     const InterrogatorAccess m_access;
+    const std::chrono::milliseconds m_timeout;
+    const std::function<bool()> m_abort;
     InterrogatorGeometry m_geometry;
     std::thread m_thread;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
+    bool m_connected = false;
     bool m_hasGeometry = false;
     bool m_finished = false;
     QString m_problem;
 
-    std::atomic<InterrogatorListener*> m_listener = nullptr;
-    std::atomic<InterrogatorReceiver*> m_receiver = nullptr;
-    std::atomic<bool> m_startRequested = false, m_started = false, m_stopRequested = false;
+    std::atomic<iDASEventListener*> m_listener = nullptr;
+    std::atomic<iDASDataReceiver*> m_receiver = nullptr;
+    std::atomic<bool> m_modeRequested = false, m_startRequested = false, m_started = false,
+                      m_stopRequested = false;
     qint64 m_samplesDue = 0; ///< Of the DATA block being read; only the client's thread sees it.
 };
+
+/// Connects and identifies itself with the access text. Null, with the reason, when there is no connection
+/// within `timeout` or `abort` says so first.
+std::unique_ptr<iDAS> CreateiDAS(const InterrogatorAccess& access, std::chrono::milliseconds timeout,
+                                 std::function<bool()> abort, QString* problem);

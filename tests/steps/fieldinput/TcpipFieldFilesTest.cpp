@@ -142,7 +142,7 @@ TEST(AcquisitionServer, ParsesTheLinesAndRefusesMalformedOnes)
 
 TEST(AcquisitionServer, RewritesAFieldFileThatRestartsAtZero)
 {
-    ShotLineRewrite rewrite;
+    LineRewrite rewrite;
     ServerLine first = *ParseServerLine("MTSHOT,0,1003,12");
     rewrite.Apply(first);
     EXPECT_EQ(first.Text, "MTSHOT,0,1003,12");
@@ -287,14 +287,19 @@ TEST(TcpipFieldFiles, RecordsFollowTheLinesAtAnyThreadCount)
         const QString address = QString("127.0.23.%1").arg(20 + threads);
         ScratchFolder downloads;
         ServeLine(downloads, {101, 102, 104, 105, 106, 107});
-        LineServer lines(address, ShotScript(7));
+        // At 8 workers the server keeps the connection after its stop line.
+        LineServer lines(address, ShotScript(7),
+                         threads == 8 ? LineServer::AtEnd::StaySilent : LineServer::AtEnd::Close);
         DownloadServer http(address, downloads);
         ASSERT_TRUE(lines.IsListening() && http.IsListening());
         FieldJob job;
         job.NewFlow().Then<SbTcpipFieldFiles>(
             ServerSettings(address, {{"GeoresourceUpperLimit", 40}, {"GeoresourceLowerLimit", 41}}));
+        const auto start = std::chrono::steady_clock::now();
         const JobOutput output = job.Collect(threads);
         ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+        // The records after the stop line wait for no more lines.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
         // Shot 103 is not on the server and is passed over.
         EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 2, 4, 5, 6, 7}));
         EXPECT_THAT(output.Console, HasSubstr("Shot #103 was not found and therefore skipped!"));
@@ -639,11 +644,11 @@ TEST(Interrogator, RefusesWhatTheProtocolDoesNotAllow)
     for (const auto& [line, valid] : cases) {
         SCOPED_TRACE(line.left(40).toStdString());
         QString problem;
-        EXPECT_EQ(Interrogator::ParseLine(line, &problem).has_value(), valid) << problem.toStdString();
+        EXPECT_EQ(iDAS::ParseLine(line, &problem).has_value(), valid) << problem.toStdString();
     }
-    const InterrogatorGeometry geometry = Interrogator::ParseLine("GEOMETRY 1000 1000 2 2000")->Geometry;
+    const InterrogatorGeometry geometry = iDAS::ParseLine("GEOMETRY 1000 1000 2 2000")->Geometry;
     EXPECT_EQ(geometry.Channels(), 1001);
-    EXPECT_EQ(geometry.SpatialResolution, 1);
+    EXPECT_EQ(SpatialResolutionToMetres(geometry.Resolution), 1);
 }
 
 TEST(TcpipFieldFiles, RefusesAnInterrogatorModeThatCannotPlaceTraces)
