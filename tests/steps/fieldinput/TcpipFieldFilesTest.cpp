@@ -683,6 +683,9 @@ TEST(TcpipFieldFilesDialog, ShowsTheStepAndChangesOnOk)
     SbTcpipFieldFiles step;
     step.SetDefaults(&job.Console, {});
     step.SetProject(job.Project.Get());
+    QStringList added;
+    QObject::connect(&step, &SbProcessingStep::AddAuxiliaryFile,
+                     [&](SbProcessingStep*, QString& label) { added << label; });
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [&](const Driver& dialog) {
                                   SavePicture(dialog.Window(), "tcpip-field-files");
@@ -712,6 +715,8 @@ TEST(TcpipFieldFilesDialog, ShowsTheStepAndChangesOnOk)
     EXPECT_TRUE(step.SourcePort.InUse);
     EXPECT_FLOAT_EQ(step.GeoresourceWaterVelocity, 1500.5F);
     EXPECT_TRUE(step.GeoresourceContinuous);
+    // The flow editor is asked for the receiver and the source nodes.
+    EXPECT_THAT(added, testing::UnorderedElementsAre("SPS Receiver Locations", "SPS Source Locations"));
 
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [&](const Driver& dialog) {
