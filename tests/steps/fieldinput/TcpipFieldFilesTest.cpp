@@ -383,6 +383,23 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
     EXPECT_EQ(output.Records[1][2].Header.Channel, 0);
 }
 
+TEST(TcpipFieldFiles, AMissingShotEndsTheJobUnlessItMayBeSkipped)
+{
+    const QString address = "127.0.23.37";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101});
+    LineServer lines(address, ShotScript(2));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(
+        ServerSettings(address, {{"GeoresourceMoveOnifSkipped", 0}, {"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect();
+    EXPECT_EQ(output.Result, JobResult::Failed);
+    EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
+    EXPECT_THAT(output.Console, HasSubstr("HttpNetwork error :: ContentNotFoundError"));
+    EXPECT_THAT(output.Console, HasSubstr("http://127.0.23.37:8000/datadownload?lid=7&sid=102"));
+}
+
 TEST(TcpipFieldFiles, ContinuousRecordingPassesOverTheShotsBetweenLines)
 {
     const QString address = "127.0.23.34";
