@@ -22,6 +22,11 @@ STEP_CONTRACT(
          }},
     {.Code = 1312,
      .NoThreads = "it reads until the user stops the job, on one worker; its own tests stop it"},
+    {.Code = 1323,
+     .NoOddInput = "it reads from an acquisition server or beside an interrogator; its own tests serve both",
+     .NoThreads =
+         "it reads from an acquisition server or beside an interrogator; its own tests serve both at 1 "
+         "and 8 workers"},
     {.Code = 1327, .NoThreads = "it reads until the user stops the job; its own tests stop it"},
     {.Code = 1328, .NoThreads = "it copies only what an AutoSeis input reads; its own tests run it so"},
     {.Code = 1329, .NoThreads = "it reads until the user stops the job; its own tests stop it"},
