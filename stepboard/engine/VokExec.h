@@ -18,6 +18,7 @@ struct JobSetup
     const StepRegistry* Steps = nullptr;
     QString FlowPath;
     int ThreadCount = 1;
+    ScsiPort* TapeDrives = nullptr; ///< The host's tape-drive registry, if it has one.
 };
 
 class VokExec : public QThread

@@ -110,7 +110,8 @@ JobOutput TestJob::Run(int threads, JobHost* host)
 
     Console.Clear();
     SbExec executor(
-        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads},
+        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads,
+         TapeDrives},
         host);
     if (executor.IsLoaded()) {
         executor.start();
