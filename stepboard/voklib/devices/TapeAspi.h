@@ -24,6 +24,7 @@ public:
     /// Only records the mode.
     bool Open(OpenMode mode) override;
     bool Close() override { return true; }
+    using TapeDevice::Read;
     bool Read(std::span<char> destination) override;
     bool Write(std::span<const char> source) override;
 

@@ -20,6 +20,7 @@ public:
 
     bool Open(OpenMode mode) override;
     bool Close() override;
+    using TapeDevice::Read;
     bool Read(std::span<char> destination) override;
     bool Write(std::span<const char> source) override;
 
