@@ -185,9 +185,17 @@ bool TapeAspi::Inquire()
     return true;
 }
 
+// Nothing is opened on the system's side; the drive is ready for transfers from now on.
 bool TapeAspi::Open(OpenMode mode)
 {
     m_mode = mode;
+    m_isOpen = true;
+    return true;
+}
+
+bool TapeAspi::Close()
+{
+    m_isOpen = false;
     return true;
 }
 

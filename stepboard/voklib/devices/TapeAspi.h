@@ -21,9 +21,9 @@ public:
 
     TapeAspi(VokConsole* console, int adapter, int target, AspiCommand send, std::span<char> buffer);
 
-    /// Only records the mode.
+    /// Records the mode.
     bool Open(OpenMode mode) override;
-    bool Close() override { return true; }
+    bool Close() override;
     using TapeDevice::Read;
     bool Read(std::span<char> destination) override;
     bool Write(std::span<const char> source) override;
