@@ -46,9 +46,9 @@ void SbVTapeInput::Describe(ParameterTable& table)
 std::span<const TraceHeaderKey> SbVTapeInput::DeclaredKeys() const
 {
     using enum TraceHeaderKey;
-    static constexpr std::array keys{SourceLine,       SourceLocation, SourceEasting, SourceNorthing,
-                                     ReceiverLine,     ReceiverLocation, Cmp,         CmpLine,
-                                     CmpLocation,      Offset,          Azimuth};
+    static constexpr std::array keys{SourceLine,   SourceLocation,   SourceEasting, SourceNorthing,
+                                     ReceiverLine, ReceiverLocation, Cmp,           CmpLine,
+                                     CmpLocation,  Offset,           Azimuth};
     return keys;
 }
 
@@ -242,7 +242,8 @@ SbVTapeInput::Copy SbVTapeInput::CopyRestOfRecord()
         const bool closed = std::fclose(m_copy) == 0;
         m_copy = nullptr;
         if (!closed && !m_copyError) {
-            Console()->Error(QString("error writing to output file %1 - job will abort").arg(m_copyPath), true);
+            Console()->Error(QString("error writing to output file %1 - job will abort").arg(m_copyPath),
+                             true);
             m_copyError = true;
         }
         ++m_copyNumber;
@@ -282,7 +283,8 @@ qint64 SbVTapeInput::ReadTapeBlock()
 {
     Log("calling: InputTape->Read()");
     if (!InputTape->Read()) {
-        const QString text = QString("error reading input tape %1 - job will abort").arg(InputTape->ModelName());
+        const QString text =
+            QString("error reading input tape %1 - job will abort").arg(InputTape->ModelName());
         Log(text);
         Console()->Error(text, true);
         m_copyError = true;

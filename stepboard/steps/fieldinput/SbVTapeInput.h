@@ -74,7 +74,7 @@ private:
     int m_fileMarks = 0;
     int m_fieldFile = 0;
     int m_copyNumber = 0;
-    int m_blocksRead = 0; ///< Of the record being copied.
+    int m_blocksRead = 0;   ///< Of the record being copied.
     qint64 m_lastBlock = 0; ///< Bytes of the last block read.
     bool m_copyError = false;
     QString m_copyPath;

@@ -43,15 +43,15 @@ Form SbVTapeInputUi(SbVTapeInput& step)
                   Label("seconds")}
                   .EnabledBy("UseDelay")}
             .Named("DelayGroup"),
-        Group{"Archive Files",
-              Row{Button("DirBrowse", "Browse...").OnClick(&Dialog::on_DirBrowse_clicked),
-                  Text("PathName", "", Initially(step.TargetDir)).ReadOnly()}}
+        Group{"Archive Files", Row{Button("DirBrowse", "Browse...").OnClick(&Dialog::on_DirBrowse_clicked),
+                                   Text("PathName", "", Initially(step.TargetDir)).ReadOnly()}}
             .Named("DirectoryGroup")};
 }
 
 } // namespace Ui
 
-SbVTapeInputDlg::SbVTapeInputDlg(SbVTapeInput& step) : StepDialog(step, Ui::SbVTapeInputUi(step)), m_step(step)
+SbVTapeInputDlg::SbVTapeInputDlg(SbVTapeInput& step)
+    : StepDialog(step, Ui::SbVTapeInputUi(step)), m_step(step)
 {
     setObjectName("SbVTapeInputUi");
     setWindowTitle("Virtual Tape Seismic Input");

@@ -101,10 +101,12 @@ TapeMiniControl::TapeMiniControl(QWidget* parent, VokConsole* console, TapeDevic
 
     auto* rewind = TapeButton("Rewind", ":/Resources/seekbot.png", "Rewind");
     auto* endOfData = TapeButton("SkipEOD", ":/Resources/seekeot.png", "Skip to end of data");
-    auto* reverseFile = TapeButton("ReverseSkipFile", ":/Resources/seekrev.png", "Reverse skip [count] files");
+    auto* reverseFile =
+        TapeButton("ReverseSkipFile", ":/Resources/seekrev.png", "Reverse skip [count] files");
     auto* reverseBlock = TapeButton("ReverseSkipBlock", ":/Resources/rev.png", "Reverse skip [count] blocks");
     auto* forwardBlock = TapeButton("ForwardSkipBlock", ":/Resources/fwd.png", "Forward skip [count] blocks");
-    auto* forwardFile = TapeButton("ForwardSkipFile", ":/Resources/seekfwd.png", "Forward skip [count] files");
+    auto* forwardFile =
+        TapeButton("ForwardSkipFile", ":/Resources/seekfwd.png", "Forward skip [count] files");
     m_count = new QLineEdit("1");
     m_count->setObjectName("SkipCount");
     m_count->setAlignment(Qt::AlignCenter);
@@ -115,7 +117,8 @@ TapeMiniControl::TapeMiniControl(QWidget* parent, VokConsole* console, TapeDevic
     group->setObjectName("groupBox");
     group->setFrameShape(QFrame::StyledPanel);
     auto* skips = new QHBoxLayout(group);
-    for (QWidget* widget : std::initializer_list<QWidget*>{reverseFile, reverseBlock, m_count, forwardBlock, forwardFile})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{reverseFile, reverseBlock, m_count, forwardBlock, forwardFile})
         skips->addWidget(widget);
 
     const auto label = [](const char* name, const char* text) {

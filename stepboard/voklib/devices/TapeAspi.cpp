@@ -8,17 +8,33 @@
 
 namespace {
 
-enum RequestByte { Command = 0, StatusByte = 1, Adapter = 2, FlagsByte = 3, Target = 8, Lun = 9, DataLength = 12,
-                   DataAddress = 16, SenseLength = 24, CdbLength = 25, TargetStatus = 27, Cdb = 60,
-                   Sense = 76 };
+enum RequestByte {
+    Command = 0,
+    StatusByte = 1,
+    Adapter = 2,
+    FlagsByte = 3,
+    Target = 8,
+    Lun = 9,
+    DataLength = 12,
+    DataAddress = 16,
+    SenseLength = 24,
+    CdbLength = 25,
+    TargetStatus = 27,
+    Cdb = 60,
+    Sense = 76
+};
 
 constexpr std::uint8_t ExecuteScsi = 2;
 constexpr std::uint8_t CheckCondition = 2;
 
 std::array<std::uint8_t, 6> Cdb6(std::uint8_t operation, std::uint8_t byte1 = 0, std::int32_t length = 0)
 {
-    return {operation, byte1, static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length), 0};
+    return {operation,
+            byte1,
+            static_cast<std::uint8_t>(length >> 16),
+            static_cast<std::uint8_t>(length >> 8),
+            static_cast<std::uint8_t>(length),
+            0};
 }
 
 QString FieldText(std::span<const char> bytes)
@@ -213,9 +229,10 @@ bool TapeAspi::IsWriteProtected()
     const auto cdb = Cdb6(0x1A, 0, 8);
     Execute(cdb, DataIn, m_buffer.first(8), 500);
     if (m_result == Failed) {
-        m_console->Error(
-            QString("failed checking write protection for drive at SCSI ID (%1:%2)").arg(m_adapter).arg(m_target),
-            true);
+        m_console->Error(QString("failed checking write protection for drive at SCSI ID (%1:%2)")
+                             .arg(m_adapter)
+                             .arg(m_target),
+                         true);
         m_console->Warning("defaulting write-protect to true");
         return true;
     }
@@ -245,8 +262,8 @@ bool TapeAspi::ReadBlockLimits()
         return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     m_minimumBlock = (bytes[4] << 8) | bytes[5];
-    m_maximumBlock = static_cast<int>(std::min<qint64>((bytes[1] << 16) | (bytes[2] << 8) | bytes[3],
-                                                       std::ssize(m_buffer)));
+    m_maximumBlock = static_cast<int>(
+        std::min<qint64>((bytes[1] << 16) | (bytes[2] << 8) | bytes[3], std::ssize(m_buffer)));
     return true;
 }
 

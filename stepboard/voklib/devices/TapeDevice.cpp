@@ -24,10 +24,7 @@ bool TapeDevice::WriteBuffer(int count)
     return Write(m_buffer.first(count));
 }
 
-void TapeDevice::UpdateDisplayName()
-{
-    m_displayName = "    " + m_driveId + QString(12, ' ') + m_modelName;
-}
+void TapeDevice::UpdateDisplayName() { m_displayName = "    " + m_driveId + QString(12, ' ') + m_modelName; }
 
 bool TapeDevice::CheckOpenReel()
 {

@@ -25,8 +25,8 @@ TapeSpti::TapeSpti(VokConsole* console, TapeLayer& system, int driveIndex)
     try {
         m_ownBuffer.assign(BufferSize, '\0');
     } catch (const std::bad_alloc&) {
-        m_console->Error(QString("failed to allocate memory (%1 bytes) for SPTI tape device.").arg(BufferSize),
-                         true);
+        m_console->Error(
+            QString("failed to allocate memory (%1 bytes) for SPTI tape device.").arg(BufferSize), true);
         return;
     }
     m_buffer = m_ownBuffer;
@@ -226,7 +226,10 @@ bool TapeSpti::Skip(int method, int count, const char* unit, int& counter)
     return true;
 }
 
-bool TapeSpti::SkipBlocks(int count) { return Skip(TapeLayer::RelativeBlocks, count, "block", m_currentBlock); }
+bool TapeSpti::SkipBlocks(int count)
+{
+    return Skip(TapeLayer::RelativeBlocks, count, "block", m_currentBlock);
+}
 
 bool TapeSpti::SkipFiles(int count)
 {
@@ -282,7 +285,8 @@ bool TapeSpti::WriteFileMarks(int count)
             m_endOfTapeWarning = true;
         return ReportError(code);
     }
-    m_console->LowLevel(QString("wrote %1 filemark%2 on drive ").arg(count).arg(Plural(count)) + m_displayName);
+    m_console->LowLevel(QString("wrote %1 filemark%2 on drive ").arg(count).arg(Plural(count)) +
+                        m_displayName);
     m_currentFile += count;
     m_currentBlock = 1;
     return true;

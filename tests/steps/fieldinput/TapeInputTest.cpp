@@ -290,18 +290,21 @@ TEST(TapeInputDialog, ChoosesADriveAndStoresOnOk)
     step.TakeTapeDrives(job.Drives.get());
     step.UseDelay = true;
     step.DelayTime = 30;
-    const bool opened = InModalDialog([&] { step.EditParameters(); }, [&](const Driver& dialog) {
-        SavePicture(dialog.Window(), "tape-input");
-        EXPECT_EQ(dialog.Text("InputName"), "");
-        dialog.Click("TapeCtrl"); // nothing to control yet: no dialog, no crash
-        InModalDialog([&] { dialog.Click("TapeBrowse"); }, [&](const Driver& select) {
-            EXPECT_THAT(select.Entries("DriveList"), ElementsAre(job.DriveName()));
-            select.Choose("DriveList", job.DriveName());
-            select.Click("Close");
+    const bool opened = InModalDialog(
+        [&] { step.EditParameters(); },
+        [&](const Driver& dialog) {
+            SavePicture(dialog.Window(), "tape-input");
+            EXPECT_EQ(dialog.Text("InputName"), "");
+            dialog.Click("TapeCtrl"); // nothing to control yet: no dialog, no crash
+            InModalDialog([&] { dialog.Click("TapeBrowse"); },
+                          [&](const Driver& select) {
+                              EXPECT_THAT(select.Entries("DriveList"), ElementsAre(job.DriveName()));
+                              select.Choose("DriveList", job.DriveName());
+                              select.Click("Close");
+                          });
+            EXPECT_EQ(dialog.Text("InputName"), job.DriveName());
+            dialog.Click("Ok");
         });
-        EXPECT_EQ(dialog.Text("InputName"), job.DriveName());
-        dialog.Click("Ok");
-    });
     ASSERT_TRUE(opened);
     EXPECT_EQ(step.DisplayName, job.DriveName());
     EXPECT_EQ(step.GetLabel(), job.DriveName());
@@ -334,5 +337,5 @@ TEST(TapeInputDialog, TheControllerSkipsByItsCount)
     driver.Click("ReverseSkipFile");
     driver.Click("Rewind");
     EXPECT_THAT(job.Console.Messages(), testing::IsSupersetOf({QString("Forward skipped 2 blocks"),
-                                                                QString("Rewind STEPBRD FILE TAPE")}));
+                                                               QString("Rewind STEPBRD FILE TAPE")}));
 }

@@ -109,10 +109,9 @@ JobOutput TestJob::Run(int threads, JobHost* host)
         flow.Then(OutputCode);
 
     Console.Clear();
-    SbExec executor(
-        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads,
-         TapeDrives},
-        host);
+    SbExec executor({Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()),
+                     threads, TapeDrives},
+                    host);
     if (executor.IsLoaded()) {
         executor.start();
         executor.wait();

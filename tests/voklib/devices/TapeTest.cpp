@@ -1,11 +1,10 @@
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "support/fieldfiles/TapeImages.h"
 #include "voklib/devices/ScsiPort.h"
 #include "voklib/devices/TapeAspi.h"
 #include "voklib/devices/TapeSpti.h"
 #include "voklib/devices/tapelayer/TapeLayer.h"
-
-#include "support/core/Files.h"
-#include "support/core/RecordingConsole.h"
-#include "support/fieldfiles/TapeImages.h"
 
 #include <gmock/gmock.h>
 
@@ -250,10 +249,8 @@ TEST_F(AspiTest, VariableBlocksAreSelectedAndTheLimitsFitTheBuffer)
 
 TEST_F(AspiTest, TheSearchCoversEightTargetsAndTheHeapBufferIsTheLastResort)
 {
-    system = TapeLayer(TapeLayer::Options{.AspiPlatform = true,
-                                          .AspiInstalled = true,
-                                          .TargetsPerAdapter = 15,
-                                          .AspiBufferLimit = 100000});
+    system = TapeLayer(TapeLayer::Options{
+        .AspiPlatform = true, .AspiInstalled = true, .TargetsPerAdapter = 15, .AspiBufferLimit = 100000});
     AddTarget(TapeFileMark(), 7);
     AddTarget(TapeFileMark(), 9);
     const ScsiPort drives(&console, system);
@@ -289,7 +286,8 @@ TEST_F(AspiTest, WithoutTheManagerTheNumberedDevicesServe)
     system = TapeLayer(TapeLayer::Options{.AspiPlatform = true, .AspiInstalled = false});
     system.AddDrive({.Settings = Image(TwoFiles()), .DeviceNumber = 0});
     const ScsiPort drives(&console, system);
-    EXPECT_THAT(console.Messages(), ElementsAre("ASPI Manager not installed on WinXP. Using Windows SPTI IO. "));
+    EXPECT_THAT(console.Messages(),
+                ElementsAre("ASPI Manager not installed on WinXP. Using Windows SPTI IO. "));
     ASSERT_EQ(drives.Drives().size(), 1U);
     EXPECT_EQ(drives.Drives()[0]->DriveId(), "Tape0");
 }

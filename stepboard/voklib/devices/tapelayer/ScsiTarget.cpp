@@ -27,8 +27,9 @@ ScsiTarget::Status ScsiTarget::Check(const Condition& condition)
 {
     m_sense.fill(0);
     m_sense[0] = 0x70 | (condition.Information ? 0x80 : 0);
-    m_sense[2] = static_cast<std::uint8_t>((condition.FileMark ? 0x80 : 0) | (condition.EndOfMedium ? 0x40 : 0) |
-                                           (condition.IncorrectLength ? 0x20 : 0) | condition.Key);
+    m_sense[2] =
+        static_cast<std::uint8_t>((condition.FileMark ? 0x80 : 0) | (condition.EndOfMedium ? 0x40 : 0) |
+                                  (condition.IncorrectLength ? 0x20 : 0) | condition.Key);
     qToBigEndian(condition.Information.value_or(0), &m_sense[3]);
     m_sense[7] = SenseSize - 8;
     m_sense[12] = condition.Asc;
@@ -136,8 +137,7 @@ ScsiTarget::Status ScsiTarget::Report(TapeImage::Outcome outcome, std::optional<
     case Done: return Good;
     case FileMark: return Check({.FileMark = true, .Information = information, .Ascq = 0x01});
     case EndOfData: return Check({.Key = BlankCheck, .Information = information, .Ascq = 0x05});
-    case BeginningOfTape:
-        return Check({.EndOfMedium = true, .Information = information, .Ascq = 0x04});
+    case BeginningOfTape: return Check({.EndOfMedium = true, .Information = information, .Ascq = 0x04});
     case EarlyWarning: return Check({.EndOfMedium = true, .Information = 0, .Ascq = 0x02});
     case EndOfMedium:
         return Check({.Key = VolumeOverflow, .EndOfMedium = true, .Information = information, .Ascq = 0x02});
@@ -154,7 +154,8 @@ ScsiTarget::Status ScsiTarget::Read(std::span<const std::uint8_t> cdb, std::span
     const bool fixed = cdb[1] & 1;
     const bool suppress = cdb[1] & 2;
     const int length = Length24(cdb);
-    if ((fixed && (m_blockLength == 0 || suppress)) || std::size_t(length) * (fixed ? m_blockLength : 1) > data.size())
+    if ((fixed && (m_blockLength == 0 || suppress)) ||
+        std::size_t(length) * (fixed ? m_blockLength : 1) > data.size())
         return Illegal();
     if (length == 0)
         return Good;
@@ -165,10 +166,12 @@ ScsiTarget::Status ScsiTarget::Read(std::span<const std::uint8_t> cdb, std::span
         m_transferred = static_cast<int>(std::min<qint64>(read.Length, length));
         if (read.Length == length || (suppress && read.Length < length))
             return Good;
-        return Check({.IncorrectLength = true, .Information = static_cast<std::int32_t>(length - read.Length)});
+        return Check(
+            {.IncorrectLength = true, .Information = static_cast<std::int32_t>(length - read.Length)});
     }
     for (int block = 0; block < length; ++block) {
-        const TapeImage::Read read = m_drive.ReadBlock(data.subspan(std::size_t(block) * m_blockLength, m_blockLength));
+        const TapeImage::Read read =
+            m_drive.ReadBlock(data.subspan(std::size_t(block) * m_blockLength, m_blockLength));
         if (read.What != TapeImage::Outcome::Done)
             return Report(read.What, length - block);
         m_transferred += static_cast<int>(std::min<qint64>(read.Length, m_blockLength));
@@ -192,8 +195,8 @@ ScsiTarget::Status ScsiTarget::Write(std::span<const std::uint8_t> cdb, std::spa
         const TapeImage::Outcome outcome =
             m_drive.WriteBlock(data.subspan(std::size_t(block) * m_blockLength, m_blockLength));
         if (outcome != TapeImage::Outcome::Done)
-            return Report(outcome, outcome == TapeImage::Outcome::EarlyWarning ? length - block - 1
-                                                                                : length - block);
+            return Report(outcome,
+                          outcome == TapeImage::Outcome::EarlyWarning ? length - block - 1 : length - block);
     }
     return Good;
 }
@@ -215,6 +218,7 @@ ScsiTarget::Status ScsiTarget::Space(std::span<const std::uint8_t> cdb)
     if (count == 0)
         return Good;
     const TapeImage::Space space = code == 0 ? m_drive.SpaceBlocks(count) : m_drive.SpaceFiles(count);
-    const std::int32_t residual = (count > 0 ? 1 : -1) * (std::abs(count) - static_cast<std::int32_t>(space.Done));
+    const std::int32_t residual =
+        (count > 0 ? 1 : -1) * (std::abs(count) - static_cast<std::int32_t>(space.Done));
     return Report(space.What, residual);
 }

@@ -5,8 +5,8 @@
 #include "voklib/devices/tapelayer/TapeImage.h"
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class ScsiTarget

@@ -159,8 +159,7 @@ TapeImage::Space TapeImage::SpaceBlocks(qint64 count)
             space.What = Outcome::FileMark;
             return space;
         } else {
-            space.What = !forward && item.What == Item::End ? Outcome::BeginningOfTape
-                                                            : OutcomeOf(item.What);
+            space.What = !forward && item.What == Item::End ? Outcome::BeginningOfTape : OutcomeOf(item.What);
             return space;
         }
     }
@@ -181,8 +180,7 @@ TapeImage::Space TapeImage::SpaceFiles(qint64 count)
             m_position += forward ? WordSize : -WordSize;
             ++space.Done;
         } else {
-            space.What = !forward && item.What == Item::End ? Outcome::BeginningOfTape
-                                                            : OutcomeOf(item.What);
+            space.What = !forward && item.What == Item::End ? Outcome::BeginningOfTape : OutcomeOf(item.What);
             return space;
         }
     }

@@ -12,7 +12,7 @@
 struct TapeDriveSettings
 {
     QString ImagePath;
-    qint64 Capacity = qint64(1) << 32;     ///< Bytes of the medium; the early warning is its last 64 KiB.
+    qint64 Capacity = qint64(1) << 32; ///< Bytes of the medium; the early warning is its last 64 KiB.
     bool WriteProtected = false;
     bool HasMedium = true;
     QString Vendor = "STEPBRD";
@@ -37,8 +37,8 @@ public:
         EndOfMedium,     ///< Not written: the medium is full.
         WriteProtected,
         NoMedium,
-        Damaged,         ///< The image holds no valid block here.
-        Failed,          ///< The image file could not be read or written.
+        Damaged, ///< The image holds no valid block here.
+        Failed,  ///< The image file could not be read or written.
     };
 
     struct Read

@@ -62,9 +62,8 @@ int TapeLayer::CodeOf(TapeImage::Outcome outcome)
 int TapeLayer::Open(int number, bool shared, int& handle)
 {
     handle = 0;
-    const auto unit = std::ranges::find_if(m_units, [&](const auto& each) {
-        return number >= 0 && each->Setup.DeviceNumber == number;
-    });
+    const auto unit = std::ranges::find_if(
+        m_units, [&](const auto& each) { return number >= 0 && each->Setup.DeviceNumber == number; });
     if (unit == m_units.end())
         return NotFound;
     Unit& found = **unit;
@@ -271,9 +270,8 @@ void TapeLayer::Execute(std::uint8_t* request)
     std::memcpy(&buffer, request + 16, sizeof buffer);
     const std::uint32_t length = qFromLittleEndian<quint32>(request + 12);
     const int cdbLength = std::min<int>(request[25], 16);
-    const ScsiTarget::Status status =
-        unit->Scsi->Execute(std::span<const std::uint8_t>(request + 60, cdbLength),
-                            std::span<char>(buffer, buffer ? length : 0));
+    const ScsiTarget::Status status = unit->Scsi->Execute(
+        std::span<const std::uint8_t>(request + 60, cdbLength), std::span<char>(buffer, buffer ? length : 0));
     request[26] = 0;
     request[27] = status;
     if (status == ScsiTarget::Good) {
