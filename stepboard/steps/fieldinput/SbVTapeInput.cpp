@@ -57,7 +57,7 @@ QString SbVTapeInput::CopyPath(int number) const
     return TargetDir.left(TargetDir.lastIndexOf('.')) + QString("_%1.sgd").arg(number, 5, 10, QChar('0'));
 }
 
-int SbVTapeInput::NextCopyNumber(const QString& targetDir)
+int SbVTapeInput::FindNextSequence(const QString& targetDir)
 {
     int largest = 0;
     const QStringList names = QDir(FolderOf(targetDir)).entryList({"*.sgd"}, QDir::Files, QDir::Name);
@@ -152,7 +152,7 @@ bool SbVTapeInput::OpenTape()
         Log(text);
         return Fail(text);
     }
-    m_copyNumber = NextCopyNumber(TargetDir);
+    m_copyNumber = FindNextSequence(TargetDir);
     m_waitingShown = false;
     m_skipBack = true;
     m_fileMarks = 0;
@@ -204,8 +204,9 @@ SbVTapeInput::Copy SbVTapeInput::CopyNextRecord()
             Console()->Message("Waiting on input...");
             m_waitingShown = true;
         }
-        const bool longPause = UseDelay && m_fileMarks == 2;
-        if (!Pause(longPause ? std::chrono::seconds(std::max(DelayTime, 0)) : PollInterval))
+        // A delay below a second would poll the drive without a pause: the standard interval serves.
+        const bool longPause = UseDelay && DelayTime >= 1 && m_fileMarks == 2;
+        if (!Pause(longPause ? std::chrono::seconds(DelayTime) : PollInterval))
             return Copy::Stopped;
     }
     m_copyPath = CopyPath(m_copyNumber);

@@ -45,7 +45,7 @@ public:
     /// The base name up to its last ".", then "_", the number in five digits and ".sgd".
     QString CopyPath(int number) const;
     /// One more than the largest number of the archive copies beside the base name, of any base name.
-    static int NextCopyNumber(const QString& targetDir);
+    static int FindNextSequence(const QString& targetDir);
     /// The field file number in the general header that starts a record's first block.
     static int FieldFileNumber(std::span<const char> block);
 

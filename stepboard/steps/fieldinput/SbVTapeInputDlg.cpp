@@ -40,7 +40,7 @@ Form SbVTapeInputUi(SbVTapeInput& step)
         Group{"Wait Delay", Check("UseDelay", "Delay polling while waiting for new record", step.UseDelay),
               Row{Number("DelayTime", "Length of polling delay during wait", step.DelayTime)
                       .LabelNamed("DelayTimeTx1"),
-                  Label("seconds")}
+                  Label("seconds").Named("DelayTimeTx2")}
                   .EnabledBy("UseDelay")}
             .Named("DelayGroup"),
         Group{"Archive Files", Row{Button("DirBrowse", "Browse...").OnClick(&Dialog::on_DirBrowse_clicked),

@@ -255,8 +255,8 @@ TEST(TapeInput, NumbersCopiesAfterTheLargestAndFindsTheFieldFile)
     folder.Write("line_00003.sgd", "");
     folder.Write("other_00011.sgd", "");
     folder.Write("note_00099.txt", "");
-    EXPECT_EQ(SbVTapeInput::NextCopyNumber(folder.Path("line.sgd")), 12);
-    EXPECT_EQ(SbVTapeInput::NextCopyNumber(folder.Path("empty/line.sgd")), 1);
+    EXPECT_EQ(SbVTapeInput::FindNextSequence(folder.Path("line.sgd")), 12);
+    EXPECT_EQ(SbVTapeInput::FindNextSequence(folder.Path("empty/line.sgd")), 1);
 
     QByteArray header(64, '\0');
     header[0] = 0x12;
