@@ -210,8 +210,8 @@ SbVTapeInput::Copy SbVTapeInput::CopyNextRecord()
             return Copy::Stopped;
     }
     m_copyPath = CopyPath(m_copyNumber);
-    m_copy = std::fopen(QFile::encodeName(m_copyPath).constData(), "wb");
-    if (!m_copy) {
+    m_copy.setFileName(m_copyPath);
+    if (!m_copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         Console()->Error(QString("error opening file %1").arg(m_copyPath), true);
         return Copy::Failed;
     }
@@ -233,16 +233,13 @@ SbVTapeInput::Copy SbVTapeInput::CopyRestOfRecord()
             if (Pause(PollInterval))
                 continue;
             // Stopped: the tape goes back to the record's start, and the part copied is removed.
-            std::fclose(m_copy);
-            m_copy = nullptr;
+            m_copy.close();
             QFile::remove(m_copyPath);
             Log(QString("calling: InputTape->SkipBlocks(%1)").arg(-m_blocksRead));
             InputTape->SkipBlocks(-m_blocksRead);
             return Copy::Stopped;
         }
-        const bool closed = std::fclose(m_copy) == 0;
-        m_copy = nullptr;
-        if (!closed && !m_copyError) {
+        if (!CloseCopy() && !m_copyError) {
             Console()->Error(QString("error writing to output file %1 - job will abort").arg(m_copyPath),
                              true);
             m_copyError = true;
@@ -252,9 +249,17 @@ SbVTapeInput::Copy SbVTapeInput::CopyRestOfRecord()
     }
 }
 
+bool SbVTapeInput::CloseCopy()
+{
+    const bool flushed = m_copy.flush();
+    m_copy.unsetError();
+    m_copy.close();
+    return flushed && m_copy.error() == QFileDevice::NoError;
+}
+
 bool SbVTapeInput::WriteToCopy(qint64 count)
 {
-    if (std::fwrite(m_copyBuffer.data(), 1, static_cast<std::size_t>(count), m_copy) == std::size_t(count))
+    if (m_copy.write(m_copyBuffer.data(), count) == count)
         return true;
     if (!m_copyError)
         Console()->Error(QString("error writing to output file %1 - job will abort").arg(m_copyPath), true);
@@ -322,10 +327,7 @@ qint64 SbVTapeInput::ReadTapeBlock()
 void SbVTapeInput::FinalizeJob()
 {
     Log("calling: InputTape->Close()");
-    if (m_copy) {
-        std::fclose(m_copy);
-        m_copy = nullptr;
-    }
+    m_copy.close();
     if (InputTape)
         InputTape->Close();
     m_log.flush();

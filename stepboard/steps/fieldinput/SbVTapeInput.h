@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <cstdio>
 #include <vector>
 
 class ScsiPort;
@@ -66,6 +65,8 @@ private:
     qint64 ReadTapeBlock();
     Copy CopyRestOfRecord();
     bool WriteToCopy(qint64 count);
+    /// False when what was written may not have reached the disk.
+    bool CloseCopy();
     /// Sleeps; false when the job ends meanwhile.
     bool Pause(std::chrono::milliseconds pause);
 
@@ -78,7 +79,7 @@ private:
     qint64 m_lastBlock = 0; ///< Bytes of the last block read.
     bool m_copyError = false;
     QString m_copyPath;
-    std::FILE* m_copy = nullptr;
+    QFile m_copy;
     bool m_waitingShown = false;
     bool m_skipBack = false;
     QFile m_logFile;

@@ -227,6 +227,7 @@ TEST(TapeInput, RefusesWhatItCannotRun)
 
 TEST(TapeInput, AFailedWriteOfACopyFailsTheJob)
 {
+    int copyFaults = 0;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(failAt);
         TapeJob job(Way::Numbered, TapeFile(Shot(1)));
@@ -243,10 +244,12 @@ TEST(TapeInput, AFailedWriteOfACopyFailsTheJob)
         if (!failed)
             break;
         if (call.find("line_00001.sgd") != std::string::npos) {
+            ++copyFaults;
             EXPECT_TRUE(output->Failed()) << call;
             EXPECT_THAT(output->Console, HasSubstr("error writing to output file"));
         }
     }
+    EXPECT_GE(copyFaults, 2) << "the writes of the copy and its close";
 }
 
 TEST(TapeInput, NumbersCopiesAfterTheLargestAndFindsTheFieldFile)
@@ -310,6 +313,22 @@ TEST(TapeInputDialog, ChoosesADriveAndStoresOnOk)
     EXPECT_EQ(step.GetLabel(), job.DriveName());
     EXPECT_EQ(step.DelayTime, 30);
     EXPECT_TRUE(job.Drives->Drives()[0]->IsOpen());
+
+    // A drive that the registry no longer has, and a list closed without a choice.
+    job.Console.Clear();
+    step.DisplayName = "    Tape9            OLD DRIVE";
+    step.InputTape = nullptr;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  EXPECT_EQ(dialog.Text("InputName"), "");
+                                  InModalDialog([&] { dialog.Click("TapeBrowse"); },
+                                                [&](const Driver& select) { select.Click("Close"); });
+                                  EXPECT_EQ(dialog.Text("InputName"), "");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_THAT(job.Console.Errors(),
+                ElementsAre("Tape drive     Tape9            OLD DRIVE not available."));
+    EXPECT_EQ(step.DisplayName, "Virtual Tape Input");
 
     job.Console.Clear();
     step.TakeTapeDrives(nullptr);
