@@ -174,6 +174,23 @@ TEST_P(TapeInputPaths, ReadsRecordsThatArriveWhileItWaits)
     EXPECT_THAT(output.Console, HasSubstr("Waiting on input..."));
 }
 
+// A recorder that ends its data with two marks: the step reads the second, steps back over it once, and
+// reads what is added after it.
+TEST_P(TapeInputPaths, StepsBackOnceOverASecondFileMark)
+{
+    TapeJob job(GetParam(), TapeFile(Shot(1)) + TapeFileMark());
+    job.NewFlow().Then<SbVTapeInput>(job.Parameters());
+    const JobOutput output = RunLive(job, 2, [&] {
+        std::this_thread::sleep_for(1500ms);
+        AppendToTape(job.Image, TapeFile(Shot(2)));
+    });
+    ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+    EXPECT_EQ(output.Trace(1).Header.FieldFile, 2);
+    const QString log = QString::fromLatin1(ReadFileBytes(job.Archive("DeveloperLog.txt")));
+    EXPECT_EQ(log.count("calling: InputTape->SkipFiles(-1)"), 1);
+    EXPECT_GE(log.count("received InputTape->EofMark"), 3) << "the second mark is read again";
+}
+
 // The stop comes while the step waits for a third record: the job ends with the two it had, and a
 // record half on the tape is neither copied nor lost to the next job.
 TEST(TapeInput, AStopDuringTheWaitGivesNoFurtherRecord)
