@@ -1,6 +1,7 @@
 #include "voklib/devices/TapeDevice.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QThread>
 
 TapeDevice::TapeDevice(VokConsole* console) : VokDevice(console)

@@ -5,8 +5,6 @@
 
 #include "voklib/devices/VokDevice.h"
 
-#include <QGuiApplication>
-
 class TapeDevice : public VokDevice
 {
 public:
