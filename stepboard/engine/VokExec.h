@@ -21,6 +21,7 @@ struct JobSetup
     int ThreadCount = 1;
     /// What the display steps' products are handed to; none makes no display links.
     DisplayHandOver* DisplayHost = nullptr;
+    ScsiPort* TapeDrives = nullptr; ///< The host's tape-drive registry, if it has one.
 };
 
 class VokExec : public QThread

@@ -8,6 +8,7 @@
 #include "steps/fieldinput/SbSeg2Import.h"
 #include "steps/fieldinput/SbSegdImport.h"
 #include "steps/fieldinput/SbTcpipFieldFiles.h"
+#include "steps/fieldinput/SbVTapeInput.h"
 
 void RegisterFieldInputSteps(StepRegistry& registry)
 {
@@ -21,4 +22,5 @@ void RegisterFieldInputSteps(StepRegistry& registry)
     registry.Add<SbSeg2Import>();
     registry.Add<SbSegdImport>();
     registry.Add<SbTcpipFieldFiles>();
+    registry.Add<SbVTapeInput>();
 }

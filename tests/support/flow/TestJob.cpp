@@ -111,7 +111,7 @@ JobOutput TestJob::Run(int threads, JobHost* host, DisplayHandOver* displays)
 
     Console.Clear();
     SbExec executor({Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()),
-                     threads, displays},
+                     threads, displays, TapeDrives},
                     host);
     if (executor.IsLoaded()) {
         // A display host hears the job while it runs, as a window would.

@@ -36,7 +36,8 @@ public:
     TemporaryProject Project;
     RecordingConsole Console; ///< Of the last run.
     FlowBuilder Flow;
-    TestData InputData; ///< May be changed between runs.
+    TestData InputData;             ///< May be changed between runs.
+    ScsiPort* TapeDrives = nullptr; ///< The tape drives that the job's steps are offered.
 
     /// Begins a new flow with a step that reads `data`.
     FlowBuilder& Input(TestData data);
