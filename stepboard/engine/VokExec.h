@@ -10,6 +10,7 @@
 #include <QThread>
 
 class DisplayHandOver;
+class ScsiPort;
 class VokJobThread;
 
 struct JobSetup
