@@ -118,7 +118,8 @@ gather(std::complex<Real>* const* groups, std::ptrdiff_t offset)
     if constexpr (Lanes<Real>::Count == 4) {
         const auto low = load_two<Real>(groups[0] + offset, groups[1] + offset);
         const auto high = load_two<Real>(groups[2] + offset, groups[3] + offset);
-        return {__builtin_shuffle(low, high, Index{0, 2, 4, 6}), __builtin_shuffle(low, high, Index{1, 3, 5, 7})};
+        return {__builtin_shuffle(low, high, Index{0, 2, 4, 6}),
+                __builtin_shuffle(low, high, Index{1, 3, 5, 7})};
     } else {
         const auto low = load_two<Real>(groups[0] + offset, nullptr);
         const auto high = load_two<Real>(groups[1] + offset, nullptr);
@@ -144,8 +145,8 @@ template <class Real>
 
 /// The group of one pass whose first member is at `members`, with the members' offsets in the order in
 /// which they enter the short transform and in which its results are stored.
-template <class Real, int Factor>
-void transform_group(std::complex<Real>* members, const std::ptrdiff_t* inputs, const std::ptrdiff_t* outputs)
+template <class Real, int Factor, class Offsets>
+void transform_group(std::complex<Real>* members, const Offsets& inputs, const Offsets& outputs)
 {
     short_transforms::Group<Real, Factor> values;
 #pragma GCC unroll 16
@@ -159,9 +160,9 @@ void transform_group(std::complex<Real>* members, const std::ptrdiff_t* inputs, 
 
 /// The same for `count` groups at once, 2 to a full vector of them, the first members of which lie
 /// `stride` apart. Lanes beyond `count` repeat the last group: they store what it stores.
-template <class Real, int Factor>
-void transform_groups(std::complex<Real>* first, std::ptrdiff_t stride, int count, const std::ptrdiff_t* inputs,
-                      const std::ptrdiff_t* outputs)
+template <class Real, int Factor, class Offsets>
+void transform_groups(std::complex<Real>* first, std::ptrdiff_t stride, int count, const Offsets& inputs,
+                      const Offsets& outputs)
 {
     using Part = typename Lanes<Real>::Part;
     constexpr int lanes = Lanes<Real>::Count;
@@ -181,9 +182,9 @@ void transform_groups(std::complex<Real>* first, std::ptrdiff_t stride, int coun
 
 /// Transforms `count` groups, `stride` apart, whose members have the same offsets: a vector of them at a
 /// time, and a single one alone.
-template <class Real, int Factor>
-void transform_run(std::complex<Real>* first, std::ptrdiff_t stride, int count, const std::ptrdiff_t* inputs,
-                   const std::ptrdiff_t* outputs)
+template <class Real, int Factor, class Offsets>
+void transform_run(std::complex<Real>* first, std::ptrdiff_t stride, int count, const Offsets& inputs,
+                   const Offsets& outputs)
 {
     constexpr int lanes = Lanes<Real>::Count;
     for (; count > 1; count -= lanes, first += lanes * stride)
@@ -195,40 +196,84 @@ void transform_run(std::complex<Real>* first, std::ptrdiff_t stride, int count, 
 // Group g consists of the elements g, g + groups, g + 2 groups ..., and element e enters its transform
 // as value number e mod Factor (or its negative, for a negative sign). The results are stored from the
 // place of value 0 on, which leaves the whole transform in natural order.
-//
-// The order in which a group's members enter and leave its transform comes round again every Factor
-// groups, so groups Factor apart are transformed side by side in the lanes of vectors; in a batch of
-// sequences, the same group of several sequences is.
+
+/// The offsets of the members of group 0, in the order in which they enter its transform and in which
+/// its results are stored.
+template <int Factor>
+struct Rounds
+{
+    Round<Factor> Inputs;
+    Round<Factor> Outputs;
+};
+
 template <class Real, int Factor>
-[[gnu::flatten]] void pass(int sign, const PfaBatch<Real>& batch)
+[[gnu::always_inline]] inline Rounds<Factor> rounds_of(int sign, const PfaBatch<Real>& batch)
 {
     const int groups = batch.Length / Factor;
     const int rotation = inverse_modulo(groups % Factor, Factor);
     const std::ptrdiff_t memberStride = groups * batch.ElementStride;
-    Round<Factor> inputs(sign < 0 ? Factor - rotation : rotation, sign < 0 ? 1 : Factor - 1, memberStride);
-    Round<Factor> outputs(1, Factor - rotation, memberStride);
+    return {{sign < 0 ? Factor - rotation : rotation, sign < 0 ? 1 : Factor - 1, memberStride},
+            {1, Factor - rotation, memberStride}};
+}
 
+/// Group by group, and each group of every sequence in turn.
+template <class Real, int Factor>
+[[gnu::always_inline]] inline void pass_alone(int sign, const PfaBatch<Real>& batch)
+{
+    auto [inputs, outputs] = rounds_of<Real, Factor>(sign, batch);
+    const int groups = batch.Length / Factor;
+    for (int group = 0; group < groups; ++group, inputs.next_group(), outputs.next_group()) {
+        for (int sequence = 0; sequence < batch.Sequences; ++sequence)
+            transform_group<Real, Factor>(batch.Values + group * batch.ElementStride +
+                                              sequence * batch.SequenceStride,
+                                          inputs, outputs);
+    }
+}
+
+/// Group by group, the same group of several sequences at once.
+template <class Real, int Factor>
+[[gnu::flatten, gnu::noinline]] void pass_across_sequences(int sign, const PfaBatch<Real>& batch)
+{
+    auto [inputs, outputs] = rounds_of<Real, Factor>(sign, batch);
+    const int groups = batch.Length / Factor;
+    for (int group = 0; group < groups; ++group, inputs.next_group(), outputs.next_group())
+        transform_run<Real, Factor>(batch.Values + group * batch.ElementStride, batch.SequenceStride,
+                                    batch.Sequences, inputs, outputs);
+}
+
+/// The order in which a group's members enter and leave its transform comes round again every Factor
+/// groups, so groups Factor apart are transformed at once, with the same offsets.
+template <class Real, int Factor>
+[[gnu::flatten, gnu::noinline]] void pass_across_groups(int sign, const PfaBatch<Real>& batch)
+{
+    auto [inputs, outputs] = rounds_of<Real, Factor>(sign, batch);
+    const int groups = batch.Length / Factor;
     std::array<std::ptrdiff_t, Factor> inputOffsets;
     std::array<std::ptrdiff_t, Factor> outputOffsets;
-    const int phases = std::min(groups, Factor);
-    for (int phase = 0; phase < phases; ++phase, inputs.next_group(), outputs.next_group()) {
+    for (int phase = 0; phase < Factor; ++phase, inputs.next_group(), outputs.next_group()) {
         for (int member = 0; member < Factor; ++member) {
             inputOffsets[member] = inputs[member];
             outputOffsets[member] = outputs[member];
         }
-        std::complex<Real>* const first = batch.Values + phase * batch.ElementStride;
-        if (batch.Sequences < Lanes<Real>::Count) {
-            const int count = (groups - phase + Factor - 1) / Factor;
-            for (int sequence = 0; sequence < batch.Sequences; ++sequence)
-                transform_run<Real, Factor>(first + sequence * batch.SequenceStride,
-                                            Factor * batch.ElementStride, count, inputOffsets.data(),
-                                            outputOffsets.data());
-        } else {
-            for (int group = phase; group < groups; group += Factor)
-                transform_run<Real, Factor>(batch.Values + group * batch.ElementStride, batch.SequenceStride,
-                                            batch.Sequences, inputOffsets.data(), outputOffsets.data());
-        }
+        const int count = (groups - phase + Factor - 1) / Factor;
+        for (int sequence = 0; sequence < batch.Sequences; ++sequence)
+            transform_run<Real, Factor>(batch.Values + phase * batch.ElementStride +
+                                            sequence * batch.SequenceStride,
+                                        Factor * batch.ElementStride, count, inputOffsets, outputOffsets);
     }
+}
+
+template <class Real, int Factor>
+[[gnu::flatten]] void pass(int sign, const PfaBatch<Real>& batch)
+{
+    const int groups = batch.Length / Factor;
+    // Vectors are filled with sequences where there are enough, else with groups where there are.
+    if (batch.Sequences >= Lanes<Real>::Count)
+        pass_across_sequences<Real, Factor>(sign, batch);
+    else if (groups >= 2 * Factor)
+        pass_across_groups<Real, Factor>(sign, batch);
+    else
+        pass_alone<Real, Factor>(sign, batch);
 }
 
 template <class Real>
