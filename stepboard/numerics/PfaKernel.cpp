@@ -1,6 +1,7 @@
 // The self-sorting, in-place prime-factor algorithm (Good and Thomas; Temperton's form). The length is
 // split into mutually prime factors, and one pass for each factor transforms short groups of elements.
-// There are no twiddle factors, no reordering and no scratch array.
+// There are no twiddle factors, no reordering and no scratch array. Several groups, or one group of
+// several sequences, go through the short transforms at once, one in each lane of a vector.
 #include "numerics/PfaKernel.h"
 
 #include "numerics/PfaLengths.h"
@@ -11,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 namespace numerics {
 namespace {
