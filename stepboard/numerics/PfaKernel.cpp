@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 namespace numerics {
@@ -59,7 +58,6 @@ struct Lanes<float>
 {
     static constexpr int Count = 4;
     using Part = float __attribute__((vector_size(16)));
-    using Index = std::int32_t __attribute__((vector_size(16)));
 };
 
 template <>
@@ -67,7 +65,6 @@ struct Lanes<double>
 {
     static constexpr int Count = 2;
     using Part = double __attribute__((vector_size(16)));
-    using Index = std::int64_t __attribute__((vector_size(16)));
 };
 
 /// Two values as one vector: a float value fills a double, a double value a whole vector.
@@ -114,16 +111,15 @@ template <class Real>
 [[gnu::always_inline]] inline short_transforms::Pair<typename Lanes<Real>::Part>
 gather(std::complex<Real>* const* groups, std::ptrdiff_t offset)
 {
-    using Index = typename Lanes<Real>::Index;
     if constexpr (Lanes<Real>::Count == 4) {
         const auto low = load_two<Real>(groups[0] + offset, groups[1] + offset);
         const auto high = load_two<Real>(groups[2] + offset, groups[3] + offset);
-        return {__builtin_shuffle(low, high, Index{0, 2, 4, 6}),
-                __builtin_shuffle(low, high, Index{1, 3, 5, 7})};
+        return {__builtin_shufflevector(low, high, 0, 2, 4, 6),
+                __builtin_shufflevector(low, high, 1, 3, 5, 7)};
     } else {
         const auto low = load_two<Real>(groups[0] + offset, nullptr);
         const auto high = load_two<Real>(groups[1] + offset, nullptr);
-        return {__builtin_shuffle(low, high, Index{0, 2}), __builtin_shuffle(low, high, Index{1, 3})};
+        return {__builtin_shufflevector(low, high, 0, 2), __builtin_shufflevector(low, high, 1, 3)};
     }
 }
 
@@ -131,15 +127,14 @@ template <class Real>
 [[gnu::always_inline]] inline void scatter(short_transforms::Pair<typename Lanes<Real>::Part> values,
                                            std::complex<Real>* const* groups, std::ptrdiff_t offset)
 {
-    using Index = typename Lanes<Real>::Index;
     if constexpr (Lanes<Real>::Count == 4) {
-        store_two<Real>(__builtin_shuffle(values.Re, values.Im, Index{0, 4, 1, 5}), groups[0] + offset,
+        store_two<Real>(__builtin_shufflevector(values.Re, values.Im, 0, 4, 1, 5), groups[0] + offset,
                         groups[1] + offset);
-        store_two<Real>(__builtin_shuffle(values.Re, values.Im, Index{2, 6, 3, 7}), groups[2] + offset,
+        store_two<Real>(__builtin_shufflevector(values.Re, values.Im, 2, 6, 3, 7), groups[2] + offset,
                         groups[3] + offset);
     } else {
-        store_two<Real>(__builtin_shuffle(values.Re, values.Im, Index{0, 2}), groups[0] + offset, nullptr);
-        store_two<Real>(__builtin_shuffle(values.Re, values.Im, Index{1, 3}), groups[1] + offset, nullptr);
+        store_two<Real>(__builtin_shufflevector(values.Re, values.Im, 0, 2), groups[0] + offset, nullptr);
+        store_two<Real>(__builtin_shufflevector(values.Re, values.Im, 1, 3), groups[1] + offset, nullptr);
     }
 }
 

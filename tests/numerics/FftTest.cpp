@@ -135,6 +135,39 @@ TYPED_TEST(PfaTest, SequencesInABatchGetTheBitsOfEachTransformedAlone)
     }
 }
 
+// A single sequence is separated from its complex transform in a loop of its own.
+TYPED_TEST(PfaTest, RealColumnsOfAPanelGetTheBitsOfEachTransformedAlone)
+{
+    using Value = typename TestFixture::Value;
+    constexpr int columns = 3;
+    for (const int length : {2, 4, 6, 26, 36, 1008, 4004}) {
+        for (const int sign : {1, -1}) {
+            const auto samples = Noise<TypeParam>(length * columns, 3);
+            std::vector<Value> spectra((length / 2 + 1) * columns);
+            Pfa<TypeParam>::to_spectra(sign, Along::Columns, matrix_view(samples.data(), length, columns),
+                                       spectra);
+            for (int column = 0; column < columns; ++column) {
+                std::vector<TypeParam> alone(length);
+                for (int sample = 0; sample < length; ++sample)
+                    alone[sample] = samples[sample * columns + column];
+                std::vector<Value> spectrum(length / 2 + 1);
+                Pfa<TypeParam>::to_spectrum(sign, alone, spectrum);
+                for (int bin = 0; bin <= length / 2; ++bin)
+                    ASSERT_EQ(spectrum[bin], spectra[bin * columns + column]) << length << ", bin " << bin;
+
+                std::vector<TypeParam> returned(length);
+                Pfa<TypeParam>::to_samples(-sign, spectrum, returned, false);
+                std::vector<TypeParam> panel(length * columns);
+                Pfa<TypeParam>::to_samples_2d(-sign, Along::Columns, spectra,
+                                              matrix_view(panel.data(), length, columns));
+                for (int sample = 0; sample < length; ++sample)
+                    ASSERT_EQ(returned[sample], panel[sample * columns + column])
+                        << length << ", sample " << sample;
+            }
+        }
+    }
+}
+
 TYPED_TEST(PfaTest, RealTransformsMatchTheDefinitionAndReturn)
 {
     for (const int half : LengthsUpTo(630)) {
