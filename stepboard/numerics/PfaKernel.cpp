@@ -262,10 +262,11 @@ template <class Real, int Factor>
 [[gnu::flatten]] void pass(int sign, const PfaBatch<Real>& batch)
 {
     const int groups = batch.Length / Factor;
-    // Vectors are filled with sequences where there are enough, else with groups where there are.
+    // Vectors are filled with sequences where there are enough, else with groups where most vectors get
+    // all their lanes: the groups of one kind, Factor apart, number about groups / Factor.
     if (batch.Sequences >= Lanes<Real>::Count)
         pass_across_sequences<Real, Factor>(sign, batch);
-    else if (groups >= 2 * Factor)
+    else if (groups >= std::max(2, Lanes<Real>::Count - 1) * Factor)
         pass_across_groups<Real, Factor>(sign, batch);
     else
         pass_alone<Real, Factor>(sign, batch);
