@@ -1,4 +1,5 @@
-// The complex float transform against FFTW's. The aim is a `geomean_ratio` of at most 5.
+// The complex float transform against FFTW's. The aim is a `geomean_ratio` of at most 2, and no
+// ratio above 3.
 #include "numerics/Pfa.h"
 
 #include <benchmark/benchmark.h>
@@ -14,13 +15,16 @@ namespace {
 
 constexpr std::array Lengths{504, 1008, 2002, 4095, 5040};
 
-/// Both transforms of one length, in place on the same array. The data are zeros, which stay finite.
+/// Both transforms of one length, in place on the same array: complex values, or reals of twice the
+/// length and their spectrum. The data are zeros, which stay finite.
 class Contest
 {
 public:
-    explicit Contest(int length)
-        : m_length(length), m_values(fftwf_alloc_complex(length)),
-          m_plan(fftwf_plan_dft_1d(length, m_values, m_values, FFTW_FORWARD, FFTW_MEASURE))
+    Contest(int length, bool real)
+        : m_length(length), m_real(real), m_values(fftwf_alloc_complex(length + 1)),
+          m_plan(real ? fftwf_plan_dft_r2c_1d(2 * length, reinterpret_cast<float*>(m_values), m_values,
+                                              FFTW_MEASURE)
+                      : fftwf_plan_dft_1d(length, m_values, m_values, FFTW_FORWARD, FFTW_MEASURE))
     {
         std::ranges::fill(Values(), numerics::complex());
     }
@@ -37,7 +41,12 @@ public:
     /// The two take turns and keep their best times, so a busy machine favours neither.
     void RunOnce()
     {
-        m_ownTime = std::min(m_ownTime, Microseconds([&] { numerics::pfa_complex(-1, Values()); }));
+        m_ownTime = std::min(m_ownTime, Microseconds([&] {
+                                 if (m_real)
+                                     numerics::pfa_r2c(-1, Samples(), Values());
+                                 else
+                                     numerics::pfa_complex(-1, Values().first(m_length));
+                             }));
         m_fftwTime = std::min(m_fftwTime, Microseconds([&] { fftwf_execute(m_plan); }));
     }
 
@@ -58,25 +67,31 @@ private:
 
     std::span<numerics::complex> Values()
     {
-        return {reinterpret_cast<numerics::complex*>(m_values), m_length};
+        return {reinterpret_cast<numerics::complex*>(m_values), m_length + 1};
     }
 
+    std::span<float> Samples() { return {reinterpret_cast<float*>(m_values), 2 * m_length}; }
+
     std::size_t m_length;
+    bool m_real;
     fftwf_complex* m_values;
     fftwf_plan m_plan;
     double m_ownTime = INFINITY;
     double m_fftwTime = INFINITY;
 };
 
-void ComplexFftAgainstFftw(benchmark::State& state)
+/// The complex transforms of the lengths, or the real transforms of twice the lengths.
+void FftAgainstFftw(benchmark::State& state, bool real)
 {
-    std::deque<Contest> contests(Lengths.begin(), Lengths.end());
+    std::deque<Contest> contests;
+    for (const int length : Lengths)
+        contests.emplace_back(length, real);
     for (auto _ : state)
         std::ranges::for_each(contests, &Contest::RunOnce);
 
     double product = 1;
     for (std::size_t entry = 0; entry < Lengths.size(); ++entry) {
-        const std::string length = std::to_string(Lengths[entry]);
+        const std::string length = std::to_string((real ? 2 : 1) * Lengths[entry]);
         state.counters["us_" + length] = contests[entry].OwnTime();
         state.counters["ratio_" + length] = contests[entry].Ratio();
         product *= contests[entry].Ratio();
@@ -84,6 +99,10 @@ void ComplexFftAgainstFftw(benchmark::State& state)
     state.counters["geomean_ratio"] = std::pow(product, 1.0 / Lengths.size());
 }
 
+void ComplexFftAgainstFftw(benchmark::State& state) { FftAgainstFftw(state, false); }
+void RealFftAgainstFftw(benchmark::State& state) { FftAgainstFftw(state, true); }
+
 BENCHMARK(ComplexFftAgainstFftw)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFftAgainstFftw)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

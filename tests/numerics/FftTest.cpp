@@ -35,6 +35,21 @@ Dcomplexes DirectDft2d(const std::vector<T>& panel, int columns, Along direction
     return result;
 }
 
+/// Every length of the table up to `longest`, and the longer lengths that the benchmark times.
+std::vector<int> LengthsUpTo(int longest)
+{
+    std::vector<int> lengths;
+    for (const auto& [length, cost] : pfa_length_table) {
+        if (length <= longest)
+            lengths.push_back(length);
+    }
+    for (const int timed : {504, 1008, 2002, 4095, 5040}) {
+        if (timed > longest)
+            lengths.push_back(timed);
+    }
+    return lengths;
+}
+
 } // namespace
 
 TEST(PfaLengths, AreTheDivisorsAndAreChosenByCost)
@@ -63,9 +78,7 @@ TEST(PfaLengths, AreTheDivisorsAndAreChosenByCost)
 
 TYPED_TEST(PfaTest, ComplexTransformsMatchTheDefinition)
 {
-    for (const auto& [length, cost] : pfa_length_table) {
-        if (length > 210 && length != 1008)
-            continue;
+    for (const int length : LengthsUpTo(1008)) {
         for (const int sign : {1, -1}) {
             auto values = Noise<typename TestFixture::Value>(length);
             const auto expected = DirectDft(values, sign);
@@ -88,13 +101,80 @@ TYPED_TEST(PfaTest, TheLongestTransformOfAnImpulseIsAPhaseRamp)
             this->Tolerance);
 }
 
+// Sequences side by side go through the lanes of vectors, a few at a time, and the last lanes of a
+// vector may be left over; a sequence alone goes through them group by group.
+TYPED_TEST(PfaTest, SequencesInABatchGetTheBitsOfEachTransformedAlone)
+{
+    using Value = typename TestFixture::Value;
+    for (const int length : {16, 720, 1001, 2002}) {
+        for (const int sequences : {1, 2, 3, 5, 6, 9}) {
+            for (const int sign : {1, -1}) {
+                const auto original = Noise<Value>(length * sequences, 7);
+                std::vector<Value> expected = original;
+                for (int sequence = 0; sequence < sequences; ++sequence)
+                    Pfa<TypeParam>::transform(sign, std::span(expected).subspan(sequence * length, length));
+
+                auto rows = original;
+                Pfa<TypeParam>::transform_many(sign, length, sequences, 1, length, rows.data());
+                EXPECT_EQ(rows, expected) << length << " x " << sequences;
+
+                // The same sequences as the columns of a matrix.
+                std::vector<Value> columns(original.size());
+                for (int sequence = 0; sequence < sequences; ++sequence)
+                    for (int element = 0; element < length; ++element)
+                        columns[element * sequences + sequence] = original[sequence * length + element];
+                Pfa<TypeParam>::transform_many(sign, length, sequences, sequences, 1, columns.data());
+                for (int sequence = 0; sequence < sequences; ++sequence)
+                    for (int element = 0; element < length; ++element)
+                        ASSERT_EQ(columns[element * sequences + sequence],
+                                  expected[sequence * length + element])
+                            << length << " x " << sequences << ", sequence " << sequence << ", element "
+                            << element;
+            }
+        }
+    }
+}
+
+// A single sequence is separated from its complex transform in a loop of its own.
+TYPED_TEST(PfaTest, RealColumnsOfAPanelGetTheBitsOfEachTransformedAlone)
+{
+    using Value = typename TestFixture::Value;
+    constexpr int columns = 3;
+    for (const int length : {2, 4, 6, 26, 36, 1008, 4004}) {
+        for (const int sign : {1, -1}) {
+            const auto samples = Noise<TypeParam>(length * columns, 3);
+            std::vector<Value> spectra((length / 2 + 1) * columns);
+            Pfa<TypeParam>::to_spectra(sign, Along::Columns, matrix_view(samples.data(), length, columns),
+                                       spectra);
+            for (int column = 0; column < columns; ++column) {
+                std::vector<TypeParam> alone(length);
+                for (int sample = 0; sample < length; ++sample)
+                    alone[sample] = samples[sample * columns + column];
+                std::vector<Value> spectrum(length / 2 + 1);
+                Pfa<TypeParam>::to_spectrum(sign, alone, spectrum);
+                for (int bin = 0; bin <= length / 2; ++bin)
+                    ASSERT_EQ(spectrum[bin], spectra[bin * columns + column]) << length << ", bin " << bin;
+
+                std::vector<TypeParam> returned(length);
+                Pfa<TypeParam>::to_samples(-sign, spectrum, returned, false);
+                std::vector<TypeParam> panel(length * columns);
+                Pfa<TypeParam>::to_samples_2d(-sign, Along::Columns, spectra,
+                                              matrix_view(panel.data(), length, columns));
+                for (int sample = 0; sample < length; ++sample)
+                    ASSERT_EQ(returned[sample], panel[sample * columns + column])
+                        << length << ", sample " << sample;
+            }
+        }
+    }
+}
+
 TYPED_TEST(PfaTest, RealTransformsMatchTheDefinitionAndReturn)
 {
-    for (const int length : {2, 4, 6, 10, 32, 126, 572}) {
+    for (const int half : LengthsUpTo(630)) {
+        const int length = 2 * half;
         for (const int sign : {1, -1}) {
             const auto samples = Noise<TypeParam>(length);
-            auto expected = DirectDft(samples, sign);
-            expected.resize(length / 2 + 1);
+            const auto expected = DirectDft(samples, sign, length / 2 + 1);
             std::vector<typename TestFixture::Value> spectrum(length / 2 + 1);
             Pfa<TypeParam>::to_spectrum(sign, samples, spectrum);
             EXPECT_TRUE(IsClose(spectrum, expected, this->Tolerance)) << length;

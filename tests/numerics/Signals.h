@@ -46,18 +46,37 @@ inline double Ricker(double time, double period)
     return (1 - 2 * square) * std::exp(-square);
 }
 
+/// The first `bins` values of the transform, or all of them. Written on plain arrays of doubles, which
+/// stay fast in unoptimised test code.
 template <class Values>
-Dcomplexes DirectDft(const Values& values, int sign)
+Dcomplexes DirectDft(const Values& values, int sign, int bins = -1)
 {
     const int count = std::ssize(values);
-    const auto roots =
-        Sampled<numerics::dcomplex>(count, [&](int k) { return std::polar(1.0, sign * 2 * Pi * k / count); });
-    return Sampled<numerics::dcomplex>(count, [&](long bin) {
-        numerics::dcomplex sum;
-        for (int sample = 0; sample < count; ++sample)
-            sum += numerics::dcomplex(values[sample]) * roots[bin * sample % count];
-        return sum;
-    });
+    std::vector<double> parts(2 * count);
+    std::vector<double> roots(2 * count);
+    for (int sample = 0; sample < count; ++sample) {
+        const numerics::dcomplex value(values[sample]);
+        parts[2 * sample] = value.real();
+        parts[2 * sample + 1] = value.imag();
+        roots[2 * sample] = std::cos(sign * 2 * Pi * sample / count);
+        roots[2 * sample + 1] = std::sin(sign * 2 * Pi * sample / count);
+    }
+    const double* const x = parts.data();
+    const double* const w = roots.data();
+    Dcomplexes result(bins < 0 ? count : bins);
+    for (int bin = 0; bin < std::ssize(result); ++bin) {
+        double re = 0;
+        double im = 0;
+        for (int sample = 0, power = 0; sample < count; ++sample) {
+            re += x[2 * sample] * w[2 * power] - x[2 * sample + 1] * w[2 * power + 1];
+            im += x[2 * sample] * w[2 * power + 1] + x[2 * sample + 1] * w[2 * power];
+            power += bin;
+            if (power >= count)
+                power -= count;
+        }
+        result[bin] = {re, im};
+    }
+    return result;
 }
 
 /// Whether no element is further from the expected one than `tolerance` times the largest expected.
