@@ -285,9 +285,9 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
     for (int place = 0; SeismicTrace * trace : encoded.Traces) {
-        encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
-        encoded.MaximumAbsoluteAmplitude =
-            std::max(encoded.MaximumAbsoluteAmplitude, trace->LargestMagnitude());
+        const float largest =
+            encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
+        encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
         ++place;
     }
 }

@@ -2,12 +2,12 @@
 // checksum below was taken from the output of the code before it was made fast; a change of the result
 // shows as a change of the checksum. Slow cases run on fewer traces. STEPBOARD_PRINT_CHECKSUMS=1 prints the
 // checksums of a run.
+#include "numerics/CheckedConversion.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
-#include "numerics/CheckedConversion.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyHeaderWord.h"
 #include "voklib/segy/SegySamples.h"
@@ -143,7 +143,8 @@ std::uint64_t FilterJobChecksum(int threads)
 {
     TestJob job;
     job.Flow.Registry = BuiltInSteps();
-    TestData shots = SyntheticSurvey{.Shots = 12, .Channels = 47, .Samples = 750, .NoiseRms = 0.05}.ShotGathers();
+    TestData shots =
+        SyntheticSurvey{.Shots = 12, .Channels = 47, .Samples = 750, .NoiseRms = 0.05}.ShotGathers();
     for (const TraceHeaderKey key : shots.Description.SortKeys.Keys())
         shots.Description.HeaderKeys.AddKey(key);
     SegyFormat format;
@@ -196,7 +197,8 @@ std::vector<double> Decode(std::span<const char> bytes, SampleFormat format, std
 {
     const auto widen = [](auto word) { return static_cast<double>(word); };
     switch (format) {
-    case SampleFormat::IbmFloat: return Decode<quint32>(bytes, order, [](quint32 word) { return IbmToDouble(word); });
+    case SampleFormat::IbmFloat:
+        return Decode<quint32>(bytes, order, [](quint32 word) { return IbmToDouble(word); });
     case SampleFormat::IeeeFloat:
         return Decode<quint32>(bytes, order, [](quint32 word) { return std::bit_cast<float>(word); });
     case SampleFormat::Int32: return Decode<qint32>(bytes, order, widen);
@@ -220,14 +222,17 @@ std::vector<char> Encode(std::span<const double> samples, SampleFormat format, s
     case SampleFormat::IbmFloat:
         return Encode<quint32>(samples, order, [](double sample) { return DoubleToIbm(sample); });
     case SampleFormat::IeeeFloat:
-        return Encode<quint32>(samples, order,
-                               [](double sample) { return std::bit_cast<quint32>(static_cast<float>(sample)); });
+        return Encode<quint32>(
+            samples, order, [](double sample) { return std::bit_cast<quint32>(static_cast<float>(sample)); });
     case SampleFormat::Int32:
-        return Encode<qint32>(samples, order, [](double sample) { return numerics::truncate_to<qint32>(sample); });
+        return Encode<qint32>(samples, order,
+                              [](double sample) { return numerics::truncate_to<qint32>(sample); });
     case SampleFormat::Int16:
-        return Encode<qint16>(samples, order, [](double sample) { return numerics::truncate_to<qint16>(sample); });
+        return Encode<qint16>(samples, order,
+                              [](double sample) { return numerics::truncate_to<qint16>(sample); });
     default:
-        return Encode<qint8>(samples, order, [](double sample) { return numerics::truncate_to<qint8>(sample); });
+        return Encode<qint8>(samples, order,
+                             [](double sample) { return numerics::truncate_to<qint8>(sample); });
     }
 }
 
@@ -285,11 +290,11 @@ std::vector<double> EdgeValues()
 /// and the values of EdgeValues as IBM words; then the same as raw bytes of every other format.
 std::vector<quint32> EdgeWords()
 {
-    std::vector<quint32> words = {0x0000'0000, 0x8000'0000, 0x0000'0001, 0x8000'0001, 0x00FF'FFFF, 0x0010'0000,
-                                  0x0100'0001, 0x2010'0000, 0x2100'0001, 0x2200'0001, 0x2180'0000, 0x3F10'0000,
-                                  0x4110'0000, 0x4264'0000, 0xC276'A000, 0x6010'0000, 0x6080'0000, 0x60FF'FFFF,
-                                  0x6100'0001, 0x7FFF'FFFF, 0xFFFF'FFFF, 0x7F00'0000, 0x7F80'0000, 0xFF80'0000,
-                                  0x7FC0'0000, 0x0080'0000, 0x007F'FFFF, 0x8080'0000};
+    std::vector<quint32> words = {
+        0x0000'0000, 0x8000'0000, 0x0000'0001, 0x8000'0001, 0x00FF'FFFF, 0x0010'0000, 0x0100'0001,
+        0x2010'0000, 0x2100'0001, 0x2200'0001, 0x2180'0000, 0x3F10'0000, 0x4110'0000, 0x4264'0000,
+        0xC276'A000, 0x6010'0000, 0x6080'0000, 0x60FF'FFFF, 0x6100'0001, 0x7FFF'FFFF, 0xFFFF'FFFF,
+        0x7F00'0000, 0x7F80'0000, 0xFF80'0000, 0x7FC0'0000, 0x0080'0000, 0x007F'FFFF, 0x8080'0000};
     for (const double value : EdgeValues())
         words.push_back(DoubleToIbm(value));
     for (quint32 seed = 12345; words.size() < 400;) {
@@ -347,11 +352,18 @@ TEST(SameResults, SampleEncodingAsTheScalarLoopsForEveryFormatAndByteOrder)
     for (const SampleFormat format : Formats) {
         const auto size = static_cast<std::size_t>(SampleSize(format));
         for (const std::endian order : {std::endian::big, std::endian::little}) {
-            for (const std::size_t first : {0, 1, 5}) {
+            // From 22 on, NaN is the first sample, which alone makes the largest magnitude NaN.
+            for (const std::size_t first : {0, 1, 5, 22, 23}) {
                 const std::span<const double> part = std::span(values).subspan(first);
                 const std::vector<char> expected = before::Encode(part, format, order);
                 std::vector<char> bytes(expected.size() + 2 * size, 'x');
-                const bool fits = EncodeSamples(part, format, order, bytes);
+                float largest = -1;
+                const bool fits = EncodeSamples(part, format, order, bytes, &largest);
+                SeismicTrace trace(static_cast<int>(part.size()), 4);
+                trace.SetSamplesDouble(part);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(largest),
+                          std::bit_cast<std::uint32_t>(trace.LargestMagnitude()))
+                    << "format " << static_cast<int>(format) << ", from " << first;
                 for (std::size_t i = 0; i < expected.size(); ++i)
                     ASSERT_EQ(bytes[i], expected[i]) << "format " << static_cast<int>(format) << ", order "
                                                      << (order == std::endian::big ? "big" : "little")
@@ -371,7 +383,7 @@ TEST(SameResults, IbmWordsKeepTheirKnownValues)
     EXPECT_EQ(IbmToDouble(0x4264'0000), 100.0);
     EXPECT_EQ(IbmToDouble(0xC276'A000), -118.625);
     EXPECT_TRUE(SameBits(IbmToDouble(0x8000'0000), -0.0));
-    EXPECT_TRUE(SameBits(IbmToDouble(0x7FFF'FFFF), 0.0)); // beyond a float's range
+    EXPECT_TRUE(SameBits(IbmToDouble(0x7FFF'FFFF), 0.0));       // beyond a float's range
     EXPECT_EQ(IbmToDouble(0x2110'0000), std::ldexp(1.0, -128)); // a float's subnormal
     EXPECT_EQ(IbmToDouble(0x0010'0000), 0.0);
     EXPECT_EQ(DoubleToIbm(100.0), 0x4264'0000U);
