@@ -43,6 +43,7 @@ protected:
 private:
     bool InitializeJob();
     bool InitializeStep(size_t position);
+    void LetStepsTakeTheirInput();
     /// Whether the input had the record.
     bool ProcessRecord(int number);
     bool RunStep(SbProcessingStep& step, int number);

@@ -5,6 +5,7 @@
 #include "numerics/Elementwise.h"
 #include "numerics/Require.h"
 
+#include <limits>
 #include <numbers>
 
 namespace numerics {
@@ -86,7 +87,17 @@ void running_abs_mean(std::span<const float> samples, int firstLength, int lastL
     const float growth =
         static_cast<float>(lastLength - firstLength) / static_cast<float>(std::max(slideEnd - slideStart, 1));
     std::ranges::fill(gains.first(slideStart), gainOf(0, firstLength - 1, firstLength));
-    for (int sample = slideStart; sample < slideEnd; ++sample) {
+    if (firstLength == lastLength) {
+        // One length all the way: the window lies within the trace, and the loop vectorises.
+        const double length = firstLength;
+        const int half = firstLength / 2;
+        const double* const sums = totals.data();
+        for (int sample = slideStart; sample < slideEnd; ++sample) {
+            const auto gain = static_cast<float>(length / (sums[sample + half] - sums[sample - half]));
+            gains[sample] = std::abs(gain) <= std::numeric_limits<float>::max() ? gain : 0.0f;
+        }
+    }
+    for (int sample = firstLength == lastLength ? slideEnd : slideStart; sample < slideEnd; ++sample) {
         // Lies between the two lengths, so the conversion is safe.
         const auto length = static_cast<int>(static_cast<float>(sample - slideStart) * growth +
                                              static_cast<float>(firstLength));
