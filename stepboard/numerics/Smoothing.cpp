@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace numerics {
 namespace {
@@ -71,8 +72,13 @@ void running_abs_mean(std::span<const float> samples, int firstLength, int lastL
     const auto count = static_cast<int>(samples.size());
     if (count == 0)
         return;
-    const auto totals =
-        running_totals(count - 1, [&](std::ptrdiff_t before) { return std::abs(samples[before + 1]); });
+    // As running_totals would give them, in a buffer of the thread's that a gain of every trace reuses.
+    thread_local std::vector<double> totals;
+    totals.resize(static_cast<std::size_t>(count));
+    totals[0] = 0;
+    double total = 0;
+    for (int before = 0; before < count - 1; ++before)
+        totals[before + 1] = total += std::abs(samples[before + 1]);
     // Of the samples after `above`, down to `bottom`.
     const auto gainOf = [&, sums = totals.data()](int above, int bottom, int length) {
         const auto gain = static_cast<float>(

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <limits>
 
-// Each conversion is a loop without branches over words of one byte order fixed at compile time, which the
-// compiler turns into vector instructions. The rare words that the straight arithmetic would get wrong
-// (IBM exponents beyond a float's range, subnormal floats, infinities and NaN) are only flagged there, and
-// a block that holds one is converted again by the scalar functions, so that every result is theirs.
+// Each conversion is a loop without branches over words in the native byte order, which the compiler turns
+// into vector instructions; words of the other order are reversed a block at a time before or after. The rare
+// words that the straight arithmetic would get wrong (IBM exponents beyond a float's range, subnormal floats,
+// infinities and NaN) are only flagged there, and a block that holds one is converted again by the scalar
+// functions, so that every result is theirs.
 
 namespace {
 
@@ -19,30 +20,44 @@ namespace {
 constexpr std::size_t BlockSize = 64;
 
 template <typename Word>
-Word Reversed(Word word)
-{
-    if constexpr (sizeof(Word) == 4)
-        return static_cast<Word>(__builtin_bswap32(static_cast<std::uint32_t>(word)));
-    else if constexpr (sizeof(Word) == 2)
-        return static_cast<Word>(__builtin_bswap16(static_cast<std::uint16_t>(word)));
-    else
-        return word;
-}
-
-template <typename Word, bool swap>
 Word Load(const char* bytes)
 {
     Word word;
     std::memcpy(&word, bytes, sizeof word);
-    return swap ? Reversed(word) : word;
+    return word;
 }
 
-template <typename Word, bool swap>
+template <typename Word>
 void Store(char* bytes, Word word)
 {
-    if (swap)
-        word = Reversed(word);
     std::memcpy(bytes, &word, sizeof word);
+}
+
+/// Reverses the bytes of each of `count` words of `size` bytes. Written with vector types, since the
+/// compiler keeps a reversal of single words scalar where the processor has no byte shuffle.
+void ReverseWords(const char* from, std::size_t count, int size, char* to)
+{
+    using Lanes32 = std::uint32_t __attribute__((vector_size(16)));
+    using Lanes16 = std::uint16_t __attribute__((vector_size(16)));
+    const std::size_t bytes = count * static_cast<std::size_t>(size);
+    std::size_t done = 0;
+    if (size == 4) {
+        for (; done + 16 <= bytes; done += 16) {
+            Lanes32 w;
+            std::memcpy(&w, from + done, 16);
+            w = (w >> 24) | ((w >> 8) & 0xFF00) | ((w & 0xFF00) << 8) | (w << 24);
+            std::memcpy(to + done, &w, 16);
+        }
+    } else if (size == 2) {
+        for (; done + 16 <= bytes; done += 16) {
+            Lanes16 w;
+            std::memcpy(&w, from + done, 16);
+            w = static_cast<Lanes16>((w >> 8) | (w << 8));
+            std::memcpy(to + done, &w, 16);
+        }
+    }
+    for (; done < bytes; done += static_cast<std::size_t>(size))
+        std::reverse_copy(from + done, from + done + size, to + done);
 }
 
 // Decoding.
@@ -50,12 +65,11 @@ void Store(char* bytes, Word word)
 /// An IBM word whose value lies within a float's normal range, or is zero, is its fraction times a power
 /// of two, which a double holds exactly. Below exponent 39 a non-zero fraction may fall short of a float's
 /// smallest normal value, and above 96 it may pass the largest.
-template <bool swap>
 bool DecodeIbmBlock(const char* bytes, std::size_t count, double* samples)
 {
     std::uint32_t unusual = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t word = Load<std::uint32_t, swap>(bytes + 4 * i);
+        const std::uint32_t word = Load<std::uint32_t>(bytes + 4 * i);
         const std::uint32_t fraction = word & ibm::FractionMask;
         const std::uint32_t excess64 = (word >> ibm::FractionBits) & 0x7F;
         const std::uint64_t power = static_cast<std::uint64_t>(word & ibm::SignBit) << 32 |
@@ -67,44 +81,41 @@ bool DecodeIbmBlock(const char* bytes, std::size_t count, double* samples)
     return unusual == 0;
 }
 
-template <bool swap>
 void DecodeIbm(std::span<const char> bytes, std::span<double> samples)
 {
     for (std::size_t first = 0; first < samples.size(); first += BlockSize) {
         const std::size_t count = std::min(BlockSize, samples.size() - first);
         const char* const block = bytes.data() + 4 * first;
-        if (!DecodeIbmBlock<swap>(block, count, samples.data() + first)) {
+        if (!DecodeIbmBlock(block, count, samples.data() + first)) {
             for (std::size_t i = 0; i < count; ++i)
-                samples[first + i] = IbmToDouble(Load<std::uint32_t, swap>(block + 4 * i));
+                samples[first + i] = IbmToDouble(Load<std::uint32_t>(block + 4 * i));
         }
     }
 }
 
-template <bool swap>
 void DecodeIeee(std::span<const char> bytes, std::span<double> samples)
 {
     const char* const words = bytes.data();
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::bit_cast<float>(Load<std::uint32_t, swap>(words + 4 * i));
+        samples[i] = std::bit_cast<float>(Load<std::uint32_t>(words + 4 * i));
 }
 
-template <typename Integer, bool swap>
+template <typename Integer>
 void DecodeIntegers(std::span<const char> bytes, std::span<double> samples)
 {
     const char* const words = bytes.data();
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<double>(Load<Integer, swap>(words + sizeof(Integer) * i));
+        samples[i] = static_cast<double>(Load<Integer>(words + sizeof(Integer) * i));
 }
 
-template <bool swap>
 void DecodeAs(SampleFormat format, std::span<const char> bytes, std::span<double> samples)
 {
     switch (format) {
-    case SampleFormat::IbmFloat: return DecodeIbm<swap>(bytes, samples);
-    case SampleFormat::IeeeFloat: return DecodeIeee<swap>(bytes, samples);
-    case SampleFormat::Int32: return DecodeIntegers<std::int32_t, swap>(bytes, samples);
-    case SampleFormat::Int16: return DecodeIntegers<std::int16_t, swap>(bytes, samples);
-    case SampleFormat::Int8: return DecodeIntegers<std::int8_t, swap>(bytes, samples);
+    case SampleFormat::IbmFloat: return DecodeIbm(bytes, samples);
+    case SampleFormat::IeeeFloat: return DecodeIeee(bytes, samples);
+    case SampleFormat::Int32: return DecodeIntegers<std::int32_t>(bytes, samples);
+    case SampleFormat::Int16: return DecodeIntegers<std::int16_t>(bytes, samples);
+    case SampleFormat::Int8: return DecodeIntegers<std::int8_t>(bytes, samples);
     default: return;
     }
 }
@@ -117,10 +128,17 @@ std::size_t DecodeCommonPart(std::span<const char> bytes, SampleFormat format, s
     if (size == 0 || format == SampleFormat::FixedPointWithGain)
         return 0;
     samples = samples.first(std::min(bytes.size() / static_cast<std::size_t>(size), samples.size()));
-    if (order == std::endian::native)
-        DecodeAs<false>(format, bytes, samples);
-    else
-        DecodeAs<true>(format, bytes, samples);
+    if (order == std::endian::native || size == 1) {
+        DecodeAs(format, bytes, samples);
+        return samples.size();
+    }
+    // The other byte order is put right a block at a time, in the cache, and then decoded as the native.
+    alignas(16) char block[BlockSize * 4];
+    for (std::size_t first = 0; first < samples.size(); first += BlockSize) {
+        const std::size_t count = std::min(BlockSize, samples.size() - first);
+        ReverseWords(bytes.data() + first * size, count, size, block);
+        DecodeAs(format, std::span<const char>(block, count * size), samples.subspan(first, count));
+    }
     return samples.size();
 }
 
@@ -152,7 +170,6 @@ public:
 
 /// FloatToIbm for a normal float or a zero: the fraction with its hidden bit, shifted right by up to three
 /// bits to make the power of two one of sixteen. Subnormals, infinities and NaN are flagged.
-template <bool swap>
 bool EncodeIbmBlock(const double* samples, std::size_t count, char* bytes, std::int32_t& largest)
 {
     constexpr std::uint32_t leadingBit = 1U << 23;
@@ -172,29 +189,27 @@ bool EncodeIbmBlock(const double* samples, std::size_t count, char* bytes, std::
         const std::uint32_t normal =
             (bits & ibm::SignBit) | ((powerOf2 + shift) >> 2) << ibm::FractionBits | shifted;
         const bool isZero = (bits & ~ibm::SignBit) == 0;
-        Store<std::uint32_t, swap>(bytes + 4 * i, isZero ? bits : normal);
+        Store<std::uint32_t>(bytes + 4 * i, isZero ? bits : normal);
         unusual |= static_cast<std::uint32_t>(exponent - 1 >= 254) & static_cast<std::uint32_t>(!isZero);
     }
     largest = blockLargest;
     return unusual == 0;
 }
 
-template <bool swap>
 std::int32_t EncodeIbm(std::span<const double> samples, std::span<char> bytes)
 {
     std::int32_t largest = 0;
     for (std::size_t first = 0; first < samples.size(); first += BlockSize) {
         const std::size_t count = std::min(BlockSize, samples.size() - first);
         char* const block = bytes.data() + 4 * first;
-        if (!EncodeIbmBlock<swap>(samples.data() + first, count, block, largest)) {
+        if (!EncodeIbmBlock(samples.data() + first, count, block, largest)) {
             for (std::size_t i = 0; i < count; ++i)
-                Store<std::uint32_t, swap>(block + 4 * i, DoubleToIbm(samples[first + i]));
+                Store<std::uint32_t>(block + 4 * i, DoubleToIbm(samples[first + i]));
         }
     }
     return largest;
 }
 
-template <bool swap>
 std::int32_t EncodeIeee(std::span<const double> samples, std::span<char> bytes)
 {
     std::int32_t largest = 0;
@@ -202,14 +217,14 @@ std::int32_t EncodeIeee(std::span<const double> samples, std::span<char> bytes)
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const auto single = static_cast<float>(samples[i]);
         largest = Largest::Fold(largest, single);
-        Store<std::uint32_t, swap>(words + 4 * i, std::bit_cast<std::uint32_t>(single));
+        Store<std::uint32_t>(words + 4 * i, std::bit_cast<std::uint32_t>(single));
     }
     return largest;
 }
 
 /// numerics::truncate_to: toward zero, clipped to the integer's range, NaN as 0. Reports in `clipped`
 /// whether a sample did not fit.
-template <typename Integer, bool swap>
+template <typename Integer>
 std::int32_t EncodeIntegers(std::span<const double> samples, std::span<char> bytes, bool& clipped)
 {
     using Limits = std::numeric_limits<Integer>;
@@ -228,23 +243,21 @@ std::int32_t EncodeIntegers(std::span<const double> samples, std::span<char> byt
         double clamped = sample > highest ? highest : sample;
         clamped = clamped < lowest ? lowest : clamped;
         clamped = clamped == clamped ? clamped : 0.0;
-        Store<Integer, swap>(words + sizeof(Integer) * i,
-                             static_cast<Integer>(static_cast<std::int32_t>(clamped)));
+        Store<Integer>(words + sizeof(Integer) * i, static_cast<Integer>(static_cast<std::int32_t>(clamped)));
     }
     clipped = unfit != 0;
     return largest;
 }
 
-template <bool swap>
 std::int32_t EncodeAs(SampleFormat format, std::span<const double> samples, std::span<char> bytes,
                       bool& clipped)
 {
     switch (format) {
-    case SampleFormat::IbmFloat: return EncodeIbm<swap>(samples, bytes);
-    case SampleFormat::IeeeFloat: return EncodeIeee<swap>(samples, bytes);
-    case SampleFormat::Int32: return EncodeIntegers<std::int32_t, swap>(samples, bytes, clipped);
-    case SampleFormat::Int16: return EncodeIntegers<std::int16_t, swap>(samples, bytes, clipped);
-    case SampleFormat::Int8: return EncodeIntegers<std::int8_t, swap>(samples, bytes, clipped);
+    case SampleFormat::IbmFloat: return EncodeIbm(samples, bytes);
+    case SampleFormat::IeeeFloat: return EncodeIeee(samples, bytes);
+    case SampleFormat::Int32: return EncodeIntegers<std::int32_t>(samples, bytes, clipped);
+    case SampleFormat::Int16: return EncodeIntegers<std::int16_t>(samples, bytes, clipped);
+    case SampleFormat::Int8: return EncodeIntegers<std::int8_t>(samples, bytes, clipped);
     default: return 0;
     }
 }
@@ -266,8 +279,21 @@ bool EncodeSamples(std::span<const double> samples, SampleFormat format, std::en
     std::ranges::fill(bytes.subspan(encoded.size() * size), 0);
 
     bool clipped = false;
-    std::int32_t largest = order == std::endian::native ? EncodeAs<false>(format, encoded, bytes, clipped)
-                                                        : EncodeAs<true>(format, encoded, bytes, clipped);
+    std::int32_t largest = 0;
+    if (order == std::endian::native || size <= 1) {
+        largest = EncodeAs(format, encoded, bytes, clipped);
+    } else {
+        // Encoded as the native order a block at a time, in the cache, and then put in the other.
+        alignas(16) char block[BlockSize * 4];
+        for (std::size_t first = 0; first < encoded.size(); first += BlockSize) {
+            const std::size_t count = std::min(BlockSize, encoded.size() - first);
+            bool blockClipped = false;
+            largest = std::max(largest, EncodeAs(format, encoded.subspan(first, count),
+                                                 std::span<char>(block, count * size), blockClipped));
+            clipped = clipped || blockClipped;
+            ReverseWords(block, count, static_cast<int>(size), bytes.data() + first * size);
+        }
+    }
     if (largestMagnitude) {
         for (const double sample : samples.subspan(encoded.size()))
             largest = Largest::Fold(largest, static_cast<float>(sample));

@@ -3,6 +3,7 @@
 // shows as a change of the checksum. Slow cases run on fewer traces. STEPBOARD_PRINT_CHECKSUMS=1 prints the
 // checksums of a run.
 #include "numerics/CheckedConversion.h"
+#include "numerics/Reductions.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
@@ -359,11 +360,14 @@ TEST(SameResults, SampleEncodingAsTheScalarLoopsForEveryFormatAndByteOrder)
                 std::vector<char> bytes(expected.size() + 2 * size, 'x');
                 float largest = -1;
                 const bool fits = EncodeSamples(part, format, order, bytes, &largest);
+                // The largest magnitude, as the scalar search found it before.
+                const auto before =
+                    std::bit_cast<std::uint32_t>(static_cast<float>(numerics::vec_max_abs_d(part)));
                 SeismicTrace trace(static_cast<int>(part.size()), 4);
                 trace.SetSamplesDouble(part);
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(largest),
-                          std::bit_cast<std::uint32_t>(trace.LargestMagnitude()))
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(largest), before)
                     << "format " << static_cast<int>(format) << ", from " << first;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(trace.LargestMagnitude()), before) << "from " << first;
                 for (std::size_t i = 0; i < expected.size(); ++i)
                     ASSERT_EQ(bytes[i], expected[i]) << "format " << static_cast<int>(format) << ", order "
                                                      << (order == std::endian::big ? "big" : "little")
