@@ -33,6 +33,12 @@ if(STEPBOARD_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
+# Qt itself is not instrumented, so that only races in our own code are of interest.
+if(STEPBOARD_THREAD_SANITIZE)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzzing: every library is instrumented for coverage and checked by the sanitizers; only the fuzz
 # programs link libFuzzer's driver, which brings its own main.
 if(STEPBOARD_FUZZ)

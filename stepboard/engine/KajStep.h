@@ -10,6 +10,7 @@
 #include <QPoint>
 
 class KajProject;
+class ScsiPort;
 
 /// The attributes of one step element of a flow file.
 struct FlowNode
@@ -58,6 +59,8 @@ public:
     /// Runs the step's dialog.
     virtual void EditParameters() = 0;
     virtual void SetProject(KajProject* project) { m_project = project; }
+    /// The host's tape-drive registry, offered to every step that a flow makes; null when the host has none.
+    virtual void TakeTapeDrives(ScsiPort*) {}
 
     /// The table over this step's members.
     ParameterTable Parameters() const;

@@ -176,6 +176,17 @@ Entry& ParameterTable::AddPath(const QString& name, QString& member, ProjectFold
     return entry;
 }
 
+Entry& ParameterTable::AddPathRows(const QString& pattern, std::vector<QString>& rows, ProjectFolder folder,
+                                   const QString& meaning)
+{
+    Entry& entry = AddRows(pattern, rows, meaning);
+    if (m_project)
+        entry.m_writtenText = [project = m_project, folder](const QString& path) {
+            return project->MakeRelative(folder, path);
+        };
+    return entry;
+}
+
 void ParameterTable::Write(StepParameterList& parameters) const
 {
     for (size_t first = 0, end = 1; first < m_entries.size(); first = end++) {

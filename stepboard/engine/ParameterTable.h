@@ -122,6 +122,10 @@ public:
         return entry;
     }
 
+    /// Rows of file names, each written relative to `folder` when it lies inside it, as AddPath writes one.
+    Entry& AddPathRows(const QString& pattern, std::vector<QString>& rows, ProjectFolder folder,
+                       const QString& meaning);
+
     /// A parameter that is no member of its own. A worker's copy receives set(get()).
     template <ParameterValue T, class Get, class Set>
     Entry& AddComputed(const QString& name, Get get, Set set, const QString& meaning)

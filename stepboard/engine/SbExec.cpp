@@ -100,6 +100,7 @@ std::unique_ptr<VokJobThread> SbExec::MakeWorker(SegmentRun& segment, int thread
 
 void SbExec::SegmentInitialized(SegmentRun& segment)
 {
+    OpenDisplays(segment);
     if (segment.RealTime)
         return;
     emit renameAbort(false);
@@ -118,8 +119,23 @@ void SbExec::AnnounceRecord(const SegmentRun& segment, int number, RecordCounter
         total = segment.Steps.front()->TotalAfterRecord(number, *total);
 }
 
+// Once every step is initialised and before any record goes out, so that each display sees every record.
+void SbExec::OpenDisplays(SegmentRun& segment)
+{
+    DisplayHandOver* const host = Setup().DisplayHost;
+    if (!host)
+        return;
+    for (const SbProcessingStep* step : segment.Steps)
+        segment.Displays.push_back(step->GetDisplaySteps().isEmpty() ? nullptr
+                                                                     : host->OpenFeed(*step, Console()));
+}
+
 void SbExec::FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker)
 {
+    for (const auto& display : segment.Displays) {
+        if (display)
+            display->EndOfData();
+    }
     firstWorker.SignalEndOfData();
     if (segment.Job.HasFailed())
         return;
@@ -128,8 +144,9 @@ void SbExec::FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker)
 }
 
 // A file is uploaded only once its step has closed it.
-void SbExec::SegmentEnded(const SegmentRun& segment)
+void SbExec::SegmentEnded(SegmentRun& segment)
 {
+    segment.Displays.clear();
     if (!segment.RealTime && !segment.Job.HasFailed() && segment.Records.Processed() > 0) {
         for (const SbProcessingStep* step : std::views::reverse(segment.Steps))
             QueueUpload(step->UploadFile(), false);

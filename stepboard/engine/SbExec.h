@@ -1,5 +1,6 @@
 // The executor that the program uses. To VokExec it adds bypassed steps, the steps' end-of-data calls,
-// real-time input, progress signals and, when there is a host, reports and uploads.
+// real-time input, progress signals, when there is a host, reports and uploads, and, when the job names a
+// display host, a display link for each processing step that has display steps.
 #pragma once
 
 #include "engine/VokExec.h"
@@ -40,9 +41,10 @@ protected:
     void SegmentInitialized(SegmentRun& segment) override;
     void AnnounceRecord(const SegmentRun& segment, int number, RecordCounter::Total& total) override;
     void FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker) override;
-    void SegmentEnded(const SegmentRun& segment) override;
+    void SegmentEnded(SegmentRun& segment) override;
 
 private:
+    void OpenDisplays(SegmentRun& segment);
     void ConnectSignals();
 
     JobHost* m_host;

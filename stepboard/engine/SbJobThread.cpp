@@ -35,8 +35,14 @@ void SbJobThread::PrepareStep(SbProcessingStep& step)
         step.PostModelessDialog();
 }
 
-void SbJobThread::StepProcessed(SbProcessingStep& step)
+// The step's displays see its records in their order, whatever the thread count. The worker waits only
+// for the records before this one to pass the step, never for the host.
+void SbJobThread::StepProcessed(SbProcessingStep& step, size_t position, int number)
 {
+    if (position < m_segment.Displays.size() && m_segment.Displays[position]) {
+        step.WaitForEarlier(number);
+        m_segment.Displays[position]->Fold(*step.GetOutputRecord());
+    }
     if (m_segment.RealTime)
         m_executor.QueueUpload(step.UploadFile(), true);
 }

@@ -13,7 +13,7 @@ public:
 protected:
     bool OpenInput(SbProcessingStep& input) override;
     void PrepareStep(SbProcessingStep& step) override;
-    void StepProcessed(SbProcessingStep& step) override;
+    void StepProcessed(SbProcessingStep& step, size_t position, int number) override;
     void RecordProcessed() override;
 
 private:

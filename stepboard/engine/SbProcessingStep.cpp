@@ -133,6 +133,8 @@ void SbProcessingStep::RunInTurn(std::function<void()> work)
     m_jobState->Gate.RunInTurn(m_currentRecord, std::move(work));
 }
 
+void SbProcessingStep::WaitForEarlier(int number) { m_jobState->Gate.WaitForEarlier(number); }
+
 void SbProcessingStep::PassGate(int number) { m_jobState->Gate.Pass(number); }
 
 void SbProcessingStep::EndInput()

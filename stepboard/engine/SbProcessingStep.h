@@ -108,6 +108,8 @@ public:
 
     bool StartJob(SegmentRun& segment, SeismicRecord* input);
     bool ProcessRecordChecked(int number);
+    /// Returns when every record before `number` has passed the step; hold no lock.
+    void WaitForEarlier(int number);
     void PassGate(int number);
     bool HasInputEnded() const { return m_inputEnded; }
     OutputRule GetOutputRule() const { return m_outputRule; }

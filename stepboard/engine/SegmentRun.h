@@ -1,7 +1,10 @@
 // One run of one segment: what its workers and their steps have in common.
 #pragma once
 
+#include "engine/DisplayFeed.h"
 #include "engine/RecordCounter.h"
+
+#include <memory>
 
 class SbProcessingStep;
 
@@ -19,6 +22,9 @@ struct SegmentRun
     std::vector<SbProcessingStep*> Steps;
     /// For each step, the position of the one that feeds it.
     std::vector<std::optional<size_t>> Sources;
+    /// For each step, what its displays are fed through; null for a step that shows nothing, and
+    /// empty without a display host.
+    std::vector<std::unique_ptr<DisplayFeed>> Displays;
     /// Set before any step but the first is initialised.
     bool RealTime = false;
 };

@@ -8,7 +8,10 @@
 std::unique_ptr<KajStep> StepFactory::CreateFromNode(const FlowNode& node) const
 {
     auto step = node.DllName.isEmpty() ? CreateBuiltin(node.ID) : LoadPlugin(node.DllName);
-    return step && step->SetDefaults(m_console, node) && step->IsSetUp() ? std::move(step) : nullptr;
+    if (!step || !step->SetDefaults(m_console, node) || !step->IsSetUp())
+        return nullptr;
+    step->TakeTapeDrives(m_tapeDrives);
+    return step;
 }
 
 std::unique_ptr<KajStep> StepFactory::CloneStep(const KajStep& step, int threadIndex) const

@@ -7,7 +7,9 @@
 class StepFactory
 {
 public:
-    StepFactory(VokConsole* console, const StepRegistry& registry) : m_console(console), m_registry(registry)
+    /// `tapeDrives` goes to every step that CreateFromNode makes; copies for the workers get none.
+    StepFactory(VokConsole* console, const StepRegistry& registry, ScsiPort* tapeDrives = nullptr)
+        : m_console(console), m_registry(registry), m_tapeDrives(tapeDrives)
     {}
 
     std::unique_ptr<KajStep> CreateFromNode(const FlowNode& node) const;
@@ -19,4 +21,5 @@ private:
 
     VokConsole* m_console;
     const StepRegistry& m_registry;
+    ScsiPort* m_tapeDrives;
 };

@@ -23,7 +23,7 @@ const char* ClosingLine(JobResult result)
 } // namespace
 
 VokExec::VokExec(const JobSetup& setup)
-    : m_setup(setup), m_flow(setup.Console, *setup.Steps, setup.FlowPath),
+    : m_setup(setup), m_flow(setup.Console, *setup.Steps, setup.FlowPath, setup.TapeDrives),
       m_threadCount(std::max(setup.ThreadCount, 1))
 {
     m_loaded = BuildSegments();

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QThread>
 
+class DisplayHandOver;
+class ScsiPort;
 class VokJobThread;
 
 struct JobSetup
@@ -18,6 +20,9 @@ struct JobSetup
     const StepRegistry* Steps = nullptr;
     QString FlowPath;
     int ThreadCount = 1;
+    /// What the display steps' products are handed to; none makes no display links.
+    DisplayHandOver* DisplayHost = nullptr;
+    ScsiPort* TapeDrives = nullptr; ///< The host's tape-drive registry, if it has one.
 };
 
 class VokExec : public QThread
@@ -60,8 +65,9 @@ protected:
     /// There were records and no failure. The copies are finalised; the flow's own steps not yet.
     virtual void FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker);
     /// All steps are finalised, whatever the result.
-    virtual void SegmentEnded(const SegmentRun&) {}
+    virtual void SegmentEnded(SegmentRun&) {}
 
+    const JobSetup& Setup() const { return m_setup; }
     void Say(const QString& line) const { m_setup.Console->Message(line); }
     /// From 1.
     int SegmentNumber() const { return m_segmentNumber; }

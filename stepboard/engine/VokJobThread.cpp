@@ -117,7 +117,7 @@ bool VokJobThread::OpenInput(SbProcessingStep& input)
 bool VokJobThread::ProcessRecord(int number)
 {
     size_t done = 0;
-    while (done < m_steps.size() && !m_segment.Job.HasFailed() && RunStep(*m_steps[done], number))
+    while (done < m_steps.size() && !m_segment.Job.HasFailed() && RunStep(done, number))
         m_steps[done++]->PassGate(number);
     for (size_t skipped = done; skipped < m_steps.size(); ++skipped)
         m_steps[skipped]->PassGate(number);
@@ -126,10 +126,11 @@ bool VokJobThread::ProcessRecord(int number)
     return done > 0;
 }
 
-bool VokJobThread::RunStep(SbProcessingStep& step, int number)
+bool VokJobThread::RunStep(size_t position, int number)
 {
+    SbProcessingStep& step = *m_steps[position];
     if (Guarded(step, [&] { return step.ProcessRecordChecked(number); })) {
-        StepProcessed(step);
+        StepProcessed(step, position, number);
         return true;
     }
     const bool inputEnded = &step == m_steps.front() && step.HasInputEnded();

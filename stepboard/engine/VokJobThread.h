@@ -34,7 +34,8 @@ protected:
     virtual bool OpenInput(SbProcessingStep& input);
     /// Each later step, before it is initialised.
     virtual void PrepareStep(SbProcessingStep&) {}
-    virtual void StepProcessed(SbProcessingStep&) {}
+    /// The step at `position` has processed record `number`, and has yet to pass its gate.
+    virtual void StepProcessed(SbProcessingStep&, size_t /*position*/, int /*number*/) {}
     virtual void RecordProcessed() {}
 
     SegmentRun& m_segment;
@@ -46,7 +47,7 @@ private:
     void LetStepsTakeTheirInput();
     /// Whether the input had the record.
     bool ProcessRecord(int number);
-    bool RunStep(SbProcessingStep& step, int number);
+    bool RunStep(size_t position, int number);
     /// Runs one operation of a step. An exception ends here, and fails the job.
     bool Guarded(const SbProcessingStep& step, const std::function<bool()>& operation) const;
     /// After a false result: whether that is a failure, which is then recorded.

@@ -31,8 +31,8 @@ const std::array<XmlFlow::ElementNames, 3> XmlFlow::Elements{{
     {StepKind::Display, "DisplayType", "DisplayNode", "DisplayLink", "DisplayParameter"},
 }};
 
-XmlFlow::XmlFlow(VokConsole* console, const StepRegistry& registry, const QString& path)
-    : m_console(console), m_factory(std::in_place, console, registry), m_path(path)
+XmlFlow::XmlFlow(VokConsole* console, const StepRegistry& registry, const QString& path, ScsiPort* tapeDrives)
+    : m_console(console), m_factory(std::in_place, console, registry, tapeDrives), m_path(path)
 {
     m_console->LowLevel(QString("in XmlFlow::XmlFlow for file %1 .").arg(path));
 }

@@ -10,7 +10,8 @@
 class XmlFlow
 {
 public:
-    XmlFlow(VokConsole* console, const StepRegistry& registry, const QString& path);
+    XmlFlow(VokConsole* console, const StepRegistry& registry, const QString& path,
+            ScsiPort* tapeDrives = nullptr);
     /// For writing only.
     explicit XmlFlow(const QString& path) : m_path(path) {}
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 namespace numerics {
 namespace {
@@ -158,13 +159,30 @@ void run_lanes(const Biquad& section, double* block, std::ptrdiff_t samples, boo
     }
 }
 
+/// The sections over the interleaved block, in the pairs of run_cascade. Float traces are rounded to
+/// float after each pair, where run_cascade stores them.
+template <class Real>
+void run_passes(std::span<const Biquad> sections, double* block, std::ptrdiff_t samples, bool backwards)
+{
+    for (std::size_t done = 0; done < sections.size(); done += 2) {
+        run_lanes(sections[done], block, samples, backwards);
+        if (done + 1 < sections.size())
+            run_lanes(sections[done + 1], block, samples, backwards);
+        if constexpr (std::is_same_v<Real, float>) {
+            for (std::ptrdiff_t value = 0; value < samples * Lanes; ++value)
+                block[value] = static_cast<float>(block[value]);
+        }
+    }
+}
+
 /// `Lanes` traces of one length, interleaved into `block` for all the passes and back.
-void run_group(std::span<const Biquad> sections, std::span<const std::span<double>> traces, bool zeroPhase,
+template <class Real>
+void run_group(std::span<const Biquad> sections, std::span<const std::span<Real>> traces, bool zeroPhase,
                std::vector<double>& block)
 {
     const auto samples = static_cast<std::ptrdiff_t>(traces[0].size());
     block.resize(samples * Lanes);
-    std::array<double*, Lanes> lanes;
+    std::array<Real*, Lanes> lanes;
     for (int lane = 0; lane < Lanes; ++lane)
         lanes[lane] = traces[lane].data();
     double* const interleaved = block.data();
@@ -172,16 +190,30 @@ void run_group(std::span<const Biquad> sections, std::span<const std::span<doubl
         for (int lane = 0; lane < Lanes; ++lane)
             interleaved[sample * Lanes + lane] = lanes[lane][sample];
     }
-    for (const Biquad& section : sections)
-        run_lanes(section, interleaved, samples, false);
-    if (zeroPhase) {
-        for (const Biquad& section : sections)
-            run_lanes(section, interleaved, samples, true);
-    }
+    run_passes<Real>(sections, interleaved, samples, false);
+    if (zeroPhase)
+        run_passes<Real>(sections, interleaved, samples, true);
     for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
         for (int lane = 0; lane < Lanes; ++lane)
-            lanes[lane][sample] = interleaved[sample * Lanes + lane];
+            lanes[lane][sample] = static_cast<Real>(interleaved[sample * Lanes + lane]);
     }
+}
+
+template <class Real>
+void run_traces(std::span<const Biquad> sections, std::span<const std::span<Real>> traces, bool zeroPhase)
+{
+    if (sections.empty())
+        return;
+    thread_local std::vector<double> block;
+    std::size_t done = 0;
+    const auto sameLength = [](std::span<const std::span<Real>> group) {
+        return std::ranges::all_of(group,
+                                   [&](std::span<Real> trace) { return trace.size() == group[0].size(); });
+    };
+    for (; done + Lanes <= traces.size() && sameLength(traces.subspan(done, Lanes)); done += Lanes)
+        run_group(sections, traces.subspan(done, Lanes), zeroPhase, block);
+    for (; done < traces.size(); ++done)
+        run_cascade(sections, Strided<Real>(traces[done]), zeroPhase);
 }
 
 } // namespace
@@ -216,18 +248,11 @@ void ButterworthDesign::apply(DoublesOut samples, bool zeroPhase) const
 
 void ButterworthDesign::apply(std::span<const std::span<double>> traces, bool zeroPhase) const
 {
-    if (m_sections.empty())
-        return;
-    thread_local std::vector<double> block;
-    std::size_t done = 0;
-    const auto sameLength = [](std::span<const std::span<double>> group) {
-        return std::ranges::all_of(group,
-                                   [&](std::span<double> trace) { return trace.size() == group[0].size(); });
-    };
-    for (; done + Lanes <= traces.size() && sameLength(traces.subspan(done, Lanes)); done += Lanes)
-        run_group(m_sections, traces.subspan(done, Lanes), zeroPhase, block);
-    for (; done < traces.size(); ++done)
-        run_cascade(m_sections, Strided<double>(traces[done]), zeroPhase);
+    run_traces(m_sections, traces, zeroPhase);
+}
+void ButterworthDesign::apply(std::span<const std::span<float>> traces, bool zeroPhase) const
+{
+    run_traces(m_sections, traces, zeroPhase);
 }
 
 int butterworth_pole_count(float decibelsPerOctave)

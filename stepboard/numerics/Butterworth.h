@@ -37,6 +37,8 @@ public:
     void apply(DoublesOut samples, bool zeroPhase = false) const;
     /// Each of `traces`, several side by side: the same result as one by one, and faster.
     void apply(std::span<const std::span<double>> traces, bool zeroPhase = false) const;
+    /// Float traces as the float form above gives them: rounded to float where it rounds.
+    void apply(std::span<const std::span<float>> traces, bool zeroPhase = false) const;
 
 private:
     std::vector<Biquad> m_sections;

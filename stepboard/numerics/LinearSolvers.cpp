@@ -16,14 +16,14 @@ void require_size(std::size_t size, std::ptrdiff_t needed)
 }
 
 /// 1 over the largest magnitude of each row.
-WorkArray<float> row_scales(MatrixView<const float> matrix)
+WorkArray<float> row_scales(MatrixView<const float> matrix, ZeroRows zeroRows)
 {
     WorkArray<float> scales(matrix.rows());
     for (int row = 0; row < matrix.rows(); ++row) {
         float largest = 0;
         for (const float value : matrix[row])
             largest = std::max(largest, std::abs(value));
-        if (largest == 0)
+        if (largest == 0 && zeroRows == ZeroRows::Reported)
             std::fputs("error, singular matrix in LU decomposition\n", stderr);
         scales[row] = 1 / largest;
     }
@@ -153,12 +153,12 @@ void solve_tridiagonal(std::span<Real> diagonal, std::span<Real> offDiagonal, st
 
 // Eliminates a row at a time, which vectorises; each element still loses the same products in the same
 // order as in Crout's sums.
-float lu_decompose(MatrixView<float> matrix, std::span<int> permutation)
+float lu_decompose(MatrixView<float> matrix, std::span<int> permutation, ZeroRows zeroRows)
 {
     const int size = matrix.rows();
     require(matrix.columns() == size, "the matrix of a linear system is not square");
     require_size(permutation.size(), size);
-    auto scales = row_scales(matrix);
+    auto scales = row_scales(matrix, zeroRows);
     float parity = 1;
     for (int step = 0; step < size; ++step) {
         const int pivot = permutation[step] = pivot_row(matrix, scales, step);

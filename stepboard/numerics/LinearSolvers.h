@@ -11,8 +11,11 @@ namespace numerics {
 
 /// Replaces a square matrix by its LU factors (Crout's method, scaled partial pivoting); step j exchanged
 /// rows j and permutation[j]. Returns the parity of the exchanges, 1 or -1. A singular matrix is
-/// factorised all the same, with 1e-6 for a zero pivot; each zero row is reported on standard error.
-float lu_decompose(MatrixView<float> matrix, std::span<int> permutation);
+/// factorised all the same, with 1e-6 for a zero pivot; each zero row is reported on standard error,
+/// unless the caller expects them (`ZeroRows::Expected`).
+enum class ZeroRows { Reported, Expected };
+float lu_decompose(MatrixView<float> matrix, std::span<int> permutation,
+                   ZeroRows zeroRows = ZeroRows::Reported);
 /// Replaces a right-hand side by its solution.
 void lu_backsubstitute(MatrixView<const float> factors, std::span<const int> permutation,
                        std::span<float> values);

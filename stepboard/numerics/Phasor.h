@@ -21,6 +21,10 @@ public:
         return value;
     }
 
+    /// The present value, and exp(i step) - 1, for code that turns several phasors side by side.
+    dcomplex value() const { return m_value; }
+    dcomplex turn() const { return m_turn; }
+
 private:
     dcomplex m_value;
     dcomplex m_turn;

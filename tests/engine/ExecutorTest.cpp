@@ -1,4 +1,6 @@
+#include "engine/DisplayFeed.h"
 #include "engine/JobHost.h"
+#include "engine/SbDisplay.h"
 #include "engine/SbExec.h"
 #include "numerics/WorkArray.h"
 #include "support/flow/ProbeStep.h"
@@ -8,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 
 using testing::ElementsAre;
@@ -374,6 +377,73 @@ TEST_F(Executor, AHostHearsItsStepsAndMayAbort)
     EXPECT_THAT(host.Report, ElementsAre("third"));
     EXPECT_EQ(executor.Result(), JobResult::Stopped);
     EXPECT_THAT(Job.Console.Text(), HasSubstr("Real-time input ended by user."));
+}
+
+namespace {
+
+/// A display step that holds no settings: enough for its processing step to be fed.
+class BareDisplay : public SbDisplay
+{
+public:
+    static constexpr StepInfo Info{.Code = 9310, .Title = "Bare Display"};
+
+    BareDisplay() : SbDisplay(Info) {}
+    void EditParameters() override {}
+
+private:
+    void Describe(ParameterTable&) override {}
+};
+
+/// Notes what the job hands over, and when.
+struct RecordingHandOver : DisplayHandOver
+{
+    struct Feed : DisplayFeed
+    {
+        Feed(RecordingHandOver& owner, QString step) : Owner(owner), Step(std::move(step)) {}
+        ~Feed() override { Owner.Events << "close " + Step; }
+        void Fold(const SeismicRecord& record) override { Owner.Folded.push_back(record.RecordNumber); }
+        void EndOfData() override { Owner.Events << "end " + Step; }
+
+        RecordingHandOver& Owner;
+        QString Step;
+    };
+
+    std::unique_ptr<DisplayFeed> OpenFeed(const SbProcessingStep& step, VokConsole*) override
+    {
+        Events << QString("open %1%2").arg(step.GetName(), step.IsCopy() ? " copy" : "");
+        return std::make_unique<Feed>(*this, step.GetName());
+    }
+
+    QStringList Events;
+    std::vector<int> Folded;
+};
+
+} // namespace
+
+TEST_F(Executor, AStepWithDisplaysHasOneFeedThatSeesEveryRecordInOrder)
+{
+    Steps.SourceRecords = 100;
+    Chain({"A", "B"}).Link<BareDisplay>().Link<BareDisplay>();
+    Job.Flow.Then(Probe::Code).Named("C");
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.Is("A"))
+            std::this_thread::sleep_for(std::chrono::microseconds(step.CurrentRecordNumber() * 7919 % 300));
+        return true;
+    };
+    for (const int threads : {1, 8}) {
+        RecordingHandOver host;
+        const JobOutput output = RequireCompleted(Job.Run(threads, nullptr, &host));
+        ASSERT_EQ(output.Records.size(), 100U);
+        // Asked once, for the flow's own step and not for each worker's copy; told of the end, then closed.
+        EXPECT_THAT(host.Events, ElementsAre("open B", "end B", "close B"));
+        std::vector<int> expected(100);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(host.Folded, expected) << threads << " threads";
+    }
+
+    // Without a host the displays change nothing.
+    const JobOutput plain = RequireCompleted(Job.Run(8));
+    EXPECT_EQ(plain.Records.size(), 100U);
 }
 
 TEST(ElapsedTimeText, LeavesOutLeadingZeros)

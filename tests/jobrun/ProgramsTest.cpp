@@ -1,4 +1,5 @@
 // The real jobrun and run_flow, each in a process of its own.
+#include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -134,6 +136,38 @@ TEST_F(Programs, RunFlowSaysWhyAJobDidNotComplete)
     EXPECT_EQ(RunToExit("run_flow", "1", CountingFlow({{"Records", 5}})), 1);
     EXPECT_THAT(printed, HasSubstr("Survey.xml, line 1"));
     EXPECT_EQ(job.Project.Read("Report/count.txt"), "");
+}
+
+TEST_F(Programs, RunFlowWithADisplayHostWritesWhatEachLinkHoldsIntoItsFolder)
+{
+    CopyingFlow();
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+        .Link<SbRealTimeNearTrace>({{"NearOffsetChannel", 2}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString flow = job.SaveFlow("shown.xml");
+    const QTemporaryDir folder;
+    const QFileInfo root(job.Project.Root());
+    process.setWorkingDirectory(root.path());
+    process.start(Built("run_flow"),
+                  {"--display-host", folder.path(), root.fileName(), TemporaryProject::Name, "2", flow});
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+    ExpectOutputIsTheInput();
+
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(written.size(), 2) << written.join(' ').toStdString();
+    EXPECT_TRUE(written[0].endsWith(".indx") && written[1].endsWith(".sgy"));
+    const TestData shown = ReadDataset(job.Project, QDir(folder.path()).filePath(written[1]));
+    ASSERT_EQ(shown.Records.size(), 1U);
+    ASSERT_EQ(shown.Records[0].TraceCount(), 40); // channel 2 of each of the 40 records
+    EXPECT_EQ(shown.Trace(0, 39).Header.Channel, 2);
+
+    process.start(Built("run_flow"), {"--display-host", folder.filePath("missing"), root.fileName(),
+                                      TemporaryProject::Name, "2", flow});
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_THAT(process.readAllStandardError().toStdString(), HasSubstr("--display-host"));
 }
 
 TEST_F(Programs, JobrunRunsAJobToItsOutputFile)

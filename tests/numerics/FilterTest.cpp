@@ -175,30 +175,39 @@ TEST(FilterSpectra, OfARickerWaveletAndAGaussianBandAreAnalytic)
 }
 
 // Traces filtered side by side give the bits of each filtered alone, with a muted zone that must settle
-// to zero, a NaN that must stay in its own trace, and a last trace of another length.
-TEST(Butterworth, SideBySideGivesTheBitsOfOneByOne)
+// to zero, a NaN that must stay in its own trace, and a last trace of another length. Float traces are
+// rounded between the pairs of sections as they are alone, which an odd count of poles also shows.
+template <class Real>
+class SideBySide : public testing::Test
+{};
+using SampleTypes = testing::Types<double, float>;
+TYPED_TEST_SUITE(SideBySide, SampleTypes);
+
+TYPED_TEST(SideBySide, GivesTheBitsOfOneByOne)
 {
-    std::vector<std::vector<double>> alone;
+    using Real = TypeParam;
+    std::vector<std::vector<Real>> alone;
     for (int trace = 0; trace < 7; ++trace) {
-        alone.push_back(Sampled<double>(trace == 6 ? 700 : 900, [&](int k) {
+        alone.push_back(Sampled<Real>(trace == 6 ? 700 : 900, [&](int k) {
             return k > 300 && k < 600 ? 0 : std::sin(0.07 * k * (trace + 1)) + 0.3 * std::cos(1.9 * k);
         }));
     }
-    alone[2][50] = std::numeric_limits<double>::quiet_NaN();
-    std::vector<std::vector<double>> together = alone;
-    std::vector<std::span<double>> traces(together.begin(), together.end());
+    alone[2][50] = std::numeric_limits<Real>::quiet_NaN();
+    std::vector<std::vector<Real>> together = alone;
+    std::vector<std::span<Real>> traces(together.begin(), together.end());
 
     for (const auto& [pass, cutoff, poles, zeroPhase] : {std::tuple{FilterPass::High, 0.05, 3, true},
                                                          {FilterPass::Low, 0.9, 8, false},
+                                                         {FilterPass::High, 0.02, 7, false},
                                                          {FilterPass::Low, 2.5, 5, true}}) {
         const ButterworthDesign design(pass, cutoff, poles);
-        for (std::vector<double>& trace : alone)
-            design.apply(trace, zeroPhase);
+        for (std::vector<Real>& trace : alone)
+            design.apply(std::span<Real>(trace), zeroPhase);
         design.apply(traces, zeroPhase);
         for (std::size_t trace = 0; trace < alone.size(); ++trace) {
             SCOPED_TRACE(trace);
             ASSERT_EQ(0, std::memcmp(alone[trace].data(), together[trace].data(),
-                                     alone[trace].size() * sizeof(double)));
+                                     alone[trace].size() * sizeof(Real)));
         }
     }
     EXPECT_FALSE(std::isnan(together[1][100]));

@@ -23,6 +23,16 @@ DisplayLinkPtr StepDisplay::MakeLink(const SbProcessingStep& step, VokConsole* c
     return link;
 }
 
+std::unique_ptr<DisplayFeed> DisplayHost::OpenFeed(const SbProcessingStep& step, VokConsole* console)
+{
+    DisplayLinkPtr link = StepDisplay::MakeLink(step, console);
+    if (!link)
+        return nullptr;
+    auto display = std::make_unique<StepDisplay>(std::move(link), this);
+    display->Open();
+    return display;
+}
+
 StepDisplay::StepDisplay(DisplayLinkPtr link, DisplayHost* host) : m_link(std::move(link))
 {
     qRegisterMetaType<DisplayLinkPtr>();
@@ -47,6 +57,12 @@ void StepDisplay::Open()
 void StepDisplay::Fold(const SeismicRecord& record)
 {
     if (m_link && m_link->Update(record))
+        emit UpdateDisplayLink(m_link);
+}
+
+void StepDisplay::EndOfData()
+{
+    if (m_link && m_link->Finish())
         emit UpdateDisplayLink(m_link);
 }
 

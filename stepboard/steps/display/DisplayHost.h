@@ -3,6 +3,7 @@
 // in and tells the host through three queued signals. The host reads a link only through its copies.
 #pragma once
 
+#include "engine/DisplayFeed.h"
 #include "steps/display/DisplayLink.h"
 
 #include <QObject>
@@ -13,10 +14,14 @@ class VokConsole;
 using DisplayLinkPtr = std::shared_ptr<DisplayLink>;
 Q_DECLARE_METATYPE(DisplayLinkPtr)
 
-/// What shows links: a window of a host outside this system, or a tests' host.
-class DisplayHost : public QObject
+/// What shows links: a window of a host outside this system, or a tests' host. A job that names it as
+/// its display host gives it one link for each processing step that has displays.
+class DisplayHost : public QObject, public DisplayHandOver
 {
     Q_OBJECT
+
+public:
+    std::unique_ptr<DisplayFeed> OpenFeed(const SbProcessingStep& step, VokConsole* console) override;
 
 public slots:
     /// The link is set up; a host that takes it on sets its Receiver.
@@ -28,7 +33,7 @@ public slots:
 };
 
 /// The link of one processing step, and the signals that carry it to a host.
-class StepDisplay : public QObject
+class StepDisplay : public QObject, public DisplayFeed
 {
     Q_OBJECT
 
@@ -47,7 +52,9 @@ public:
     /// Announces the link.
     void Open();
     /// For the worker that holds the step's gate: folds `record` in, and tells the host.
-    void Fold(const SeismicRecord& record);
+    void Fold(const SeismicRecord& record) override;
+    /// Brings the product up to date with the step's last record.
+    void EndOfData() override;
     /// Tells the host that the job has ended.
     void Close();
 

@@ -189,6 +189,10 @@ bool DisplayLink::Update(const SeismicRecord& record)
 {
     if (!m_valid || record.TraceCount() == 0)
         return false;
+    if (SeismicKind == StackDisplay) {
+        FoldStack(record);
+        return true;
+    }
     const std::lock_guard lock(m_lock);
     ++m_recordCounter;
     if (m_mapLink) {

@@ -46,13 +46,17 @@ public:
     /// The fold, for the worker: `record` is the step's output record. True when the product changed
     /// and the host should be told.
     bool Update(const SeismicRecord& record);
+    /// After the last record, when no worker folds: brings a product that is rebuilt only when a host
+    /// asks for it up to date. True when it changed.
+    bool Finish();
 
     // The host's side.
 
     /// Set by a host when it has taken the link on; nothing here waits for it.
     std::atomic<const void*> Receiver = nullptr;
-    /// Of a trace display: the display record as it stands; of the amplitude spectrum plot, the spectra of
-    /// the latest record. Null for other maps.
+    /// Of a trace display: the display record as it stands (the stack display's as of the last record
+    /// folded after the previous copy; a copy asks the next fold to rebuild it); of the amplitude spectrum
+    /// plot, the spectra of the latest record. Null for other maps.
     std::unique_ptr<SeismicRecord> CopyRecord() const;
     /// Of a map or plot: the map data as it stands. Null for a trace display.
     std::unique_ptr<MapData> CopyMap() const;
@@ -115,12 +119,19 @@ private:
     bool BuildStationsFromSps();
     bool IsAccepted(float value) const;
     bool FoldTraceDisplay(const SeismicRecord& record);
+    void FoldStack(const SeismicRecord& record);
+    void RebuildStack();
     void FoldMap(const SeismicRecord& record);
 
     VokConsole* m_console;
     const SeismicData* m_source;
     bool m_valid = false, m_seismicLink = false, m_mapLink = false;
     int m_recordCounter = -1;
+    // The stack display reads the stack's dataset in the folding thread only, and only once a host has
+    // taken a copy since the last rebuild.
+    SeismicData* m_stackSource = nullptr;
+    bool m_stackStale = false, m_warnedUnreadStack = false;
+    mutable std::atomic<bool> m_stackWanted = false;
     mutable std::mutex m_lock; ///< over the product
     std::unique_ptr<Product> m_product;
 };

@@ -21,6 +21,24 @@ struct DisplayLink::Product
     SeismicRecord Record;
     std::unique_ptr<WindowDefinition> SignalWindows, NoiseWindows;
 
+    /// The seismic display's last shown record: the headers of its traces, and their samples in single
+    /// precision, which is what a window draws and a file holds. Its record is built when a host takes a
+    /// copy, so that a record shown costs less than a copy of it.
+    struct ShownRecord
+    {
+        std::vector<TraceHeaderValues> Headers;
+        std::vector<std::size_t> Starts; ///< Of each trace's samples, and the end of the last.
+        std::vector<float> Samples;
+        int Number = 0;
+        RecordStatus Status = RecordStatus::Live;
+        SourceType Source = SourceType::Other;
+
+        void Capture(const SeismicRecord& record);
+        /// Into `record`, which keeps its dataset.
+        void Restore(SeismicRecord& record) const;
+    };
+    ShownRecord Shown;
+
     /// The stack display's traces, in the order of their CMP line and location.
     struct StackTrace
     {

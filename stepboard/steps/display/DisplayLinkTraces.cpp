@@ -1,9 +1,11 @@
 // The trace displays: the seismic display shows every n-th record, the near-trace display grows by the
 // near trace of each record, and the stack display holds the latest stack trace of every CMP.
+#include "base/VokConsole.h"
 #include "steps/display/DisplayLinkProduct.h"
 #include "steps/display/SbDisplayStep.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,40 @@ std::unique_ptr<SeismicData> OwnDataset(const SeismicData* source, VokConsole* c
 }
 
 } // namespace
+
+void DisplayLink::Product::ShownRecord::Capture(const SeismicRecord& record)
+{
+    Number = record.RecordNumber;
+    Status = record.Status;
+    Source = record.Source;
+    const auto count = static_cast<std::size_t>(record.TraceCount());
+    Headers.resize(count);
+    Starts.resize(count + 1);
+    Starts[0] = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        Starts[index + 1] =
+            Starts[index] + static_cast<std::size_t>(record[static_cast<int>(index)].SampleCount());
+    Samples.resize(Starts.back());
+    for (std::size_t index = 0; index < count; ++index) {
+        const SeismicTrace& trace = record[static_cast<int>(index)];
+        Headers[index] = trace.Header;
+        trace.GetSamples(std::span(Samples).subspan(Starts[index], Starts[index + 1] - Starts[index]));
+    }
+}
+
+void DisplayLink::Product::ShownRecord::Restore(SeismicRecord& record) const
+{
+    record.RecordNumber = Number;
+    record.Status = Status;
+    record.Source = Source;
+    record.Clear();
+    for (std::size_t index = 0; index < Headers.size(); ++index) {
+        SeismicTrace& trace = record.AddTrace();
+        trace.Header = Headers[index];
+        trace.SetSampleCount(static_cast<int>(Starts[index + 1] - Starts[index]));
+        trace.SetSamples(std::span(Samples).subspan(Starts[index], Starts[index + 1] - Starts[index]));
+    }
+}
 
 bool DisplayLink::SetUpTraceDisplay(const SbDisplayStep& display)
 {
@@ -82,9 +118,8 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
     case SeismicDisplay:
         if (m_recordCounter % DisplayIncrement != 0)
             return false;
-        // A copy, as the step refills its output record with the next one. It keeps the link's own
-        // dataset, so that it outlives the job's.
-        product.Record.CopyFrom(record);
+        // A copy, as the step refills its output record with the next one.
+        product.Shown.Capture(record);
         return !OnlyDisplayKilledRecords || record.Status == RecordStatus::Killed;
     case NearTraceDisplay:
         if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
@@ -92,23 +127,58 @@ bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
             product.Dataset->TotalTraces = product.Record.TraceCount();
         }
         return true;
-    case StackDisplay:
-        // The step's output record holds the stack traces that it has just brought up to date.
-        for (const SeismicTrace& trace : record) {
-            Product::StackTrace stacked{trace.HeaderValue(TraceHeaderKey::CmpLine),
-                                        trace.HeaderValue(TraceHeaderKey::CmpLocation),
-                                        {}};
-            const auto before = [](const Product::StackTrace& a, const Product::StackTrace& b) {
-                return std::pair(a.Line, a.Location) < std::pair(b.Line, b.Location);
-            };
-            auto place = std::ranges::lower_bound(product.Stack, stacked, before);
-            if (place == product.Stack.end() || before(stacked, *place))
-                place = product.Stack.insert(place, std::move(stacked));
-            place->Trace = trace;
-        }
-        return true;
     default: return false;
     }
+}
+
+// The stack passes on only the stack traces that it has just brought up to date, and keeps every stack
+// trace in its dataset, one a record: the display reads them all by number.
+void DisplayLink::FoldStack(const SeismicRecord& record)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        ++m_recordCounter;
+    }
+    m_stackSource = record.Dataset;
+    m_stackStale = true;
+    if (m_stackWanted.exchange(false))
+        RebuildStack();
+}
+
+bool DisplayLink::Finish()
+{
+    if (SeismicKind != StackDisplay || !m_stackStale)
+        return false;
+    RebuildStack();
+    return true;
+}
+
+void DisplayLink::RebuildStack()
+{
+    m_stackStale = false;
+    std::vector<Product::StackTrace> stack;
+    if (m_stackSource) {
+        SeismicRecord work(m_stackSource);
+        const int records = m_stackSource->NumberOfRecords();
+        for (int number = 1; number <= records; ++number) {
+            work.Clear();
+            if (!m_stackSource->ReadRecordAt(work, number) || work.IsEmpty()) {
+                if (!std::exchange(m_warnedUnreadStack, true))
+                    m_console->Warning(QString("%1: stack record %2 cannot be read, and is not shown.")
+                                           .arg(DisplayTitle)
+                                           .arg(number));
+                continue;
+            }
+            const SeismicTrace& trace = work[0];
+            stack.push_back({trace.HeaderValue(TraceHeaderKey::CmpLine),
+                             trace.HeaderValue(TraceHeaderKey::CmpLocation), trace});
+        }
+    }
+    std::ranges::stable_sort(stack, {}, [](const Product::StackTrace& stacked) {
+        return std::pair(stacked.Line, stacked.Location);
+    });
+    const std::lock_guard lock(m_lock);
+    m_product->Stack.swap(stack);
 }
 
 std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
@@ -117,7 +187,10 @@ std::unique_ptr<SeismicRecord> DisplayLink::CopyRecord() const
         return nullptr;
     const std::lock_guard lock(m_lock);
     auto copy = std::make_unique<SeismicRecord>(m_product->Record);
+    if (SeismicKind == SeismicDisplay)
+        m_product->Shown.Restore(*copy);
     if (SeismicKind == StackDisplay) {
+        m_stackWanted = true;
         copy->Clear();
         for (const Product::StackTrace& stacked : m_product->Stack)
             copy->AddTrace(stacked.Trace);

@@ -6,8 +6,10 @@
 #include "widgets/FileTypeSelector.h"
 #include "widgets/SpsRangeDialog.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QPainter>
 #include <QToolButton>
 
@@ -56,7 +58,7 @@ QIcon ColorWheelIcon()
     return icon;
 }
 
-Form ColorScale(SbDisplayStep& step)
+Form ColorScale(SbDisplayStep& step, bool wheel, Words selectTip)
 {
     const auto select = [&step](Controls& controls) {
         const QString folder = step.Project() ? step.Project()->GetColorScaleFormatDirectory() : QString();
@@ -66,22 +68,24 @@ Form ColorScale(SbDisplayStep& step)
             controls.SetText("ColorScaleName", QFileInfo(step.ColorScaleName).fileName());
         }
     };
-    return Row{Button("SelectColorScale", "Select").Tool().OnClick(select),
+    const Form creator = Custom("CreateColorScaler", {}, [] {
+        auto* const button = new QToolButton;
+        button->setText("...");
+        button->setToolTip("Create color scale");
+        button->setIcon(ColorWheelIcon());
+        button->setIconSize({31, 31});
+        return button;
+    });
+    return Row{Button("SelectColorScale", "Select").Tool().Tip(selectTip).OnClick(select),
                Text("ColorScaleName", {}, Initially(QFileInfo(step.ColorScaleName).fileName())).ReadOnly(),
-               Custom("CreateColorScaler", {}, [] {
-                   auto* const button = new QToolButton;
-                   button->setText("...");
-                   button->setToolTip("Create color scale");
-                   button->setIcon(ColorWheelIcon());
-                   button->setIconSize({31, 31});
-                   return button;
-               })};
+               wheel ? creator : Form()};
 }
 
-Form DisplayTab(SbDisplayStep& step)
+Form DisplayTab(SbDisplayStep& step, Words addTip, Words nameTip)
 {
-    return Group{"Display tab", Check("AddDisplayTab", "Add display to a tab ", step.AddDisplayTab),
-                 Text("UniqueTabName", "Unique tab name", step.UniqueTabName).EnabledBy("AddDisplayTab")}
+    return Group{
+        "Display tab", Check("AddDisplayTab", "Add display to a tab ", step.AddDisplayTab).Tip(addTip),
+        Text("UniqueTabName", "Unique tab name", step.UniqueTabName).Tip(nameTip).EnabledBy("AddDisplayTab")}
         .Named("TabNameBox");
 }
 
@@ -167,6 +171,38 @@ Form ScaleType(SbDisplayStep& step, int choices)
             .Tip("Define width of the display.")
             .EnabledBy(choices > 2 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"})
                                    : Condition("ScaleToFitDimensions"))};
+}
+
+Form OkHelpCancel(bool tips)
+{
+    return Buttons{Button("Ok", "OK").Tip(tips ? "Confirm changes." : ""), Button("Help", "Help"),
+                   Button("Cancel", "Cancel").Tip(tips ? "Cancel changes." : "")};
+}
+
+void Shape(QDialog& dialog, const Look& look)
+{
+    dialog.setObjectName(look.Name);
+    QFont face = dialog.font();
+    face.setFamily("Helvetica");
+    dialog.setFont(face);
+    if (look.SmallControls) {
+        QFont small("MS Shell Dlg 2", 8);
+        small.setWeight(QFont::Normal);
+        for (QWidget* const child : dialog.findChildren<QWidget*>())
+            child->setFont(small);
+    }
+    // The window keeps its own sizes, and the rows share what it gives them. Where this platform's
+    // controls need more room than those sizes give, the window grows to hold them.
+    QSize least = look.Least;
+    if (QLayout* const rows = dialog.layout()) {
+        rows->setSizeConstraint(QLayout::SetDefaultConstraint);
+        rows->invalidate();
+        least = least.expandedTo(rows->totalMinimumSize());
+    }
+    const QSize most = look.Most.expandedTo(least);
+    dialog.setMinimumSize(least);
+    dialog.setMaximumSize(most);
+    dialog.resize(look.Initial.expandedTo(least).boundedTo(most));
 }
 
 Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step)

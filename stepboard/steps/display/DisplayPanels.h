@@ -6,6 +6,9 @@
 #include "steps/kit/StepDialog.h"
 
 #include <QIcon>
+#include <QSize>
+
+class QDialog;
 
 namespace DisplayPanels {
 
@@ -15,11 +18,18 @@ inline constexpr const char* UnmountedNotice =
 
 /// The colour wheel of the button that creates a colour scale.
 QIcon ColorWheelIcon();
+/// The tips of a map's colour scale and display tab.
+inline constexpr const char* SelectScaleTip = "Select color scale bar to be used in the attribute display.";
+inline constexpr const char* AddTabTip =
+    "Check to display the map into the tab with unique name. If unchecked "
+    "the map will be displayed in a new tab.";
+inline constexpr const char* TabNameTip = "Define the unique tab name to plot the map.";
+
 /// A read-only field of the colour scale's file name and "Select", which opens the colour-scale viewer
-/// and writes the choice into the step at once.
-Ui::Form ColorScale(SbDisplayStep& step);
+/// and writes the choice into the step at once; with `wheel`, the button that creates a colour scale.
+Ui::Form ColorScale(SbDisplayStep& step, bool wheel = true, Ui::Words selectTip = {});
 /// "Add display to a tab " and its name.
-Ui::Form DisplayTab(SbDisplayStep& step);
+Ui::Form DisplayTab(SbDisplayStep& step, Ui::Words addTip = {}, Ui::Words nameTip = {});
 /// The map file's field and its chooser, which writes into the step at once.
 Ui::Form MapFile(SbDisplayStep& step);
 /// The range of one axis: typed in, or taken from SPS files through the file-type selector and the SPS
@@ -28,6 +38,22 @@ Ui::Form AxisRange(SbDisplayStep& step, const QString& axis, bool& manually, boo
                    const QString& minimumLabel, const QString& maximumLabel);
 /// The four ways to scale the map, with the pixel sizes.
 Ui::Form ScaleType(SbDisplayStep& step, int choices = 4);
+/// OK, Help and Cancel, in that order; with `tips`, OK and Cancel say what they do.
+Ui::Form OkHelpCancel(bool tips = false);
+
+/// A window's object name, sizes and faces.
+struct Look
+{
+    const char* Name;
+    QSize Initial;
+    QSize Least;
+    QSize Most;
+    /// The controls in the small dialog face; otherwise they keep the window's.
+    bool SmallControls = true;
+};
+/// Gives the window its sizes and Helvetica, and the controls on it their face.
+void Shape(QDialog& dialog, const Look& look);
+
 /// A header-key combo box whose index is the key code.
 Ui::Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayStep& step);
 

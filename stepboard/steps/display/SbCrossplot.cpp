@@ -24,9 +24,20 @@ Form SbCrossplotUi(SbCrossplot& step)
             .Named(group);
     };
     return Column{axis("X-Axis", "groupBox", "X", step.UseSeismicSamplesOnX, "label"),
-                  axis("Y-Axis", "groupBox_2", "Y", step.UseSeismicSamplesOnY, "label_2")};
+                  axis("Y-Axis", "groupBox_2", "Y", step.UseSeismicSamplesOnY, "label_2"),
+                  Buttons{Button("Ok", "OK"), Button("Help", "Help").Disabled(), Button("Cancel", "Cancel")}};
 }
 
 } // namespace Ui
 
-void SbCrossplot::EditParameters() { StepDialog(*this, Ui::SbCrossplotUi(*this)).exec(); }
+class SbCrossplotDlg : public StepDialog
+{
+public:
+    explicit SbCrossplotDlg(SbCrossplot& step) : StepDialog(step, Ui::SbCrossplotUi(step))
+    {
+        DisplayPanels::Shape(
+            *this, {.Name = "SbCrossplotUi", .Initial = {593, 225}, .Least = {593, 225}, .Most = {593, 225}});
+    }
+};
+
+void SbCrossplot::EditParameters() { SbCrossplotDlg(*this).exec(); }

@@ -196,7 +196,8 @@ void SbDisplayStep::Describe(ParameterTable& table)
     for (const char* const stored : StoredSettings()) {
         const QString name = stored;
         if (name == SpsFileRows) {
-            table.AddRows(name, s.SpsFileNames, "SPS point file").Matching(IsSpsFileRow);
+            table.AddPathRows(name, s.SpsFileNames, ProjectFolder::Survey, "SPS point file")
+                .Matching(IsSpsFileRow);
             continue;
         }
         if (IsImageValue(name)) {

@@ -138,11 +138,12 @@ Form SbRealTimeDataQCUi(SbRealTimeDataQC& step)
                                                     step)
                              .Tip("Select trace header to be displayed as color scale bar. ")},
                    Group{"Map title", Text("MapTitle", "", step.Title).Tip("Insert map title.")},
-                   ColorScaleGroup(step, "Attribute color scale")}},
-        DisplayTabGroup(step),
+                   ColorScaleGroup(step, "Attribute color scale", false, DisplayPanels::SelectScaleTip)}},
+        DisplayTabGroup(step, DisplayPanels::AddTabTip, "Define the unique tab name to plot the map"),
         Group{"Attribute label",
               Text("AttributeLabel", "", step.AttributeLabel).Tip("Insert attribute name do be displayed.")},
-        outputs};
+        outputs,
+        DisplayPanels::OkHelpCancel(true)};
 }
 
 } // namespace Ui
@@ -153,7 +154,11 @@ class SbRealTimeDataQCDlg : public DisplayStepDialog
 public:
     explicit SbRealTimeDataQCDlg(SbRealTimeDataQC& step)
         : DisplayStepDialog(step, Ui::SbRealTimeDataQCUi(step), {})
-    {}
+    {
+        DisplayPanels::Shape(
+            *this,
+            {.Name = "SbRealTimeDataQCUi", .Initial = {880, 750}, .Least = {880, 750}, .Most = {880, 750}});
+    }
 
 private:
     void AfterStoring() override

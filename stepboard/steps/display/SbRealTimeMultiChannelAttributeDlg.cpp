@@ -1,6 +1,7 @@
 #include "base/VokConsole.h"
 #include "project/KajProject.h"
 #include "steps/display/DisplayPanels.h"
+#include "steps/display/MapPanels.h"
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
 #include "voklib/maps/ImageConfigurationFormat.h"
 #include "widgets/ImageConfigurationTool.h"
@@ -8,8 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImageReader>
-#include <QListWidget>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <cmath>
 
 using namespace DisplayPanels;
 
@@ -26,13 +31,15 @@ QString Resolved(const SbDisplayStep& step, const QString& name)
 }
 
 // A missing file is shown as such in its row; the step keeps its name.
-void AddRow(QListWidget& list, const QString& path)
+void AddRow(QTableWidget& table, const QString& path)
 {
     const bool exists = QFileInfo(path).isFile();
-    auto* const item = new QListWidgetItem(exists ? path : SbRealTimeMultiChannelAttribute::MissingFileText);
+    auto* const item = new QTableWidgetItem(exists ? path : SbRealTimeMultiChannelAttribute::MissingFileText);
     item->setBackground(exists ? Qt::green : Qt::red);
-    item->setSizeHint({0, 18});
-    list.addItem(item);
+    const int row = table.rowCount();
+    table.setRowCount(row + 1);
+    table.setItem(row, 0, item);
+    table.setRowHeight(row, 18);
 }
 
 QString ImagePath(const SbDisplayStep& step)
@@ -40,14 +47,21 @@ QString ImagePath(const SbDisplayStep& step)
     return QDir(Folder(step, ProjectFolder::Images)).absoluteFilePath(step.ImageFileName);
 }
 
+constexpr QSize PreviewSize{241, 161};
+
+/// Reads the image, at the size of its preview, and shows it there. It counts as configured once its
+/// configuration file exists. An image that does not read leaves the status boxes as they were.
 void LoadImage(SbRealTimeMultiChannelAttribute& step, Ui::Controls& controls)
 {
     step.IsImageLoaded = step.IsImageConfigured = false;
     step.BackgroundImage = QImage();
-    if (step.BackgroundImage.load(ImagePath(step))) {
-        step.IsImageLoaded = true;
-        step.IsImageConfigured = QFileInfo::exists(ImagePath(step) + ".fmt");
-    }
+    QImageReader reader(ImagePath(step));
+    reader.setScaledSize(PreviewSize);
+    if (!reader.read(&step.BackgroundImage))
+        return;
+    step.IsImageLoaded = true;
+    step.IsImageConfigured = QFileInfo::exists(ImagePath(step) + ".fmt");
+    controls.Widget<QLabel>("ImageView").setPixmap(QPixmap::fromImage(step.BackgroundImage));
     controls.SetValue("LoadStatus", step.IsImageLoaded);
     controls.SetValue("ConfigureStatus", step.IsImageConfigured);
 }
@@ -59,10 +73,15 @@ namespace Ui {
 Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
 {
     const auto files = [&step] {
-        auto* const list = new QListWidget;
+        auto* const table = new QTableWidget(0, 1);
+        table->setHorizontalHeaderLabels({QObject::tr("File name")});
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         for (const QString& name : step.SpsFileNames)
-            AddRow(*list, Resolved(step, name));
-        return list;
+            AddRow(*table, Resolved(step, name));
+        return table;
     };
     const auto addFiles = [&step](Controls& controls) {
         const QStringList chosen = Prompt().ChooseFilesToOpen(
@@ -81,16 +100,16 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         }
         for (const QString& name : chosen) {
             step.SpsFileNames.push_back(Resolved(step, name));
-            AddRow(controls.Widget<QListWidget>("FileView"), step.SpsFileNames.back());
+            AddRow(controls.Widget<QTableWidget>("FileView"), step.SpsFileNames.back());
         }
     };
     const auto removeFile = [&step](Controls& controls) {
-        auto& list = controls.Widget<QListWidget>("FileView");
-        const int row = list.currentRow();
+        auto& table = controls.Widget<QTableWidget>("FileView");
+        const int row = table.currentRow();
         if (row < 0 || row >= std::ssize(step.SpsFileNames))
             return;
         step.SpsFileNames.erase(step.SpsFileNames.begin() + row);
-        delete list.takeItem(row);
+        table.removeRow(row);
     };
     const auto loadImage = [&step](Controls& controls) {
         const QString chosen = Prompt().ChooseFileToOpen(
@@ -115,13 +134,25 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         step.ImageFileName.clear();
         step.BackgroundImage = QImage();
         step.IsImageLoaded = false;
+        controls.Widget<QLabel>("ImageView").clear();
         controls.SetValue("LoadStatus", false);
         controls.SetValue("ConfigureStatus", false);
     };
-    const auto range = [](const char* name, const char* label, float value) {
-        return Text(name, label,
-                    Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()));
+    const NumberBinding userScale{[&step] { return std::trunc(step.MapScale); },
+                                  [&step](float scale) { step.MapScale = scale; }};
+    const auto preview = [] {
+        auto* const view = new QLabel;
+        view->setFixedSize(PreviewSize);
+        view->setAlignment(Qt::AlignCenter);
+        view->setFrameShape(QFrame::StyledPanel);
+        return view;
     };
+    const auto range = [](const char* name, float value) {
+        return Text(name, {},
+                    Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()))
+            .Width(90);
+    };
+    const auto heading = [](const char* name, const char* text) { return Heading(text).Named(name); };
 
     return Column{
         Row{Column{Group{"Trace header containing attribute",
@@ -138,13 +169,7 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                             Row{Radio("Median", "Median magnitude", 2),
                                 Radio("MaxMag", "Maximum magnitude", 3)}}}
                        .Named("groupBox_2"),
-                   Group{"Map scale", ScaleType(step),
-                         Spin("UserScale", "Fixed scale", step.MapScale)
-                             .Range(0, 32000)
-                             .Decimals(0)
-                             .LabelNamed("FixedScaleTxt")
-                             .EnabledBy(AnyOf({"ScaleToFitVertical", "ScaleToFitHorizontal"}))}
-                       .Named("groupBox_7"),
+                   MapScaleGroup(step, userScale),
                    Group{"Map title", Text("MapTitle", {}, step.Title)}.Named("groupBox_4"),
                    Group{"Attribute label", Text("AttributeLabel", {}, step.AttributeLabel)}.Named(
                        "groupBox_6")},
@@ -154,23 +179,28 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                                     Button("RemoveFiles", "Remove file").Tool().OnClick(removeFile)},
                                 Custom("FileView", {}, files)}
                              .EnabledBy("InitializeFromSPS"),
-                         Grid{Row{range("HorizontalMinimum", "Horizontal axis min", step.HorizontalMinimum),
-                                  range("HorizontalMaximum", "Horizontal axis max", step.HorizontalMaximum)},
-                              Row{range("VerticalMinimum", "Vertical axis min", step.VerticalMinimum),
-                                  range("VerticalMaximum", "Vertical axis max", step.VerticalMaximum)}}}
+                         Grid{Row{heading("HorizontalMinimumText", "Horizontal axis min"),
+                                  heading("HorizontalMaximumText", "Horizontal axis max")},
+                              Row{range("HorizontalMinimum", step.HorizontalMinimum),
+                                  range("HorizontalMaximum", step.HorizontalMaximum)},
+                              Row{heading("VerticalMinimumText", "Vertical axis min"),
+                                  heading("VerticalMaximumText", "Vertical axis max")},
+                              Row{range("VerticalMinimum", step.VerticalMinimum),
+                                  range("VerticalMaximum", step.VerticalMaximum)}}}
                        .Named("SpsGroupBox"),
                    Group{"Background image",
                          Check("DisplayBackgroundImage", "Display background image on receiver spread",
                                step.LoadBackgroundImage),
-                         Column{Row{Button("LoadImageFile", "Load image").Tool().OnClick(loadImage),
+                         Row{Column{Button("LoadImageFile", "Load image").Tool().OnClick(loadImage),
                                     Button("ConfigureImageFile", "Configure").Tool().OnClick(configureImage),
                                     Button("UnloadImageFile", "Unload image").Tool().OnClick(unloadImage)},
-                                Row{Check("LoadStatus", "Loaded", Initially(false)).Disabled(),
+                             Custom("ImageView", {}, preview),
+                             Column{Check("LoadStatus", "Loaded", Initially(false)).Disabled(),
                                     Check("ConfigureStatus", "Configured", Initially(false)).Disabled()}}
                              .EnabledBy("DisplayBackgroundImage")}
                        .Named("SpsGroupBox_2"),
                    Group{"Attribute color scale", ColorScale(step)}.Named("groupBox_3")}},
-        Group{"Map output", MapFile(step)}.Named("groupBox")};
+        Group{"Map output", MapFile(step)}.Named("groupBox"), OkHelpCancel()};
 }
 
 } // namespace Ui
@@ -184,6 +214,10 @@ public:
           m_map(step)
     {
         setWindowTitle("Real Time Attribute Map");
+        Shape(*this, {.Name = "SbRealTimeMultiChannelAttributeUi",
+                      .Initial = {920, 710},
+                      .Least = {920, 654},
+                      .Most = {920, 800}});
         // The image is loaded again; one that is gone is named once.
         if (step.LoadBackgroundImage && !step.ImageFileName.isEmpty()) {
             LoadImage(step, *this);

@@ -10,13 +10,24 @@ Form SbRealTimeNearTraceUi(SbRealTimeNearTrace& step)
         Number("NearOffsetChannel", "Channel number of near offset group", step.NearOffsetChannel),
         DisplayTabGroup(step),
         TraceDisplayParameters(step, {.GainControl = "Gain control", .WindowLabel = "Window  (ms)"}),
-        ColorScaleGroup(step), DisplayTitleGroup(step)};
+        ColorScaleGroup(step),
+        DisplayTitleGroup(step),
+        DisplayPanels::OkHelpCancel()};
 }
 
 } // namespace Ui
 
-void SbRealTimeNearTrace::EditParameters()
+class SbRealTimeNearTraceDlg : public DisplayStepDialog
 {
-    DisplayStepDialog dialog(*this, Ui::SbRealTimeNearTraceUi(*this), {});
-    dialog.exec();
-}
+public:
+    explicit SbRealTimeNearTraceDlg(SbRealTimeNearTrace& step)
+        : DisplayStepDialog(step, Ui::SbRealTimeNearTraceUi(step), {})
+    {
+        DisplayPanels::Shape(*this, {.Name = "SbRealTimeNearTraceUi",
+                                     .Initial = {498, 600},
+                                     .Least = {498, 555},
+                                     .Most = {498, 600}});
+    }
+};
+
+void SbRealTimeNearTrace::EditParameters() { SbRealTimeNearTraceDlg(*this).exec(); }

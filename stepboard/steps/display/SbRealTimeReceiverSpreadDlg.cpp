@@ -158,6 +158,7 @@ Form BackgroundImage(Step& step)
         auto* label = new QLabel;
         label->setFixedSize(231, 141);
         label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::StyledPanel);
         ShowImage(step, *label);
         return label;
     };
@@ -238,8 +239,8 @@ Form SbRealTimeReceiverSpreadUi(Step& step)
                                  .Named("groupBox_2"),
                              ReferenceSystem(step), MapScaleGroup(step, userScale), TitleAndLabel(step)},
                       Column{ReferenceLocations(step), BackgroundImage(step),
-                             ColorScaleGroup(step, "Attribute color scale")}},
-                  MapOutput(step)};
+                             ColorScaleGroup(step, "Attribute color scale", false)}},
+                  MapOutput(step), DisplayPanels::OkHelpCancel()};
 }
 
 } // namespace Ui
@@ -250,7 +251,12 @@ class SbRealTimeReceiverSpreadDlg : public DisplayStepDialog
 public:
     explicit SbRealTimeReceiverSpreadDlg(SbRealTimeReceiverSpread& step)
         : DisplayStepDialog(step, Ui::SbRealTimeReceiverSpreadUi(step), {}), m_spread(step)
-    {}
+    {
+        DisplayPanels::Shape(*this, {.Name = "SbRealTimeReceiverSpreadUi",
+                                     .Initial = {920, 693},
+                                     .Least = {920, 654},
+                                     .Most = {920, 700}});
+    }
 
 private:
     void AfterStoring() override

@@ -102,7 +102,8 @@ Form SbRealTimeSeismicUi(SbRealTimeSeismic& step)
                       TraceDisplayParameters(step, {.WindowLabel = "Window  (ms)",
                                                     .ExcursionLabel = "TraceExcursionTxt",
                                                     .LabelSuffix = "Txt"})},
-                  windows, Row{DisplayTitleGroup(step), ColorScaleGroup(step)}};
+                  windows, Row{DisplayTitleGroup(step), ColorScaleGroup(step)},
+                  DisplayPanels::OkHelpCancel()};
 }
 
 } // namespace Ui
@@ -113,7 +114,11 @@ class SbRealTimeSeismicDlg : public DisplayStepDialog
 public:
     explicit SbRealTimeSeismicDlg(SbRealTimeSeismic& step)
         : DisplayStepDialog(step, Ui::SbRealTimeSeismicUi(step), {}), m_seismic(step)
-    {}
+    {
+        DisplayPanels::Shape(
+            *this,
+            {.Name = "SbRealTimeSeismicUi", .Initial = {947, 650}, .Least = {947, 600}, .Most = {947, 650}});
+    }
 
 private:
     bool CheckValues() override

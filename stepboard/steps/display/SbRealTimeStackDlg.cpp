@@ -7,13 +7,21 @@ namespace Ui {
 Form SbRealTimeStackUi(SbRealTimeStack& step)
 {
     return Column{TraceDisplayParameters(step), DisplayTabGroup(step), ColorScaleGroup(step),
-                  DisplayTitleGroup(step)};
+                  DisplayTitleGroup(step), DisplayPanels::OkHelpCancel()};
 }
 
 } // namespace Ui
 
-void SbRealTimeStack::EditParameters()
+class SbRealTimeStackDlg : public DisplayStepDialog
 {
-    DisplayStepDialog dialog(*this, Ui::SbRealTimeStackUi(*this), {});
-    dialog.exec();
-}
+public:
+    explicit SbRealTimeStackDlg(SbRealTimeStack& step)
+        : DisplayStepDialog(step, Ui::SbRealTimeStackUi(step), {})
+    {
+        DisplayPanels::Shape(
+            *this,
+            {.Name = "SbRealTimeStackUi", .Initial = {498, 575}, .Least = {498, 575}, .Most = {498, 575}});
+    }
+};
+
+void SbRealTimeStack::EditParameters() { SbRealTimeStackDlg(*this).exec(); }

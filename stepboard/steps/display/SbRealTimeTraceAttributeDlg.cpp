@@ -8,7 +8,7 @@ namespace Ui {
 Form SbRealTimeTraceAttributeUi(SbRealTimeTraceAttribute& step)
 {
     return Row{
-        Column{Group{"Attribute color scale", ColorScale(step)}.Named("groupBox_3"),
+        Column{Group{"Attribute color scale", ColorScale(step, false)}.Named("groupBox_3"),
                Group{"Map title", Text("MapTitle", {}, step.Title)}.Named("groupBox_4"),
                Group{"Attribute label", Text("AttributeLabel", {}, step.AttributeLabel)}.Named("groupBox_6"),
                Group{"Trace header containing attribute",
@@ -37,7 +37,12 @@ class SbRealTimeTraceAttributeDlg : public DisplayStepDialog
 public:
     explicit SbRealTimeTraceAttributeDlg(SbRealTimeTraceAttribute& step)
         : DisplayStepDialog(step, Ui::SbRealTimeTraceAttributeUi(step), {.MapFile = true, .Ranges = true})
-    {}
+    {
+        DisplayPanels::Shape(*this, {.Name = "SbRealTimeTraceAttributeUi",
+                                     .Initial = {947, 665},
+                                     .Least = {947, 665},
+                                     .Most = {947, 665}});
+    }
 
 protected:
     // The reference system follows the axes: eastings and northings, or an easting going up the map.

@@ -71,11 +71,14 @@ Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& word
                      .EnabledBy(Is("AmplitudeTreatment", 2))}}};
 }
 
-Form DisplayTabGroup(SbDisplayStep& step) { return DisplayPanels::DisplayTab(step); }
-
-Form ColorScaleGroup(SbDisplayStep& step, Words title)
+Form DisplayTabGroup(SbDisplayStep& step, Words addTip, Words nameTip)
 {
-    return Group{title, DisplayPanels::ColorScale(step)};
+    return DisplayPanels::DisplayTab(step, addTip, nameTip);
+}
+
+Form ColorScaleGroup(SbDisplayStep& step, Words title, bool wheel, Words selectTip)
+{
+    return Group{title, DisplayPanels::ColorScale(step, wheel, selectTip)};
 }
 
 Form DisplayTitleGroup(SbDisplayStep& step)

@@ -29,9 +29,11 @@ struct TraceDisplayWording
 Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& wording = {});
 
 /// The "Display tab" group. Ok keeps the tab's name only while the box is checked (DisplayStepDialog).
-Form DisplayTabGroup(SbDisplayStep& step);
-/// The "Display color scale" group: "Select" stores the chosen scale at once, which Cancel keeps.
-Form ColorScaleGroup(SbDisplayStep& step, Words title = "Display color scale");
+Form DisplayTabGroup(SbDisplayStep& step, Words addTip = {}, Words nameTip = {});
+/// The "Display color scale" group: "Select" stores the chosen scale at once, which Cancel keeps. With
+/// `wheel`, it has the button that creates a colour scale.
+Form ColorScaleGroup(SbDisplayStep& step, Words title = "Display color scale", bool wheel = true,
+                     Words selectTip = {});
 Form DisplayTitleGroup(SbDisplayStep& step);
 
 } // namespace Ui

@@ -7,6 +7,8 @@
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/fieldinput/SbSeg2Import.h"
 #include "steps/fieldinput/SbSegdImport.h"
+#include "steps/fieldinput/SbTcpipFieldFiles.h"
+#include "steps/fieldinput/SbVTapeInput.h"
 
 void RegisterFieldInputSteps(StepRegistry& registry)
 {
@@ -19,4 +21,6 @@ void RegisterFieldInputSteps(StepRegistry& registry)
     registry.Add<SbRealTimeInput>();
     registry.Add<SbSeg2Import>();
     registry.Add<SbSegdImport>();
+    registry.Add<SbTcpipFieldFiles>();
+    registry.Add<SbVTapeInput>();
 }

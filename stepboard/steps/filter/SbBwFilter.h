@@ -36,6 +36,12 @@ protected:
         m_lowCut.apply(samples, PhaseType == Phase::Zero);
         m_highCut.apply(samples, PhaseType == Phase::Zero);
     }
+    /// Several traces side by side: each gets the bits of ApplyCuts alone.
+    void ApplyCuts(std::span<const std::span<float>> traces) const
+    {
+        m_lowCut.apply(traces, PhaseType == Phase::Zero);
+        m_highCut.apply(traces, PhaseType == Phase::Zero);
+    }
 
 private:
     bool CheckCorner(float frequency, const QString& aboveNyquist);

@@ -29,24 +29,39 @@ bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord
            SbBwFilter::InitializeJob(input, output);
 }
 
+// Every trace is split first, so that the parts to be filtered go through the cuts side by side.
 bool SbVelocityGuidedBwFilter::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
-        SplitTrace(samples, trace.Header.Offset);
-        ApplyCuts(samples);
-        std::ranges::transform(samples, m_kept, samples.begin(), std::plus());
-    });
+    const auto traces = static_cast<std::size_t>(Output().TraceCount());
+    m_filtered.resize(std::max(m_filtered.size(), traces));
+    m_kept.resize(m_filtered.size());
+    m_traces.clear();
+    for (std::size_t index = 0; index < traces; ++index) {
+        const SeismicTrace& trace = Output()[static_cast<int>(index)];
+        std::vector<float>& samples = m_filtered[index];
+        samples.resize(trace.Samples().size());
+        trace.GetSamples(samples);
+        SplitTrace(samples, trace.Header.Offset, m_kept[index]);
+        m_traces.emplace_back(samples);
+    }
+    ApplyCuts(m_traces);
+    for (std::size_t index = 0; index < traces; ++index) {
+        std::ranges::transform(m_traces[index], m_kept[index], m_traces[index].begin(), std::plus());
+        Output()[static_cast<int>(index)].SetSamples(m_traces[index]);
+    }
+    return true;
 }
 
-void SbVelocityGuidedBwFilter::SplitTrace(std::span<float> samples, float offset)
+void SbVelocityGuidedBwFilter::SplitTrace(std::span<float> samples, float offset,
+                                          std::vector<float>& kept) const
 {
     const float coneTime = std::abs(offset) / LinearMoveoutVelocity * 1000 + BulkShift;
     const int cone = SampleInTrace(coneTime, SampleInterval(), SamplesPerTrace());
 
-    m_kept.assign(samples.begin(), samples.end());
+    kept.assign(samples.begin(), samples.end());
     if (FilterType == Region::InsideCone)
         m_gate.Apply(samples, 0, cone);
     else
         m_gate.Apply(samples, cone, SamplesPerTrace());
-    std::ranges::transform(m_kept, samples, m_kept.begin(), std::minus());
+    std::ranges::transform(kept, samples, kept.begin(), std::minus());
 }

@@ -26,9 +26,11 @@ private:
     static constexpr int TaperSamples = 16;
 
     void Describe(ParameterTable& table) override;
-    /// Leaves the part to be filtered in `samples`, and puts the rest into m_kept.
-    void SplitTrace(std::span<float> samples, float offset);
+    /// Leaves the part to be filtered in `samples`, and puts the rest into `kept`.
+    void SplitTrace(std::span<float> samples, float offset, std::vector<float>& kept) const;
 
     const MuteGate m_gate{numerics::WindowShape::Hanning, TaperSamples};
-    std::vector<float> m_kept;
+    std::vector<std::vector<float>> m_filtered; ///< A trace's part to be filtered, for each trace.
+    std::vector<std::vector<float>> m_kept;     ///< And the rest.
+    std::vector<std::span<float>> m_traces;
 };

@@ -191,7 +191,11 @@ void SbFXDeconvolution::DesignFilter(std::span<const complex> window, std::span<
         values[p] = correlation[p + 1].real();
         values[order + p] = correlation[p + 1].imag();
     }
-    numerics::lu_decompose(system, permutation);
+    // A window without signal (a dead or muted stretch of the record, whose zero lag is 0) has zero
+    // rows and no prediction: its solution is zero, and that is no error worth a line for each row.
+    const bool silent = correlation[0] == complex();
+    numerics::lu_decompose(system, permutation,
+                           silent ? numerics::ZeroRows::Expected : numerics::ZeroRows::Reported);
     numerics::lu_backsubstitute(system.view(), permutation, values);
     for (int m = 0; m < order; ++m)
         filter[m] = complex(values[m], values[order + m]);

@@ -112,11 +112,13 @@ bool SbFXYMedianFilter::EnterLine()
     for (int index = 0; index < Input().TraceCount(); ++index)
         Input()[index].GetSamples(std::span(m_slice.m[RowOf(line, line.Positions[index])], samples));
     m_transform.forward(m_slice, line.Spectra);
-    line.Amplitudes = kaj::KAJmat<float>(m_positions, line.Spectra.cols, 0.0F);
+    line.Amplitudes = kaj::KAJmat<float>(line.Spectra.rows, line.Spectra.cols);
+    line.Rows.assign(m_positions, nullptr);
     for (int row = 0; row < line.Spectra.rows; ++row) {
-        float* const amplitudes = line.Amplitudes.m[line.Occupied[row]];
+        float* const amplitudes = line.Amplitudes.m[row];
         for (int column = 0; column < line.Spectra.cols; ++column)
             amplitudes[column] = std::abs(line.Spectra.m[row][column]);
+        line.Rows[line.Occupied[row]] = amplitudes;
     }
     m_volume->Add(std::move(line), m_depth);
     return true;
@@ -128,18 +130,19 @@ int SbFXYMedianFilter::RowOf(const Line& line, int position)
 }
 
 // Over the lines held, depth by depth positions by one frequency; the edges repeat the nearest median.
-// Only the positions that leave are filtered. The amplitudes are never -0, so that the box gives the
-// same values along the frequencies as down the positions.
+// Only the positions that leave are filtered. A position without a trace has zero amplitudes, which
+// the lines do not store. The amplitudes are never -0, so that the box gives the same values along the
+// frequencies as down the positions.
 void SbFXYMedianFilter::ComputeMedians(const std::vector<int>& ready)
 {
-    std::vector<const kaj::KAJmat<float>*> amplitudes;
+    std::vector<kaj::RowPanel> amplitudes;
     for (const Line& line : m_volume->Lines)
-        amplitudes.push_back(&line.Amplitudes);
+        amplitudes.push_back({line.Rows, line.Amplitudes.cols});
     std::vector<int> positions;
     for (const int line : ready)
         positions.insert(positions.end(), m_volume->Lines[line].Occupied.begin(),
                          m_volume->Lines[line].Occupied.end());
-    kaj::medfilt3rows(amplitudes, positions, m_medians, m_depth, 1);
+    kaj::medfilt3column(amplitudes, positions, m_medians, m_depth);
 }
 
 void SbFXYMedianFilter::OutputLine(const Line& line)
@@ -147,7 +150,7 @@ void SbFXYMedianFilter::OutputLine(const Line& line)
     m_scaled = line.Spectra;
     for (int row = 0; row < m_scaled.rows; ++row) {
         const float* const medians = m_medians.m[line.Occupied[row]];
-        const float* const amplitudes = line.Amplitudes.m[line.Occupied[row]];
+        const float* const amplitudes = line.Amplitudes.m[row];
         for (int column = 0; column < m_scaled.cols; ++column) {
             const float amplitude = amplitudes[column];
             m_scaled.m[row][column] *= medians[column] / (amplitude == 0 ? 1.0F : amplitude);

@@ -33,9 +33,15 @@ public:
     {
         std::vector<int> Occupied;                ///< The positions that hold a trace, in order.
         kaj::KAJmat<std::complex<float>> Spectra; ///< A row for each occupied position.
-        kaj::KAJmat<float> Amplitudes;            ///< A row for each position; 0 where none is occupied.
+        kaj::KAJmat<float> Amplitudes;            ///< A row for each occupied position.
+        std::vector<const float*> Rows;           ///< Amplitudes' row for each position; null where none.
         std::vector<TraceHeaderValues> Headers;   ///< In input order.
         std::vector<int> Positions;
+
+        Line() = default;
+        Line(const Line&) = delete;
+        Line(Line&&) = default;
+        Line& operator=(Line&&) = default;
     };
     using Volume = HeldLines<Line>;
 

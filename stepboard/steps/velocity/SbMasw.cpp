@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 using numerics::complex;
@@ -143,7 +144,11 @@ bool SbMasw::ProcessRecord()
 {
     AddImageTraces();
     TransformLiveTraces();
-    for (int sample = 0; sample < Output().SamplesPerTrace(); ++sample)
+    const int samples = Output().SamplesPerTrace();
+    int sample = 0;
+    for (; sample + VelocitiesTogether <= samples; sample += VelocitiesTogether)
+        SumPlaneWavesTogether(sample);
+    for (; sample < samples; ++sample)
         SumPlaneWaves(sample);
     return true;
 }
@@ -185,22 +190,89 @@ void SbMasw::TransformLiveTraces()
     }
 }
 
-// The phase that undoes a trace's traveltime grows by the same angle from each bin to the next.
-void SbMasw::SumPlaneWaves(int imageSample)
+float SbMasw::VelocityAt(int imageSample) const
 {
-    const float velocity =
-        static_cast<float>(LastVelocity) - static_cast<float>(imageSample) * VelocityIncrement;
-    m_phasors.clear();
+    return static_cast<float>(LastVelocity) - static_cast<float>(imageSample) * VelocityIncrement;
+}
+
+// The phase that undoes a trace's traveltime grows by the same angle from each bin to the next.
+std::vector<numerics::Phasor> SbMasw::PhasorsAt(int imageSample) const
+{
+    const float velocity = VelocityAt(imageSample);
+    std::vector<numerics::Phasor> phasors;
+    phasors.reserve(m_distances.size());
     for (const double distance : m_distances) {
         const double turn = -distance / velocity * m_angularStep;
-        m_phasors.emplace_back(numerics::from_polar(1, turn * m_firstBin), turn);
+        phasors.emplace_back(numerics::from_polar(1, turn * m_firstBin), turn);
     }
+    return phasors;
+}
 
+void SbMasw::SumPlaneWaves(int imageSample)
+{
+    m_phasors = PhasorsAt(imageSample);
     for (int bin = 0; bin < m_binCount; ++bin) {
         const std::span<const complex> values = m_bins[bin];
         dcomplex sum;
         for (std::size_t trace = 0; trace < m_phasors.size(); ++trace)
             sum += numerics::product(dcomplex(values[trace]), m_phasors[trace].next());
         Output()[bin].Samples()[imageSample] = std::sqrt(numerics::squared_magnitude(sum));
+    }
+}
+
+// Several velocities side by side, two to a register: each lane takes the steps of SumPlaneWaves in
+// their order, so that the image has the same bits, while the lanes' sums, each a chain of additions
+// that waits for the one before, overlap in the processor.
+void SbMasw::SumPlaneWavesTogether(int firstSample)
+{
+    using LanePair = double __attribute__((vector_size(16)));
+    constexpr int pairs = VelocitiesTogether / 2;
+    static_assert(sizeof(m_lanes[0]) == pairs * 4 * sizeof(LanePair));
+    const std::size_t traces = m_distances.size();
+    // For each trace and pair: the value's real and imaginary parts, then the turn's.
+    m_lanes.resize(traces);
+    for (int lane = 0; lane < VelocitiesTogether; ++lane) {
+        const std::vector<numerics::Phasor> phasors = PhasorsAt(firstSample + lane);
+        const int pair = lane / 2;
+        const int half = lane % 2;
+        for (std::size_t trace = 0; trace < traces; ++trace) {
+            double* const state = m_lanes[trace].data() + pair * 8;
+            state[half] = phasors[trace].value().real();
+            state[2 + half] = phasors[trace].value().imag();
+            state[4 + half] = phasors[trace].turn().real();
+            state[6 + half] = phasors[trace].turn().imag();
+        }
+    }
+
+    for (int bin = 0; bin < m_binCount; ++bin) {
+        const std::span<const complex> values = m_bins[bin];
+        LanePair sumReal[pairs] = {};
+        LanePair sumImag[pairs] = {};
+        for (std::size_t trace = 0; trace < traces; ++trace) {
+            const double real = values[trace].real();
+            const double imag = values[trace].imag();
+            const LanePair valueReal = {real, real};
+            const LanePair valueImag = {imag, imag};
+            double* const state = m_lanes[trace].data();
+            for (int pair = 0; pair < pairs; ++pair) {
+                LanePair phasorReal, phasorImag, turnReal, turnImag;
+                std::memcpy(&phasorReal, state + pair * 8, sizeof phasorReal);
+                std::memcpy(&phasorImag, state + pair * 8 + 2, sizeof phasorImag);
+                std::memcpy(&turnReal, state + pair * 8 + 4, sizeof turnReal);
+                std::memcpy(&turnImag, state + pair * 8 + 6, sizeof turnImag);
+                sumReal[pair] += valueReal * phasorReal - valueImag * phasorImag;
+                sumImag[pair] += valueImag * phasorReal + valueReal * phasorImag;
+                const LanePair nextReal = phasorReal + (phasorReal * turnReal - phasorImag * turnImag);
+                const LanePair nextImag = phasorImag + (phasorImag * turnReal + phasorReal * turnImag);
+                std::memcpy(state + pair * 8, &nextReal, sizeof nextReal);
+                std::memcpy(state + pair * 8 + 2, &nextImag, sizeof nextImag);
+            }
+        }
+        std::span<double> image = Output()[bin].Samples();
+        for (int lane = 0; lane < VelocitiesTogether; ++lane) {
+            const double real = sumReal[lane / 2][lane % 2];
+            const double imag = sumImag[lane / 2][lane % 2];
+            image[firstSample + lane] = std::sqrt(real * real + imag * imag);
+        }
     }
 }

@@ -7,6 +7,8 @@
 #include "numerics/Phasor.h"
 #include "numerics/WorkArray.h"
 
+#include <array>
+
 class SbMasw : public SbProcessingStep
 {
 public:
@@ -29,6 +31,8 @@ public:
     void EditParameters() override;
 
 private:
+    static constexpr int VelocitiesTogether = 8;
+
     void Describe(ParameterTable& table) override;
     bool ChooseVelocities(SeismicData& image);
     bool ChooseFrequencies(SeismicData& image);
@@ -36,7 +40,10 @@ private:
 
     void AddImageTraces();
     void TransformLiveTraces();
+    float VelocityAt(int imageSample) const;
+    std::vector<numerics::Phasor> PhasorsAt(int imageSample) const;
     void SumPlaneWaves(int imageSample);
+    void SumPlaneWavesTogether(int firstSample);
 
     int m_firstBin = 0;
     int m_binCount = 0;
@@ -49,4 +56,6 @@ private:
     std::vector<float> m_distances;
     numerics::WorkArray<numerics::complex, 2> m_bins; ///< By image trace, then by input trace.
     std::vector<numerics::Phasor> m_phasors;
+    /// For each trace, the phasors of the velocities summed together, in pairs of lanes.
+    std::vector<std::array<double, 4 * VelocitiesTogether>> m_lanes;
 };

@@ -1,7 +1,11 @@
 #include "voklib/kernels/MedianFilters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -112,6 +116,144 @@ void filterRow(std::span<const KAJmat<float>* const> panels, int row, const Trav
     std::fill(result + horizontal.LastCentre() + 1, result + length, result[horizontal.LastCentre()]);
 }
 
+// A selection network: compare-exchanges that leave the value of one rank in its place, for every column
+// of a block of rows at once. Odd-even merge sort for the next power of two, without the exchanges that
+// reach beyond the values (they would meet only values larger than all), and without those that cannot
+// change the chosen place.
+class SelectionNetwork
+{
+public:
+    SelectionNetwork(int count, int rank)
+    {
+        int size = 1;
+        while (size < count)
+            size *= 2;
+        std::vector<std::pair<int, int>> all;
+        for (int span = 1; span < size; span *= 2) {
+            for (int gap = span; gap >= 1; gap /= 2) {
+                for (int start = gap % span; start + gap < size; start += 2 * gap) {
+                    for (int offset = 0; offset < std::min(gap, size - start - gap); ++offset) {
+                        const int low = start + offset;
+                        const int high = low + gap;
+                        if (low / (2 * span) == high / (2 * span) && high < count)
+                            all.emplace_back(low, high);
+                    }
+                }
+            }
+        }
+        std::vector<bool> needed(count, false);
+        needed[rank] = true;
+        for (auto pair = all.rbegin(); pair != all.rend(); ++pair) {
+            if (needed[pair->first] || needed[pair->second]) {
+                needed[pair->first] = needed[pair->second] = true;
+                m_exchanges.push_back(*pair);
+            }
+        }
+        std::ranges::reverse(m_exchanges);
+    }
+
+    /// Each row of `values` holds `length` values of one window member, a column for each window.
+    void Apply(std::vector<float*>& values, int length) const
+    {
+        // Four columns to a register; the selects are those of the scalar exchange, lane by lane.
+        using Quad = float __attribute__((vector_size(16)));
+        constexpr int lanes = 4;
+        for (const auto& [low, high] : m_exchanges) {
+            float* const first = values[low];
+            float* const second = values[high];
+            int column = 0;
+            for (; column + lanes <= length; column += lanes) {
+                Quad a, b;
+                std::memcpy(&a, first + column, sizeof a);
+                std::memcpy(&b, second + column, sizeof b);
+                const Quad smaller = b < a ? b : a;
+                const Quad larger = b < a ? a : b;
+                std::memcpy(first + column, &smaller, sizeof smaller);
+                std::memcpy(second + column, &larger, sizeof larger);
+            }
+            for (; column < length; ++column) {
+                const float a = first[column];
+                const float b = second[column];
+                first[column] = b < a ? b : a;
+                second[column] = b < a ? a : b;
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<int, int>> m_exchanges;
+};
+
+const SelectionNetwork& selectionNetwork(int count, int rank)
+{
+    thread_local std::map<std::pair<int, int>, SelectionNetwork> networks;
+    auto found = networks.find({count, rank});
+    if (found == networks.end())
+        found = networks.emplace(std::pair{count, rank}, SelectionNetwork(count, rank)).first;
+    return found->second;
+}
+
+// Positive values and +0 only: then equal values have equal bits, and any order gives the same median.
+bool isPlain(const float* values, int length)
+{
+    bool plain = true;
+    for (int column = 0; column < length; ++column)
+        plain &= values[column] > 0 || std::bit_cast<std::uint32_t>(values[column]) == 0;
+    return plain;
+}
+
+// The window of filterRow one column wide, over rows that may be null: it slides as there, inserting
+// each entering value, so that ties come out as they do there.
+void slideColumnWindow(std::span<const float* const> members, float* result, int length)
+{
+    const auto gather = [&](int column, KAJvec<float>& values) {
+        values.resize(static_cast<int>(members.size()));
+        for (std::size_t member = 0; member < members.size(); ++member)
+            values[static_cast<int>(member)] = members[member] ? members[member][column] : 0.0F;
+    };
+    KAJvec<float> window;
+    KAJvec<float> entering;
+    ivec order;
+    int newest = 0;
+    gather(0, window);
+    result[0] = medianupdate(window, order, newest, KAJvec<float>());
+    for (int column = 1; column < length; ++column) {
+        gather(column, entering);
+        result[column] = medianupdate(window, order, newest, entering);
+    }
+}
+
+// The medians of one output row: the zero rows are the smallest values of every window, so the median
+// is 0 where they are the greater part of it, and else a rank among the others.
+void selectColumnMedians(std::span<const float* const> members, float* result, int length,
+                         std::vector<float>& block, std::vector<float*>& values)
+{
+    int zeros = 0;
+    values.clear();
+    for (const float* const member : members) {
+        if (!member)
+            ++zeros;
+        else if (!isPlain(member, length))
+            return slideColumnWindow(members, result, length);
+    }
+    const int rank = (static_cast<int>(members.size()) - 1) / 2;
+    const int others = static_cast<int>(members.size()) - zeros;
+    if (rank < zeros) {
+        std::fill(result, result + length, 0.0F);
+        return;
+    }
+    block.resize(static_cast<std::size_t>(others) * length);
+    for (const float* const member : members) {
+        if (member) {
+            float* const copy = block.data() + values.size() * length;
+            std::copy_n(member, length, copy);
+            values.push_back(copy);
+        }
+    }
+    selectionNetwork(others, rank - zeros).Apply(values, length);
+    std::copy_n(values[rank - zeros], length, result);
+}
+
 template <class Container>
 void filterAlongPath(KAJvec<float> values, const ivec& path, Container& out, int length, bool throughPath)
 {
@@ -204,6 +346,52 @@ void medfilt3rows(std::span<const KAJmat<float>* const> panels, std::span<const 
         } else if (written[centre] != wanted) {
             out.setrow(wanted, out[written[centre]]);
         }
+    }
+}
+
+void medfilt3column(std::span<const RowPanel> panels, std::span<const int> rowsWanted, KAJmat<float>& out,
+                    int rows)
+{
+    std::vector<const RowPanel*> listed;
+    for (const RowPanel& panel : panels) {
+        if (listed.empty() ||
+            (panel.Rows.size() == listed.front()->Rows.size() && panel.Cols == listed.front()->Cols))
+            listed.push_back(&panel);
+    }
+    if (!verify(!listed.empty(), checks::Vector<int>.ConstSubscript)) {
+        out = {};
+        return;
+    }
+    const auto panelRows = static_cast<int>(listed.front()->Rows.size());
+    const int cols = listed.front()->Cols;
+    if (out.rows != panelRows || out.cols != cols)
+        out.assign(panelRows, cols, 0.0F);
+    if (out.empty())
+        return;
+
+    const Travel vertical(rows, out.rows);
+    std::vector<int> written(out.rows, -1);
+    std::vector<const float*> members;
+    std::vector<float> block;
+    std::vector<float*> values;
+    for (const int wanted : rowsWanted) {
+        if (!detail::isIndex(wanted, out.rows))
+            continue;
+        const int centre = std::clamp(wanted, vertical.Centre(0), vertical.LastCentre());
+        if (written[centre] >= 0) {
+            if (written[centre] != wanted)
+                out.setrow(wanted, out[written[centre]]);
+            continue;
+        }
+        // In the order of filterRow's window: panel by panel, row by row.
+        const int top = centre - vertical.Size / 2;
+        members.clear();
+        for (const RowPanel* panel : listed) {
+            for (int row = top; row < top + vertical.Size; ++row)
+                members.push_back(panel->Rows[row]);
+        }
+        selectColumnMedians(members, out.m[wanted], cols, block, values);
+        written[centre] = wanted;
     }
 }
 

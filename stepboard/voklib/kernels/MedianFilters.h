@@ -28,6 +28,19 @@ void medfilt3(std::span<const KAJmat<float>> panels, const ivec& list, KAJmat<fl
 /// values that are equal but differ in their bits (0 and -0, or NaNs) may come out as each other.
 void medfilt3rows(std::span<const KAJmat<float>* const> panels, std::span<const int> rowsWanted,
                   KAJmat<float>& out, int rows, int cols);
+/// A panel held by its rows, of `Cols` values each; a null row is all zeros.
+struct RowPanel
+{
+    std::span<const float* const> Rows;
+    int Cols = 0;
+};
+
+/// As medfilt3rows with a window one column wide (`rows` by 1), over panels held by their rows, and with
+/// the same bits. Each output is a median selected afresh. A window whose values are not all positive or
+/// +0 (a NaN, a -0, a negative value) could give another of two equal values that way, so the rows that
+/// have one slide their windows as medfilt3rows does.
+void medfilt3column(std::span<const RowPanel> panels, std::span<const int> rowsWanted, KAJmat<float>& out,
+                    int rows);
 /// Whether medfilt3 with AnyDirection goes down the columns of panels of this shape.
 bool medfiltgoesdown(int panelRows, int panelCols, int rows, int cols);
 

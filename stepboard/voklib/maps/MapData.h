@@ -49,6 +49,8 @@ public:
     static QString HeaderName(int keyCode);
 
     const QString& FileName() const { return m_fileName; }
+    /// Where the next Save writes.
+    void SetFileName(const QString& fileName) { m_fileName = fileName; }
 
     /// Every failure is reported to the console. A map that fails to load holds no records, and a save
     /// that fails leaves the old file.

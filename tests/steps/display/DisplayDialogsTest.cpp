@@ -1,5 +1,6 @@
 // The settings dialogs of the trace displays and of the QC maps and plots: what Ok stores, what the
 // choosers store at once, and what Cancel keeps.
+#include "steps/display/SbRealTimeAmpSpecPlot.h"
 #include "steps/display/SbRealTimeDataQC.h"
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/display/SbRealTimeQCStat.h"
@@ -339,4 +340,60 @@ TEST(ReceiverSpreadDialog, AnImageIsUsedOnceItIsLoadedAndPlaced)
     EXPECT_FALSE(step.UseBackgroundImage);
     EXPECT_THAT(console.WarningText(), HasSubstr("gone.jpg"));
     EXPECT_EQ(console.Warnings().size(), 1);
+}
+
+TEST(QcMapDialogs, EachPlotHasItsOwnWindow)
+{
+    struct Case
+    {
+        std::function<std::unique_ptr<SbDisplayStep>()> Make;
+        const char* Form;
+        QSize Least;
+        bool MovingWindow;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<SbRealTimeQCStat>(); }, "SbRealTimeQCStatUi", {947, 500}, false},
+        {[] { return std::make_unique<SbRealTimeQCStatLinePlot>(); },
+         "SbRealTimeQCStatLinePlotUi",
+         {947, 600},
+         true},
+        {[] { return std::make_unique<SbRealTimeAmpSpecPlot>(); },
+         "SbRealTimeAmpSpecPlotUi",
+         {947, 600},
+         false},
+    };
+    for (const Case& test : cases) {
+        const std::unique_ptr<SbDisplayStep> step = test.Make();
+        Edit(*step, [&](const Driver& dialog) {
+            EXPECT_EQ(dialog.Window().objectName(), test.Form);
+            EXPECT_GE(dialog.Window().minimumWidth(), test.Least.width()) << test.Form;
+            EXPECT_GE(dialog.Window().minimumHeight(), test.Least.height()) << test.Form;
+            EXPECT_EQ(dialog.Window().minimumSize(), dialog.Window().maximumSize()) << test.Form;
+            EXPECT_EQ(dialog.Window().findChild<QWidget*>("NumberOfTracesWindow") != nullptr,
+                      test.MovingWindow);
+            // Fitting one side sizes the map by itself.
+            dialog.Click("ScaleToFitHorizontal");
+            EXPECT_FALSE(dialog.IsEnabled("SceneHeight")) << test.Form;
+            EXPECT_FALSE(dialog.IsEnabled("SceneWidth")) << test.Form;
+            dialog.Click("Cancel");
+        });
+    }
+}
+
+TEST(QcMapDialogs, TheSpectrumPlotsTheAverageWhenNoStatisticIsChosen)
+{
+    SbRealTimeAmpSpecPlot spectrum;
+    spectrum.PlotAverage = false;
+    Edit(spectrum, [](const Driver& dialog) {
+        EXPECT_TRUE(dialog.IsChecked("PlotAverage"));
+        dialog.Click("Ok");
+    });
+    EXPECT_TRUE(spectrum.PlotAverage);
+
+    SbRealTimeQCStatLinePlot line;
+    Edit(line, [](const Driver& dialog) {
+        EXPECT_FALSE(dialog.IsChecked("PlotAverage"));
+        dialog.Click("Ok");
+    });
+    EXPECT_FALSE(line.PlotAverage || line.PlotMedian || line.PlotMode);
 }

@@ -1,4 +1,5 @@
 #include "DisplayFixture.h"
+#include "steps/kit/SelfWrittenStore.h"
 #include "support/project/TemporaryProject.h"
 #include "voklib/devices/MemoryDevice.h"
 #include "voklib/maps/PointData.h"
@@ -110,23 +111,67 @@ TEST(DisplayLink, SeismicDisplayOfKilledRecordsOnlyRefusesLiveOnes)
     EXPECT_TRUE(link->Update(killed));
 }
 
-TEST(DisplayLink, StackDisplayHoldsTheLatestStackOfEveryCmpInLineAndLocationOrder)
+TEST(DisplayLink, StackDisplayReadsEveryStackOfItsDatasetInLineAndLocationOrderWhenACopyIsTaken)
 {
     PlainDisplay<419> display;
     const auto link = display.MakeLink(nullptr);
-    // A stack passes on the traces that it has just brought up to date.
-    link->Update(RecordOf({{{CmpLine, 2}, {CmpLocation, 5}}}, 1));
-    link->Update(RecordOf({{{CmpLine, 1}, {CmpLocation, 9}}}, 2));
-    link->Update(RecordOf({{{CmpLine, 2}, {CmpLocation, 1}}}, 3));
-    link->Update(RecordOf({{{CmpLine, 2}, {CmpLocation, 5}}}, 4));
+    // Like the real-time stack, the dataset keeps one stack trace a record, while the step's record holds
+    // only the trace that it brought up to date last.
+    SelfWrittenStore store(SourceWithKeys({CmpLine, CmpLocation}));
+    const auto stackInto = [&](int number, float line, float location, int stored) {
+        SeismicRecord trace = RecordOf({{{CmpLine, line}, {CmpLocation, location}}}, number);
+        trace.Dataset = &store;
+        EXPECT_TRUE(store.WriteRecordAt(trace, stored));
+        EXPECT_TRUE(link->Update(trace));
+    };
+    stackInto(1, 2, 5, 1);
+    stackInto(2, 1, 9, 2);
+    EXPECT_EQ(link->CopyRecord()->TraceCount(), 0); // nothing is read before a host asks for it
+    stackInto(3, 2, 1, 3);
+    EXPECT_EQ(link->CopyRecord()->TraceCount(), 3);
+    stackInto(4, 2, 5, 1); // read, as a copy was taken
+    stackInto(5, 0, 4, 4); // not read until the end
+    EXPECT_EQ(link->CopyRecord()->TraceCount(), 3);
+    EXPECT_TRUE(link->Finish());
+    EXPECT_FALSE(link->Finish());
+
     const auto record = link->CopyRecord();
-    ASSERT_EQ(record->TraceCount(), 3);
-    const std::vector<std::tuple<float, float, double>> expected{{1, 9, 201}, {2, 1, 301}, {2, 5, 401}};
-    for (int index = 0; index < 3; ++index) {
+    const std::vector<std::tuple<float, float, double>> expected{
+        {0, 4, 501}, {1, 9, 201}, {2, 1, 301}, {2, 5, 401}};
+    ASSERT_EQ(record->TraceCount(), 4);
+    for (int index = 0; index < 4; ++index) {
         const SeismicTrace& trace = (*record)[index];
         EXPECT_EQ(std::tuple(trace.HeaderValue(CmpLine), trace.HeaderValue(CmpLocation), trace.Samples()[0]),
                   expected[index]);
     }
+}
+
+TEST(DisplayLink, StackDisplayLeavesOutAStackRecordThatDoesNotReadWithOneWarning)
+{
+    // Records 2 and 4 do not read; a failed read must not leave the trace before it under their CMP.
+    struct PartlyReadable : SeismicData
+    {
+        int NumberOfRecords() const override { return 5; }
+        bool ReadRecordAt(SeismicRecord& record, int number) override
+        {
+            if (number % 2 == 0)
+                return false;
+            record.CopyFrom(RecordOf({{{CmpLine, 1}, {CmpLocation, 10.0 - number}}}, number));
+            return true;
+        }
+    } store;
+    PlainDisplay<419> display;
+    const auto link = display.MakeLink(nullptr);
+    SeismicRecord passed = RecordOf({{}});
+    passed.Dataset = &store;
+    link->Update(passed);
+    ASSERT_TRUE(link->Finish());
+
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 3);
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ((*record)[index].HeaderValue(CmpLocation), 5 + 2 * index); // records 5, 3 and 1
+    EXPECT_EQ(display.Console.Warnings().size(), 1) << display.Console.WarningText();
 }
 
 TEST(DisplayLink, StationMapsKeepEachStationsStatistic)

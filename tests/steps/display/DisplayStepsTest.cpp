@@ -3,8 +3,14 @@
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
 #include "steps/display/SbRealTimeTraceAttribute.h"
 #include "support/core/RecordingConsole.h"
+#include "support/core/ScriptedPrompts.h"
+#include "support/project/TemporaryProject.h"
 #include "support/widgets/Driver.h"
 
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -21,6 +27,16 @@ QStringList Names(const KajStep& step)
     for (const StepParameter& parameter : parameters)
         names << parameter.Name;
     return names;
+}
+
+/// The SPS files that the dialog's table shows.
+QStringList Rows(const Driver& dialog)
+{
+    const auto* const table = dialog.Window().findChild<QTableWidget*>("FileView");
+    QStringList rows;
+    for (int row = 0; table && row < table->rowCount(); ++row)
+        rows << table->item(row, 0)->text();
+    return rows;
 }
 
 } // namespace
@@ -115,7 +131,7 @@ TEST(MultiChannelAttributeMap, DialogShowsAMissingSpsFileOnlyInItsRowAndKeepsRan
     step.LineKey = 0;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Entries("FileView"),
+                                  EXPECT_EQ(Rows(dialog),
                                             QStringList{SbRealTimeMultiChannelAttribute::MissingFileText});
                                   dialog.Click("Ok");
                               }));
@@ -152,4 +168,74 @@ TEST(Crossplot, StoresNothingAndKeepsTheSampleChoices)
                               }));
     EXPECT_TRUE(step.UseSeismicSamplesOnX);
     EXPECT_FALSE(step.UseSeismicSamplesOnY);
+}
+
+TEST(MultiChannelAttributeMap, SpsFilesInTheSurveyAreWrittenRelativeToIt)
+{
+    TemporaryProject project;
+    SbRealTimeReceiverAttribute step;
+    step.SetProject(project.Get());
+    const QString survey = project->GetSurveyDirectory();
+    step.SpsFileNames = {survey + "/sps/line1.r", "/elsewhere/line2.r"};
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    QStringList rows;
+    for (const StepParameter& parameter : parameters) {
+        if (parameter.Name.startsWith("File"))
+            rows << parameter.Value.toString();
+    }
+    EXPECT_EQ(rows, (QStringList{"sps/line1.r", "/elsewhere/line2.r"}));
+
+    // Read back, a relative row names the same file through the Survey folder.
+    SbRealTimeReceiverAttribute other;
+    other.SetProject(project.Get());
+    other.SetParameters(parameters);
+    project.Write("Survey/sps/line1.r", "");
+    other.UseSPS = true;
+    ASSERT_TRUE(InModalDialog([&] { other.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  EXPECT_EQ(Rows(dialog),
+                                            (QStringList{survey + "/sps/line1.r",
+                                                         SbRealTimeMultiChannelAttribute::MissingFileText}));
+                                  dialog.Click("Cancel");
+                              }));
+}
+
+TEST(MultiChannelAttributeMap, ALoadedImageIsPreviewedAndUsedOncePlaced)
+{
+    TemporaryProject project;
+    ScriptedPrompts prompts;
+    RecordingConsole console;
+    SbRealTimeCmpAttribute step;
+    step.SetDefaults(&console, {.ID = 414});
+    step.SetProject(project.Get());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = project.Path("Images/field.png");
+    ASSERT_TRUE(image.save(path));
+    project.Write("Images/field.png.fmt", "placed");
+
+    prompts.Paths = QStringList{path};
+    ASSERT_TRUE(InModalDialog(
+        [&] { step.EditParameters(); },
+        [&](const Driver& dialog) {
+            dialog.Click("DisplayBackgroundImage");
+            dialog.Click("LoadImageFile");
+            EXPECT_TRUE(dialog.IsChecked("LoadStatus"));
+            EXPECT_TRUE(dialog.IsChecked("ConfigureStatus"));
+            const QPixmap shown = dialog.Window().findChild<QLabel*>("ImageView")->pixmap(Qt::ReturnByValue);
+            EXPECT_EQ(shown.size(), QSize(241, 161)) << "scaled to its preview";
+            dialog.Click("Ok");
+        }));
+    EXPECT_TRUE(step.UseBackgroundImage);
+
+    ASSERT_TRUE(InModalDialog(
+        [&] { step.EditParameters(); },
+        [&](const Driver& dialog) {
+            dialog.Click("UnloadImageFile");
+            EXPECT_TRUE(dialog.Window().findChild<QLabel*>("ImageView")->pixmap(Qt::ReturnByValue).isNull());
+            dialog.Click("Ok");
+        }));
+    EXPECT_FALSE(step.UseBackgroundImage) << "unloaded, though the box stays checked";
+    EXPECT_TRUE(step.ImageFileName.isEmpty());
 }

@@ -110,3 +110,24 @@ TEST(FxDeconvolution, DeadTracesAreZeroAndTheirNeighboursAdjacent)
 
     EXPECT_TRUE(TryStep<SbFXDeconvolution>(wave, {{"FilterWidth", 0}}).Failed());
 }
+
+// A record that is zero in its lower half (a muted stretch) designs no filter there: that is quiet, and
+// gives zeros. A singular system of real data would still be reported by the solver.
+TEST(FxDeconvolution, AStretchWithoutSignalIsQuietAndStaysZero)
+{
+    TestData wave = PlaneWave(4, 12);
+    wave.Change([](SeismicTrace& trace) {
+        for (std::size_t i = trace.Samples().size() / 2; i < trace.Samples().size(); ++i)
+            trace.Samples()[i] = 0;
+    });
+    testing::internal::CaptureStderr();
+    const JobOutput output = RunStep<SbFXDeconvolution>(
+        wave,
+        {{"SpecifyLength", true}, {"WindowLength", 400}, {"WindowTaperLength", 50}, {"FilterWidth", 2}});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (int trace = 0; trace < 12; ++trace) {
+        const std::vector<double> samples = output.Samples(0, trace);
+        EXPECT_EQ(Rms(std::span(samples).subspan(900)), 0) << trace;
+        EXPECT_GT(Rms(std::span(samples).subspan(100, 300)), 0.1) << trace;
+    }
+}

@@ -3,6 +3,7 @@
 #include "engine/SbExec.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <stdexcept>
 
@@ -100,7 +101,7 @@ QString TestJob::SaveFlow(const QString& name) const
     return Project.Write("Flows/Jobs/" + name, Flow.Xml());
 }
 
-JobOutput TestJob::Run(int threads, JobHost* host)
+JobOutput TestJob::Run(int threads, JobHost* host, DisplayHandOver* displays)
 {
     JobOutput output;
     FlowBuilder flow = Flow;
@@ -109,14 +110,19 @@ JobOutput TestJob::Run(int threads, JobHost* host)
         flow.Then(OutputCode);
 
     Console.Clear();
-    SbExec executor(
-        {Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()), threads},
-        host);
+    SbExec executor({Project.Get(), &Console, &flow.Registry, Project.Write("Flows/Jobs/run.xml", flow.Xml()),
+                     threads, displays, TapeDrives},
+                    host);
     if (executor.IsLoaded()) {
+        // A display host hears the job while it runs, as a window would.
+        QEventLoop running;
+        QObject::connect(&executor, &QThread::finished, &running, &QEventLoop::quit);
         executor.start();
+        if (displays)
+            running.exec();
         executor.wait();
     }
-    if (host)
+    if (host || displays)
         QCoreApplication::processEvents();
     output.Result = executor.Result();
     output.Console = Console.Text();

@@ -5,6 +5,7 @@
 //     const JobOutput output = job.Run(8);
 #pragma once
 
+#include "engine/DisplayFeed.h"
 #include "engine/JobControl.h"
 #include "engine/JobHost.h"
 #include "support/core/RecordingConsole.h"
@@ -35,15 +36,17 @@ public:
     TemporaryProject Project;
     RecordingConsole Console; ///< Of the last run.
     FlowBuilder Flow;
-    TestData InputData; ///< May be changed between runs.
+    TestData InputData;             ///< May be changed between runs.
+    ScsiPort* TapeDrives = nullptr; ///< The tape drives that the job's steps are offered.
 
     /// Begins a new flow with a step that reads `data`.
     FlowBuilder& Input(TestData data);
     /// Begins a new flow, whose first step is the caller's.
     FlowBuilder& NewFlow();
 
-    /// A host hears the steps' report-window signals, which reach it before Run returns.
-    JobOutput Run(int threads = 1, JobHost* host = nullptr);
+    /// A host hears the steps' report-window signals, and a display host what the display steps show;
+    /// both hear all before Run returns.
+    JobOutput Run(int threads = 1, JobHost* host = nullptr, DisplayHandOver* displays = nullptr);
     /// Writes the flow as it stands into the project's job folder, and gives its path.
     QString SaveFlow(const QString& name = "job.xml") const;
 };

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <random>
 
 using testing::ElementsAre;
@@ -132,4 +134,50 @@ TEST(MedianFilters, NothingInGivesNothingOut)
     medfilt1({}, vector, 3);
     medfilt2({}, matrix, 3, 3);
     EXPECT_TRUE(vector.empty() && matrix.empty());
+}
+
+// Panels held by their rows give medfilt3rows' bits, with rows missing (zeros), windows of 1 to more
+// members than the panels have rows, and rows with a NaN, a -0 or a negative value, which must come out
+// as the sliding window gives them.
+TEST(MedianFilters, ColumnWindowsOverHeldRowsGiveTheBitsOfListedRows)
+{
+    constexpr int rows = 12;
+    constexpr int cols = 42; // Not a whole number of registers.
+    std::vector<KAJmat<float>> panels;
+    std::vector<std::vector<const float*>> held;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        KAJmat<float> panel = RandomPanel(rows, cols, seed);
+        panel.m[2][5] = NAN;
+        panel.m[7][9] = -0.0F;
+        panel.m[9][3] = -2.0F;
+        panels.push_back(std::move(panel));
+    }
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::vector<const float*> rowsOf;
+        for (int row = 0; row < rows; ++row) {
+            const bool missing = (row + seed) % 3 == 0;
+            if (missing)
+                panels[seed - 1].setrow(row, 0.0F);
+            rowsOf.push_back(missing ? nullptr : panels[seed - 1].m[row]);
+        }
+        held.push_back(std::move(rowsOf));
+    }
+    const std::vector<const KAJmat<float>*> pointers{&panels[0], &panels[1], &panels[2], &panels[3]};
+    std::vector<kaj::RowPanel> rowPanels;
+    for (const std::vector<const float*>& rowsOf : held)
+        rowPanels.push_back({rowsOf, cols});
+
+    std::vector<int> wanted(rows);
+    std::iota(wanted.begin(), wanted.end(), 0);
+    for (const int panelCount : {1, 2, 3, 4}) {
+        for (const int window : {1, 2, 3, 5, 7, 20}) {
+            SCOPED_TRACE(testing::Message() << panelCount << " panels, window " << window);
+            KAJmat<float> expected;
+            KAJmat<float> actual;
+            medfilt3rows(std::span(pointers).first(panelCount), wanted, expected, window, 1);
+            medfilt3column(std::span(rowPanels).first(panelCount), wanted, actual, window);
+            ASSERT_EQ(expected.size(), actual.size());
+            EXPECT_EQ(0, std::memcmp(expected.begin(), actual.begin(), expected.size() * sizeof(float)));
+        }
+    }
 }

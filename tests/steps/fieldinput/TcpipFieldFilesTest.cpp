@@ -1,0 +1,774 @@
+#include "FieldJob.h"
+#include "TcpipServers.h"
+#include "steps/auxiliary/SurveyCardSteps.h"
+#include "steps/fieldinput/SbTcpipFieldFiles.h"
+#include "steps/fieldinput/SbTcpipFieldFilesDlg.h"
+#include "steps/fieldinput/ServerLineFeed.h"
+#include "support/core/Pictures.h"
+#include "support/core/RecordingConsole.h"
+#include "support/widgets/Driver.h"
+#include "voklib/interrogator/Interrogator.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTableWidget>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+using testing::Not;
+
+namespace {
+
+using enum TraceHeaderKey;
+
+/// The settings of a job against the servers on `address`: nothing skipped beyond the first shot line, no
+/// delay, the shortest time-out.
+Settings ServerSettings(const QString& address, const Settings& more = {})
+{
+    Settings settings{{"TCPIP_Address", address},
+                      {"GeoresourceShotsToSkip", 0},
+                      {"GeoresourceDelay", 0},
+                      {"GeoresourceTimeout", 3000}};
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+QByteArray ShotLine(int fieldFile, int shot, int line = 7)
+{
+    return QString("MTSHOT,%1,%2,%3\n").arg(fieldFile).arg(shot).arg(line).toLatin1();
+}
+
+/// The line server's script for a line 7 of `shots` shots 101, 102 ...; the first shot line only primes.
+std::vector<LineStep> ShotScript(int shots, bool stop = true)
+{
+    std::vector<LineStep> script{{"MTSTARTED,7\n", 100ms}, {ShotLine(1, 100), 0ms}};
+    for (int shot = 1; shot <= shots; ++shot)
+        script.push_back({ShotLine(shot, 100 + shot), 50ms});
+    if (stop)
+        script.push_back({"MTSTOPPED\n"});
+    return script;
+}
+
+/// The download folder of line 7: 3 data and 1 auxiliary traces of 10 samples at 1 ms, and the shots.
+void ServeLine(const ScratchFolder& folder, const std::vector<int>& shots)
+{
+    folder.Write("lid=7", LineHeaderReply(3, 1, 1000, 10));
+    for (const int shot : shots)
+        folder.Write(QString("lid=7&sid=%1").arg(shot), ShotReply(shot, 4, 10));
+}
+
+/// Runs the job, and stops it once its last step has had `records` records or after `bound`.
+JobOutput RunUntil(FieldJob& job, int records, int threads = 1, std::chrono::seconds bound = 20s)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    ProbeStep* last = nullptr;
+    bool finished = false;
+    job.Probes.React = [&](ProbeStep& step, const QString& event) {
+        const std::scoped_lock lock(mutex);
+        if (event == "init" && step.ThreadIndex() == 0)
+            last = &step;
+        else if (event == "final" && step.ThreadIndex() == 0)
+            last = nullptr;
+        else if (event == "record" && step.CurrentRecordNumber() >= records)
+            step.RequestStop();
+        return true;
+    };
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, bound, [&] { return finished; }) && last)
+            last->RequestStop();
+    });
+    JobOutput output = job.Collect(threads);
+    {
+        const std::scoped_lock lock(mutex);
+        finished = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    return output;
+}
+
+std::vector<int> FieldFiles(const JobOutput& output)
+{
+    std::vector<int> numbers;
+    for (const SeismicRecord& record : output.Records)
+        numbers.push_back(record.IsEmpty() ? -1 : record[0].Header.FieldFile);
+    return numbers;
+}
+
+} // namespace
+
+// ---- What the server sends -------------------------------------------------------------------------
+
+TEST(AcquisitionServer, ParsesTheLinesAndRefusesMalformedOnes)
+{
+    struct Case
+    {
+        const char* Text;
+        bool Valid;
+        ServerLine::Kind Type;
+        int FieldFile, Shot, LineId;
+    } cases[] = {
+        {"MTSTARTED,12\r\n", true, ServerLine::Kind::Start, 0, 0, 12},
+        {"MTSHOT,3,1005,12", true, ServerLine::Kind::Shot, 3, 1005, 12},
+        {"MTSTOPPED", true, ServerLine::Kind::Stop, 0, 0, 0},
+        {"HELLO,1,2", true, ServerLine::Kind::Other, 0, 0, 0},
+        {"MTSHOT,3,1005", false},
+        {"MTSHOT,3,x,12", false},
+        {"MTSHOT,3,99999999999,12", false},
+        {"MTSTARTED", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Text);
+        QString problem;
+        const std::optional<ServerLine> line = ParseServerLine(test.Text, &problem);
+        ASSERT_EQ(line.has_value(), test.Valid);
+        if (!line) {
+            EXPECT_FALSE(problem.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(line->Type, test.Type);
+        EXPECT_EQ(line->FieldFile, test.FieldFile);
+        EXPECT_EQ(line->Shot, test.Shot);
+        EXPECT_EQ(line->LineId, test.LineId);
+    }
+    EXPECT_EQ(ShotUrl("127.0.23.1", 12, 1005).toString(),
+              "http://127.0.23.1:8000/datadownload?lid=12&sid=1005");
+    EXPECT_EQ(LineHeaderUrl("127.0.23.1", 12).toString(), "http://127.0.23.1:8000/datadownload?lid=12");
+}
+
+TEST(AcquisitionServer, RewritesAFieldFileThatRestartsAtZero)
+{
+    LineRewrite rewrite;
+    ServerLine first = *ParseServerLine("MTSHOT,0,1003,12");
+    rewrite.Apply(first);
+    EXPECT_EQ(first.Text, "MTSHOT,0,1003,12");
+    ServerLine second = *ParseServerLine("MTSHOT,0,1005,12");
+    rewrite.Apply(second);
+    EXPECT_EQ(second.Text, "MTSHOT,2,1005,12");
+    EXPECT_EQ(second.FieldFile, 2);
+}
+
+TEST(AcquisitionServer, ReadsTheLineHeaderAndRefusesCountsBelowOne)
+{
+    const std::optional<ServerLineHeader> header = ReadServerLineHeader(LineHeaderReply(24, 2, 500, 4000, 2));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->DataTraces, 24);
+    EXPECT_EQ(header->AuxiliaryTraces, 2);
+    EXPECT_FLOAT_EQ(header->SampleInterval, 0.5F);
+    EXPECT_EQ(header->SamplesPerTrace, 4000);
+    EXPECT_EQ(header->SampleFormat, 2);
+    for (const QByteArray& bad :
+         {LineHeaderReply(0, 0, 500, 10), LineHeaderReply(2, 0, 0, 10), LineHeaderReply(2, 0, 500, 0),
+          LineHeaderReply(2, -1, 500, 10), LineHeaderReply(2, 0, 500, 10).left(3225)}) {
+        QString problem;
+        EXPECT_FALSE(ReadServerLineHeader(bad, &problem));
+        EXPECT_FALSE(problem.isEmpty());
+    }
+}
+
+TEST(AcquisitionServer, DecodesAShotAndGivesZerosForAReplyOfTheWrongSize)
+{
+    const ShotLayout layout{.DataTraces = 24,
+                            .SamplesPerTrace = 500,
+                            .TracesPerRecord = 24,
+                            .FieldFile = 9,
+                            .Shot = 1005,
+                            .LineId = 12,
+                            .UpperLimitKey = UserDefined1,
+                            .LowerLimitKey = UserDefined2,
+                            .WindowVelocity = 1500 * 0.1F,
+                            .Window = 20 * 0.5F};
+    std::vector<ReplyTrace> traces;
+    for (int channel = 1; channel <= 24; ++channel) {
+        traces.push_back({.Channel = channel, .Offset = 1500, .SourceX = 1234567, .SourceY = -7});
+        traces.back().Samples.assign(500, 0);
+        traces.back().Samples[3] = -123456789;
+    }
+    const QByteArray reply = ShotReply(traces);
+    ASSERT_EQ(reply.size(), 24 * 2240);
+
+    SeismicRecord record(24, 500, 1);
+    std::vector<AsciiLogEntry> log;
+    EXPECT_EQ(DecodeShotReply(reply, layout, record, log), ShotFit::Whole);
+    ASSERT_EQ(record.TraceCount(), 24);
+    const SeismicTrace& trace = record[23];
+    EXPECT_EQ(trace.Header.FieldFile, 9);
+    EXPECT_EQ(trace.Header.Channel, 24);
+    EXPECT_EQ(trace.Header.SourceLine, 12);
+    EXPECT_EQ(trace.Header.SourceLocation, 1005);
+    EXPECT_EQ(trace.Header.SourceEasting, 1234567);
+    EXPECT_EQ(trace.Header.SourceNorthing, -7);
+    EXPECT_EQ(trace.HeaderValue(VspComponent), 1988);
+    EXPECT_EQ(trace.HeaderValue(UserDefined9), 77);
+    EXPECT_EQ(trace.HeaderValue(VspMeasuredDepth), 2024);
+    EXPECT_EQ(trace.Samples()[3], -123456789);
+    // Offset 1500 at a tenth of 1500 is 10 ms; the window of half 20 starts at 0 and ends at 10.
+    EXPECT_EQ(trace.HeaderValue(UserDefined1), 0);
+    EXPECT_EQ(trace.HeaderValue(UserDefined2), 10);
+    ASSERT_EQ(log.size(), 24U);
+    EXPECT_EQ(log[23].Channel, 24);
+    EXPECT_EQ(log[23].Second, 15);
+
+    // One byte short: 1,999 bytes a trace. The headers of the shot before do not stay.
+    EXPECT_EQ(DecodeShotReply(reply.chopped(1), layout, record, log), ShotFit::OtherSize);
+    ASSERT_EQ(record.TraceCount(), 24);
+    EXPECT_EQ(record[23].Header.Channel, 0);
+    EXPECT_EQ(record[23].Header.SourceEasting, 0);
+    EXPECT_EQ(record[23].Header.FieldFile, 9);
+    EXPECT_EQ(record[23].SampleCount(), 500);
+    EXPECT_EQ(record[23].LargestMagnitude(), 0);
+    EXPECT_EQ(DecodeShotReply(QByteArray(100, '\1'), layout, record, log), ShotFit::NoTraceLength);
+    // A reply one byte too long is read no further.
+    EXPECT_EQ(DecodeShotReply(reply + 'x', layout, record, log), ShotFit::Whole);
+    EXPECT_EQ(record[23].Samples()[3], -123456789);
+}
+
+TEST(AcquisitionServer, PassesTheFirstTracesOfAReplyWithAuxiliaryTraces)
+{
+    const ShotLayout layout{
+        .DataTraces = 24, .AuxiliaryTraces = 2, .SamplesPerTrace = 5, .TracesPerRecord = 24};
+    SeismicRecord record(24, 5, 1);
+    std::vector<AsciiLogEntry> log;
+    EXPECT_EQ(DecodeShotReply(ShotReply(1, 26, 5), layout, record, log), ShotFit::Whole);
+    ASSERT_EQ(record.TraceCount(), 24);
+    EXPECT_EQ(record[23].Header.Channel, 24);
+}
+
+// ---- The line connection ----------------------------------------------------------------------------
+
+TEST(ServerLineFeed, QueuesEveryCompleteLineAndDropsOverLongOnes)
+{
+    const QString address = "127.0.23.11";
+    LineServer server(address, {{"MTSTARTED,1\nMTSHOT,1,2,1\nMTSH", 200ms},
+                                {"OT,2,3,1\n" + QByteArray(1500, 'x') + "\nMTSHOT,9\n", 100ms},
+                                {QByteArray(1100, 'y'), 100ms},
+                                {QByteArray(300, 'y') + "\nMTSTOPPED\n"}});
+    ASSERT_TRUE(server.IsListening());
+    RecordingConsole console;
+    ServerLineFeed feed(&console);
+    QString problem;
+    const auto never = [] { return false; };
+    ASSERT_TRUE(feed.Connect(address, ServerLinePort, 3s, never, &problem)) << problem.toStdString();
+    QStringList lines;
+    for (ServerLineFeed::Taken taken; (taken = feed.Next(never)).Outcome == ServerLineFeed::Result::Line;)
+        lines << QString::fromLatin1(taken.Line.Text);
+    EXPECT_EQ(lines, QStringList({"MTSTARTED,1", "MTSHOT,1,2,1", "MTSHOT,2,3,1", "MTSTOPPED"}));
+    EXPECT_EQ(feed.Next(never).Outcome, ServerLineFeed::Result::Ended);
+    EXPECT_THAT(console.Text(), HasSubstr("A line of 1500 bytes from the server was dropped"));
+    EXPECT_THAT(console.Text(), HasSubstr("A line of over 1000 bytes from the server was dropped"));
+    EXPECT_THAT(console.Text(), HasSubstr("a shot line without three integer fields"));
+}
+
+TEST(ServerLineFeed, AStopEndsTheWaitOnASilentServer)
+{
+    const QString address = "127.0.23.12";
+    LineServer server(address, {}, LineServer::AtEnd::StaySilent);
+    RecordingConsole console;
+    ServerLineFeed feed(&console);
+    QString problem;
+    ASSERT_TRUE(feed.Connect(
+        address, ServerLinePort, 3s, [] { return false; }, &problem));
+    const auto start = std::chrono::steady_clock::now();
+    const auto stopAfter = [&] { return std::chrono::steady_clock::now() - start > 300ms; };
+    EXPECT_EQ(feed.Next(stopAfter).Outcome, ServerLineFeed::Result::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+// ---- Jobs against a server --------------------------------------------------------------------------
+
+TEST(TcpipFieldFiles, RecordsFollowTheLinesAtAnyThreadCount)
+{
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        const QString address = QString("127.0.23.%1").arg(20 + threads);
+        ScratchFolder downloads;
+        ServeLine(downloads, {101, 102, 104, 105, 106, 107});
+        // At 8 workers the server keeps the connection after its stop line.
+        LineServer lines(address, ShotScript(7),
+                         threads == 8 ? LineServer::AtEnd::StaySilent : LineServer::AtEnd::Close);
+        DownloadServer http(address, downloads);
+        ASSERT_TRUE(lines.IsListening() && http.IsListening());
+        FieldJob job;
+        job.NewFlow().Then<SbTcpipFieldFiles>(
+            ServerSettings(address, {{"GeoresourceUpperLimit", 40}, {"GeoresourceLowerLimit", 41}}));
+        const auto start = std::chrono::steady_clock::now();
+        const JobOutput output = job.Collect(threads);
+        ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+        // The records after the stop line wait for no more lines.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        // Shot 103 is not on the server and is passed over.
+        EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 2, 4, 5, 6, 7}));
+        EXPECT_THAT(output.Console, HasSubstr("Shot #103 was not found and therefore skipped!"));
+        EXPECT_THAT(output.Console, HasSubstr(" >TCP Socket Stop signal received"));
+        ASSERT_EQ(output.Records[2].TraceCount(), 3); // the auxiliary trace is dismissed
+        const SeismicTrace& trace = output.Records[2][1];
+        EXPECT_EQ(trace.Header.Channel, 2);
+        EXPECT_EQ(trace.Header.SourceLocation, 104);
+        EXPECT_EQ(trace.Header.Offset, 200);
+        // 200 / 150 ms, less half of 20
+        EXPECT_FLOAT_EQ(trace.HeaderValue(UserDefined2), 10);
+        EXPECT_FLOAT_EQ(trace.HeaderValue(UserDefined1), 0);
+        std::vector<double> expected;
+        for (int sample = 0; sample < 10; ++sample)
+            expected.push_back(ReplySample(104, 2, sample));
+        EXPECT_EQ(output.Samples(2, 1), expected);
+        EXPECT_EQ(output.Description.SampleInterval, 1);
+        EXPECT_EQ(http.Requests().front(), "/datadownload?lid=7");
+        EXPECT_THAT(http.Requests(), testing::Contains("/datadownload?lid=7&sid=107"));
+
+        const QStringList logs = QDir(job.Project.Path("Report")).entryList({"Line_*_UniqueID*.Log"});
+        ASSERT_EQ(logs.size(), 1) << QDir(job.Project.Path("")).entryList().join(' ').toStdString();
+        const QStringList log = QString::fromLatin1(job.Project.Read("Report/" + logs[0])).split('\n');
+        EXPECT_TRUE(log[0].startsWith("KAJ ASCII Log File - Created on :"));
+        EXPECT_EQ(log[1], "FFID CHAN YEAR JDAY HOUR MIN SEC");
+        EXPECT_EQ(log[4], "1 1 2024 100 12 30 15");
+        EXPECT_EQ(log.filter(QRegExp("^\\d")).size(), 6 * 3);
+    }
+}
+
+TEST(TcpipFieldFiles, ADroppedConnectionEndsTheInputAfterTheQueuedLines)
+{
+    const QString address = "127.0.23.31";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101, 102});
+    LineServer lines(address, ShotScript(2, false));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect(2);
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
+    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 2}));
+    EXPECT_THAT(output.Console, HasSubstr(" >TCP Socket is disconnected"));
+}
+
+TEST(TcpipFieldFiles, ASilentServerIsWaitedOnUntilTheStop)
+{
+    const QString address = "127.0.23.32";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101});
+    LineServer lines(address, ShotScript(1, false), LineServer::AtEnd::StaySilent);
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    const auto start = std::chrono::steady_clock::now();
+    const JobOutput output = RunUntil(job, 99, 2, 3s);
+    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+}
+
+TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
+{
+    const QString address = "127.0.23.33";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101, 103});
+    downloads.Write("lid=7&sid=102.silent", {});
+    downloads.Write("lid=7&sid=103", ShotReply(103, 4, 10).chopped(1));
+    LineServer lines(address, ShotScript(3));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect();
+    ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+    // Shot 102 is not answered within the time-out; 103 is one byte short.
+    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3}));
+    EXPECT_THAT(output.Console,
+                HasSubstr("Download failed from: http://127.0.23.33:8000/datadownload?lid=7&sid=102"));
+    EXPECT_THAT(output.Console, HasSubstr(" The received data is not the same size as the excpected"));
+    EXPECT_EQ(output.Samples(1, 2), std::vector<double>(10, 0.0));
+    EXPECT_EQ(output.Records[1][2].Header.Channel, 0);
+}
+
+TEST(TcpipFieldFiles, AMissingShotEndsTheJobUnlessItMayBeSkipped)
+{
+    const QString address = "127.0.23.37";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101});
+    LineServer lines(address, ShotScript(2));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(
+        ServerSettings(address, {{"GeoresourceMoveOnifSkipped", 0}, {"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect();
+    EXPECT_EQ(output.Result, JobResult::Failed);
+    EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
+    EXPECT_THAT(output.Console, HasSubstr("HttpNetwork error :: ContentNotFoundError"));
+    EXPECT_THAT(output.Console, HasSubstr("http://127.0.23.37:8000/datadownload?lid=7&sid=102"));
+}
+
+TEST(TcpipFieldFiles, ContinuousRecordingPassesOverTheShotsBetweenLines)
+{
+    const QString address = "127.0.23.34";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101, 102, 103, 104});
+    LineServer lines(address, {{"MTSTARTED,7\n" + ShotLine(1, 100) + ShotLine(1, 101) + "MTSTOPPED\n" +
+                                    ShotLine(2, 102) + "MTSTARTED,7\n" + ShotLine(3, 103),
+                                0ms}});
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(
+        address,
+        {{"GeoresourceContinuous", 1}, {"GeoresourceIncrementalIndex", 5}, {"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect();
+    ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3}));
+    EXPECT_THAT(output.Console, HasSubstr(" >End of line 5"));
+    EXPECT_EQ(output.Records[0][0].HeaderValue(GatherIndex), 5);
+    EXPECT_EQ(output.Records[1][0].HeaderValue(GatherIndex), 6);
+    // The start line asks for nothing.
+    EXPECT_EQ(http.Requests(), QStringList({"/datadownload?lid=7", "/datadownload?lid=7&sid=101",
+                                            "/datadownload?lid=7&sid=103"}));
+}
+
+TEST(TcpipFieldFiles, RefusesWhatWouldNeverWork)
+{
+    const QString address = "127.0.23.35";
+    ScratchFolder downloads;
+    downloads.Write("lid=7", LineHeaderReply(3, 0, 1000, 0));
+    LineServer lines(address, ShotScript(1));
+    DownloadServer http(address, downloads);
+    const std::pair<Settings, const char*> cases[] = {
+        {ServerSettings(address), "the line header gives 3 data traces"},
+        {ServerSettings(address, {{"GeoresourceOverwiteParam", true}, {"GeoresourceNumberOfTracess", 0}}),
+         "GeoresourceNumberOfTracess"},
+        {ServerSettings(address, {{"GeoresourceOverwiteParam", true}, {"GeoresourceSampleInterval", 0}}),
+         "GeoresourceSampleInterval"},
+        {ServerSettings(address, {{"GeoresourceUpperLimit", 40}, {"GeoresourceWaterVelocity", 0}}),
+         "GeoresourceWaterVelocity"},
+        {ServerSettings("127.0.23.36"), "127.0.23.36"},
+    };
+    for (const auto& [settings, message] : cases) {
+        SCOPED_TRACE(message);
+        FieldJob job;
+        job.NewFlow().Then<SbTcpipFieldFiles>(settings);
+        const JobOutput output = job.Collect();
+        EXPECT_EQ(output.Result, JobResult::Failed);
+        EXPECT_THAT(output.Console, HasSubstr(message));
+    }
+}
+
+TEST(TcpipFieldFiles, RaisesTheRecordTotalAsRecordsGoOut)
+{
+    SbTcpipFieldFiles step;
+    EXPECT_EQ(step.TotalAfterRecord(9, 20), 20);
+    EXPECT_EQ(step.TotalAfterRecord(10, 20), 40);
+    EXPECT_EQ(step.TotalAfterRecord(30, 40), 60);
+}
+
+// ---- Interrogator and spread geometry ---------------------------------------------------------------
+
+TEST(TcpipFieldFiles, PlacesChannelsAlongTheSpreadRows)
+{
+    SbTcpipFieldFiles step;
+    step.SetSpreadRowCount(1);
+    step.SetSpreadRow(0, {1, 120, 1, 5, 1001, 0, 1});
+    EXPECT_EQ(step.SpreadRowOf(37), 0);
+    EXPECT_EQ(step.SpreadRowOf(121), -1);
+    SpreadPosition place = step.LocateReceiver(0, 37);
+    EXPECT_EQ(place.ReceiverLine, 5);
+    EXPECT_EQ(place.ReceiverLocation, 1037);
+    EXPECT_EQ(place.ToReceiver, 1120);
+    step.SetSpreadRow(0, {1, 120, 2, 5, 1001, 1060, 1});
+    place = step.LocateReceiver(0, 37);
+    EXPECT_EQ(place.ChannelSteps, 59);
+    EXPECT_EQ(place.ReceiverLocation, 1019);
+
+    step.SetSpreadRowCount(3);
+    EXPECT_EQ(step.SpreadRow(2), (std::array<int, 7>{1, 1000, 1, 1, 1, 1000, 1}));
+    step.SetSpreadRowCount(2);
+    EXPECT_EQ(step.SpreadRowCount(), 2);
+    EXPECT_EQ(step.NumberOfRows, 2);
+    step.SetSpreadRowCount(0);
+    EXPECT_EQ(step.SpreadRowCount(), 2);
+}
+
+TEST(TcpipFieldFiles, KeepsTheGeometryFlagsAsThePortsFlagsInAFlow)
+{
+    RecordingConsole console;
+    SbTcpipFieldFiles step;
+    ASSERT_TRUE(step.SetDefaults(&console, {}));
+    EXPECT_FALSE(step.SourcePort.InUse);
+    ASSERT_TRUE(step.SetParameters({{"ApplyVSPGeometry", true, ParameterType::Boolean},
+                                    {"FromChannel2", 7, ParameterType::Integer},
+                                    {"FromChannel1", 3, ParameterType::Integer}}));
+    EXPECT_TRUE(step.VspPort.InUse);
+    EXPECT_TRUE(step.SourcePort.InUse);
+    EXPECT_FALSE(step.ReceiverPort.InUse);
+    EXPECT_TRUE(step.AcceptsAuxiliaryStep(309));
+    EXPECT_TRUE(step.AcceptsAuxiliaryStep(2206));
+    EXPECT_FALSE(step.AcceptsAuxiliaryStep(302));
+    // Rows follow the flow's order, whatever their numbers.
+    EXPECT_EQ(step.FromChannel, (std::vector<int>{7, 3}));
+
+    StepParameterList written;
+    step.GetParameters(written);
+    const auto flag = std::ranges::find(written, QString("ApplyVSPGeometry"), &StepParameter::Name);
+    ASSERT_NE(flag, written.end());
+    EXPECT_TRUE(flag->Value.toBool());
+}
+
+namespace {
+
+/// The interrogator's settings in the installation, for one test.
+struct InterrogatorSettings
+{
+    explicit InterrogatorSettings(const QString& address)
+    {
+        QSettings settings;
+        settings.beginGroup("Interrogator");
+        settings.setValue("Host", address);
+        settings.setValue("AccessText", "s3cret-Access");
+    }
+    ~InterrogatorSettings() { QSettings().remove("Interrogator"); }
+};
+
+QByteArray DataBlock(int count)
+{
+    QByteArray block = QString("DATA %1\n").arg(count).toLatin1();
+    for (int sample = 0; sample < count; ++sample)
+        block += QByteArray::fromRawData("\x01\x00", 2);
+    return block;
+}
+
+/// Records of three traces, channels 1 to 3 of field file 4, to place at shot 1/1001.
+TestData InterrogatorRecords(int records = 2)
+{
+    TestData data =
+        MakeGathers({.Records = records, .Traces = 3, .Samples = 20, .SampleInterval = 1},
+                    [](const TraceHeaderValues& header, double time) { return header.Channel + time; });
+    data.Change([](SeismicTrace& trace) { trace.Header.FieldFile = 4; });
+    return data;
+}
+
+void LinkPoints(FieldJob& job)
+{
+    const auto points = [](char kind, int line, int point, double easting, double northing) {
+        return QString::asprintf("H00 SPS format version num.     SPS V2.1\n"
+                                 "%c%16d%8d%1d%2s%4d%4.1f%4d%2d%4.1f%9.1f%10.1f%6.1f%3d%6d\n",
+                                 kind, line, point, 1, "", 0, 2.5, 12, 0, 0.0, easting, northing, 30.0, 1,
+                                 120000)
+            .toLatin1();
+    };
+    QByteArray receivers = points('R', 5, 1001, 500000, 6500012.3);
+    receivers += points('R', 5, 1002, 500100, 6500000).mid(41);
+    job.Flow
+        .Link<SbSourceSPS>(
+            {{"FileName", job.Project.Write("Survey/line.s", points('S', 1, 1001, 500000, 6500000))}})
+        .Link<SbReceiverSPS>({{"FileName", job.Project.Write("Survey/line.r", receivers)}});
+}
+
+Settings InterrogatorStep(const Settings& more = {})
+{
+    Settings settings{{"IsSilixaInput", true}, {"ApplySurfaceGeometry", true},
+                      {"SourceLine", 1},       {"SourceLocation", 1001},
+                      {"NumberOfRows", 1},     {"FromChannel1", 1},
+                      {"ToChannel1", 2},       {"ChannelIncrement1", 1},
+                      {"ReceiverLine1", 5},    {"FromReceiver1", 1001},
+                      {"ToReceiver1", 0},      {"ReceiverIndex1", 1}};
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+} // namespace
+
+TEST(TcpipFieldFiles, StartsTheInterrogatorOnceAndPlacesTheTraces)
+{
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const QString address = QString("127.0.23.%1").arg(40 + threads);
+        const InterrogatorSettings installation(address);
+        InterrogatorServer interrogator(address, "GEOMETRY 1000 1000 2 2000\n",
+                                        "STATE 9\nCODE 5\n" + DataBlock(4000) + DataBlock(10));
+        FieldJob job;
+        job.Input(InterrogatorRecords()).Then<SbTcpipFieldFiles>(InterrogatorStep());
+        LinkPoints(job);
+        const JobOutput output = job.Collect(threads);
+        ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+        ASSERT_EQ(output.Records.size(), 2U);
+        const DatasetDescription& dataset = output.Description;
+        EXPECT_EQ(dataset.TracesPerRecord, 1001);
+        EXPECT_FLOAT_EQ(dataset.SampleInterval, 0.5F);
+        EXPECT_EQ(dataset.SamplesPerTrace, 4000);
+        EXPECT_FLOAT_EQ(dataset.SamplesPerTrace * dataset.SampleInterval, 2000);
+        // Channel 3 lies beyond the spread row.
+        ASSERT_EQ(output.Records[0].TraceCount(), 2);
+        const SeismicTrace& trace = output.Records[0][0];
+        EXPECT_EQ(trace.Header.ReceiverLine, 5);
+        EXPECT_EQ(trace.Header.ReceiverLocation, 1001);
+        EXPECT_EQ(trace.Header.SourceNorthing, 6500000);
+        EXPECT_NEAR(trace.Header.ReceiverNorthing, 6500012.3, 1e-6);
+        EXPECT_NEAR(trace.Header.Offset, 12.3, 1e-6);
+        EXPECT_EQ(trace.Header.Azimuth, 270);
+        EXPECT_EQ(trace.Header.Cmp, 2002);
+        EXPECT_EQ(trace.Header.CmpLine, 3);
+        EXPECT_EQ(trace.Header.ReceiverDatum, 12);
+        EXPECT_EQ(trace.SampleCount(), 4000);
+        EXPECT_EQ(trace.Samples()[5], 1 + 5);
+        EXPECT_EQ(trace.Samples()[3999], 0);
+        EXPECT_EQ(output.Records[0][1].Header.Azimuth, 0); // 100 m east
+        EXPECT_THAT(output.Console, HasSubstr("2 traces found no place in the spread table"));
+        EXPECT_THAT(output.Console, Not(HasSubstr("s3cret")));
+        EXPECT_EQ(interrogator.Connections(), 1);
+        EXPECT_EQ(interrogator.Received(),
+                  QStringList({"ACCESS s3cret-Access", "MODE ACOUSTIC", "START", "STOP"}));
+    }
+}
+
+TEST(TcpipFieldFiles, RunsWithoutAnInterrogatorThatCannotBeMade)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"127.0.23.51", "GEOMETRY 1000 0 2 2000\n"},
+        {"127.0.23.52", QByteArray(1200, 'G') + "\n"},
+        {"127.0.23.53", ""}, // no interrogator listens
+    };
+    for (const auto& [address, geometry] : cases) {
+        SCOPED_TRACE(address);
+        const InterrogatorSettings installation(address);
+        std::optional<InterrogatorServer> interrogator;
+        if (!geometry.isEmpty())
+            interrogator.emplace(address, geometry, "");
+        FieldJob job;
+        job.Input(InterrogatorRecords(1))
+            .Then<SbTcpipFieldFiles>(InterrogatorStep({{"GeoresourceTimeout", 3000}}));
+        LinkPoints(job);
+        const JobOutput output = job.Collect();
+        ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+        EXPECT_THAT(output.Console, HasSubstr("the interrogator could not be started"));
+        EXPECT_EQ(output.Records[0].TraceCount(), 2);
+        EXPECT_EQ(output.Description.SamplesPerTrace, 20);
+    }
+}
+
+TEST(Interrogator, RefusesWhatTheProtocolDoesNotAllow)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {"GEOMETRY 1000 1000 2 2000", true},
+        {"CODE -3", true},
+        {"STATE 6", true},
+        {"DATA 1048576", true},
+        {"DATA 1048577", false},
+        {"DATA 0", false},
+        {"GEOMETRY 1000 -1 2 2000", false},
+        {"GEOMETRY 1000 1000 2", false},
+        {"CODE x", false},
+        {QByteArray(1001, 'C'), false},
+        {"HELLO", false},
+    };
+    for (const auto& [line, valid] : cases) {
+        SCOPED_TRACE(line.left(40).toStdString());
+        QString problem;
+        EXPECT_EQ(iDAS::ParseLine(line, &problem).has_value(), valid) << problem.toStdString();
+    }
+    const InterrogatorGeometry geometry = iDAS::ParseLine("GEOMETRY 1000 1000 2 2000")->Geometry;
+    EXPECT_EQ(geometry.Channels(), 1001);
+    EXPECT_EQ(SpatialResolutionToMetres(geometry.Resolution), 1);
+}
+
+TEST(TcpipFieldFiles, RefusesAnInterrogatorModeThatCannotPlaceTraces)
+{
+    const std::pair<Settings, const char*> cases[] = {
+        {InterrogatorStep({{"ApplySurfaceGeometry", false}}), "ApplySurfaceGeometry or ApplyVSPGeometry"},
+        {InterrogatorStep({{"ApplyVSPGeometry", true}}),
+         "VSP Geometry requires a VPS Downhole Receiver record"},
+    };
+    for (const auto& [settings, message] : cases) {
+        SCOPED_TRACE(message);
+        const InterrogatorSettings installation("127.0.23.54");
+        FieldJob job;
+        job.Input(InterrogatorRecords(1)).Then<SbTcpipFieldFiles>(settings);
+        LinkPoints(job);
+        const JobOutput output = job.Collect();
+        EXPECT_EQ(output.Result, JobResult::Failed);
+        EXPECT_THAT(output.Console, HasSubstr(message));
+    }
+    FieldJob heading;
+    heading.NewFlow().Then<SbTcpipFieldFiles>(InterrogatorStep());
+    const JobOutput output = heading.Collect();
+    EXPECT_EQ(output.Result, JobResult::Failed);
+    EXPECT_THAT(output.Console, HasSubstr("in interrogator mode it must follow a step"));
+}
+
+// ---- Dialogs ----------------------------------------------------------------------------------------
+
+TEST(TcpipFieldFilesDialog, ShowsTheStepAndChangesOnOk)
+{
+    FieldJob job;
+    SbTcpipFieldFiles step;
+    step.SetDefaults(&job.Console, {});
+    step.SetProject(job.Project.Get());
+    QStringList added;
+    QObject::connect(&step, &SbProcessingStep::AddAuxiliaryFile,
+                     [&](SbProcessingStep*, QString& label) { added << label; });
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  SavePicture(dialog.Window(), "tcpip-field-files");
+                                  EXPECT_TRUE(dialog.IsChecked("InputGeoresource"));
+                                  EXPECT_FALSE(dialog.IsChecked("ApplySurfaceGeometry"));
+                                  EXPECT_FALSE(dialog.IsEnabled("ApplySurfaceGeometry"));
+                                  EXPECT_FALSE(dialog.IsEnabled("SampleIntervalVal"));
+                                  EXPECT_EQ(dialog.Text("SampleIntervalVal"), "0.1");
+                                  EXPECT_FALSE(dialog.IsEnabled("ExtendedCorrelation"));
+                                  dialog.Click("InputSilixa");
+                                  EXPECT_TRUE(dialog.IsEnabled("ApplySurfaceGeometry"));
+                                  dialog.Click("ApplySurfaceGeometry");
+                                  dialog.Type("WaterVelocity", "1500.5");
+                                  dialog.Click("OverwriteGeosource");
+                                  EXPECT_TRUE(dialog.IsEnabled("Continuous"));
+                                  EXPECT_FALSE(dialog.IsEnabled("IncrementalIndexVal"));
+                                  dialog.Click("Continuous");
+                                  EXPECT_TRUE(dialog.IsEnabled("IncrementalIndexVal"));
+                                  // Nothing changes before Ok.
+                                  EXPECT_FALSE(step.IsSilixaInput);
+                                  EXPECT_FALSE(step.ReceiverPort.InUse);
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_TRUE(step.IsSilixaInput);
+    EXPECT_FALSE(step.IsGeoresourceInput);
+    EXPECT_TRUE(step.ReceiverPort.InUse);
+    EXPECT_TRUE(step.SourcePort.InUse);
+    EXPECT_FLOAT_EQ(step.GeoresourceWaterVelocity, 1500.5F);
+    EXPECT_TRUE(step.GeoresourceContinuous);
+    // The flow editor is asked for the receiver and the source nodes.
+    EXPECT_THAT(added, testing::UnorderedElementsAre("SPS Receiver Locations", "SPS Source Locations"));
+
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  EXPECT_TRUE(dialog.IsChecked("ApplySurfaceGeometry"));
+                                  EXPECT_FALSE(dialog.IsChecked("ApplyVSPGeometry"));
+                                  dialog.Click("InputGeoresource");
+                                  dialog.Click("Cancel");
+                              }));
+    EXPECT_TRUE(step.IsSilixaInput);
+}
+
+TEST(TcpipFieldFilesDialog, TheShotWindowStoresTheSpreadOnlyWhenSaved)
+{
+    SbTcpipFieldFiles step;
+    SbSilixaShotNumberDlg shots(step);
+    auto& rows = *shots.findChild<QLineEdit*>("NumberOfRows");
+    auto& table = *shots.findChild<QTableWidget*>("Table");
+    rows.setText("3");
+    shots.on_NumberOfRows_edited();
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(step.SpreadRowCount(), 3);
+    EXPECT_EQ(table.item(2, 1)->text(), "1000");
+    rows.setText("2");
+    shots.on_NumberOfRows_edited();
+    EXPECT_EQ(step.SpreadRowCount(), 2);
+    EXPECT_EQ(table.rowCount(), 2);
+    SavePicture(shots, "silixa-shot-number");
+
+    table.item(1, 4)->setText("2001");
+    shots.on_Cancel_clicked();
+    EXPECT_EQ(step.SpreadRow(1)[4], 1);
+    table.item(1, 4)->setText("2001");
+    shots.on_SaveSpread_clicked();
+    EXPECT_EQ(step.SpreadRow(1)[4], 2001);
+    shots.findChild<QLineEdit*>("SourceLocation")->setText("1234");
+    shots.on_SourceLocation_edited();
+    EXPECT_EQ(step.SourceLocation, 1234);
+}
