@@ -52,6 +52,7 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
     m_output.Clear();
     m_output.Dataset = input ? input->Dataset : nullptr;
     m_inputEnded = false;
+    m_inputIsOwn = false;
 
     if (input && !(SampleInterval() > 0 && SamplesPerTrace() > 0))
         return Refuse("the input has no samples or no sample interval");
@@ -80,7 +81,10 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
                             .arg(SamplesPerTrace()));
     }
 
-    if (m_outputRule == OutputRule::CopyOfInput) {
+    const bool isEmpty = m_input->IsEmpty();
+    if (m_outputRule == OutputRule::TakeInput && m_inputIsOwn) {
+        m_output.TakeTraces(*m_input);
+    } else if (m_outputRule == OutputRule::CopyOfInput || m_outputRule == OutputRule::TakeInput) {
         m_output.CopyFrom(*m_input);
     } else {
         m_output.Clear();
@@ -88,7 +92,7 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         m_output.Status = m_input->Status;
         m_output.Source = m_input->Source;
     }
-    return (m_input->IsEmpty() && !m_processesEmptyRecords) || ProcessRecord();
+    return (isEmpty && !m_processesEmptyRecords) || ProcessRecord();
 }
 
 SeismicRecord* SbProcessingStep::GetOutputRecord()

@@ -28,8 +28,12 @@ enum class LinkedRecords {
 /// What the output record holds when ProcessRecord begins.
 enum class OutputRule {
     CopyOfInput,
-    Shaped,   ///< No traces: the step makes them.
-    PassInput ///< The step changes nothing, and the next one gets this step's input record.
+    Shaped,    ///< No traces: the step makes them.
+    PassInput, ///< The step changes nothing, and the next one gets this step's input record.
+    /// As CopyOfInput, but where no other step reads the input record, the output takes over its traces
+    /// instead of copying them, and the input gets the output's old ones: Input() then holds no samples
+    /// worth reading. For a step that changes its output's samples where they are.
+    TakeInput
 };
 
 enum class DeadTraces { Process, Skip };
@@ -108,6 +112,9 @@ public:
     void WaitForEarlier(int number);
     void PassGate(int number);
     bool HasInputEnded() const { return m_inputEnded; }
+    OutputRule GetOutputRule() const { return m_outputRule; }
+    /// For TakeInput: whether the input record is this step's alone. Set after StartJob.
+    void SetInputIsOwn(bool isOwn) { m_inputIsOwn = isOwn; }
     void LeaveSegment() { m_segment = nullptr; }
 
     // For the step, and for the parts of the kit that work on its behalf.
@@ -263,6 +270,7 @@ private:
     SeismicRecord m_output;
     OutputRule m_outputRule = OutputRule::CopyOfInput;
     bool m_processesEmptyRecords = false;
+    bool m_inputIsOwn = false;
     bool m_inputEnded = false;
     int m_currentRecord = 0;
     std::vector<float> m_floatSamples;

@@ -4,6 +4,7 @@
 #include "engine/VokExec.h"
 #include "numerics/AllocationError.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 VokJobThread::VokJobThread(VokExec& executor, SegmentRun& segment, int threadIndex)
@@ -58,7 +59,27 @@ bool VokJobThread::InitializeJob()
         if (!InitializeStep(position))
             return false;
     }
+    LetStepsTakeTheirInput();
     return true;
+}
+
+// A step may take over the traces of its input record only when that record is the output of another step,
+// which refills it for every record, and no other step reads it.
+void VokJobThread::LetStepsTakeTheirInput()
+{
+    std::vector<const SeismicRecord*> inputs(m_steps.size(), nullptr);
+    for (size_t position = 1; position < m_steps.size(); ++position) {
+        if (const std::optional<size_t> source = m_segment.Sources[position])
+            inputs[position] = m_steps[*source]->GetOutputRecord();
+    }
+    for (size_t position = 1; position < m_steps.size(); ++position) {
+        SbProcessingStep& step = *m_steps[position];
+        const SeismicRecord* const input = inputs[position];
+        const bool isOutput = std::ranges::any_of(
+            m_steps, [input](SbProcessingStep* other) { return input == &other->Output(); });
+        step.SetInputIsOwn(step.GetOutputRule() == OutputRule::TakeInput && input && isOutput &&
+                           std::ranges::count(inputs, input) == 1);
+    }
 }
 
 bool VokJobThread::InitializeStep(size_t position)

@@ -44,6 +44,7 @@ protected:
 private:
     bool InitializeJob();
     bool InitializeStep(size_t position);
+    void LetStepsTakeTheirInput();
     /// Whether the input had the record.
     bool ProcessRecord(int number);
     bool RunStep(size_t position, int number);

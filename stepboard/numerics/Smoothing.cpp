@@ -5,7 +5,9 @@
 #include "numerics/Elementwise.h"
 #include "numerics/Require.h"
 
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace numerics {
 namespace {
@@ -70,8 +72,13 @@ void running_abs_mean(std::span<const float> samples, int firstLength, int lastL
     const auto count = static_cast<int>(samples.size());
     if (count == 0)
         return;
-    const auto totals =
-        running_totals(count - 1, [&](std::ptrdiff_t before) { return std::abs(samples[before + 1]); });
+    // As running_totals would give them, in a buffer of the thread's that a gain of every trace reuses.
+    thread_local std::vector<double> totals;
+    totals.resize(static_cast<std::size_t>(count));
+    totals[0] = 0;
+    double total = 0;
+    for (int before = 0; before < count - 1; ++before)
+        totals[before + 1] = total += std::abs(samples[before + 1]);
     // Of the samples after `above`, down to `bottom`.
     const auto gainOf = [&, sums = totals.data()](int above, int bottom, int length) {
         const auto gain = static_cast<float>(
@@ -86,7 +93,17 @@ void running_abs_mean(std::span<const float> samples, int firstLength, int lastL
     const float growth =
         static_cast<float>(lastLength - firstLength) / static_cast<float>(std::max(slideEnd - slideStart, 1));
     std::ranges::fill(gains.first(slideStart), gainOf(0, firstLength - 1, firstLength));
-    for (int sample = slideStart; sample < slideEnd; ++sample) {
+    if (firstLength == lastLength) {
+        // One length all the way: the window lies within the trace, and the loop vectorises.
+        const double length = firstLength;
+        const int half = firstLength / 2;
+        const double* const sums = totals.data();
+        for (int sample = slideStart; sample < slideEnd; ++sample) {
+            const auto gain = static_cast<float>(length / (sums[sample + half] - sums[sample - half]));
+            gains[sample] = std::abs(gain) <= std::numeric_limits<float>::max() ? gain : 0.0f;
+        }
+    }
+    for (int sample = firstLength == lastLength ? slideEnd : slideStart; sample < slideEnd; ++sample) {
         // Lies between the two lengths, so the conversion is safe.
         const auto length = static_cast<int>(static_cast<float>(sample - slideStart) * growth +
                                              static_cast<float>(firstLength));

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <numeric>
 #include <thread>
 
@@ -249,6 +250,36 @@ TEST_F(Executor, AShapedOutputNeverHoldsThePreviousRecord)
     EXPECT_EQ(output.Records[0].TraceCount(), 1);
     EXPECT_TRUE(output.Records[1].IsEmpty());
     EXPECT_EQ(output.Records[1].RecordNumber, 2);
+}
+
+// T changes its traces where they are. Where it alone reads A's record it takes A's traces over, and A's
+// record is empty until A refills it; where another step reads A's record too, T works on a copy.
+TEST_F(Executor, AStepTakesOverItsInputsTracesOnlyWhereNoOtherStepReadsThem)
+{
+    for (const bool branch : {false, true}) {
+        std::atomic<int> emptyInputs = 0;
+        Steps.React = [&](ProbeStep& step, const QString& event) {
+            if (step.Is("T") && event == "init")
+                step.SetOutputRule(OutputRule::TakeInput);
+            if (event == "record" && !step.Is("A")) {
+                // Taken over, the input holds no traces, but the step still gets its record.
+                emptyInputs += step.Input().IsEmpty() ? 1 : 0;
+                step.Output()[0].Samples()[0] += step.Is("T") ? 1000 : 100;
+            }
+            return true;
+        };
+        Job.NewFlow();
+        Chain({"A", "T"});
+        if (branch)
+            Job.Flow.From(0);
+        Job.Flow.Then(Probe::Code).Named("Last");
+        const JobOutput output = RequireCompleted(Job.Run(3));
+        ASSERT_EQ(output.Records.size(), 20U);
+        for (int number = 1; const SeismicRecord& record : output.Records)
+            EXPECT_EQ(record[0].Samples()[0], number++ + (branch ? 100 : 1100));
+        // Without the branch T's input is left empty; Last always gets T's output, or A's.
+        EXPECT_EQ(emptyInputs, branch ? 0 : 20);
+    }
 }
 
 TEST_F(Executor, FlowsThatCannotRunAreRefusedByName)

@@ -37,6 +37,9 @@ bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     m_gain = numerics::WorkArray<float>(SamplesPerTrace());
     m_operatorGain = numerics::WorkArray<float>(SamplesPerTrace());
+    m_samples = numerics::WorkArray<float>(SamplesPerTrace());
+    // Each output trace is written once, from its input trace, rather than copied first and gained after.
+    SetOutputRule(OutputRule::Shaped);
     return true;
 }
 
@@ -65,21 +68,48 @@ void SbAutoGainControl::AddOperator(float start, float length, int fadeSamples)
         added.FadeIn.push_back(static_cast<float>((1 - std::cos(std::numbers::pi * sample / fade)) / 2));
 }
 
+// The gain is taken in float, from the input's samples rounded to float, and each gained sample is the
+// float product of sample and gain.
 bool SbAutoGainControl::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+    const SeismicRecord& input = Input();
+    SeismicRecord& output = Output();
+    output.ResizeForOverwrite(input.TraceCount());
+    for (int index = 0; index < input.TraceCount(); ++index) {
+        const SeismicTrace& from = input[index];
+        SeismicTrace& to = output[index];
+        to.Header = from.Header;
+        to.MaximumAbsoluteSample = from.MaximumAbsoluteSample;
+        const std::span<const double> in = from.Samples();
+        const std::span<double> out = to.Samples();
+        if (from.IsDead()) {
+            std::ranges::copy(in, out.begin());
+            continue;
+        }
+
+        const std::span<float> samples = m_samples;
+        std::ranges::transform(in, samples.begin(), [](double sample) { return static_cast<float>(sample); });
         ComputeGain(samples);
         if (EqualizeRMS)
             KeepRms(samples);
-        if (OutputType == Product::GainedTraces)
-            std::ranges::transform(samples, m_gain, samples.begin(), std::multiplies());
-        else
-            std::ranges::copy(m_gain, samples.begin());
-    });
+        const std::span<const float> gain = m_gain;
+        if (OutputType == Product::GainedTraces) {
+            for (std::size_t i = 0; i < out.size(); ++i)
+                out[i] = samples[i] * gain[i];
+        } else {
+            std::ranges::copy(gain, out.begin());
+        }
+    }
+    return true;
 }
 
 void SbAutoGainControl::ComputeGain(std::span<const float> samples)
 {
+    // One operator over the whole trace: its gain is the trace's.
+    if (m_operators.size() == 1 && m_operators[0].Start == 0 && m_operators[0].FadeIn.empty()) {
+        numerics::running_abs_mean(samples, m_operators[0].Length, m_operators[0].Length, m_gain);
+        return;
+    }
     std::ranges::fill(m_gain, 0.0F);
     for (const Operator& next : m_operators) {
         numerics::running_abs_mean(samples, next.Length, next.Length, m_operatorGain);

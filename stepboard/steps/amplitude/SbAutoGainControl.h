@@ -41,5 +41,5 @@ private:
     void KeepRms(std::span<const float> samples);
 
     std::vector<Operator> m_operators;
-    numerics::WorkArray<float> m_gain, m_operatorGain;
+    numerics::WorkArray<float> m_gain, m_operatorGain, m_samples;
 };

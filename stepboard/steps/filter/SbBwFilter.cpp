@@ -38,6 +38,8 @@ bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
             return false;
         m_highCut = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
     }
+    // The traces are filtered where they are.
+    SetOutputRule(OutputRule::TakeInput);
     return true;
 }
 

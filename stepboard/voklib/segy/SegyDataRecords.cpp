@@ -173,22 +173,35 @@ bool SegyData::ReadTraces(SeismicRecord& record, int number)
     if (count == 0 && number > 1)
         return CheckTraceNumber(1, 0);
 
-    const auto buffer = std::make_unique_for_overwrite<char[]>(m_layout.SizeOf(count));
-    const std::span bytes(buffer.get(), m_layout.SizeOf(count));
-    const auto read = [&](int place, TraceRun run) {
-        return Disk().ReadAt(m_layout.BytePosition(run.First), m_layout.TraceBytes(bytes, place, run.Count));
-    };
-    if (!ForEachRun(fileTraces, read))
-        return TakeDeviceFailure();
-    if (lock)
-        lock.unlock();
-
     if (!record.Dataset && record.SamplesPerTrace() == 0)
         record.Dataset = this;
     record.RecordNumber = number;
     record.ResizeForOverwrite(count);
-    for (int place = 0; place < count; ++place)
-        Decode(m_layout.TraceBytes(bytes, place), fileTraces[place], place + 1, record[place]);
+
+    // A run of traces is read a piece at a time into a buffer of the thread's own, and each piece is
+    // decoded while it is still in the cache. The buffer is kept, so that no record costs fresh pages.
+    constexpr std::size_t pieceBytes = 256 * 1024;
+    const int pieceTraces =
+        std::max(1, static_cast<int>(pieceBytes / std::max<std::size_t>(m_layout.SizeOf(1), 1)));
+    thread_local std::vector<char> buffer;
+    buffer.resize(m_layout.SizeOf(std::min(pieceTraces, std::max(count, 1))));
+    const auto read = [&](int place, TraceRun run) {
+        for (int done = 0; done < run.Count; done += pieceTraces) {
+            const int traces = std::min(pieceTraces, run.Count - done);
+            const std::span<char> bytes = m_layout.TraceBytes(buffer, 0, traces);
+            if (!Disk().ReadAt(m_layout.BytePosition(run.First + done), bytes))
+                return false;
+            for (int trace = 0; trace < traces; ++trace) {
+                const int at = place + done + trace;
+                Decode(m_layout.TraceBytes(bytes, trace), fileTraces[at], at + 1, record[at]);
+            }
+        }
+        return true;
+    };
+    if (!ForEachRun(fileTraces, read)) {
+        record.Clear();
+        return TakeDeviceFailure();
+    }
     return true;
 }
 
@@ -285,9 +298,9 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
     for (int place = 0; SeismicTrace * trace : encoded.Traces) {
-        encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
-        encoded.MaximumAbsoluteAmplitude =
-            std::max(encoded.MaximumAbsoluteAmplitude, trace->LargestMagnitude());
+        const float largest =
+            encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
+        encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
         ++place;
     }
 }

@@ -41,6 +41,7 @@ constexpr bool IsUnreadSampleFormat(SampleFormat format)
 void DecodeSamples(std::span<const char> bytes, SampleFormat format, std::endian order,
                    std::span<double> samples);
 
-/// Integer formats drop the fraction. False when a sample had to be clipped.
+/// Integer formats drop the fraction. False when a sample had to be clipped. `largestMagnitude`, when
+/// given, receives what SeismicTrace::LargestMagnitude would give for `samples`, found in the same pass.
 bool EncodeSamples(std::span<const double> samples, SampleFormat format, std::endian order,
-                   std::span<char> bytes);
+                   std::span<char> bytes, float* largestMagnitude = nullptr);

@@ -222,7 +222,7 @@ SegyTraceEncoder::SegyTraceEncoder(const SegyFormat& format, const SeismicData& 
       m_fieldFileField(format.FindField(QLatin1String("Field File Number")))
 {}
 
-void SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const
+float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const
 {
     const bool isDead = (trace.Header.TraceType & (LiveTraceType | DeadTraceType)) == DeadTraceType;
     trace.Header.TraceType = isDead ? DeadTraceType : LiveTraceType;
@@ -233,9 +233,13 @@ void SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<ch
 
     const std::span<const double> samples =
         trace.Samples().first(std::clamp(m_dataset.SamplesPerTrace, 0, trace.SampleCount()));
-    if (!EncodeSamples(samples, m_dataset.SampleFormatCode, m_format.Endian(), bytes.subspan(headerSize)))
+    float largest = 0;
+    if (!EncodeSamples(samples, m_dataset.SampleFormatCode, m_format.Endian(), bytes.subspan(headerSize),
+                       &largest))
         Warn(m_warnings.ClippedSample,
              "samples are too large for the integer sample format and were clipped");
+    // Samples beyond the dataset's length are not written but, as before, count for the amplitude.
+    return samples.size() == trace.Samples().size() ? largest : trace.LargestMagnitude();
 }
 
 void SegyTraceEncoder::EncodeHeader(const TraceHeaderValues& header, std::span<char> bytes) const

@@ -25,7 +25,8 @@ public:
     SegyTraceEncoder(const SegyFormat& format, const SeismicData& dataset, const EncodingWarnings& warnings);
 
     /// Fills all of `bytes`. The trace gets its number, and its type becomes plainly live or dead.
-    void Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const;
+    /// Gives the trace's largest magnitude, as SeismicTrace::LargestMagnitude does.
+    float Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const;
 
 private:
     class HeaderWriter;

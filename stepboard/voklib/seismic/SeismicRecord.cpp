@@ -49,6 +49,19 @@ void SeismicRecord::CopyFrom(const SeismicRecord& other)
     std::ranges::copy(other, begin());
 }
 
+void SeismicRecord::TakeTraces(SeismicRecord& other)
+{
+    if (this == &other)
+        return;
+    RecordNumber = other.RecordNumber;
+    Status = other.Status;
+    Source = other.Source;
+    m_samplesPerTrace = other.SamplesPerTrace();
+    m_sampleInterval = other.SampleInterval();
+    m_traces.swap(other.m_traces);
+    m_count = std::exchange(other.m_count, 0);
+}
+
 int SeismicRecord::SamplesPerTrace() const { return Dataset ? Dataset->SamplesPerTrace : m_samplesPerTrace; }
 
 float SeismicRecord::SampleInterval() const { return Dataset ? Dataset->SampleInterval : m_sampleInterval; }

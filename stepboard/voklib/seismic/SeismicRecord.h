@@ -35,6 +35,9 @@ public:
 
     /// Like assignment, but the record stays with its own dataset.
     void CopyFrom(const SeismicRecord& other);
+    /// As CopyFrom, but the traces move: `other` is left empty, with this record's old traces as its
+    /// spares, for an owner that refills it before it is read again.
+    void TakeTraces(SeismicRecord& other);
 
     int TraceCount() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }

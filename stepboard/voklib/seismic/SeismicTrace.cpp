@@ -1,11 +1,13 @@
 #include "voklib/seismic/SeismicTrace.h"
 
 #include "numerics/CheckedConversion.h"
-#include "numerics/Reductions.h"
 #include "voklib/seismic/DatasetDescription.h"
 #include "voklib/seismic/UniqueId.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -43,7 +45,26 @@ void SeismicTrace::ZeroSamples() { std::ranges::fill(m_samples, 0.0); }
 
 void SeismicTrace::ReleaseSamples() { m_samples = std::vector<double>(); }
 
-float SeismicTrace::LargestMagnitude() const { return static_cast<float>(numerics::vec_absmax_d(Samples())); }
+// The magnitude of the first sample, unless a later one is larger, so that NaN counts only as the first
+// sample; rounded to float. Rounding keeps the order of magnitudes, and the bits of a float's magnitude,
+// up to infinity's, order as integers do: the loop vectorises where a double's maximum with NaN does not.
+float SeismicTrace::LargestMagnitude() const
+{
+    const std::span<const double> samples = Samples();
+    if (samples.empty())
+        return 0;
+    if (std::isnan(samples[0]))
+        return static_cast<float>(std::abs(samples[0]));
+    constexpr std::int32_t infinity = 0x7F80'0000;
+    std::int32_t largest = 0;
+    for (const double sample : samples) {
+        auto magnitude = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(static_cast<float>(sample)) &
+                                                   0x7FFF'FFFFU);
+        magnitude = magnitude > infinity ? 0 : magnitude;
+        largest = magnitude > largest ? magnitude : largest;
+    }
+    return std::bit_cast<float>(largest);
+}
 
 void SeismicTrace::ResetHeader()
 {

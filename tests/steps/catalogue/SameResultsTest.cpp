@@ -2,9 +2,17 @@
 // checksum below was taken from the output of the code before it was made fast; a change of the result
 // shows as a change of the checksum. Slow cases run on fewer traces. STEPBOARD_PRINT_CHECKSUMS=1 prints the
 // checksums of a run.
+#include "numerics/CheckedConversion.h"
+#include "numerics/Reductions.h"
 #include "steps/catalogue/Catalogue.h"
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
+#include "voklib/segy/SegyData.h"
+#include "voklib/segy/SegyHeaderWord.h"
+#include "voklib/segy/SegySamples.h"
+#include "voklib/seismic/IbmFloat.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -134,5 +143,271 @@ INSTANTIATE_TEST_SUITE_P(Steps, SameResults, testing::ValuesIn(Cases),
                              return "Code" + std::to_string(info.param.Code) + "_" +
                                     std::to_string(info.index);
                          });
+
+void PrintChecksum(const char* what, std::uint64_t value)
+{
+    if (std::getenv("STEPBOARD_PRINT_CHECKSUMS"))
+        std::cout << what << ": 0x" << std::hex << value << std::dec << "\n";
+}
+
+// The filter job of the benchmark, from an IBM file through the gain and the band-pass filter into a
+// Seismic File: the bytes of the file that it writes. 47 traces a record leave three for the filter's
+// single-trace path after its groups of four.
+std::uint64_t FilterJobChecksum(int threads)
+{
+    TestJob job;
+    job.Flow.Registry = BuiltInSteps();
+    TestData shots =
+        SyntheticSurvey{.Shots = 12, .Channels = 47, .Samples = 750, .NoiseRms = 0.05}.ShotGathers();
+    for (const TraceHeaderKey key : shots.Description.SortKeys.Keys())
+        shots.Description.HeaderKeys.AddKey(key);
+    SegyFormat format;
+    format.SetDefaults(true);
+    format.SampleFormatWord.Override = true;
+    format.SampleFormatWord.OverrideValue = SampleFormat::IbmFloat;
+    {
+        RecordingConsole console;
+        SegyData file(&console, job.Project->MakeSeismicPathAbsolute("shots.sgy"), OpenMode::Write, format,
+                      shots.Description);
+        for (SeismicRecord& record : shots.Records)
+            EXPECT_TRUE(file.WriteRecord(record)) << console.Text();
+        EXPECT_TRUE(file.Close() && file.RebuildIndex(file.HeaderKeys)) << console.Text();
+    }
+    job.NewFlow()
+        .Then(1316, {{"FileName", "shots.sgy"}})
+        .Then(106)
+        .Then(607)
+        .Then(1317, {{"FileName", "filtered.sgy"}});
+    RequireCompleted(job.Run(threads));
+
+    const QByteArray bytes = ReadFileBytes(job.Project.Path("Seismic/filtered.sgy"));
+    EXPECT_GT(bytes.size(), 3600);
+    Checksum checksum;
+    checksum.Add(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return checksum.Value();
+}
+
+TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChange)
+{
+    const std::uint64_t one = FilterJobChecksum(1);
+    PrintChecksum("filter job", one);
+    EXPECT_EQ(FilterJobChecksum(8), one);
+    EXPECT_EQ(one, 0xe0595067b404c971U);
+}
+
+// The sample conversions against the scalar loops that they replaced, word by word.
+namespace before {
+
+template <typename Word, typename Convert>
+std::vector<double> Decode(std::span<const char> bytes, std::endian order, Convert convert)
+{
+    std::vector<double> samples(bytes.size() / sizeof(Word));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = convert(LoadNumber<Word>(&bytes[i * sizeof(Word)], order));
+    return samples;
+}
+
+std::vector<double> Decode(std::span<const char> bytes, SampleFormat format, std::endian order)
+{
+    const auto widen = [](auto word) { return static_cast<double>(word); };
+    switch (format) {
+    case SampleFormat::IbmFloat:
+        return Decode<quint32>(bytes, order, [](quint32 word) { return IbmToDouble(word); });
+    case SampleFormat::IeeeFloat:
+        return Decode<quint32>(bytes, order, [](quint32 word) { return std::bit_cast<float>(word); });
+    case SampleFormat::Int32: return Decode<qint32>(bytes, order, widen);
+    case SampleFormat::Int16: return Decode<qint16>(bytes, order, widen);
+    default: return Decode<qint8>(bytes, order, widen);
+    }
+}
+
+template <typename Word, typename Convert>
+std::vector<char> Encode(std::span<const double> samples, std::endian order, Convert convert)
+{
+    std::vector<char> bytes(samples.size() * sizeof(Word));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        StoreNumber(&bytes[i * sizeof(Word)], static_cast<Word>(convert(samples[i])), order);
+    return bytes;
+}
+
+std::vector<char> Encode(std::span<const double> samples, SampleFormat format, std::endian order)
+{
+    switch (format) {
+    case SampleFormat::IbmFloat:
+        return Encode<quint32>(samples, order, [](double sample) { return DoubleToIbm(sample); });
+    case SampleFormat::IeeeFloat:
+        return Encode<quint32>(
+            samples, order, [](double sample) { return std::bit_cast<quint32>(static_cast<float>(sample)); });
+    case SampleFormat::Int32:
+        return Encode<qint32>(samples, order,
+                              [](double sample) { return numerics::truncate_to<qint32>(sample); });
+    case SampleFormat::Int16:
+        return Encode<qint16>(samples, order,
+                              [](double sample) { return numerics::truncate_to<qint16>(sample); });
+    default:
+        return Encode<qint8>(samples, order,
+                             [](double sample) { return numerics::truncate_to<qint8>(sample); });
+    }
+}
+
+} // namespace before
+
+/// Doubles that bring out the edges of every format: zeros of both signs, floats' subnormals and their
+/// limits, values past a float's range, NaN and infinities, the integers' limits and fractions.
+std::vector<double> EdgeValues()
+{
+    using Float = std::numeric_limits<float>;
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.5,
+                                  -118.625,
+                                  1e-3,
+                                  Float::min(),
+                                  -Float::min(),
+                                  Float::denorm_min(),
+                                  -Float::denorm_min(),
+                                  Float::min() / 3,
+                                  Float::min() * 0.999,
+                                  Float::denorm_min() * 5.5,
+                                  Float::max(),
+                                  -Float::max(),
+                                  Float::max() * 1.5,
+                                  1e300,
+                                  -1e300,
+                                  1e-300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN(),
+                                  127.9,
+                                  -128.9,
+                                  128.0,
+                                  -129.0,
+                                  32767.5,
+                                  -32768.7,
+                                  32768.0,
+                                  2147483647.0,
+                                  -2147483648.0,
+                                  2147483648.0,
+                                  -2147483649.5,
+                                  5.397605e-79,
+                                  7.2370051e75};
+    // A spread of ordinary magnitudes, so that every vector lane and the scalar tail see each kind.
+    for (int k = -40; k <= 40; ++k)
+        values.push_back(std::ldexp(k % 2 ? -1.37 : 0.73, k * 3) * (1 + k / 97.0));
+    return values;
+}
+
+/// IBM words with the extreme exponents, unnormalised fractions, both zeros and the largest magnitudes,
+/// and the values of EdgeValues as IBM words; then the same as raw bytes of every other format.
+std::vector<quint32> EdgeWords()
+{
+    std::vector<quint32> words = {
+        0x0000'0000, 0x8000'0000, 0x0000'0001, 0x8000'0001, 0x00FF'FFFF, 0x0010'0000, 0x0100'0001,
+        0x2010'0000, 0x2100'0001, 0x2200'0001, 0x2180'0000, 0x3F10'0000, 0x4110'0000, 0x4264'0000,
+        0xC276'A000, 0x6010'0000, 0x6080'0000, 0x60FF'FFFF, 0x6100'0001, 0x7FFF'FFFF, 0xFFFF'FFFF,
+        0x7F00'0000, 0x7F80'0000, 0xFF80'0000, 0x7FC0'0000, 0x0080'0000, 0x007F'FFFF, 0x8080'0000};
+    for (const double value : EdgeValues())
+        words.push_back(DoubleToIbm(value));
+    for (quint32 seed = 12345; words.size() < 400;) {
+        seed = seed * 1664525 + 1013904223;
+        words.push_back(seed);
+    }
+    return words;
+}
+
+bool SameBits(double left, double right)
+{
+    return std::bit_cast<std::uint64_t>(left) == std::bit_cast<std::uint64_t>(right);
+}
+
+constexpr SampleFormat Formats[] = {SampleFormat::IbmFloat, SampleFormat::IeeeFloat, SampleFormat::Int32,
+                                    SampleFormat::Int16, SampleFormat::Int8};
+
+TEST(SameResults, SampleDecodingAsTheScalarLoopsForEveryFormatAndByteOrder)
+{
+    std::vector<char> bytes;
+    for (const quint32 word : EdgeWords()) {
+        char four[4];
+        StoreNumber(four, word, std::endian::big);
+        bytes.insert(bytes.end(), four, four + 4);
+    }
+    for (const SampleFormat format : Formats) {
+        for (const std::endian order : {std::endian::big, std::endian::little}) {
+            // Every start and length, so that misaligned data and each length of the tail are seen.
+            for (const std::size_t first : {0, 1, 3}) {
+                for (const std::size_t size : {bytes.size() - first, std::size_t{41}, std::size_t{4}}) {
+                    const std::span<const char> part = std::span(bytes).subspan(first, size);
+                    const std::vector<double> expected = before::Decode(part, format, order);
+                    std::vector<double> samples(expected.size() + 3, 99.0);
+                    DecodeSamples(part, format, order, samples);
+                    for (std::size_t i = 0; i < expected.size(); ++i)
+                        ASSERT_TRUE(SameBits(samples[i], expected[i]))
+                            << "format " << static_cast<int>(format) << ", order "
+                            << (order == std::endian::big ? "big" : "little") << ", sample " << i << ": "
+                            << samples[i] << " for " << expected[i];
+                    for (std::size_t i = expected.size(); i < samples.size(); ++i)
+                        ASSERT_TRUE(SameBits(samples[i], 0.0));
+                }
+            }
+        }
+    }
+}
+
+TEST(SameResults, SampleEncodingAsTheScalarLoopsForEveryFormatAndByteOrder)
+{
+    std::vector<double> values = EdgeValues();
+    // The IBM words decoded, so that what was read is written back as it was.
+    for (const quint32 word : EdgeWords())
+        values.push_back(IbmToDouble(word));
+
+    for (const SampleFormat format : Formats) {
+        const auto size = static_cast<std::size_t>(SampleSize(format));
+        for (const std::endian order : {std::endian::big, std::endian::little}) {
+            // From 22 on, NaN is the first sample, which alone makes the largest magnitude NaN.
+            for (const std::size_t first : {0, 1, 5, 22, 23}) {
+                const std::span<const double> part = std::span(values).subspan(first);
+                const std::vector<char> expected = before::Encode(part, format, order);
+                std::vector<char> bytes(expected.size() + 2 * size, 'x');
+                float largest = -1;
+                const bool fits = EncodeSamples(part, format, order, bytes, &largest);
+                // The largest magnitude, as the scalar search found it before.
+                const auto before =
+                    std::bit_cast<std::uint32_t>(static_cast<float>(numerics::vec_max_abs_d(part)));
+                SeismicTrace trace(static_cast<int>(part.size()), 4);
+                trace.SetSamplesDouble(part);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(largest), before)
+                    << "format " << static_cast<int>(format) << ", from " << first;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(trace.LargestMagnitude()), before) << "from " << first;
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(bytes[i], expected[i]) << "format " << static_cast<int>(format) << ", order "
+                                                     << (order == std::endian::big ? "big" : "little")
+                                                     << ", sample " << i / size << ": " << part[i / size];
+                for (std::size_t i = expected.size(); i < bytes.size(); ++i)
+                    ASSERT_EQ(bytes[i], 0);
+                // Integers are clipped, and say so; a float format keeps every value in range.
+                EXPECT_EQ(fits, format == SampleFormat::IbmFloat || format == SampleFormat::IeeeFloat);
+            }
+        }
+    }
+}
+
+TEST(SameResults, IbmWordsKeepTheirKnownValues)
+{
+    // Pins the scalar conversions themselves, against which the loops above are held.
+    EXPECT_EQ(IbmToDouble(0x4264'0000), 100.0);
+    EXPECT_EQ(IbmToDouble(0xC276'A000), -118.625);
+    EXPECT_TRUE(SameBits(IbmToDouble(0x8000'0000), -0.0));
+    EXPECT_TRUE(SameBits(IbmToDouble(0x7FFF'FFFF), 0.0));       // beyond a float's range
+    EXPECT_EQ(IbmToDouble(0x2110'0000), std::ldexp(1.0, -128)); // a float's subnormal
+    EXPECT_EQ(IbmToDouble(0x0010'0000), 0.0);
+    EXPECT_EQ(DoubleToIbm(100.0), 0x4264'0000U);
+    EXPECT_EQ(DoubleToIbm(-118.625), 0xC276'A000U);
+    EXPECT_EQ(DoubleToIbm(std::numeric_limits<double>::infinity()), 0x7FFF'FFFFU);
+    EXPECT_EQ(DoubleToIbm(-std::numeric_limits<double>::quiet_NaN()), 0xFFFF'FFFFU);
+    EXPECT_EQ(DoubleToIbm(-0.0), 0x8000'0000U);
+}
 
 } // namespace

@@ -169,3 +169,31 @@ TEST_F(SegySort, TheIndexGeometryFollowsTheGridOrTheCmp)
     EXPECT_EQ(std::tuple(stacked.SourceLine, stacked.ReceiverLocation, stacked.SourceEasting, stacked.Offset),
               std::tuple(1, 208, 1040, 0));
 }
+
+// A record is read a piece at a time: a run of traces longer than a piece, and a record of scattered
+// traces, come back whole and in order.
+TEST_F(SegySort, RecordsLongerThanAReadPieceComeBackWhole)
+{
+    constexpr int channels = 2500; // about 640 kB of traces a record
+    Headers headers;
+    for (int channel = 1; channel <= channels; ++channel)
+        headers.push_back({.FieldFile = 1, .Channel = channel});
+    Headers scattered;
+    for (int channel = 1; channel <= channels; ++channel)
+        scattered.push_back({.FieldFile = 2, .Channel = channel});
+    std::shuffle(scattered.begin(), scattered.end(), std::mt19937(3));
+    headers.insert(headers.end(), scattered.begin(), scattered.end());
+    WriteIndexed(headers);
+
+    SegyData data = OpenIndexed();
+    ASSERT_TRUE(data.SetSortKeys(ByShot));
+    for (const int shot : {1, 2}) {
+        const SeismicRecord record = Read(data, shot);
+        ASSERT_EQ(record.TraceCount(), channels);
+        for (int channel = 1; const SeismicTrace& trace : record) {
+            ASSERT_EQ(SamplesOf(trace), (std::vector<double>{1. * shot, 1. * channel, 0, 0}))
+                << "shot " << shot << ", trace " << channel;
+            ++channel;
+        }
+    }
+}
