@@ -203,6 +203,49 @@ TEST_F(Executor, AnOpenInputRunsUntilItEndsItself)
     EXPECT_THAT(output.Console, Not(HasSubstr("Processing record")));
 }
 
+// A test stops an input that never ends from outside, as the user would: by count, by time, or while the
+// input waits in its initialisation. A job that outlives the rule's bound is a failure.
+TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
+{
+    using namespace std::chrono_literals;
+    Steps.RealTime = true;
+    std::atomic<bool> waitInInit = false, waiting = false;
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "init" && step.Is("A") && waitInInit) {
+            waiting = true;
+            while (!step.IsJobEnding())
+                std::this_thread::sleep_for(5ms);
+            return false;
+        }
+        if (event == "record")
+            std::this_thread::sleep_for(2ms);
+        return true;
+    };
+    Chain({"A", "B"});
+
+    const JobOutput counted = Job.Run(JobStop::AfterRecord(3));
+    EXPECT_EQ(counted.Result, JobResult::Stopped) << counted.Console;
+    EXPECT_EQ(counted.Records.size(), 3U);
+
+    const JobOutput timed = Job.Run(JobStop::After(200ms), 4);
+    EXPECT_EQ(timed.Result, JobResult::Stopped) << timed.Console;
+    EXPECT_FALSE(timed.Records.empty());
+    EXPECT_LT(timed.EndedAfterStop.value_or(99s), 1s);
+
+    JobStop never = JobStop::AfterRecord(1'000'000);
+    never.Bound = 300ms;
+    const JobOutput hung = Job.Run(never);
+    EXPECT_TRUE(hung.Failed());
+    EXPECT_THAT(hung.Console, HasSubstr("the job was still running after 300 ms"));
+
+    waitInInit = true;
+    const qsizetype later = Steps.Events("init B").size();
+    const JobOutput initialising = Job.Run(JobStop::WhileInitializing([&] { return waiting.load(); }), 2);
+    EXPECT_EQ(initialising.Result, JobResult::Stopped) << initialising.Console;
+    EXPECT_TRUE(initialising.Records.empty());
+    EXPECT_EQ(Steps.Events("init B").size(), later);
+}
+
 TEST_F(Executor, ALiveFeedRaisesItsTotal)
 {
     Chain({"Feed"});

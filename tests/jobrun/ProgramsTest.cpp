@@ -1,6 +1,7 @@
 // The real jobrun and run_flow, each in a process of its own.
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
+#include "steps/fieldinput/SbTcpipFieldFiles.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,18 @@ protected:
             .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
             .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         return job.SaveFlow("watch.xml");
+    }
+
+    /// Waits for the start line from an acquisition server at `address`.
+    QString ServerFlow(const QString& address)
+    {
+        job.NewFlow()
+            .Then<SbTcpipFieldFiles>({{"TCPIP_Address", address},
+                                      {"GeoresourceShotsToSkip", 0},
+                                      {"GeoresourceDelay", 0},
+                                      {"GeoresourceAsciiLog", false}})
+            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        return job.SaveFlow("server.xml");
     }
 
     bool OutputIsIndexed() const { return QFileInfo::exists(job.Project.Path("Seismic/out.indx")); }
@@ -255,4 +269,27 @@ TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// The server takes the connection and says nothing, so the job's first step waits in its initialisation
+// for the start line when the signal comes.
+TEST_F(Programs, ATerminationSignalStopsAJobWhoseInputIsStillInitialising)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress("127.0.24.1"), 50051));
+    Start("run_flow", "2", ServerFlow("127.0.24.1"));
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.hasPendingConnections() || process.state() != QProcess::Running; }, PatienceMs));
+    ASSERT_TRUE(server.hasPendingConnections()) << process.readAllStandardOutput().toStdString();
+    QTest::qWait(500);
+    QElapsedTimer stopping;
+    stopping.start();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_LT(stopping.elapsed(), 2000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    printed = process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, testing::Not(HasSubstr("rror")));
 }

@@ -1,4 +1,4 @@
-#include "LiveJob.h"
+#include "FieldJob.h"
 #include "steps/fieldinput/SbAutoSeisFilesExport.h"
 #include "steps/fieldinput/SbAutoSeisRealTimeInput.h"
 #include "support/segyio/SegyioFile.h"
@@ -71,7 +71,7 @@ TEST(AutoSeis, ReadsTheTreeAndWritesCopiesThatSegyioReads)
     job.NewFlow()
         .Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}})
         .Then<SbAutoSeisFilesExport>({{"OutputRootDirectoryName", "Copies"}});
-    const JobOutput output = RunLive(job, 2);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(2));
     ASSERT_EQ(output.Records.size(), 2U) << output.Console;
     const TraceHeaderValues& header = output.Records[0][1].Header;
     EXPECT_DOUBLE_EQ(header.SourceEasting, 12345.67);
@@ -116,7 +116,7 @@ TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
     file.close();
     job.NewFlow().Then<SbAutoSeisRealTimeInput>(
         {{"InputRootDirectoryName", "$$PROJECT$$/Tree"}, {"StripAux", true}});
-    const JobOutput output = RunLive(job, 2);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(2));
     ASSERT_EQ(output.Records.size(), 2U) << output.Console;
     EXPECT_EQ(output.Records[0].TraceCount(), 2);
     EXPECT_EQ(output.Samples(1, 0).size(), 20U);
@@ -134,4 +134,34 @@ TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
     EXPECT_EQ(exporter.CopyPath("/in/LINES/L1/SEGY/IMPULSIVE/s.sgy"),
               "/out/LINES/L1/SEGY/IMPULSIVE/AutoQCFiles/s.sgy");
     EXPECT_EQ(exporter.CopyPath("/in/L1/SEGY/IMPULSIVE/s.sgy"), "");
+}
+
+// The user's stop ends the wait for a shot in the tree, before the first and after the last: the job
+// ends soon, with the records it had, each once.
+TEST(AutoSeis, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
+{
+    TreeJob job;
+    job.NewFlow().Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}});
+    const JobOutput none = job.Collect(JobStop::After(500ms));
+    EXPECT_EQ(none.Result, JobResult::Stopped) << none.Console;
+    EXPECT_TRUE(none.Records.empty());
+    EXPECT_THAT(none.Console, testing::Not(HasSubstr("rror")));
+    EXPECT_LT(none.EndedAfterStop.value_or(99s), 2s);
+
+    const QString first = job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy";
+    AutoSeisShot(1).Write(first);
+    AutoSeisShot(2).Write(job.Root + "/LINES/L2/SEGY/IMPULSIVE/b.sgy");
+    QFile file(first);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+    file.close();
+    job.NewFlow().Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}});
+    const JobOutput output = job.Collect(JobStop::AfterRecord(2, 800ms));
+    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+    EXPECT_EQ(output.Records[0][1].Header.FieldFile, 1);
+    EXPECT_EQ(output.Records[1][1].Header.FieldFile, 2);
+    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr(" Processing record 3")));
 }

@@ -26,6 +26,12 @@ struct FieldJob : TestJob
         Flow.Then(Probe::Code);
         return Run(threads);
     }
+    /// The same, for a job that runs until `stop` ends it.
+    JobOutput Collect(const JobStop& stop, int threads = 1)
+    {
+        Flow.Then(Probe::Code);
+        return Run(stop, threads);
+    }
 };
 
 inline const Settings FieldFolder{{"Directory", "$$PROJECT$$/Field"}};

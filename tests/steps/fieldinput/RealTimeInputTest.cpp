@@ -1,4 +1,4 @@
-#include "LiveJob.h"
+#include "FieldJob.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "support/core/Pictures.h"
 #include "support/segyio/SegyioFile.h"
@@ -57,12 +57,12 @@ TEST(RealTimeInput, ReadsTheFilesThatArriveWhileTheJobRuns)
         SCOPED_TRACE(format);
         for (const QString& name : QDir(job.Path("")).entryList(QDir::Files))
             QFile::remove(job.Path(name));
-        const JobOutput output = RunLive(job, 3, [&] {
+        const JobOutput output = job.Collect(JobStop::AfterRecord(3).Alongside([&] {
             for (int shot = 1; shot <= 3; ++shot) {
                 DaqShot(shot, format).Write(job.Path(QString("shot%1.sgy").arg(shot)));
                 std::this_thread::sleep_for(300ms);
             }
-        });
+        }));
         EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
         ASSERT_EQ(output.Records.size(), 3U) << output.Console;
         for (int shot = 1; shot <= 3; ++shot) {
@@ -100,7 +100,7 @@ TEST(RealTimeInput, ReadsTheFieldFormatsFromAStartingFile)
                                              {"FileName", QString("Field/b.%1").arg(suffix)},
                                              {"DataFormat", format},
                                              {"StripAux", format == 1}});
-        const JobOutput output = RunLive(job, 2);
+        const JobOutput output = job.Collect(JobStop::AfterRecord(2));
         ASSERT_EQ(output.Records.size(), 2U) << output.Console;
         const std::vector<double> first = output.Samples(0, 0);
         if (format == 1) {
@@ -125,7 +125,7 @@ TEST(RealTimeInput, AFileWrittenInTwoPartsArrivesWhole)
     shot.LittleEndian = true;
     shot.Write(scratch.Path("aram.sgy"));
     const QByteArray bytes = scratch.Read("aram.sgy");
-    const JobOutput output = RunLive(job, 1, [&] {
+    const JobOutput output = job.Collect(JobStop::AfterRecord(1).Alongside([&] {
         QFile file(job.Path("aram.SGY"));
         if (!file.open(QIODevice::WriteOnly))
             return;
@@ -133,7 +133,7 @@ TEST(RealTimeInput, AFileWrittenInTwoPartsArrivesWhole)
         file.flush();
         std::this_thread::sleep_for(1s);
         file.write(bytes.mid(3600 + 100));
-    });
+    }));
     ASSERT_EQ(output.Records.size(), 1U) << output.Console;
     ASSERT_EQ(output.Records[0].TraceCount(), 4);
     EXPECT_EQ(output.Samples(0, 3), SegyioFile::Read(scratch.Path("aram.sgy"), true).Traces[3].Samples);
@@ -156,7 +156,7 @@ TEST(RealTimeInput, SumsTheRecordsOfARepeatedShot)
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-(age -= 10)),
                                      QFileDevice::FileModificationTime));
     }
-    const JobOutput output = RunLive(job, 4);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(4));
     ASSERT_EQ(output.Records.size(), 4U) << output.Console;
     EXPECT_EQ(output.Samples(0, 0)[0], 11);
     EXPECT_EQ(output.Samples(1, 0)[0], (11 + 21) / 2.0);
@@ -164,6 +164,36 @@ TEST(RealTimeInput, SumsTheRecordsOfARepeatedShot)
     EXPECT_EQ(output.Samples(3, 0)[0], 41);
     EXPECT_THAT(output.Console, HasSubstr(" Input src line 7 src location 100 - summing  2  records"));
     EXPECT_THAT(output.Console, HasSubstr(" Input src line 7 src location 100 - summing  3  records"));
+}
+
+// The user's stop ends either wait: for the first file, in the job's initialisation, and for a later one.
+// The job ends soon, with the records it had, each once.
+TEST(RealTimeInput, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
+{
+    LiveJob job;
+    job.NewFlow().Then<SbRealTimeInput>(Watched());
+    const JobOutput none = job.Collect(JobStop::After(500ms));
+    EXPECT_EQ(none.Result, JobResult::Stopped) << none.Console;
+    EXPECT_TRUE(none.Records.empty());
+    EXPECT_THAT(none.Console, testing::Not(HasSubstr("rror")));
+    EXPECT_LT(none.EndedAfterStop.value_or(99s), 2s);
+
+    DaqShot(1).Write(job.Path("a.sgy"));
+    DaqShot(2).Write(job.Path("b.sgy"));
+    QFile file(job.Path("a.sgy"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    job.NewFlow().Then<SbRealTimeInput>(Watched());
+    const JobOutput output = job.Collect(JobStop::AfterRecord(2, 800ms));
+    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+    EXPECT_EQ(output.Records[0][0].Header.FieldFile, 1);
+    EXPECT_EQ(output.Records[1][0].Header.FieldFile, 2);
+    EXPECT_EQ(output.Samples(1, 3), DaqShot(2).Traces[3].Samples);
+    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr(" Processing record 3")));
 }
 
 TEST(RealTimeInput, RefusesWhatItCannotWatch)
@@ -191,7 +221,7 @@ TEST(RealTimeInput, RefusesWhatItCannotWatch)
         file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     file.close();
     job.NewFlow().Then<SbRealTimeInput>(Watched());
-    const JobOutput output = RunLive(job, 5);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(5));
     EXPECT_TRUE(output.Failed());
     EXPECT_EQ(output.Records.size(), 1U);
     EXPECT_THAT(output.Console, HasSubstr("mismatch in sample interval for file: "));

@@ -1,4 +1,4 @@
-#include "LiveJob.h"
+#include "FieldJob.h"
 #include "steps/fieldinput/SbSegdImport.h"
 #include "steps/fieldinput/SbVTapeInput.h"
 #include "steps/fieldinput/TapeDialogs.h"
@@ -88,42 +88,6 @@ void ExpectSameRecords(const JobOutput& expected, const JobOutput& actual)
     }
 }
 
-/// Runs until the last step has had `records` records, then goes on for `linger` before it stops the job:
-/// long enough for the input to be waiting for a record that does not come.
-JobOutput RunAndStopAfter(FieldJob& job, int records, std::chrono::milliseconds linger,
-                          const std::function<void()>& write = {})
-{
-    std::atomic<ProbeStep*> last = nullptr;
-    std::atomic<bool> reached = false;
-    job.Probes.React = [&](ProbeStep& step, const QString& event) {
-        if (event == "init")
-            last = &step;
-        else if (event == "record" && step.CurrentRecordNumber() >= records)
-            reached = true;
-        return true;
-    };
-    std::atomic<bool> finished = false;
-    std::thread stopper([&] {
-        const auto bound = std::chrono::steady_clock::now() + 40s;
-        while (!finished && !reached && std::chrono::steady_clock::now() < bound)
-            std::this_thread::sleep_for(20ms);
-        const auto end = std::chrono::steady_clock::now() + linger;
-        while (!finished && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(20ms);
-        if (ProbeStep* step = last; step && !finished)
-            step->RequestStop();
-    });
-    std::thread writer([&] {
-        if (write)
-            write();
-    });
-    JobOutput output = job.Collect();
-    finished = true;
-    stopper.join();
-    writer.join();
-    return output;
-}
-
 } // namespace
 
 class TapeInputPaths : public testing::TestWithParam<Way>
@@ -140,7 +104,7 @@ TEST_P(TapeInputPaths, CopiesEveryTapeFileWholeAndReadsTheCopiesAsTheImportDoes)
         tape += TapeFile(shot);
     TapeJob job(GetParam(), tape);
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
-    const JobOutput output = RunLive(job, 3);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(3));
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
     for (int shot = 1; shot <= 3; ++shot)
         EXPECT_EQ(ReadFileBytes(job.Archive(QString("line_%1.sgd").arg(shot, 5, 10, QChar('0')))),
@@ -157,7 +121,7 @@ TEST_P(TapeInputPaths, ReadsRecordsThatArriveWhileItWaits)
     const std::vector<QByteArray> shots{Shot(1), Shot(2), Shot(3)};
     TapeJob job(GetParam(), TapeFile(shots[0]));
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
-    const JobOutput output = RunLive(job, 3, [&] {
+    const JobOutput output = job.Collect(JobStop::AfterRecord(3).Alongside([&] {
         for (int shot = 1; shot < 3; ++shot) {
             std::this_thread::sleep_for(700ms);
             const QByteArray file = TapeFile(shots[shot]);
@@ -165,7 +129,7 @@ TEST_P(TapeInputPaths, ReadsRecordsThatArriveWhileItWaits)
             std::this_thread::sleep_for(700ms);
             AppendToTape(job.Image, file.mid(40000));
         }
-    });
+    }));
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
     ExpectSameRecords(Imported(shots), output);
     for (int shot = 1; shot <= 3; ++shot)
@@ -180,10 +144,10 @@ TEST_P(TapeInputPaths, StepsBackOnceOverASecondFileMark)
 {
     TapeJob job(GetParam(), TapeFile(Shot(1)) + TapeFileMark());
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
-    const JobOutput output = RunLive(job, 2, [&] {
+    const JobOutput output = job.Collect(JobStop::AfterRecord(2).Alongside([&] {
         std::this_thread::sleep_for(1500ms);
         AppendToTape(job.Image, TapeFile(Shot(2)));
-    });
+    }));
     ASSERT_EQ(output.Records.size(), 2U) << output.Console;
     EXPECT_EQ(output.Trace(1).Header.FieldFile, 2);
     const QString log = QString::fromLatin1(ReadFileBytes(job.Archive("DeveloperLog.txt")));
@@ -198,17 +162,43 @@ TEST(TapeInput, AStopDuringTheWaitGivesNoFurtherRecord)
     const QByteArray third = TapeFile(Shot(3));
     TapeJob job(Way::Numbered, TapeFile(Shot(1)) + TapeFile(Shot(2)) + third.left(40000));
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
-    const JobOutput output = RunAndStopAfter(job, 2, 1200ms);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(2, 1200ms));
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
     ASSERT_EQ(output.Records.size(), 2U);
     EXPECT_EQ(output.Trace(1).Header.FieldFile, 2);
     EXPECT_FALSE(QFile::exists(job.Archive("line_00003.sgd")));
 
     AppendToTape(job.Image, third.mid(40000));
-    const JobOutput next = RunLive(job, 1);
+    const JobOutput next = job.Collect(JobStop::AfterRecord(1));
     ASSERT_EQ(next.Records.size(), 1U) << next.Console;
     EXPECT_EQ(next.Trace(0).Header.FieldFile, 3);
     EXPECT_EQ(ReadFileBytes(job.Archive("line_00003.sgd")), Shot(3));
+}
+
+// The first record is still being recorded when the job starts, so the step is making its first copy in
+// the job's initialisation when the user stops it. The job ends soon with no record, and the next job
+// copies the record whole.
+TEST(TapeInput, AStopWhileItMakesTheFirstCopyEndsTheJobWithNoRecord)
+{
+    const QByteArray first = TapeFile(Shot(1));
+    TapeJob job(Way::Numbered, first.left(40000));
+    job.NewFlow().Then<SbVTapeInput>(job.Parameters());
+    const auto start = std::chrono::steady_clock::now();
+    const JobOutput output = job.Collect(JobStop::WhileInitializing([&] {
+        return QFile::exists(job.Archive("line_00001.sgd")) &&
+               std::chrono::steady_clock::now() - start > 700ms;
+    }));
+    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_TRUE(output.Records.empty());
+    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+    EXPECT_FALSE(QFile::exists(job.Archive("line_00001.sgd")));
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr("rror")));
+
+    AppendToTape(job.Image, first.mid(40000));
+    const JobOutput next = job.Collect(JobStop::AfterRecord(1));
+    ASSERT_EQ(next.Records.size(), 1U) << next.Console;
+    EXPECT_EQ(next.Trace(0).Header.FieldFile, 1);
+    EXPECT_EQ(ReadFileBytes(job.Archive("line_00001.sgd")), Shot(1));
 }
 
 TEST(TapeInput, AFirstBlockThatCannotBeReadFailsTheJob)
@@ -216,7 +206,7 @@ TEST(TapeInput, AFirstBlockThatCannotBeReadFailsTheJob)
     // A length that no block may have.
     TapeJob job(Way::Numbered, TapeWord(1 << 24) + QByteArray(64, 'x'));
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
-    const JobOutput output = RunLive(job, 1);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(1));
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("error reading input tape STEPBRD FILE TAPE - job will abort"));
     EXPECT_THAT(output.Console, testing::Not(HasSubstr("Waiting on input...")));
@@ -254,7 +244,7 @@ TEST(TapeInput, AFailedWriteOfACopyFailsTheJob)
         std::string call;
         {
             const FailingDisk disk(job.Archive(""), failAt);
-            output = RunLive(job, 1);
+            output = job.Collect(JobStop::AfterRecord(1));
             failed = disk.Failed();
             call = FailingDisk::FailedCall();
         }
@@ -297,7 +287,7 @@ TEST(TapeInput, ALabelBeforeTheRecordIsLeftOutOfTheCopy)
     label[3] = '1';
     TapeJob job(Way::Numbered, TapeBlock(label) + TapeFile(Shot(5)));
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
-    const JobOutput output = RunLive(job, 1);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(1));
     ASSERT_EQ(output.Records.size(), 1U) << output.Console;
     EXPECT_EQ(ReadFileBytes(job.Archive("line_00001.sgd")), Shot(5));
 }

@@ -59,38 +59,6 @@ void ServeLine(const ScratchFolder& folder, const std::vector<int>& shots)
         folder.Write(QString("lid=7&sid=%1").arg(shot), ShotReply(shot, 4, 10));
 }
 
-/// Runs the job, and stops it once its last step has had `records` records or after `bound`.
-JobOutput RunUntil(FieldJob& job, int records, int threads = 1, std::chrono::seconds bound = 20s)
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    ProbeStep* last = nullptr;
-    bool finished = false;
-    job.Probes.React = [&](ProbeStep& step, const QString& event) {
-        const std::scoped_lock lock(mutex);
-        if (event == "init" && step.ThreadIndex() == 0)
-            last = &step;
-        else if (event == "final" && step.ThreadIndex() == 0)
-            last = nullptr;
-        else if (event == "record" && step.CurrentRecordNumber() >= records)
-            step.RequestStop();
-        return true;
-    };
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, bound, [&] { return finished; }) && last)
-            last->RequestStop();
-    });
-    JobOutput output = job.Collect(threads);
-    {
-        const std::scoped_lock lock(mutex);
-        finished = true;
-    }
-    changed.notify_all();
-    watchdog.join();
-    return output;
-}
-
 std::vector<int> FieldFiles(const JobOutput& output)
 {
     std::vector<int> numbers;
@@ -354,11 +322,33 @@ TEST(TcpipFieldFiles, ASilentServerIsWaitedOnUntilTheStop)
     DownloadServer http(address, downloads);
     FieldJob job;
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
-    const auto start = std::chrono::steady_clock::now();
-    const JobOutput output = RunUntil(job, 99, 2, 3s);
+    const JobOutput output = job.Collect(JobStop::AfterRecord(1, 800ms), 2);
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
     EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+}
+
+// Until the start line comes the step waits in the job's initialisation, on a server that says nothing.
+// The user's stop ends the wait: the job ends soon, cleanly, with no record.
+TEST(TcpipFieldFiles, AStopBeforeTheStartLineEndsTheJobWithNoRecord)
+{
+    const QString address = "127.0.23.40";
+    LineServer lines(address, {}, LineServer::AtEnd::StaySilent);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    std::optional<std::chrono::steady_clock::time_point> connected;
+    const JobOutput output =
+        job.Collect(JobStop::WhileInitializing([&] {
+                        if (!connected && lines.HasClient())
+                            connected = std::chrono::steady_clock::now();
+                        return connected && std::chrono::steady_clock::now() - *connected > 500ms;
+                    }),
+                    2);
+    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_TRUE(output.Records.empty());
+    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+    EXPECT_THAT(output.Console, HasSubstr("Processing stopped"));
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr("rror")));
 }
 
 TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)

@@ -97,6 +97,7 @@ void LineServer::Run(QString address, std::chrono::seconds bound)
         if (m_quit || PastBound(start, bound))
             return;
     QTcpSocket* client = server.nextPendingConnection();
+    m_connected = true;
     for (const LineStep& step : m_script) {
         client->write(step.Bytes);
         client->waitForBytesWritten(1000);

@@ -33,6 +33,8 @@ public:
                std::chrono::seconds bound = std::chrono::seconds(30));
     ~LineServer();
     bool IsListening() const { return m_listening; }
+    /// A client has connected.
+    bool HasClient() const { return m_connected; }
 
 private:
     void Run(QString address, std::chrono::seconds bound);
@@ -40,7 +42,7 @@ private:
     std::vector<LineStep> m_script;
     AtEnd m_atEnd;
     std::thread m_thread;
-    std::atomic<bool> m_quit = false, m_listening = false, m_ready = false;
+    std::atomic<bool> m_quit = false, m_listening = false, m_ready = false, m_connected = false;
 };
 
 /// Serves "/datadownload?<query>" on `address`:8000 from the file of the folder named as the query, as

@@ -38,7 +38,8 @@ public:
     ProbeStep(const StepInfo& info, Probe& probe) : SbProcessingStep(info), m_probe(probe) {}
 
     using SbProcessingStep::CurrentRecordNumber, SbProcessingStep::EndInput, SbProcessingStep::RequestStop,
-        SbProcessingStep::SetOutputRule, SbProcessingStep::WaitForTurn, SbProcessingStep::WritesProducts;
+        SbProcessingStep::SetOutputRule, SbProcessingStep::WaitForTurn, SbProcessingStep::WritesProducts,
+        SbProcessingStep::IsJobEnding;
 
     bool Is(const QString& name, int record = 0) const
     {
