@@ -48,7 +48,7 @@ struct DisplayLink::Product
     std::vector<StackTrace> Stack;
 
     // Maps and plots.
-    std::unique_ptr<MapData> Map;
+    std::unique_ptr<MapData> MapObject;
 
     /// What a station's attribute is computed from: each value enters once.
     struct StationValues
@@ -60,4 +60,6 @@ struct DisplayLink::Product
     };
     /// Beside the map's stations of the first and second kind, in their order.
     std::vector<StationValues> FirstValues, SecondValues;
+    /// The receiver spread's stations from the point files, until they become its receivers.
+    std::vector<PointRecord> SpreadStations;
 };

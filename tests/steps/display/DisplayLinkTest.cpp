@@ -268,7 +268,7 @@ TEST(DisplayLink, MapInAMissingFolderGetsNoLinkAndAWarningButAMapWithoutAFileDoe
     const auto map = link->CopyMap();
     const auto& traces = dynamic_cast<const TraceData&>(*map);
     ASSERT_EQ(traces.Records.size(), 2U);
-    EXPECT_EQ(traces.Records[0], (TraceRecord{3, 1, 7}));
+    EXPECT_EQ(traces.Records[0], (TraceAttributePoint{3, 1, 7}));
     EXPECT_EQ(traces.AreaValues[3], 2);
 }
 
