@@ -69,7 +69,10 @@ constexpr const char* HorizontalRangeMissing =
 constexpr const char* VerticalRangeMissing =
     "For real time display user must specify vertical range manually or use a SPS file.";
 
-auto LineAndLocation(const PointRecord& point) { return std::pair(point.PointValue2, point.PointValue3); }
+auto LineAndLocation(const MapStationRecord& point)
+{
+    return std::pair(point.PointValue2, point.PointValue3);
+}
 
 } // namespace
 
@@ -346,7 +349,7 @@ bool DisplayLink::BuildStationsFromSps()
     if (!UseSps || SpsFiles.isEmpty())
         return false;
     auto& map = static_cast<StationMapData&>(*m_product->MapObject);
-    std::vector<PointRecord> stations;
+    std::vector<MapStationRecord> stations;
     const bool sources = MapKind == 7;
     const SurveyFileKind kind = sources ? SurveyFileKind::Sources : SurveyFileKind::Receivers;
 
@@ -401,7 +404,7 @@ void DisplayLink::BuildSpreadReceivers()
     if (!BuildStationsFromSps())
         m_console->Warning(DisplayTitle +
                            ": the receiver spread has no SPS receivers, so no trace is shown.");
-    for (const PointRecord& station : m_product->SpreadStations)
+    for (const MapStationRecord& station : m_product->SpreadStations)
         map.Receivers.push_back({.Line = station.PointValue2,
                                  .Location = station.PointValue3,
                                  .Easting = station.PointDouble1,
@@ -450,7 +453,7 @@ void DisplayLink::UpdateStations(const SeismicRecord& record)
                                     .PointDouble4 = value});
             values.insert(values.begin() + index, Product::StationValues{});
         }
-        PointRecord& station = stations[index];
+        MapStationRecord& station = stations[index];
         Product::StationValues& gathered = values[index];
         const float magnitude = std::abs(value);
         gathered.SumOfSquares =

@@ -61,5 +61,5 @@ struct DisplayLink::Product
     /// Beside the map's stations of the first and second kind, in their order.
     std::vector<StationValues> FirstValues, SecondValues;
     /// The receiver spread's stations from the point files, until they become its receivers.
-    std::vector<PointRecord> SpreadStations;
+    std::vector<MapStationRecord> SpreadStations;
 };
