@@ -42,7 +42,7 @@ struct DisplayLink::Product
     /// The stack display's traces, in the order of their CMP line and location.
     struct StackTrace
     {
-        float Line = 0, Location = 0;
+        double Line = 0, Location = 0;
         SeismicTrace Trace;
     };
     std::vector<StackTrace> Stack;

@@ -173,9 +173,18 @@ void DisplayLink::RebuildStack()
                              trace.HeaderValue(TraceHeaderKey::CmpLocation), trace});
         }
     }
-    std::ranges::stable_sort(stack, {}, [](const Product::StackTrace& stacked) {
-        return std::pair(stacked.Line, stacked.Location);
-    });
+    // By CMP line, then location; keys closer than a ten-thousandth count as equal. As such a tolerance
+    // does not order strictly, a heap sort, which stays within its range whatever the order, does it.
+    constexpr double tolerance = 0.0001F;
+    const auto before = [](const Product::StackTrace& a, const Product::StackTrace& b) {
+        if (a.Line < b.Line - tolerance)
+            return true;
+        if (a.Line > b.Line + tolerance)
+            return false;
+        return a.Location < b.Location - tolerance;
+    };
+    std::ranges::make_heap(stack, before);
+    std::ranges::sort_heap(stack, before);
     const std::lock_guard lock(m_lock);
     m_product->Stack.swap(stack);
 }

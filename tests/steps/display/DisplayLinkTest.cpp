@@ -147,6 +147,28 @@ TEST(DisplayLink, StackDisplayReadsEveryStackOfItsDatasetInLineAndLocationOrderW
     }
 }
 
+TEST(DisplayLink, StackDisplayTakesKeysWithinATenThousandthAsEqual)
+{
+    PlainDisplay<419> display;
+    const auto link = display.MakeLink(nullptr);
+    SelfWrittenStore store(SourceWithKeys({CmpLine, CmpLocation}));
+    const std::tuple<float, float, int> stacks[] = {{100, 5, 1}, {99.99995F, 7, 2}, {99, 1, 3}};
+    for (const auto& [line, location, number] : stacks) {
+        SeismicRecord trace = RecordOf({{{CmpLine, line}, {CmpLocation, location}}}, number);
+        trace.Dataset = &store;
+        ASSERT_TRUE(store.WriteRecordAt(trace, number));
+        link->Update(trace);
+    }
+    EXPECT_TRUE(link->Finish());
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 3);
+    // The first two lines are one within the tolerance, so their locations order them.
+    std::vector<float> locations;
+    for (const SeismicTrace& trace : *record)
+        locations.push_back(trace.HeaderValue(CmpLocation));
+    EXPECT_EQ(locations, (std::vector<float>{1, 5, 7}));
+}
+
 TEST(DisplayLink, StackDisplayLeavesOutAStackRecordThatDoesNotReadWithOneWarning)
 {
     // Records 2 and 4 do not read; a failed read must not leave the trace before it under their CMP.
