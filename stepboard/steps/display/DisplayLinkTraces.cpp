@@ -89,6 +89,9 @@ bool DisplayLink::ConfigureNearTrace()
     keys.Secondary = TraceHeaderKey::FieldFile;
     keys.Flag = RecordFlag::OnPrimary;
     product.Dataset = OwnDataset(SourceData, m_console, keys);
+    product.Dataset->Kind = DatasetKind::Seismic;
+    if (SourceData)
+        product.Dataset->CheckFileSamples(SourceData->SamplesPerTrace);
     product.Dataset->TracesPerRecord = product.Dataset->TotalTraces = 0;
     product.Dataset->Records = 1;
     product.Record.Dataset = product.Dataset.get();

@@ -80,12 +80,19 @@ TEST(DisplayLink, NearTraceDisplayLeavesOutRecordsWithoutItsChannel)
 {
     PlainDisplay<418> display;
     display.NearOffsetChannel = 3;
-    const auto link = display.MakeLink(nullptr);
+    SeismicData source = SourceWithKeys({});
+    source.Kind = DatasetKind::Stack;
+    const auto link = display.MakeLink(&source);
     EXPECT_TRUE(link->Update(RecordOf({{}, {}})));
     EXPECT_TRUE(link->Update(RecordOf({{}, {}, {{Offset, 30}}})));
     const auto record = link->CopyRecord();
     ASSERT_EQ(record->TraceCount(), 1);
     EXPECT_EQ((*record)[0].HeaderValue(Offset), 30);
+    // The display's own dataset holds ordinary traces of the source's length, by channel.
+    ASSERT_NE(record->Dataset, nullptr);
+    EXPECT_EQ(record->Dataset->Kind, DatasetKind::Seismic);
+    EXPECT_EQ(record->Dataset->SamplesInFile(), 4);
+    EXPECT_EQ(record->Dataset->SortKeys.Primary, Channel);
 }
 
 TEST(DisplayLink, SeismicDisplayShowsEveryNthRecord)
