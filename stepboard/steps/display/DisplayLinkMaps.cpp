@@ -198,8 +198,6 @@ bool DisplayLink::ConfigureAmplitudeSpectrum()
 bool DisplayLink::ConfigureStationMap()
 {
     StationKind = MapKind == 7 ? 0 : 1;
-    HorizontalLabel = LineLabel;
-    VerticalLabel = LocationLabel;
     if (!MapFolderExists())
         return false;
     if (UseBackgroundImage) {
@@ -215,8 +213,6 @@ bool DisplayLink::ConfigureStationMap()
 bool DisplayLink::ConfigureReceiverSpread()
 {
     StationKind = 1;
-    HorizontalLabel = LineLabel;
-    VerticalLabel = LocationLabel;
     m_product->MapObject = std::make_unique<SpreadData>(m_console, MapFileName);
     FillSpreadMap();
     return true;

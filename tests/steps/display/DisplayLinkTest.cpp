@@ -543,9 +543,11 @@ TEST(DisplayLink, MapHeadersHoldTheSettingsOfTheirDisplay)
         display.UseBackgroundImage = true;
         display.ImageFileName = "missing.png";
         display.ImageGeographicRect = QRectF(1, 2, 3, 4);
+        display.HorizontalAxisKey = KeyCode(Channel); // what the field holds, though the map has no axis keys
         const auto link = display.MakeLink(&source);
         ASSERT_NE(link, nullptr);
         EXPECT_TRUE(link->ImageArea.isNull());
+        EXPECT_EQ(link->HorizontalLabel, TraceHeaderKeyLabel(Channel));
         const auto map = link->CopyMap();
         const auto& points = dynamic_cast<const PointData&>(*map);
         EXPECT_EQ(points.GroupInterval, 25);
