@@ -3,6 +3,7 @@
 #include "project/KajProject.h"
 #include "steps/display/DisplayLinkProduct.h"
 #include "steps/display/SbDisplayStep.h"
+#include "voklib/geometry/SpsPointCard.h"
 #include "voklib/maps/MapData.h"
 #include "voklib/seismic/SeismicData.h"
 #include "voklib/seismic/SeismicRecord.h"
@@ -48,20 +49,22 @@ QString KeyLabel(int key) { return TraceHeaderKeyLabel(static_cast<TraceHeaderKe
 } // namespace
 
 DisplayLink::DisplayLink(VokConsole* console, const SbDisplayStep& display, const SeismicData* source)
-    : m_console(console), m_source(source), m_product(std::make_unique<Product>())
+    : DisplayStep(&display), SourceData(source), m_console(console), m_product(std::make_unique<Product>())
 {
-    Configure(display);
+    Configure();
+    DisplayStep = nullptr; // the settings are copied; the display may go before the link
 }
 
 DisplayLink::~DisplayLink() { Receiver = nullptr; }
 
-void DisplayLink::CopySettings(const SbDisplayStep& display)
+void DisplayLink::CopySettings()
 {
+    const SbDisplayStep& display = *DisplayStep;
     DisplayType = display.GetInfo().Code;
     UniqueId = QString::number(display.GetNode().UniqueID);
     ScaleType = display.ItsScaleType;
     ReferenceSystem = display.ItsReferenceSystem;
-    Dimension = m_source && m_source->Is3D() ? 3 : 2;
+    Dimension = SourceData && SourceData->Is3D() ? 3 : 2;
     AcceptanceType = display.ItsAcceptanceType;
     AcceptanceValue = display.ItsAcceptanceValue;
     AttributeStatistic = display.ItsAttributeType;
@@ -131,7 +134,7 @@ void DisplayLink::CopySettings(const SbDisplayStep& display)
     SaveNImage = AtLeastOne(display.SaveNImage);
     VerticalLocations = display.NumberOfVerticalLocations;
     HorizontalLocations = display.NumberOfHorizontalLocations;
-    GroupInterval = m_source ? m_source->GroupInterval : 0;
+    GroupInterval = SourceData ? SourceData->GroupInterval : 0;
     HorizontalLabel = KeyLabel(HorizontalKey);
     VerticalLabel = KeyLabel(VerticalKey);
     AttributeKeyLabel = KeyLabel(AttributeKey);
@@ -141,9 +144,9 @@ void DisplayLink::CopySettings(const SbDisplayStep& display)
     NorthingLabel = KeyLabel(NorthingKey);
 }
 
-void DisplayLink::Configure(const SbDisplayStep& display)
+void DisplayLink::Configure()
 {
-    CopySettings(display);
+    CopySettings();
     const auto type = std::ranges::find(DisplayTypes, DisplayType, &DisplayType::Code);
     if (type == std::end(DisplayTypes))
         return;
@@ -151,7 +154,14 @@ void DisplayLink::Configure(const SbDisplayStep& display)
     if (type->Kind == Family::Trace) {
         SeismicKind = type->SeismicOrMapKind;
         DisplayTitle = Title;
-        m_seismicLink = SetUpTraceDisplay(display);
+        switch (SeismicKind) {
+        case SeismicDisplay: m_seismicLink = ConfigureSeismic(); break;
+        case NearTraceDisplay: m_seismicLink = ConfigureNearTrace(); break;
+        case StackDisplay: m_seismicLink = ConfigureStack(); break;
+        default: break;
+        }
+        if (m_seismicLink)
+            m_recordCounter = -1;
         m_valid = m_seismicLink;
         return;
     }
@@ -165,16 +175,29 @@ void DisplayLink::Configure(const SbDisplayStep& display)
         DisplayKeys[4] = VerticalKey;
     }
     CheckKeyRanges();
-    m_mapLink = SetUpMap(display) && m_product->Map;
+    bool completed = false;
+    switch (MapKind) {
+    case 7:
+    case 8:
+    case 9: completed = ConfigureStationMap(); break;
+    case 10: completed = ConfigureTraceAttribute(); break;
+    case 11: completed = ConfigureDataQC(); break;
+    case 12: completed = ConfigureQCStatistics(); break;
+    case 13: completed = ConfigureQCStatLinePlot(); break;
+    case 14: completed = ConfigureAmplitudeSpectrum(); break;
+    case 15: completed = ConfigureReceiverSpread(); break;
+    default: break;
+    }
+    m_mapLink = completed && m_product->MapObject;
     m_valid = m_mapLink;
 }
 
 bool DisplayLink::HasKeyRange(int key) const
 {
-    if (!m_source || !m_source->HeaderKeys.Contains(static_cast<TraceHeaderKey>(key)))
+    if (!SourceData || !SourceData->HeaderKeys.Contains(static_cast<TraceHeaderKey>(key)))
         return false;
-    const float minimum = m_source->MinHeaderValue(static_cast<TraceHeaderKey>(key));
-    const float maximum = m_source->MaxHeaderValue(static_cast<TraceHeaderKey>(key));
+    const float minimum = SourceData->MinHeaderValue(static_cast<TraceHeaderKey>(key));
+    const float maximum = SourceData->MaxHeaderValue(static_cast<TraceHeaderKey>(key));
     return std::abs(minimum) != 1e9F && std::abs(maximum) != 1e9F;
 }
 
@@ -190,16 +213,34 @@ bool DisplayLink::Update(const SeismicRecord& record)
     if (!m_valid || record.TraceCount() == 0)
         return false;
     if (SeismicKind == StackDisplay) {
-        FoldStack(record);
+        UpdateStack(record);
         return true;
     }
     const std::lock_guard lock(m_lock);
     ++m_recordCounter;
     if (m_mapLink) {
-        FoldMap(record);
+        switch (MapKind) {
+        case 7:
+        case 8:
+        case 9:
+            UpdateStations(record);
+            ComputeStationAttributes();
+            break;
+        case 10:
+        case 11: UpdateTraceAttributes(record); break;
+        case 12: UpdateQCStatistics(record); break;
+        case 13: UpdateQCStatLinePlot(record); break;
+        case 14: UpdateAmplitudeSpectra(record); break;
+        case 15: UpdateReceiverSpread(record); break;
+        default: break;
+        }
         return true;
     }
-    return FoldTraceDisplay(record);
+    switch (SeismicKind) {
+    case SeismicDisplay: return UpdateSeismic(record);
+    case NearTraceDisplay: AppendNearTrace(record); return true;
+    default: return true;
+    }
 }
 
 int DisplayLink::RecordCount() const

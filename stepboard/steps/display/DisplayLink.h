@@ -24,7 +24,6 @@ class SeismicRecord;
 class SpsPointCard;
 class VokConsole;
 class WindowDefinition;
-struct MapStationRecord;
 
 class DisplayLink
 {
@@ -109,22 +108,59 @@ public:
     struct Product;
 
 private:
-    void Configure(const SbDisplayStep& display);
-    void CopySettings(const SbDisplayStep& display);
+    void Configure();
+    void CopySettings();
     void CheckKeyRanges();
     bool HasKeyRange(int key) const;
 
-    bool SetUpTraceDisplay(const SbDisplayStep& display);
-    bool SetUpMap(const SbDisplayStep& display);
+    // Set-ups, one for each kind of display; each says whether it completed.
+    bool ConfigureSeismic();
+    bool ConfigureNearTrace();
+    bool ConfigureStack();
+    bool ConfigureTraceAttribute();
+    bool ConfigureDataQC();
+    bool ConfigureQCStatistics();
+    bool ConfigureQCStatLinePlot();
+    bool ConfigureAmplitudeSpectrum();
+    bool ConfigureStationMap();
+    bool ConfigureReceiverSpread();
+    // What the map set-ups share.
+    void TakeRanges();
+    bool RequireRange(bool horizontal, bool vertical);
+    bool MapFolderExists() const;
     bool BuildStationsFromSps();
-    bool IsAccepted(float value) const;
-    bool FoldTraceDisplay(const SeismicRecord& record);
-    void FoldStack(const SeismicRecord& record);
-    void RebuildStack();
-    void FoldMap(const SeismicRecord& record);
+    // The map headers.
+    void FillMapHeader(MapData& map) const;
+    void FillTraceAttributeMap();
+    void FillDataQCMap();
+    void FillQCStatisticsMap();
+    void FillQCStatLinePlotMap();
+    void FillAmplitudeSpectrumMap();
+    void FillStationMap();
+    void FillSpreadMap();
+    void BuildSpreadReceivers();
 
+    // The folds.
+    bool UpdateSeismic(const SeismicRecord& record);
+    void AppendNearTrace(const SeismicRecord& record);
+    void UpdateStack(const SeismicRecord& record);
+    void RebuildStack();
+    void UpdateStations(const SeismicRecord& record);
+    void ComputeStationAttributes();
+    void UpdateTraceAttributes(const SeismicRecord& record);
+    void UpdateQCStatistics(const SeismicRecord& record);
+    void UpdateQCStatLinePlot(const SeismicRecord& record);
+    void UpdateAmplitudeSpectra(const SeismicRecord& record);
+    void UpdateReceiverSpread(const SeismicRecord& record);
+    bool IsAccepted(float value) const;
+
+    /// The display whose settings the link copies; read only during set-up.
+    const SbDisplayStep* DisplayStep;
+    /// The dataset that the step passes on: key labels, key ranges, sort keys and survey dimension.
+    const SeismicData* SourceData;
+    /// The point files that the station maps and the receiver spread were built from.
+    std::vector<std::unique_ptr<SpsPointCard>> SpsCards;
     VokConsole* m_console;
-    const SeismicData* m_source;
     bool m_valid = false, m_seismicLink = false, m_mapLink = false;
     int m_recordCounter = -1;
     // The stack display reads the stack's dataset in the folding thread only, and only once a host has

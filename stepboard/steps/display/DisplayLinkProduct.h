@@ -42,13 +42,13 @@ struct DisplayLink::Product
     /// The stack display's traces, in the order of their CMP line and location.
     struct StackTrace
     {
-        float Line = 0, Location = 0;
+        double Line = 0, Location = 0;
         SeismicTrace Trace;
     };
     std::vector<StackTrace> Stack;
 
     // Maps and plots.
-    std::unique_ptr<MapData> Map;
+    std::unique_ptr<MapData> MapObject;
 
     /// What a station's attribute is computed from: each value enters once.
     struct StationValues
@@ -60,4 +60,6 @@ struct DisplayLink::Product
     };
     /// Beside the map's stations of the first and second kind, in their order.
     std::vector<StationValues> FirstValues, SecondValues;
+    /// The receiver spread's stations from the point files, until they become its receivers.
+    std::vector<MapStationRecord> SpreadStations;
 };

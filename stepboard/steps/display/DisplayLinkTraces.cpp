@@ -57,83 +57,85 @@ void DisplayLink::Product::ShownRecord::Restore(SeismicRecord& record) const
     }
 }
 
-bool DisplayLink::SetUpTraceDisplay(const SbDisplayStep& display)
+bool DisplayLink::ConfigureSeismic()
 {
     Product& product = *m_product;
-    switch (SeismicKind) {
-    case SeismicDisplay:
-        if (m_source) {
-            HorizontalKey = KeyOf(m_source->SortKeys.Primary);
-            VerticalKey = KeyOf(m_source->SortKeys.Secondary);
-            ThirdKey = KeyOf(m_source->SortKeys.Tertiary);
-            product.Dataset = OwnDataset(m_source, m_console, m_source->SortKeys);
-            product.Record.Dataset = product.Dataset.get();
-        }
-        // A card that cannot read its file says so itself; the display goes on without its windows.
-        if (PlotSNWindows) {
-            product.SignalWindows =
-                std::make_unique<WindowDefinition>(m_console, display.SignalWindowFileName);
-            product.NoiseWindows = std::make_unique<WindowDefinition>(m_console, display.NoiseWindowFileName);
-        }
-        break;
-    case NearTraceDisplay: {
-        HorizontalKey = KeyCode(TraceHeaderKey::Channel);
-        VerticalKey = KeyCode(TraceHeaderKey::FieldFile);
-        ThirdKey = 0;
-        CaptureImages = SendImageViaFtp = false;
-        DataSortKeys keys;
-        keys.Primary = TraceHeaderKey::Channel;
-        keys.Secondary = TraceHeaderKey::FieldFile;
-        keys.Flag = RecordFlag::OnPrimary;
-        product.Dataset = OwnDataset(m_source, m_console, keys);
-        product.Dataset->TracesPerRecord = product.Dataset->TotalTraces = 0;
-        product.Dataset->Records = 1;
+    if (SourceData) {
+        HorizontalKey = KeyOf(SourceData->SortKeys.Primary);
+        VerticalKey = KeyOf(SourceData->SortKeys.Secondary);
+        ThirdKey = KeyOf(SourceData->SortKeys.Tertiary);
+        product.Dataset = OwnDataset(SourceData, m_console, SourceData->SortKeys);
         product.Record.Dataset = product.Dataset.get();
-        break;
     }
-    case StackDisplay: {
-        HorizontalKey = KeyCode(TraceHeaderKey::CmpLine);
-        VerticalKey = KeyCode(TraceHeaderKey::CmpLocation);
-        ThirdKey = 0;
-        DisplayIncrement = 1;
-        OnlyDisplayKilledRecords = CaptureImages = SendImageViaFtp = false;
-        DataSortKeys keys;
-        keys.Primary = TraceHeaderKey::CmpLine;
-        keys.Secondary = TraceHeaderKey::CmpLocation;
-        keys.Flag = RecordFlag::OnPrimary;
-        product.Dataset = OwnDataset(m_source, m_console, keys);
-        product.Record.Dataset = product.Dataset.get();
-        break;
+    // A card that cannot read its file says so itself; the display goes on without its windows.
+    if (PlotSNWindows) {
+        product.SignalWindows =
+            std::make_unique<WindowDefinition>(m_console, DisplayStep->SignalWindowFileName);
+        product.NoiseWindows =
+            std::make_unique<WindowDefinition>(m_console, DisplayStep->NoiseWindowFileName);
     }
-    default: return false;
-    }
-    m_recordCounter = -1;
     return true;
 }
 
-bool DisplayLink::FoldTraceDisplay(const SeismicRecord& record)
+bool DisplayLink::ConfigureNearTrace()
 {
     Product& product = *m_product;
-    switch (SeismicKind) {
-    case SeismicDisplay:
-        if (m_recordCounter % DisplayIncrement != 0)
-            return false;
-        // A copy, as the step refills its output record with the next one.
-        product.Shown.Capture(record);
-        return !OnlyDisplayKilledRecords || record.Status == RecordStatus::Killed;
-    case NearTraceDisplay:
-        if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
-            product.Record.AddTrace(record[NearOffsetChannel - 1]);
-            product.Dataset->TotalTraces = product.Record.TraceCount();
-        }
-        return true;
-    default: return false;
+    HorizontalKey = KeyCode(TraceHeaderKey::Channel);
+    VerticalKey = KeyCode(TraceHeaderKey::FieldFile);
+    ThirdKey = 0;
+    CaptureImages = SendImageViaFtp = false;
+    DataSortKeys keys;
+    keys.Primary = TraceHeaderKey::Channel;
+    keys.Secondary = TraceHeaderKey::FieldFile;
+    keys.Flag = RecordFlag::OnPrimary;
+    product.Dataset = OwnDataset(SourceData, m_console, keys);
+    product.Dataset->Kind = DatasetKind::Seismic;
+    if (SourceData)
+        product.Dataset->CheckFileSamples(SourceData->SamplesPerTrace);
+    product.Dataset->TracesPerRecord = product.Dataset->TotalTraces = 0;
+    product.Dataset->Records = 1;
+    product.Record.Dataset = product.Dataset.get();
+    return true;
+}
+
+bool DisplayLink::ConfigureStack()
+{
+    Product& product = *m_product;
+    HorizontalKey = KeyCode(TraceHeaderKey::CmpLine);
+    VerticalKey = KeyCode(TraceHeaderKey::CmpLocation);
+    ThirdKey = 0;
+    DisplayIncrement = 1;
+    OnlyDisplayKilledRecords = CaptureImages = SendImageViaFtp = false;
+    DataSortKeys keys;
+    keys.Primary = TraceHeaderKey::CmpLine;
+    keys.Secondary = TraceHeaderKey::CmpLocation;
+    keys.Flag = RecordFlag::OnPrimary;
+    product.Dataset = OwnDataset(SourceData, m_console, keys);
+    product.Record.Dataset = product.Dataset.get();
+    return true;
+}
+
+bool DisplayLink::UpdateSeismic(const SeismicRecord& record)
+{
+    if (m_recordCounter % DisplayIncrement != 0)
+        return false;
+    // A copy, as the step refills its output record with the next one.
+    m_product->Shown.Capture(record);
+    return !OnlyDisplayKilledRecords || record.Status == RecordStatus::Killed;
+}
+
+void DisplayLink::AppendNearTrace(const SeismicRecord& record)
+{
+    Product& product = *m_product;
+    if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
+        product.Record.AddTrace(record[NearOffsetChannel - 1]);
+        product.Dataset->TotalTraces = product.Record.TraceCount();
     }
 }
 
 // The stack passes on only the stack traces that it has just brought up to date, and keeps every stack
 // trace in its dataset, one a record: the display reads them all by number.
-void DisplayLink::FoldStack(const SeismicRecord& record)
+void DisplayLink::UpdateStack(const SeismicRecord& record)
 {
     {
         const std::lock_guard lock(m_lock);
@@ -174,9 +176,18 @@ void DisplayLink::RebuildStack()
                              trace.HeaderValue(TraceHeaderKey::CmpLocation), trace});
         }
     }
-    std::ranges::stable_sort(stack, {}, [](const Product::StackTrace& stacked) {
-        return std::pair(stacked.Line, stacked.Location);
-    });
+    // By CMP line, then location; keys closer than a ten-thousandth count as equal. As such a tolerance
+    // does not order strictly, a heap sort, which stays within its range whatever the order, does it.
+    constexpr double tolerance = 0.0001F;
+    const auto before = [](const Product::StackTrace& a, const Product::StackTrace& b) {
+        if (a.Line < b.Line - tolerance)
+            return true;
+        if (a.Line > b.Line + tolerance)
+            return false;
+        return a.Location < b.Location - tolerance;
+    };
+    std::ranges::make_heap(stack, before);
+    std::ranges::sort_heap(stack, before);
     const std::lock_guard lock(m_lock);
     m_product->Stack.swap(stack);
 }

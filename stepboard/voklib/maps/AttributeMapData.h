@@ -13,6 +13,8 @@ public:
     bool TraceFlag = false;
     Area AreaValues{};
     int TraceBodyValue = 0;
+    /// Of the data mapped; not in the file.
+    int TracesPerRecord = 0;
 
     std::vector<Record> Records;
 

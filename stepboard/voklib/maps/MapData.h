@@ -30,6 +30,7 @@ public:
     int MapOption1 = 0; ///< The reference system.
     int MapFlag = 0;    ///< 1 for a map in eastings and northings.
     int MapOption2 = 0; ///< The scale type.
+    int MapOption3 = 0; ///< A setting of the display that nothing here reads; not in the file.
     int GridWidth = 0;  ///< Pixels.
     int GridHeight = 0;
     QString ProjectName;
@@ -38,6 +39,12 @@ public:
     int HeaderKey1 = 0;
     int HeaderKey2 = 0;
     int HeaderKey3 = 0;
+    /// The RMS and absolute-amplitude keys of the signal-to-noise maps, whose HeaderKey3 is the power
+    /// key; not in the file.
+    int HeaderKey4 = 0;
+    int HeaderKey5 = 0;
+    /// The label of the mapped attribute; not in the file.
+    QString Label;
 
     /// Of the mapped value.
     ValueRange Value = EmptyRealRange;

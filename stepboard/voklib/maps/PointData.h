@@ -32,6 +32,9 @@ struct PointRecord
     bool operator==(const PointRecord&) const = default;
 };
 
+/// A station of a map of stations.
+using MapStationRecord = PointRecord;
+
 class PointData : public StationMapData
 {
 public:

@@ -17,6 +17,11 @@ struct StatRecord
 class QCStatData : public AttributeMapData<StatRecord>
 {
 public:
+    /// Which curves a plot draws over the records; not in the file.
+    bool PlotAverage = false;
+    bool PlotMode = false;
+    bool PlotMedian = false;
+
     QCStatData(VokConsole* console, const QString& fileName) : QCStatData(console, fileName, 2) {}
 
 protected:

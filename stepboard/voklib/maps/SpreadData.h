@@ -28,7 +28,7 @@ struct SpreadReceiverRecord
     double Easting = 0;
     double Northing = 0;
     double Elevation = 0;
-    std::vector<SpreadShot> Shots; ///< The newest first.
+    std::vector<SpreadShot> Shots; ///< The newest last.
 
     bool operator==(const SpreadReceiverRecord&) const = default;
 };
@@ -37,6 +37,8 @@ class SpreadData : public StationMapData
 {
 public:
     std::vector<SpreadReceiverRecord> Receivers;
+    /// The receivers that the survey's point files gave; not in the file.
+    int StationCount = 0;
 
     SpreadData(VokConsole* console, const QString& fileName) : StationMapData(console, fileName) {}
 

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <array>
+
 class StationMapData : public MapData
 {
 public:
@@ -22,6 +24,9 @@ public:
     ValueRange Northing = EmptyRealRange;
     ValueRange PointRangeA = EmptyRealRange; ///< Elevations.
     ValueRange OptionalRange = EmptyRealRange;
+    // Not in the file: the survey's receiver group interval, and three value ranges for the display.
+    float GroupInterval = 0;
+    std::array<ValueRange, 3> ValueRanges{{{1e14, -999999999.9}, {1e14, -999999999.9}, {1e14, -999999999.9}}};
 
     /// With `HasImage`, saving takes the two rectangles from the image's configuration, if it can be read.
     bool HasImage = false;

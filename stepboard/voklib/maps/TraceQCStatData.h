@@ -28,6 +28,8 @@ public:
     ValueRange StatRange7{EmptyStatRange.Minimum, -EmptyStatRange.Minimum};
 
     std::vector<SeriesSample> Series;
+    /// The traces that a running curve spans; not in the file.
+    int TracesWindow = 0;
 
     TraceQCStatData(VokConsole* console, const QString& fileName) : QCStatData(console, fileName, 1) {}
 

@@ -6,6 +6,7 @@
 #include "voklib/maps/QCStatData.h"
 #include "voklib/maps/SpreadData.h"
 #include "voklib/maps/TraceData.h"
+#include "voklib/maps/TraceQCStatData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,12 +80,19 @@ TEST(DisplayLink, NearTraceDisplayLeavesOutRecordsWithoutItsChannel)
 {
     PlainDisplay<418> display;
     display.NearOffsetChannel = 3;
-    const auto link = display.MakeLink(nullptr);
+    SeismicData source = SourceWithKeys({});
+    source.Kind = DatasetKind::Stack;
+    const auto link = display.MakeLink(&source);
     EXPECT_TRUE(link->Update(RecordOf({{}, {}})));
     EXPECT_TRUE(link->Update(RecordOf({{}, {}, {{Offset, 30}}})));
     const auto record = link->CopyRecord();
     ASSERT_EQ(record->TraceCount(), 1);
     EXPECT_EQ((*record)[0].HeaderValue(Offset), 30);
+    // The display's own dataset holds ordinary traces of the source's length, by channel.
+    ASSERT_NE(record->Dataset, nullptr);
+    EXPECT_EQ(record->Dataset->Kind, DatasetKind::Seismic);
+    EXPECT_EQ(record->Dataset->SamplesInFile(), 4);
+    EXPECT_EQ(record->Dataset->SortKeys.Primary, Channel);
 }
 
 TEST(DisplayLink, SeismicDisplayShowsEveryNthRecord)
@@ -144,6 +152,28 @@ TEST(DisplayLink, StackDisplayReadsEveryStackOfItsDatasetInLineAndLocationOrderW
         EXPECT_EQ(std::tuple(trace.HeaderValue(CmpLine), trace.HeaderValue(CmpLocation), trace.Samples()[0]),
                   expected[index]);
     }
+}
+
+TEST(DisplayLink, StackDisplayTakesKeysWithinATenThousandthAsEqual)
+{
+    PlainDisplay<419> display;
+    const auto link = display.MakeLink(nullptr);
+    SelfWrittenStore store(SourceWithKeys({CmpLine, CmpLocation}));
+    const std::tuple<float, float, int> stacks[] = {{100, 5, 1}, {99.99995F, 7, 2}, {99, 1, 3}};
+    for (const auto& [line, location, number] : stacks) {
+        SeismicRecord trace = RecordOf({{{CmpLine, line}, {CmpLocation, location}}}, number);
+        trace.Dataset = &store;
+        ASSERT_TRUE(store.WriteRecordAt(trace, number));
+        link->Update(trace);
+    }
+    EXPECT_TRUE(link->Finish());
+    const auto record = link->CopyRecord();
+    ASSERT_EQ(record->TraceCount(), 3);
+    // The first two lines are one within the tolerance, so their locations order them.
+    std::vector<float> locations;
+    for (const SeismicTrace& trace : *record)
+        locations.push_back(trace.HeaderValue(CmpLocation));
+    EXPECT_EQ(locations, (std::vector<float>{1, 5, 7}));
 }
 
 TEST(DisplayLink, StackDisplayLeavesOutAStackRecordThatDoesNotReadWithOneWarning)
@@ -268,7 +298,7 @@ TEST(DisplayLink, MapInAMissingFolderGetsNoLinkAndAWarningButAMapWithoutAFileDoe
     const auto map = link->CopyMap();
     const auto& traces = dynamic_cast<const TraceData&>(*map);
     ASSERT_EQ(traces.Records.size(), 2U);
-    EXPECT_EQ(traces.Records[0], (TraceRecord{3, 1, 7}));
+    EXPECT_EQ(traces.Records[0], (TraceAttributePoint{3, 1, 7}));
     EXPECT_EQ(traces.AreaValues[3], 2);
 }
 
@@ -355,7 +385,12 @@ TEST(DisplayLink, ReceiverSpreadKeepsTheShotsOfItsSpsReceiversWithTheirAcceptanc
     display.SpsFileNames = {sps.fileName()};
     display.AttributeHeader = 40;
     display.ItsAcceptanceType = 2, display.ItsAcceptanceValue = 10;
-    const auto link = display.MakeLink(nullptr);
+    // The extents that the display gives, widened by the point file's.
+    display.HorizontalMinimum = 512000, display.HorizontalMaximum = 512500;
+    display.VerticalMinimum = 6124100, display.VerticalMaximum = 6124200;
+    SeismicData source = SourceWithKeys({});
+    source.GroupInterval = 12.5F;
+    const auto link = display.MakeLink(&source);
     ASSERT_NE(link, nullptr);
     link->Update(
         RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 5}, {UserDefined1, 9.5}},
@@ -364,7 +399,12 @@ TEST(DisplayLink, ReceiverSpreadKeepsTheShotsOfItsSpsReceiversWithTheirAcceptanc
         RecordOf({{{ReceiverLine, 2201}, {ReceiverLocation, 301}, {FieldFile, 6}, {UserDefined1, 10}}}));
 
     const auto map = link->CopyMap();
-    const auto& receivers = dynamic_cast<const SpreadData&>(*map).Receivers;
+    const auto& spread = dynamic_cast<const SpreadData&>(*map);
+    EXPECT_EQ(spread.StationCount, 1);
+    EXPECT_EQ(spread.GroupInterval, 12.5F);
+    EXPECT_EQ(spread.Easting, (ValueRange{512000, 513000}));
+    EXPECT_EQ(spread.Northing, (ValueRange{6124000.5, 6124200}));
+    const auto& receivers = spread.Receivers;
     ASSERT_EQ(receivers.size(), 1U);
     EXPECT_TRUE(receivers[0].Active);
     ASSERT_EQ(receivers[0].Shots.size(), 2U);
@@ -428,4 +468,91 @@ TEST(DisplayLink, DataQcMapLiesInAFolderOfItsDatasetsNameAndStartsEmpty)
             .filter("For real time display user must specify vertical range manually or use a SPS file.")
             .size(),
         1);
+}
+
+TEST(DisplayLink, MapHeadersHoldTheSettingsOfTheirDisplay)
+{
+    SeismicData source = SourceWithKeys({});
+    source.GroupInterval = 25;
+    source.TracesPerRecord = 48;
+
+    // The signal-to-noise maps: three keys, the dataset's traces per record, their own vertical range.
+    for (const int kind : {12, 13, 14}) {
+        SCOPED_TRACE(kind);
+        std::shared_ptr<DisplayLink> link;
+        const auto configure = [&](SbDisplayStep& display) {
+            display.SetHorizontalManually = true;
+            display.HorizontalMinimum = 1, display.HorizontalMaximum = 9;
+            display.SetVerticalManually = true;
+            display.VerticalMinimum = 3, display.VerticalMaximum = 4;
+            display.SNAvgPowHeader = 41, display.SNAvgRMSHeader = 42, display.SNAvgAbsHeader = 43;
+            display.AttributeLabel = "S/N";
+            display.PlotMode = true;
+            display.NumberOfTracesWindow = 15;
+            link = display.MakeLink(&source);
+        };
+        if (kind == 12) {
+            PlainDisplay<424> display;
+            configure(display);
+        } else if (kind == 13) {
+            PlainDisplay<425> display;
+            configure(display);
+        } else {
+            PlainDisplay<426> display;
+            configure(display);
+        }
+        ASSERT_NE(link, nullptr);
+        const auto map = link->CopyMap();
+        const auto& stats = dynamic_cast<const QCStatData&>(*map);
+        EXPECT_EQ(std::tuple(stats.HeaderKey3, stats.HeaderKey4, stats.HeaderKey5), std::tuple(41, 42, 43));
+        EXPECT_EQ(stats.Label, "S/N");
+        EXPECT_EQ(stats.TracesPerRecord, 48);
+        EXPECT_TRUE(stats.TraceFlag);
+        EXPECT_EQ(stats.AreaValues[0], 1);
+        const std::pair vertical = kind == 12 ? std::pair(0.0, 6.0) : std::pair(1e9, -1e9);
+        EXPECT_EQ(std::pair(stats.AreaValues[2], stats.AreaValues[3]), vertical);
+        EXPECT_EQ(stats.PlotMode, kind != 12);
+        if (kind == 13) {
+            EXPECT_EQ(dynamic_cast<const TraceQCStatData&>(stats).TracesWindow, 15);
+        }
+    }
+
+    {
+        PlainDisplay<423> display;
+        display.SetHorizontalManually = display.SetVerticalManually = true;
+        display.SetSaveToImage = true;
+        display.SaveNImage = 0;
+        display.SetNumberOfVerticalLocations = true, display.NumberOfVerticalLocations = 12;
+        const auto link = display.MakeLink(&source);
+        ASSERT_NE(link, nullptr);
+        const auto map = link->CopyMap();
+        const auto& qc = dynamic_cast<const TraceData&>(*map);
+        EXPECT_EQ(qc.QcOptions, (DataQcOptions{.SaveToImage = true,
+                                               .SaveNImage = 1,
+                                               .SetVerticalLocations = true,
+                                               .VerticalLocations = 12}));
+        EXPECT_EQ(qc.TracesPerRecord, 48);
+        EXPECT_EQ(qc.MapFlag, 0);
+    }
+
+    {
+        // A station map: the group interval, the value ranges at their extremes, and a background
+        // image whose configuration does not read has no extent.
+        PlainDisplay<415> display;
+        display.MapDataOption = 3;
+        display.UseBackgroundImage = true;
+        display.ImageFileName = "missing.png";
+        display.ImageGeographicRect = QRectF(1, 2, 3, 4);
+        display.HorizontalAxisKey = KeyCode(Channel); // what the field holds, though the map has no axis keys
+        const auto link = display.MakeLink(&source);
+        ASSERT_NE(link, nullptr);
+        EXPECT_TRUE(link->ImageArea.isNull());
+        EXPECT_EQ(link->HorizontalLabel, TraceHeaderKeyLabel(Channel));
+        const auto map = link->CopyMap();
+        const auto& points = dynamic_cast<const PointData&>(*map);
+        EXPECT_EQ(points.GroupInterval, 25);
+        EXPECT_EQ(points.MapOption3, 3);
+        for (const ValueRange& range : points.ValueRanges)
+            EXPECT_EQ(std::pair(range.Minimum, range.Maximum), std::pair(1e9, -1e9));
+    }
 }
