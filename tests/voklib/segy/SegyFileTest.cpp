@@ -145,7 +145,8 @@ TEST_F(SegyFile, AFileThatShrinksWhileOpenFailsReadsAndScans)
 
     SeismicRecord record(&data);
     EXPECT_FALSE(data.ReadRecord(record));
-    EXPECT_FALSE(data.ReadTraceAt(record[0], 1, 3));
+    EXPECT_TRUE(record.IsEmpty()); // a record that did not read whole holds no traces
+    EXPECT_FALSE(data.ReadTraceAt(record.AddTrace(), 1, 3));
     EXPECT_FALSE(data.RebuildIndex({}));
     EXPECT_EQ(data.Status(), DeviceStatus::ReadFailed);
     EXPECT_FALSE(data.IsIndexed() || QFile::exists(indexPath));
