@@ -126,6 +126,7 @@ private:
     bool ConfigureReceiverSpread();
     // What the map set-ups share.
     void TakeRanges();
+    void TakePlotSettings();
     bool RequireRange(bool horizontal, bool vertical);
     bool MapFolderExists() const;
     bool BuildStationsFromSps();

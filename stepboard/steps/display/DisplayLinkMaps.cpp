@@ -165,15 +165,21 @@ bool DisplayLink::ConfigureQCStatistics()
     return true;
 }
 
-bool DisplayLink::ConfigureQCStatLinePlot()
+// The two plots take the display's ranges and plot options; their vertical range starts unset.
+void DisplayLink::TakePlotSettings()
 {
-    if (!RequireRange(true, false))
-        return false;
     TakeRanges();
     VerticalMinimum = Unset, VerticalMaximum = -Unset;
     PlotAverage = DisplayStep->PlotAverage;
     PlotMode = DisplayStep->PlotMode;
     PlotMedian = DisplayStep->PlotMedian;
+}
+
+bool DisplayLink::ConfigureQCStatLinePlot()
+{
+    if (!RequireRange(true, false))
+        return false;
+    TakePlotSettings();
     if (!MapFolderExists())
         return false;
     m_product->MapObject = std::make_unique<TraceQCStatData>(m_console, MapFileName);
@@ -183,11 +189,7 @@ bool DisplayLink::ConfigureQCStatLinePlot()
 
 bool DisplayLink::ConfigureAmplitudeSpectrum()
 {
-    TakeRanges();
-    VerticalMinimum = Unset, VerticalMaximum = -Unset;
-    PlotAverage = DisplayStep->PlotAverage;
-    PlotMode = DisplayStep->PlotMode;
-    PlotMedian = DisplayStep->PlotMedian;
+    TakePlotSettings();
     if (!MapFolderExists())
         return false;
     m_product->MapObject = std::make_unique<QCStatData>(m_console, MapFileName);
