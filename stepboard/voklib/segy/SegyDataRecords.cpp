@@ -299,15 +299,22 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
     const SegyTraceDecoder decoder(m_format, *this);
-    // The samples are read back while they are in the cache, as a scan of the file would read them.
+    // Where the encoder cannot tell, the samples are read back while they are in the cache, as a scan of
+    // the file would read them. A scan that decodes fewer samples than are written must read them itself.
+    const bool encoderTells = SamplesInFile() >= SamplesPerTrace;
     thread_local SeismicTrace readBack;
     readBack.SetSampleCount(SamplesPerTrace);
     for (int place = 0; SeismicTrace * trace : encoded.Traces) {
         const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
-        const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
+        std::optional<float> written;
+        const float largest =
+            encoder.Encode(*trace, firstNumber + place, bytes, encoderTells ? &written : nullptr);
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
-        decoder.DecodeSamples(bytes, readBack);
-        encoded.WrittenAmplitude = std::max(encoded.WrittenAmplitude, readBack.LargestMagnitude());
+        if (!written) {
+            decoder.DecodeSamples(bytes, readBack);
+            written = readBack.LargestMagnitude();
+        }
+        encoded.WrittenAmplitude = std::max(encoded.WrittenAmplitude, *written);
         ++place;
     }
 }
