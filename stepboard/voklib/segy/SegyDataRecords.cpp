@@ -299,22 +299,15 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
     const SegyTraceDecoder decoder(m_format, *this);
-    // Where the encoder cannot tell, the samples are read back while they are in the cache, as a scan of
-    // the file would read them. A scan that decodes fewer samples than are written must read them itself.
-    const bool encoderTells = SamplesInFile() >= SamplesPerTrace;
+    // The samples are read back while they are in the cache, as a scan of the file would read them.
     thread_local SeismicTrace readBack;
     readBack.SetSampleCount(SamplesPerTrace);
     for (int place = 0; SeismicTrace * trace : encoded.Traces) {
         const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
-        std::optional<float> written;
-        const float largest =
-            encoder.Encode(*trace, firstNumber + place, bytes, encoderTells ? &written : nullptr);
+        const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
-        if (!written) {
-            decoder.DecodeSamples(bytes, readBack);
-            written = readBack.LargestMagnitude();
-        }
-        encoded.WrittenAmplitude = std::max(encoded.WrittenAmplitude, *written);
+        decoder.DecodeSamples(bytes, readBack);
+        encoded.WrittenAmplitude = std::max(encoded.WrittenAmplitude, readBack.LargestMagnitude());
         ++place;
     }
 }

@@ -170,13 +170,11 @@ public:
 
 /// FloatToIbm for a normal float or a zero: the fraction with its hidden bit, shifted right by up to three
 /// bits to make the power of two one of sixteen. Subnormals, infinities and NaN are flagged.
-bool EncodeIbmBlock(const double* samples, std::size_t count, char* bytes, std::int32_t& largest,
-                    std::int32_t& written)
+bool EncodeIbmBlock(const double* samples, std::size_t count, char* bytes, std::int32_t& largest)
 {
     constexpr std::uint32_t leadingBit = 1U << 23;
     std::uint32_t unusual = 0;
     std::int32_t blockLargest = largest;
-    std::int32_t blockWritten = written;
     for (std::size_t i = 0; i < count; ++i) {
         const auto single = static_cast<float>(samples[i]);
         blockLargest = Largest::Fold(blockLargest, single);
@@ -192,33 +190,22 @@ bool EncodeIbmBlock(const double* samples, std::size_t count, char* bytes, std::
             (bits & ibm::SignBit) | ((powerOf2 + shift) >> 2) << ibm::FractionBits | shifted;
         const bool isZero = (bits & ~ibm::SignBit) == 0;
         Store<std::uint32_t>(bytes + 4 * i, isZero ? bits : normal);
-        // The word decodes to the float without the fraction's bits that were shifted out.
-        const std::uint32_t kept = (bits & ~ibm::SignBit) & ~((1U << shift) - 1);
-        blockWritten = Largest::Fold(blockWritten, std::bit_cast<float>(kept));
         unusual |= static_cast<std::uint32_t>(exponent - 1 >= 254) & static_cast<std::uint32_t>(!isZero);
     }
     largest = blockLargest;
-    written = blockWritten;
     return unusual == 0;
 }
 
-std::int32_t EncodeIbm(std::span<const double> samples, std::span<char> bytes, std::int32_t& written)
+std::int32_t EncodeIbm(std::span<const double> samples, std::span<char> bytes)
 {
     std::int32_t largest = 0;
     for (std::size_t first = 0; first < samples.size(); first += BlockSize) {
         const std::size_t count = std::min(BlockSize, samples.size() - first);
         char* const block = bytes.data() + 4 * first;
-        std::int32_t blockWritten = written;
-        if (!EncodeIbmBlock(samples.data() + first, count, block, largest, blockWritten)) {
-            // The words of an unusual block are read back as a decoder reads them.
-            blockWritten = written;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t word = DoubleToIbm(samples[first + i]);
-                Store<std::uint32_t>(block + 4 * i, word);
-                blockWritten = Largest::Fold(blockWritten, static_cast<float>(IbmToDouble(word)));
-            }
+        if (!EncodeIbmBlock(samples.data() + first, count, block, largest)) {
+            for (std::size_t i = 0; i < count; ++i)
+                Store<std::uint32_t>(block + 4 * i, DoubleToIbm(samples[first + i]));
         }
-        written = blockWritten;
     }
     return largest;
 }
@@ -263,10 +250,10 @@ std::int32_t EncodeIntegers(std::span<const double> samples, std::span<char> byt
 }
 
 std::int32_t EncodeAs(SampleFormat format, std::span<const double> samples, std::span<char> bytes,
-                      bool& clipped, std::int32_t& written)
+                      bool& clipped)
 {
     switch (format) {
-    case SampleFormat::IbmFloat: return EncodeIbm(samples, bytes, written);
+    case SampleFormat::IbmFloat: return EncodeIbm(samples, bytes);
     case SampleFormat::IeeeFloat: return EncodeIeee(samples, bytes);
     case SampleFormat::Int32: return EncodeIntegers<std::int32_t>(samples, bytes, clipped);
     case SampleFormat::Int16: return EncodeIntegers<std::int16_t>(samples, bytes, clipped);
@@ -283,10 +270,8 @@ void DecodeSamples(std::span<const char> bytes, SampleFormat format, std::endian
     std::ranges::fill(samples.subspan(DecodeCommonPart(bytes, format, order, samples)), 0.0);
 }
 
-namespace {
-
-bool Encode(std::span<const double> samples, SampleFormat format, std::endian order, std::span<char> bytes,
-            float* largestMagnitude, std::int32_t& written)
+bool EncodeSamples(std::span<const double> samples, SampleFormat format, std::endian order,
+                   std::span<char> bytes, float* largestMagnitude)
 {
     const std::size_t size = format == SampleFormat::FixedPointWithGain ? 0 : SampleSize(format);
     const std::span<const double> encoded =
@@ -296,16 +281,15 @@ bool Encode(std::span<const double> samples, SampleFormat format, std::endian or
     bool clipped = false;
     std::int32_t largest = 0;
     if (order == std::endian::native || size <= 1) {
-        largest = EncodeAs(format, encoded, bytes, clipped, written);
+        largest = EncodeAs(format, encoded, bytes, clipped);
     } else {
         // Encoded as the native order a block at a time, in the cache, and then put in the other.
         alignas(16) char block[BlockSize * 4];
         for (std::size_t first = 0; first < encoded.size(); first += BlockSize) {
             const std::size_t count = std::min(BlockSize, encoded.size() - first);
             bool blockClipped = false;
-            largest =
-                std::max(largest, EncodeAs(format, encoded.subspan(first, count),
-                                           std::span<char>(block, count * size), blockClipped, written));
+            largest = std::max(largest, EncodeAs(format, encoded.subspan(first, count),
+                                                 std::span<char>(block, count * size), blockClipped));
             clipped = clipped || blockClipped;
             ReverseWords(block, count, static_cast<int>(size), bytes.data() + first * size);
         }
@@ -316,22 +300,4 @@ bool Encode(std::span<const double> samples, SampleFormat format, std::endian or
         *largestMagnitude = Largest::Of(samples, largest);
     }
     return !clipped;
-}
-
-} // namespace
-
-bool EncodeSamples(std::span<const double> samples, SampleFormat format, std::endian order,
-                   std::span<char> bytes, float* largestMagnitude)
-{
-    std::int32_t written = 0;
-    return Encode(samples, format, order, bytes, largestMagnitude, written);
-}
-
-bool EncodeIbmSamples(std::span<const double> samples, std::endian order, std::span<char> bytes,
-                      float& largestMagnitude, float& writtenMagnitude)
-{
-    std::int32_t written = 0;
-    const bool fits = Encode(samples, SampleFormat::IbmFloat, order, bytes, &largestMagnitude, written);
-    writtenMagnitude = std::bit_cast<float>(written);
-    return fits;
 }

@@ -45,8 +45,3 @@ void DecodeSamples(std::span<const char> bytes, SampleFormat format, std::endian
 /// given, receives what SeismicTrace::LargestMagnitude would give for `samples`, found in the same pass.
 bool EncodeSamples(std::span<const double> samples, SampleFormat format, std::endian order,
                    std::span<char> bytes, float* largestMagnitude = nullptr);
-
-/// EncodeSamples for IBM floats that also gives in `writtenMagnitude` what SeismicTrace::LargestMagnitude
-/// would give for the samples as they decode from `bytes`, without decoding them.
-bool EncodeIbmSamples(std::span<const double> samples, std::endian order, std::span<char> bytes,
-                      float& largestMagnitude, float& writtenMagnitude);

@@ -222,8 +222,7 @@ SegyTraceEncoder::SegyTraceEncoder(const SegyFormat& format, const SeismicData& 
       m_fieldFileField(format.FindField(QLatin1String("Field File Number")))
 {}
 
-float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes,
-                               std::optional<float>* written) const
+float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const
 {
     const bool isDead = (trace.Header.TraceType & (LiveTraceType | DeadTraceType)) == DeadTraceType;
     trace.Header.TraceType = isDead ? DeadTraceType : LiveTraceType;
@@ -235,17 +234,8 @@ float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<c
     const std::span<const double> samples =
         trace.Samples().first(std::clamp(m_dataset.SamplesPerTrace, 0, trace.SampleCount()));
     float largest = 0;
-    bool fits = true;
-    if (written && m_dataset.SampleFormatCode == SampleFormat::IbmFloat) {
-        float writtenMagnitude = 0;
-        fits = EncodeIbmSamples(samples, m_format.Endian(), bytes.subspan(headerSize), largest,
-                                writtenMagnitude);
-        *written = writtenMagnitude;
-    } else {
-        fits = EncodeSamples(samples, m_dataset.SampleFormatCode, m_format.Endian(),
-                             bytes.subspan(headerSize), &largest);
-    }
-    if (!fits)
+    if (!EncodeSamples(samples, m_dataset.SampleFormatCode, m_format.Endian(), bytes.subspan(headerSize),
+                       &largest))
         Warn(m_warnings.ClippedSample,
              "samples are too large for the integer sample format and were clipped");
     // Samples beyond the dataset's length are not written but, as before, count for the amplitude.

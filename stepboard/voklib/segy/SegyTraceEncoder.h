@@ -9,7 +9,6 @@
 #include "voklib/segy/SegyFormat.h"
 #include "voklib/seismic/SeismicData.h"
 
-#include <optional>
 #include <span>
 
 /// What a dataset says once of the values that its file cannot hold.
@@ -26,10 +25,8 @@ public:
     SegyTraceEncoder(const SegyFormat& format, const SeismicData& dataset, const EncodingWarnings& warnings);
 
     /// Fills all of `bytes`. The trace gets its number, and its type becomes plainly live or dead.
-    /// Gives the trace's largest magnitude, as SeismicTrace::LargestMagnitude does. Where the sample format
-    /// allows, `written` receives that of the samples as they decode from `bytes`.
-    float Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes,
-                 std::optional<float>* written = nullptr) const;
+    /// Gives the trace's largest magnitude, as SeismicTrace::LargestMagnitude does.
+    float Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const;
 
 private:
     class HeaderWriter;

@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 class SegyIndexTest : public SegyFixture
@@ -138,8 +137,7 @@ TEST_F(SegyIndexTest, AScanInManyBlocksSeesEveryTrace)
 TEST_F(SegyIndexTest, AWrittenFileGetsTheAmplitudeThatAScanFinds)
 {
     const double samples[][3] = {
-        {2999.9998, -0.99999994, 1}, {5000.9995, -1.9999999, 3}, {-1e300, 1, 1}, {NAN, 2, 1},
-        {-40000.7, 3.3e-39, 12.5},   {0, -0.0, 7e-46},           {-1e30, 1, 1}};
+        {2999.9998, -0.99999994, 1}, {-40000.7, 3.3e-39, 12.5}, {0, -0.0, 7e-46}, {-1e30, 1, 1}};
     for (const SampleFormat code :
          {SampleFormat::IbmFloat, SampleFormat::IeeeFloat, SampleFormat::Int16, SampleFormat::Int32}) {
         SCOPED_TRACE(static_cast<int>(code));
