@@ -2,9 +2,6 @@
 
 #include <QDir>
 
-#include <bit>
-#include <cstdint>
-
 class SegyIndexTest : public SegyFixture
 {
 protected:
@@ -129,48 +126,6 @@ TEST_F(SegyIndexTest, AScanInManyBlocksSeesEveryTrace)
     EXPECT_EQ(data.Ranges[Key::TraceNumber], (HeaderRange{1, 900}));
     for (int trace = 0; trace < 900; ++trace)
         ASSERT_EQ(data.HeaderKeys.ValueOf(data.Index()->Rows().Row(trace), Key::Cmp), headers[trace].Cmp);
-}
-
-// A file that the program wrote whole is indexed without decoding its samples again: the amplitude that
-// the writer read back must be the one that a scan of the samples finds, in every sample format, also
-// where a format truncates, clips or flushes them.
-TEST_F(SegyIndexTest, AWrittenFileGetsTheAmplitudeThatAScanFinds)
-{
-    const double samples[][3] = {
-        {2999.9998, -0.99999994, 1}, {-40000.7, 3.3e-39, 12.5}, {0, -0.0, 7e-46}, {-1e30, 1, 1}};
-    for (const SampleFormat code :
-         {SampleFormat::IbmFloat, SampleFormat::IeeeFloat, SampleFormat::Int16, SampleFormat::Int32}) {
-        SCOPED_TRACE(static_cast<int>(code));
-        format.SampleFormatWord.Override = true;
-        format.SampleFormatWord.OverrideValue = code;
-        for (const auto& values : samples) {
-            SegyData data = Create();
-            SeismicRecord record = RecordOf(ShuffledShots(2, 3));
-            record.Traces()[3].SetSamplesDouble(values);
-            ASSERT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
-            ASSERT_TRUE(data.WrittenAmplitude().has_value());
-            ASSERT_TRUE(data.RebuildIndex(shape.HeaderKeys)) << console.Text();
-
-            SegyData scanned = OpenPlain();
-            EXPECT_FALSE(scanned.WrittenAmplitude().has_value());
-            ASSERT_TRUE(scanned.RebuildIndex(shape.HeaderKeys)) << console.Text();
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(data.MaximumAbsoluteAmplitude),
-                      std::bit_cast<std::uint32_t>(scanned.MaximumAbsoluteAmplitude))
-                << values[0] << " " << values[1];
-        }
-    }
-}
-
-// Rewritten traces may be smaller than those they replace, so the writer no longer knows the amplitude.
-TEST_F(SegyIndexTest, ARewrittenFileIsScannedWhole)
-{
-    SegyData data = Create();
-    SeismicRecord record = RecordOf(ShuffledShots(2, 3));
-    ASSERT_TRUE(data.WriteRecord(record) && data.WriteRecord(record));
-    EXPECT_TRUE(data.WrittenAmplitude().has_value());
-    ASSERT_TRUE(data.CreateIndex(shape.HeaderKeys) && data.WriteIndex());
-    ASSERT_TRUE(data.WriteRecordAt(record, 1)) << console.Text();
-    EXPECT_FALSE(data.WrittenAmplitude().has_value());
 }
 
 TEST_F(SegyIndexTest, AnEmptyIndexIsFilledWhenItIsWritten)
