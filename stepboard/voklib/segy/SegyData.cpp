@@ -64,9 +64,6 @@ SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, cons
     }
     m_valid =
         CheckOpenMode(path, mode, true) && OpenDevice(path, mode) && WriteTextHeader() && WriteBinaryHeader();
-    // A file that is read back may have its traces rewritten by others.
-    if (m_valid && mode == OpenMode::Write)
-        m_writtenAmplitude = 0.0F;
     WarnOfFixedPointSamples();
 }
 

@@ -32,9 +32,6 @@ struct EncodedRecord
     /// by the time it is written, and learns nothing.
     std::vector<SeismicTrace*> Traces;
     float MaximumAbsoluteAmplitude = 0;
-    /// The largest magnitude of the samples as they read back from Bytes, which a scan of the file would
-    /// find.
-    float WrittenAmplitude = 0;
 };
 
 class SegyData : public SeismicData
@@ -123,9 +120,6 @@ public:
     bool WriteTraceAt(SeismicTrace& trace, int number) override;
 
     bool IsIndexed() const { return m_index != nullptr; }
-    /// The largest magnitude of the file's samples, where every trace in the file was written by this
-    /// dataset since it was created; otherwise none.
-    std::optional<float> WrittenAmplitude() const { return m_writtenAmplitude; }
     /// Null without an index.
     const SegyIndex* Index() const { return m_index.get(); }
     /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
@@ -224,9 +218,6 @@ private:
     std::unique_ptr<SegyIndex> m_index;
     bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.
     bool m_writtenSinceIndexing = false;
-    /// While the file holds only traces that this dataset appended, the largest magnitude of their samples
-    /// as they read back; the index then need not decode them again.
-    std::optional<float> m_writtenAmplitude;
     std::vector<int> m_selectedRecords;
     std::vector<TraceRun> m_appendedRecords; ///< The last records, where the index does not know them yet.
 

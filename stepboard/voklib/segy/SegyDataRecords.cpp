@@ -295,19 +295,12 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
     }
     encoded.Bytes.resize(m_layout.SizeOf(static_cast<int>(encoded.Traces.size())));
     encoded.MaximumAbsoluteAmplitude = NoAmplitude;
-    encoded.WrittenAmplitude = 0;
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
-    const SegyTraceDecoder decoder(m_format, *this);
-    // The samples are read back while they are in the cache, as a scan of the file would read them.
-    thread_local SeismicTrace readBack;
-    readBack.SetSampleCount(SamplesPerTrace);
     for (int place = 0; SeismicTrace * trace : encoded.Traces) {
-        const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
-        const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
+        const float largest =
+            encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
-        decoder.DecodeSamples(bytes, readBack);
-        encoded.WrittenAmplitude = std::max(encoded.WrittenAmplitude, readBack.LargestMagnitude());
         ++place;
     }
 }
@@ -363,8 +356,6 @@ bool SegyData::Append(const EncodedRecord& encoded)
 bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
 {
     m_writtenSinceIndexing = true;
-    if (run.First != m_layout.TraceCount)
-        m_writtenAmplitude.reset();
     const qint64 position = m_layout.BytePosition(run.First);
     if (m_device->Position() != position && !m_device->Seek(position))
         return TakeDeviceFailure();
@@ -376,8 +367,6 @@ bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
             trace->Header.BytePosition = m_layout.BytePosition(run.First + i);
     }
     MaximumAbsoluteAmplitude = std::max(MaximumAbsoluteAmplitude, encoded.MaximumAbsoluteAmplitude);
-    if (m_writtenAmplitude)
-        m_writtenAmplitude = std::max(*m_writtenAmplitude, encoded.WrittenAmplitude);
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -49,8 +48,7 @@ public:
     Scan(const SegyData& dataset, const TraceHeaderKeyMap& keys, TraceHeadersList& rows)
         : m_dataset(dataset), m_layout(dataset.Layout()), m_keys(keys), m_rows(rows),
           m_device(VokConsole::Silent(), dataset.DataFileName(), OpenMode::Read),
-          m_tracesPerBlock(std::max(1, BlockBytes / m_layout.TraceLength)),
-          m_knownAmplitude(dataset.WrittenAmplitude()), m_failed(!m_device.IsOpen())
+          m_tracesPerBlock(std::max(1, BlockBytes / m_layout.TraceLength)), m_failed(!m_device.IsOpen())
     {
         for (const TraceHeaderKeyInfo& info : TraceHeaderKeys()) {
             if (HasScannedRange(info.Key))
@@ -86,8 +84,6 @@ private:
     Extremes TakeBlocks(TraceProgress* progress)
     {
         Extremes extremes{std::vector(m_rangeKeys.size(), HeaderRange::Empty())};
-        if (m_knownAmplitude)
-            extremes.Amplitude = std::max(extremes.Amplitude, *m_knownAmplitude);
         std::vector<char> block;
         SeismicTrace trace;
         while (!m_failed) {
@@ -113,14 +109,11 @@ private:
 
     void TakeTrace(std::span<const char> bytes, int index, SeismicTrace& trace, Extremes& extremes)
     {
-        const SegyTraceDecoder decoder(m_dataset.Format(), m_dataset, m_layout.AdditionalHeaderBytes);
-        decoder.DecodeHeader(bytes, {m_layout.BytePosition(index), index + 1}, trace);
+        SegyTraceDecoder(m_dataset.Format(), m_dataset, m_layout.AdditionalHeaderBytes)
+            .Decode(bytes, {m_layout.BytePosition(index), index + 1}, trace);
         m_keys.FillRow(trace.Header, m_rows.Row(index));
         for (std::size_t i = 0; i < m_rangeKeys.size(); ++i)
             extremes.Ranges[i].Include(trace.Header.Field(m_rangeKeys[i]));
-        if (m_knownAmplitude)
-            return;
-        decoder.DecodeSamples(bytes, trace);
         extremes.Amplitude = std::max(extremes.Amplitude, trace.LargestMagnitude());
     }
 
@@ -130,7 +123,6 @@ private:
     TraceHeadersList& m_rows;
     const DiskDevice m_device;
     const int m_tracesPerBlock;
-    const std::optional<float> m_knownAmplitude;
     std::vector<TraceHeaderKey> m_rangeKeys;
     std::atomic<qint64> m_nextTrace = 0;
     std::atomic<int> m_tracesDone = 0;

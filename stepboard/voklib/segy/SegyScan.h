@@ -9,6 +9,5 @@ class SegyData;
 
 /// Fills `rows`, which has one for each trace and a column for each of `keys`. The dataset's ranges and
 /// its maximum absolute amplitude change only if all traces could be read. Progress goes to the console,
-/// from the calling thread; a failure does not. Where the dataset knows the largest magnitude of the
-/// samples that it wrote, the samples are not read.
+/// from the calling thread; a failure does not.
 bool ScanSegyHeaders(SegyData& dataset, const TraceHeaderKeyMap& keys, TraceHeadersList& rows);

@@ -34,13 +34,6 @@ int ScalarOf(WordCoding coding, const TraceHeaderValues& header)
 void SegyTraceDecoder::Decode(std::span<const char> bytes, const TraceContext& context,
                               SeismicTrace& trace) const
 {
-    DecodeHeader(bytes, context, trace);
-    DecodeSamples(bytes, trace);
-}
-
-void SegyTraceDecoder::DecodeHeader(std::span<const char> bytes, const TraceContext& context,
-                                    SeismicTrace& trace) const
-{
     const std::span<const char> words = HeaderPart(bytes);
     const std::endian order = m_format.Endian();
 
@@ -57,6 +50,7 @@ void SegyTraceDecoder::DecodeHeader(std::span<const char> bytes, const TraceCont
     if (context.RowKeys)
         context.RowKeys->SetTraceFromRow(header, context.Row);
     ReadWords(words, WordAuthority::File, header);
+    ReadSamples(bytes, trace);
 }
 
 void SegyTraceDecoder::DecodeForAnalysis(std::span<const char> bytes, SeismicTrace& trace) const
@@ -69,7 +63,7 @@ void SegyTraceDecoder::DecodeForAnalysis(std::span<const char> bytes, SeismicTra
         const int value = HeaderWordInt(words, m_format.Word(word), m_format.Endian());
         trace.Header.SetField(info.Key, ApplySegyScalar(value, scalar));
     }
-    DecodeSamples(bytes, trace);
+    ReadSamples(bytes, trace);
     trace.MaximumAbsoluteSample = trace.LargestMagnitude();
 }
 
@@ -104,7 +98,7 @@ void SegyTraceDecoder::ReadWords(std::span<const char> bytes, WordAuthority auth
     }
 }
 
-void SegyTraceDecoder::DecodeSamples(std::span<const char> bytes, SeismicTrace& trace) const
+void SegyTraceDecoder::ReadSamples(std::span<const char> bytes, SeismicTrace& trace) const
 {
     const SampleFormat code = m_dataset.SampleFormatCode;
     const qint64 samplesStart =
@@ -112,5 +106,5 @@ void SegyTraceDecoder::DecodeSamples(std::span<const char> bytes, SeismicTrace& 
     const std::span<const char> room = bytes.subspan(static_cast<std::size_t>(samplesStart));
     const qint64 used =
         std::clamp<qint64>(qint64{m_dataset.SamplesInFile()} * SampleSize(code), 0, std::ssize(room));
-    ::DecodeSamples(room.first(used), code, m_format.Endian(), trace.Samples());
+    DecodeSamples(room.first(used), code, m_format.Endian(), trace.Samples());
 }

@@ -29,10 +29,6 @@ public:
 
     /// Sets the whole header and all samples; the trace keeps its sample count.
     void Decode(std::span<const char> bytes, const TraceContext& context, SeismicTrace& trace) const;
-    /// Decode without the samples, which are left as they are.
-    void DecodeHeader(std::span<const char> bytes, const TraceContext& context, SeismicTrace& trace) const;
-    /// Sets all samples; the trace keeps its sample count.
-    void DecodeSamples(std::span<const char> bytes, SeismicTrace& trace) const;
 
     /// Sets the samples, their largest magnitude and the header fields that the analyser shows, taking
     /// every word as an integer.
@@ -42,6 +38,7 @@ private:
     std::span<const char> HeaderPart(std::span<const char> bytes) const;
     void ReadScalars(std::span<const char> bytes, TraceHeaderValues& header) const;
     void ReadWords(std::span<const char> bytes, WordAuthority authority, TraceHeaderValues& header) const;
+    void ReadSamples(std::span<const char> bytes, SeismicTrace& trace) const;
 
     const SegyFormat& m_format;
     const SeismicData& m_dataset;
