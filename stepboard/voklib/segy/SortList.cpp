@@ -3,9 +3,11 @@
 #include "numerics/HeapSort.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -27,10 +29,17 @@ SortList::SortList(int traceCount) : m_entries(traceCount)
 void SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns,
                               const TraceHeadersList& rows)
 {
+    // The columns are looked up once: a key that the rows lack gives 0 at its level.
     const auto levels = keys.Keys();
+    std::array<std::optional<int>, SortLevelCount> levelColumns;
+    for (int level = 0; level < SortLevelCount; ++level) {
+        if (levels[level] != TraceHeaderKey::None)
+            levelColumns[level] = columns.ColumnOf(levels[level]);
+    }
     for (TraceSortingKey& entry : m_entries) {
+        const std::span<const double> row = rows.Row(entry.Trace);
         for (int level = 0; level < SortLevelCount; ++level)
-            entry.Values[level] = Sortable(columns.ValueOf(rows.Row(entry.Trace), levels[level]));
+            entry.Values[level] = Sortable(levelColumns[level] ? row[*levelColumns[level]] : 0.0);
     }
 }
 

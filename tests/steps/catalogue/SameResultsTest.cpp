@@ -14,6 +14,8 @@
 #include "voklib/segy/SegySamples.h"
 #include "voklib/seismic/IbmFloat.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -150,10 +152,34 @@ void PrintChecksum(const char* what, std::uint64_t value)
         std::cout << what << ": 0x" << std::hex << value << std::dec << "\n";
 }
 
+// An index file's bytes without the dataset's name, which holds the path of the test's folder: the type
+// and version words, then the name as a length in bytes and UTF-16, then the rest.
+std::uint64_t IndexChecksum(const QString& path)
+{
+    const QByteArray bytes = ReadFileBytes(path);
+    EXPECT_GT(bytes.size(), 12) << path.toStdString();
+    if (bytes.size() <= 12)
+        return 0;
+    const auto nameBytes = qFromBigEndian<quint32>(bytes.constData() + 8);
+    const qsizetype rest = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes));
+    Checksum checksum;
+    checksum.Add(bytes.constData(), 8);
+    checksum.Add(bytes.constData() + rest, static_cast<std::size_t>(bytes.size() - rest));
+    return checksum.Value();
+}
+
+struct FilterJobFiles
+{
+    std::uint64_t Output;       ///< The bytes of the file that the job writes.
+    std::uint64_t OutputIndex;  ///< Its index.
+    std::uint64_t InputIndex;   ///< Of the input, written with it.
+    std::uint64_t ForeignIndex; ///< Of the input, opened as a file that the program did not write.
+};
+
 // The filter job of the benchmark, from an IBM file through the gain and the band-pass filter into a
-// Seismic File: the bytes of the file that it writes. 47 traces a record leave three for the filter's
-// single-trace path after its groups of four.
-std::uint64_t FilterJobChecksum(int threads)
+// Seismic File. 47 traces a record leave three for the filter's single-trace path after its groups of
+// four. `killed` makes every fifth trace dead.
+FilterJobFiles FilterJob(int threads, bool killed = false)
 {
     TestJob job;
     job.Flow.Registry = BuiltInSteps();
@@ -161,18 +187,31 @@ std::uint64_t FilterJobChecksum(int threads)
         SyntheticSurvey{.Shots = 12, .Channels = 47, .Samples = 750, .NoiseRms = 0.05}.ShotGathers();
     for (const TraceHeaderKey key : shots.Description.SortKeys.Keys())
         shots.Description.HeaderKeys.AddKey(key);
+    if (killed) {
+        shots.Description.HeaderKeys.AddKey(TraceHeaderKey::Offset);
+        shots.Description.HeaderKeys.AddKey(TraceHeaderKey::Cmp);
+        int count = 0;
+        for (SeismicRecord& record : shots.Records) {
+            for (SeismicTrace& trace : record.Traces()) {
+                if (++count % 5 == 0)
+                    trace.Header.TraceType = DeadTraceType;
+            }
+        }
+    }
     SegyFormat format;
     format.SetDefaults(true);
     format.SampleFormatWord.Override = true;
     format.SampleFormatWord.OverrideValue = SampleFormat::IbmFloat;
+    const QString input = job.Project->MakeSeismicPathAbsolute("shots.sgy");
     {
         RecordingConsole console;
-        SegyData file(&console, job.Project->MakeSeismicPathAbsolute("shots.sgy"), OpenMode::Write, format,
-                      shots.Description);
+        SegyData file(&console, input, OpenMode::Write, format, shots.Description);
         for (SeismicRecord& record : shots.Records)
             EXPECT_TRUE(file.WriteRecord(record)) << console.Text();
         EXPECT_TRUE(file.Close() && file.RebuildIndex(file.HeaderKeys)) << console.Text();
     }
+    FilterJobFiles files{};
+    files.InputIndex = IndexChecksum(SegyIndex::IndexPath(input));
     job.NewFlow()
         .Then(1316, {{"FileName", "shots.sgy"}})
         .Then(106)
@@ -184,15 +223,46 @@ std::uint64_t FilterJobChecksum(int threads)
     EXPECT_GT(bytes.size(), 3600);
     Checksum checksum;
     checksum.Add(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return checksum.Value();
+    files.Output = checksum.Value();
+    files.OutputIndex = IndexChecksum(job.Project.Path("Seismic/filtered.indx"));
+    {
+        RecordingConsole console;
+        SegyData file(&console, input, OpenMode::Read, format);
+        EXPECT_TRUE(file.IsValid() && file.RebuildIndex(shots.Description.HeaderKeys)) << console.Text();
+    }
+    files.ForeignIndex = IndexChecksum(SegyIndex::IndexPath(input));
+    return files;
 }
 
 TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChange)
 {
-    const std::uint64_t one = FilterJobChecksum(1);
-    PrintChecksum("filter job", one);
-    EXPECT_EQ(FilterJobChecksum(8), one);
-    EXPECT_EQ(one, 0xe0595067b404c971U);
+    const FilterJobFiles one = FilterJob(1);
+    PrintChecksum("filter job", one.Output);
+    PrintChecksum("filter job's index", one.OutputIndex);
+    const FilterJobFiles eight = FilterJob(8);
+    EXPECT_EQ(eight.Output, one.Output);
+    EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
+    EXPECT_EQ(one.Output, 0xe0595067b404c971U);
+    EXPECT_EQ(one.OutputIndex, 0xed35c5e03e9b1e5U);
+}
+
+// The indexes that a job and a writer leave, with several sort keys and dead traces, and that of a file
+// that the program did not write, which is scanned whole.
+TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
+{
+    const FilterJobFiles one = FilterJob(1, true);
+    const FilterJobFiles eight = FilterJob(8, true);
+    for (const auto& [what, value] : {std::pair{"killed filter job", one.Output},
+                                      {"killed filter job's index", one.OutputIndex},
+                                      {"killed input's index", one.InputIndex},
+                                      {"killed input's foreign index", one.ForeignIndex}})
+        PrintChecksum(what, value);
+    EXPECT_EQ(eight.Output, one.Output);
+    EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
+    EXPECT_EQ(one.Output, 0xcbcadc1da302d081U);
+    EXPECT_EQ(one.OutputIndex, 0x360d64d993314617U);
+    EXPECT_EQ(one.InputIndex, 0xc19dbce978854bc6U);
+    EXPECT_EQ(one.ForeignIndex, 0x411206b5ab1fea93U);
 }
 
 // The sample conversions against the scalar loops that they replaced, word by word.
