@@ -30,6 +30,7 @@ bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
         return false;
 
+    m_operators.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
         if (WindowLengths[window] < 0)
             return Refuse(QString("the length of window %1 is negative").arg(window + 1));
