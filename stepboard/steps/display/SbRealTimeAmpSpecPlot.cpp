@@ -1,6 +1,7 @@
 #include "steps/display/SbRealTimeAmpSpecPlot.h"
 
 #include "steps/display/QcMaps.h"
+#include "steps/display/StoredSettings.h"
 
 const StepInfo SbRealTimeAmpSpecPlot::Info{
     .Code = 426,
@@ -19,32 +20,7 @@ SbRealTimeAmpSpecPlot::SbRealTimeAmpSpecPlot() : SbRealTimeAttribute(Info)
 
 std::span<const char* const> SbRealTimeAmpSpecPlot::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "SNAvgPowHeader",
-        "SNAvgRMSHeader",
-        "SNAvgAbsHeader",
-        "HorizontalAxisKey",
-        "VerticalAxisKey",
-        "ItsReferenceSystem",
-        "ItsScaleType",
-        "VerticalPixels",
-        "HorizontalPixels",
-        "VerticalScale",
-        "HorizontalScale",
-        "MapScale",
-        "Title",
-        "AttributeLabel",
-        "ColorScaleName",
-        "HorizontalMinimum",
-        "HorizontalMaximum",
-        "SetHorizontalManually",
-        "SetHorizontalFromFile",
-        "PlotAverage",
-        "PlotMedian",
-        "PlotMode",
-        "MapFileName",
-        "AddDisplayTab",
-        "UniqueTabName",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored = Join(QcHead, PlotOptions, MapFile, Tab);
     return Stored;
 }

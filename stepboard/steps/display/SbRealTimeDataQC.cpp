@@ -1,5 +1,7 @@
 #include "steps/display/SbRealTimeDataQC.h"
 
+#include "steps/display/StoredSettings.h"
+
 const StepInfo SbRealTimeDataQC::Info{
     .Code = 423,
     .Title = "Real Time Data Quality Analysis",
@@ -32,39 +34,13 @@ SbRealTimeDataQC::SbRealTimeDataQC() : SbRealTimeAttribute(Info)
 
 std::span<const char* const> SbRealTimeDataQC::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "AttributeHeader",
-        "HorizontalAxisKey",
-        "VerticalAxisKey",
-        "ItsReferenceSystem",
-        "ItsScaleType",
-        "VerticalPixels",
-        "HorizontalPixels",
-        "VerticalScale",
-        "HorizontalScale",
-        "MapScale",
-        "Title",
-        "AttributeLabel",
-        "ColorScaleName",
-        "HorizontalMinimum",
-        "HorizontalMaximum",
-        "VerticalMinimum",
-        "VerticalMaximum",
-        "SetHorizontalManually",
-        "SetHorizontalFromFile",
-        "SetVerticalManually",
-        "SetVerticalFromFile",
-        "MapFileName",
-        "AddDisplayTab",
-        "UniqueTabName",
-        "SetSaveToBaf",
-        "SetSaveToImage",
-        "SetSaveToNImage",
-        "SaveNImage",
-        "SetNumberOfHorizontalLocations",
-        "NumberOfHorizontalLocations",
-        "SetNumberOfVerticalLocations",
-        "NumberOfVerticalLocations",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored =
+        Join(std::array<const char*, 1>{"AttributeHeader"}, MapLayout,
+             std::array<const char*, 2>{"VerticalMinimum", "VerticalMaximum"}, HorizontalChoice,
+             std::array<const char*, 2>{"SetVerticalManually", "SetVerticalFromFile"}, MapFile, Tab,
+             std::array<const char*, 8>{"SetSaveToBaf", "SetSaveToImage", "SetSaveToNImage", "SaveNImage",
+                                        "SetNumberOfHorizontalLocations", "NumberOfHorizontalLocations",
+                                        "SetNumberOfVerticalLocations", "NumberOfVerticalLocations"});
     return Stored;
 }

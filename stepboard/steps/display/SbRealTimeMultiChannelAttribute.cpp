@@ -1,6 +1,7 @@
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
 
 #include "project/KajProject.h"
+#include "steps/display/StoredSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,45 +66,9 @@ SbRealTimeSourceAttribute::SbRealTimeSourceAttribute() : SbRealTimeMultiChannelA
 
 std::span<const char* const> SbRealTimeMultiChannelAttribute::StoredSettings() const
 {
-    static constexpr const char* stored[] = {
-        "AttributeHeader",
-        "AddDisplayTab",
-        "UniqueTabName",
-        "LineKey",
-        "LocationKey",
-        "EastingKey",
-        "NorthingKey",
-        "ElevationKey",
-        "ItsAttributeType",
-        "ItsReferenceSystem",
-        "ItsScaleType",
-        "IsExpanding",
-        "VerticalPixels",
-        "HorizontalPixels",
-        "MapScale",
-        "Title",
-        "AttributeLabel",
-        "ColorScaleName",
-        "UseSPS",
-        SpsFileRows,
-        "HorizontalMinimum",
-        "HorizontalMaximum",
-        "VerticalMinimum",
-        "VerticalMaximum",
-        "MapFileName",
-        "LoadBackgroundImage",
-        "UseBackgroundImage",
-        "ImageFileName",
-        "PixelX0",
-        "PixelY0",
-        "PixelWidth",
-        "PixelHeight",
-        "MinimumImageEasting",
-        "MinimumImageNorthing",
-        "GeographicImageWidth",
-        "GeographicImageHeight",
-    };
-    return stored;
+    using namespace StoredSettings;
+    static constexpr auto Stored = Join(std::array<const char*, 1>{"AttributeHeader"}, Tab, StationMap);
+    return Stored;
 }
 
 bool SbRealTimeMultiChannelAttribute::CheckFiles() const

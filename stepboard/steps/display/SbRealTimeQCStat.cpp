@@ -1,6 +1,7 @@
 #include "steps/display/SbRealTimeQCStat.h"
 
 #include "steps/display/QcMaps.h"
+#include "steps/display/StoredSettings.h"
 
 const StepInfo SbRealTimeQCStat::Info{
     .Code = 424,
@@ -19,29 +20,7 @@ SbRealTimeQCStat::SbRealTimeQCStat() : SbRealTimeAttribute(Info)
 
 std::span<const char* const> SbRealTimeQCStat::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "SNAvgPowHeader",
-        "SNAvgRMSHeader",
-        "SNAvgAbsHeader",
-        "HorizontalAxisKey",
-        "VerticalAxisKey",
-        "ItsReferenceSystem",
-        "ItsScaleType",
-        "VerticalPixels",
-        "HorizontalPixels",
-        "VerticalScale",
-        "HorizontalScale",
-        "MapScale",
-        "Title",
-        "AttributeLabel",
-        "ColorScaleName",
-        "HorizontalMinimum",
-        "HorizontalMaximum",
-        "SetHorizontalManually",
-        "SetHorizontalFromFile",
-        "MapFileName",
-        "AddDisplayTab",
-        "UniqueTabName",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored = Join(QcHead, MapFile, Tab);
     return Stored;
 }

@@ -1,6 +1,7 @@
 #include "steps/display/SbRealTimeQCStatLinePlot.h"
 
 #include "steps/display/QcMaps.h"
+#include "steps/display/StoredSettings.h"
 
 const StepInfo SbRealTimeQCStatLinePlot::Info{
     .Code = 425,
@@ -20,33 +21,8 @@ SbRealTimeQCStatLinePlot::SbRealTimeQCStatLinePlot() : SbRealTimeAttribute(Info)
 
 std::span<const char* const> SbRealTimeQCStatLinePlot::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "SNAvgPowHeader",
-        "SNAvgRMSHeader",
-        "SNAvgAbsHeader",
-        "HorizontalAxisKey",
-        "VerticalAxisKey",
-        "ItsReferenceSystem",
-        "ItsScaleType",
-        "VerticalPixels",
-        "HorizontalPixels",
-        "VerticalScale",
-        "HorizontalScale",
-        "MapScale",
-        "Title",
-        "AttributeLabel",
-        "ColorScaleName",
-        "HorizontalMinimum",
-        "HorizontalMaximum",
-        "SetHorizontalManually",
-        "SetHorizontalFromFile",
-        "PlotAverage",
-        "PlotMedian",
-        "PlotMode",
-        "NumberOfTracesWindow",
-        "MapFileName",
-        "AddDisplayTab",
-        "UniqueTabName",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored =
+        Join(QcHead, PlotOptions, std::array<const char*, 1>{"NumberOfTracesWindow"}, MapFile, Tab);
     return Stored;
 }

@@ -1,5 +1,7 @@
 #include "steps/display/SbRealTimeReceiverSpread.h"
 
+#include "steps/display/StoredSettings.h"
+
 const StepInfo SbRealTimeReceiverSpread::Info{
     .Code = 417,
     .Title = "Real Time Receiver Spread",
@@ -33,47 +35,10 @@ SbRealTimeReceiverSpread::SbRealTimeReceiverSpread() : SbRealTimeAttribute(Info)
 
 std::span<const char* const> SbRealTimeReceiverSpread::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "AttributeHeader",
-        "AddDisplayTab",
-        "UniqueTabName",
-        "ItsAcceptanceType",
-        "ItsAcceptanceValue",
-        "HorizontalAxisKey",
-        "VerticalAxisKey",
-        "LineKey",
-        "LocationKey",
-        "EastingKey",
-        "NorthingKey",
-        "ElevationKey",
-        "ItsAttributeType",
-        "ItsReferenceSystem",
-        "ItsScaleType",
-        "IsExpanding",
-        "VerticalPixels",
-        "HorizontalPixels",
-        "MapScale",
-        "Title",
-        "AttributeLabel",
-        "ColorScaleName",
-        "UseSPS",
-        SpsFileRows,
-        "HorizontalMinimum",
-        "HorizontalMaximum",
-        "VerticalMinimum",
-        "VerticalMaximum",
-        "MapFileName",
-        "LoadBackgroundImage",
-        "UseBackgroundImage",
-        "ImageFileName",
-        "PixelX0",
-        "PixelY0",
-        "PixelWidth",
-        "PixelHeight",
-        "MinimumImageEasting",
-        "MinimumImageNorthing",
-        "GeographicImageWidth",
-        "GeographicImageHeight",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored = Join(std::array<const char*, 1>{"AttributeHeader"}, Tab,
+                                        std::array<const char*, 4>{"ItsAcceptanceType", "ItsAcceptanceValue",
+                                                                   "HorizontalAxisKey", "VerticalAxisKey"},
+                                        StationMap);
     return Stored;
 }
