@@ -36,15 +36,21 @@ SeismicRecord& SeismicRecord::operator=(SeismicRecord&& other) noexcept
     return *this;
 }
 
-void SeismicRecord::CopyFrom(const SeismicRecord& other)
+// Number, status, source and shape: all of a record but its traces.
+void SeismicRecord::TakeDescription(const SeismicRecord& other)
 {
-    if (this == &other)
-        return;
     RecordNumber = other.RecordNumber;
     Status = other.Status;
     Source = other.Source;
     m_samplesPerTrace = other.SamplesPerTrace();
     m_sampleInterval = other.SampleInterval();
+}
+
+void SeismicRecord::CopyFrom(const SeismicRecord& other)
+{
+    if (this == &other)
+        return;
+    TakeDescription(other);
     SetTraceCount(other.m_count);
     std::ranges::copy(other, begin());
 }
@@ -53,11 +59,7 @@ void SeismicRecord::TakeTraces(SeismicRecord& other)
 {
     if (this == &other)
         return;
-    RecordNumber = other.RecordNumber;
-    Status = other.Status;
-    Source = other.Source;
-    m_samplesPerTrace = other.SamplesPerTrace();
-    m_sampleInterval = other.SampleInterval();
+    TakeDescription(other);
     m_traces.swap(other.m_traces);
     m_count = std::exchange(other.m_count, 0);
 }

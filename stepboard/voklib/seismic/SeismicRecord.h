@@ -91,6 +91,7 @@ public:
     }
 
 private:
+    void TakeDescription(const SeismicRecord& other);
     void SetTraceCount(int count);
     void Shape(SeismicTrace& trace) const;
 

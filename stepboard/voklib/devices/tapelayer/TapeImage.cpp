@@ -143,30 +143,12 @@ TapeImage::Outcome TapeImage::WriteFileMarks(int count)
     return Append(m_position, QByteArray(WordSize * std::max(count, 0), '\0'));
 }
 
-TapeImage::Space TapeImage::SpaceBlocks(qint64 count)
-{
-    if (const Outcome ready = Ready(); ready != Outcome::Done)
-        return {ready};
-    Space space;
-    const bool forward = count > 0;
-    while (space.Done < std::abs(count)) {
-        const Found item = forward ? Next() : Previous();
-        if (item.What == Item::Block) {
-            m_position += (forward ? 1 : -1) * (2 * WordSize + item.Length);
-            ++space.Done;
-        } else if (item.What == Item::FileMark) {
-            m_position += forward ? WordSize : -WordSize;
-            space.What = Outcome::FileMark;
-            return space;
-        } else {
-            space.What = !forward && item.What == Item::End ? Outcome::BeginningOfTape : OutcomeOf(item.What);
-            return space;
-        }
-    }
-    return space;
-}
+TapeImage::Space TapeImage::SpaceBlocks(qint64 count) { return SpaceOver(count, Item::Block); }
 
-TapeImage::Space TapeImage::SpaceFiles(qint64 count)
+TapeImage::Space TapeImage::SpaceFiles(qint64 count) { return SpaceOver(count, Item::FileMark); }
+
+// Counts the items of kind `counted`; a file mark met while counting blocks ends the space past it.
+TapeImage::Space TapeImage::SpaceOver(qint64 count, Item counted)
 {
     if (const Outcome ready = Ready(); ready != Outcome::Done)
         return {ready};
@@ -178,11 +160,16 @@ TapeImage::Space TapeImage::SpaceFiles(qint64 count)
             m_position += (forward ? 1 : -1) * (2 * WordSize + item.Length);
         } else if (item.What == Item::FileMark) {
             m_position += forward ? WordSize : -WordSize;
-            ++space.Done;
+            if (counted == Item::Block) {
+                space.What = Outcome::FileMark;
+                return space;
+            }
         } else {
             space.What = !forward && item.What == Item::End ? Outcome::BeginningOfTape : OutcomeOf(item.What);
             return space;
         }
+        if (item.What == counted)
+            ++space.Done;
     }
     return space;
 }

@@ -86,6 +86,7 @@ private:
     /// What follows the position, and what precedes it.
     Found Next();
     Found Previous();
+    Space SpaceOver(qint64 count, Item counted);
     bool ReadWord(qint64 at, quint32& word);
     Outcome Append(qint64 at, const QByteArray& bytes);
     Outcome Ready() const;
