@@ -44,6 +44,14 @@ Settings Watched(const Settings& more = {})
     return settings;
 }
 
+// A minute older than the files written after it, so that it is taken first.
+bool MakeOlder(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 TEST(RealTimeInput, ReadsTheFilesThatArriveWhileTheJobRuns)
@@ -180,11 +188,7 @@ TEST(RealTimeInput, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
 
     DaqShot(1).Write(job.Path("a.sgy"));
     DaqShot(2).Write(job.Path("b.sgy"));
-    QFile file(job.Path("a.sgy"));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    file.close();
+    ASSERT_TRUE(MakeOlder(job.Path("a.sgy")));
     job.NewFlow().Then<SbRealTimeInput>(Watched());
     const JobOutput output = job.Collect(JobStop::AfterRecord(2, 800ms));
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
@@ -215,11 +219,7 @@ TEST(RealTimeInput, RefusesWhatItCannotWatch)
     SegyioFile other = DaqShot(2);
     other.IntervalMicroseconds = 1001;
     other.Write(job.Path("b.sgy"));
-    QFile file(job.Path("a.sgy"));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    file.close();
+    ASSERT_TRUE(MakeOlder(job.Path("a.sgy")));
     job.NewFlow().Then<SbRealTimeInput>(Watched());
     const JobOutput output = job.Collect(JobStop::AfterRecord(5));
     EXPECT_TRUE(output.Failed());
