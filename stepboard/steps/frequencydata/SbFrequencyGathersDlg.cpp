@@ -140,17 +140,8 @@ Form SbFrequencyGathersUi(SbFrequencyGathers& step)
         properties,
         SortAndSelection(step, Form()),
     };
-    const Form indexing = Column{Group{"SEGY index fields", Scroll{IndexBoxes(Boxes)}}.Named("IndexingGroup")}
-                              .Named("IndexingPage")
-                              .Hidden();
-    const Form ranges =
-        Column{Group{"Trace header ranges",
-                     Label("         Trace header     Minimum      Maximum").Named("RangeTitle"),
-                     Scroll{HeaderRangeRows(Ranges)}.Named("RangeScroll")}
-                   .Named("RangeGroup")}
-            .Named("HeaderRangePage")
-            .Hidden();
-    return Row{left, indexing, ranges};
+    return Row{left, IndexingPage("SEGY index fields", Scroll{IndexBoxes(Boxes)}),
+               HeaderRangePage("         Trace header     Minimum      Maximum", Ranges)};
 }
 
 } // namespace Ui

@@ -151,6 +151,20 @@ Form IndexBoxes(std::span<const IndexBox> boxes)
     return Scroll{Form(checks)}.Named("IndexingScroll");
 }
 
+Form IndexingPage(Words title, const Form& boxes)
+{
+    return Column{Group{title, boxes}.Named("IndexingGroup")}.Named("IndexingPage").Hidden();
+}
+
+Form HeaderRangePage(Words titles, std::span<const HeaderRangeRow> rows)
+{
+    return Column{Group{"Trace header ranges", Label(titles).Named("RangeTitle"),
+                        Scroll{HeaderRangeRows(rows)}.Named("RangeScroll")}
+                      .Named("RangeGroup")}
+        .Named("HeaderRangePage")
+        .Hidden();
+}
+
 Form HeaderRangeRows(std::span<const HeaderRangeRow> rows)
 {
     std::vector<Form> cells;

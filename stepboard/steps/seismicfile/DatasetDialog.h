@@ -46,6 +46,10 @@ void ShowDatasetFigures(Controls& controls, const SegyData* data, bool indexed);
 Form SortAndSelection(SbSeismicFile& step, const Form& presets);
 Form IndexBoxes(std::span<const IndexBox> boxes);
 Form HeaderRangeRows(std::span<const HeaderRangeRow> rows);
+/// The hidden side page "IndexingPage": the group "IndexingGroup" of `boxes`, the boxes as laid out.
+Form IndexingPage(Words title, const Form& boxes);
+/// The hidden side page "HeaderRangePage": the rows scroll beneath the column titles `titles`.
+Form HeaderRangePage(Words titles, std::span<const HeaderRangeRow> rows);
 
 } // namespace Ui
 

@@ -135,17 +135,8 @@ Form SbSeismicFileUi(SbSeismicFile& step)
         Buttons{Button("Ok", "OK"), Button("Cancel", "Cancel"),
                 Button("History", "View processing history").Disabled(), Button("Help", "Help")},
     };
-    const Form indexing = Column{Group{"SEGY index fields", IndexBoxes(Boxes)}.Named("IndexingGroup")}
-                              .Named("IndexingPage")
-                              .Hidden();
-    const Form ranges =
-        Column{Group{"Trace header ranges",
-                     Label("            Trace header     Minimum     Maximum").Named("RangeTitle"),
-                     Scroll{HeaderRangeRows(Ranges)}.Named("RangeScroll")}
-                   .Named("RangeGroup")}
-            .Named("HeaderRangePage")
-            .Hidden();
-    return Row{left, indexing, ranges};
+    return Row{left, IndexingPage("SEGY index fields", IndexBoxes(Boxes)),
+               HeaderRangePage("            Trace header     Minimum     Maximum", Ranges)};
 }
 
 } // namespace Ui
