@@ -78,7 +78,7 @@ public:
         FillHeaderRanges(Ranges);
     }
 
-    void OnKeyChanged(int level) override;
+    void OnKeyChanged(int level) override { TakeListedKey(level); }
     void OnLimitToggled(int level) override { RestartLimit(level); }
     void OnRecordRuleChanged() override;
     void OnResetSort() override
@@ -167,19 +167,8 @@ void SbFrequencyGathersDlg::Refresh()
         SetText("FirstFrequency", real(data->FirstFrequency()));
         SetText("LastFrequency", real(data->LastFrequency()));
         SetText("FrequencyIncrement", real(data->FrequencyIncrement));
-        SetText("RebuildIndex", indexed ? "Rebuild SEGY Index" : "Build SEGY Index");
     }
-    Widget("SegyIndexGroup").setEnabled(data);
-    Widget("DatasetPropertiesGroup").setEnabled(data);
-    Widget("InputSelectionGroup").setEnabled(data && indexed);
-    for (int level = 0; level < SortLevelCount; ++level) {
-        const bool limited = indexed && m_step.Levels[level].Limited;
-        SetValue("Limit" + LevelName(level), limited);
-        for (const char* what : {"Minimum", "Maximum", "Interval"})
-            Widget(Field(level, what)).setEnabled(limited);
-    }
-    Widget("ViewTraceHeaders").setEnabled(indexed);
-    Widget("TraceHeaderRanges").setEnabled(indexed);
+    EnableByIndex();
     FillKeyLists();
     if (QFileInfo::exists(m_step.GetAbsoluteFileName()))
         ShowSortKeys(data && indexed && !m_step.OverrideSort ? data->SortKeys : m_step.SortKeys());
@@ -212,18 +201,6 @@ void SbFrequencyGathersDlg::ShowSortKeys(DataSortKeys keys)
         Widget<QComboBox>("RecordCreation").setCurrentIndex(rule >= 0 && rule <= 5 ? rule : 0);
     }
     UpdateGroupFields();
-}
-
-void SbFrequencyGathersDlg::OnKeyChanged(int level)
-{
-    if (m_listsDetached)
-        return;
-    const QScopedValueRollback detached(m_listsDetached, true);
-    if (!m_refreshing)
-        m_step.OverrideSort = true;
-    ShowLevelOfKey(level);
-    Widget("ResetSort").setEnabled(true);
-    m_step.Levels[level].Key = ListedKey(level);
 }
 
 void SbFrequencyGathersDlg::OnRecordRuleChanged()

@@ -92,6 +92,13 @@ protected:
     /// What a box's handler does first: the map follows the box.
     void ApplyIndexBox(const IndexBox& box);
 
+    /// The groups, the limits and the index buttons, enabled as far as the dataset and its index allow,
+    /// and the index button named for what it will do.
+    void EnableByIndex();
+    /// What a key list's handler does: the level shows and takes the listed key, and the sort is the
+    /// user's from then on, unless the dialog is refreshing.
+    void TakeListedKey(int level);
+
     void UpdateGroupFields();
     /// What a key list's handler shows of its level: the step's limits, the data's range, or nothing.
     void ShowLevelOfKey(int level);
