@@ -150,12 +150,8 @@ Form FrequencyFileUi(Kind kind)
             .Named("SegyIndexGroup"),
         cubes ? SortOrder("Minimum value", "Maximum value") : SortOrder("Minimum", "Maximum"),
     };
-    const Form indexing =
-        Column{Group{cubes ? "SEGY Index Fields" : "SEGY index fields", Scroll{IndexBoxes(Boxes)}}.Named(
-                   "IndexingGroup")}
-            .Named("IndexingPage")
-            .Hidden();
-    return Row{left, indexing};
+    return Row{left,
+               IndexingPage(cubes ? "SEGY Index Fields" : "SEGY index fields", Scroll{IndexBoxes(Boxes)})};
 }
 
 } // namespace Ui

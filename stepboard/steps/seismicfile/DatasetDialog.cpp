@@ -151,6 +151,20 @@ Form IndexBoxes(std::span<const IndexBox> boxes)
     return Scroll{Form(checks)}.Named("IndexingScroll");
 }
 
+Form IndexingPage(Words title, const Form& boxes)
+{
+    return Column{Group{title, boxes}.Named("IndexingGroup")}.Named("IndexingPage").Hidden();
+}
+
+Form HeaderRangePage(Words titles, std::span<const HeaderRangeRow> rows)
+{
+    return Column{Group{"Trace header ranges", Label(titles).Named("RangeTitle"),
+                        Scroll{HeaderRangeRows(rows)}.Named("RangeScroll")}
+                      .Named("RangeGroup")}
+        .Named("HeaderRangePage")
+        .Hidden();
+}
+
 Form HeaderRangeRows(std::span<const HeaderRangeRow> rows)
 {
     std::vector<Form> cells;
@@ -247,6 +261,37 @@ void DatasetDialog::ApplyIndexBox(const IndexBox& box)
         m_step.IndexKeys.AddKey(box.Key);
     else
         m_step.IndexKeys.RemoveKey(box.Key);
+}
+
+void DatasetDialog::EnableByIndex()
+{
+    const SegyData* const data = Dataset();
+    const bool indexed = HasIndex();
+    Widget("SegyIndexGroup").setEnabled(data);
+    Widget("DatasetPropertiesGroup").setEnabled(data);
+    Widget("InputSelectionGroup").setEnabled(data && indexed);
+    if (data)
+        SetText("RebuildIndex", indexed ? "Rebuild SEGY Index" : "Build SEGY Index");
+    for (int level = 0; level < SortLevelCount; ++level) {
+        const bool limited = indexed && m_step.Levels[level].Limited;
+        SetValue("Limit" + LevelName(level), limited);
+        for (const char* what : {"Minimum", "Maximum", "Interval"})
+            Widget(Field(level, what)).setEnabled(limited);
+    }
+    Widget("ViewTraceHeaders").setEnabled(indexed);
+    Widget("TraceHeaderRanges").setEnabled(indexed);
+}
+
+void DatasetDialog::TakeListedKey(int level)
+{
+    if (m_listsDetached)
+        return;
+    const QScopedValueRollback detached(m_listsDetached, true);
+    if (!m_refreshing)
+        m_step.OverrideSort = true;
+    ShowLevelOfKey(level);
+    Widget("ResetSort").setEnabled(true);
+    m_step.Levels[level].Key = ListedKey(level);
 }
 
 // The group sizes that count are those of the levels down to the one whose change starts a record.

@@ -46,6 +46,10 @@ void ShowDatasetFigures(Controls& controls, const SegyData* data, bool indexed);
 Form SortAndSelection(SbSeismicFile& step, const Form& presets);
 Form IndexBoxes(std::span<const IndexBox> boxes);
 Form HeaderRangeRows(std::span<const HeaderRangeRow> rows);
+/// The hidden side page "IndexingPage": the group "IndexingGroup" of `boxes`, the boxes as laid out.
+Form IndexingPage(Words title, const Form& boxes);
+/// The hidden side page "HeaderRangePage": the rows scroll beneath the column titles `titles`.
+Form HeaderRangePage(Words titles, std::span<const HeaderRangeRow> rows);
 
 } // namespace Ui
 
@@ -87,6 +91,13 @@ protected:
     void ShowKeyMap(std::span<const IndexBox> boxes, std::span<const TraceHeaderKey> sortable);
     /// What a box's handler does first: the map follows the box.
     void ApplyIndexBox(const IndexBox& box);
+
+    /// The groups, the limits and the index buttons, enabled as far as the dataset and its index allow,
+    /// and the index button named for what it will do.
+    void EnableByIndex();
+    /// What a key list's handler does: the level shows and takes the listed key, and the sort is the
+    /// user's from then on, unless the dialog is refreshing.
+    void TakeListedKey(int level);
 
     void UpdateGroupFields();
     /// What a key list's handler shows of its level: the step's limits, the data's range, or nothing.

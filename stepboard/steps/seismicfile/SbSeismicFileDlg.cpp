@@ -135,17 +135,8 @@ Form SbSeismicFileUi(SbSeismicFile& step)
         Buttons{Button("Ok", "OK"), Button("Cancel", "Cancel"),
                 Button("History", "View processing history").Disabled(), Button("Help", "Help")},
     };
-    const Form indexing = Column{Group{"SEGY index fields", IndexBoxes(Boxes)}.Named("IndexingGroup")}
-                              .Named("IndexingPage")
-                              .Hidden();
-    const Form ranges =
-        Column{Group{"Trace header ranges",
-                     Label("            Trace header     Minimum     Maximum").Named("RangeTitle"),
-                     Scroll{HeaderRangeRows(Ranges)}.Named("RangeScroll")}
-                   .Named("RangeGroup")}
-            .Named("HeaderRangePage")
-            .Hidden();
-    return Row{left, indexing, ranges};
+    return Row{left, IndexingPage("SEGY index fields", IndexBoxes(Boxes)),
+               HeaderRangePage("            Trace header     Minimum     Maximum", Ranges)};
 }
 
 } // namespace Ui
@@ -182,20 +173,7 @@ void SbSeismicFileDlg::Refresh()
     const int dimension = data && indexed ? data->Dimension : m_step.Dimension;
     SetValue("TwoDimension", dimension == 2);
     SetValue("ThreeDimension", dimension == 3);
-    Widget("SegyIndexGroup").setEnabled(data);
-    Widget("DatasetPropertiesGroup").setEnabled(data);
-    Widget("InputSelectionGroup").setEnabled(data && indexed);
-    if (data)
-        SetText("RebuildIndex", indexed ? "Rebuild SEGY Index" : "Build SEGY Index");
-
-    for (int level = 0; level < SortLevelCount; ++level) {
-        const bool limited = indexed && m_step.Levels[level].Limited;
-        SetValue("Limit" + LevelName(level), limited);
-        for (const char* what : {"Minimum", "Maximum", "Interval"})
-            Widget(Field(level, what)).setEnabled(limited);
-    }
-    Widget("ViewTraceHeaders").setEnabled(indexed);
-    Widget("TraceHeaderRanges").setEnabled(indexed);
+    EnableByIndex();
     Widget("History").setEnabled(false);
     FillKeyLists();
     if (QFileInfo::exists(m_step.GetAbsoluteFileName()))
@@ -225,18 +203,7 @@ void SbSeismicFileDlg::ShowSortKeys(DataSortKeys keys)
     UpdateGroupFields();
 }
 
-void SbSeismicFileDlg::OnKeyChanged(int level)
-{
-    if (m_listsDetached)
-        return;
-    const QScopedValueRollback detached(m_listsDetached, true);
-    if (!m_refreshing)
-        m_step.OverrideSort = true;
-
-    ShowLevelOfKey(level);
-    Widget("ResetSort").setEnabled(true);
-    m_step.Levels[level].Key = ListedKey(level);
-}
+void SbSeismicFileDlg::OnKeyChanged(int level) { TakeListedKey(level); }
 
 void SbSeismicFileDlg::OnRecordRuleChanged()
 {

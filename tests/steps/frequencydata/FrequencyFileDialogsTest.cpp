@@ -6,7 +6,9 @@
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 #include <gmock/gmock.h>
 
@@ -69,6 +71,122 @@ TEST(FrequencyGathersDialog, TickingAnIndexBoxKeepsTheSortThatTheListsShow)
     EXPECT_FALSE(step.OverrideSort);
     EXPECT_EQ(step.SortKeys(),
               (DataSortKeys{CmpLine, CmpLocation, Attribute, None, RecordFlag::OnSecondary}));
+}
+
+TEST(FrequencyGathersDialog, ShowsTheIndexBoxesAndHeaderRangesOfFrequencyGathers)
+{
+    using Shown = std::pair<const char*, const char*>;
+    const std::vector<Shown> boxes{
+        {"IndexTraceNumber", "Trace sequential number"},
+        {"IndexFieldFileNumber", "Field file number"},
+        {"IndexChannelNumber", "Channel number"},
+        {"IndexSourceLineNumber", "Source line number"},
+        {"IndexSourceLocationNumber", "Source location number"},
+        {"IndexReceiverLineNumber", "Receiver line number"},
+        {"IndexReceiverLocationNumber", "Receiver location number"},
+        {"IndexCmpNumber", "CMP location"},
+        {"IndexInlineNumber", "Inline number"},
+        {"IndexCrosslineNumber", "Crossline number"},
+        {"IndexOffset", "Offset"},
+        {"IndexAzimuth", "Azimuth"},
+        {"IndexFrequency", "Frequency"},
+        {"IndexTraceType", "Trace type"},
+        {"IndexCmpX", "CMP easting"},
+        {"IndexCmpY", "CMP northing"},
+        {"IndexCmpZ", "CMP elevation"},
+        {"IndexCmpDatum", "CMP datum elevation"},
+        {"IndexSourceX", "Source easting"},
+        {"IndexSourceY", "Source northing"},
+        {"IndexSourceZ", "Source elevation"},
+        {"IndexSourceDepth", "Source depth"},
+        {"IndexSourceDatum", "Source datum elevation"},
+        {"IndexSourceUphole", "Source uphole time"},
+        {"IndexReceiverX", "Receiver easting"},
+        {"IndexReceiverY", "Receiver northing"},
+        {"IndexReceiverZ", "Receiver elevation"},
+        {"IndexReceiverDatum", "Receiver datum elevation"},
+        {"IndexFold", "Fold"},
+        {"IndexSourceStatic", "Source static"},
+        {"IndexSourceWaterDepth", "Source water depth"},
+        {"IndexReceiverStatic", "Receiver static"},
+        {"IndexReceiverWaterDepth", "Receiver water depth"},
+        {"IndexSourceComponent", "Source component"},
+        {"IndexReceiverComponent", "Receiver component"},
+        {"IndexSourceOrientation", "Source orientation"},
+        {"IndexReceiverOrientation", "Receiver orientation"},
+        {"IndexVelocity", "Velocity"},
+        {"IndexCVSPanel", "CVS panel"},
+        {"IndexUserDef1", "User defined 1"},
+        {"IndexUserDef2", "User defined 2"},
+        {"IndexUserDef3", "User defined 3"},
+        {"IndexUserDef4", "User defined 4"},
+        {"IndexUserDef5", "User defined 5"},
+        {"IndexUserDef6", "User defined 6"},
+        {"IndexUserDef7", "User defined 7"},
+        {"IndexUserDef8", "User defined 8"},
+        {"IndexUserDef9", "User defined 9"},
+        {"IndexUserDef10", "User defined 10"},
+        {"IndexUserDef11", "User defined 11"},
+        {"IndexUserDef12", "User defined 12"},
+    };
+    const std::vector<Shown> ranges{
+        {"label_60", "Field file number"},
+        {"label_61", "Channel number"},
+        {"CMPTx", " CMP"},
+        {"label_23", "Inline"},
+        {"label_24", "Crossline"},
+        {"label_50", "Azimuth"},
+        {"label_31", "Offset"},
+        {"label_32", "CMP easting"},
+        {"label_33", "CMP northing"},
+        {"label_34", "  CMP elevation"},
+        {"label_25", "Source line"},
+        {"label_26", "Source location"},
+        {"label_27", "Source easting"},
+        {"label_35", "Source northing"},
+        {"label_36", "Source elevation"},
+        {"label_62", "Source datum"},
+        {"label_63", "Source depth"},
+        {"label_64", "Source UHT"},
+        {"label_66", "Source component"},
+        {"label_37", "Receiver line"},
+        {"label_38", "Receiver location"},
+        {"label_39", "Receiver easting"},
+        {"label_40", "Receiver northing"},
+        {"label_47", "Receiver elevation"},
+        {"label_65", "Receiver datum"},
+        {"label_67", "Receiver component"},
+        {"label_48", "User defined 1"},
+        {"label_49", "User defined 2"},
+        {"label_51", "User defined 3"},
+        {"label_52", "User defined 4"},
+        {"label_53", "User defined 5"},
+        {"label_54", "User defined 6"},
+        {"label_55", "User defined 7"},
+        {"label_56", "User defined 8"},
+        {"label_57", "User defined 9"},
+        {"label_58", "User defined 10"},
+        {"label_59", "User defined 11"},
+        {"label_68", "User defined 12"},
+    };
+    TestJob job;
+    SaveDataset(job.Project, "gathers.sgy", Gathers());
+    SbFrequencyGathers step;
+    step.FileName = "gathers.sgy";
+    Edit(step, job, [&](const Driver& dialog) {
+        QStringList shownBoxes;
+        for (const QCheckBox* box : dialog.Find("IndexingPage").findChildren<QCheckBox*>())
+            shownBoxes << box->objectName() + " " + box->text();
+        QStringList expectedBoxes;
+        for (const auto& [name, text] : boxes)
+            expectedBoxes << QString(name) + " " + text;
+        EXPECT_EQ(shownBoxes, expectedBoxes);
+        for (const auto& [name, text] : ranges)
+            EXPECT_EQ(dialog.Find<QLabel>(name).text(), text) << name;
+        EXPECT_EQ(dialog.Window().findChild<QWidget*>("Gather_Index_Min"), nullptr);
+        EXPECT_EQ(dialog.Window().findChild<QWidget*>("Slice_Number_Min"), nullptr);
+        EXPECT_NE(dialog.Window().findChild<QWidget*>("UD_12_Min"), nullptr);
+    });
 }
 
 TEST(FrequencyCubesDialog, APickedCubeStandsForItsSetAndTheFrequencyBoxChangesTheIndexMap)
