@@ -5,6 +5,7 @@
 #include "steps/kit/FrequencySlices.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/migration/PspiSettings.h"
+#include "steps/migration/PspiSlices.h"
 #include "voklib/containers/Fft.h"
 #include "voklib/kernels/trigrid.h"
 
@@ -211,10 +212,7 @@ bool Sb2DPreStackPSPIMigration::BuildVelocities(Velocities& table)
 
 void Sb2DPreStackPSPIMigration::RegisterOutputHeaders()
 {
-    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
-    keys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
-    keys.DeclareAddedKey(TraceHeaderKey::CmpLine);
-    keys.DeclareAddedKey(TraceHeaderKey::CmpLocation);
+    DeclarePspiImageKeys(Output().Dataset->HeaderKeys);
 }
 
 bool Sb2DPreStackPSPIMigration::ProcessRecord()
@@ -222,9 +220,11 @@ bool Sb2DPreStackPSPIMigration::ProcessRecord()
     Output().Reset(0);
     const SeismicRecord& input = Input();
     const int slice = input[0].Header.SliceNumber;
-    const float frequency = m_firstFrequency + static_cast<float>(slice - 1) * m_frequencyStep;
-    if (slice < 1 || frequency > m_lastFrequency + m_frequencyStep / 2)
+    const std::optional<float> sliceFrequency =
+        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    if (!sliceFrequency)
         return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+    const float frequency = *sliceFrequency;
     if (input.TraceCount() > m_geometry.Cmps)
         return Refuse(QString("slice %1 has more traces than the dataset has CMPs").arg(slice));
     for (const SeismicTrace& trace : input) {

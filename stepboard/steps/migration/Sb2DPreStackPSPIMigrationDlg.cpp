@@ -21,36 +21,18 @@ Form Sb2DPreStackPSPIMigrationUi(Sb2DPreStackPSPIMigration& step)
 {
     return Column{
         PspiModeGroup(step),
-        Group{
-            "Migration velocity field",
-            Excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
-                          .Tip("Link a velocity card with picked velocities"),
-                      "UseAuxiliaryVelocityField", "UseConstantVelocity"),
-            Excluding(
-                Check("UseConstantVelocity", "Use constant migration velocity", step.UseConstantVelocity)
-                    .Tip("Use a constant velocity migration"),
-                "UseConstantVelocity", "UseAuxiliaryVelocityField"),
-            Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
-                .Decimals(1)
-                .EnabledBy("UseConstantVelocity")
-                .Tip("This constant velocity value will be used as the migration velocity if no velocity "
-                     "cards are linked."),
-            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                .Decimals(3)
-                .Tip("Input velocities will be multiplied by this number.  This scalar is used for adjusting "
-                     "the input velocities in the case that they were derived using Dix's equation, and are "
-                     "not true interval velocities."),
-            RadioGroup{
-                "Velocity sampling", ChosenSampling(step),
-                Radio("UseCMPVelocity", "Use CMP velocity", Sampling::Cmp)
-                    .Tip("Use a consistent velocity for each CMP.  Most suited to Time migration.  Allows "
-                         "a multiple sample migration step to reduce execution time."),
-                Radio("UseCMPOffsetVelocity", "Use velocity from CMP and offset", Sampling::CmpAndOffset)
-                    .Tip("Use velocity that varies with both CMP and Offset.  Suited to Depth Migration.  "
-                         "Requires a single output sample per migration step.")
-                    .OnClick([](Controls& controls) { controls.SetValue("MigrationStep", 1); })}
-                .Named("velocitySamplingGroup")
-                .EnabledBy(AllOf({"DepthMigration", Not("UseConstantVelocity")}))}
+        Group{"Migration velocity field", PspiVelocityControls(step),
+              RadioGroup{
+                  "Velocity sampling", ChosenSampling(step),
+                  Radio("UseCMPVelocity", "Use CMP velocity", Sampling::Cmp)
+                      .Tip("Use a consistent velocity for each CMP.  Most suited to Time migration.  Allows "
+                           "a multiple sample migration step to reduce execution time."),
+                  Radio("UseCMPOffsetVelocity", "Use velocity from CMP and offset", Sampling::CmpAndOffset)
+                      .Tip("Use velocity that varies with both CMP and Offset.  Suited to Depth Migration.  "
+                           "Requires a single output sample per migration step.")
+                      .OnClick([](Controls& controls) { controls.SetValue("MigrationStep", 1); })}
+                  .Named("velocitySamplingGroup")
+                  .EnabledBy(AllOf({"DepthMigration", Not("UseConstantVelocity")}))}
             .Named("velocityBox"),
         PspiAliasGroup(step, "Spatial padding width (CMPs)"),
         PspiFrequencyGroup(step),

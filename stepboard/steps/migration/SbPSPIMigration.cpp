@@ -5,6 +5,7 @@
 #include "steps/kit/FrequencySlices.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/migration/PspiSettings.h"
+#include "steps/migration/PspiSlices.h"
 #include "voklib/kernels/trigrid.h"
 
 #include <algorithm>
@@ -283,22 +284,18 @@ bool SbPSPIMigration::SampleVelocity(Run& run)
     return true;
 }
 
-void SbPSPIMigration::RegisterOutputHeaders()
-{
-    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
-    keys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
-    keys.DeclareAddedKey(TraceHeaderKey::CmpLine);
-    keys.DeclareAddedKey(TraceHeaderKey::CmpLocation);
-}
+void SbPSPIMigration::RegisterOutputHeaders() { DeclarePspiImageKeys(Output().Dataset->HeaderKeys); }
 
 bool SbPSPIMigration::ProcessRecord()
 {
     Output().Reset(0);
     const SeismicRecord& input = Input();
     const int slice = input[0].Header.SliceNumber;
-    const float frequency = m_firstFrequency + static_cast<float>(slice - 1) * m_frequencyStep;
-    if (slice < 1 || frequency > m_lastFrequency + m_frequencyStep / 2)
+    const std::optional<float> sliceFrequency =
+        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    if (!sliceFrequency)
         return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+    const float frequency = *sliceFrequency;
     if (input.TraceCount() != m_lines)
         return Refuse(QString("slice %1 has %2 traces, not one for each of the %3 CMP lines")
                           .arg(slice)

@@ -1,4 +1,4 @@
-#include "MigrationModels.h"
+#include "StackedDiffraction.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/seismicfile/SbSegyImport.h"
@@ -12,29 +12,9 @@ using testing::HasSubstr;
 
 namespace {
 
-/// Ricker wavelets of 25 Hz along the diffraction from (apex trace, apex time) at `velocity`.
-TestData Diffraction(int traces, int apex, double apexTime, int samples = 400, double velocity = 2000)
-{
-    return StackedLine(traces, 10, samples, 4, [=](int trace, double time) {
-        const double x = 10.0 * (trace - apex);
-        const double t = std::sqrt(apexTime * apexTime + 4 * x * x / (velocity * velocity));
-        return Ricker(time - 1000 * t);
-    });
-}
-
 JobOutput Migrate(TestData line, const Settings& settings)
 {
-    TestJob job(SurveyType::TwoD);
-    job.Input(std::move(line)).Then<SbPhaseShftMig>(settings);
-    return job.Run();
-}
-
-void ExpectFocus(const JobOutput& image, int trace, int sample, int width)
-{
-    const ImagePeak peak = EnvelopePeak(image);
-    EXPECT_EQ(peak.Trace, trace);
-    EXPECT_NEAR(peak.Sample, sample, 1);
-    EXPECT_LE(HalfMaximumWidth(image, peak), width);
+    return MigrateLine<SbPhaseShftMig>(std::move(line), settings);
 }
 
 /// Two functions of RMS velocities: 1000 m/s at line 1 location 1, 3000 m/s at line 1 location 50.

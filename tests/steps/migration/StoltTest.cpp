@@ -1,4 +1,4 @@
-#include "MigrationModels.h"
+#include "StackedDiffraction.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/seismicfile/SbSegyImport.h"
@@ -19,29 +19,9 @@ const std::initializer_list<std::initializer_list<double>> Rising = {
 const std::initializer_list<std::initializer_list<double>> Mild = {
     {1}, {1, 1, 5, 0, 0}, {0, 1900}, {400, 1900}, {800, 2000}, {1200, 2100}, {1600, 2200}};
 
-/// Ricker wavelets of 25 Hz along the diffraction from (apex trace, apex time) at `velocity`.
-TestData Diffraction(int traces, int apex, double apexTime, int samples = 400, double velocity = Velocity)
-{
-    return StackedLine(traces, 10, samples, 4, [=](int trace, double time) {
-        const double x = 10.0 * (trace - apex);
-        const double t = std::sqrt(apexTime * apexTime + 4 * x * x / (velocity * velocity));
-        return Ricker(time - 1000 * t);
-    });
-}
-
 JobOutput Migrate(TestData line, const Settings& settings)
 {
-    TestJob job(SurveyType::TwoD);
-    job.Input(std::move(line)).Then<SbStoltMigration>(settings);
-    return job.Run();
-}
-
-void ExpectFocus(const JobOutput& image, int trace, int sample, int width)
-{
-    const ImagePeak peak = EnvelopePeak(image);
-    EXPECT_EQ(peak.Trace, trace);
-    EXPECT_NEAR(peak.Sample, sample, 1);
-    EXPECT_LE(HalfMaximumWidth(image, peak), width);
+    return MigrateLine<SbStoltMigration>(std::move(line), settings);
 }
 
 QString Card(TestJob& job, std::initializer_list<std::initializer_list<double>> lines)
