@@ -36,26 +36,15 @@ constexpr double TwoPi = 6.283185307179586;
 
 void SbPSPIMigration::Describe(ParameterTable& table)
 {
-    table.Add("MaxTime", MaxTime, "ms, the last output time");
-    table.Add("MaxDepth", MaxDepth, "the last output depth");
-    table.Add("DzOut", DzOut, "output depth interval");
-    table.Add("TimeMigration", TimeMigration, "the dialog's time choice");
-    table.Add("DepthMigration", DepthMigration, "migrate to depth; otherwise to time");
-    table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "take TraceSpacing, not the survey's");
+    DescribeMode(table);
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "take LineSpacing, not the survey's (3-D)");
     table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
-    table.Add("MigrationStep", MigrationStep, "output samples in each step, 1 to 50");
-    table.Add("LowCutFrequency", LowCutFrequency, "Hz; at or below it nothing is migrated");
-    table.Add("LowPassFrequency", LowPassFrequency, "Hz; full weight from here");
-    table.Add("HighPassFrequency", HighPassFrequency, "Hz; full weight up to here");
+    DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
     table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
     table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms");
-    table.Add("UseAuxiliaryVelocityField", VelocityPort, "interval velocities from the linked card");
-    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-    table.Add("ConstantVelocityValue", ConstantVelocityValue, "velocity without a card");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    DescribeVelocity(table);
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
 
