@@ -47,25 +47,11 @@ TEST(StoltMigration, DiffractionFocusesAtItsApex)
 TEST(StoltMigration, SegyLineFocusesAsTheSameLineInADataset)
 {
     const TestData line = Diffraction(201, 100, 0.8);
-    SegyioFile file{.IntervalMicroseconds = 4000};
-    for (int i = 0; i < 201; ++i) {
-        SegyioTrace& trace = file.Traces.emplace_back();
-        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
-                       {SEGY_TR_TRACE_ID, 1},     {SEGY_TR_ENSEMBLE, i + 1},
-                       {SEGY_TR_INLINE, 1},       {SEGY_TR_CROSSLINE, i + 1}};
-        trace.Samples = line.Samples(0, i);
-    }
-    TestJob job(SurveyType::TwoD);
-    file.Write(job.Project.Path("Seismic/line.sgy"));
-    job.NewFlow()
-        .Then<SbSegyImport>({{"FileName", "line.sgy"},
-                             {"PrimarySortKey", TraceHeaderKey::CmpLine},
-                             {"SecondarySortKey", TraceHeaderKey::CmpLocation}})
-        .Then<SbStoltMigration>({{"BackgroundVelocity", 2000},
-                                 {"StretchFactor", 1},
-                                 {"ItSpecifiesSpacing", true},
-                                 {"TraceSpacing", 10}});
-    ExpectFocus(RequireCompleted(job.Run()), 100, 200, 3);
+    ExpectFocus(RequireCompleted(MigrateSegyLine<SbStoltMigration>(line, {{"BackgroundVelocity", 2000},
+                                                                          {"StretchFactor", 1},
+                                                                          {"ItSpecifiesSpacing", true},
+                                                                          {"TraceSpacing", 10}})),
+                100, 200, 3);
 }
 
 TEST(StoltMigration, VelocityFromACardIsStretchedInTime)
