@@ -75,6 +75,29 @@ Form PspiModeGroup(Step& step)
         .Named("modeBox");
 }
 
+/// The velocity card or a constant velocity, and the scalar on either.
+template <class Step>
+Form PspiVelocityControls(Step& step)
+{
+    return Column{
+        Excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
+                      .Tip("Link a velocity card with picked velocities"),
+                  "UseAuxiliaryVelocityField", "UseConstantVelocity"),
+        Excluding(Check("UseConstantVelocity", "Use constant migration velocity", step.UseConstantVelocity)
+                      .Tip("Use a constant velocity migration"),
+                  "UseConstantVelocity", "UseAuxiliaryVelocityField"),
+        Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
+            .Decimals(1)
+            .EnabledBy("UseConstantVelocity")
+            .Tip("This constant velocity value will be used as the migration velocity if no velocity "
+                 "cards are linked."),
+        Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
+            .Decimals(3)
+            .Tip("Input velocities will be multiplied by this number.  This scalar is used for adjusting "
+                 "the input velocities in the case that they were derived using Dix's equation, and are "
+                 "not true interval velocities.")};
+}
+
 /// The damping of evanescent energy and the padding, whose unit the step names.
 template <class Step>
 Form PspiAliasGroup(Step& step, const QString& paddingLabel)

@@ -8,33 +8,16 @@
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
 #include "steps/migration/PspiCore.h"
+#include "steps/migration/PspiParameters.h"
 #include "voklib/cards/VelocityFunction.h"
 
 #include <memory>
 
-class Sb2DPreStackPSPIMigration : public SbProcessingStep
+class Sb2DPreStackPSPIMigration : public SbProcessingStep, public PspiParameters
 {
 public:
     static const StepInfo Info;
 
-    float MaxTime = 0; ///< ms
-    float MaxDepth = 0;
-    float DzOut = 0;
-    bool TimeMigration = true;
-    bool DepthMigration = false; ///< It alone decides the mode.
-    bool SpecifyTraceSpacing = false;
-    float TraceSpacing = 0;
-    int MigrationStep = 10;
-    float LowCutFrequency = 0;
-    float LowPassFrequency = 5;
-    float HighPassFrequency = 50;
-    float HighCutFrequency = 75;
-    float DampingFactor = 0.5F;
-    int Padding = 100;
-    AuxiliaryPort VelocityPort = SwitchedOn(SampledFunction::VelocityPort());
-    bool UseConstantVelocity = false; ///< A linked card wins.
-    float ConstantVelocityValue = 2000;
-    float VelocityScalar = 1;
     bool UseCMPVelocity = true; ///< Off: the depth imaging follows each cell's source and receiver.
 
     Sb2DPreStackPSPIMigration() : SbProcessingStep(Info) {}

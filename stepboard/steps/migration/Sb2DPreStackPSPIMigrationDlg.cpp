@@ -1,5 +1,5 @@
-#include "steps/kit/StepDialog.h"
 #include "steps/migration/PspiSettings.h"
+#include "steps/migration/PspiStepDialog.h"
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
 
 namespace Ui {
@@ -21,36 +21,18 @@ Form Sb2DPreStackPSPIMigrationUi(Sb2DPreStackPSPIMigration& step)
 {
     return Column{
         PspiModeGroup(step),
-        Group{
-            "Migration velocity field",
-            Excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
-                          .Tip("Link a velocity card with picked velocities"),
-                      "UseAuxiliaryVelocityField", "UseConstantVelocity"),
-            Excluding(
-                Check("UseConstantVelocity", "Use constant migration velocity", step.UseConstantVelocity)
-                    .Tip("Use a constant velocity migration"),
-                "UseConstantVelocity", "UseAuxiliaryVelocityField"),
-            Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
-                .Decimals(1)
-                .EnabledBy("UseConstantVelocity")
-                .Tip("This constant velocity value will be used as the migration velocity if no velocity "
-                     "cards are linked."),
-            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                .Decimals(3)
-                .Tip("Input velocities will be multiplied by this number.  This scalar is used for adjusting "
-                     "the input velocities in the case that they were derived using Dix's equation, and are "
-                     "not true interval velocities."),
-            RadioGroup{
-                "Velocity sampling", ChosenSampling(step),
-                Radio("UseCMPVelocity", "Use CMP velocity", Sampling::Cmp)
-                    .Tip("Use a consistent velocity for each CMP.  Most suited to Time migration.  Allows "
-                         "a multiple sample migration step to reduce execution time."),
-                Radio("UseCMPOffsetVelocity", "Use velocity from CMP and offset", Sampling::CmpAndOffset)
-                    .Tip("Use velocity that varies with both CMP and Offset.  Suited to Depth Migration.  "
-                         "Requires a single output sample per migration step.")
-                    .OnClick([](Controls& controls) { controls.SetValue("MigrationStep", 1); })}
-                .Named("velocitySamplingGroup")
-                .EnabledBy(AllOf({"DepthMigration", Not("UseConstantVelocity")}))}
+        Group{"Migration velocity field", PspiVelocityControls(step),
+              RadioGroup{
+                  "Velocity sampling", ChosenSampling(step),
+                  Radio("UseCMPVelocity", "Use CMP velocity", Sampling::Cmp)
+                      .Tip("Use a consistent velocity for each CMP.  Most suited to Time migration.  Allows "
+                           "a multiple sample migration step to reduce execution time."),
+                  Radio("UseCMPOffsetVelocity", "Use velocity from CMP and offset", Sampling::CmpAndOffset)
+                      .Tip("Use velocity that varies with both CMP and Offset.  Suited to Depth Migration.  "
+                           "Requires a single output sample per migration step.")
+                      .OnClick([](Controls& controls) { controls.SetValue("MigrationStep", 1); })}
+                  .Named("velocitySamplingGroup")
+                  .EnabledBy(AllOf({"DepthMigration", Not("UseConstantVelocity")}))}
             .Named("velocityBox"),
         PspiAliasGroup(step, "Spatial padding width (CMPs)"),
         PspiFrequencyGroup(step),
@@ -74,40 +56,15 @@ Form Sb2DPreStackPSPIMigrationUi(Sb2DPreStackPSPIMigration& step)
 
 } // namespace Ui
 
-class Sb2DPreStackPSPIMigrationDlg : public StepDialog
+class Sb2DPreStackPSPIMigrationDlg : public PspiStepDialog
 {
 public:
     explicit Sb2DPreStackPSPIMigrationDlg(Sb2DPreStackPSPIMigration& step)
-        : StepDialog(step, Ui::Sb2DPreStackPSPIMigrationUi(step))
+        : PspiStepDialog(step, Ui::Sb2DPreStackPSPIMigrationUi(step))
     {}
 
 private:
-    bool CheckValues() override
-    {
-        const bool depth = IsOn("DepthMigration");
-        return NoneApplies({
-            {Value("MigrationStep") < 1 || Value("MigrationStep") > 50,
-             "The specified Migration Step size is invalid (Outside the range 1 - 50).\n"},
-            {depth && Value("DzOut") <= 0, "The specified Output depth sampling step is invalid.\n"},
-            {depth && Value("MigrationStep") * Value("DzOut") >= Value("MaxDepth"),
-             "The specified Output Maximum Depth is invalid.\n"},
-            {IsOn("TimeMigration") && Value("MaxTime") <= 0,
-             "The specified Output Maximum Time is invalid.\n"},
-            {IsOn("UseConstantVelocity") && Value("ConstantVelocityValue") <= 0,
-             "The specified Constant migration velocity is invalid.\n"},
-            {Value("LowCutFrequency") < 0, "The specified Low Cut Frequency is invalid.\n"},
-            {Value("LowCutFrequency") > Value("LowPassFrequency"),
-             "The specified Low Pass Frequency must exceed the Low Cut Frequency.\n"},
-            {Value("LowPassFrequency") > Value("HighPassFrequency"),
-             "The specified High Pass Frequency must exceed the Low Pass Frequency.\n"},
-            {Value("HighPassFrequency") > Value("HighCutFrequency"),
-             "The specified High Cut Frequency must exceed the High Pass Frequency.\n"},
-            {Value("DampingFactor") <= 0 || Value("DampingFactor") > 1,
-             "The specified Damping factor must be greater than 0 and not exceed 1\n"},
-            {IsOn("SpecifyTraceSpacing") && Value("TraceSpacing") <= 0,
-             "The specified Trace spacing must be greater than zero.\n"},
-        });
-    }
+    bool CheckValues() override { return CommonValuesHold(); }
 };
 
 void Sb2DPreStackPSPIMigration::EditParameters() { Sb2DPreStackPSPIMigrationDlg(*this).exec(); }

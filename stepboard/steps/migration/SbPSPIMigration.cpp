@@ -5,6 +5,7 @@
 #include "steps/kit/FrequencySlices.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/migration/PspiSettings.h"
+#include "steps/migration/PspiSlices.h"
 #include "voklib/kernels/trigrid.h"
 
 #include <algorithm>
@@ -35,26 +36,15 @@ constexpr double TwoPi = 6.283185307179586;
 
 void SbPSPIMigration::Describe(ParameterTable& table)
 {
-    table.Add("MaxTime", MaxTime, "ms, the last output time");
-    table.Add("MaxDepth", MaxDepth, "the last output depth");
-    table.Add("DzOut", DzOut, "output depth interval");
-    table.Add("TimeMigration", TimeMigration, "the dialog's time choice");
-    table.Add("DepthMigration", DepthMigration, "migrate to depth; otherwise to time");
-    table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "take TraceSpacing, not the survey's");
+    DescribeMode(table);
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "take LineSpacing, not the survey's (3-D)");
     table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
-    table.Add("MigrationStep", MigrationStep, "output samples in each step, 1 to 50");
-    table.Add("LowCutFrequency", LowCutFrequency, "Hz; at or below it nothing is migrated");
-    table.Add("LowPassFrequency", LowPassFrequency, "Hz; full weight from here");
-    table.Add("HighPassFrequency", HighPassFrequency, "Hz; full weight up to here");
+    DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
     table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
     table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms");
-    table.Add("UseAuxiliaryVelocityField", VelocityPort, "interval velocities from the linked card");
-    table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-    table.Add("ConstantVelocityValue", ConstantVelocityValue, "velocity without a card");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    DescribeVelocity(table);
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
 
@@ -283,22 +273,18 @@ bool SbPSPIMigration::SampleVelocity(Run& run)
     return true;
 }
 
-void SbPSPIMigration::RegisterOutputHeaders()
-{
-    TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
-    keys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
-    keys.DeclareAddedKey(TraceHeaderKey::CmpLine);
-    keys.DeclareAddedKey(TraceHeaderKey::CmpLocation);
-}
+void SbPSPIMigration::RegisterOutputHeaders() { DeclarePspiImageKeys(Output().Dataset->HeaderKeys); }
 
 bool SbPSPIMigration::ProcessRecord()
 {
     Output().Reset(0);
     const SeismicRecord& input = Input();
     const int slice = input[0].Header.SliceNumber;
-    const float frequency = m_firstFrequency + static_cast<float>(slice - 1) * m_frequencyStep;
-    if (slice < 1 || frequency > m_lastFrequency + m_frequencyStep / 2)
+    const std::optional<float> sliceFrequency =
+        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    if (!sliceFrequency)
         return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+    const float frequency = *sliceFrequency;
     if (input.TraceCount() != m_lines)
         return Refuse(QString("slice %1 has %2 traces, not one for each of the %3 CMP lines")
                           .arg(slice)

@@ -1,5 +1,5 @@
-#include "steps/kit/StepDialog.h"
 #include "steps/migration/PspiSettings.h"
+#include "steps/migration/PspiStepDialog.h"
 #include "steps/migration/SbPSPIMigration.h"
 
 namespace Ui {
@@ -8,27 +8,9 @@ Form SbPSPIMigrationUi(SbPSPIMigration& step)
 {
     return Column{
         PspiModeGroup(step),
-        Group{
-            "Migration velocity field",
-            Excluding(Check("UseAuxiliaryVelocityField", "Use velocity field from data file", PortInUse(step))
-                          .Tip("Link a velocity card with picked velocities"),
-                      "UseAuxiliaryVelocityField", "UseConstantVelocity"),
-            Excluding(
-                Check("UseConstantVelocity", "Use constant migration velocity", step.UseConstantVelocity)
-                    .Tip("Use a constant velocity migration"),
-                "UseConstantVelocity", "UseAuxiliaryVelocityField"),
-            Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
-                .Decimals(1)
-                .EnabledBy("UseConstantVelocity")
-                .Tip("This constant velocity value will be used as the migration velocity if no velocity "
-                     "cards are linked."),
-            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                .Decimals(3)
-                .Tip("Input velocities will be multiplied by this number.  This scalar is used for adjusting "
-                     "the input velocities in the case that they were derived using Dix's equation, and are "
-                     "not true interval velocities."),
-            Check("OutputVelocityField", "Output velocity field only", step.OutputVelocityField)
-                .Tip("Link a velocity card with picked velocities")}
+        Group{"Migration velocity field", PspiVelocityControls(step),
+              Check("OutputVelocityField", "Output velocity field only", step.OutputVelocityField)
+                  .Tip("Link a velocity card with picked velocities")}
             .Named("velocityBox"),
         PspiAliasGroup(step, "Spatial padding width (traces)"),
         PspiFrequencyGroup(step),
@@ -59,41 +41,22 @@ Form SbPSPIMigrationUi(SbPSPIMigration& step)
 
 } // namespace Ui
 
-class SbPSPIMigrationDlg : public StepDialog
+class SbPSPIMigrationDlg : public PspiStepDialog
 {
 public:
-    explicit SbPSPIMigrationDlg(SbPSPIMigration& step) : StepDialog(step, Ui::SbPSPIMigrationUi(step)) {}
+    explicit SbPSPIMigrationDlg(SbPSPIMigration& step) : PspiStepDialog(step, Ui::SbPSPIMigrationUi(step)) {}
 
 private:
     bool CheckValues() override
     {
-        const bool depth = IsOn("DepthMigration");
         if (IsOn("OutputVelocityField"))
             NoneApplies({{true, "Only the migration velocity field will be output!\n"}});
-        return NoneApplies({
-            {Value("MigrationStep") < 1 || Value("MigrationStep") > 50,
-             "The specified Migration Step size is invalid (Outside the range 1 - 50).\n"},
-            {depth && Value("DzOut") <= 0, "The specified Output depth sampling step is invalid.\n"},
-            {depth && Value("MigrationStep") * Value("DzOut") >= Value("MaxDepth"),
-             "The specified Output Maximum Depth is invalid.\n"},
-            {IsOn("TimeMigration") && Value("MaxTime") <= 0,
-             "The specified Output Maximum Time is invalid.\n"},
-            {IsOn("UseConstantVelocity") && Value("ConstantVelocityValue") <= 0,
-             "The specified Constant migration velocity is invalid.\n"},
-            {Value("LowCutFrequency") < 0, "The specified Low Cut Frequency is invalid.\n"},
-            {Value("LowCutFrequency") > Value("LowPassFrequency"),
-             "The specified Low Pass Frequency must exceed the Low Cut Frequency.\n"},
-            {Value("LowPassFrequency") > Value("HighPassFrequency"),
-             "The specified High Pass Frequency must exceed the Low Pass Frequency.\n"},
-            {Value("HighPassFrequency") > Value("HighCutFrequency"),
-             "The specified High Cut Frequency must exceed the High Pass Frequency.\n"},
-            {Value("DampingFactor") <= 0 || Value("DampingFactor") > 1,
-             "The specified Damping factor must be greater than 0 and not exceed 1\n"},
-            {IsOn("SpecifyTraceSpacing") && Value("TraceSpacing") <= 0,
-             "The specified Trace spacing must be greater than zero.\n"},
+        const bool common = CommonValuesHold();
+        const bool own = NoneApplies({
             {IsOn("SpecifyLineSpacing") && Value("LineSpacing") <= 0,
              "The specified Line spacing must be greater than zero.\n"},
         });
+        return common && own;
     }
 };
 

@@ -1,4 +1,4 @@
-#include "MigrationModels.h"
+#include "StackedDiffraction.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/seismicfile/SbSegyImport.h"
@@ -12,29 +12,9 @@ using testing::HasSubstr;
 
 namespace {
 
-/// Ricker wavelets of 25 Hz along the diffraction from (apex trace, apex time) at `velocity`.
-TestData Diffraction(int traces, int apex, double apexTime, int samples = 400, double velocity = 2000)
-{
-    return StackedLine(traces, 10, samples, 4, [=](int trace, double time) {
-        const double x = 10.0 * (trace - apex);
-        const double t = std::sqrt(apexTime * apexTime + 4 * x * x / (velocity * velocity));
-        return Ricker(time - 1000 * t);
-    });
-}
-
 JobOutput Migrate(TestData line, const Settings& settings)
 {
-    TestJob job(SurveyType::TwoD);
-    job.Input(std::move(line)).Then<SbPhaseShftMig>(settings);
-    return job.Run();
-}
-
-void ExpectFocus(const JobOutput& image, int trace, int sample, int width)
-{
-    const ImagePeak peak = EnvelopePeak(image);
-    EXPECT_EQ(peak.Trace, trace);
-    EXPECT_NEAR(peak.Sample, sample, 1);
-    EXPECT_LE(HalfMaximumWidth(image, peak), width);
+    return MigrateLine<SbPhaseShftMig>(std::move(line), settings);
 }
 
 /// Two functions of RMS velocities: 1000 m/s at line 1 location 1, 3000 m/s at line 1 location 50.
@@ -61,23 +41,9 @@ TEST(PhaseShiftMigration, DiffractionFocusesAtItsApex)
 TEST(PhaseShiftMigration, SegyLineFocusesAtItsApex)
 {
     const TestData line = Diffraction(201, 100, 0.8);
-    SegyioFile file{.IntervalMicroseconds = 4000};
-    for (int i = 0; i < 201; ++i) {
-        SegyioTrace& trace = file.Traces.emplace_back();
-        trace.Words = {{SEGY_TR_FIELD_RECORD, 1}, {SEGY_TR_NUMBER_ORIG_FIELD, i + 1},
-                       {SEGY_TR_TRACE_ID, 1},     {SEGY_TR_ENSEMBLE, i + 1},
-                       {SEGY_TR_INLINE, 1},       {SEGY_TR_CROSSLINE, i + 1}};
-        trace.Samples = line.Samples(0, i);
-    }
-    TestJob job(SurveyType::TwoD);
-    file.Write(job.Project.Path("Seismic/line.sgy"));
-    job.NewFlow()
-        .Then<SbSegyImport>({{"FileName", "line.sgy"},
-                             {"PrimarySortKey", TraceHeaderKey::CmpLine},
-                             {"SecondarySortKey", TraceHeaderKey::CmpLocation}})
-        .Then<SbPhaseShftMig>(
-            {{"ConstantVelocity", 2000}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", 10}});
-    ExpectFocus(RequireCompleted(job.Run()), 100, 200, 3);
+    ExpectFocus(RequireCompleted(MigrateSegyLine<SbPhaseShftMig>(
+                    line, {{"ConstantVelocity", 2000}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", 10}})),
+                100, 200, 3);
 }
 
 TEST(PhaseShiftMigration, CardGivesTheMeanOrTheSelectedFunction)

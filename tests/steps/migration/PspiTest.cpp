@@ -224,6 +224,27 @@ TEST(PspiMigration, DialogKeepsOneModeAndChecksItsValues)
     EXPECT_EQ(step.MaxDepth, 2000);
 }
 
+TEST(PspiMigration, DialogChecksTheSpacingOfBothAxes)
+{
+    SbPSPIMigration step;
+    step.MaxTime = 1000;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Click("SpecifyTraceSpacing");
+                      dialog.Click("SpecifyLineSpacing");
+                      dialog.Click("Ok");
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("TraceSpacing", "12.5");
+                      dialog.Click("Ok");
+                      // LineSpacing is still 0.
+                      EXPECT_TRUE(dialog.Window().isVisible());
+                      dialog.Type("LineSpacing", "25");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.TraceSpacing, 12.5F);
+    EXPECT_EQ(step.LineSpacing, 25);
+}
+
 TEST(PspiMigration, VolumeFocusesEvenlyAroundTheDiffractor)
 {
     // 31 lines of 31 locations, 10 m apart both ways, over a diffractor 400 m below the middle.
