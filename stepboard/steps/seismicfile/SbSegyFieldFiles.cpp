@@ -108,7 +108,7 @@ bool SbSegyFieldFiles::FindFiles()
     if (SelectFirstInput) {
         LogStage(QString("Seismic file selected is %1 .").arg(FileName));
         if (!SegyFileExists())
-            return Console()->Fail(QString("first input seismic file %1 is missing").arg(GetFileName()));
+            return Console()->Fail(MissingFileMessage("first input"));
     }
     if (!QFileInfo(FolderName).isDir())
         return Console()->Fail(QString("input seismic directory %1 is missing").arg(FolderName));

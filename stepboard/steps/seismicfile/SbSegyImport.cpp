@@ -36,7 +36,7 @@ bool SbSegyImport::InitializeJob(SeismicRecord* input, SeismicRecord*)
 bool SbSegyImport::OpenInput()
 {
     if (!SegyFileExists())
-        return Console()->Fail(QString("input seismic file %1 is missing").arg(GetFileName()));
+        return Console()->Fail(MissingFileMessage());
     LoadFormatOrStandard();
     RebuildOldIndex();
     if (!IndexExists() && !CreateIndex())

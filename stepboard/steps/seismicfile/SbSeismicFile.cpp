@@ -3,6 +3,7 @@
 #include "project/KajProject.h"
 #include "steps/kit/SeismicFolder.h"
 #include "steps/seismicfile/IndexFlags.h"
+#include "voklib/segy/SegyFileStart.h"
 #include "voklib/segy/SegyFormatXml.h"
 
 #include <QDir>
@@ -156,6 +157,15 @@ bool SbSeismicFile::SegyFileExists() const
 {
     const QFileInfo file(GetFileName());
     return file.isFile() && file.size() >= FileHeadersSize;
+}
+
+QString SbSeismicFile::MissingFileMessage(const QString& lead) const
+{
+    const QFileInfo file(GetFileName());
+    const QString message = QString("%1 seismic file %2 is missing").arg(lead, GetFileName());
+    if (!file.exists())
+        return message;
+    return message + " \n" + MissingHeadersReason(file.size(), file.isDir(), FileHeadersSize);
 }
 
 bool SbSeismicFile::FolderOfFileExists() const

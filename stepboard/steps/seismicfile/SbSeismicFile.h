@@ -73,6 +73,9 @@ public:
     QString GetBrowseFolder() const;
     /// There is a file that is long enough for a text and a binary header.
     bool SegyFileExists() const;
+    /// "input seismic file %1 is missing" (`lead` in place of "input") with its cause on the next line: the
+    /// file is empty, shorter than its file headers, or a folder.
+    QString MissingFileMessage(const QString& lead = "input") const;
     bool IndexExists() const { return SegyIndex::Exists(GetFileName()); }
     bool DeleteIndexFile() const { return SegyIndex::RemoveFiles(GetFileName()); }
     /// Reads the format file into Format; without a name, the standard one. If that fails, Format is the

@@ -28,7 +28,7 @@ bool SbSeismicFile::StartReading()
 bool SbSeismicFile::OpenInput()
 {
     if (!SegyFileExists())
-        return Console()->Fail(QString("input seismic file %1 is missing \n").arg(GetFileName()));
+        return Console()->Fail(MissingFileMessage() + " \n");
     if (IndexExists())
         RebuildOldIndex();
 

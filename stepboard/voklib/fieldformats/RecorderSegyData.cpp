@@ -59,14 +59,11 @@ bool RecorderSegyData::DescribeFile()
     if (!ReadExactly(TextHeaderSize, text, "the text header") ||
         !ReadExactly(BinaryHeaderSize, m_binary, "the binary header"))
         return false;
-    const QString notSegy =
-        NotSegyReason(text + m_binary, TextHeaderSize, SampleFormatWord, m_device->Size());
+    const QString notSegy = NotSegyReason(text + m_binary, TextHeaderSize, SampleFormatWord, m_device->Size(),
+                                          SampleFormatStatement::Impossible);
     if (!notSegy.isEmpty())
         return Refuse(notSegy);
     const SegyBinaryHeader revision = RevisionWords(m_binary, m_layout.Order);
-    if (const SegyHeaderResult additional = AdditionalTraceHeaderBytes(revision, m_additionalBytes);
-        !additional.Succeeded)
-        return Refuse(additional.Refusal);
     m_text = text.left(static_cast<qsizetype>(qstrnlen(text.constData(), text.size())));
     if (m_layout.HasVersion) {
         m_version = VersionIn(m_text);
@@ -107,8 +104,8 @@ bool RecorderSegyData::DescribeFile()
     SampleInterval = static_cast<float>(microseconds) / 1000;
     SampleFormatCode = static_cast<SampleFormat>(format);
     BytesPerSample = static_cast<float>(width);
-    TraceLength = TraceHeaderSize + m_additionalBytes + samples * width;
-    if (!FindFirstTrace(revision))
+    TraceLength = TraceHeaderSize + samples * width;
+    if (!FindFirstTrace(revision) || !TakeAdditionalTraceHeaders(revision))
         return false;
     m_tracesInFile = static_cast<int>((m_device->Size() - m_firstTrace) / TraceLength);
     if (m_tracesInFile < 1)
@@ -133,6 +130,21 @@ bool RecorderSegyData::FindFirstTrace(const SegyBinaryHeader& revision)
     if (!result.Succeeded)
         return result.Refusal.isEmpty() || Refuse(result.Refusal);
     m_firstTrace = extent.HeadersEnd() + extended.size();
+    return true;
+}
+
+/// Needs the first trace and the trace length without additional headers.
+bool RecorderSegyData::TakeAdditionalTraceHeaders(const SegyBinaryHeader& revision)
+{
+    const SegyTraceExtent traces{m_device->Size() - m_firstTrace, TraceLength};
+    QString warning;
+    if (const SegyHeaderResult additional =
+            AdditionalTraceHeaderBytes(revision, traces, m_additionalBytes, warning);
+        !additional.Succeeded)
+        return Refuse(additional.Refusal);
+    if (!warning.isEmpty())
+        Console()->Warning(warning + ", in file: " + FilePath());
+    TraceLength += m_additionalBytes;
     return true;
 }
 

@@ -71,6 +71,7 @@ private:
     bool DescribeFile() override;
     /// After the extended text headers that the binary header announces.
     bool FindFirstTrace(const SegyBinaryHeader& revision);
+    bool TakeAdditionalTraceHeaders(const SegyBinaryHeader& revision);
     bool ReadOneTrace(SeismicTrace& trace);
 
     const RecorderSegyLayout& m_layout;

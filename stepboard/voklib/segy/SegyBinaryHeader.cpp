@@ -13,6 +13,7 @@ constexpr SegyWordLocation MajorRevisionByte{301, SegyDataType::Int8};
 constexpr SegyWordLocation MinorRevisionByte{302, SegyDataType::Int8};
 constexpr SegyWordLocation ExtendedHeaderCountWord{305, SegyDataType::Int16};
 constexpr SegyWordLocation AdditionalTraceHeadersWord{307, SegyDataType::Int32};
+constexpr SegyWordLocation TwoByteAdditionalTraceHeadersWord{307, SegyDataType::Int16};
 /// The first major revision that has additional trace headers.
 constexpr int AdditionalHeadersRevision = 2;
 /// The last major revision that the standard has published.
@@ -75,8 +76,16 @@ SegyBinaryHeader SegyBinaryHeader::Decode(const QByteArray& bytes, const SegyFor
             static_cast<quint8>(word(MajorRevisionByte)) << 8 | static_cast<quint8>(word(MinorRevisionByte)),
     };
     header.ExtendedHeaderCount = word(ExtendedHeaderCountWord);
-    if (header.IsRevisedStandard() && header.MajorRevision() >= AdditionalHeadersRevision)
-        header.AdditionalTraceHeaders = word(AdditionalTraceHeadersWord);
+    if (header.IsRevisedStandard() && header.MajorRevision() >= AdditionalHeadersRevision) {
+        const int twoBytes = UnsignedWord(bytes, TwoByteAdditionalTraceHeadersWord, order);
+        if (header.MinorRevision() >= 1) {
+            header.AdditionalTraceHeaders = twoBytes;
+        } else {
+            header.AdditionalTraceHeaders = word(AdditionalTraceHeadersWord);
+            if (twoBytes != header.AdditionalTraceHeaders)
+                header.TwoByteAdditionalTraceHeaders = twoBytes;
+        }
+    }
     if (word(SortBlockWord(0)) == SortBlockMarker) {
         const auto key = [&](int place) { return TraceHeaderKey{word(SortBlockWord(place))}; };
         header.SortBlock = {{key(1), key(2), key(3), key(4), RecordFlag{word(SortBlockWord(5))}},

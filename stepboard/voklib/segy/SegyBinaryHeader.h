@@ -29,10 +29,16 @@ struct SegyBinaryHeader
     /// As announced, whatever the revision: -1 stands for stanzas up to an end-of-text stanza. The dataset
     /// decides whether they are there; see SegyData::RawTextHeaders.
     int ExtendedHeaderCount = 0;
-    /// From revision 2 on: 240-byte headers that follow the trace header, at most this many.
+    /// From revision 2 on: 240-byte headers that follow the trace header, at most this many. Revision 2.0
+    /// counts them in four bytes, 3507-3510; from 2.1 on two bytes count them and the next two hold the
+    /// survey type.
     int AdditionalTraceHeaders = 0;
+    /// In revision 2.0, the count as two bytes would give it, where that differs: some writers put the
+    /// later revision's two-byte count and a survey type into 2.0 files too.
+    std::optional<int> TwoByteAdditionalTraceHeaders;
 
     int MajorRevision() const { return static_cast<quint16>(Revision) >> 8; }
+    int MinorRevision() const { return Revision & 0xFF; }
     /// A revision that the standard has published. Before the first one, and in files that name none, the
     /// bytes of the later words were free for any use.
     bool IsRevisedStandard() const;

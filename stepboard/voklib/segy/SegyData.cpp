@@ -182,11 +182,14 @@ bool SegyData::ReadHeaders()
 {
     m_status = DeviceStatus::Success;
     m_layout.TraceCount = 0;
+    m_layout.AdditionalHeaderBytes = 0;
     if (!m_format.HasSoundSizes())
         return FailForFile(DeviceStatus::BadRequest, "the segy format gives a bad header size for file: ");
     if (!ReadTextHeader() || !ReadBinaryHeader())
         return false;
-    if (!(IsIndexed() ? ReadExtendedTextHeaders() && CountTraces() : TakeShapeFromBinaryHeader()))
+    if (!(IsIndexed()
+              ? ReadExtendedTextHeaders() && TakeAdditionalTraceHeaders(SamplesPerTrace) && CountTraces()
+              : TakeShapeFromBinaryHeader()))
         return false;
     WarnOfFixedPointSamples();
     return m_device->Seek(m_layout.DataStart) || TakeDeviceFailure();
@@ -224,8 +227,11 @@ bool SegyData::ReadBinaryHeader()
     if (!ReadHeaderBytes(m_format.TextHeaderSize, m_format.BinaryHeaderSize, BinaryHeaderImage))
         return false;
     if (!IsIndexed()) {
-        const QString reason = NotSegyReason(m_rawTextHeaders + BinaryHeaderImage, m_format.TextHeaderSize,
-                                             m_format.SampleFormatWord.Location, m_device->Size());
+        const QString reason =
+            NotSegyReason(m_rawTextHeaders + BinaryHeaderImage, m_format.TextHeaderSize,
+                          m_format.SampleFormatWord.Location, m_device->Size(),
+                          m_format.SampleFormatWord.Override ? SampleFormatStatement::Made
+                                                             : SampleFormatStatement::Possible);
         if (!reason.isEmpty())
             return FailForFile(DeviceStatus::WrongKind, reason + ", in file: ");
     }
@@ -234,9 +240,47 @@ bool SegyData::ReadBinaryHeader()
     SwapBytes = m_format.Endian() != std::endian::native;
     m_binaryHeader = SegyBinaryHeader::Decode(BinaryHeaderImage, m_format);
     SortBlockPresent = m_binaryHeader.SortBlock.has_value();
+    return true;
+}
+
+/// Needs the start of the traces; `samplesPerTrace` are those of the trace length.
+bool SegyData::TakeAdditionalTraceHeaders(int samplesPerTrace)
+{
+    const SegyTraceExtent traces{m_device->Size() - m_layout.DataStart,
+                                 m_format.TraceHeaderSize +
+                                     qint64{samplesPerTrace} * SampleSize(SampleFormatCode)};
+    QString warning;
     const SegyHeaderResult additional =
-        AdditionalTraceHeaderBytes(m_binaryHeader, m_layout.AdditionalHeaderBytes);
-    return additional.Succeeded || FailForFile(DeviceStatus::ReadFailed, additional.Refusal + ", in file: ");
+        AdditionalTraceHeaderBytes(m_binaryHeader, traces, m_layout.AdditionalHeaderBytes, warning);
+    if (!additional.Succeeded)
+        return FailForFile(DeviceStatus::ReadFailed, additional.Refusal + ", in file: ");
+    if (!warning.isEmpty() && !IsIndexed())
+        Console()->Warning(warning + ", in file: " + m_device->Path());
+    return true;
+}
+
+/// Needs the start of the traces and the sample format. A flow that states the count is believed.
+bool SegyData::TakeTraceSampleCount(int& samplesPerTrace)
+{
+    constexpr SegyWordLocation TraceSamplesWord{115, SegyDataType::Int16};
+    const qint64 wordEnd = m_layout.DataStart + TraceSamplesWord.StartByte + 1;
+    if (m_format.SamplesPerTraceWord.Override || m_device->Size() < wordEnd)
+        return true;
+    QByteArray word(2, '\0');
+    if (!Disk().ReadAt(wordEnd - 2, word))
+        return TakeDeviceFailure();
+    const int traceHeaderCount =
+        static_cast<quint16>(HeaderWordInt(word, {1, SegyDataType::Int16}, m_format.Endian()));
+    const SegyTraceExtent traces{m_device->Size() - m_layout.DataStart,
+                                 qint64{m_format.TraceHeaderSize} + m_layout.AdditionalHeaderBytes};
+    const SegySampleCount count =
+        TraceSampleCount(samplesPerTrace, traceHeaderCount, traces, SampleSize(SampleFormatCode));
+    if (!count.Refusal.isEmpty())
+        return FailForFile(DeviceStatus::ReadFailed, count.Refusal + ", in file: ");
+    if (!count.Warning.isEmpty())
+        Console()->Warning(count.Warning + ", in file: " + m_device->Path());
+    samplesPerTrace = count.Samples;
+    return true;
 }
 
 /// Needs the trace length.
@@ -275,15 +319,16 @@ bool SegyData::TakeShapeFromBinaryHeader()
             true);
         code = SampleFormat::IeeeFloat;
     }
-    if (!SetTraceShape(code, m_binaryHeader.SamplesPerTrace)) {
-        return FailForFile(
-            DeviceStatus::ReadFailed,
-            QString("a trace cannot have %1 samples, in file: ").arg(m_binaryHeader.SamplesPerTrace));
+    int samplesPerTrace = m_binaryHeader.SamplesPerTrace;
+    if (!SetTraceShape(code, samplesPerTrace)) {
+        return FailForFile(DeviceStatus::ReadFailed,
+                           QString("a trace cannot have %1 samples, in file: ").arg(samplesPerTrace));
     }
-    if (!ReadExtendedTextHeaders() || !CountTraces())
+    if (!ReadExtendedTextHeaders() || !TakeAdditionalTraceHeaders(samplesPerTrace) ||
+        !TakeTraceSampleCount(samplesPerTrace) || !SetTraceShape(code, samplesPerTrace) || !CountTraces())
         return false;
 
-    CheckFileSamples(m_binaryHeader.SamplesPerTrace);
+    CheckFileSamples(samplesPerTrace);
     SampleInterval = m_binaryHeader.SampleInterval;
     Records = 1;
     TracesPerRecord = TotalTraces = m_layout.TraceCount;

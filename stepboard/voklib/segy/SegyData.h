@@ -175,6 +175,8 @@ private:
     bool ReadTextHeader();
     bool ReadBinaryHeader();
     bool ReadExtendedTextHeaders();
+    bool TakeAdditionalTraceHeaders(int samplesPerTrace);
+    bool TakeTraceSampleCount(int& samplesPerTrace);
     bool TakeShapeFromBinaryHeader();
     bool SetTraceShape(SampleFormat code, int samplesPerTrace);
     bool CountTraces();

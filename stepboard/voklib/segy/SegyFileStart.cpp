@@ -4,6 +4,7 @@
 #include "voklib/seismic/Ebcdic.h"
 
 #include <QByteArray>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -26,7 +27,6 @@ constexpr int LargestAdditionalHeaders = 1 << 12;
 constexpr char AsciiSpacing[] = {'\t', '\n', '\r'};
 constexpr char EbcdicSpacing[] = {0x05, 0x0D, 0x15, 0x25};
 constexpr char AsciiBlank = ' ';
-constexpr char EbcdicBlank = 0x40;
 constexpr char EbcdicFullStop = 0x4B;
 
 bool IsPrintableAscii(char byte)
@@ -49,9 +49,10 @@ std::span<const char> Unpadded(std::span<const char> bytes)
     return bytes.first(length);
 }
 
+/// A character or a blank: tabs and line ends alone are not text.
 bool ReadsAsAscii(std::span<const char> text)
 {
-    const auto isCharacter = [](char byte) { return static_cast<unsigned char>(byte) > AsciiBlank; };
+    const auto isCharacter = [](char byte) { return static_cast<unsigned char>(byte) >= AsciiBlank; };
     return std::ranges::all_of(text, IsPrintableAscii) && std::ranges::any_of(text, isCharacter);
 }
 
@@ -65,7 +66,7 @@ bool ReadsAsEbcdic(std::span<const char> text)
         const char character = translated.at(static_cast<int>(i));
         if (!IsPrintableEbcdic(byte, character))
             return false;
-        hasCharacter = hasCharacter || (character != '.' && byte != EbcdicBlank) || byte == EbcdicFullStop;
+        hasCharacter = hasCharacter || character != '.' || byte == EbcdicFullStop;
     }
     return hasCharacter;
 }
@@ -84,8 +85,24 @@ bool ReadsAsText(std::span<const char> bytes)
     return ReadsAsAscii(text) || ReadsAsEbcdic(text);
 }
 
+namespace {
+
+QString NeitherTextNorCode(SampleFormatStatement statement)
+{
+    QString reason =
+        "not a SEG-Y file: its text header reads as neither EBCDIC nor ASCII text, and its binary "
+        "header holds no sample format code in either byte order";
+    if (statement == SampleFormatStatement::Possible)
+        reason += ". To read it all the same, state its sample format in the flow's SEG-Y format: set "
+                  "Override on the binary header's \"Sample format\" word and give the code as its "
+                  "OverrideValue";
+    return reason;
+}
+
+} // namespace
+
 QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
-                      qint64 fileSize)
+                      qint64 fileSize, SampleFormatStatement statement)
 {
     if (textHeaderSize < TraceHeaderSize || std::ssize(start) < textHeaderSize)
         return {};
@@ -110,17 +127,82 @@ QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordL
             .arg(interval)
             .arg(fileSize / traceLength);
     }
+    // A text header of zeros is one left empty, as a writer without a text leaves it.
+    const std::span<const char> textHeader = start.first(static_cast<std::size_t>(textHeaderSize));
+    if (statement != SampleFormatStatement::Made && !Unpadded(textHeader).empty() && !ReadsAsText(textHeader))
+        return NeitherTextNorCode(statement);
     return {};
 }
 
-SegyHeaderResult AdditionalTraceHeaderBytes(const SegyBinaryHeader& header, int& bytes)
+QString MissingHeadersReason(qint64 size, bool isFolder, int headersSize)
 {
-    const int count = header.AdditionalTraceHeaders;
+    if (isFolder)
+        return "it is a folder";
+    if (size == 0)
+        return "it is empty";
+    if (size < headersSize)
+        return QString("it holds %1 bytes, fewer than the %2 of the SEG-Y file headers")
+            .arg(size)
+            .arg(QLocale(QLocale::English).toString(headersSize));
+    return {};
+}
+
+namespace {
+
+/// Whether traces of this length fill the data whole, one at least.
+bool FillWhole(qint64 dataSize, qint64 traceLength)
+{
+    return traceLength > 0 && dataSize >= traceLength && dataSize % traceLength == 0;
+}
+
+} // namespace
+
+SegyHeaderResult AdditionalTraceHeaderBytes(const SegyBinaryHeader& header, const SegyTraceExtent& traces,
+                                            int& bytes, QString& warning)
+{
+    const auto fits = [&](int count) {
+        return count >= 0 && count <= LargestAdditionalHeaders &&
+               FillWhole(traces.DataSize,
+                         traces.LengthWithoutAdditionalHeaders + qint64{count} * AdditionalHeaderSize);
+    };
+    int count = header.AdditionalTraceHeaders;
+    if (const std::optional<int> twoBytes = header.TwoByteAdditionalTraceHeaders;
+        twoBytes && !fits(count) && fits(*twoBytes)) {
+        warning = QString("the binary header of revision 2.0 counts %1 additional trace headers in bytes "
+                          "3507-3510, which leave no whole traces; bytes 3507-3508 alone count %2, as from "
+                          "revision 2.1 on, and the traces are read with %2")
+                      .arg(count)
+                      .arg(*twoBytes);
+        count = *twoBytes;
+    }
     if (count < 0 || count > LargestAdditionalHeaders)
         return SegyHeaderResult::Refused(
             QString("the binary header announces %1 additional trace headers").arg(count));
     bytes = count * AdditionalHeaderSize;
     return {};
+}
+
+SegySampleCount TraceSampleCount(int binaryCount, int traceHeaderCount, const SegyTraceExtent& traces,
+                                 int sampleSize)
+{
+    const auto fillWhole = [&](int samples) {
+        return FillWhole(traces.DataSize,
+                         traces.LengthWithoutAdditionalHeaders + qint64{samples} * sampleSize);
+    };
+    if (traceHeaderCount == binaryCount || traceHeaderCount == 0 || fillWhole(binaryCount))
+        return {binaryCount};
+    if (fillWhole(traceHeaderCount))
+        return {traceHeaderCount,
+                QString("the binary header gives %1 samples per trace and the trace headers %2; traces of %2 "
+                        "samples fill the file whole and are read")
+                    .arg(binaryCount)
+                    .arg(traceHeaderCount)};
+    return {binaryCount,
+            {},
+            QString("the binary header gives %1 samples per trace and the first trace header %2, and traces "
+                    "of neither count fill the file whole")
+                .arg(binaryCount)
+                .arg(traceHeaderCount)};
 }
 
 namespace {

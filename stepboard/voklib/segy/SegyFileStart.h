@@ -12,15 +12,27 @@
 #include <span>
 
 /// Printable text in one character code, EBCDIC or ASCII (where letters of Latin-1 and UTF-8 count as
-/// printable), with tabs and line ends, and nothing but zeros after it. Blanks alone are not text.
+/// printable), with tabs and line ends, and nothing but zeros after it. Blanks alone are text, as in the
+/// blank stanzas that files carry between their text stanzas; zeros alone are not.
 bool ReadsAsText(std::span<const char> bytes);
 
+/// Whether the reader of a file can be told its sample format where the binary header does not give it.
+enum class SampleFormatStatement {
+    Impossible, ///< The reader takes the code from the file alone.
+    Possible,   ///< Through the SEG-Y format, which does not state it.
+    Made,       ///< The SEG-Y format states it.
+};
+
 /// Why a file cannot be SEG-Y, or empty when it may be. `start` holds the file's first bytes, at least
-/// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file is refused
-/// when it begins with a 240-byte trace header whose samples fill the file with whole traces, as a Seismic
-/// Unix file does, and its binary header has no sample format code in either byte order.
+/// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file whose binary
+/// header has no sample format code in either byte order is refused when it begins with a 240-byte trace
+/// header whose samples fill the file with whole traces, as a Seismic Unix file does, or, unless the
+/// sample format is stated, when its text header holds bytes that read as no text either.
 QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
-                      qint64 fileSize);
+                      qint64 fileSize, SampleFormatStatement statement);
+
+/// Why the file headers cannot be there, or empty when they can: `size` bytes of a file, or a folder.
+QString MissingHeadersReason(qint64 size, bool isFolder, int headersSize);
 
 /// Fills the bytes from a position of the file; false on a failure, which it has reported.
 using SegyBytesReader = std::function<bool(qint64 position, QByteArray& bytes)>;
@@ -48,8 +60,34 @@ struct SegyHeaderResult
     static SegyHeaderResult Refused(const QString& why) { return {why, false}; }
 };
 
-/// The bytes of each additional trace header, from revision 2 on, or a refusal.
-SegyHeaderResult AdditionalTraceHeaderBytes(const SegyBinaryHeader& header, int& bytes);
+/// The traces of a file as its file headers describe them.
+struct SegyTraceExtent
+{
+    qint64 DataSize = 0; ///< From the end of the file headers to the end of the file.
+    /// The trace header and the samples, without additional trace headers.
+    qint64 LengthWithoutAdditionalHeaders = 0;
+};
+
+/// The bytes of each additional trace header, from revision 2 on, or a refusal. Where the four-byte count
+/// of a revision 2.0 file leaves no whole traces and its first two bytes, read as revision 2.1 counts,
+/// do, the two-byte count holds and `warning` says so.
+SegyHeaderResult AdditionalTraceHeaderBytes(const SegyBinaryHeader& header, const SegyTraceExtent& traces,
+                                            int& bytes, QString& warning);
+
+/// The samples per trace by which a file is read, where its binary header and its first trace header may
+/// disagree.
+struct SegySampleCount
+{
+    int Samples = 0;
+    QString Warning; ///< Names both counts where the trace header's holds.
+    QString Refusal; ///< Where neither gives whole traces.
+};
+
+/// The binary header's count where both agree or where it gives whole traces; the trace header's (bytes
+/// 115-116) where only that one does, and a refusal where neither does. A trace header without a count
+/// leaves the binary header's. `traces` is without samples, `sampleSize` in bytes.
+SegySampleCount TraceSampleCount(int binaryCount, int traceHeaderCount, const SegyTraceExtent& traces,
+                                 int sampleSize);
 
 /// The extended text headers, as in the file: those counted from revision 1 on, those up to a stanza that
 /// ends the text in any revision, and before the first revision (or in a file of none) those that read as

@@ -132,13 +132,18 @@ QByteArray LaidOutSegy::Bytes() const
     QByteArray bytes = Stanza("C 1 LAID OUT BY HAND", true);
     QByteArray binary(BinarySize, '\0');
     writer.Word(binary, 17, IntervalMicroseconds, 2);
-    writer.Word(binary, 21, samples, 2);
+    writer.Word(binary, 21, BinarySampleCount.value_or(samples), 2);
     writer.Word(binary, 25, Format, 2);
     // The revision is two single bytes, whatever the byte order of the words.
     binary[300] = static_cast<char>(Revision >> 8 & 0xFF);
     binary[301] = static_cast<char>(Revision & 0xFF);
     writer.Word(binary, 305, ExtendedHeaderCount, 2);
-    writer.Word(binary, 307, AdditionalTraceHeaders, 4);
+    if (TwoByteAdditionalCount || (Revision >> 8 == 2 && (Revision & 0xFF) >= 1)) {
+        writer.Word(binary, 307, AdditionalTraceHeaders, 2);
+        writer.Word(binary, 309, SurveyType, 2);
+    } else {
+        writer.Word(binary, 307, AdditionalTraceHeaders, 4);
+    }
     bytes += binary;
     for (const QByteArray& text : ExtendedTexts)
         bytes += Stanza(text, EbcdicExtendedTexts);

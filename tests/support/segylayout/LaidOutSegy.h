@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 struct LaidOutTrace
@@ -21,8 +22,15 @@ struct LaidOutSegy
     int ExtendedHeaderCount = 0; ///< Bytes 3505-3506, as written, whatever ExtendedTexts holds.
     std::vector<QByteArray> ExtendedTexts; ///< Each padded with blanks to 3200 bytes.
     bool EbcdicExtendedTexts = false;
-    /// Bytes 3507-3510, and that many 240-byte headers after each trace header.
+    /// Bytes 3507-3510 in revision 2.0, 3507-3508 from 2.1 on; that many 240-byte headers follow each
+    /// trace header.
     int AdditionalTraceHeaders = 0;
+    /// Bytes 3509-3510 from revision 2.1 on.
+    int SurveyType = 0;
+    /// The count in two bytes and the survey type after it, in a file of any revision, as some writers do.
+    bool TwoByteAdditionalCount = false;
+    /// Bytes 3221-3222 where they differ from the traces' count at bytes 115-116 of each trace header.
+    std::optional<int> BinarySampleCount;
     int Format = 5;
     bool LittleEndian = false;
     int IntervalMicroseconds = 4000;
