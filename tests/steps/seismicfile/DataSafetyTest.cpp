@@ -252,3 +252,31 @@ TEST_F(DataSafety, AMissingOrBadIndexIsAnErrorThatNamesTheFile)
     QFile::resize(Path("in.sgy"), FileHeaderBytes - 1);
     ExpectFailsAndChangesNothing("in.sgy is missing");
 }
+
+TEST_F(DataSafety, AnInputThatCannotHoldItsFileHeadersIsMissingAndSaysWhy)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Cause;
+    } inputs[] = {
+        {"empty.sgy", {}, "it is empty"},
+        {"short.sgy", QByteArray(100, 'C'),
+         "it holds 100 bytes, fewer than the 3,600 of the SEG-Y file headers"},
+        {"folder.sgy", {}, "it is a folder"},
+    };
+    QDir().mkpath(Path("folder.sgy"));
+    for (const auto& [name, bytes, cause] : inputs) {
+        if (QString(name) != "folder.sgy")
+            WriteFileBytes(Path(name), bytes);
+        for (const bool imports : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (imports ? ", imported" : ", read"));
+            const Settings settings{{"FileName", name}};
+            (imports ? NewFlow().Then<SbSegyImport>(settings) : NewFlow().Then<SbSeismicFile>(settings))
+                .Then(Probe::Code);
+            ExpectFailsAndChangesNothing(
+                (QString("input seismic file %1 is missing \n%2").arg(Path(name), cause)).toStdString());
+        }
+    }
+}
