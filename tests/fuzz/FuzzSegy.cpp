@@ -1,9 +1,10 @@
 // The SEG-Y reader as an import job drives it: the file is opened without an index, its traces are
 // read in file order with their samples decoded and indexed by shot and channel, and records are read back
 // through the index. With STEPBOARD_FUZZ_SEEDS set to a folder, the program writes a file of each layout
-// that the tests lay out from the standard there: a little-endian revision 2.1 file with additional trace
-// headers, revision 0 files with extended text headers of XML in EBCDIC and in ASCII, and a Seismic Unix
-// file, which has no file headers.
+// that the tests lay out from the standard there: revision 2.1 files with additional trace headers, one
+// little-endian and one big-endian with a survey type, a revision 2.0 file that counts them in two bytes,
+// revision 0 files with extended text headers of XML in EBCDIC and in ASCII and with a blank stanza, a file
+// whose binary header's sample count fits no trace, and a Seismic Unix file, which has no file headers.
 #include "FuzzInput.h"
 #include "support/segylayout/LaidOutSegy.h"
 #include "voklib/segy/SegyData.h"
@@ -38,6 +39,17 @@ void WriteSeeds(const QString& folder)
          LaidOutSegy{.Revision = 0, .ExtendedHeaderCount = 1, .ExtendedTexts = {xml}, .Traces = shot}
              .Bytes()},
         {"seismic-unix.su", SeismicUnixFile(3, 6)},
+        {"revision21-big-survey-type.sgy",
+         LaidOutSegy{.Revision = 0x0201, .AdditionalTraceHeaders = 1, .SurveyType = 2, .Traces = shot}
+             .Bytes()},
+        {"revision20-two-byte-count.sgy",
+         LaidOutSegy{
+             .Revision = 0x0200, .AdditionalTraceHeaders = 1, .TwoByteAdditionalCount = true, .Traces = shot}
+             .Bytes()},
+        {"binary-sample-count-wrong.sgy", LaidOutSegy{.BinarySampleCount = 65535, .Traces = shot}.Bytes()},
+        {"revision0-blank-stanzas.sgy",
+         LaidOutSegy{.Revision = 0, .ExtendedHeaderCount = 2, .ExtendedTexts = {xml, ""}, .Traces = shot}
+             .Bytes()},
     };
     for (const auto& [name, bytes] : seeds) {
         QFile file(folder + "/" + name);
