@@ -402,6 +402,9 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
                       .SampleInterval = GeoresourceSampleInterval,
                       .SamplesPerTrace = GeoresourceNumberOfSamples,
                       .SampleFormat = GeoresourceSampleFormat};
+    if (const QString beyond = ShotBeyondBudget(job.Header, "the dataset parameters");
+        GeoresourceOverwiteParam && !beyond.isEmpty())
+        return Refuse(beyond);
 
     if (!ConnectToServer(job) || !AwaitLineStart(job))
         return false;
@@ -409,9 +412,11 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
         const QUrl url = LineHeaderUrl(TCPIP_Address.trimmed(), job.LineId);
         QByteArray body;
         QString error;
-        switch (Fetch(url, body, error)) {
+        switch (Fetch(url, LongestLineHeaderReply, body, error)) {
         case DownloadState::Received: break;
         case DownloadState::Stopped: return false;
+        case DownloadState::CutOff:
+            return Fail(QString("Download failed from: %1: %2").arg(url.toString(), error));
         case DownloadState::Failed:
             return Fail(
                 QString("Data request timed out on thread #%1\n%2").arg(ThreadIndex()).arg(url.toString()));
@@ -510,22 +515,48 @@ void SbTcpipFieldFiles::DescribeServerData(const ServerFeedJob& job)
     SetOutputDataset(std::move(data));
 }
 
-SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, QByteArray& body, QString& error)
+SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, qint64 longest, QByteArray& body,
+                                                          QString& error)
 {
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.get(QNetworkRequest(url));
+    // Qt reads no further than its buffer holds, so a body that never ends cannot fill the memory.
+    reply->setReadBufferSize(longest + 1);
     QEventLoop loop;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         if (IsJobEnding())
             loop.quit();
     });
+    bool tooLong = false;
+    const auto measure = [&] {
+        const qint64 stated = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (reply->bytesAvailable() > longest || stated > longest) {
+            tooLong = true;
+            loop.quit();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, measure);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, measure);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::errorOccurred, &loop,
                      [this](QNetworkReply::NetworkError code) { GeoSurveReplyError(code); });
     QTimer::singleShot(m_server->Timeout, &loop, &QEventLoop::quit);
     look.start(static_cast<int>(ServerLineFeed::LookInterval.count()));
     loop.exec();
+    if (tooLong || reply->bytesAvailable() > longest) {
+        const qint64 stated = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        error = stated > longest
+                    ? QString("its Content-Length of %1 bytes is more than the %2 bytes that it may hold")
+                          .arg(stated)
+                          .arg(longest)
+                    : QString("its body was cut off after %1 bytes, more than the %2 bytes that it may hold")
+                          .arg(reply->bytesAvailable())
+                          .arg(longest);
+        QObject::disconnect(reply, nullptr, &loop, nullptr);
+        reply->abort();
+        return IsJobEnding() ? DownloadState::Stopped : DownloadState::CutOff;
+    }
     if (!reply->isFinished()) {
         reply->abort();
         return IsJobEnding() ? DownloadState::Stopped : DownloadState::Failed;
@@ -603,8 +634,11 @@ bool SbTcpipFieldFiles::ReadServerRecord()
         const QUrl url = ShotUrl(TCPIP_Address.trimmed(), line.LineId, line.Shot);
         QByteArray reply;
         QString error;
-        switch (Fetch(url, reply, error)) {
+        switch (Fetch(url, LongestShotReply(job.Header), reply, error)) {
         case DownloadState::Stopped: return false;
+        case DownloadState::CutOff:
+            Console()->Error(QString("Download failed from: %1: %2").arg(url.toString(), error), true);
+            continue;
         case DownloadState::Failed:
             Console()->Error("Download failed from: " + url.toString(), true);
             continue;

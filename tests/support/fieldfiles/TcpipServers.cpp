@@ -1,4 +1,4 @@
-#include "TcpipServers.h"
+#include "support/fieldfiles/TcpipServers.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -36,6 +36,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         name = os.path.join(folder, parts.query)
         if os.path.exists(name + ".silent"):
             time.sleep(max(0, min(20, deadline - time.time())))
+            return
+        if os.path.exists(name + ".endless"):
+            with open(name + ".endless", "rb") as data:
+                chunk = data.read() * 1024
+            self.send_response(200)
+            self.end_headers()
+            try:
+                while time.time() < deadline:
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
             return
         if parts.path != "/datadownload" or not os.path.isfile(name):
             self.send_error(404)
