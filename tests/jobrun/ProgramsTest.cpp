@@ -362,7 +362,7 @@ TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
     EXPECT_EQ(RunCappedToExit("run_flow", "2", ServerFlow(address)), 1) << printed;
     EXPECT_THAT(printed,
                 HasSubstr("the 32767 data traces, 32767 auxiliary traces and 32767 samples of the line "
-                          "header make a record of 65534 traces of 32767 samples, 16383.5 MiB, beyond the "
+                          "header make a record of 65534 traces of 32767 samples, 16383.0 MiB, beyond the "
                           "limit of 2048 MiB for one record"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
     EXPECT_LT(peakKb, 150'000) << "peak resident memory in kB";
