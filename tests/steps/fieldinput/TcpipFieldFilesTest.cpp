@@ -394,15 +394,16 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
     EXPECT_EQ(output.Records[1][2].Header.Channel, 0);
 }
 
-// The shot between two sound ones has a body without end: it is cut off at the size of a shot and the
-// download fails; the shots beside it arrive whole.
+// Between sound shots, one has a body without end and one states a length beyond the size of a shot: the
+// first is cut off at that size, the second at once, and their downloads fail; the others arrive whole.
 TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
 {
     const QString address = "127.0.23.38";
     ScratchFolder downloads;
     ServeLine(downloads, {101, 103});
     downloads.Write("lid=7&sid=102.endless", ShotReply(102, 4, 10));
-    LineServer lines(address, ShotScript(3));
+    downloads.Write("lid=7&sid=104.overlong", ShotReply(104, 4, 10));
+    LineServer lines(address, ShotScript(4));
     DownloadServer http(address, downloads);
     FieldJob job;
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
@@ -417,6 +418,9 @@ TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
                 HasSubstr("Download failed from: http://127.0.23.38:8000/datadownload?lid=7&sid=102: "
                           "its body was cut off after"));
     EXPECT_THAT(output.Console, HasSubstr("more than the 4720 bytes that it may hold"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("sid=104: its Content-Length of 1000000000000 bytes is more than the "
+                          "4720 bytes that it may hold"));
     std::vector<double> expected;
     for (int sample = 0; sample < 10; ++sample)
         expected.push_back(ReplySample(103, 3, sample));
@@ -734,6 +738,12 @@ TEST(Interrogator, RefusesWhatTheProtocolDoesNotAllow)
         QString problem;
         EXPECT_EQ(iDAS::ParseLine(line, &problem).has_value(), valid) << problem.toStdString();
     }
+    QString problem;
+    iDAS::ParseLine("GEOMETRY 100000 100 100 10000", &problem);
+    EXPECT_THAT(problem.toStdString(),
+                HasSubstr("the 1000001 channels and 1000000 samples of the interrogator's "
+                          "geometry make a record"));
+    EXPECT_THAT(problem.toStdString(), HasSubstr("beyond the limit of 2048 MiB for one record"));
     const InterrogatorGeometry geometry = iDAS::ParseLine("GEOMETRY 1000 1000 2 2000")->Geometry;
     EXPECT_EQ(geometry.Channels(), 1001);
     EXPECT_EQ(SpatialResolutionToMetres(geometry.Resolution), 1);

@@ -37,10 +37,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if os.path.exists(name + ".silent"):
             time.sleep(max(0, min(20, deadline - time.time())))
             return
-        if os.path.exists(name + ".endless"):
-            with open(name + ".endless", "rb") as data:
+        endless = [name + ending for ending in (".endless", ".overlong") if os.path.exists(name + ending)]
+        if endless:
+            with open(endless[0], "rb") as data:
                 chunk = data.read() * 1024
             self.send_response(200)
+            if endless[0].endswith(".overlong"):
+                self.send_header("Content-Length", str(10 ** 12))
             self.end_headers()
             try:
                 while time.time() < deadline:
