@@ -520,38 +520,40 @@ SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, qint6
 {
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.get(QNetworkRequest(url));
-    // Qt reads no further than its buffer holds, so a body that never ends cannot fill the memory.
-    reply->setReadBufferSize(longest + 1);
+    // Qt reads no further than its buffer holds; the body is taken out of it as it comes, and never more
+    // than one byte beyond what it may hold, so a body that never ends cannot fill the memory.
+    reply->setReadBufferSize(std::min<qint64>(longest + 1, qint64{1} << 20));
+    QByteArray received;
     QEventLoop loop;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         if (IsJobEnding())
             loop.quit();
     });
-    bool tooLong = false;
-    const auto measure = [&] {
-        const qint64 stated = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (reply->bytesAvailable() > longest || stated > longest) {
-            tooLong = true;
+    const auto stated = [reply] { return reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(); };
+    const auto tooLong = [&] { return received.size() > longest || stated() > longest; };
+    const auto take = [&] {
+        received += reply->read(longest + 1 - received.size());
+        if (tooLong())
             loop.quit();
-        }
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, measure);
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, measure);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::errorOccurred, &loop,
                      [this](QNetworkReply::NetworkError code) { GeoSurveReplyError(code); });
     QTimer::singleShot(m_server->Timeout, &loop, &QEventLoop::quit);
     look.start(static_cast<int>(ServerLineFeed::LookInterval.count()));
     loop.exec();
-    if (tooLong || reply->bytesAvailable() > longest) {
-        const qint64 stated = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        error = stated > longest
+    if (!tooLong())
+        take();
+    if (tooLong()) {
+        error = stated() > longest
                     ? QString("its Content-Length of %1 bytes is more than the %2 bytes that it may hold")
-                          .arg(stated)
+                          .arg(stated())
                           .arg(longest)
                     : QString("its body was cut off after %1 bytes, more than the %2 bytes that it may hold")
-                          .arg(reply->bytesAvailable())
+                          .arg(received.size())
                           .arg(longest);
         QObject::disconnect(reply, nullptr, &loop, nullptr);
         reply->abort();
@@ -561,21 +563,23 @@ SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, qint6
         reply->abort();
         return IsJobEnding() ? DownloadState::Stopped : DownloadState::Failed;
     }
+    body = std::move(received);
     return GeoSurveReplyFinished(*reply, body, error);
 }
 
 SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::GeoSurveReplyFinished(QNetworkReply& reply,
                                                                           QByteArray& body, QString& error)
 {
-    body.clear();
-    if (IsJobEnding())
+    if (IsJobEnding()) {
+        body.clear();
         return DownloadState::Stopped;
+    }
     if (reply.error() != QNetworkReply::NoError) {
+        body.clear();
         error = EnumName<QNetworkReply::NetworkError>(reply.error(), "UnknownNetworkError");
         return reply.error() == QNetworkReply::ContentNotFoundError ? DownloadState::NotFound
                                                                     : DownloadState::Error;
     }
-    body = reply.readAll();
     return DownloadState::Received;
 }
 

@@ -135,6 +135,7 @@ private:
     /// Waits for the reply until the time-out or a stop. No more than `longest` bytes of the body are
     /// held: a longer body is cut off there, with the reason in `error`.
     DownloadState Fetch(const QUrl& url, qint64 longest, QByteArray& body, QString& error);
+    /// Of a finished reply whose body has been received: keeps it in `body`, or empties it.
     DownloadState GeoSurveReplyFinished(QNetworkReply& reply, QByteArray& body, QString& error);
     void GeoSurveReplyError(int code);
 

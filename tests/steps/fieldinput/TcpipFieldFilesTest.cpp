@@ -427,6 +427,23 @@ TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
     EXPECT_EQ(output.Samples(1, 2), expected);
 }
 
+TEST(TcpipFieldFiles, AnEndlessLineHeaderFailsTheJob)
+{
+    const QString address = "127.0.23.41";
+    ScratchFolder downloads;
+    downloads.Write("lid=7.endless", LineHeaderReply(3, 1, 1000, 10));
+    LineServer lines(address, ShotScript(1));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect(2);
+    EXPECT_EQ(output.Result, JobResult::Failed);
+    EXPECT_THAT(output.Console,
+                HasSubstr("Download failed from: http://127.0.23.41:8000/datadownload?lid=7: its "
+                          "body was cut off after"));
+    EXPECT_THAT(output.Console, HasSubstr("more than the 1048576 bytes that it may hold"));
+}
+
 TEST(TcpipFieldFiles, ASizeBeyondTheRecordBudgetFailsTheJob)
 {
     const QString address = "127.0.23.39";
