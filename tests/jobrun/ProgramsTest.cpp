@@ -328,10 +328,11 @@ TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
 {
     const QString address = "127.0.24.2";
     ScratchFolder downloads;
-    downloads.Write("lid=7", LineHeaderReply(3, 1, 1000, 10));
-    downloads.Write("lid=7&sid=101", ShotReply(101, 4, 10));
-    downloads.Write("lid=7&sid=102.endless", ShotReply(102, 4, 10));
-    downloads.Write("lid=7&sid=103", ShotReply(103, 4, 10));
+    // Shots of 1.5 MB, which pass through the download's buffer in turns.
+    downloads.Write("lid=7", LineHeaderReply(47, 1, 1000, 8000));
+    downloads.Write("lid=7&sid=101", ShotReply(101, 48, 8000));
+    downloads.Write("lid=7&sid=102.endless", ShotReply(102, 48, 8000));
+    downloads.Write("lid=7&sid=103", ShotReply(103, 48, 8000));
     LineServer lines(address, {{"MTSTARTED,7\nMTSHOT,1,100,7\nMTSHOT,1,101,7\n", 300ms},
                                {"MTSHOT,2,102,7\n", 300ms},
                                {"MTSHOT,3,103,7\n", 300ms},
@@ -344,8 +345,9 @@ TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     const TestData written = ReadDataset(job.Project, "out.sgy");
     ASSERT_EQ(written.Records.size(), 2U);
-    EXPECT_EQ(written.Trace(1, 2).Header.FieldFile, 3);
-    EXPECT_EQ(written.Trace(1, 2).Samples()[9], ReplySample(103, 3, 9));
+    ASSERT_EQ(written.Records[1].TraceCount(), 47);
+    EXPECT_EQ(written.Trace(1, 46).Header.FieldFile, 3);
+    EXPECT_EQ(written.Trace(1, 46).Samples()[7999], ReplySample(103, 47, 7999));
     RecordProperty("peak_kB", std::to_string(peakKb));
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, 150'000) << "peak resident memory in kB";

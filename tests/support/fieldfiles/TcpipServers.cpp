@@ -40,7 +40,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         endless = [name + ending for ending in (".endless", ".overlong") if os.path.exists(name + ending)]
         if endless:
             with open(endless[0], "rb") as data:
-                chunk = data.read() * 1024
+                chunk = data.read()
+            chunk *= max(1, (1 << 20) // max(1, len(chunk)))
             self.send_response(200)
             if endless[0].endswith(".overlong"):
                 self.send_header("Content-Length", str(10 ** 12))
