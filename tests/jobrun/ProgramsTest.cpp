@@ -3,6 +3,7 @@
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/fieldinput/SbTcpipFieldFiles.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/fieldfiles/TcpipServers.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -19,6 +20,7 @@
 
 #include <random>
 
+using namespace std::chrono_literals;
 using testing::EndsWith;
 using testing::HasSubstr;
 
@@ -72,6 +74,31 @@ protected:
         return job.SaveFlow("server.xml");
     }
 
+    /// Runs to the end under an address space of 3 GB, and notes the peak of the process's resident
+    /// memory in `peakKb`.
+    int RunCappedToExit(const QString& program, const QString& threads, const QString& flow)
+    {
+        const QFileInfo root(job.Project.Root());
+        process.setWorkingDirectory(root.path());
+        process.start("sh", {"-c", "ulimit -c 0; ulimit -v 3000000; exec \"$@\"", "sh", Built(program),
+                             root.fileName(), TemporaryProject::Name, threads, flow});
+        EXPECT_TRUE(process.waitForStarted(PatienceMs));
+        const QString status = QString("/proc/%1/status").arg(process.processId());
+        QElapsedTimer clock;
+        clock.start();
+        while (!process.waitForFinished(10) && clock.elapsed() < PatienceMs) {
+            QFile file(status);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peakKb = std::max(peakKb, line.mid(6).trimmed().split(' ').front().toLongLong());
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        printed = process.readAllStandardOutput().toStdString();
+        return process.exitCode();
+    }
+
     bool OutputIsIndexed() const { return QFileInfo::exists(job.Project.Path("Seismic/out.indx")); }
 
     void ExpectOutputIsTheInput() const
@@ -102,6 +129,7 @@ protected:
     TestJob job;
     QProcess process;
     std::string printed;
+    qint64 peakKb = 0;
 };
 
 } // namespace
@@ -292,4 +320,52 @@ TEST_F(Programs, ATerminationSignalStopsAJobWhoseInputIsStillInitialising)
     printed = process.readAllStandardOutput().toStdString();
     EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
     EXPECT_THAT(printed, testing::Not(HasSubstr("rror")));
+}
+
+// A server whose shot never ends: the download is cut off at the size of a shot, and the job goes on to
+// the shots after it, in little memory.
+TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
+{
+    const QString address = "127.0.24.2";
+    ScratchFolder downloads;
+    // Shots of 1.5 MB, which pass through the download's buffer in turns.
+    downloads.Write("lid=7", LineHeaderReply(47, 1, 1000, 8000));
+    downloads.Write("lid=7&sid=101", ShotReply(101, 48, 8000));
+    downloads.Write("lid=7&sid=102.endless", ShotReply(102, 48, 8000));
+    downloads.Write("lid=7&sid=103", ShotReply(103, 48, 8000));
+    LineServer lines(address, {{"MTSTARTED,7\nMTSHOT,1,100,7\nMTSHOT,1,101,7\n", 300ms},
+                               {"MTSHOT,2,102,7\n", 300ms},
+                               {"MTSHOT,3,103,7\n", 300ms},
+                               {"MTSTOPPED\n"}});
+    DownloadServer http(address, downloads);
+    ASSERT_TRUE(lines.IsListening() && http.IsListening());
+    EXPECT_EQ(RunCappedToExit("run_flow", "2", ServerFlow(address)), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("Download failed from: http://127.0.24.2:8000/datadownload?lid=7&sid=102: "
+                                   "its body was cut off after"));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    const TestData written = ReadDataset(job.Project, "out.sgy");
+    ASSERT_EQ(written.Records.size(), 2U);
+    ASSERT_EQ(written.Records[1].TraceCount(), 47);
+    EXPECT_EQ(written.Trace(1, 46).Header.FieldFile, 3);
+    EXPECT_EQ(written.Trace(1, 46).Samples()[7999], ReplySample(103, 47, 7999));
+    RecordProperty("peak_kB", std::to_string(peakKb));
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 150'000) << "peak resident memory in kB";
+}
+
+TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
+{
+    const QString address = "127.0.24.3";
+    ScratchFolder downloads;
+    downloads.Write("lid=7", LineHeaderReply(32767, 32767, 1000, 32767));
+    LineServer lines(address, {{"MTSTARTED,7\nMTSHOT,1,100,7\nMTSHOT,1,101,7\nMTSTOPPED\n", 0ms}});
+    DownloadServer http(address, downloads);
+    ASSERT_TRUE(lines.IsListening() && http.IsListening());
+    EXPECT_EQ(RunCappedToExit("run_flow", "2", ServerFlow(address)), 1) << printed;
+    EXPECT_THAT(printed,
+                HasSubstr("the 32767 data traces, 32767 auxiliary traces and 32767 samples of the line "
+                          "header make a record of 65534 traces of 32767 samples, 16383.0 MiB, beyond the "
+                          "limit of 2048 MiB for one record"));
+    EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+    EXPECT_LT(peakKb, 150'000) << "peak resident memory in kB";
 }

@@ -402,6 +402,9 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
                       .SampleInterval = GeoresourceSampleInterval,
                       .SamplesPerTrace = GeoresourceNumberOfSamples,
                       .SampleFormat = GeoresourceSampleFormat};
+    if (const QString beyond = ShotBeyondBudget(job.Header, "the dataset parameters");
+        GeoresourceOverwiteParam && !beyond.isEmpty())
+        return Refuse(beyond);
 
     if (!ConnectToServer(job) || !AwaitLineStart(job))
         return false;
@@ -409,9 +412,11 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
         const QUrl url = LineHeaderUrl(TCPIP_Address.trimmed(), job.LineId);
         QByteArray body;
         QString error;
-        switch (Fetch(url, body, error)) {
+        switch (Fetch(url, LongestLineHeaderReply, body, error)) {
         case DownloadState::Received: break;
         case DownloadState::Stopped: return false;
+        case DownloadState::CutOff:
+            return Fail(QString("Download failed from: %1: %2").arg(url.toString(), error));
         case DownloadState::Failed:
             return Fail(
                 QString("Data request timed out on thread #%1\n%2").arg(ThreadIndex()).arg(url.toString()));
@@ -510,41 +515,71 @@ void SbTcpipFieldFiles::DescribeServerData(const ServerFeedJob& job)
     SetOutputDataset(std::move(data));
 }
 
-SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, QByteArray& body, QString& error)
+SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::Fetch(const QUrl& url, qint64 longest, QByteArray& body,
+                                                          QString& error)
 {
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.get(QNetworkRequest(url));
+    // Qt reads no further than its buffer holds; the body is taken out of it as it comes, and never more
+    // than one byte beyond what it may hold, so a body that never ends cannot fill the memory.
+    reply->setReadBufferSize(std::min<qint64>(longest + 1, qint64{1} << 20));
+    QByteArray received;
     QEventLoop loop;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         if (IsJobEnding())
             loop.quit();
     });
+    const auto stated = [reply] { return reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(); };
+    const auto tooLong = [&] { return received.size() > longest || stated() > longest; };
+    const auto take = [&] {
+        received += reply->read(longest + 1 - received.size());
+        if (tooLong())
+            loop.quit();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::errorOccurred, &loop,
                      [this](QNetworkReply::NetworkError code) { GeoSurveReplyError(code); });
     QTimer::singleShot(m_server->Timeout, &loop, &QEventLoop::quit);
     look.start(static_cast<int>(ServerLineFeed::LookInterval.count()));
     loop.exec();
+    if (!tooLong())
+        take();
+    if (tooLong()) {
+        error = stated() > longest
+                    ? QString("its Content-Length of %1 bytes is more than the %2 bytes that it may hold")
+                          .arg(stated())
+                          .arg(longest)
+                    : QString("its body was cut off after %1 bytes, more than the %2 bytes that it may hold")
+                          .arg(received.size())
+                          .arg(longest);
+        QObject::disconnect(reply, nullptr, &loop, nullptr);
+        reply->abort();
+        return IsJobEnding() ? DownloadState::Stopped : DownloadState::CutOff;
+    }
     if (!reply->isFinished()) {
         reply->abort();
         return IsJobEnding() ? DownloadState::Stopped : DownloadState::Failed;
     }
+    body = std::move(received);
     return GeoSurveReplyFinished(*reply, body, error);
 }
 
 SbTcpipFieldFiles::DownloadState SbTcpipFieldFiles::GeoSurveReplyFinished(QNetworkReply& reply,
                                                                           QByteArray& body, QString& error)
 {
-    body.clear();
-    if (IsJobEnding())
+    if (IsJobEnding()) {
+        body.clear();
         return DownloadState::Stopped;
+    }
     if (reply.error() != QNetworkReply::NoError) {
+        body.clear();
         error = EnumName<QNetworkReply::NetworkError>(reply.error(), "UnknownNetworkError");
         return reply.error() == QNetworkReply::ContentNotFoundError ? DownloadState::NotFound
                                                                     : DownloadState::Error;
     }
-    body = reply.readAll();
     return DownloadState::Received;
 }
 
@@ -603,8 +638,11 @@ bool SbTcpipFieldFiles::ReadServerRecord()
         const QUrl url = ShotUrl(TCPIP_Address.trimmed(), line.LineId, line.Shot);
         QByteArray reply;
         QString error;
-        switch (Fetch(url, reply, error)) {
+        switch (Fetch(url, LongestShotReply(job.Header), reply, error)) {
         case DownloadState::Stopped: return false;
+        case DownloadState::CutOff:
+            Console()->Error(QString("Download failed from: %1: %2").arg(url.toString(), error), true);
+            continue;
         case DownloadState::Failed:
             Console()->Error("Download failed from: " + url.toString(), true);
             continue;

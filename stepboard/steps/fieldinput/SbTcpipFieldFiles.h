@@ -130,10 +130,12 @@ private:
     bool WriteLog(ServerFeedJob& job, const std::vector<AsciiLogEntry>& entries);
     void DescribeServerData(const ServerFeedJob& job);
 
-    /// Failed: not answered within the time-out.
-    enum class DownloadState { Received, Failed, NotFound, Error, Stopped };
-    /// Waits for the reply until the time-out or a stop.
-    DownloadState Fetch(const QUrl& url, QByteArray& body, QString& error);
+    /// Failed: not answered within the time-out. CutOff: the body grew beyond what it may hold.
+    enum class DownloadState { Received, Failed, NotFound, Error, Stopped, CutOff };
+    /// Waits for the reply until the time-out or a stop. No more than `longest` bytes of the body are
+    /// held: a longer body is cut off there, with the reason in `error`.
+    DownloadState Fetch(const QUrl& url, qint64 longest, QByteArray& body, QString& error);
+    /// Of a finished reply whose body has been received: keeps it in `body`, or empties it.
     DownloadState GeoSurveReplyFinished(QNetworkReply& reply, QByteArray& body, QString& error);
     void GeoSurveReplyError(int code);
 

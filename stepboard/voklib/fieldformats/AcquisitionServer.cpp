@@ -1,5 +1,6 @@
 #include "voklib/fieldformats/AcquisitionServer.h"
 
+#include "base/RecordBudget.h"
 #include "voklib/fieldformats/FieldBytes.h"
 
 #include <QList>
@@ -20,6 +21,7 @@ constexpr int AuxiliaryTracesOffset = 3214;
 constexpr int IntervalOffset = 3216; ///< microseconds
 constexpr int SamplesOffset = 3220;
 constexpr int FormatOffset = 3224;
+constexpr int FileHeaderBytes = 3600;
 
 /// Field `index` (from 1, after the keyword) as an integer.
 std::optional<int> IntegerField(const QList<QByteArray>& fields, int index)
@@ -126,7 +128,26 @@ std::optional<ServerLineHeader> ReadServerLineHeader(const QByteArray& reply, QS
                           .arg(header.AuxiliaryTraces)
                           .arg(interval)
                           .arg(header.SamplesPerTrace));
+    if (const QString beyond = ShotBeyondBudget(header, "the line header"); !beyond.isEmpty())
+        return refuse(beyond);
     return header;
+}
+
+QString ShotBeyondBudget(const ServerLineHeader& header, const QString& source)
+{
+    return RecordBeyondBudget(qint64{header.DataTraces} + header.AuxiliaryTraces, header.SamplesPerTrace,
+                              QString("the %1 data traces, %2 auxiliary traces and %3 samples of %4")
+                                  .arg(header.DataTraces)
+                                  .arg(header.AuxiliaryTraces)
+                                  .arg(header.SamplesPerTrace)
+                                  .arg(source));
+}
+
+qint64 LongestShotReply(const ServerLineHeader& header)
+{
+    const qint64 traces = std::max<qint64>(qint64{header.DataTraces} + header.AuxiliaryTraces, 0);
+    const qint64 traceBytes = TraceHeaderBytes + qint64{BytesPerSample} * std::max(header.SamplesPerTrace, 0);
+    return traces * traceBytes + FileHeaderBytes;
 }
 
 QString ShotFitWarning(ShotFit fit)

@@ -60,8 +60,19 @@ struct ServerLineHeader
     int SampleFormat = 0;
 };
 
-/// Null, with the reason, for a reply too short to hold the header or with counts below 1.
+/// Null, with the reason, for a reply too short to hold the header, with counts below 1, or with counts
+/// whose record would exceed the budget of one record.
 std::optional<ServerLineHeader> ReadServerLineHeader(const QByteArray& reply, QString* problem = nullptr);
+
+/// Empty when a shot of these counts fits the budget of one record; else the reason, naming the counts
+/// (`source` says where they come from, as "the line header") and the limit.
+QString ShotBeyondBudget(const ServerLineHeader& header, const QString& source);
+
+/// The most bytes that a line header reply may hold: a SEG-Y file header with extended text headers.
+inline constexpr qint64 LongestLineHeaderReply = qint64{1} << 20;
+/// The most bytes that a shot reply may hold: its traces, whole, and 3,600 bytes besides (a SEG-Y file
+/// header) for headers that a server may put before them. Beyond it the download is cut off.
+qint64 LongestShotReply(const ServerLineHeader& header);
 
 /// One line of the ASCII log.
 struct AsciiLogEntry

@@ -1,5 +1,7 @@
 #include "voklib/fieldformats/FieldData.h"
 
+#include "base/RecordBudget.h"
+
 void FieldData::Start()
 {
     if (!m_device)
@@ -21,6 +23,14 @@ bool FieldData::Described()
 {
     if (!DescribeFile())
         return false;
+    // The headers size every record of the dataset before a sample has been read.
+    if (const QString beyond =
+            RecordBeyondBudget(TracesPerRecord, SamplesPerTrace,
+                               QString("the %1 traces and %2 samples that the headers declare")
+                                   .arg(TracesPerRecord)
+                                   .arg(SamplesPerTrace));
+        !beyond.isEmpty())
+        return Refuse(beyond);
     CurrentFilePath = FilePath();
     m_described = true;
     m_recordTaken = false;

@@ -25,7 +25,8 @@ public:
 protected:
     explicit FieldData(std::unique_ptr<VokDevice> device) : SeismicData(std::move(device)) {}
 
-    /// Reads the headers of the device's file.
+    /// Reads the headers of the device's file. A record of the traces and samples that they declare is then
+    /// held to the budget of one record.
     virtual bool DescribeFile() = 0;
 
     /// The end of each reader's constructor: reads the headers of the device's file, if it has one.

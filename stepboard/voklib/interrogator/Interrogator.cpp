@@ -1,5 +1,7 @@
 #include "voklib/interrogator/Interrogator.h"
 
+#include "base/RecordBudget.h"
+
 #include <QList>
 #include <QSettings>
 #include <QTcpSocket>
@@ -81,6 +83,16 @@ std::optional<InterrogatorMessage> iDAS::ParseLine(const QByteArray& line, QStri
                 QString("the interrogator sent \"%1\", a geometry of more than %2 channels or samples")
                     .arg(shown)
                     .arg(MostSamples));
+        const int channels = message.Geometry.Channels();
+        const auto samples =
+            static_cast<qint64>(message.Geometry.StreamTime * message.Geometry.SamplingFrequency);
+        if (const QString beyond =
+                RecordBeyondBudget(channels, samples,
+                                   QString("the %1 channels and %2 samples of the interrogator's geometry")
+                                       .arg(channels)
+                                       .arg(samples));
+            !beyond.isEmpty())
+            return refuse(beyond);
         return message;
     }
     const std::pair<const char*, InterrogatorMessage::Kind> kinds[] = {

@@ -7,8 +7,9 @@
 //     server:  GEOMETRY <length m> <resolution mm> <stream time s> <Hz>, CODE n, STATE n,
 //              DATA n followed by n little-endian 16-bit samples
 //
-// Whatever the server sends is checked: a value of 0 or less, a count above MostSamples or a line over
-// LongestLine bytes closes the connection with an error.
+// Whatever the server sends is checked: a value of 0 or less, a count above MostSamples, a geometry whose
+// record would exceed the budget of one record, or a line over LongestLine bytes closes the connection
+// with an error.
 #pragma once
 
 #include <QByteArray>

@@ -1,11 +1,11 @@
 #include "FieldJob.h"
-#include "TcpipServers.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 #include "steps/fieldinput/SbTcpipFieldFiles.h"
 #include "steps/fieldinput/SbTcpipFieldFilesDlg.h"
 #include "steps/fieldinput/ServerLineFeed.h"
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
+#include "support/fieldfiles/TcpipServers.h"
 #include "support/widgets/Driver.h"
 #include "voklib/interrogator/Interrogator.h"
 
@@ -135,6 +135,27 @@ TEST(AcquisitionServer, ReadsTheLineHeaderAndRefusesCountsBelowOne)
         QString problem;
         EXPECT_FALSE(ReadServerLineHeader(bad, &problem));
         EXPECT_FALSE(problem.isEmpty());
+    }
+}
+
+// 8,192 traces of 32,767 samples, as doubles, just fit the 2 GiB of one record.
+TEST(AcquisitionServer, HoldsTheDeclaredSizesToTheBudgetOfOneRecord)
+{
+    const std::optional<ServerLineHeader> largest =
+        ReadServerLineHeader(LineHeaderReply(8000, 192, 1000, 32767));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(LongestShotReply(*largest), qint64{8192} * (240 + 4 * 32767) + 3600);
+    const std::pair<QByteArray, const char*> beyond[] = {
+        {LineHeaderReply(8000, 193, 1000, 32767), "8000 data traces, 193 auxiliary traces and 32767 samples"},
+        {LineHeaderReply(32767, 32767, 1000, 32767),
+         "32767 data traces, 32767 auxiliary traces and 32767 samples"},
+    };
+    for (const auto& [reply, sizes] : beyond) {
+        SCOPED_TRACE(sizes);
+        QString problem;
+        EXPECT_FALSE(ReadServerLineHeader(reply, &problem));
+        EXPECT_THAT(problem.toStdString(), HasSubstr(sizes));
+        EXPECT_THAT(problem.toStdString(), HasSubstr("beyond the limit of 2048 MiB for one record"));
     }
 }
 
@@ -371,6 +392,85 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
     EXPECT_THAT(output.Console, HasSubstr(" The received data is not the same size as the excpected"));
     EXPECT_EQ(output.Samples(1, 2), std::vector<double>(10, 0.0));
     EXPECT_EQ(output.Records[1][2].Header.Channel, 0);
+}
+
+// Between sound shots, one has a body without end and one states a length beyond the size of a shot: the
+// first is cut off at that size, the second at once, and their downloads fail; the others arrive whole.
+TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
+{
+    const QString address = "127.0.23.38";
+    ScratchFolder downloads;
+    ServeLine(downloads, {101, 103});
+    downloads.Write("lid=7&sid=102.endless", ShotReply(102, 4, 10));
+    downloads.Write("lid=7&sid=104.overlong", ShotReply(104, 4, 10));
+    LineServer lines(address, ShotScript(4));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    const auto start = std::chrono::steady_clock::now();
+    const JobOutput output = job.Collect(2);
+    ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+    // Well within the time-out of 3 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3}));
+    // 4 traces of 240 + 40 bytes and a file header's 3,600 bytes.
+    EXPECT_THAT(output.Console,
+                HasSubstr("Download failed from: http://127.0.23.38:8000/datadownload?lid=7&sid=102: "
+                          "its body was cut off after"));
+    EXPECT_THAT(output.Console, HasSubstr("more than the 4720 bytes that it may hold"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("sid=104: its Content-Length of 1000000000000 bytes is more than the "
+                          "4720 bytes that it may hold"));
+    std::vector<double> expected;
+    for (int sample = 0; sample < 10; ++sample)
+        expected.push_back(ReplySample(103, 3, sample));
+    EXPECT_EQ(output.Samples(1, 2), expected);
+}
+
+TEST(TcpipFieldFiles, AnEndlessLineHeaderFailsTheJob)
+{
+    const QString address = "127.0.23.41";
+    ScratchFolder downloads;
+    downloads.Write("lid=7.endless", LineHeaderReply(3, 1, 1000, 10));
+    LineServer lines(address, ShotScript(1));
+    DownloadServer http(address, downloads);
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect(2);
+    EXPECT_EQ(output.Result, JobResult::Failed);
+    EXPECT_THAT(output.Console,
+                HasSubstr("Download failed from: http://127.0.23.41:8000/datadownload?lid=7: its "
+                          "body was cut off after"));
+    EXPECT_THAT(output.Console, HasSubstr("more than the 1048576 bytes that it may hold"));
+}
+
+TEST(TcpipFieldFiles, ASizeBeyondTheRecordBudgetFailsTheJob)
+{
+    const QString address = "127.0.23.39";
+    ScratchFolder downloads;
+    downloads.Write("lid=7", LineHeaderReply(32767, 32767, 1000, 32767));
+    downloads.Write("lid=7&sid=101", ShotReply(101, 4, 10));
+    const std::pair<Settings, const char*> cases[] = {
+        {ServerSettings(address),
+         "the 32767 data traces, 32767 auxiliary traces and 32767 samples of the line header"},
+        {ServerSettings(address, {{"GeoresourceOverwiteParam", true},
+                                  {"GeoresourceNumberOfTracess", 20000},
+                                  {"GeoresourceNumberOfAuxChan", 0},
+                                  {"GeoresourceNumberOfSamples", 20000}}),
+         "the 20000 data traces, 0 auxiliary traces and 20000 samples of the dataset parameters"},
+    };
+    for (const auto& [settings, message] : cases) {
+        SCOPED_TRACE(message);
+        LineServer lines(address, ShotScript(1));
+        DownloadServer http(address, downloads);
+        FieldJob job;
+        job.NewFlow().Then<SbTcpipFieldFiles>(settings);
+        const JobOutput output = job.Collect(2);
+        EXPECT_EQ(output.Result, JobResult::Failed);
+        EXPECT_TRUE(output.Records.empty());
+        EXPECT_THAT(output.Console, HasSubstr(message));
+        EXPECT_THAT(output.Console, HasSubstr("beyond the limit of 2048 MiB for one record"));
+    }
 }
 
 TEST(TcpipFieldFiles, AMissingShotEndsTheJobUnlessItMayBeSkipped)
@@ -643,6 +743,8 @@ TEST(Interrogator, RefusesWhatTheProtocolDoesNotAllow)
         {"DATA 1048577", false},
         {"DATA 0", false},
         {"GEOMETRY 1000 -1 2 2000", false},
+        // A million channels of a million samples each
+        {"GEOMETRY 100000 100 100 10000", false},
         {"GEOMETRY 1000 1000 2", false},
         {"CODE x", false},
         {QByteArray(1001, 'C'), false},
@@ -653,6 +755,12 @@ TEST(Interrogator, RefusesWhatTheProtocolDoesNotAllow)
         QString problem;
         EXPECT_EQ(iDAS::ParseLine(line, &problem).has_value(), valid) << problem.toStdString();
     }
+    QString problem;
+    iDAS::ParseLine("GEOMETRY 100000 100 100 10000", &problem);
+    EXPECT_THAT(problem.toStdString(),
+                HasSubstr("the 1000001 channels and 1000000 samples of the interrogator's "
+                          "geometry make a record"));
+    EXPECT_THAT(problem.toStdString(), HasSubstr("beyond the limit of 2048 MiB for one record"));
     const InterrogatorGeometry geometry = iDAS::ParseLine("GEOMETRY 1000 1000 2 2000")->Geometry;
     EXPECT_EQ(geometry.Channels(), 1001);
     EXPECT_EQ(SpatialResolutionToMetres(geometry.Resolution), 1);

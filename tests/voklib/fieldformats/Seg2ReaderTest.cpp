@@ -230,3 +230,23 @@ TEST(Seg2Reader, NamesWhatIsWrongWithAFile)
     bytes[firstTrace + 11] = 0x40; // a billion samples, which would size every trace
     EXPECT_THAT(errorOf(bytes), HasSubstr("trace 1 announces 1073741"));
 }
+
+// The first trace's count sizes every trace of the record: 16,383 traces of 65,536 samples would take 8 GiB
+// as doubles, though the file is small.
+TEST(Seg2Reader, RefusesARecordBeyondTheBudgetOfOneRecord)
+{
+    Seg2File file;
+    file.Traces.push_back({.Format = 1, .Samples = std::vector<double>(65536, 1.0)});
+    file.Traces.resize(16383, Seg2Trace{.Format = 1, .Samples = {1.0}});
+    RecordingConsole console;
+    Seg2Data data(Memory(console, file.Bytes()), false);
+    EXPECT_FALSE(data.IsValid());
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr("the 16383 traces and 65536 samples that the headers declare"));
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr("beyond the limit of 2048 MiB for one record in file: shot0123.dat"));
+
+    file.Traces.resize(1000);
+    RecordingConsole sound;
+    EXPECT_TRUE(Seg2Data(Memory(sound, file.Bytes()), false).IsValid()) << sound.ErrorText();
+}

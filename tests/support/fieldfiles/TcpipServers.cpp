@@ -1,4 +1,4 @@
-#include "TcpipServers.h"
+#include "support/fieldfiles/TcpipServers.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -36,6 +36,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         name = os.path.join(folder, parts.query)
         if os.path.exists(name + ".silent"):
             time.sleep(max(0, min(20, deadline - time.time())))
+            return
+        endless = [name + ending for ending in (".endless", ".overlong") if os.path.exists(name + ending)]
+        if endless:
+            with open(endless[0], "rb") as data:
+                chunk = data.read()
+            chunk *= max(1, (1 << 20) // max(1, len(chunk)))
+            self.send_response(200)
+            if endless[0].endswith(".overlong"):
+                self.send_header("Content-Length", str(10 ** 12))
+            self.end_headers()
+            try:
+                while time.time() < deadline:
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
             return
         if parts.path != "/datadownload" or not os.path.isfile(name):
             self.send_error(404)
