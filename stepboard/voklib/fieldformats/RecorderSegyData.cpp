@@ -73,10 +73,19 @@ bool RecorderSegyData::DescribeFile()
     const FieldBytes binary(m_binary, m_layout.Order);
     const int dataTraces = m_layout.UnsignedCounts ? binary.U16(12) : binary.I16(12);
     const int microseconds = binary.I16(16);
-    const int samples = m_layout.UnsignedCounts ? binary.U16(20) : binary.I16(20);
+    int samples = m_layout.UnsignedCounts ? binary.U16(20) : binary.I16(20);
     int format = binary.I16(24);
     if (format == 1) // the recorders write IEEE floats under code 1
         format = 5;
+    const int width = SegySampleBytes(format);
+    // Where the binary header's count and the first trace header's disagree, the one that gives whole
+    // traces holds; this needs the sample size and where the traces begin.
+    if (width > 0) {
+        TraceLength = TraceHeaderSize + samples * width;
+        if (!FindFirstTrace(revision) || !TakeAdditionalTraceHeaders(revision) ||
+            !TakeTraceSampleCount(samples, width))
+            return false;
+    }
     const QString path = FilePath();
     if (RecordsRead() > 0) {
         if (static_cast<float>(microseconds) / 1000 != SampleInterval)
@@ -86,7 +95,6 @@ bool RecorderSegyData::DescribeFile()
         if (format != m_format)
             return Fail(DeviceStatus::WrongKind, "mismatch in sample format for file: " + path);
     }
-    const int width = SegySampleBytes(format);
     if (width == 0)
         return Fail(DeviceStatus::WrongKind,
                     QString("unsupported sample format %1 for file: ").arg(format) + path);
@@ -104,9 +112,7 @@ bool RecorderSegyData::DescribeFile()
     SampleInterval = static_cast<float>(microseconds) / 1000;
     SampleFormatCode = static_cast<SampleFormat>(format);
     BytesPerSample = static_cast<float>(width);
-    TraceLength = TraceHeaderSize + samples * width;
-    if (!FindFirstTrace(revision) || !TakeAdditionalTraceHeaders(revision))
-        return false;
+    TraceLength = TraceHeaderSize + m_additionalBytes + samples * width;
     m_tracesInFile = static_cast<int>((m_device->Size() - m_firstTrace) / TraceLength);
     if (m_tracesInFile < 1)
         return Refuse("there is no whole trace");
@@ -145,6 +151,30 @@ bool RecorderSegyData::TakeAdditionalTraceHeaders(const SegyBinaryHeader& revisi
     if (!warning.isEmpty())
         Console()->Warning(warning + ", in file: " + FilePath());
     TraceLength += m_additionalBytes;
+    return true;
+}
+
+/// Needs the first trace and the additional trace headers. A file too short for a trace header keeps the
+/// binary header's count, and holds no whole trace.
+bool RecorderSegyData::TakeTraceSampleCount(int& samples, int sampleSize)
+{
+    constexpr int CountOffset = 114; // bytes 115-116 of the trace header
+    const qint64 dataSize = m_device->Size() - m_firstTrace;
+    if (dataSize < CountOffset + 2)
+        return true;
+    QByteArray word;
+    if (!m_device->Seek(m_firstTrace + CountOffset))
+        return TakeDeviceFailure();
+    if (!ReadExactly(2, word, "the first trace header"))
+        return false;
+    const int traceHeaderCount = FieldBytes(word, m_layout.Order).U16(0);
+    const SegyTraceExtent traces{dataSize, qint64{TraceHeaderSize} + m_additionalBytes};
+    const SegySampleCount count = TraceSampleCount(samples, traceHeaderCount, traces, sampleSize);
+    if (!count.Refusal.isEmpty())
+        return Refuse(count.Refusal);
+    if (!count.Warning.isEmpty())
+        Console()->Warning(count.Warning + ", in file: " + FilePath());
+    samples = count.Samples;
     return true;
 }
 

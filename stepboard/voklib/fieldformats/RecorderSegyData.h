@@ -1,7 +1,8 @@
 // The SEG-Y shot files that the ARAM, DAQ III and AutoSeis recorders write during acquisition, one file a
 // record: a 3200-byte text header, a 400-byte binary header, any extended text headers that it announces,
 // and fixed-length traces, ARAM little-endian and the others big-endian. The revision, the extended
-// headers and the additional trace headers are read as the SEG-Y datasets read them. Each keeps line numbers
+// headers and the additional trace headers are read as the SEG-Y datasets read them, and so is the sample
+// count where the binary header and the first trace header disagree. Each keeps line numbers
 // in trace-header bytes that the standard leaves unassigned. Every file must have the first one's sample
 // interval and format; of the ARAM and DAQ III files also its sample count, while an AutoSeis file of another
 // count is padded or cut to the first one's.
@@ -72,6 +73,8 @@ private:
     /// After the extended text headers that the binary header announces.
     bool FindFirstTrace(const SegyBinaryHeader& revision);
     bool TakeAdditionalTraceHeaders(const SegyBinaryHeader& revision);
+    /// The binary header's `samples`, or the first trace header's where only that one gives whole traces.
+    bool TakeTraceSampleCount(int& samples, int sampleSize);
     bool ReadOneTrace(SeismicTrace& trace);
 
     const RecorderSegyLayout& m_layout;

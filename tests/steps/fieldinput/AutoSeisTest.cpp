@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <thread>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -134,6 +135,44 @@ TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
     EXPECT_EQ(exporter.CopyPath("/in/LINES/L1/SEGY/IMPULSIVE/s.sgy"),
               "/out/LINES/L1/SEGY/IMPULSIVE/AutoQCFiles/s.sgy");
     EXPECT_EQ(exporter.CopyPath("/in/L1/SEGY/IMPULSIVE/s.sgy"), "");
+}
+
+// Shot a says 50 samples where its traces hold 20 and fill the file whole; shot b says so too, and holds a
+// piece of a trace more.
+TEST(AutoSeis, ReadsByTheTraceHeadersCountOnlyWhereItAloneGivesWholeTraces)
+{
+    TreeJob job;
+    const QString folder = job.Root + "/LINES/L2/SEGY/IMPULSIVE/";
+    for (const auto& [name, extraBytes, age] : {std::tuple("a.sgy", 0, -30), std::tuple("b.sgy", 100, -10)}) {
+        SegyioFile shot = AutoSeisShot(1, 3, 20);
+        for (SegyioTrace& trace : shot.Traces)
+            trace.Words[SEGY_TR_SAMPLE_COUNT] = 20;
+        shot.Write(folder + name);
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(3220));
+        file.write(QByteArray("\x00\x32", 2)); // 50, big-endian
+        ASSERT_TRUE(file.seek(file.size()));
+        file.write(QByteArray(extraBytes, '\0'));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
+    }
+    job.NewFlow().Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}});
+    const JobOutput output = job.Collect(JobStop::AfterRecord(3));
+    EXPECT_TRUE(output.Failed());
+    ASSERT_EQ(output.Records.size(), 1U) << output.Console;
+    EXPECT_EQ(output.Records[0].TraceCount(), 3);
+    EXPECT_EQ(output.Samples(0, 2).size(), 20U);
+    EXPECT_EQ(output.Samples(0, 2)[19], 100 + 20 + 0.25 * 19);
+    const std::string warning = "the binary header gives 50 samples per trace and the trace headers 20";
+    const std::size_t first = output.Console.find(warning);
+    ASSERT_NE(first, std::string::npos) << output.Console;
+    EXPECT_EQ(output.Console.find(warning, first + 1), std::string::npos) << "warned twice";
+    EXPECT_THAT(output.Console, HasSubstr("a.sgy"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("the binary header gives 50 samples per trace and the first trace header 20, and "
+                          "traces of neither count fill the file whole in file: "));
+    EXPECT_THAT(output.Console, HasSubstr("b.sgy"));
 }
 
 // The user's stop ends the wait for a shot in the tree, before the first and after the last: the job

@@ -177,6 +177,7 @@ TEST(RecorderSegy, RefusesWhatItCannotRead)
     EXPECT_THAT(errorOf(bytes), HasSubstr("unsupported sample format 4 for file: bad.sgy"));
     bytes = BytesOf(RecorderShot(5, false));
     bytes[3220] = bytes[3221] = 0;
+    bytes[3600 + 114] = bytes[3600 + 115] = 0; // nor does the first trace header count any
     EXPECT_THAT(errorOf(bytes), HasSubstr("invalid number of samples 0"));
     bytes = BytesOf(RecorderShot(5, false)).left(3600 + 200);
     EXPECT_THAT(errorOf(bytes), HasSubstr("there is no whole trace"));
@@ -243,4 +244,109 @@ TEST(RecorderSegy, AnAutoSeisCopyAnnouncesNoHeadersThatItDoesNotHold)
     EXPECT_EQ(copied[1].Header.Channel, 2);
     EXPECT_THAT(std::vector(copied[1].Samples().begin(), copied[1].Samples().end()),
                 testing::ElementsAre(4, 5, 6));
+}
+
+namespace {
+
+std::unique_ptr<RecorderSegyData> Reader(const RecorderSegyLayout& layout, const QByteArray& bytes,
+                                         VokConsole* console)
+{
+    return std::make_unique<RecorderSegyData>(
+        layout, std::make_unique<MemoryDevice>(console, bytes, "shot.sgy"), false);
+}
+
+/// The binary header's count as the layout reads it.
+int AsRead(const RecorderSegyLayout& layout, int count)
+{
+    return layout.UnsignedCounts ? count : static_cast<std::int16_t>(count);
+}
+
+} // namespace
+
+// Four traces of 1001 samples whose headers say so, under a binary header that says otherwise.
+TEST(RecorderSegy, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWholeTraces)
+{
+    const struct
+    {
+        const char* Name;
+        int BinaryCount;
+        int ExtraBytes; ///< After the last trace.
+        bool Refused;
+    } cases[] = {
+        {"a binary count that fits one trace and a piece", 3000, 0, false},
+        {"a binary count that fits seven traces and a piece", 500, 0, false},
+        {"a binary count of none", 0, 0, false},
+        {"a binary count past the end of the file, or negative", 65535, 0, false},
+        {"neither count gives whole traces", 3000, 100, true},
+        {"neither count gives whole traces, the binary one giving none", 0, 100, true},
+    };
+    std::vector<LaidOutTrace> traces;
+    for (int channel = 1; channel <= 4; ++channel) {
+        std::vector<double> values(1001);
+        for (int i = 0; i < 1001; ++i)
+            values[i] = channel * 1000 + i + 0.25;
+        traces.push_back({.FieldFile = 12, .Channel = channel, .Samples = values});
+    }
+    for (const RecorderSegyLayout* layout :
+         {&RecorderSegyLayouts::Aram, &RecorderSegyLayouts::Daq3, &RecorderSegyLayouts::AutoSeis}) {
+        const LaidOutSegy sound{.LittleEndian = layout->Order == std::endian::little, .Traces = traces};
+        ScratchFolder folder;
+        folder.Write("shot.sgy", sound.Bytes());
+        const SegyioFile peer = SegyioFile::Read(folder.Path("shot.sgy"), sound.LittleEndian);
+        ASSERT_EQ(peer.Traces.size(), 4U);
+
+        // A row that fails goes on to the next.
+        const auto expectRow = [&](const char* name, int binaryCount, int extraBytes, bool refused) {
+            SCOPED_TRACE(testing::Message() << name << ", " << layout->Name);
+            LaidOutSegy damaged = sound;
+            damaged.BinarySampleCount = binaryCount;
+            RecordingConsole console;
+            const auto data = Reader(*layout, damaged.Bytes() + QByteArray(extraBytes, '\0'), &console);
+            const QString counts = QString("%1 samples per trace").arg(AsRead(*layout, binaryCount));
+            if (refused) {
+                EXPECT_FALSE(data->IsValid());
+                EXPECT_THAT(console.ErrorText(),
+                            testing::AllOf(HasSubstr(counts.toStdString()), HasSubstr("header 1001"),
+                                           HasSubstr("in file: shot.sgy")));
+                return;
+            }
+            ASSERT_TRUE(data->IsValid()) << console.Text();
+            EXPECT_EQ(data->SamplesPerTrace, 1001);
+            EXPECT_EQ(data->TracesInFile(), 4);
+            SeismicRecord record;
+            ASSERT_TRUE(data->ReadRecord(record)) << console.Text();
+            ASSERT_EQ(record.TraceCount(), 4);
+            for (int trace = 0; trace < 4; ++trace) {
+                const std::span<const double> samples = record[trace].Samples();
+                EXPECT_EQ(std::vector(samples.begin(), samples.end()), peer.Traces[trace].Samples);
+                EXPECT_EQ(record[trace].Header.Channel, trace + 1);
+            }
+            // Once for the file, through the record too.
+            ASSERT_EQ(console.Warnings().size(), 1) << console.Text();
+            EXPECT_THAT(console.Warnings().front().toStdString(),
+                        testing::AllOf(HasSubstr(counts.toStdString()), HasSubstr("headers 1001"),
+                                       HasSubstr("in file: shot.sgy")));
+            EXPECT_EQ(console.ErrorText(), "");
+        };
+        for (const auto& [name, binaryCount, extraBytes, refused] : cases)
+            expectRow(name, binaryCount, extraBytes, refused);
+
+        // Counts that agree, with the piece of a trace after the last one, and a trace header that counts
+        // no samples, read by the binary header as they always have.
+        SCOPED_TRACE(layout->Name);
+        for (const bool countless : {false, true}) {
+            QByteArray bytes = sound.Bytes() + QByteArray(2000, '\0');
+            if (countless)
+                bytes[3600 + 114] = bytes[3600 + 115] = 0;
+            RecordingConsole console;
+            const auto data = Reader(*layout, bytes, &console);
+            SeismicRecord record;
+            ASSERT_TRUE(data->IsValid() && data->ReadRecord(record)) << console.Text();
+            EXPECT_EQ(data->SamplesPerTrace, 1001);
+            ASSERT_EQ(record.TraceCount(), 4);
+            EXPECT_EQ(std::vector(record[3].Samples().begin(), record[3].Samples().end()),
+                      peer.Traces[3].Samples);
+            EXPECT_EQ(console.WarningText(), "");
+        }
+    }
 }
