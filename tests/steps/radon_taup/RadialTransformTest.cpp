@@ -222,3 +222,45 @@ TEST(RadialTransformFilter, NearestTakesTheTraceAtOrBelowEachRadialSample)
         }
     }
 }
+
+TEST(RadialTransformFilter, EachGatherOfALineIsFilteredAsItWouldBeAlone)
+{
+    // CMP gathers of a line: the second has one trace, which passes through; the others differ in their
+    // count, spacing and first offset, and each must come out as it does alone.
+    TestData line =
+        MakeGathers({.Records = 5, .Traces = 24, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 25},
+                    [](const TraceHeaderValues& header, double time) {
+                        return Ricker(time - 1000 * header.Offset / 150, 8) +
+                               Ricker(time - 300 - header.Offset / 10, 30) + header.Cmp;
+                    });
+    line.Records[1].Resize(1);
+    line.Records[2].Resize(16);
+    for (int trace = 0; trace < 16; ++trace)
+        line.Trace(2, trace).Header.Offset = 40.0F * static_cast<float>(trace) + 10;
+    line.Records[3].Resize(20);
+    for (int trace = 0; trace < 20; ++trace)
+        line.Trace(3, trace).Header.Offset = 30.0F * static_cast<float>(trace) + 12.5F;
+    line.UpdateDescription();
+    const Settings settings{{"LowCutFrequency", 3}, {"ApplyMute", true}};
+    for (const int threads : {1, 3}) {
+        const JobOutput output = RunStep<SbRadialTransformFilter>(line, settings, threads);
+        ASSERT_EQ(output.Records.size(), 5u);
+        ASSERT_EQ(output.Records[1].TraceCount(), 1);
+        EXPECT_EQ(output.Samples(1, 0), line.Samples(1, 0));
+        const std::string warning = "has only one live trace";
+        const std::size_t first = output.Console.find(warning);
+        EXPECT_NE(first, std::string::npos) << output.Console;
+        EXPECT_EQ(output.Console.find(warning, first + 1), std::string::npos) << output.Console;
+        for (const int gather : {0, 2, 3, 4}) {
+            TestData alone;
+            alone.Description = line.Description;
+            alone.Records = {line.Records[gather]};
+            alone.UpdateDescription();
+            const JobOutput filtered = RunStep<SbRadialTransformFilter>(alone, settings);
+            ASSERT_EQ(output.Records[gather].TraceCount(), filtered.Records[0].TraceCount());
+            for (int trace = 0; trace < filtered.Records[0].TraceCount(); ++trace)
+                ASSERT_EQ(output.Samples(gather, trace), filtered.Samples(0, trace))
+                    << threads << " " << gather << " " << trace;
+        }
+    }
+}
