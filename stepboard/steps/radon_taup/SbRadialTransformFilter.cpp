@@ -161,7 +161,9 @@ bool SbRadialTransformFilter::ProcessRecord()
         ++row;
     }
     if (const QString problem = AnalyseOffsets(offsets); !problem.isEmpty()) {
-        Console()->Error(problem, true);
+        Console()->Error(problem + QString("Radial Transform Filter: record %1 cannot be transformed.")
+                                       .arg(CurrentRecordNumber()),
+                         true);
         return FailJob();
     }
     if (!SetFan(offsets, live))

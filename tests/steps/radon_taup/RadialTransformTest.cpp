@@ -153,7 +153,11 @@ TEST(RadialTransformFilter, RefusesRecordsAndParametersThatCannotBeTransformed)
 {
     TestData falling = OffsetSamples(100);
     falling.Change([](SeismicTrace& trace) { trace.Header.Offset = 2000 - trace.Header.Offset; });
-    EXPECT_THAT(TryStep<SbRadialTransformFilter>(falling).Console, HasSubstr("Offsets must be increasing"));
+    EXPECT_THAT(
+        TryStep<SbRadialTransformFilter>(falling).Console,
+        HasSubstr(
+            "Offsets must be increasing. Please resort and resubmit. \nRadial Transform Filter: record 1 "
+            "cannot be transformed."));
     for (const Settings& settings :
          std::vector<Settings>{{{"MaximumVelocity", 0}}, {{"StartTime", 400}}, {{"StartTime", -8}}}) {
         const JobOutput output = TryStep<SbRadialTransformFilter>(OffsetSamples(100), settings);
@@ -241,8 +245,10 @@ TEST(RadialTransformFilter, EachGatherOfALineIsFilteredAsItWouldBeAlone)
     for (int trace = 0; trace < 20; ++trace)
         line.Trace(3, trace).Header.Offset = 30.0F * static_cast<float>(trace) + 12.5F;
     line.UpdateDescription();
-    const Settings settings{{"LowCutFrequency", 3}, {"ApplyMute", true}};
-    for (const int threads : {1, 3}) {
+    const std::pair<Settings, int> runs[] = {{{{"LowCutFrequency", 3}, {"ApplyMute", true}}, 1},
+                                             {{{"LowCutFrequency", 3}, {"ApplyMute", true}}, 3},
+                                             {{{"RadialTraces", true}}, 3}};
+    for (const auto& [settings, threads] : runs) {
         const JobOutput output = RunStep<SbRadialTransformFilter>(line, settings, threads);
         ASSERT_EQ(output.Records.size(), 5u);
         ASSERT_EQ(output.Records[1].TraceCount(), 1);
