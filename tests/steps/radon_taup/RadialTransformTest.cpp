@@ -230,7 +230,8 @@ TEST(RadialTransformFilter, NearestTakesTheTraceAtOrBelowEachRadialSample)
 TEST(RadialTransformFilter, EachGatherOfALineIsFilteredAsItWouldBeAlone)
 {
     // CMP gathers of a line: the second has one trace, which passes through; the others differ in their
-    // count, spacing and first offset, and each must come out as it does alone.
+    // count, spacing and first offset, and each must come out as it does alone. The third's spacing asks
+    // for as many radial traces as the first's, at other velocities.
     TestData line =
         MakeGathers({.Records = 5, .Traces = 24, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 25},
                     [](const TraceHeaderValues& header, double time) {
@@ -240,7 +241,7 @@ TEST(RadialTransformFilter, EachGatherOfALineIsFilteredAsItWouldBeAlone)
     line.Records[1].Resize(1);
     line.Records[2].Resize(16);
     for (int trace = 0; trace < 16; ++trace)
-        line.Trace(2, trace).Header.Offset = 40.0F * static_cast<float>(trace) + 10;
+        line.Trace(2, trace).Header.Offset = 24.5F * static_cast<float>(trace) + 10;
     line.Records[3].Resize(20);
     for (int trace = 0; trace < 20; ++trace)
         line.Trace(3, trace).Header.Offset = 30.0F * static_cast<float>(trace) + 12.5F;
