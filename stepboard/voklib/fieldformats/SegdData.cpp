@@ -218,9 +218,8 @@ bool SegdData::RefuseRevision3(const FieldBytes& general)
     if (major < 3)
         return true;
     const int fileNumber = general.U16(0) == 0xFFFF ? general.U24(32) : general.Bcd(0, 4);
-    return Refuse(QString("field file %1 is SEG-D revision %2.%3, whose general headers and 96-byte channel "
-                          "set descriptors this reader does not read: it reads revisions 0 to 2; the \"%4\" "
-                          "format reads revision 3")
+    return Refuse(QString("field file %1 is SEG-D revision %2.%3, which this reader does not read (it reads "
+                          "revisions 0 to 2): the \"%4\" format reads revision 3")
                       .arg(fileNumber)
                       .arg(major)
                       .arg(general.I8(43))

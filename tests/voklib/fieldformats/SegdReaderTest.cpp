@@ -706,7 +706,7 @@ TEST(StandardSegd, NamesARevision3FileAndTheReaderThatTakesIt)
     for (const Make& reader : readers) {
         const std::string error = errorOf(Revision3FieldFile(0), reader);
         EXPECT_THAT(error, HasSubstr("field file 77 is SEG-D revision 3.0"));
-        EXPECT_THAT(error, HasSubstr("reads revisions 0 to 2"));
+        EXPECT_THAT(error, HasSubstr("which this reader does not read (it reads revisions 0 to 2)"));
         EXPECT_THAT(error, HasSubstr("the \"Sercel 408 / 428 / 508\" format reads revision 3"));
         EXPECT_THAT(error, testing::Not(HasSubstr("not decimal")));
     }
