@@ -24,7 +24,7 @@ bool AuxiliaryDatasetStep::OpenAuxiliary()
         return false;
     if (!m_auxiliary) {
         Console()->Error(Unopened, true);
-        return FailJob();
+        return m_auxiliary.IsLinked(*this, SeismicPort, "the auxiliary record");
     }
     return true;
 }

@@ -13,7 +13,7 @@ const StepInfo SbConvolution::Info{
 
 bool SbConvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const SeismicTrace* const filter = OpenPilots() ? ReadPilot(1) : nullptr;
+    const SeismicTrace* const filter = OpenPilots("the filter trace") ? ReadPilot(1) : nullptr;
     if (!filter)
         return false;
 

@@ -33,7 +33,7 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeOutput().SetSamplesPerTrace(outputSamples);
     SetOutputRule(OutputRule::Shaped);
     m_pilotRecord.reset();
-    return OpenPilots();
+    return OpenPilots("the pilot trace");
 }
 
 // To correlate is to convolve with the pilot reversed.

@@ -26,7 +26,7 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
     if (!dataset) {
         step.Console()->Error(
             "A problem occurred opening required auxiliary seismic file.  Correct and resubmit.", true);
-        return step.FailJob();
+        return dataset.IsLinked(step, port, "each trace's original header");
     }
     return true;
 }

@@ -41,6 +41,14 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
     return true;
 }
 
+bool LinkedDataset::IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, const QString& what) const
+{
+    if (m_dataset)
+        return true;
+    return step.Refuse(QString("%1 comes from a dataset linked to its \"%2\" port, but %3")
+                           .arg(what, port.Label, port.InUse ? "none is linked" : "the port is off"));
+}
+
 const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
 {
     if (number < 1 || number > m_dataset->NumberOfRecords()) {

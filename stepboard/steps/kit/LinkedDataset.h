@@ -40,6 +40,9 @@ public:
 
     /// False while the port is off or has no link.
     explicit operator bool() const { return m_dataset != nullptr; }
+    /// After Open, for a step that cannot run without the dataset: false, refused, naming the port and
+    /// `what` the step takes from the dataset, while the port is off or has no link.
+    bool IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, const QString& what) const;
     /// The description, NumberOfRecords and HeaderFromIndex.
     const SegyData* operator->() const { return m_dataset; }
     const SegyData& operator*() const { return *m_dataset; }

@@ -35,11 +35,26 @@ QString Journal::Text()
     return text;
 }
 
-bool CanWriteReport(const QString& path)
+bool CanWriteReport(const QString& path) { return ReportObjection(path, {}).isEmpty(); }
+
+QString ReportObjection(const QString& path, const QString& parameter)
 {
     const QFileInfo report(path);
-    return !path.isEmpty() && !report.isDir() && report.dir().exists() &&
-           (!report.exists() || report.isWritable());
+    if (path.isEmpty())
+        return QString("%1 is empty").arg(parameter);
+    if (report.isDir())
+        return QString("%1 is a folder").arg(path);
+    if (!report.dir().exists())
+        return QString("%1, whose folder %2 does not exist").arg(path, report.dir().path());
+    if (report.exists() && !report.isWritable())
+        return QString("%1, which cannot be written").arg(path);
+    return {};
+}
+
+bool TryReport(SbProcessingStep& step, const QString& path, const QString& parameter)
+{
+    const QString objection = ReportObjection(path, parameter);
+    return objection.isEmpty() || step.Fail("failed to open report file: " + objection);
 }
 
 bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text,

@@ -78,6 +78,11 @@ inline const QByteArray DashedSeparator = "\n\n" + QByteArray(120, '-') + "\n";
 
 /// Tried at the start of a job; the report is written whole at its end.
 bool CanWriteReport(const QString& path);
+/// Why the report at `path` cannot be written ("ReportFileName is empty", "... is a folder"), the
+/// parameter that names it being `parameter`; empty when it can.
+QString ReportObjection(const QString& path, const QString& parameter);
+/// CanWriteReport, or fails the job with "failed to open report file: " and the objection.
+bool TryReport(SbProcessingStep& step, const QString& path, const QString& parameter);
 /// After `separator` when appending to a report that exists. A failure fails the job, naming the file.
 bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text,
                  const QByteArray& separator = DashedSeparator);

@@ -67,8 +67,8 @@ bool FrequencyRecordEdit::StartJob(const std::function<bool()>& rowsAreThere)
     m_journal = &Shared<Journal>();
     if (IsCopy())
         return true;
-    if (!CanWriteReport(GetFileName()))
-        return Fail(QString("failed to open report file: %1").arg(FileName));
+    if (!Reports::TryReport(*this, GetFileName(), "FileName"))
+        return false;
     m_startTime = Now();
     return true;
 }

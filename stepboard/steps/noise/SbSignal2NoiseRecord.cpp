@@ -92,8 +92,8 @@ bool SbSignal2NoiseRecord::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
 
     // The report is written whole at the end; here it is only tried.
-    if (!CanWriteReport(GetFileName()))
-        return Fail(QString("failed to open report file: %1").arg(FileName));
+    if (!Reports::TryReport(*this, GetFileName(), "FileName"))
+        return false;
     m_startTime = Now();
     return true;
 }

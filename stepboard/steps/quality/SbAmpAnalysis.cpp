@@ -60,8 +60,8 @@ bool SbAmpAnalysis::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_journal = &Shared<Reports::Journal>();
     if (IsCopy() || !OutputReport)
         return true;
-    if (!Reports::CanWriteReport(GetFileName()))
-        return Fail(QString("failed to open report file: %1").arg(GetFileName()));
+    if (!Reports::TryReport(*this, GetFileName(), "FileName"))
+        return false;
     m_head = ReportHead();
     return true;
 }

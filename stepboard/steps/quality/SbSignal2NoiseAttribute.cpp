@@ -145,8 +145,8 @@ bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_processed = 0;
     m_recordLength = numerics::truncate_to(static_cast<float>(SamplesPerTrace()) * SampleInterval());
     m_journal = &Shared<Reports::Journal>();
-    if (GetFileName().isEmpty() || !Reports::CanWriteReport(GetFileName()))
-        return Fail(QString("failed to open report file: %1").arg(GetFileName()));
+    if (!Reports::TryReport(*this, GetFileName(), "ReportFileName"))
+        return false;
     if (m_mode == Mode::Spectrum && !CheckSpectralParameters())
         return false;
     if (TopMute < 0 || BottomMute > static_cast<float>(m_recordLength))

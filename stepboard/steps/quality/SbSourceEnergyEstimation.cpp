@@ -69,8 +69,8 @@ bool SbSourceEnergyEstimation::InitializeJob(SeismicRecord*, SeismicRecord*)
     Console()->Message(QString("\tTrace start time %1\n").arg(InputData().StartValue, 0, 'g'));
     if (GetFileName().isEmpty())
         return Refuse("the report file name is empty");
-    if (!Reports::CanWriteReport(GetFileName()))
-        return Fail(QString("failed to open report file: %1").arg(GetFileName()));
+    if (!Reports::TryReport(*this, GetFileName(), "FileName"))
+        return false;
     return true;
 }
 

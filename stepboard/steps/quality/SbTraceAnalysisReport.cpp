@@ -85,8 +85,8 @@ bool SbTraceAnalysisReport::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
     if (GetFileName().isEmpty())
         return Refuse("the report file name is empty");
-    if (!Reports::CanWriteReport(GetFileName()))
-        return Fail(QString("failed to open report file: %1").arg(GetFileName()));
+    if (!Reports::TryReport(*this, GetFileName(), "FileName"))
+        return false;
     m_job->Head = "Time stamp :\t" + QDateTime::currentDateTime().toString(Qt::TextDate) + "\n" +
                   "ffid\tchannel\tsrcLine\tsrcLoc\trcvLine\trcvLoc\tDead Trace Type\n";
     if (IssueAudioAlarm)

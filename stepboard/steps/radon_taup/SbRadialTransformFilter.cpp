@@ -112,7 +112,7 @@ void SbRadialTransformFilter::RegisterOutputHeaders()
     keys.DeclareAddedKey(TraceHeaderKey::Channel);
 }
 
-// The fan of an earlier record serves only a record that asks for the same count and split state.
+// Each record has the fan of its own offsets, whichever records the worker took before it.
 bool SbRadialTransformFilter::SetFan(const RadialOffsets& offsets, int liveTraces)
 {
     const float span = m_times.back();
@@ -122,8 +122,7 @@ bool SbRadialTransformFilter::SetFan(const RadialOffsets& offsets, int liveTrace
             MakeFan(MinimumVelocity, MaximumVelocity, offsets.Spacing, span, offsets.Split, cap, fan);
         !problem.isEmpty())
         return Fail(problem);
-    if (fan.Wanted != m_fan.Wanted || fan.Split != m_fan.Split || fan.Count() != m_fan.Count())
-        m_fan = std::move(fan);
+    m_fan = std::move(fan);
     return true;
 }
 
@@ -138,6 +137,16 @@ bool SbRadialTransformFilter::ProcessRecord()
     const int live = static_cast<int>(offsets.Offsets.size());
     if (live == 0)
         return true;
+    if (live == 1) {
+        // A gather of one trace, as at the end of a CMP line, has no offsets to spread a fan over.
+        WarnOnce("one trace",
+                 QString("Radial Transform Filter: record %1 has only one live trace, which cannot be "
+                         "transformed; it and any later such record pass through unfiltered.")
+                     .arg(CurrentRecordNumber()));
+        if (RadialTraces)
+            Output().CopyFrom(input);
+        return true;
+    }
 
     numerics::WorkArray<float, 2> rows(samples, live + 2);
     int row = 1;
@@ -152,7 +161,9 @@ bool SbRadialTransformFilter::ProcessRecord()
         ++row;
     }
     if (const QString problem = AnalyseOffsets(offsets); !problem.isEmpty()) {
-        Console()->Error(problem, true);
+        Console()->Error(problem + QString("Radial Transform Filter: record %1 cannot be transformed.")
+                                       .arg(CurrentRecordNumber()),
+                         true);
         return FailJob();
     }
     if (!SetFan(offsets, live))

@@ -156,6 +156,8 @@ private:
     QString FormatPath() const;
 
     void WarnOfMissingSortKeys(DataSortKeys keys) const;
+    /// After the keys were taken from the index in place of `flowKeys`, those of the flow.
+    void WarnOfReplacedSortKeys(DataSortKeys flowKeys) const;
     bool ReadRecord();
     void ApplyTraceLimits();
 

@@ -10,6 +10,16 @@ namespace {
 
 QString TimeLine() { return QDateTime::currentDateTime().toString("ddd MMMM d yy hh:mm:ss") + '\n'; }
 
+/// "CMP, Offset, records On primary sort key".
+QString SortOrderText(DataSortKeys keys)
+{
+    QStringList names;
+    for (const TraceHeaderKey key : keys.Keys())
+        if (key != TraceHeaderKey::None)
+            names << TraceHeaderKeyName(key);
+    return QString("%1, records %2").arg(names.join(", "), RecordFlagName(keys.Flag));
+}
+
 } // namespace
 
 bool SbSeismicFile::StartReading()
@@ -70,8 +80,23 @@ bool SbSeismicFile::OpenThroughIndex()
             QString("seismic file %1 cannot be read through its index.").arg(GetFileName()), true);
     }
     m_dataset->CurrentFileTextHeader = m_dataset->UnpaddedTextHeader();
+    const DataSortKeys flowKeys = SortKeys();
     TakeKeysFrom(*m_dataset);
+    WarnOfReplacedSortKeys(flowKeys);
     return true;
+}
+
+// The index's order wins unless OverrideSort is on; a flow that asks for another order is told so.
+void SbSeismicFile::WarnOfReplacedSortKeys(DataSortKeys flowKeys) const
+{
+    const auto keys = flowKeys.Keys();
+    if (OverrideSort || SortKeys() == flowKeys ||
+        std::ranges::count(keys, TraceHeaderKey::None) == SortLevelCount)
+        return;
+    Console()->Warning(
+        QString("the flow sorts %1 by %2, but its index orders the traces by %3, and that order is "
+                "read; switch OverrideSort on to read them in the flow's order")
+            .arg(QFileInfo(GetFileName()).fileName(), SortOrderText(flowKeys), SortOrderText(SortKeys())));
 }
 
 bool SbSeismicFile::ReadFile(IndexMode mode)

@@ -3,6 +3,7 @@
 #include "numerics/ByteOrder.h"
 #include "numerics/CheckedConversion.h"
 #include "voklib/devices/DiskDevice.h"
+#include "voklib/fieldformats/SegdFormats.h"
 #include "voklib/seismic/SampleConversions.h"
 
 #include <QDate>
@@ -138,7 +139,16 @@ bool SegdData::ReadStandardHeaders(qint64 start, bool extraSample)
     const FieldBytes first(general);
     m_generalBlocks = 1 + first.Nibble(11, 0);
     QByteArray more;
-    if (!ReadExactly(qint64(m_generalBlocks - 1) * BlockSize, more, "the general header blocks"))
+    if (m_generalBlocks >= 2) {
+        // Revision 3 lays out its general headers and channel sets otherwise, so its number is read before
+        // anything that depends on the layout.
+        if (!ReadExactly(BlockSize, more, "the general header blocks"))
+            return false;
+        general += more;
+        if (!RefuseRevision3(FieldBytes(general)))
+            return false;
+    }
+    if (!ReadExactly(qint64(m_generalBlocks) * BlockSize - general.size(), more, "the general header blocks"))
         return false;
     general += more;
     const FieldBytes gh(general);
@@ -200,6 +210,20 @@ bool SegdData::ReadStandardHeaders(qint64 start, bool extraSample)
     }
 
     return ReadChannelSets(header, channelSetCount) && TakeSampleCounts(extraSample);
+}
+
+bool SegdData::RefuseRevision3(const FieldBytes& general)
+{
+    const int major = general.I8(42);
+    if (major < 3)
+        return true;
+    const int fileNumber = general.U16(0) == 0xFFFF ? general.U24(32) : general.Bcd(0, 4);
+    return Refuse(QString("field file %1 is SEG-D revision %2.%3, which this reader does not read (it reads "
+                          "revisions 0 to 2): the \"%4\" format reads revision 3")
+                      .arg(fileNumber)
+                      .arg(major)
+                      .arg(general.I8(43))
+                      .arg(Revision3FormatName()));
 }
 
 // The channel set descriptors, in scan type order, each scan type's followed by its skew blocks.

@@ -164,6 +164,9 @@ protected:
     /// The count of a channel set's traces of the record, and the trace size that goes with them, after
     /// the channel sets have been decoded. False when the file cannot hold the traces.
     bool FinishRecordHeaders(int samplesPerTrace);
+    /// False, refused, for a file of revision 3 or later, whose general headers (at least two blocks here)
+    /// and channel sets the standard reading would take for junk.
+    bool RefuseRevision3(const FieldBytes& general);
     /// The channel set descriptors of the record headers; false, refused, for one with digits not decimal.
     bool ReadChannelSets(const FieldBytes& header, qint64 channelSetCount);
     /// The samples a trace of each channel set, placed; false when the file cannot hold them.

@@ -38,4 +38,13 @@ const SegdFormat* FindSegdFormat(int index)
     return index >= 0 && index < std::ssize(formats) ? &formats[index] : nullptr;
 }
 
+QString Revision3FormatName()
+{
+    for (const SegdFormat& format : SegdFormats()) {
+        if (format.Make == Make<SercelData>)
+            return QString::fromLatin1(format.Name);
+    }
+    return {};
+}
+
 QString SuffixText(const QStringList& suffixes) { return suffixes.join(" / "); }

@@ -22,5 +22,7 @@ struct SegdFormat
 std::span<const SegdFormat> SegdFormats();
 /// Null for a format that has no reader.
 const SegdFormat* FindSegdFormat(int index);
+/// The format whose reader takes SEG-D revision 3, as the import step lists it.
+QString Revision3FormatName();
 /// The suffixes as the messages name them: ".sgd / .segd / .*".
 QString SuffixText(const QStringList& suffixes);

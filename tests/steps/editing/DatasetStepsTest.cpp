@@ -78,9 +78,13 @@ TEST(DatasetMath, RefusesASecondDatasetThatDoesNotMatch)
 
     TestJob job;
     job.Input(Ramps(1)).Then<SbDatasetMath>();
+    const std::string unlinked = job.Run().Console;
     EXPECT_THAT(
-        job.Run().Console,
+        unlinked,
         HasSubstr("A problem occurred opening required auxiliary seismic file.  Correct and resubmit."));
+    EXPECT_THAT(unlinked,
+                HasSubstr("the auxiliary record comes from a dataset linked to its \"Seismic File\" "
+                          "port, but none is linked"));
 }
 
 TEST(DatasetCompare, ReportsTheTracesThatDifferAndOutputsTheDifference)

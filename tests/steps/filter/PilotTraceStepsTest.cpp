@@ -97,8 +97,15 @@ TEST(CrossCorrelation, EachRecordMeetsItsOwnPilotOnAnyWorker)
 
 TEST(PilotTraceSteps, FailWithoutTheirDataset)
 {
-    EXPECT_TRUE(TryStep<SbConvolution>(Noisy(1, 50, 0)).Failed());
-    EXPECT_TRUE(TryStep<SbCrossCorrelation>(Noisy(1, 50, 0)).Failed());
+    const JobOutput convolution = TryStep<SbConvolution>(Noisy(1, 50, 0));
+    EXPECT_TRUE(convolution.Failed());
+    EXPECT_THAT(convolution.Console,
+                HasSubstr("Convolution: the filter trace comes from a dataset linked to its "
+                          "\"Seismic File\" port, but none is linked."));
+    const JobOutput correlation = TryStep<SbCrossCorrelation>(Noisy(1, 50, 0));
+    EXPECT_TRUE(correlation.Failed());
+    EXPECT_THAT(correlation.Console, HasSubstr("the pilot trace comes from a dataset linked to its \"Seismic "
+                                               "File\" port, but none is linked"));
 
     TestJob job;
     job.Input(Noisy(1, 50, 0)).Then<SbConvolution>().Link<SbSeismicFile>({{"FileName", "missing.sgy"}});

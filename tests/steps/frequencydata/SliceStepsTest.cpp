@@ -196,6 +196,11 @@ TEST(TimeSlices, OriginalsOnAnotherGridAreRefused)
         .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
         .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
     ExpectRefusal(job.Run(), "The auxiliary seismic and data file CmpLoc increments do not match.");
+
+    ReadSlicesByLine(job).Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}});
+    ExpectRefusal(job.Run(),
+                  "each trace's original header comes from a dataset linked to its \"Seismic File\" "
+                  "port, but none is linked");
 }
 
 // The slices keep the originals' interval but not their length, so only the interval can disagree.

@@ -246,3 +246,18 @@ TEST(SignalToNoiseAttribute, TheSpectralComparisonIsMadeWhenTheWindowsAreSetToo)
     EXPECT_NEAR(row.captured(3).toDouble(), noise, 1e-4 * noise);
     EXPECT_EQ(row.captured(4), 100 * noise / signal < 50 ? "Bad" : "Good");
 }
+
+TEST(SignalToNoiseAttribute, NamesWhatKeepsItsReportFromBeingWritten)
+{
+    const std::vector<std::pair<QString, std::string>> cases{
+        {"", "failed to open report file: ReportFileName is empty"},
+        {"/nonexistent/sn.txt",
+         "failed to open report file: /nonexistent/sn.txt, whose folder /nonexistent does "
+         "not exist"},
+    };
+    for (const auto& [name, says] : cases) {
+        const JobOutput output = TryStep<SbSignal2NoiseAttribute>(Shots({6}, 1), {{"ReportFileName", name}});
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+}

@@ -177,7 +177,9 @@ TEST(AmplitudeAnalysis, AReportThatCannotBeWrittenFailsTheJobNamingTheFile)
         Cosines({1}), {{"OutputReport", 1}, {"FileName", "/nonexistent/folder/amplitudes.txt"}});
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("failed to open report file: /nonexistent/folder/amplitudes.txt"));
-    EXPECT_TRUE(TryStep<SbAmpAnalysis>(Cosines({1}), {{"OutputReport", 1}, {"FileName", ""}}).Failed());
+    const JobOutput unnamed = TryStep<SbAmpAnalysis>(Cosines({1}), {{"OutputReport", 1}, {"FileName", ""}});
+    EXPECT_TRUE(unnamed.Failed());
+    EXPECT_THAT(unnamed.Console, HasSubstr("failed to open report file: FileName is empty"));
 }
 
 namespace {

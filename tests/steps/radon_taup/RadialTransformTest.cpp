@@ -153,7 +153,11 @@ TEST(RadialTransformFilter, RefusesRecordsAndParametersThatCannotBeTransformed)
 {
     TestData falling = OffsetSamples(100);
     falling.Change([](SeismicTrace& trace) { trace.Header.Offset = 2000 - trace.Header.Offset; });
-    EXPECT_THAT(TryStep<SbRadialTransformFilter>(falling).Console, HasSubstr("Offsets must be increasing"));
+    EXPECT_THAT(
+        TryStep<SbRadialTransformFilter>(falling).Console,
+        HasSubstr(
+            "Offsets must be increasing. Please resort and resubmit. \nRadial Transform Filter: record 1 "
+            "cannot be transformed."));
     for (const Settings& settings :
          std::vector<Settings>{{{"MaximumVelocity", 0}}, {{"StartTime", 400}}, {{"StartTime", -8}}}) {
         const JobOutput output = TryStep<SbRadialTransformFilter>(OffsetSamples(100), settings);
@@ -219,6 +223,51 @@ TEST(RadialTransformFilter, NearestTakesTheTraceAtOrBelowEachRadialSample)
             if (position < 999) {
                 ASSERT_EQ(samples[k], 50 * std::floor(position / 50 + 1e-6)) << j << " " << k;
             }
+        }
+    }
+}
+
+TEST(RadialTransformFilter, EachGatherOfALineIsFilteredAsItWouldBeAlone)
+{
+    // CMP gathers of a line: the second has one trace, which passes through; the others differ in their
+    // count, spacing and first offset, and each must come out as it does alone. The third's spacing asks
+    // for as many radial traces as the first's, at other velocities.
+    TestData line =
+        MakeGathers({.Records = 5, .Traces = 24, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 25},
+                    [](const TraceHeaderValues& header, double time) {
+                        return Ricker(time - 1000 * header.Offset / 150, 8) +
+                               Ricker(time - 300 - header.Offset / 10, 30) + header.Cmp;
+                    });
+    line.Records[1].Resize(1);
+    line.Records[2].Resize(16);
+    for (int trace = 0; trace < 16; ++trace)
+        line.Trace(2, trace).Header.Offset = 24.5F * static_cast<float>(trace) + 10;
+    line.Records[3].Resize(20);
+    for (int trace = 0; trace < 20; ++trace)
+        line.Trace(3, trace).Header.Offset = 30.0F * static_cast<float>(trace) + 12.5F;
+    line.UpdateDescription();
+    const std::pair<Settings, int> runs[] = {{{{"LowCutFrequency", 3}, {"ApplyMute", true}}, 1},
+                                             {{{"LowCutFrequency", 3}, {"ApplyMute", true}}, 3},
+                                             {{{"RadialTraces", true}}, 3}};
+    for (const auto& [settings, threads] : runs) {
+        const JobOutput output = RunStep<SbRadialTransformFilter>(line, settings, threads);
+        ASSERT_EQ(output.Records.size(), 5u);
+        ASSERT_EQ(output.Records[1].TraceCount(), 1);
+        EXPECT_EQ(output.Samples(1, 0), line.Samples(1, 0));
+        const std::string warning = "has only one live trace";
+        const std::size_t first = output.Console.find(warning);
+        EXPECT_NE(first, std::string::npos) << output.Console;
+        EXPECT_EQ(output.Console.find(warning, first + 1), std::string::npos) << output.Console;
+        for (const int gather : {0, 2, 3, 4}) {
+            TestData alone;
+            alone.Description = line.Description;
+            alone.Records = {line.Records[gather]};
+            alone.UpdateDescription();
+            const JobOutput filtered = RunStep<SbRadialTransformFilter>(alone, settings);
+            ASSERT_EQ(output.Records[gather].TraceCount(), filtered.Records[0].TraceCount());
+            for (int trace = 0; trace < filtered.Records[0].TraceCount(); ++trace)
+                ASSERT_EQ(output.Samples(gather, trace), filtered.Samples(0, trace))
+                    << threads << " " << gather << " " << trace;
         }
     }
 }

@@ -115,14 +115,32 @@ TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
     EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
     EXPECT_THAT(job.Console.WarningText(), HasSubstr("missing.xml"));
 
-    const std::pair<Settings, int> cases[] = {{{{"PrimarySortKey", Channel}}, 20},
-                                              {{{"OverrideSort", true}}, 20},
-                                              {{{"PrimarySortKey", Channel}, {"OverrideSort", true}}, 6}};
-    for (const auto& [settings, records] : cases) {
+    // Without OverrideSort the index's order is read, and a flow that asks for another is told so.
+    const std::string replaced = "the flow sorts shots.sgy by ";
+    const std::string indexOrder = "but its index orders the traces by Field file, Channel, records On "
+                                   "primary sort key, and that order is read; switch OverrideSort on";
+    struct Case
+    {
+        Settings Flow;
+        int Records;
+        std::string Says;
+    };
+    const Case cases[] = {
+        {{{"PrimarySortKey", Cmp}, {"SecondarySortKey", Offset}}, 20, replaced + "CMP, Offset, records"},
+        {{{"PrimarySortKey", Channel}}, 20, indexOrder},
+        {{{"OverrideSort", true}}, 20, ""},
+        {{{"PrimarySortKey", Channel}, {"OverrideSort", true}}, 6, ""},
+        {ByShot, 20, ""},
+    };
+    for (const auto& [settings, records, says] : cases) {
         job.NewFlow().Then<SbSegyImport>(settings).Set(1316, {{"FileName", "shots.sgy"}});
         const JobOutput output = job.Collect();
         EXPECT_EQ(std::ssize(output.Records), records);
         EXPECT_THAT(output.Console, Not(HasSubstr("Building index")));
+        if (says.empty())
+            EXPECT_THAT(output.Console, Not(HasSubstr(replaced)));
+        else
+            EXPECT_THAT(output.Console, HasSubstr(says));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 using testing::HasSubstr;
@@ -635,4 +636,83 @@ TEST(StandardSegd, RefusesTracesAndBytesThatTheHeadersDoNotDescribe)
                                           std::to_string(bytes.size())));
     bytes[32 + 13] = 1;
     EXPECT_EQ(errorOf(bytes), "");
+}
+
+namespace {
+
+void Put(QByteArray& bytes, int offset, std::initializer_list<int> values)
+{
+    for (const int value : values)
+        bytes[offset++] = static_cast<char>(value);
+}
+
+// Field file 77 of SEG-D revision 3.0, laid out from the standard: three general header blocks, one
+// seismic channel set of two channels in a 96-byte descriptor, and two traces of 10 samples of 1 ms in
+// IEEE floats (format 8058) with 20-byte trace headers.
+QByteArray Revision3FieldFile(int headerStart)
+{
+    QByteArray bytes(headerStart + 3 * 32 + 96, '\0');
+    const int g = headerStart;
+    Put(bytes, g + 0, {0x00, 0x77});                    // file number, BCD
+    Put(bytes, g + 2, {0x80, 0x58});                    // format code
+    Put(bytes, g + 10, {0x24, 0x20, 0x60});             // year 24; 2 more general blocks, day 060
+    Put(bytes, g + 13, {0x07, 0x05, 0x09, 0x13});       // 07:05:09, manufacturer 13
+    Put(bytes, g + 22, {0x10});                         // base scan interval, 1 ms
+    Put(bytes, g + 25, {0x8F, 0xFF});                   // normal record; length in block 2
+    Put(bytes, g + 27, {0x01, 0x01, 0x00, 0x00, 0x00}); // 1 scan type, 1 channel set, no skew, ext., ext.
+    const int g2 = g + 32;
+    Put(bytes, g2 + 0, {0x00, 0x00, 0x4D});        // file number 77
+    Put(bytes, g2 + 10, {0x03, 0x00});             // revision 3.0
+    Put(bytes, g2 + 16, {0x00, 0x00, 0x27, 0x10}); // record length 10,000 us
+    Put(bytes, g2 + 22, {0x00, 0x02});             // 2 additional general blocks
+    Put(bytes, g2 + 24, {0x00, 0x03, 0xE8});       // sample interval 1,000 us
+    Put(bytes, g2 + 31, {0x02});
+    Put(bytes, g + 64 + 31, {0x03});
+    const int c = g + 96;
+    Put(bytes, c + 0, {0x01, 0x00, 0x01, 0x10});  // scan type 1, channel set 1, seismic
+    Put(bytes, c + 8, {0x00, 0x00, 0x27, 0x10});  // end time 10,000 us
+    Put(bytes, c + 12, {0x00, 0x00, 0x00, 0x0A}); // 10 samples
+    Put(bytes, c + 16, {0x3F, 0x80, 0x00, 0x00}); // descale 1.0
+    Put(bytes, c + 20, {0x00, 0x00, 0x02});       // 2 channels
+    Put(bytes, c + 23, {0x00, 0x03, 0xE8});       // 1,000 us
+    Put(bytes, c + 31, {0x10});
+    Put(bytes, c + 63, {0x11});
+    Put(bytes, c + 95, {0x12});
+    for (int channel = 1; channel <= 2; ++channel) {
+        QByteArray trace(20 + 10 * 4, '\0');
+        Put(trace, 0, {0x00, 0x77, 0x01, 0x01, 0x00, channel});
+        bytes += trace;
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(StandardSegd, NamesARevision3FileAndTheReaderThatTakesIt)
+{
+    using Make = std::function<std::unique_ptr<SegdData>(std::unique_ptr<VokDevice>)>;
+    const auto errorOf = [](const QByteArray& bytes, const Make& make) {
+        RecordingConsole console;
+        const std::unique_ptr<SegdData> data = make(Memory(console, bytes));
+        EXPECT_FALSE(data->IsValid());
+        return console.ErrorText();
+    };
+    const std::vector<Make> readers{
+        [](auto device) { return std::make_unique<GeometricsSegdData>(std::move(device), false); },
+        [](auto device) { return std::make_unique<FairfieldNodalSegdData>(std::move(device), true); },
+        [](auto device) { return std::make_unique<HtiData>(std::move(device), false); },
+        [](auto device) { return std::make_unique<OyoGeoresSegdData>(std::move(device), false); },
+    };
+    for (const Make& reader : readers) {
+        const std::string error = errorOf(Revision3FieldFile(0), reader);
+        EXPECT_THAT(error, HasSubstr("field file 77 is SEG-D revision 3.0"));
+        EXPECT_THAT(error, HasSubstr("which this reader does not read (it reads revisions 0 to 2)"));
+        EXPECT_THAT(error, HasSubstr("the \"Sercel 408 / 428 / 508\" format reads revision 3"));
+        EXPECT_THAT(error, testing::Not(HasSubstr("not decimal")));
+    }
+    // The INOVA layout's headers start after 128 bytes of its own.
+    const std::string inova = errorOf(Revision3FieldFile(128), [](auto device) {
+        return std::make_unique<InovaG31SegdData>(std::move(device), false);
+    });
+    EXPECT_THAT(inova, HasSubstr("field file 77 is SEG-D revision 3.0"));
 }
