@@ -69,7 +69,10 @@ void KajStep::GetParameters(StepParameterList& parameters) const { Parameters().
 
 bool KajStep::SetParameters(const StepParameterList& parameters)
 {
-    Parameters().Read(parameters);
+    Parameters().Read(parameters, [this](const QString& warning) {
+        if (m_console)
+            m_console->Warning(QString("step '%1': %2").arg(GetName(), warning));
+    });
     return true;
 }
 

@@ -87,6 +87,13 @@ Entry& Entry::Interleaved()
     return *this;
 }
 
+Entry& Entry::Required(const QString& count)
+{
+    m_count = count;
+    m_required = true;
+    return *this;
+}
+
 bool Entry::Reads(const QString& name) const
 {
     if (m_matches)
@@ -215,8 +222,39 @@ void ParameterTable::WriteTogether(size_t first, size_t end, StepParameterList& 
     }
 }
 
-void ParameterTable::Read(const StepParameterList& parameters) const
+QString ParameterTable::Misfit(const QString& name, ParameterType type, const QString& text,
+                               const QVariant& readAs)
 {
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    isNumber = isNumber && std::isfinite(number);
+    bool isWhole = false;
+    text.toInt(&isWhole);
+    const QString flag = text.trimmed().toLower();
+
+    QString problem;
+    if (text.isEmpty() || type == ParameterType::String)
+        return {};
+    if (type == ParameterType::Boolean) {
+        if (flag == "true" || flag == "false" || isWhole)
+            return {};
+        problem = "is neither true nor false";
+    } else if (type == ParameterType::Integer && !isWhole) {
+        problem = isNumber ? "is not a whole number" : "is not a number";
+    } else if (!isNumber && type != ParameterType::Integer) {
+        problem = "is not a number";
+    } else {
+        return {};
+    }
+    const QString value =
+        readAs.userType() == QMetaType::Bool ? (readAs.toBool() ? "true" : "false") : readAs.toString();
+    return QString("parameter %1 holds \"%2\", which %3; it is read as %4.").arg(name, text, problem, value);
+}
+
+void ParameterTable::Read(const StepParameterList& parameters,
+                          const std::function<void(const QString&)>& warn) const
+{
+    QStringList warned;
     for (const Entry& entry : m_entries) {
         if (!entry.m_read)
             continue;
@@ -225,14 +263,44 @@ void ParameterTable::Read(const StepParameterList& parameters) const
             entry.m_type == ParameterType::Float ? ParameterType::Double : entry.m_type;
         QVariantList values;
         for (const StepParameter& parameter : parameters) {
-            if (entry.Reads(parameter.Name))
-                values << Converted(parameter.Value, type);
+            if (!entry.Reads(parameter.Name))
+                continue;
+            values << Converted(parameter.Value, type);
+            if (!warn || parameter.Value.userType() != QMetaType::QString || warned.contains(parameter.Name))
+                continue;
+            if (const QString misfit =
+                    Misfit(parameter.Name, type, parameter.Value.toString(), values.last());
+                !misfit.isEmpty()) {
+                warned << parameter.Name;
+                warn(misfit);
+            }
         }
         if (entry.m_isRows || !values.isEmpty())
             entry.m_set(values);
     }
+    FillLeftOutRows();
     for (const auto& action : m_afterReading)
         action();
+}
+
+// After the whole list, so that a row's default may depend on any parameter.
+void ParameterTable::FillLeftOutRows() const
+{
+    for (const Entry& entry : m_entries) {
+        if (!entry.m_read || !entry.m_fill)
+            continue;
+        const auto counter = std::ranges::find_if(
+            m_entries, [&](const Entry& other) { return !other.m_isRows && other.m_name == entry.m_count; });
+        if (counter == m_entries.end())
+            continue;
+        const int count = std::min(counter->m_get().value(0).toInt(), MostFilledRows);
+        QVariantList rows = entry.m_get();
+        if (rows.size() >= count)
+            continue;
+        for (int row = static_cast<int>(rows.size()); row < count && entry.m_fill(row).isValid(); ++row)
+            rows << entry.m_fill(row);
+        entry.m_set(rows);
+    }
 }
 
 bool ParameterTable::CopyFrom(const ParameterTable& other) const

@@ -52,6 +52,36 @@ public:
         Entry& NumberedFrom(int first);
         /// Rows: written row by row together with the entry before, not as a block after it.
         Entry& Interleaved();
+        /// Rows: those that a flow leaves out, up to the value of the parameter `count`, take `value`.
+        template <ParameterValue T>
+        Entry& LeftOut(const QString& count, T value)
+        {
+            m_leftOutValue = ToVariant(value);
+            return LeftOut(count, [value](int) { return ToVariant(value); }, {});
+        }
+        /// Rows: those that a flow leaves out take the default rows, and beyond them have none.
+        template <ParameterValue T>
+        Entry& LeftOut(const QString& count, const std::vector<T>& defaults)
+        {
+            return LeftOut(
+                count,
+                [defaults](int row) {
+                    return row < std::ssize(defaults) ? ToVariant(defaults[row]) : QVariant();
+                },
+                "its default above; a row beyond those has none");
+        }
+        /// Rows: row `row` (from 0) that a flow leaves out takes `fill(row)`, and with an invalid variant
+        /// neither it nor any after it has a default; `rule` says how, for the help.
+        template <std::invocable<int> Fill>
+        Entry& LeftOut(const QString& count, Fill fill, const QString& rule)
+        {
+            m_count = count;
+            m_fill = [fill](int row) { return ToVariant(fill(row)); };
+            m_leftOutRule = rule;
+            return *this;
+        }
+        /// Rows: have no defaults; a flow gives one for each of `count`.
+        Entry& Required(const QString& count);
 
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
@@ -62,6 +92,13 @@ public:
         int FirstNumber() const { return m_firstNumber; }
         /// The member's value; for rows, one for each.
         QVariantList Values() const { return m_get(); }
+        /// Rows: the parameter that counts them, where a flow must give them all or they have defaults.
+        const QString& CountName() const { return m_count; }
+        bool IsRequired() const { return m_required; }
+        /// Rows: what a row that a flow leaves out takes. A value, when it is the same for every row;
+        /// otherwise the rule's text is not empty.
+        const QVariant& LeftOutValue() const { return m_leftOutValue; }
+        const QString& LeftOutRule() const { return m_leftOutRule; }
 
     private:
         friend class ParameterTable;
@@ -78,6 +115,10 @@ public:
         std::function<QVariantList()> m_get;
         std::function<void(const QVariantList&)> m_set;
         std::function<QString(const QString&)> m_writtenText;
+        QString m_count, m_leftOutRule;
+        QVariant m_leftOutValue;
+        bool m_required = false;
+        std::function<QVariant(int row)> m_fill;
     };
 
     explicit ParameterTable(const KajProject* project) : m_project(project) {}
@@ -147,8 +188,18 @@ public:
     /// Runs when a whole list has been read.
     void AfterReading(std::function<void()> action) { m_afterReading.push_back(std::move(action)); }
 
+    /// Rows that a flow leaves out are filled up to their count no further than this; the step refuses more.
+    static constexpr int MostFilledRows = 1000;
+
     void Write(StepParameterList& parameters) const;
-    void Read(const StepParameterList& parameters) const;
+    /// Text that a parameter's type cannot hold is read as it converts, and `warn` hears of it once for each
+    /// parameter.
+    void Read(const StepParameterList& parameters,
+              const std::function<void(const QString& warning)>& warn = {}) const;
+    /// Why `text`, given for the parameter `name`, does not fit `type`, as a warning that names the value
+    /// `readAs` that it is read as; empty when it fits.
+    static QString Misfit(const QString& name, ParameterType type, const QString& text,
+                          const QVariant& readAs);
     /// False when `other` is not the table of the same class.
     bool CopyFrom(const ParameterTable& other) const;
 
@@ -193,6 +244,7 @@ private:
     Entry& AddEntry(const QString& name, ParameterType type, const QString& meaning,
                     std::function<QVariantList()> get, std::function<void(const QVariantList&)> set);
     void WriteTogether(size_t first, size_t end, StepParameterList& parameters) const;
+    void FillLeftOutRows() const;
 
     const KajProject* m_project;
     std::deque<Entry> m_entries;

@@ -14,6 +14,12 @@ public:
 
     std::unique_ptr<KajStep> CreateFromNode(const FlowNode& node) const;
     std::unique_ptr<KajStep> CloneStep(const KajStep& step, int threadIndex) const;
+    /// Whether `code` is the type code of a step of the program's own.
+    bool MakesBuiltin(int code) const
+    {
+        const std::vector<int> codes = m_registry.Codes();
+        return std::ranges::find(codes, code) != codes.end();
+    }
 
 private:
     std::unique_ptr<KajStep> CreateBuiltin(int code) const { return m_registry.Make(code); }

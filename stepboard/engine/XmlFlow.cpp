@@ -172,8 +172,12 @@ bool XmlFlow::ReadNode(StepKind kind)
     }
 
     std::unique_ptr<KajStep> step = m_factory->CreateFromNode(m_element.Node);
-    if (!step || step->GetKind() != kind || m_element.Step)
-        return m_console->Fail(QString("error occurred reading %1 step in flow file.").arg(name), true);
+    if (!step || step->GetKind() != kind || m_element.Step) {
+        QString error = QString("error occurred reading %1 step in flow file.").arg(name);
+        if (m_element.Node.DllName.isEmpty() && !m_factory->MakesBuiltin(m_element.Node.ID))
+            error += QString("\ntype code %1 is not a step of this program.").arg(m_element.Node.ID);
+        return m_console->Fail(error, true);
+    }
     if (!CheckVersions(*step))
         return false;
 
@@ -241,7 +245,17 @@ void XmlFlow::ConnectServingStep()
 void XmlFlow::ReadParameter()
 {
     const auto type = static_cast<ParameterType>(Integer("Type"));
-    m_element.Parameters.push_back({Text("Name"), ValueFromText(type, Text("Value")), type});
+    const QString name = Text("Name");
+    const QString text = Text("Value");
+    const QVariant value = ValueFromText(type, text);
+    // A type given by its code is converted here, and the step sees only the value.
+    const bool isNew = std::ranges::none_of(
+        m_element.Parameters, [&](const StepParameter& parameter) { return parameter.Name == name; });
+    if (const QString misfit =
+            value.isValid() && isNew ? ParameterTable::Misfit(name, type, text, value) : "";
+        !misfit.isEmpty())
+        m_console->Warning(QString("step '%1': %2").arg(m_element.Node.Name, misfit));
+    m_element.Parameters.push_back({name, value, type});
 }
 
 void XmlFlow::EndStepElement()

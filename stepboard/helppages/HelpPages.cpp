@@ -136,15 +136,31 @@ QString NameCell(const ParameterTable::Entry& entry)
     return name;
 }
 
+// Rows either have defaults, which those that a flow leaves out take, or must all be given.
+QString LeftOutRowsText(const ParameterTable::Entry& entry)
+{
+    const QString count = "<code>" + Escaped(entry.CountName()) + "</code>";
+    if (entry.IsRequired())
+        return QString("none: a flow gives one row for each of %1").arg(count);
+    if (entry.CountName().isEmpty())
+        return {};
+    const QString value = entry.LeftOutRule().isEmpty() ? ValueText(entry.LeftOutValue(), entry.Type())
+                                                        : Escaped(entry.LeftOutRule());
+    return QString("each row that a flow leaves out, up to %1, takes %2").arg(count, value);
+}
+
 QString DefaultCell(const ParameterTable::Entry& entry)
 {
     const QVariantList values = entry.Values();
-    if (entry.IsRows() && values.isEmpty())
-        return "no rows";
+    if (entry.IsRequired())
+        return LeftOutRowsText(entry);
     QStringList texts;
     for (const QVariant& value : values)
         texts << ValueText(value, entry.Type());
-    return texts.join(", ");
+    if (entry.IsRows() && values.isEmpty())
+        texts << "no rows";
+    const QString leftOut = entry.IsRows() ? LeftOutRowsText(entry) : QString();
+    return texts.join(", ") + (leftOut.isEmpty() ? QString() : "; " + leftOut);
 }
 
 QString ParametersHtml(const ParameterTable& table)
@@ -253,7 +269,9 @@ QString FlowExampleHtml(const Page& page, const StepRegistry& steps)
                "<h2>In a flow file</h2>\n<p>Each step is one element of the flow file, with its type code in "
                "<code>ID</code> and one element for each parameter. This is %1 at its defaults, as a "
                "flow of this step alone holds it:</p>\n<pre>%2</pre>\n<p>A parameter that a flow leaves "
-               "out keeps its default; rows that it leaves out are none. %3 tells how steps are linked "
+               "out keeps its default. Rows that it leaves out take the defaults that their entry gives, as "
+               "many as their count asks for; where the entry gives none, the flow must give every row, and "
+               "where it names no count, rows left out are none. %3 tells how steps are linked "
                "and which attributes count.</p>\n")
         .arg(Escaped(step.GetInfo().Title), Escaped(FlowElement(step.GetInfo().Code, steps)),
              Link(FlowFilePage, "Flow files"));

@@ -187,7 +187,10 @@ TEST(XmlFlow, ABranchedFlowWithServingStepsSurvivesWritingAndReading)
     EXPECT_EQ(versions[0], versions[1]);
     EXPECT_THAT(versions[0].toStdString(),
                 HasSubstr(R"(FlowName="copy.xml" FilePath="$$PROJECT$$/copy.xml")"));
-    EXPECT_EQ(job.Console.Text(), "");
+    // The display's FileName, a number given as text in the hand-written file.
+    const QString misfit =
+        "step 'View': parameter FileName holds \"x\", which is not a number; it is read as 0.";
+    EXPECT_EQ(job.Console.Warnings(), QStringList{misfit});
 
     EXPECT_FALSE(XmlFlow(&job.Console, job.Flow.Registry, "missing.xml").ReadFlow());
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("missing.xml"));
@@ -221,4 +224,83 @@ TEST(KajStep, LinkRulesFollowThePorts)
     step.RemoveUnusedAuxiliaryLinks();
     EXPECT_THAT(step.GetInputSteps(), ElementsAre(&source));
     EXPECT_EQ(step.LinkedCardStep(step.Card), nullptr);
+}
+
+namespace {
+
+// A flow of one step, written as a user writes one by hand.
+QString StepXml(int code, const QString& parameters)
+{
+    return QString(R"(<?xml version="1.0"?>
+<StepBoard>
+<ProcessingStep Name="Gain %1" ID="%1" UniqueID="1">
+<ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessIndex="0"/>
+%2
+</ProcessingStep>
+</StepBoard>
+)")
+        .arg(code)
+        .arg(parameters);
+}
+
+} // namespace
+
+TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
+{
+    struct Case
+    {
+        QString Parameters;
+        QString Warning; ///< Empty for none.
+        std::function<bool(const AwkwardStep&)> Holds;
+    };
+    const QString misfit = "step 'Gain 1': parameter %1 holds \"%2\", which %3; it is read as %4.";
+    const Case cases[] = {
+        {R"(<StepParameter Name="Interval" Type="Double" Value="abc"/>)",
+         misfit.arg("Interval", "abc", "is not a number", "0"),
+         [](auto& step) { return step.Interval == 0; }},
+        {R"(<StepParameter Name="Method" Type="Integer" Value="2.5"/>)",
+         misfit.arg("Method", "2.5", "is not a whole number", "0"),
+         [](auto& step) { return static_cast<int>(step.Method) == 0; }},
+        {R"(<StepParameter Name="Flag0" Type="Boolean" Value="yes"/>)",
+         misfit.arg("Flag0", "yes", "is neither true nor false", "true"),
+         [](auto& step) { return step.Flags == std::vector<bool>{true}; }},
+        {R"(<StepParameter Name="Hertz" Type="Float" Value="7.5"/>)",
+         misfit.arg("Hertz", "7.5", "is not a whole number", "0"),
+         [](auto& step) { return step.Hertz == 0; }},
+        // A type given by its code is converted by the reader.
+        {R"(<StepParameter Name="Method" Type="2" Value="abc"/>)",
+         misfit.arg("Method", "abc", "is not a number", "0"),
+         [](auto& step) { return static_cast<int>(step.Method) == 0; }},
+        // Twice in one step: one warning.
+        {R"(<StepParameter Name="Window1Start" Type="Float" Value="x"/><StepParameter Name="Window1Start" Type="Float" Value="x"/>)",
+         misfit.arg("Window1Start", "x", "is not a number", "0"),
+         [](auto& step) {
+             return step.Starts == std::vector<float>{0, 0};
+         }},
+        {R"(<StepParameter Name="Interval" Type="Double" Value=" 1.5e-3 "/><StepParameter Name="Method" Value="102"/>
+            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Hertz" Value=""/>
+            <StepParameter Name="Unknown" Value="abc"/><StepParameter Name="Window1Length" Value="-7"/>)",
+         "", [](auto& step) { return step.Interval == 1.5e-3 && step.Method == AwkwardStep::Mode::Exact; }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Parameters.toStdString());
+        TestJob job;
+        job.Flow.Registry.Add<AwkwardStep>();
+        XmlFlow flow(&job.Console, job.Flow.Registry,
+                     job.Project.Write("Flows/Jobs/hand.xml", StepXml(1, test.Parameters).toUtf8()));
+        ASSERT_TRUE(flow.ReadFlow()) << job.Console.Text();
+        ASSERT_EQ(flow.GetSteps().size(), 1);
+        EXPECT_TRUE(test.Holds(*static_cast<AwkwardStep*>(flow.GetSteps()[0])));
+        EXPECT_EQ(job.Console.Warnings(), test.Warning.isEmpty() ? QStringList() : QStringList{test.Warning});
+    }
+}
+
+TEST(XmlFlow, AnUnknownTypeCodeIsNamedAsNoStepOfTheProgram)
+{
+    TestJob job;
+    XmlFlow flow(&job.Console, job.Flow.Registry,
+                 job.Project.Write("Flows/Jobs/hand.xml", StepXml(9999, "").toUtf8()));
+    EXPECT_FALSE(flow.ReadFlow());
+    EXPECT_EQ(job.Console.Errors(), QStringList{"error occurred reading Gain 9999 step in flow file.\n"
+                                                "type code 9999 is not a step of this program."});
 }

@@ -21,8 +21,11 @@ void SbAutoGainControl::Describe(ParameterTable& table)
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
     table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions");
     table.AddRows("Window%1Start", WindowStarts, "time from which the operator applies, ms")
-        .Matching({"Start"});
-    table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms").Matching({"Length"});
+        .Matching({"Start"})
+        .LeftOut("NumberOfWindows", std::vector<float>{0});
+    table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
+        .Matching({"Length"})
+        .LeftOut("NumberOfWindows", std::vector<float>{500});
 }
 
 bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)

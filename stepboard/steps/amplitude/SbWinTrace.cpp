@@ -38,11 +38,14 @@ void SbWinTrace::Describe(ParameterTable& table)
     table.Add("Windows", Windows, "number of windows");
     table.Add("ReferenceType", ReferenceType, "0 RMS amplitude, 1 mean absolute amplitude");
     table.AddRows("Window%1Start", WindowStarts, "start of the window, ms")
-        .Matching(WordsAmongDigits("Window", "Start"));
+        .Matching(WordsAmongDigits("Window", "Start"))
+        .LeftOut("Windows", std::vector<float>{0, 500, 1000});
     table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
-        .Matching(WordsAmongDigits("Window", "Length"));
+        .Matching(WordsAmongDigits("Window", "Length"))
+        .LeftOut("Windows", std::vector<float>{500, 500, 500});
     table.AddRows("Reference%1Level", ReferenceLevels, "amplitude that the window is brought to")
-        .Matching(WordsAmongDigits("Reference", "Level"));
+        .Matching(WordsAmongDigits("Reference", "Level"))
+        .LeftOut("Windows", std::vector<float>{5000, 5000, 5000});
 }
 
 bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)

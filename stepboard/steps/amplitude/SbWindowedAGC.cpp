@@ -20,8 +20,12 @@ void SbWindowedAGC::Describe(ParameterTable& table)
 {
     table.Add("NumberOfWindows", NumberOfWindows, "the list ends early at a window of fewer than 2 samples");
     table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
-    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms").Matching({"Start"});
-    table.AddRows("Window%1Length", WindowLengths, "length of the window, ms").Matching({"Length"});
+    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms")
+        .Matching({"Start"})
+        .LeftOut("NumberOfWindows", std::vector<float>{0});
+    table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
+        .Matching({"Length"})
+        .LeftOut("NumberOfWindows", std::vector<float>{1000});
 }
 
 bool SbWindowedAGC::InitializeJob(SeismicRecord*, SeismicRecord*)

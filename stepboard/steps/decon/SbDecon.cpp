@@ -21,18 +21,33 @@ void SbDecon::Describe(ParameterTable& table)
     table.Add("WindowOverlap", WindowOverlap, "cross-fade between gates, ms");
     table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
+    // An operator's defaults, for every operator that a flow leaves out.
     table.AddRows("Prewhiten%1Percent", Prewhitening, "white noise, in percent of the zero lag")
-        .Matching({"Prewhiten"});
-    table.AddRows("Operator%1Len", OperatorLengths, "operator length, ms").Matching({"Operator", "Len"});
+        .Matching({"Prewhiten"})
+        .LeftOut("NumberOfOps", 0.1F);
+    table.AddRows("Operator%1Len", OperatorLengths, "operator length, ms")
+        .Matching({"Operator", "Len"})
+        .LeftOut("NumberOfOps", 150.0F);
     table.AddRows("Apply%1LinearMoveout", ApplyMoveout, "move the design window along a hyperbola")
-        .Matching({"LinearMoveout"});
+        .Matching({"LinearMoveout"})
+        .LeftOut("NumberOfOps", true);
     table.AddRows("Moveout%1Velocity", MoveoutVelocities, "velocity of that hyperbola, offset units a second")
-        .Matching({"Velocity"});
-    table.AddRows("Window%1Start", WindowStarts, "start of the gate, ms").Matching({"Start"});
-    table.AddRows("Window%1Length", WindowLengths, "length of the gate, ms").Matching({"Length"});
+        .Matching({"Velocity"})
+        .LeftOut(
+            "NumberOfOps", [](int row) { return 2000.0F + 500.0F * static_cast<float>(row); },
+            "2000, and 500 more for each row before it");
+    table.AddRows("Window%1Start", WindowStarts, "start of the gate, ms")
+        .Matching({"Start"})
+        .LeftOut(
+            "NumberOfOps", [](int row) { return 1000.0F * static_cast<float>(row); },
+            "1000 for each row before it");
+    table.AddRows("Window%1Length", WindowLengths, "length of the gate, ms")
+        .Matching({"Length"})
+        .LeftOut("NumberOfOps", 1000.0F);
     if (Is.Predictive)
         table.AddRows("Prediction%1Len", PredictionLengths, "prediction distance, ms")
-            .Matching({"Prediction"});
+            .Matching({"Prediction"})
+            .LeftOut("NumberOfOps", 20.0F);
     if (Is.MultiChannel) {
         table.Add("DoRangeLimit", DoRangeLimit, "design only from traces with a header value in a range");
         table.Add("TraceHeaderToUse", TraceHeaderToUse, "key code of that header");

@@ -47,11 +47,33 @@ void SbSpecWhite::Describe(ParameterTable& table)
     table.Add("AGCLength", AGCLength, "window over which each band is balanced, ms");
     table.Add("StartFrequency", StartFrequency, "where the dialog's layout of the bands starts, Hz");
     table.Add("EndFrequency", EndFrequency, "where it ends, Hz");
-    table.AddRows("LowCut%1", LowCuts, "foot of the band's rising flank, Hz").Matching({"LowCut"});
-    table.AddRows("LowPass%1", LowPasses, "start of its flat pass, Hz").Matching({"LowPass"});
-    table.AddRows("HighPass%1", HighPasses, "end of its flat pass, Hz").Matching({"HighPass"});
-    table.AddRows("HighCut%1", HighCuts, "foot of its falling flank, Hz").Matching({"HighCut"});
-    table.AddRows("Weights%1", Weights, "its relative weight in the sum").Matching({"Weights"});
+    // A band that a flow leaves out is the one that the default layout gives it.
+    const auto layout = [this](double BandCorners::*corner) {
+        return [this, corner](int row) {
+            if (row >= NumberOfBands || NumberOfBands > ParameterTable::MostFilledRows)
+                return QVariant();
+            return QVariant(
+                static_cast<float>(DefaultBands(NumberOfBands, StartFrequency, EndFrequency)[row].*corner));
+        };
+    };
+    const QString rule =
+        "its band in the layout of NumberOfBands bands of equal width from StartFrequency to "
+        "EndFrequency, with shared flanks";
+    table.AddRows("LowCut%1", LowCuts, "foot of the band's rising flank, Hz")
+        .Matching({"LowCut"})
+        .LeftOut("NumberOfBands", layout(&BandCorners::LowCut), rule);
+    table.AddRows("LowPass%1", LowPasses, "start of its flat pass, Hz")
+        .Matching({"LowPass"})
+        .LeftOut("NumberOfBands", layout(&BandCorners::LowPass), rule);
+    table.AddRows("HighPass%1", HighPasses, "end of its flat pass, Hz")
+        .Matching({"HighPass"})
+        .LeftOut("NumberOfBands", layout(&BandCorners::HighPass), rule);
+    table.AddRows("HighCut%1", HighCuts, "foot of its falling flank, Hz")
+        .Matching({"HighCut"})
+        .LeftOut("NumberOfBands", layout(&BandCorners::HighCut), rule);
+    table.AddRows("Weights%1", Weights, "its relative weight in the sum")
+        .Matching({"Weights"})
+        .LeftOut("NumberOfBands", 1.0F);
 }
 
 bool SbSpecWhite::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -13,8 +13,9 @@ void SbTVFilter::Describe(ParameterTable& table)
     table.Add("Filters", Filters, "number of filters and time windows, 1 to 10");
     table.Add("FilterTaperLength", FilterTaperLength, "length of the cross-fade between windows, samples");
     DescribeFilters(table);
-    table.AddRows("Start%1Time", StartTimes,
-                  "start of the filter's window, ms; it ends where the next starts");
+    table
+        .AddRows("Start%1Time", StartTimes, "start of the filter's window, ms; it ends where the next starts")
+        .LeftOut("Filters", std::vector<float>{0, 1000, 2000});
 }
 
 bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)

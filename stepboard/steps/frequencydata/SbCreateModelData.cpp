@@ -46,14 +46,20 @@ void SbCreateModelData::Describe(ParameterTable& table)
     table.Add("BandpassHiCut", BandpassHiCut, "band-pass high cut, Hz; kept, not applied");
     // The rows are read in the order of the flow, whatever number their names carry.
     table.AddRows("StartChannel%1", StartChannels, "channel at which the event starts")
-        .Matching({"StartChannel"});
+        .Matching({"StartChannel"})
+        .LeftOut("EventsPerTrace", 1);
     table.AddRows("StopChannel%1", StopChannels, "channel at which the event stops")
-        .Matching({"StopChannel"});
+        .Matching({"StopChannel"})
+        .LeftOut("EventsPerTrace", 48);
     table.AddRows("StartTime%1", StartTimes, "time of the event at its start channel, ms")
-        .Matching({"StartTime"});
+        .Matching({"StartTime"})
+        .LeftOut("EventsPerTrace", 500.0F);
     table.AddRows("StopTime%1", StopTimes, "time of the event at its stop channel, ms")
-        .Matching({"StopTime"});
-    table.AddRows("EventAmplitude%1", EventAmplitudes, "amplitude of the event").Matching({"EventAmplitude"});
+        .Matching({"StopTime"})
+        .LeftOut("EventsPerTrace", 500.0F);
+    table.AddRows("EventAmplitude%1", EventAmplitudes, "amplitude of the event")
+        .Matching({"EventAmplitude"})
+        .LeftOut("EventsPerTrace", 1.0F);
 }
 
 bool SbCreateModelData::InitializeJob(SeismicRecord*, SeismicRecord*)

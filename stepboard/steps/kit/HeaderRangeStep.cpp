@@ -15,7 +15,8 @@ void HeaderRangeStep::DescribeTable(ParameterTable& table)
 
     bool isFirst = true;
     const auto addColumn = [&](const QString& name, auto& rows, const QString& meaning) {
-        ParameterTable::Entry& entry = table.AddRows(name + "%1", rows, meaning).FirstRows(NumberOfRows);
+        ParameterTable::Entry& entry =
+            table.AddRows(name + "%1", rows, meaning).FirstRows(NumberOfRows).Required("NumberOfRows");
         // A value goes to the next row of its column, whatever number its name has.
         entry.Matching([name](const QString& candidate) {
             static const QRegularExpression digit("\\d");

@@ -30,7 +30,7 @@ void FrequencyRecordEdit::DescribeShared(ParameterTable& table, const char* calc
 void FrequencyRecordEdit::DescribeWindowRows(ParameterTable& table)
 {
     const auto rows = [&](const char* name, std::vector<float>& values, const char* meaning) {
-        table.AddRows(QString(name) + "%1", values, meaning).Matching({name});
+        table.AddRows(QString(name) + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
     };
     rows("SignalWindowStart", SignalWindowStart, "ms");
     rows("SignalWindowEnd", SignalWindowEnd, "ms");

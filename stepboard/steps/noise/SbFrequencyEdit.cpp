@@ -28,7 +28,7 @@ void SbFrequencyEdit::Describe(ParameterTable& table)
     DescribeShared(table, "0 over the record's traces; 1 trace by trace, which measures nothing");
     DescribeWindowRows(table);
     const auto rows = [&](const char* name, auto& values, const char* meaning) {
-        table.AddRows(QString(name) + "%1", values, meaning).Matching({name});
+        table.AddRows(QString(name) + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
     };
     rows("MinFrequency", MinFrequency, "lowest lower frequency that passes, Hz");
     rows("MaxFrequency", MaxFrequency, "highest upper frequency that passes, Hz");

@@ -44,7 +44,7 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
     table.Add("DisplayReportWindow", DisplayReportWindow, "send the kills to the host's report window");
     table.Add("MinLiveTraceForAnalysis", MinLiveTraceForAnalysis, "least traces for a window to count");
     const auto rows = [&](const char* name, std::vector<float>& values, const char* meaning) {
-        table.AddRows(QString(name) + "%1", values, meaning).Matching({name});
+        table.AddRows(QString(name) + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
     };
     rows("SignalWindowStart", SignalWindowStart, "ms");
     rows("SignalWindowEnd", SignalWindowEnd, "ms");
@@ -56,7 +56,8 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
     rows("NoiseOffsetEnd", NoiseOffsetEnd, "largest absolute offset of the noise window");
     rows("SNRatioMinimum", SNRatioMinimum, "least signal-to-noise ratio that passes");
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's ratio")
-        .Matching({"OutputHeader"});
+        .Matching({"OutputHeader"})
+        .Required("NumberOfWindows");
 
     DescribeLinkedFile(table, "ExclusionZones", LinkedCardStep(ExclusionPort));
     DescribeLinkedFile(table, "SignalWindowDefinition", LinkedCardStep(SignalPort));

@@ -22,7 +22,8 @@ void SbTraceMixing::Describe(ParameterTable& table)
     table.Add("NormalizeWeights", NormalizeWeights, "divide the weights by their sum");
     table.AddRows("Weight%1", Weights, "weight of each trace in the sum, from the first on")
         .Matching(
-            [](const QString& name) { return name.split(QRegularExpression("\\d")).contains("Weight"); });
+            [](const QString& name) { return name.split(QRegularExpression("\\d")).contains("Weight"); })
+        .LeftOut("NumberOfTraces", 1.0F);
 }
 
 bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -49,8 +49,11 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("UseCMPLoc", UseCMPLoc, "manual layer-cake line: number them as CMP locations instead");
     table.Add("NbrOfCakeLayers", NbrOfCakeLayers, "layers of the layer-cake model");
     table.AddRows("CakeDepthSample%1", CakeDepthSamples, "first sample of each layer")
-        .Matching({"CakeDepthSample"});
-    table.AddRows("CakeVelocity%1", CakeVelocities, "velocity of each layer").Matching({"CakeVelocity"});
+        .Matching({"CakeDepthSample"})
+        .LeftOut("NbrOfCakeLayers", std::vector<int>{0});
+    table.AddRows("CakeVelocity%1", CakeVelocities, "velocity of each layer")
+        .Matching({"CakeVelocity"})
+        .LeftOut("NbrOfCakeLayers", 1500.0F);
 }
 
 bool SbCreateVelocityField::CanConnect(const KajStep& other) const

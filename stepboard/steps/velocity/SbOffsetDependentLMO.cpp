@@ -19,7 +19,8 @@ void SbOffsetDependentLMO::Describe(ParameterTable& table)
     table.AddRows("OffsetStop%1", OffsetStops, "absolute offset at which the window stops")
         .Matching({"OffsetStop"});
     table.AddRows("Velocity%1", Velocities, "velocity in the window, offset units per second")
-        .Matching({"Velocity"});
+        .Matching({"Velocity"})
+        .Required("NumberOfWindows");
 }
 
 bool SbOffsetDependentLMO::InitializeJob(SeismicRecord*, SeismicRecord*)

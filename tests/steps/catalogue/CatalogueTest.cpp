@@ -17,3 +17,51 @@ TEST(Catalogue, EveryStepDescribesItselfAndItsParameters)
             EXPECT_FALSE(entry.Meaning().isEmpty()) << entry.Name();
     }
 }
+
+namespace {
+
+// The step's parameters as a flow that leaves out every row holds them.
+StepParameterList WithoutRows(const KajStep& step)
+{
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    const ParameterTable table = step.Parameters();
+    std::erase_if(parameters, [&](const StepParameter& parameter) {
+        return std::ranges::any_of(table.Entries(), [&](const ParameterTable::Entry& entry) {
+            for (int row = entry.FirstNumber(); entry.IsRows() && row < entry.FirstNumber() + 1000; ++row) {
+                if (parameter.Name == entry.Name().arg(row))
+                    return true;
+            }
+            return false;
+        });
+    });
+    return parameters;
+}
+
+} // namespace
+
+TEST(Catalogue, RowsThatAFlowLeavesOutTakeTheDefaultsThatTheHelpPageGives)
+{
+    for (const int code : BuiltInSteps().Codes()) {
+        // Against the flow that states the rows at their defaults.
+        const std::unique_ptr<KajStep> defaults = BuiltInSteps().Make(code);
+        StepParameterList stated;
+        defaults->GetParameters(stated);
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        step->SetParameters(WithoutRows(*defaults));
+        defaults->SetParameters(stated);
+
+        const ParameterTable expected = defaults->Parameters();
+        const ParameterTable read = step->Parameters();
+        for (size_t index = 0; index < expected.Entries().size(); ++index) {
+            const ParameterTable::Entry& entry = expected.Entries()[index];
+            if (!entry.IsRows())
+                continue;
+            EXPECT_EQ(read.Entries()[index].Values(), entry.Values()) << code << ' ' << entry.Name();
+            // A row that a flow must give has no default for the help page to list.
+            if (entry.IsRequired()) {
+                EXPECT_EQ(entry.Values(), QVariantList()) << code << ' ' << entry.Name();
+            }
+        }
+    }
+}

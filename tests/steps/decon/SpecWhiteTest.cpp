@@ -44,7 +44,6 @@ TEST(SpecWhite, TheEarlyMuteIsRestored)
 TEST(SpecWhite, RefusesBandsThatGiveNothing)
 {
     ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"Weights1", -2}}), "sum to 0");
-    ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"NumberOfBands", 4}}), "the flow gives fewer");
     ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"AGCLength", 3}}), "AGCLength must be at least 4");
 }
 

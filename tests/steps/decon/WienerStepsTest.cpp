@@ -114,7 +114,6 @@ TEST(WienerSteps, OnlyTracesInTheRangeShapeTheRecordsOperator)
 TEST(WienerSteps, RefuseWhatCannotBeDesigned)
 {
     const std::pair<Setting, const char*> cases[] = {
-        {{"NumberOfOps", 2}, "the flow gives fewer"},
         {{"Prediction1Len", 852}, "longer than the trace"},
         {{"Moveout1Velocity", 0}, "Moveout1Velocity must be above 0"},
     };
