@@ -1,4 +1,4 @@
-// What the disk device needs of the operating system and Qt does not offer.
+// What the disk devices need of the operating system and Qt does not offer.
 #pragma once
 
 #include <QtGlobal>

@@ -38,12 +38,10 @@ int CreateNewFile(const QString& path, bool& taken)
 
 bool IsOpenFile(const QString& path, int descriptor)
 {
-    struct stat entry
-    {};
-    struct stat open
-    {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && ::fstat(descriptor, &open) == 0 &&
-           entry.st_dev == open.st_dev && entry.st_ino == open.st_ino;
+    struct stat entry = {};
+    struct stat opened = {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && ::fstat(descriptor, &opened) == 0 &&
+           entry.st_dev == opened.st_dev && entry.st_ino == opened.st_ino;
 }
 
 void CloseFile(int descriptor) { ::close(descriptor); }
