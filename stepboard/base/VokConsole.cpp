@@ -1,5 +1,7 @@
 #include "base/VokConsole.h"
 
+#include <algorithm>
+
 namespace {
 
 class SilentConsole : public VokConsole
@@ -15,6 +17,51 @@ public:
     void ClearProgress() override {}
 };
 
+bool IsControl(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
+void AppendEscaped(QString& shown, QChar c)
+{
+    switch (c.unicode()) {
+    case '\n': shown += QLatin1String("\\n"); return;
+    case '\t': shown += QLatin1String("\\t"); return;
+    case '\r': shown += QLatin1String("\\r"); return;
+    default: break;
+    }
+    if (c.unicode() < 0x100)
+        shown += QString("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
+    else
+        shown += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+}
+
+enum class Breaks { Escaped, Kept };
+
+QString Escaped(const QString& text, Breaks breaks)
+{
+    const auto needs = [breaks](QChar c) {
+        if (breaks == Breaks::Kept)
+            return c != '\n' && c != '\t' && IsControl(c);
+        return c == '\\' || IsControl(c);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), needs))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!needs(c))
+            shown += c;
+        else if (c == '\\')
+            shown += QLatin1String("\\\\");
+        else
+            AppendEscaped(shown, c);
+    }
+    return shown;
+}
+
 } // namespace
 
 VokConsole* VokConsole::Silent()
@@ -22,3 +69,7 @@ VokConsole* VokConsole::Silent()
     static SilentConsole console;
     return &console;
 }
+
+QString Printable(const QString& text) { return Escaped(text, Breaks::Escaped); }
+
+QString WithoutStrayControls(const QString& line) { return Escaped(line, Breaks::Kept); }

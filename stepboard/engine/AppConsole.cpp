@@ -65,8 +65,11 @@ void AppConsole::WriteBatch(const std::function<void()>& write)
     ShowWrittenLines();
 }
 
-void AppConsole::Write(const ConsoleView::Line& line)
+void AppConsole::Write(const ConsoleView::Line& given)
 {
+    // Whatever a caller left unescaped, no line can move the cursor of a terminal or the widget's lines.
+    ConsoleView::Line line = given;
+    line.Text = WithoutStrayControls(given.Text);
     if (m_view.Widget()) {
         m_view.Add(line);
     } else if (m_gui) {

@@ -69,7 +69,7 @@ public slots:
     void ProcessClearProgressBar();
 
 private:
-    void Write(const ConsoleView::Line& line);
+    void Write(const ConsoleView::Line& given);
     void WriteProblem(const PromptBox& box, bool show);
     void WriteToFile(const QString& text);
     void ShowWrittenLines();

@@ -34,7 +34,7 @@ const std::array<XmlFlow::ElementNames, 3> XmlFlow::Elements{{
 XmlFlow::XmlFlow(VokConsole* console, const StepRegistry& registry, const QString& path, ScsiPort* tapeDrives)
     : m_console(console), m_factory(std::in_place, console, registry, tapeDrives), m_path(path)
 {
-    m_console->LowLevel(QString("in XmlFlow::XmlFlow for file %1 .").arg(path));
+    m_console->LowLevel(QString("in XmlFlow::XmlFlow for file %1 .").arg(Printable(path)));
 }
 
 const XmlFlow::ElementNames& XmlFlow::NamesOf(StepKind kind)
@@ -59,7 +59,7 @@ bool XmlFlow::ReadFlow()
 
     const std::optional<QString> path = FindFile();
     if (!path)
-        return m_console->Fail(QString("flow file %1 does not exist.").arg(m_path), true);
+        return m_console->Fail(QString("flow file %1 does not exist.").arg(Printable(m_path)), true);
 
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -69,7 +69,7 @@ bool XmlFlow::ReadFlow()
             true);
         return false;
     }
-    m_console->LowLevel(QString("opened in XmlFlow::ReadFlow for file %1 .").arg(*path));
+    m_console->LowLevel(QString("opened in XmlFlow::ReadFlow for file %1 .").arg(Printable(*path)));
     if (ItsProject && m_console->ShowsLowLevel())
         m_console->LowLevel(
             QString(" XmlFlow::ReadFlow ItsProject->GetFlowRoot() = %1 .").arg(ItsProject->GetFlowRoot()));
@@ -98,14 +98,16 @@ bool XmlFlow::ReadDocument(const QString& file)
 {
     if (m_xml.readNextStartElement()) {
         if (m_xml.name() != "StepBoard")
-            return m_console->Fail(QString("%1 is not a StepBoard processing flow file.").arg(file), true);
+            return m_console->Fail(
+                QString("%1 is not a StepBoard processing flow file.").arg(Printable(file)), true);
         if (!ReadRootElement())
             return false;
     }
     if (m_xml.hasError())
-        return m_console->Fail(QString("flow file %1 is damaged at line %2: %3")
-                                   .arg(file, QString::number(m_xml.lineNumber()), m_xml.errorString()),
-                               true);
+        return m_console->Fail(
+            QString("flow file %1 is damaged at line %2: %3")
+                .arg(Printable(file), QString::number(m_xml.lineNumber()), m_xml.errorString()),
+            true);
     return true;
 }
 

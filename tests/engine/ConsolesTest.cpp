@@ -81,6 +81,21 @@ TEST_F(Consoles, TheLevelFiltersAndAProgramWithoutAGuiPrints)
     }
 }
 
+// The program's own texts break their lines and indent with tabs; no other control character reaches a
+// terminal, the widget or the console file.
+TEST_F(Consoles, ALineKeepsItsBreaksAndTabsButNoOtherControlCharacter)
+{
+    AppConsole printer(nullptr, nullptr);
+    testing::internal::CaptureStdout();
+    printer.Message(QString("seconds.\n\tnext\rover") + QChar(0x1b) + "[2K");
+    printer.Warning(QString("bell") + QChar(7));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "seconds.\n\tnext\\rover\\x1b[2K\n ** Warning:   bell\\x07\n");
+
+    console.Error(QString("a") + QChar(0x2029) + "b");
+    EXPECT_EQ(Lines(), QStringList({R"( *** Error:   a\u2029b)"}));
+}
+
 TEST_F(Consoles, AWorkerOpensNoBoxOrDialogButTheParameterErrorBox)
 {
     const QSignalSpy started(&console, &AppConsole::initializeProgressBar);

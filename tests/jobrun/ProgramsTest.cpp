@@ -6,6 +6,7 @@
 #include "support/fieldfiles/TcpipServers.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/segyio/SegyioFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -297,6 +298,41 @@ TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// A shot file's name is the recorder's, or anyone's who can write to the folder.
+TEST_F(Programs, AShotFileNameWithLineBreaksStaysOnItsOwnLine)
+{
+    const QString flow = WatchingFlow();
+    SegyioFile shot{.IntervalMicroseconds = 1000};
+    for (int channel = 1; channel <= 4; ++channel) {
+        shot.Traces.push_back({.Words = {{SEGY_TR_FIELD_RECORD, 1},
+                                         {SEGY_TR_NUMBER_ORIG_FIELD, channel},
+                                         {SEGY_TR_TRACE_ID, 1}},
+                               .Samples = std::vector<double>(25, channel)});
+    }
+    const QString name = QString("b\n*** Error: a forged line\nProcessing complete\n\t") + QChar(1) + ".sgy";
+    shot.Write(job.Project.Path("Seismic/Field/" + name));
+    const std::string shown = R"(b\n*** Error: a forged line\nProcessing complete\n\t\x01.sgy)";
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            printed += process.readAllStandardOutput().toStdString();
+            return printed.find(shown) != std::string::npos || process.state() != QProcess::Running;
+        },
+        PatienceMs));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    printed += process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, HasSubstr(" Processing record 0  -  " + shown + " ["));
+    for (const QString& line : QString::fromStdString(printed).split('\n')) {
+        EXPECT_FALSE(line.contains("forged") && !line.contains(QString::fromStdString(shown))) << printed;
+        EXPECT_NE(line, "Processing complete") << printed;
+        EXPECT_FALSE(line.contains(QChar(1))) << printed;
+    }
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
 }
 
 // The server takes the connection and says nothing, so the job's first step waits in its initialisation

@@ -90,6 +90,6 @@ void FieldInputStep::ReportRecord(int number) const
 {
     Console()->Message(QString(" Processing record %1  -  %2 [%3 bytes]")
                            .arg(number)
-                           .arg(m_reader->ValidFileName())
+                           .arg(Printable(m_reader->ValidFileName()))
                            .arg(QFileInfo(m_reader->DataFileName()).size()));
 }

@@ -58,9 +58,10 @@ bool SbAutoSeisFilesExport::ProcessRecord()
     const QString source = reader->DataFileName();
     const QString copy = CopyPath(source);
     if (copy.isEmpty())
-        return Fail("AutoSeis Files Export: the path holds no /LINES/ folder: " + source);
+        return Fail("AutoSeis Files Export: the path holds no /LINES/ folder: " + Printable(source));
     if (!QDir().mkpath(QFileInfo(copy).absolutePath()))
-        return Fail("AutoSeis Files Export: cannot make the folder " + QFileInfo(copy).absolutePath());
+        return Fail("AutoSeis Files Export: cannot make the folder " +
+                    Printable(QFileInfo(copy).absolutePath()));
     AutoSeisWriter writer(Console(), copy);
     const SeismicRecord& record = Input();
     const int samples = record.TraceCount() > 0 ? record[0].SampleCount() : reader->SamplesPerTrace;

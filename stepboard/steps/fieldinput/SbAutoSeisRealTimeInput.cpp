@@ -71,7 +71,7 @@ bool SbAutoSeisRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*
                                                    directories, RealTimeOptions{.Settle = Settle});
     auto reader = std::make_shared<AutoSeisData>(std::move(device), StripAux);
     if (!reader->IsValid())
-        return Fail(QString("Real time input. Seismic data at %1 not valid.\n").arg(lines));
+        return Fail(QString("Real time input. Seismic data at %1 not valid.\n").arg(Printable(lines)));
     if (!StartReading(reader))
         return false;
     using enum TraceHeaderKey;

@@ -171,7 +171,7 @@ bool SbRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
     if (device->IsWatching())
         reader = MakeReader(DataFormat, std::move(device), StripAux);
     if (!reader || !reader->IsValid())
-        return Fail(QString("Real time input. Seismic data at %1 not valid.\n").arg(start));
+        return Fail(QString("Real time input. Seismic data at %1 not valid.\n").arg(Printable(start)));
     if (!StartReading(reader))
         return false;
     using enum TraceHeaderKey;

@@ -357,7 +357,7 @@ void SbTcpipFieldFiles::FinalizeJob()
             m_server->Log->close();
             if (!closed)
                 Fail(QString("The ASCII log %1 could not be written: %2")
-                         .arg(m_server->Log->fileName(), m_server->Log->errorString()));
+                         .arg(Printable(m_server->Log->fileName()), m_server->Log->errorString()));
             m_server->Log.reset();
         }
     }
@@ -463,7 +463,7 @@ bool SbTcpipFieldFiles::AwaitLineStart(ServerFeedJob& job)
         }
         const ServerLine& line = taken.Line;
         if (Console()->ShowsDebug())
-            Console()->Debug(" >" + QString::fromLatin1(line.Text));
+            Console()->Debug(" >" + Printable(QString::fromLatin1(line.Text)));
         const bool starts = line.Type == ServerLine::Kind::Start ||
                             (GeoresourceOverwiteParam && line.Type == ServerLine::Kind::Shot);
         if (starts) {
@@ -698,7 +698,7 @@ bool SbTcpipFieldFiles::WriteLog(ServerFeedJob& job, const std::vector<AsciiLogE
                     .toLatin1();
     if (job.Log->write(text) != text.size() || !job.Log->flush())
         return Fail(QString("The ASCII log %1 could not be written: %2")
-                        .arg(job.Log->fileName(), job.Log->errorString()));
+                        .arg(Printable(job.Log->fileName()), job.Log->errorString()));
     return true;
 }
 

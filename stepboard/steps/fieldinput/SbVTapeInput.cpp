@@ -132,10 +132,10 @@ bool SbVTapeInput::OpenTape()
         return Fail("base filename for archive files has not been specified. Job will abort");
     OpenDeveloperLog();
     if (!InputTape) {
-        Log(QString("calling: ScsiPort->GetDrive(%1)").arg(DisplayName));
+        Log(QString("calling: ScsiPort->GetDrive(%1)").arg(Printable(DisplayName)));
         InputTape = m_drives ? m_drives->GetDrive(DisplayName) : nullptr;
         if (!InputTape) {
-            const QString text = QString("input tape %1 not found.").arg(DisplayName);
+            const QString text = QString("input tape %1 not found.").arg(Printable(DisplayName));
             Log(text);
             return Fail(text);
         }
@@ -147,8 +147,8 @@ bool SbVTapeInput::OpenTape()
         InputTape->Open(OpenMode::Read);
     }
     if (!InputTape->IsOpen()) {
-        const QString text =
-            QString("virtual tape input. Input tape %1 failed to open.").arg(InputTape->ModelName());
+        const QString text = QString("virtual tape input. Input tape %1 failed to open.")
+                                 .arg(Printable(InputTape->ModelName()));
         Log(text);
         return Fail(text);
     }
@@ -168,7 +168,7 @@ bool SbVTapeInput::OpenTape()
     if (device->IsWatching())
         reader = std::make_shared<SercelData>(std::move(device), StripAux);
     if (!reader || !reader->IsValid())
-        return Fail(QString("virtual tape input. Seismic data at %1 not valid.").arg(m_copyPath));
+        return Fail(QString("virtual tape input. Seismic data at %1 not valid.").arg(Printable(m_copyPath)));
     return StartReading(std::move(reader));
 }
 
@@ -212,7 +212,7 @@ SbVTapeInput::Copy SbVTapeInput::CopyNextRecord()
     m_copyPath = CopyPath(m_copyNumber);
     m_copy.setFileName(m_copyPath);
     if (!m_copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Console()->Error(QString("error opening file %1").arg(m_copyPath), true);
+        Console()->Error(QString("error opening file %1").arg(Printable(m_copyPath)), true);
         return Copy::Failed;
     }
     Console()->Message(QString("Copied FFID %1 to file %2").arg(m_fieldFile).arg(m_copyNumber));
@@ -240,8 +240,8 @@ SbVTapeInput::Copy SbVTapeInput::CopyRestOfRecord()
             return Copy::Stopped;
         }
         if (!CloseCopy() && !m_copyError) {
-            Console()->Error(QString("error writing to output file %1 - job will abort").arg(m_copyPath),
-                             true);
+            Console()->Error(
+                QString("error writing to output file %1 - job will abort").arg(Printable(m_copyPath)), true);
             m_copyError = true;
         }
         ++m_copyNumber;
@@ -262,7 +262,8 @@ bool SbVTapeInput::WriteToCopy(qint64 count)
     if (m_copy.write(m_copyBuffer.data(), count) == count)
         return true;
     if (!m_copyError)
-        Console()->Error(QString("error writing to output file %1 - job will abort").arg(m_copyPath), true);
+        Console()->Error(
+            QString("error writing to output file %1 - job will abort").arg(Printable(m_copyPath)), true);
     m_copyError = true;
     return false;
 }
@@ -290,7 +291,7 @@ qint64 SbVTapeInput::ReadTapeBlock()
     Log("calling: InputTape->Read()");
     if (!InputTape->Read()) {
         const QString text =
-            QString("error reading input tape %1 - job will abort").arg(InputTape->ModelName());
+            QString("error reading input tape %1 - job will abort").arg(Printable(InputTape->ModelName()));
         Log(text);
         Console()->Error(text, true);
         m_copyError = true;

@@ -173,13 +173,13 @@ void TapeMiniControl::Report(bool done, const QString& text, int count) const
 void TapeMiniControl::on_Rewind_clicked()
 {
     if (m_drive.Rewind())
-        m_console->Message(QString("Rewind %1").arg(m_drive.ModelName()));
+        m_console->Message(QString("Rewind %1").arg(Printable(m_drive.ModelName())));
 }
 
 void TapeMiniControl::on_SkipEOD_clicked()
 {
     if (m_drive.SkipToEndOfData())
-        m_console->Message(QString("Skipped to EOD on %1").arg(m_drive.ModelName()));
+        m_console->Message(QString("Skipped to EOD on %1").arg(Printable(m_drive.ModelName())));
 }
 
 void TapeMiniControl::on_ForwardSkipBlock_clicked()

@@ -183,7 +183,7 @@ bool SbFrequencyCubes::OpenCubes()
                 return Fail(
                     QString("The file %1 is not a frequency cube of the set of %2: its samples per trace, "
                             "sample interval or trace count differ.")
-                        .arg(path, m_cubes.front().Dataset->DataFileName()));
+                        .arg(Printable(path), Printable(m_cubes.front().Dataset->DataFileName())));
         }
         m_cubes.push_back(std::move(*cube));
     }
@@ -212,7 +212,7 @@ bool SbFrequencyCubes::ReadCubes()
         if (!m_cubes[cube].Dataset->ReadRecordAt(m_single, number) || m_single.IsEmpty())
             return Fail(QString("Trace %1 of the frequency cube %2 cannot be read.")
                             .arg(number)
-                            .arg(m_cubes[cube].Dataset->DataFileName()));
+                            .arg(Printable(m_cubes[cube].Dataset->DataFileName())));
         Output()[cube] = m_single[0];
     }
     return true;

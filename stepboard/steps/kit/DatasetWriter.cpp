@@ -66,7 +66,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
         return nullptr;
     auto dataset = std::make_unique<SegyData>(console, file.Path, SegyData::Appending(), incoming);
     if (!dataset->IsValid()) {
-        console->Error("cannot append to file: " + file.Path);
+        console->Error("cannot append to file: " + Printable(file.Path));
         return nullptr;
     }
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
@@ -78,7 +78,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
 bool DatasetWriter::RemoveIndex(VokConsole* console, const QString& path)
 {
     return (SegyIndex::RemoveFiles(path) && SegyIndex::RemoveFiles(ResolvedPath(path))) ||
-           console->Fail("cannot delete the index of file: " + path, true);
+           console->Fail("cannot delete the index of file: " + Printable(path), true);
 }
 
 bool DatasetWriter::Write(SeismicRecord& record, EncodedRecord& buffer,
@@ -114,7 +114,7 @@ void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTu
             // Like a worker that runs out of memory in a step, which is all that can throw here.
             m_dataset->Console()->Message(
                 QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
-                    .arg(m_dataset->DataFileName()),
+                    .arg(Printable(m_dataset->DataFileName())),
                 Qt::red);
             fail();
         }
@@ -160,5 +160,5 @@ void DatasetWriter::Abandon()
         Close();
     const QString path = m_dataset->DataFileName();
     if (IsAppending() && !QFile::resize(path, *m_sizeBeforeAppending))
-        m_dataset->Console()->Error("cannot remove the appended traces from file: " + path, true);
+        m_dataset->Console()->Error("cannot remove the appended traces from file: " + Printable(path), true);
 }

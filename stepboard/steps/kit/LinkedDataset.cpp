@@ -52,9 +52,10 @@ bool LinkedDataset::IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, 
 const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
 {
     if (number < 1 || number > m_dataset->NumberOfRecords()) {
-        step.Refuse(QString("record %1 is needed from %2, which gives %3 records")
-                        .arg(number)
-                        .arg(m_dataset->DataFileName(), QString::number(m_dataset->NumberOfRecords())));
+        step.Refuse(
+            QString("record %1 is needed from %2, which gives %3 records")
+                .arg(number)
+                .arg(Printable(m_dataset->DataFileName()), QString::number(m_dataset->NumberOfRecords())));
         return nullptr;
     }
     if (number != m_numberInHand && !m_dataset->ReadRecordAt(m_record, number)) {

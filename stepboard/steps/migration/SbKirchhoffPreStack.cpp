@@ -165,7 +165,7 @@ bool SbKirchhoffPreStack::LoadField()
         }
         if (data.SamplesPerTrace < SamplesPerTrace() || data.SampleInterval != SampleInterval())
             return Refuse(QString("the velocity field %1 has %2 samples every %3 ms, the data %4 every %5 ms")
-                              .arg(data.DataFileName())
+                              .arg(Printable(data.DataFileName()))
                               .arg(data.SamplesPerTrace)
                               .arg(data.SampleInterval)
                               .arg(SamplesPerTrace())

@@ -173,7 +173,7 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
     const auto sameInterval = [this](const SegyData& noise) {
         return noise.SampleInterval == SampleInterval() ||
                Refuse(QString("the noise dataset %1 has a sample interval of %2 ms, the input %3 ms")
-                          .arg(noise.DataFileName())
+                          .arg(Printable(noise.DataFileName()))
                           .arg(noise.SampleInterval)
                           .arg(SampleInterval()));
     };

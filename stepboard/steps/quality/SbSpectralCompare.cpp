@@ -217,7 +217,7 @@ bool SbSpectralCompare::PreparePilots()
     const auto sameInterval = [this](const SegyData& pilots) {
         return pilots.SampleInterval == SampleInterval() ||
                Refuse(QString("the pilot dataset %1 has a sample interval of %2 ms, the input %3 ms")
-                          .arg(pilots.DataFileName())
+                          .arg(Printable(pilots.DataFileName()))
                           .arg(pilots.SampleInterval)
                           .arg(SampleInterval()));
     };

@@ -145,7 +145,7 @@ bool SbWaveEqDemultiple::OpenTables()
         return Refuse("UseAuxiliaryTravelTimes asks for a linked dataset of traveltime tables");
     const std::optional<TableGrid> grid = TableGridOf(*m_linkedTables);
     if (!grid || grid->PositionCount < 2 || grid->LateralCount < 2 || grid->DepthCount < 2) {
-        const QString name = tables ? tables->GetName() : m_linkedTables->DataFileName();
+        const QString name = tables ? tables->GetName() : Printable(m_linkedTables->DataFileName());
         return Fail(
             QString("%1 Auxiliary volume must be Travel Time Tables Type.  Correct and resubmit.").arg(name));
     }
@@ -196,8 +196,8 @@ bool SbWaveEqDemultiple::ComputeTables()
         (*field)[trace].GetSampleRange(
             std::span(velocities).subspan(static_cast<std::size_t>(trace) * depths, depths), 0);
     if (!std::ranges::all_of(velocities, [](float v) { return v > 0 && std::isfinite(v); }))
-        return Refuse(
-            QString("the velocity field %1 holds velocities of 0 or below").arg(m_velocity->DataFileName()));
+        return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
+                          .arg(Printable(m_velocity->DataFileName())));
 
     const float lastLateral = static_cast<float>(laterals - 1) * lateralInterval;
     const float spacing = 2 * lateralInterval;

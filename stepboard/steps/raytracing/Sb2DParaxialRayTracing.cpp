@@ -197,8 +197,8 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
         }
     }
     if (!std::ranges::all_of(model.Velocities, [](float v) { return v > 0 && std::isfinite(v); }))
-        return Refuse(
-            QString("the velocity field %1 holds velocities of 0 or below").arg(field->DataFileName()));
+        return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
+                          .arg(Printable(field->DataFileName())));
 
     // The surface keeps the mean spacing of the traces, whatever interval the grid is given.
     const float meanSpacing = spacingSum / static_cast<float>(laterals - 1);
@@ -302,7 +302,7 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
         });
     if (positions.empty())
         return Refuse(QString("%1 gives no %2 positions")
-                          .arg(prestack->DataFileName(), RayTraceSources ? "source" : "receiver"));
+                          .arg(Printable(prestack->DataFileName()), RayTraceSources ? "source" : "receiver"));
     return true;
 }
 

@@ -68,7 +68,7 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Fail("A problem occurred opening required auxiliary seismic file.  Correct and resubmit.");
     const std::optional<TableGrid> grid = TableGridOf(*m_tables);
     if (!grid)
-        return Refuse(QString("%1 holds no traveltime tables").arg(m_tables->DataFileName()));
+        return Refuse(QString("%1 holds no traveltime tables").arg(Printable(m_tables->DataFileName())));
     m_grid = *grid;
     m_direction = UpOrDown == 0 ? -1 : 1;
 
@@ -111,7 +111,7 @@ bool Sb2DPrestackDatuming::ReadTableOrigin()
         return false;
     if (first->TraceCount() != m_grid.LateralCount)
         return Refuse(QString("the traveltime tables of %1 do not all have %2 traces")
-                          .arg(m_tables->DataFileName())
+                          .arg(Printable(m_tables->DataFileName()))
                           .arg(m_grid.LateralCount));
     const TraceHeaderValues& origin = (*first)[0].Header;
     const TraceHeaderValues& last = (*first)[first->TraceCount() - 1].Header;

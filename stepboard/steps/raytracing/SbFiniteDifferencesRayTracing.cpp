@@ -154,12 +154,13 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
     model.CubeAxes[2] = {nz, cube.SampleInterval};
     if (nx < 2 || ny < 2 || nz < 2)
         return Refuse(QString("the velocity cube %1 must have at least 2 traces, records and samples")
-                          .arg(cube.DataFileName()));
+                          .arg(Printable(cube.DataFileName())));
     if (!std::ranges::all_of(model.CubeAxes, [](const Axis& axis) { return axis.spacing > 0; }))
-        return Refuse(
-            QString("the velocity cube %1 has no bin sizes or depth interval").arg(cube.DataFileName()));
+        return Refuse(QString("the velocity cube %1 has no bin sizes or depth interval")
+                          .arg(Printable(cube.DataFileName())));
     if (!numerics::fits_integer<int>(double(nx) * ny * nz))
-        return Refuse(QString("the velocity cube %1 has too many samples").arg(cube.DataFileName()));
+        return Refuse(
+            QString("the velocity cube %1 has too many samples").arg(Printable(cube.DataFileName())));
     model.Cube.Records = ny;
     model.Velocities = numerics::WorkArray<float, 3>(nz, ny, nx);
     std::vector<float> samples(static_cast<std::size_t>(nz));
@@ -249,7 +250,7 @@ bool SbFiniteDifferencesRayTracing::CollectPositions(Model& model)
     }
     if (model.Positions.empty())
         return Refuse(QString("%1 gives no %2 positions")
-                          .arg(prestack.DataFileName(), RayTraceSources ? "source" : "receiver"));
+                          .arg(Printable(prestack.DataFileName()), RayTraceSources ? "source" : "receiver"));
     return true;
 }
 

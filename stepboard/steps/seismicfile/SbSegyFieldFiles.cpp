@@ -111,11 +111,12 @@ bool SbSegyFieldFiles::FindFiles()
             return Console()->Fail(MissingFileMessage("first input"));
     }
     if (!QFileInfo(FolderName).isDir())
-        return Console()->Fail(QString("input seismic directory %1 is missing").arg(FolderName));
+        return Console()->Fail(QString("input seismic directory %1 is missing").arg(Printable(FolderName)));
     if (!found)
-        return Refuse(QString("there are no SEGY files in %1").arg(FolderName));
+        return Refuse(QString("there are no SEGY files in %1").arg(Printable(FolderName)));
     if (m_scan.FirstFile.SamplesPerTrace < 1)
-        return Refuse(QString("the first file, %1, gives no samples").arg(m_scan.Files.front().Path));
+        return Refuse(
+            QString("the first file, %1, gives no samples").arg(Printable(m_scan.Files.front().Path)));
     KeepFilesOfFirstSuffix();
     return true;
 }
@@ -128,7 +129,7 @@ void SbSegyFieldFiles::KeepFilesOfFirstSuffix()
     });
     if (leftOut > 0)
         Console()->Warning(QString("only the %1 files of %2 are read; %3 of other suffixes are left out.")
-                               .arg(suffix, FolderName, QString::number(leftOut)));
+                               .arg(Printable(suffix), Printable(FolderName), QString::number(leftOut)));
 }
 
 void SbSegyFieldFiles::DescribeRecords()

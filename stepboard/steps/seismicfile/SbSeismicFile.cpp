@@ -162,7 +162,7 @@ bool SbSeismicFile::SegyFileExists() const
 QString SbSeismicFile::MissingFileMessage(const QString& lead) const
 {
     const QFileInfo file(GetFileName());
-    const QString message = QString("%1 seismic file %2 is missing").arg(lead, GetFileName());
+    const QString message = QString("%1 seismic file %2 is missing").arg(lead, Printable(GetFileName()));
     if (!file.exists())
         return message;
     return message + " \n" + MissingHeadersReason(file.size(), file.isDir(), FileHeadersSize);

@@ -77,7 +77,7 @@ bool SbSeismicFile::OpenThroughIndex()
     if (!m_dataset->IsValid()) {
         CloseFile();
         return Console()->Fail(
-            QString("seismic file %1 cannot be read through its index.").arg(GetFileName()), true);
+            QString("seismic file %1 cannot be read through its index.").arg(Printable(GetFileName())), true);
     }
     m_dataset->CurrentFileTextHeader = m_dataset->UnpaddedTextHeader();
     const DataSortKeys flowKeys = SortKeys();
@@ -140,7 +140,7 @@ bool SbSeismicFile::BuildIndexFile()
         return Console()->Fail("a valid sort order is required for an index file.", true);
 
     const QString name = QFileInfo(GetFileName()).fileName();
-    Console()->Message(QString("Building index file for:  %1").arg(name));
+    Console()->Message(QString("Building index file for:  %1").arg(Printable(name)));
     Console()->Message("\tstarted at: \t" + TimeLine());
     Console()->Message("\nData sort keys for index creation:");
     for (int level = 0; level < SortLevelCount; ++level)
@@ -155,7 +155,7 @@ bool SbSeismicFile::BuildIndexFile()
         return false;
 
     IndexKeys = m_dataset->HeaderKeys;
-    Console()->Message(QString("Index file complete: %1").arg(name));
+    Console()->Message(QString("Index file complete: %1").arg(Printable(name)));
     Console()->Message(" at: \t" + TimeLine());
     return true;
 }
@@ -187,7 +187,7 @@ void SbSeismicFile::WarnOfMissingSortKeys(DataSortKeys keys) const
     }
     if (!missing.isEmpty())
         Console()->Warning(QString("the index of %1 does not hold these sort keys, which count as 0: %2")
-                               .arg(GetFileName(), missing.join(", ")));
+                               .arg(Printable(GetFileName()), missing.join(", ")));
 }
 
 bool SbSeismicFile::ReadRecord()

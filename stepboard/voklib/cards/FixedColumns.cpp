@@ -189,7 +189,8 @@ void ColumnReader::WarnOnce(bool& warned, const char* message, std::string_view 
     if (std::exchange(warned, true))
         return;
     const QString quote = FromBytes(Trimmed(text).substr(0, longestQuote));
-    m_console->Warning(QString(message).arg(m_fileName, QString::number(m_lineNumber), quote));
+    m_console->Warning(
+        QString(message).arg(Printable(m_fileName), QString::number(m_lineNumber), Printable(quote)));
 }
 
 ColumnWriter& ColumnWriter::Align(Alignment alignment)

@@ -106,7 +106,8 @@ bool KajCardData::ReadHeader(ColumnReader& reader)
 {
     for (int line = 0; line < m_layout.CommentLines && reader.NextLine();)
         ++line;
-    return NamesThisKind(reader.LineText()) || m_console->Fail(m_kind.WrongKindError.arg(m_fileName), true);
+    return NamesThisKind(reader.LineText()) ||
+           m_console->Fail(m_kind.WrongKindError.arg(Printable(m_fileName)), true);
 }
 
 bool KajCardData::ReadSortKeys(ColumnReader& reader)
@@ -117,7 +118,7 @@ bool KajCardData::ReadSortKeys(ColumnReader& reader)
         m_kind.SortKeyLines == CardKind::KeyLines::Narrow && !reader.LineText().contains("3.0");
     if (oldVersion || m_layout.SortKeyLines <= 0) {
         m_console->Warning(QString("%1 names no sort keys.  It is taken to be keyed by %2 and %3.")
-                               .arg(m_fileName, CardText::HeaderKeyName(m_sortKeys.Primary),
+                               .arg(Printable(m_fileName), CardText::HeaderKeyName(m_sortKeys.Primary),
                                     CardText::HeaderKeyName(m_sortKeys.Secondary)));
         return true;
     }
@@ -145,7 +146,7 @@ bool KajCardData::NextDataLine(ColumnReader& reader)
 
 bool KajCardData::ReportShortFile() const
 {
-    const QString text = QString("%1 has fewer lines than its counts say.").arg(m_fileName);
+    const QString text = QString("%1 has fewer lines than its counts say.").arg(Printable(m_fileName));
     if (!m_kind.LoadsWhenShort)
         return m_console->Fail(text + "  The file will not be loaded.", true);
     m_console->Warning(text);
@@ -223,7 +224,7 @@ bool KajCardData::SaveAs(const QString& fileName)
 bool KajCardData::Save(bool withBackup)
 {
     const auto fail = [&](const QString& reason) {
-        return m_console->Fail(QString("cannot write %1: %2").arg(m_saveName, reason), true);
+        return m_console->Fail(QString("cannot write %1: %2").arg(Printable(m_saveName), reason), true);
     };
     if (!m_kind.Writable)
         return fail("files of this kind can only be read");

@@ -120,7 +120,7 @@ bool PickTimeCard::ReadFunctions(ColumnReader& reader)
     Console()->ClearProgress();
 
     if (std::ssize(m_rows) < pickCount)
-        Console()->Warning(QString("%1 has fewer picks than its count says.").arg(FileName()));
+        Console()->Warning(QString("%1 has fewer picks than its count says.").arg(Printable(FileName())));
     return true;
 }
 

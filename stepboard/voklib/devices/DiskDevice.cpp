@@ -42,7 +42,7 @@ bool DiskDevice::OpenFile(const QString& path, OpenMode mode)
     if (m_isOpen)
         return true;
     return Fail(mode == OpenMode::Read ? DeviceStatus::ReadFailed : DeviceStatus::WriteFailed,
-                "failed to open disk file: " + path);
+                "failed to open disk file: " + Printable(path));
 }
 
 bool DiskDevice::Close()
@@ -57,7 +57,7 @@ bool DiskDevice::Close()
     if (m_file.error() == QFileDevice::NoError)
         return true;
     return Fail(DeviceStatus::WriteFailed,
-                "Error occurred writing to file: " + m_fileName + ErrorCodeText(reason));
+                "Error occurred writing to file: " + Printable(m_fileName) + ErrorCodeText(reason));
 }
 
 bool DiskDevice::ReadSome(std::span<char> destination)
@@ -65,9 +65,10 @@ bool DiskDevice::ReadSome(std::span<char> destination)
     m_status = DeviceStatus::Success;
     m_bytesRead = m_file.read(destination.data(), std::ssize(destination));
     if (m_bytesRead >= 0 && m_console->ShowsLowLevel()) {
-        m_console->LowLevel(m_bytesRead == 0
-                                ? "read EOF from file: " + m_fileName
-                                : QString("read %1 bytes from file: %2").arg(m_bytesRead).arg(m_fileName));
+        m_console->LowLevel(
+            m_bytesRead == 0
+                ? "read EOF from file: " + Printable(m_fileName)
+                : QString("read %1 bytes from file: %2").arg(m_bytesRead).arg(Printable(m_fileName)));
     }
     return m_bytesRead >= 0;
 }
@@ -77,7 +78,7 @@ bool DiskDevice::Read(std::span<char> destination)
     if (ReadSome(destination))
         return m_bytesRead > 0;
     return Fail(DeviceStatus::ReadFailed,
-                "Error occurred reading from file: " + m_fileName + ErrorCodeText());
+                "Error occurred reading from file: " + Printable(m_fileName) + ErrorCodeText());
 }
 
 bool DiskDevice::ReadBuffer(int count)
@@ -85,7 +86,7 @@ bool DiskDevice::ReadBuffer(int count)
     if (!FitsBuffer(count))
         return false;
     return ReadSome(m_buffer.first(count)) ||
-           Fail(DeviceStatus::ReadFailed, "error occurred reading from file: " + m_fileName);
+           Fail(DeviceStatus::ReadFailed, "error occurred reading from file: " + Printable(m_fileName));
 }
 
 bool DiskDevice::ReadAt(qint64 position, std::span<char> destination) const
@@ -96,10 +97,10 @@ bool DiskDevice::ReadAt(qint64 position, std::span<char> destination) const
             count < 0 ? qt_error_string()
                       : QString("the file ends before byte %1").arg(position + std::ssize(destination));
         return Fail(DeviceStatus::ReadFailed,
-                    "Error occurred reading from file: " + m_fileName + " - " + reason);
+                    "Error occurred reading from file: " + Printable(m_fileName) + " - " + reason);
     }
     if (m_console->ShowsLowLevel())
-        m_console->LowLevel(QString("read %1 bytes from file: %2").arg(count).arg(m_fileName));
+        m_console->LowLevel(QString("read %1 bytes from file: %2").arg(count).arg(Printable(m_fileName)));
     return true;
 }
 
@@ -117,10 +118,10 @@ bool DiskDevice::Write(std::span<const char> source)
     if (written != count || !m_file.flush()) {
         const int reason = errno;
         return Fail(DeviceStatus::WriteFailed,
-                    "Error occurred writing to file: " + m_fileName + ErrorCodeText(reason));
+                    "Error occurred writing to file: " + Printable(m_fileName) + ErrorCodeText(reason));
     }
     if (m_console->ShowsLowLevel())
-        m_console->LowLevel(QString("wrote %1 bytes to file: %2").arg(count).arg(m_fileName));
+        m_console->LowLevel(QString("wrote %1 bytes to file: %2").arg(count).arg(Printable(m_fileName)));
     m_status = DeviceStatus::Success;
     return true;
 }
@@ -131,7 +132,9 @@ qint64 DiskDevice::Size() const { return m_file.size(); }
 
 bool DiskDevice::Seek(qint64 position)
 {
-    const auto text = [&](const char* pattern) { return QString(pattern).arg(position).arg(m_fileName); };
+    const auto text = [&](const char* pattern) {
+        return QString(pattern).arg(position).arg(Printable(m_fileName));
+    };
 
     m_status = DeviceStatus::Success;
     if (position < 0) {
@@ -160,12 +163,14 @@ std::span<char> DiskDevice::Buffer()
 bool DiskDevice::AllocateBuffer(int size)
 {
     if (size <= 0)
-        return Fail(DeviceStatus::BadRequest, "cannot create buffer of size 0 for file: " + m_fileName);
+        return Fail(DeviceStatus::BadRequest,
+                    "cannot create buffer of size 0 for file: " + Printable(m_fileName));
     ReleaseBuffer();
     try {
         m_ownBuffer.resize(size);
     } catch (const std::bad_alloc&) {
-        return Fail(DeviceStatus::AllocationFailed, "failed to allocate memory for disk file: " + m_fileName);
+        return Fail(DeviceStatus::AllocationFailed,
+                    "failed to allocate memory for disk file: " + Printable(m_fileName));
     }
     m_buffer = m_ownBuffer;
     m_status = DeviceStatus::Success;
@@ -175,9 +180,10 @@ bool DiskDevice::AllocateBuffer(int size)
 bool DiskDevice::SetBuffer(std::span<char> buffer)
 {
     if (!buffer.data())
-        return Fail(DeviceStatus::BadRequest, "cannot set null buffer for file: " + m_fileName);
+        return Fail(DeviceStatus::BadRequest, "cannot set null buffer for file: " + Printable(m_fileName));
     if (buffer.empty())
-        return Fail(DeviceStatus::BadRequest, "cannot set buffer size to 0 for file: " + m_fileName);
+        return Fail(DeviceStatus::BadRequest,
+                    "cannot set buffer size to 0 for file: " + Printable(m_fileName));
     ReleaseBuffer();
     m_buffer = buffer;
     m_status = DeviceStatus::Success;
@@ -195,7 +201,7 @@ bool DiskDevice::FitsBuffer(int count)
     if (count >= 0 && count <= std::ssize(Buffer()))
         return true;
     return Fail(DeviceStatus::BadRequest,
-                QString("%1 bytes do not fit the buffer for file: %2").arg(count).arg(m_fileName));
+                QString("%1 bytes do not fit the buffer for file: %2").arg(count).arg(Printable(m_fileName)));
 }
 
 QString FileErrorText(const QFileDevice& file, int systemError)

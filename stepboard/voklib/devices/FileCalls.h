@@ -1,4 +1,4 @@
-// What the disk device needs of the operating system and Qt does not offer.
+// What the disk devices need of the operating system and Qt does not offer.
 #pragma once
 
 #include <QtGlobal>
@@ -8,3 +8,15 @@
 /// Reads at a position without moving the file's own, so that threads need no lock. Gives the number of
 /// bytes read, which is short only at the end of the file, or -1 with the system's error code set.
 qint64 ReadFileAt(int descriptor, qint64 position, std::span<char> destination);
+
+class QString;
+
+/// Creates the file `path`, open for writing, only where no entry of that name exists, and never through
+/// a link. Gives its descriptor, or -1; `taken` then says whether something (a file, a folder, a link,
+/// even one that leads nowhere) already has the name.
+int CreateNewFile(const QString& path, bool& taken);
+
+/// Whether the entry `path`, not followed where it is a link, is still the file open at `descriptor`.
+bool IsOpenFile(const QString& path, int descriptor);
+
+void CloseFile(int descriptor);

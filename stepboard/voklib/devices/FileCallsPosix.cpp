@@ -1,6 +1,12 @@
 #include "voklib/devices/FileCalls.h"
 
+#include <QFile>
+#include <QString>
+
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 qint64 ReadFileAt(int descriptor, qint64 position, std::span<char> destination)
@@ -18,3 +24,24 @@ qint64 ReadFileAt(int descriptor, qint64 position, std::span<char> destination)
     }
     return done;
 }
+
+int CreateNewFile(const QString& path, bool& taken)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int descriptor = -1;
+    do {
+        descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (descriptor < 0 && errno == EINTR);
+    taken = descriptor < 0 && errno == EEXIST;
+    return descriptor;
+}
+
+bool IsOpenFile(const QString& path, int descriptor)
+{
+    struct stat entry = {};
+    struct stat opened = {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && ::fstat(descriptor, &opened) == 0 &&
+           entry.st_dev == opened.st_dev && entry.st_ino == opened.st_ino;
+}
+
+void CloseFile(int descriptor) { ::close(descriptor); }

@@ -1,5 +1,7 @@
 #include "voklib/devices/RealTimeDevice.h"
 
+#include "voklib/devices/FileCalls.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -57,7 +59,7 @@ void RealTimeDevice::SetStartPath(const QString& startPath)
     }
     m_watching = QFileInfo(m_watched).isDir();
     if (!m_watching) {
-        Fail(DeviceStatus::ReadFailed, "the directory to watch does not exist: " + m_watched);
+        Fail(DeviceStatus::ReadFailed, "the directory to watch does not exist: " + Printable(m_watched));
         return;
     }
     m_hasData = false;
@@ -68,23 +70,30 @@ void RealTimeDevice::SetStartPath(const QString& startPath)
 void RealTimeDevice::CheckClock()
 {
     const QString path = QDir(m_watched).filePath(ClockFileName);
-    if (QFileInfo::exists(path)) {
-        // It is someone else's file, and the check would delete it.
-        m_console->Warning(QString("%1 exists in %2: the clock of the storage is not checked")
-                               .arg(ClockFileName, m_watched));
+    // Made new or not at all: a name that is taken, even by a link that leads out of the folder, is
+    // someone else's, and the check neither writes through it nor deletes it.
+    bool taken = false;
+    const int descriptor = CreateNewFile(path, taken);
+    if (descriptor < 0) {
+        if (taken)
+            m_console->Warning(QString("%1 exists in %2: the clock of the storage is not checked")
+                                   .arg(ClockFileName, Printable(m_watched)));
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Text))
-        return;
     const QDateTime written = QDateTime::currentDateTime();
-    file.write("\n" + written.toString("ddd MMMM d yy hh:mm:ss").toLatin1());
-    file.close();
+    {
+        QFile file;
+        if (file.open(descriptor, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::DontCloseHandle))
+            file.write("\n" + written.toString("ddd MMMM d yy hh:mm:ss").toLatin1());
+    }
     const qint64 stored = FileTime(QFileInfo(path));
     m_clockOffset = static_cast<double>(stored - written.toMSecsSinceEpoch()) / 1000;
     m_console->Message(QString("AutoCheckTimeDifference between NAS and computer is %1 seconds.\n")
                            .arg(std::abs(m_clockOffset)));
-    QFile::remove(path);
+    // Only the file that the check made: one put in its place meanwhile is left.
+    if (IsOpenFile(path, descriptor))
+        QFile::remove(path);
+    CloseFile(descriptor);
 }
 
 bool RealTimeDevice::Matches(const QString& name, const QString& suffix)
@@ -117,7 +126,7 @@ QFileInfoList RealTimeDevice::ScanFolder(const QString& folder, bool chooseSuffi
                         m_otherSuffixWarned = true;
                         m_console->Warning(QString("files ending in %1 in %2 are not read: the input takes "
                                                    "the files ending in %3 only")
-                                               .arg(other, folder, m_suffix));
+                                               .arg(other, Printable(folder), m_suffix));
                     }
                 }
             }
@@ -235,7 +244,8 @@ bool RealTimeDevice::WaitForNextFile(const AbortTest& abort)
 {
     m_status = DeviceStatus::Success;
     if (!m_watching)
-        return Fail(DeviceStatus::ReadFailed, "the directory to watch does not exist: " + m_watched);
+        return Fail(DeviceStatus::ReadFailed,
+                    "the directory to watch does not exist: " + Printable(m_watched));
     QString path;
     while (!TakeNext(path)) {
         if (!abort || StoppedDuring(LookInterval, abort))
@@ -264,7 +274,7 @@ bool RealTimeDevice::OpenTaken(const QString& path, const AbortTest& abort)
                 probe.close();
                 return OpenFile(path, OpenMode::Read);
             }
-            return Fail(DeviceStatus::ReadFailed, "error opening file: " + path);
+            return Fail(DeviceStatus::ReadFailed, "error opening file: " + Printable(path));
         }
     }
 }

@@ -56,21 +56,22 @@ TapeAspi::TapeAspi(VokConsole* console, int adapter, int target, AspiCommand sen
     m_driveId = QString("(%1:%2)").arg(adapter).arg(target);
     UpdateDisplayName();
     if (!IsReady()) {
-        m_console->Warning("drive " + m_displayName +
+        m_console->Warning("drive " + Printable(m_displayName) +
                                " is not ready.\n   Make sure the tape is loaded and the unit is online.",
                            true);
         return;
     }
     if (m_mode == OpenMode::Write && IsWriteProtected()) {
-        m_console->Error(QString("tape in drive \"%1\" is write protected.").arg(m_displayName), true);
+        m_console->Error(QString("tape in drive \"%1\" is write protected.").arg(Printable(m_displayName)),
+                         true);
         return;
     }
     if (!SetVariableBlockMode()) {
-        m_console->Error("failed to set variable block mode on drive " + m_displayName, true);
+        m_console->Error("failed to set variable block mode on drive " + Printable(m_displayName), true);
         return;
     }
     if (!ReadBlockLimits()) {
-        m_console->Error("failed to get block limits on drive " + m_displayName, true);
+        m_console->Error("failed to get block limits on drive " + Printable(m_displayName), true);
         return;
     }
     m_valid = true;
@@ -305,7 +306,7 @@ bool TapeAspi::Write(std::span<const char> source)
 {
     m_endOfTapeWarning = false;
     if (std::ssize(source) > m_maximumBlock)
-        return Fail(DeviceStatus::WriteFailed, "block size too large for drive " + m_displayName);
+        return Fail(DeviceStatus::WriteFailed, "block size too large for drive " + Printable(m_displayName));
     const WaitCursor cursor;
     const auto count = static_cast<std::int32_t>(source.size());
     // A data-out transfer only reads the buffer.
@@ -329,8 +330,8 @@ bool TapeAspi::Simple(std::uint8_t operation, int timeoutMs, const char* done, c
     const WaitCursor cursor;
     Execute(Cdb6(operation), NoData, {}, timeoutMs);
     if (m_result != Success)
-        return m_console->Fail(failed + m_modelName, true);
-    m_console->LowLevel(done + m_modelName);
+        return m_console->Fail(failed + Printable(m_modelName), true);
+    m_console->LowLevel(done + Printable(m_modelName));
     return true;
 }
 
@@ -358,7 +359,7 @@ bool TapeAspi::SkipBlocks(int count)
     m_console->LowLevel(QString("%1 block%2 skipped %3 on drive ")
                             .arg(moved)
                             .arg(Plural(moved), count > 0 ? "forward" : "backward") +
-                        m_modelName);
+                        Printable(m_modelName));
     m_currentBlock += static_cast<int>(count > 0 ? moved : -moved);
     return m_result != Failed && m_result != EndOfData;
 }
@@ -374,7 +375,7 @@ bool TapeAspi::SkipFiles(int count)
     m_console->LowLevel(QString("%1 file%2 skipped %3 on drive ")
                             .arg(moved)
                             .arg(Plural(moved), count > 0 ? "forward" : "backward") +
-                        m_modelName);
+                        Printable(m_modelName));
     m_currentFile += static_cast<int>(count > 0 ? moved : -moved);
     m_currentBlock = 1;
     return m_result != Failed;
@@ -385,8 +386,8 @@ bool TapeAspi::SkipToEndOfData()
     const WaitCursor cursor;
     Execute(Cdb6(0x11, 3), NoData, {}, 180000);
     if (m_result != Success)
-        return m_console->Fail("skip to end of data failed on drive " + m_modelName, true);
-    m_console->LowLevel("Skipped to end of data on drive " + m_modelName);
+        return m_console->Fail("skip to end of data failed on drive " + Printable(m_modelName), true);
+    m_console->LowLevel("Skipped to end of data on drive " + Printable(m_modelName));
     m_currentBlock = m_currentFile = -1;
     EodMark = true;
     return true;
@@ -398,7 +399,8 @@ bool TapeAspi::WriteFileMarks(int count)
         return true;
     const WaitCursor cursor;
     Execute(Cdb6(0x10, 1, count), NoData, {}, 60000);
-    m_console->LowLevel(QString("wrote %1 filemark%2 on drive ").arg(count).arg(Plural(count)) + m_modelName);
+    m_console->LowLevel(QString("wrote %1 filemark%2 on drive ").arg(count).arg(Plural(count)) +
+                        Printable(m_modelName));
     if (m_result == EarlyWarning)
         m_endOfTapeWarning = true;
     else if (m_result != Success)

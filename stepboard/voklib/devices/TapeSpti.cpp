@@ -71,7 +71,7 @@ bool TapeSpti::ReportError(int code)
 {
     m_error = code;
     m_status = DeviceStatus::ReadFailed;
-    m_console->Error(QString("%1 on: %2").arg(ErrorText(code), m_displayName), true);
+    m_console->Error(QString("%1 on: %2").arg(ErrorText(code), Printable(m_displayName)), true);
     return false;
 }
 
@@ -177,7 +177,7 @@ bool TapeSpti::Write(std::span<const char> source)
 {
     m_endOfTapeWarning = false;
     if (std::ssize(source) > m_maximumBlock)
-        return Fail(DeviceStatus::WriteFailed, "block size too large for drive " + m_displayName);
+        return Fail(DeviceStatus::WriteFailed, "block size too large for drive " + Printable(m_displayName));
     const WaitCursor cursor;
     qint64 written = 0;
     const int code = m_system.WriteData(m_handle, source, written);
@@ -200,9 +200,9 @@ bool TapeSpti::Rewind()
     const WaitCursor cursor;
     if (const int code = m_system.SetPosition(m_handle, TapeLayer::RewindTape, 0, 0); code != 0) {
         ReportError(code);
-        return m_console->Fail("rewind failed on drive " + m_modelName, true);
+        return m_console->Fail("rewind failed on drive " + Printable(m_modelName), true);
     }
-    m_console->LowLevel("Rewound tape on drive " + m_modelName);
+    m_console->LowLevel("Rewound tape on drive " + Printable(m_modelName));
     m_currentBlock = m_currentFile = 1;
     ClearMarks();
     return true;
@@ -222,7 +222,7 @@ bool TapeSpti::Skip(int method, int count, const char* unit, int& counter)
     m_console->LowLevel(QString("%1 %2%3 skipped %4 on drive ")
                             .arg(std::abs(count))
                             .arg(unit, Plural(std::abs(count)), count > 0 ? "forward" : "backward") +
-                        (method == TapeLayer::FileMarks ? m_displayName : m_modelName));
+                        Printable(method == TapeLayer::FileMarks ? m_displayName : m_modelName));
     counter += count;
     return true;
 }
@@ -246,9 +246,9 @@ bool TapeSpti::SkipToEndOfData()
     const WaitCursor cursor;
     if (const int code = m_system.SetPosition(m_handle, TapeLayer::EndOfData, 0, 0); code != 0) {
         ReportError(code);
-        return m_console->Fail("skip to end of data failed on drive " + m_modelName, true);
+        return m_console->Fail("skip to end of data failed on drive " + Printable(m_modelName), true);
     }
-    m_console->LowLevel("Skipped to end of data on drive " + m_modelName);
+    m_console->LowLevel("Skipped to end of data on drive " + Printable(m_modelName));
     m_currentBlock = m_currentFile = -1;
     EodMark = true;
     return true;
@@ -259,9 +259,9 @@ bool TapeSpti::Unload()
     const WaitCursor cursor;
     if (const int code = m_system.Prepare(m_handle, false); code != 0) {
         ReportError(code);
-        return m_console->Fail("unload failed on drive " + m_modelName, true);
+        return m_console->Fail("unload failed on drive " + Printable(m_modelName), true);
     }
-    m_console->LowLevel("Unloaded tape on drive " + m_modelName);
+    m_console->LowLevel("Unloaded tape on drive " + Printable(m_modelName));
     return true;
 }
 
@@ -270,9 +270,9 @@ bool TapeSpti::Load()
     const WaitCursor cursor;
     if (const int code = m_system.Prepare(m_handle, true); code != 0) {
         ReportError(code);
-        return m_console->Fail("load failed on drive " + m_modelName, true);
+        return m_console->Fail("load failed on drive " + Printable(m_modelName), true);
     }
-    m_console->LowLevel("Loaded tape on drive " + m_modelName);
+    m_console->LowLevel("Loaded tape on drive " + Printable(m_modelName));
     return true;
 }
 
@@ -287,7 +287,7 @@ bool TapeSpti::WriteFileMarks(int count)
         return ReportError(code);
     }
     m_console->LowLevel(QString("wrote %1 filemark%2 on drive ").arg(count).arg(Plural(count)) +
-                        m_displayName);
+                        Printable(m_displayName));
     m_currentFile += count;
     m_currentBlock = 1;
     return true;
@@ -298,9 +298,9 @@ bool TapeSpti::Erase()
     const WaitCursor cursor;
     if (const int code = m_system.Erase(m_handle); code != 0) {
         ReportError(code);
-        return m_console->Fail("erase failed on drive " + m_modelName, true);
+        return m_console->Fail("erase failed on drive " + Printable(m_modelName), true);
     }
-    m_console->LowLevel("Erased tape on drive " + m_modelName);
+    m_console->LowLevel("Erased tape on drive " + Printable(m_modelName));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "voklib/fieldformats/AcquisitionServer.h"
 
 #include "base/RecordBudget.h"
+#include "base/VokConsole.h"
 #include "voklib/fieldformats/FieldBytes.h"
 
 #include <QList>
@@ -53,7 +54,7 @@ std::optional<ServerLine> ParseServerLine(const QByteArray& text, QString* probl
     const QList<QByteArray> fields = line.Text.split(',');
     const auto refuse = [&](const char* what) -> std::optional<ServerLine> {
         if (problem)
-            *problem = QString("%1 \"%2\"").arg(what, QString::fromLatin1(line.Text.left(80)));
+            *problem = QString("%1 \"%2\"").arg(what, Printable(QString::fromLatin1(line.Text.left(80))));
         return std::nullopt;
     };
     if (line.Type == ServerLine::Kind::Start) {

@@ -46,7 +46,7 @@ bool FieldData::Stopped()
     }
     if (m_device->Status() != DeviceStatus::Success)
         return TakeDeviceFailure();
-    return Fail(DeviceStatus::ReadFailed, "there is no further field file after " + FilePath());
+    return Fail(DeviceStatus::ReadFailed, "there is no further field file after " + Printable(FilePath()));
 }
 
 bool FieldData::WaitForFirstFile()
@@ -85,7 +85,7 @@ void FieldData::RecordTaken()
 
 bool FieldData::Refuse(const QString& what, DeviceStatus status)
 {
-    return Fail(status, QString("%1 in file: %2").arg(what, FilePath()));
+    return Fail(status, QString("%1 in file: %2").arg(what, Printable(FilePath())));
 }
 
 void FieldData::WarnOnce(const QString& text)

@@ -48,7 +48,7 @@ bool RecorderSegdData::ReadRecordHeaders()
         if (!m_idBlock.startsWith(m_layout.IdBlock))
             return Fail(DeviceStatus::WrongKind,
                         QString("incorrect file id (%1) from HTI header in file: %2")
-                            .arg(QString::fromLatin1(m_idBlock.left(4)), FilePath()));
+                            .arg(Printable(QString::fromLatin1(m_idBlock.left(4))), Printable(FilePath())));
     }
     if (!ReadStandardHeaders(m_layout.HeaderStart, m_layout.ExtraSample))
         return false;

@@ -87,23 +87,24 @@ bool RecorderSegyData::DescribeFile()
             return false;
     }
     const QString path = FilePath();
+    const QString shown = Printable(path);
     if (RecordsRead() > 0) {
         if (static_cast<float>(microseconds) / 1000 != SampleInterval)
-            return Fail(DeviceStatus::WrongKind, "mismatch in sample interval for file: " + path);
+            return Fail(DeviceStatus::WrongKind, "mismatch in sample interval for file: " + shown);
         if (samples != SamplesPerTrace && m_layout.TraceFields == RecorderSegyLayout::Fields::Recorder)
-            return Fail(DeviceStatus::WrongKind, "mismatch in number of samples for file: " + path);
+            return Fail(DeviceStatus::WrongKind, "mismatch in number of samples for file: " + shown);
         if (format != m_format)
-            return Fail(DeviceStatus::WrongKind, "mismatch in sample format for file: " + path);
+            return Fail(DeviceStatus::WrongKind, "mismatch in sample format for file: " + shown);
     }
     if (width == 0)
         return Fail(DeviceStatus::WrongKind,
-                    QString("unsupported sample format %1 for file: ").arg(format) + path);
+                    QString("unsupported sample format %1 for file: ").arg(format) + shown);
     if (samples < 1)
         return Fail(DeviceStatus::WrongKind,
-                    QString("invalid number of samples %1 for file: ").arg(samples) + path);
+                    QString("invalid number of samples %1 for file: ").arg(samples) + shown);
     if (microseconds <= 0)
         return Fail(DeviceStatus::WrongKind,
-                    QString("invalid sample interval %1 microseconds for file: ").arg(microseconds) + path);
+                    QString("invalid sample interval %1 microseconds for file: ").arg(microseconds) + shown);
 
     CheckFileSamples(samples, m_device->FileName());
     m_fileSamples = samples;

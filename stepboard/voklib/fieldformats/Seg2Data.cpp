@@ -129,7 +129,7 @@ bool Seg2Data::ReadFileDescriptor()
     else if (first == 0x3A && second == 0x55)
         m_order = std::endian::big;
     else
-        return Fail(DeviceStatus::WrongKind, "this is not a SEG 2 file: " + m_device->Path());
+        return Fail(DeviceStatus::WrongKind, "this is not a SEG 2 file: " + Printable(m_device->Path()));
     SwapBytes = m_order != std::endian::native;
     const FieldBytes descriptor(m_fileDescriptor, m_order);
     const int pointerBytes = descriptor.U16(4);
@@ -205,7 +205,7 @@ bool Seg2Data::ReadTraceDescriptor(int index)
              QString("bad trace header code (0x%1) for trace %2 in file %3 ; field file %4")
                  .arg(QString::number(id, 16))
                  .arg(index)
-                 .arg(m_device->Path())
+                 .arg(Printable(m_device->Path()))
                  .arg(m_shotSequence));
         describe();
         return false;

@@ -45,7 +45,7 @@ ZoneShape ShapeOfPikesaCode(int code)
 bool ExclusionZone::ReadContents(ColumnReader& reader)
 {
     if (reader.AtEnd())
-        return Console()->Fail(QString("exclusion zone file %1 is empty.").arg(FileName()));
+        return Console()->Fail(QString("exclusion zone file %1 is empty.").arg(Printable(FileName())));
 
     m_metIncompleteLine = false;
     switch (Format{m_layout.FormatType}) {
@@ -54,7 +54,7 @@ bool ExclusionZone::ReadContents(ColumnReader& reader)
     case Format::Pikesa: return LoadPikesaFormat(reader) && !m_metIncompleteLine;
     }
     return Console()->Fail(QString("exclusion zone file %1 is given the unknown format %2.")
-                               .arg(FileName(), QString::number(m_layout.FormatType)));
+                               .arg(Printable(FileName()), QString::number(m_layout.FormatType)));
 }
 
 SeismicPick ExclusionZone::ZoneRow(int number, int shape, double width) const
@@ -167,17 +167,19 @@ bool ExclusionZone::SkipToCountLine(ColumnReader& reader) const
 void ExclusionZone::CheckZoneCount(int found, int announced) const
 {
     if (found == 0)
-        Console()->Warning(QString("%1 holds no exclusion zones in the chosen format.").arg(FileName()));
+        Console()->Warning(
+            QString("%1 holds no exclusion zones in the chosen format.").arg(Printable(FileName())));
     else if (found < announced)
-        Console()->Warning(QString("%1 holds only %2 of its %3 zones.")
-                               .arg(FileName(), QString::number(found), QString::number(announced)));
+        Console()->Warning(
+            QString("%1 holds only %2 of its %3 zones.")
+                .arg(Printable(FileName()), QString::number(found), QString::number(announced)));
 }
 
 void ExclusionZone::ReportIncompleteLine(const ColumnReader& reader)
 {
     if (!std::exchange(m_metIncompleteLine, true)) {
         Console()->Error(QString("%1, line %2: a value is missing.  The file will not be loaded.")
-                             .arg(FileName(), QString::number(reader.LineNumber())),
+                             .arg(Printable(FileName()), QString::number(reader.LineNumber())),
                          true);
     }
 }

@@ -178,7 +178,7 @@ void FlexLocations::MakeFoldFile(const QString& foldPath, const FoldFileSettings
     VokConsole& console = FlexConsole();
     const auto write = [&](const QByteArray& text) {
         if (const FileResult written = ReplaceFile(foldPath, text); !written)
-            Fail("The ASCII Fold File could not be opened!\n" + foldPath + ": " + written.Reason);
+            Fail("The ASCII Fold File could not be opened!\n" + Printable(foldPath) + ": " + written.Reason);
     };
     if (foldPath.isEmpty()) {
         Fail("The ASCII Fold File could not be opened!");

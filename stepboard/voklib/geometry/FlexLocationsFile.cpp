@@ -107,15 +107,16 @@ bool FlexLocations::StreamFailed(const QString& what) const
 {
     if (m_stream->status() == QDataStream::Ok)
         return false;
-    Fail(QString("cannot %1 flex file %2: %3").arg(what, m_file->fileName(), m_file->errorString()));
+    Fail(QString("cannot %1 flex file %2: %3")
+             .arg(what, Printable(m_file->fileName()), m_file->errorString()));
     return true;
 }
 
 bool FlexLocations::SeekForWriting(qint64 position)
 {
     // Moving flushes what is buffered.
-    return m_file->seek(position) ||
-           Fail(QString("cannot write flex file %1: %2").arg(m_file->fileName(), m_file->errorString()));
+    return m_file->seek(position) || Fail(QString("cannot write flex file %1: %2")
+                                              .arg(Printable(m_file->fileName()), m_file->errorString()));
 }
 
 bool FlexLocations::OpenFile()
@@ -144,14 +145,15 @@ bool FlexLocations::OpenFile()
     if (FileHasData()) {
         const QString copy = path + "_copy";
         if ((QFile::exists(copy) && !QFile::remove(copy)) || !m_file->rename(copy)) {
-            Fail(QString("cannot rename flex file %1 to %2: %3").arg(path, copy, m_file->errorString()));
+            Fail(QString("cannot rename flex file %1 to %2: %3")
+                     .arg(Printable(path), Printable(copy), m_file->errorString()));
             m_file.reset();
             return false;
         }
         m_file = std::make_unique<QFile>(path);
     }
     if (!m_file->open(QIODevice::ReadWrite)) {
-        Fail(QString("cannot open flex file %1: %2").arg(path, m_file->errorString()));
+        Fail(QString("cannot open flex file %1: %2").arg(Printable(path), m_file->errorString()));
         m_file.reset();
         return false;
     }
@@ -251,12 +253,12 @@ bool FlexLocations::CloseFile()
         return true;
     bool written = WriteFileHeader();
     if (written && !m_file->flush())
-        written =
-            Fail(QString("cannot write flex file %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        written = Fail(QString("cannot write flex file %1: %2")
+                           .arg(Printable(m_file->fileName()), m_file->errorString()));
     m_file->close();
     if (written && m_file->error() != QFileDevice::NoError)
-        written =
-            Fail(QString("cannot close flex file %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        written = Fail(QString("cannot close flex file %1: %2")
+                           .arg(Printable(m_file->fileName()), m_file->errorString()));
     CloseStream();
     return written;
 }
@@ -274,7 +276,7 @@ bool FlexLocations::CloseStream()
 bool FlexLocations::ReadFileHeader()
 {
     if (m_file->size() < HeaderSize)
-        return Fail(QString("The flex file %1 ends within its header.").arg(m_file->fileName()));
+        return Fail(QString("The flex file %1 ends within its header.").arg(Printable(m_file->fileName())));
     QDataStream& stream = *m_stream;
     m_file->seek(0);
     if (ReadInt(stream) != FileType)
@@ -314,7 +316,8 @@ bool FlexLocations::ReadFileInfo()
     if (!m_stream)
         return Fail(" ReadFileInfo: The data stream object is null.");
     if (m_file->size() < BeginInfo + InfoSize)
-        return Fail(QString("The flex file %1 ends within its survey block.").arg(m_file->fileName()));
+        return Fail(
+            QString("The flex file %1 ends within its survey block.").arg(Printable(m_file->fileName())));
     QDataStream& stream = *m_stream;
     m_file->seek(BeginInfo);
     FlexFileInfo info;
@@ -343,7 +346,8 @@ bool FlexLocations::OpenExisting(const QString& path)
     if (!FileHasData())
         return false;
     if (!m_file->open(QIODevice::ReadOnly))
-        return Fail(QString("cannot open flex file %1: %2").arg(FlexFileName(), m_file->errorString()));
+        return Fail(
+            QString("cannot open flex file %1: %2").arg(Printable(FlexFileName()), m_file->errorString()));
     m_stream = std::make_unique<QDataStream>(m_file.get());
     return ReadFileHeader() && ReadFileInfo();
 }
@@ -358,7 +362,8 @@ bool FlexLocations::ScanRecords()
         m_stream.reset();
         m_file->close();
         if (!m_file->open(QIODevice::ReadWrite))
-            return Fail(QString("cannot open flex file %1: %2").arg(FlexFileName(), m_file->errorString()));
+            return Fail(QString("cannot open flex file %1: %2")
+                            .arg(Printable(FlexFileName()), m_file->errorString()));
         m_stream = std::make_unique<QDataStream>(m_file.get());
     }
 

@@ -100,7 +100,7 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
     Console()->ClearProgress();
 
     if (!foundRecord && byLetter && !m_skippedLines.empty())
-        Console()->Warning(QString("%1 holds no \"%2\" records.").arg(FileName(), RecordLetter()));
+        Console()->Warning(QString("%1 holds no \"%2\" records.").arg(Printable(FileName()), RecordLetter()));
 }
 
 void SurveyCard::WriteSkippedLines(ColumnWriter& writer) const

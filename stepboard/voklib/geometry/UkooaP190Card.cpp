@@ -73,7 +73,7 @@ bool UkooaP190Card::Open(const QString& fileName)
     SetFileName(fileName);
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ||
-           Console()->Fail(Kind().OpenError.arg(fileName, file.errorString()), true);
+           Console()->Fail(Kind().OpenError.arg(Printable(fileName), file.errorString()), true);
 }
 
 bool UkooaP190Card::ReadRecords()
@@ -122,10 +122,11 @@ bool UkooaP190Card::ReadContents(ColumnReader& reader)
 bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessage)
 {
     if (reader.AtEnd())
-        return Console()->Fail(QString("UKOOA P1 90 file %1 is empty.").arg(FileName()));
+        return Console()->Fail(QString("UKOOA P1 90 file %1 is empty.").arg(Printable(FileName())));
 
     const QFileInfo file(FileName());
-    Console()->Message(QString("UKOOA File %1 location %2").arg(file.fileName(), file.absolutePath()));
+    Console()->Message(
+        QString("UKOOA File %1 location %2").arg(Printable(file.fileName()), Printable(file.absolutePath())));
     Console()->InitProgress(QString("Reading UKOOA record: %1").arg(file.fileName()), WholePercent, false);
 
     const int lineCount = reader.LinesLeft();

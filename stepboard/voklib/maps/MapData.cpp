@@ -62,7 +62,8 @@ bool MapData::WriteImage(const QImage& image, const QString& fileName) const
         return writer.write(image);
     });
     m_console->ClearProgress();
-    return result || m_console->Fail(QString("cannot write map image %1: %2").arg(fileName, result.Reason));
+    return result ||
+           m_console->Fail(QString("cannot write map image %1: %2").arg(Printable(fileName), result.Reason));
 }
 
 void MapData::WriteRange(MapStream&, int, int, Area) {}
@@ -84,7 +85,7 @@ bool MapData::ReadFile(const QString& openError, const Body& body)
 {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_console->Error("failed to open disk file: " + m_fileName);
+        m_console->Error("failed to open disk file: " + Printable(m_fileName));
         return m_console->Fail(openError, true);
     }
 
@@ -92,7 +93,8 @@ bool MapData::ReadFile(const QString& openError, const Body& body)
     ReadOrWriteHeader(stream);
     body(stream);
     return stream.IsSound() ||
-           m_console->Fail(QString("map data file %1 is cut short or damaged.").arg(m_fileName), true);
+           m_console->Fail(QString("map data file %1 is cut short or damaged.").arg(Printable(m_fileName)),
+                           true);
 }
 
 bool MapData::WriteFile(const QString& path, const Body& body)
@@ -103,5 +105,6 @@ bool MapData::WriteFile(const QString& path, const Body& body)
         body(stream);
         return stream.IsSound();
     });
-    return result || m_console->Fail(QString("cannot write map data file %1: %2").arg(path, result.Reason));
+    return result ||
+           m_console->Fail(QString("cannot write map data file %1: %2").arg(Printable(path), result.Reason));
 }

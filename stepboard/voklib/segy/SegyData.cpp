@@ -83,14 +83,15 @@ bool SegyData::Close() { return m_device->Close() || TakeDeviceFailure(); }
 
 bool SegyData::FailForFile(DeviceStatus status, const QString& text) const
 {
-    return Fail(status, text + m_device->Path());
+    return Fail(status, text + Printable(m_device->Path()));
 }
 
 /// A wrong mode would empty a file that is to be read, or put new headers before old traces.
 bool SegyData::CheckOpenMode(const QString& path, OpenMode mode, bool creates) const
 {
     const bool empties = mode == OpenMode::Write || mode == OpenMode::Rewrite;
-    return empties == creates || Fail(DeviceStatus::BadRequest, "wrong open mode for disk file: " + path);
+    return empties == creates ||
+           Fail(DeviceStatus::BadRequest, "wrong open mode for disk file: " + Printable(path));
 }
 
 bool SegyData::OpenDevice(const QString& path, OpenMode mode)
@@ -333,7 +334,8 @@ bool SegyData::TakeShapeFromBinaryHeader()
     Records = 1;
     TracesPerRecord = TotalTraces = m_layout.TraceCount;
     if (m_layout.EndsInPartialTrace)
-        Console()->Warning("the last trace is incomplete and is left out, in file: " + m_device->Path());
+        Console()->Warning("the last trace is incomplete and is left out, in file: " +
+                           Printable(m_device->Path()));
     return true;
 }
 

@@ -192,7 +192,7 @@ bool SegyFormat::ReadFile(VokConsole* console)
 
     SegyFormat read = *this;
     if (!read.ReadStream(stream, version))
-        return console->Fail("the segy format file is cut short or damaged: " + Name, true);
+        return console->Fail("the segy format file is cut short or damaged: " + Printable(Name), true);
     *this = std::move(read);
     return true;
 }

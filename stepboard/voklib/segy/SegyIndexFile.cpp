@@ -55,7 +55,8 @@ bool TransferBlocks(Rows& rows, TraceProgress& progress, Transfer transfer)
 
 bool ReportDamage(VokConsole* console, const QString& path)
 {
-    return console->Fail("the segy index file is cut short or damaged, and must be rebuilt: " + path, true);
+    return console->Fail(
+        "the segy index file is cut short or damaged, and must be rebuilt: " + Printable(path), true);
 }
 
 /// Reads the type word and the version. `kind` names the file in messages.
@@ -172,7 +173,7 @@ bool SegyIndexFile::Write(VokConsole* console, const QString& path) const
         return console->Fail("error creating index file (could not open). - QFileDevice Error code " +
                                  QString::number(QFile::OpenError),
                              true);
-    return console->Fail("error writing index file: " + path + " - " + result.Reason, true);
+    return console->Fail("error writing index file: " + Printable(path) + " - " + result.Reason, true);
 }
 
 bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
@@ -212,7 +213,7 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return console->Fail("error opening .indxbak file: " + path, true);
+        return console->Fail("error opening .indxbak file: " + Printable(path), true);
 
     QDataStream stream(&file);
     int version = 0;
@@ -228,7 +229,8 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
     if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream) &&
         ReadTraceSortList(console, stream))
         return true;
-    return console->Fail("the .indxbak file is damaged, or was made for other header keys: " + path, true);
+    return console->Fail(
+        "the .indxbak file is damaged, or was made for other header keys: " + Printable(path), true);
 }
 
 bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
@@ -240,5 +242,5 @@ bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
         WriteTraceSortList(console, stream);
         return stream.status() == QDataStream::Ok;
     });
-    return result || console->Fail("error creating index backup file: " + path, true);
+    return result || console->Fail("error creating index backup file: " + Printable(path), true);
 }

@@ -11,9 +11,9 @@ namespace {
 
 QString SampleCountWarning(int count, const QString& fileName, int datasetCount)
 {
-    const QString subject = fileName.isEmpty()
-                                ? QString("current number of samples (%1)").arg(count)
-                                : QString("number of samples (%1) in file %2").arg(count).arg(fileName);
+    const QString subject =
+        fileName.isEmpty() ? QString("current number of samples (%1)").arg(count)
+                           : QString("number of samples (%1) in file %2").arg(count).arg(Printable(fileName));
     const char* verdict =
         count > datasetCount
             ? " is more than the number of samples for the dataset (%3)."

@@ -4,11 +4,13 @@
 #include "support/core/RecordingConsole.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -144,4 +146,46 @@ TEST(RealTimeDevice, LeavesAForeignClockFileAloneAndHoldsYoungFilesBack)
     EXPECT_THAT(Served(any, 2), testing::ElementsAre("young.sgd"));
 
     EXPECT_FALSE(RealTimeDevice(&console, ".sgd", folder.Path("missing/x.sgd"), Quick).IsWatching());
+}
+
+// Whatever holds the name already is someone else's: nothing is written through it, nothing deleted.
+TEST(RealTimeDevice, WritesItsClockFileOnlyWhereTheNameIsFree)
+{
+    ScratchFolder outside;
+    const QString away = outside.Path("away.txt");
+    const struct
+    {
+        const char* what;
+        std::function<void(const ScratchFolder&)> lay;
+    } cases[] = {
+        {"a link to nowhere outside",
+         [&](const ScratchFolder& folder) { ASSERT_TRUE(QFile::link(away, folder.Path("test.temp"))); }},
+        {"a link to a file outside",
+         [&](const ScratchFolder& folder) {
+             WriteFileBytes(away, "theirs");
+             ASSERT_TRUE(QFile::link(away, folder.Path("test.temp")));
+         }},
+        {"a file", [](const ScratchFolder& folder) { folder.Write("test.temp", "mine"); }},
+    };
+    for (const auto& layout : cases) {
+        SCOPED_TRACE(layout.what);
+        QFile::remove(away);
+        ScratchFolder folder;
+        layout.lay(folder);
+        const QFileInfo before(folder.Path("test.temp"));
+        const QByteArray held = folder.Read("test.temp");
+        RecordingConsole console;
+        RealTimeDevice device(&console, ".sgd", folder.Path(), Quick);
+        EXPECT_TRUE(device.IsWatching());
+        const QFileInfo after(folder.Path("test.temp"));
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+        EXPECT_EQ(folder.Read("test.temp"), held);
+        const bool theirsOutside = before.isSymLink() && before.exists();
+        EXPECT_EQ(outside.Read("away.txt"), theirsOutside ? "theirs" : "");
+        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::Files).size(), theirsOutside ? 1 : 0);
+        EXPECT_THAT(console.WarningText(), HasSubstr("test.temp exists in " + folder.Path().toStdString() +
+                                                     ": the clock of the storage is not checked"));
+        EXPECT_THAT(console.Text(), testing::Not(HasSubstr("AutoCheckTimeDifference")));
+    }
 }
