@@ -158,18 +158,22 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
     table.Add("FieldFileNumber", FieldFileNumber, "field file number of the next record");
     table.Add("SourceLine", SourceLine, "shot line number");
     table.Add("SourceLocation", SourceLocation, "shot location number");
-    table.AddRows("FromChannel%1", FromChannel, "spread row: first channel");
-    table.AddRows("ToChannel%1", ToChannel, "spread row: last channel").Interleaved();
-    table.AddRows("ChannelIncrement%1", ChannelIncrement, "spread row: channel step; below 1 counts as 1")
-        .Interleaved();
-    table.AddRows("ReceiverLine%1", ReceiverLine, "spread row: receiver line").Interleaved();
-    table.AddRows("FromReceiver%1", FromReceiver, "spread row: receiver location of the first channel")
-        .Interleaved();
-    table
-        .AddRows("ToReceiver%1", ToReceiver,
-                 "spread row: receiver location of the last channel; 0 derives it")
-        .Interleaved();
-    table.AddRows("ReceiverIndex%1", ReceiverIndex, "spread row: receiver index, kept").Interleaved();
+    // A spread row that a flow leaves out is the shot window's new row.
+    const auto spreadColumn = [&](const QString& pattern, std::vector<int>& column, int index,
+                                  const QString& meaning) {
+        ParameterTable::Entry& entry =
+            table.AddRows(pattern, column, meaning).LeftOut("NumberOfRows", DefaultSpreadRow[index]);
+        if (index > 0)
+            entry.Interleaved();
+    };
+    spreadColumn("FromChannel%1", FromChannel, 0, "spread row: first channel");
+    spreadColumn("ToChannel%1", ToChannel, 1, "spread row: last channel");
+    spreadColumn("ChannelIncrement%1", ChannelIncrement, 2, "spread row: channel step; below 1 counts as 1");
+    spreadColumn("ReceiverLine%1", ReceiverLine, 3, "spread row: receiver line");
+    spreadColumn("FromReceiver%1", FromReceiver, 4, "spread row: receiver location of the first channel");
+    spreadColumn("ToReceiver%1", ToReceiver, 5,
+                 "spread row: receiver location of the last channel; 0 derives it");
+    spreadColumn("ReceiverIndex%1", ReceiverIndex, 6, "spread row: receiver index, kept");
     table.AfterReading([this] { SourcePort.InUse = ReceiverPort.InUse || VspPort.InUse; });
 }
 

@@ -15,7 +15,9 @@ void SbTVFilter::Describe(ParameterTable& table)
     DescribeFilters(table);
     table
         .AddRows("Start%1Time", StartTimes, "start of the filter's window, ms; it ends where the next starts")
-        .LeftOut("Filters", std::vector<float>{0, 1000, 2000});
+        .LeftOut(
+            "Filters", [](int row) { return 1000.0F * static_cast<float>(row); },
+            "1000 for each row before it");
 }
 
 bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)

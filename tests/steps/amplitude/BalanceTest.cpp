@@ -86,6 +86,23 @@ TEST(AmplitudeEqualization, TheWindowFollowsOffsetAndStartTimeAndStaysInTheTrace
     EXPECT_THAT(TryStep<SbAmpEqual>(Ones(), {{"MoveoutVelocity", 0}}).Console, HasSubstr("must be above 0"));
 }
 
+TEST(AmplitudeEqualization, AWindowStartThatIsNoNumberIsReadAsZeroWithOneWarning)
+{
+    const TestData input = Staircase({2, -2, 1, -1});
+    const auto run = [&](const QString& start, TestJob& job) {
+        job.Input(input).Then<SbAmpEqual>({{"WindowStart", start}, {"WindowLength", 500}});
+        return RequireCompleted(job.Run(2)).Samples();
+    };
+    TestJob typed, zero, later;
+    EXPECT_EQ(run("abc", typed), run("0", zero));
+    EXPECT_NE(run("0", zero), run("1000", later));
+    EXPECT_THAT(
+        typed.Console.Warnings(),
+        ElementsAre("step 'Amplitude Equalization': parameter WindowStart holds \"abc\", which is not a "
+                    "number; it is read as 0."));
+    EXPECT_THAT(zero.Console.Warnings(), testing::IsEmpty());
+}
+
 TEST(WindowedTraceBalance, EachCentreGetsItsWindowsGain)
 {
     const std::vector<double> output =

@@ -576,6 +576,21 @@ TEST(TcpipFieldFiles, PlacesChannelsAlongTheSpreadRows)
     EXPECT_EQ(step.SpreadRowCount(), 2);
 }
 
+TEST(TcpipFieldFiles, SpreadRowsThatAFlowLeavesOutAreTheShotWindowsNewRow)
+{
+    SbTcpipFieldFiles step;
+    const int given[] = {1, 120, 2, 5, 1001, 1060, 3};
+    StepParameterList flow{{"NumberOfRows", "3"}};
+    for (int column = 0;
+         const char* name : {"FromChannel1", "ToChannel1", "ChannelIncrement1", "ReceiverLine1",
+                             "FromReceiver1", "ToReceiver1", "ReceiverIndex1"})
+        flow.push_back({name, QString::number(given[column++])});
+    ASSERT_TRUE(step.SetParameters(flow));
+    EXPECT_EQ(step.SpreadRowCount(), 3);
+    EXPECT_EQ(step.SpreadRow(0), (std::array<int, 7>{1, 120, 2, 5, 1001, 1060, 3}));
+    EXPECT_EQ(step.SpreadRow(2), (std::array<int, 7>{1, 1000, 1, 1, 1, 1000, 1}));
+}
+
 TEST(TcpipFieldFiles, KeepsTheGeometryFlagsAsThePortsFlagsInAFlow)
 {
     RecordingConsole console;

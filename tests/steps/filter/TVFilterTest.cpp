@@ -115,7 +115,6 @@ TEST(TVFilter, ACornerBeyondNyquistIsReportedOnceAndLowered)
 TEST(TVFilter, UnusableParametersAreRefused)
 {
     const std::pair<Setting, const char*> cases[] = {
-        {{"Filters", 4}, "Filters is 4, but the flow gives fewer"},
         {{"Filters", 11}, "Filters must be from 1 to 10"},
         {{"FilterTaperLength", -1}, "FilterTaperLength must be at least 0"},
         {{"Lo3Pass", -1}, "a corner frequency is negative"},
@@ -124,6 +123,23 @@ TEST(TVFilter, UnusableParametersAreRefused)
         EXPECT_THAT(TryStep<SbTVBandpass>(NoiseTrace(), {setting}).Console, HasSubstr(says));
         EXPECT_THAT(TryStep<SbTVButterworth>(NoiseTrace(), {setting}).Console, HasSubstr(says));
     }
+}
+
+TEST(TVFilter, FiltersThatAFlowLeavesOutTakeTheDefaultsAndStartOnTheirOwnSecond)
+{
+    const TestData noise = MakeGathers({.Samples = 1008, .SampleInterval = 4000.0F / 1008},
+                                       [](auto&, double time) { return Noise(1, 1, time); });
+    const auto filtered = [&](const Settings& settings) {
+        return RunStep<SbTVBandpass>(noise, settings).Samples();
+    };
+    const std::vector<double> filled = filtered({{"Filters", 4}});
+    EXPECT_EQ(filled, filtered({{"Filters", 4},
+                                {"Lo4Cut", 5},
+                                {"Lo4Pass", 10},
+                                {"Hi4Pass", 60},
+                                {"Hi4Cut", 90},
+                                {"Start4Time", 3000}}));
+    EXPECT_NE(filled, filtered({}));
 }
 
 TEST(TVFilterDialog, AddedFiltersStartOnTheirOwnSecond)

@@ -119,12 +119,27 @@ TEST(CreateModelData, RefusesWhatMakesNoRecords)
     for (const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
              {OneEvent(500, -1, {{"NumberOfModelRecords", 0}}), "NumberOfModelRecords"},
              {OneEvent(500, -1, {{"TracesPerModelRecord", 0}}), "TracesPerModelRecord"},
-             {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"},
-             {OneEvent(500, -1, {{"EventsPerTrace", 2}}), "EventsPerTrace"}}) {
+             {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"}}) {
         const JobOutput output = Model(settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, testing::HasSubstr(text));
     }
+}
+
+TEST(CreateModelData, EventsThatAFlowLeavesOutAreTheDialogsDefaultEvent)
+{
+    const JobOutput filled = RequireCompleted(Model(OneEvent(100, -1, {{"EventsPerTrace", 2}})));
+    const JobOutput stated = RequireCompleted(Model(OneEvent(100, -1,
+                                                             {{"EventsPerTrace", 2},
+                                                              {"StartChannel2", 1},
+                                                              {"StopChannel2", 48},
+                                                              {"StartTime2", 500},
+                                                              {"StopTime2", 500},
+                                                              {"EventAmplitude2", 1}})));
+    ASSERT_EQ(filled.Records.size(), stated.Records.size());
+    for (int trace = 0; trace < 4; ++trace)
+        EXPECT_EQ(filled.Samples(0, trace), stated.Samples(0, trace)) << trace;
+    EXPECT_NEAR(filled.Samples(0, 3)[250], 1, 1e-5);
 }
 
 TEST(CreateModelData, TheDialogGivesANewStepTheDefaultEventAndNewRowsRepeatTheLast)

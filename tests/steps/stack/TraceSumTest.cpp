@@ -42,10 +42,19 @@ TEST(TraceMixing, TheFirstWeightIsTheLeftmostTraces)
     EXPECT_THAT(mixed({{"NumberOfTraces", 2}, {"Weight2", 2}}), ElementsAre(2, 21, 210, 2100));
 }
 
-TEST(TraceMixing, RefusesWeightsThatAreMissingOrCannotBeNormalized)
+TEST(TraceMixing, WeightsThatAFlowLeavesOutAreOne)
 {
-    EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"NumberOfTraces", 4}}).Console,
-                HasSubstr("NumberOfTraces is 4"));
+    TestJob job;
+    job.Input(Values({1, 10, 100, 1000}))
+        .Then<SbTraceMixing>({{"NumberOfTraces", 4}, {"Weight1", 2}})
+        .Without("Weight2")
+        .Without("Weight3");
+    // Weights 2, 1, 1, 1 over the two traces before each trace, the trace and the one after it.
+    EXPECT_THAT(ValuesOf(RequireCompleted(job.Run())), ElementsAre(11, 111, 1112, 1120));
+}
+
+TEST(TraceMixing, RefusesWeightsThatCannotBeNormalized)
+{
     EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"Weight2", -2}, {"NormalizeWeights", true}}).Console,
                 HasSubstr("sum is 0"));
 }
