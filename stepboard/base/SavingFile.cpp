@@ -36,8 +36,8 @@ SavingFile::~SavingFile()
 
 bool SavingFile::open(OpenMode mode)
 {
-    if (m_pending || (mode & ReadOnly) || (mode & Append)) {
-        setErrorString("a saving file is opened once, and for writing only");
+    if (m_pending || !(mode & WriteOnly) || (mode & Append)) {
+        setErrorString("a saving file is opened once, and for writing");
         return false;
     }
     const QFileInfo target(m_target);
@@ -53,10 +53,12 @@ bool SavingFile::open(OpenMode mode)
     return false;
 }
 
-bool SavingFile::commit()
+bool SavingFile::Finish()
 {
     if (!m_pending)
         return false;
+    if (m_finished)
+        return true;
     if (error() != NoError || !flush())
         return Discard(errorString());
     if (QFile::exists(m_target))
@@ -66,6 +68,14 @@ bool SavingFile::commit()
     close();
     if (error() != NoError)
         return Discard(errorString());
+    m_finished = true;
+    return true;
+}
+
+bool SavingFile::commit()
+{
+    if (!Finish())
+        return false;
 
     std::error_code failure;
     std::filesystem::rename(NativePath(fileName()), NativePath(m_target), failure);
@@ -78,6 +88,7 @@ bool SavingFile::commit()
 bool SavingFile::Discard(const QString& reason)
 {
     m_pending = false;
+    m_finished = false;
     close();
     QFile::remove(fileName());
     if (!reason.isEmpty())

@@ -24,10 +24,13 @@ public:
     SavingFile(const SavingFile&) = delete;
     SavingFile& operator=(const SavingFile&) = delete;
 
-    /// Creates the new file; only writing is offered.
+    /// Creates the new file, for writing and, if asked, reading back what was written.
     bool open(OpenMode mode) override;
-    /// Replaces the target with what was written. False, with errorString() saying why, leaves the target
-    /// as it was.
+    /// Puts what was written on the disk and closes the new file, which waits for commit: a job that writes
+    /// many files need not hold them all open. False, with errorString() saying why, removes it.
+    bool Finish();
+    /// Replaces the target with what was written, finishing it first if need be. False, with errorString()
+    /// saying why, leaves the target as it was.
     bool commit();
 
     const QString& Target() const { return m_target; }
@@ -48,4 +51,5 @@ private:
 
     QString m_target;
     bool m_pending = false;
+    bool m_finished = false;
 };

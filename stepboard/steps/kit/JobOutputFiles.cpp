@@ -1,0 +1,142 @@
+#include "steps/kit/JobOutputFiles.h"
+
+#include "base/FileSync.h"
+#include "base/FileWriting.h"
+#include "engine/SbProcessingStep.h"
+
+#include <QFile>
+
+#include <filesystem>
+
+namespace {
+
+QString WriteFailure(const QString& target, const QString& reason)
+{
+    return QString("Write failure occured for file : %1 (%2)").arg(target, reason);
+}
+
+} // namespace
+
+JobOutputFiles::NewFile::~NewFile()
+{
+    if (!Saving && !Path.isEmpty())
+        QFile::remove(Path);
+}
+
+bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
+{
+    if (Saving) {
+        if (Saving->commit())
+            return true;
+        reason = Saving->errorString();
+        return false;
+    }
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (const std::optional<QString> unsynced = SyncToDisk(file.handle())) {
+        reason = *unsynced;
+        return false;
+    }
+    file.close();
+    const QString resolved = ResolvedPath(target);
+    if (QFile::exists(resolved))
+        QFile::setPermissions(Path, QFile::permissions(resolved));
+    std::error_code failure;
+    std::filesystem::rename(Path.toStdU16String(), resolved.toStdU16String(), failure);
+    if (failure) {
+        reason = QString::fromStdString(failure.message());
+        return false;
+    }
+    Path.clear();
+    return true;
+}
+
+JobOutputFiles::~JobOutputFiles() { Discard(); }
+
+JobOutputFiles& JobOutputFiles::operator=(JobOutputFiles&& other)
+{
+    Discard();
+    m_files = std::move(other.m_files);
+    m_claims = std::move(other.m_claims);
+    return *this;
+}
+
+bool JobOutputFiles::Claim(SbProcessingStep& step, const QString& output)
+{
+    auto lock = std::make_unique<OutputLock>(output);
+    if (!lock->IsHeld())
+        return step.Refuse(lock->Reason());
+    if (const FileResult removed = SavingFile::RemoveLeftovers(output); !removed)
+        return step.Fail(removed.Reason);
+    m_claims.push_back(std::move(lock));
+    return true;
+}
+
+void JobOutputFiles::Begin(const QString& target)
+{
+    m_files.erase(target);
+    // The step holds the output that the target belongs to, so that no other job is writing it.
+    (void)SavingFile::RemoveLeftovers(target);
+}
+
+SavingFile* JobOutputFiles::Open(SbProcessingStep& step, const QString& target, QIODevice::OpenMode mode)
+{
+    Begin(target);
+    auto file = std::make_unique<SavingFile>(target);
+    if (!file->open(mode)) {
+        step.Fail(QString("cannot create a new file for %1: %2").arg(target, file->errorString()));
+        return nullptr;
+    }
+    NewFile& entry = m_files[target];
+    entry.Saving = std::move(file);
+    return entry.Saving.get();
+}
+
+bool JobOutputFiles::Finish(SbProcessingStep& step, const QString& target)
+{
+    const auto found = m_files.find(target);
+    if (found == m_files.end() || !found->second.Saving)
+        return false;
+    if (found->second.Saving->Finish())
+        return true;
+    const QString reason = found->second.Saving->errorString();
+    m_files.erase(found);
+    return step.Fail(WriteFailure(target, reason));
+}
+
+QString JobOutputFiles::Reserve(SbProcessingStep& step, const QString& target)
+{
+    Begin(target);
+    const QString path = SavingFile::TemporaryPath(target);
+    if (path.isEmpty()) {
+        step.Fail(QString("cannot find a free name for a new file beside %1").arg(target));
+        return {};
+    }
+    m_files[target].Path = path;
+    return path;
+}
+
+bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)
+{
+    bool committed = true;
+    if (endsWell) {
+        for (auto& [target, file] : m_files) {
+            QString reason;
+            if (!file.Commit(target, reason)) {
+                committed = step.Fail(WriteFailure(target, reason));
+                break;
+            }
+        }
+    }
+    Discard();
+    return committed;
+}
+
+void JobOutputFiles::Discard()
+{
+    m_files.clear();
+    m_claims.clear();
+}
