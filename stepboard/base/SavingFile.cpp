@@ -59,6 +59,8 @@ bool SavingFile::Finish()
         return false;
     if (m_finished)
         return true;
+    if (!m_writeFailure.isEmpty())
+        return Discard(m_writeFailure);
     if (error() != NoError || !flush())
         return Discard(errorString());
     if (QFile::exists(m_target))
@@ -83,6 +85,14 @@ bool SavingFile::commit()
         return Discard(QString::fromStdString(failure.message()));
     m_pending = false;
     return true;
+}
+
+qint64 SavingFile::writeData(const char* data, qint64 length)
+{
+    const qint64 written = QFile::writeData(data, length);
+    if (written != length && m_writeFailure.isEmpty())
+        m_writeFailure = errorString().isEmpty() ? QString("a write stopped short") : errorString();
+    return written;
 }
 
 bool SavingFile::Discard(const QString& reason)

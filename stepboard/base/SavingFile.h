@@ -46,10 +46,15 @@ public:
     /// file is removed. Says in `removed` what it removed; fails with the first file that it could not.
     static FileResult RemoveLeftovers(const QString& target, QStringList* removed = nullptr);
 
+protected:
+    /// Remembers a write that failed: Qt forgets it once a later write succeeds.
+    qint64 writeData(const char* data, qint64 length) override;
+
 private:
     bool Discard(const QString& reason);
 
     QString m_target;
     bool m_pending = false;
     bool m_finished = false;
+    QString m_writeFailure;
 };
