@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
 #include "engine/SbProcessingStep.h"
+#include "voklib/segy/SegyIndex.h"
 
 #include <QFile>
 
@@ -15,12 +16,55 @@ QString WriteFailure(const QString& target, const QString& reason)
     return QString("Write failure occured for file : %1 (%2)").arg(target, reason);
 }
 
+/// Puts what the closed file at `path` holds on the disk.
+bool Sync(const QString& path, QString& reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (const std::optional<QString> unsynced = SyncToDisk(file.handle())) {
+        reason = *unsynced;
+        return false;
+    }
+    return true;
+}
+
+bool MoveInPlace(const QString& path, const QString& target, QString& reason)
+{
+    if (QFile::exists(target))
+        QFile::setPermissions(path, QFile::permissions(target));
+    std::error_code failure;
+    std::filesystem::rename(path.toStdU16String(), target.toStdU16String(), failure);
+    if (failure) {
+        reason = QString::fromStdString(failure.message());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 JobOutputFiles::NewFile::~NewFile()
 {
-    if (!Saving && !Path.isEmpty())
-        QFile::remove(Path);
+    if (Saving || Path.isEmpty())
+        return;
+    QFile::remove(Path);
+    if (IsDataset)
+        SegyIndex::RemoveFiles(Path);
+}
+
+bool JobOutputFiles::NewFile::Sync(QString& reason)
+{
+    if (Saving) {
+        if (Saving->Finish())
+            return true;
+        reason = Saving->errorString();
+        return false;
+    }
+    const QString index = SegyIndex::IndexPath(Path);
+    return ::Sync(Path, reason) && (!IsDataset || !QFile::exists(index) || ::Sync(index, reason));
 }
 
 bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
@@ -31,26 +75,19 @@ bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
         reason = Saving->errorString();
         return false;
     }
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (const std::optional<QString> unsynced = SyncToDisk(file.handle())) {
-        reason = *unsynced;
-        return false;
-    }
-    file.close();
     const QString resolved = ResolvedPath(target);
-    if (QFile::exists(resolved))
-        QFile::setPermissions(Path, QFile::permissions(resolved));
-    std::error_code failure;
-    std::filesystem::rename(Path.toStdU16String(), resolved.toStdU16String(), failure);
-    if (failure) {
-        reason = QString::fromStdString(failure.message());
+    // Without an index for a while, never with one that belongs to other data.
+    if (IsDataset && (!SegyIndex::RemoveFiles(target) || !SegyIndex::RemoveFiles(resolved))) {
+        reason = "its earlier index cannot be deleted";
         return false;
     }
-    Path.clear();
+    if (!MoveInPlace(Path, resolved, reason))
+        return false;
+    const QString data = std::exchange(Path, {});
+    if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
+        QFile::remove(SegyIndex::BackupPath(data));
+        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(resolved), reason);
+    }
     return true;
 }
 
@@ -119,16 +156,23 @@ QString JobOutputFiles::Reserve(SbProcessingStep& step, const QString& target)
     return path;
 }
 
+QString JobOutputFiles::ReserveDataset(SbProcessingStep& step, const QString& target)
+{
+    const QString path = Reserve(step, target);
+    if (!path.isEmpty())
+        m_files[target].IsDataset = true;
+    return path;
+}
+
 bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)
 {
+    // All are on the disk before the first takes its place, so that the renames follow each other closely.
     bool committed = true;
-    if (endsWell) {
+    for (const bool renames : {false, true}) {
         for (auto& [target, file] : m_files) {
             QString reason;
-            if (!file.Commit(target, reason)) {
+            if (committed && endsWell && !(renames ? file.Commit(target, reason) : file.Sync(reason)))
                 committed = step.Fail(WriteFailure(target, reason));
-                break;
-            }
         }
     }
     Discard();

@@ -51,6 +51,9 @@ public:
     /// Like Open, for a file that the caller creates and closes at the path given: beside the target,
     /// under a name that is free. Empty, having failed the job, when no name could be found.
     QString Reserve(SbProcessingStep& step, const QString& target);
+    /// Like Reserve, for a dataset whose index the caller writes beside the path given. The target's old
+    /// index goes before the new dataset takes its place, and the new index comes last.
+    QString ReserveDataset(SbProcessingStep& step, const QString& target);
 
     /// Puts every file in place when the job ends well (the step's JobEndsWell()), else removes them; then
     /// lets the outputs go. A file that cannot be put in place fails the job, naming it, and those after it
@@ -65,11 +68,14 @@ private:
     {
         std::unique_ptr<SavingFile> Saving; ///< Or, for a reserved file, none.
         QString Path;                       ///< Of a reserved file.
+        bool IsDataset = false;             ///< With an index beside it.
 
         NewFile() = default;
         NewFile(NewFile&&) = default;
         NewFile& operator=(NewFile&&) = default;
         ~NewFile();
+        /// Puts what the file holds on the disk, and closes it.
+        bool Sync(QString& reason);
         bool Commit(const QString& target, QString& reason);
     };
 

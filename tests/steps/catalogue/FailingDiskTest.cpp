@@ -264,20 +264,49 @@ TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
 
     Flex flex;
     flex.Path = folder.Path("survey.flex");
-    bool written = false;
-    ForEveryFault(
-        folder.Path(),
-        [&] {
-            flex.CloseStream();
-            written =
-                flex.OpenFile() && flex.WriteFileInfo(grid) && flex.WriteRecords(records) && flex.CloseFile();
-        },
-        [&](int k, const std::string& call) {
-            SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
-            EXPECT_FALSE(written);
-            EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("survey.flex"));
-        });
-    ASSERT_TRUE(written) << flex.Console.Text();
+    const auto write = [&](std::span<const FlexRecord> written) {
+        flex.CloseStream();
+        return flex.OpenFile() && flex.WriteFileInfo(grid) && flex.WriteRecords(written) && flex.CloseFile();
+    };
+    ASSERT_TRUE(write(std::span(records).first(2))) << flex.Console.Text();
+    const QByteArray earlier = folder.Read("survey.flex");
+    for (const bool appends : {false, true}) {
+        SCOPED_TRACE(appends ? "appending" : "a new file");
+        bool written = false;
+        ForEveryFault(
+            folder.Path(),
+            [&] {
+                flex.AppendOutput = appends;
+                written = write(records);
+                // As the job does when it fails.
+                if (!written)
+                    flex.CloseStream();
+            },
+            [&](int k, const std::string& call) {
+                SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
+                // The claim's lock file only names the process that holds it: a fault there is harmless.
+                if (call.find(".survey.flex.lock") != std::string::npos) {
+                    ASSERT_TRUE(written) << flex.Console.Text();
+                    WriteFileBytes(flex.Path, earlier);
+                    return;
+                }
+                // An append that cannot read the file that it is to add to keeps that aside and begins anew.
+                if (appends && written) {
+                    EXPECT_TRUE(folder.Read("survey.flex_copy") == earlier);
+                    WriteFileBytes(flex.Path, earlier);
+                    return;
+                }
+                EXPECT_FALSE(written);
+                EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("survey.flex"));
+                EXPECT_TRUE(folder.Read("survey.flex") == earlier);
+                EXPECT_THAT(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
+                            testing::IsEmpty());
+            });
+        ASSERT_TRUE(written) << flex.Console.Text();
+        EXPECT_NE(folder.Read("survey.flex"), earlier);
+        flex.CloseStream();
+        ASSERT_TRUE(write(std::span(records).first(2)));
+    }
 
     const QString fold = folder.Write("survey.fold", "an earlier fold file");
     const FoldFileSettings settings{.UseFlex = false,

@@ -1,5 +1,6 @@
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "support/flow/ProbeStep.h"
 #include "support/segyio/SegyioFile.h"
 
 #include <QDir>
@@ -109,6 +110,18 @@ TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
 {
     TestJob job;
+    // Tables that a job exports take the place of the earlier ones only when it ends well.
+    const QString earlier = job.Project.Write("Report/tables.sgy", "earlier tables");
+    job.Project.Write("Report/tables.indx", "their index");
+    Probe probe(job);
+    probe.React = [](ProbeStep&, const QString& event) { return event != "record"; };
+    WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
+        .Flow.Then(Probe::Code);
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_EQ(ReadFileBytes(earlier), "earlier tables");
+    EXPECT_EQ(QDir(job.Project.Path("Report")).entryList(QDir::Files | QDir::Hidden).join(' '),
+              "tables.indx tables.sgy");
+
     const JobOutput traced = RequireCompleted(
         WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
             .Run());
