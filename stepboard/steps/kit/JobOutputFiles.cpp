@@ -5,7 +5,9 @@
 #include "engine/SbProcessingStep.h"
 #include "voklib/segy/SegyIndex.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -115,8 +117,26 @@ bool JobOutputFiles::Claim(SbProcessingStep& step, const QString& output)
 void JobOutputFiles::Begin(const QString& target)
 {
     m_files.erase(target);
-    // The step holds the output that the target belongs to, so that no other job is writing it.
-    (void)SavingFile::RemoveLeftovers(target);
+    // What a killed job left of the target goes; the step holds the output that the target belongs to, so
+    // that no other job is writing it. Each folder is listed once in a job, not once for every file.
+    const QFileInfo resolved(ResolvedPath(target));
+    const QString folder = resolved.absolutePath();
+    auto listed = m_leftovers.find(folder);
+    if (listed == m_leftovers.end()) {
+        std::vector<QString> hidden;
+        for (const QString& name :
+             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+            if (name.startsWith('.'))
+                hidden.push_back(name);
+        listed = m_leftovers.emplace(folder, std::move(hidden)).first;
+    }
+    const QString start = '.' + resolved.fileName() + '.';
+    std::erase_if(listed->second, [&](const QString& name) {
+        if (!name.startsWith(start) || !SavingFile::IsTemporaryName(name, resolved.fileName()))
+            return false;
+        QFile::remove(QDir(folder).filePath(name));
+        return true;
+    });
 }
 
 SavingFile* JobOutputFiles::Open(SbProcessingStep& step, const QString& target, QIODevice::OpenMode mode)
@@ -183,4 +203,5 @@ void JobOutputFiles::Discard()
 {
     m_files.clear();
     m_claims.clear();
+    m_leftovers.clear();
 }

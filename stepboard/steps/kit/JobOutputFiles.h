@@ -84,4 +84,6 @@ private:
 
     std::vector<std::unique_ptr<OutputLock>> m_claims;
     std::map<QString, NewFile> m_files; ///< By target as given.
+    /// What killed jobs left in each folder that the job writes to, as it was when the job first wrote there.
+    std::map<QString, std::vector<QString>> m_leftovers;
 };
