@@ -46,6 +46,22 @@ bool MoveInPlace(const QString& path, const QString& target, QString& reason)
     return true;
 }
 
+/// Whether the file `name`, in `folder`, is what a job left of the target's name: its new file, or a file
+/// named after that, such as the new file or the lock of a dataset writer that wrote it.
+bool IsLeftoverOf(const QString& folder, const QString& name, const QString& targetName)
+{
+    if (SavingFile::IsTemporaryName(name, targetName))
+        return true;
+    for (int dot = name.indexOf('.', int(targetName.size()) + 2); dot > 0; dot = name.indexOf('.', dot + 1)) {
+        const QString inner = name.mid(1, dot - 1);
+        if (SavingFile::IsTemporaryName(inner, targetName) &&
+            (SavingFile::IsTemporaryName(name, inner) ||
+             QFileInfo(OutputLock::LockPath(QDir(folder).filePath(inner))).fileName() == name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 JobOutputFiles::NewFile::~NewFile()
@@ -132,7 +148,8 @@ void JobOutputFiles::Begin(const QString& target)
     }
     const QString start = '.' + resolved.fileName() + '.';
     std::erase_if(listed->second, [&](const QString& name) {
-        if (!name.startsWith(start) || !SavingFile::IsTemporaryName(name, resolved.fileName()))
+        if ((!name.startsWith(start) && !name.startsWith('.' + start)) ||
+            !IsLeftoverOf(folder, name, resolved.fileName()))
             return false;
         QFile::remove(QDir(folder).filePath(name));
         return true;

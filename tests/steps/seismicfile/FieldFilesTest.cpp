@@ -183,10 +183,14 @@ TEST(FieldFiles, AreAllPutInPlaceOnlyWhenTheJobEndsWell)
 
     // What a killed job left goes with the next job that writes the files.
     job.Project.Write("Seismic/Field/.FieldData_3.sgy.sbtmp-k1ll3d.part", "a killed job's record");
+    job.Project.Write("Seismic/Field/..FieldData_4.sgy.sbtmp-k1ll3d.part.sbtmp-wr1t3r.part", "its writer's");
+    job.Project.Write("Seismic/Field/..FieldData_4.sgy.sbtmp-k1ll3d.part.lock", "12345");
+    job.Project.Write("Seismic/Field/.FieldData_40.sgy.sbtmp-k1ll3d.part", "another record's");
     job.Probes.React = [](ProbeStep&, const QString&) { return true; };
     RequireCompleted(job.Run());
     EXPECT_EQ(QDir(job.Path("Field")).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' '),
-              "FieldData_1.sgy FieldData_2.sgy FieldData_3.sgy FieldData_4.sgy");
+              ".FieldData_40.sgy.sbtmp-k1ll3d.part FieldData_1.sgy FieldData_2.sgy FieldData_3.sgy "
+              "FieldData_4.sgy");
     EXPECT_TRUE(QFileInfo(job.Path("Field/FieldData_2.sgy")).isSymLink());
     for (int record = 1; record <= 4; ++record)
         EXPECT_EQ(SegyioFile::Read(job.Path(QString("Field/FieldData_%1.sgy").arg(record)))
