@@ -104,7 +104,8 @@ bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
     const QString data = std::exchange(Path, {});
     if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
         QFile::remove(SegyIndex::BackupPath(data));
-        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(resolved), reason);
+        // Where a reader of the target looks for it: beside the name, even where that is a link.
+        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(target), reason);
     }
     return true;
 }
