@@ -117,6 +117,7 @@ JobOutputFiles& JobOutputFiles::operator=(JobOutputFiles&& other)
     Discard();
     m_files = std::move(other.m_files);
     m_claims = std::move(other.m_claims);
+    m_leftovers = std::move(other.m_leftovers);
     return *this;
 }
 
