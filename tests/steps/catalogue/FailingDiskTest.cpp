@@ -5,6 +5,7 @@
 
 #include "engine/XmlFlow.h"
 #include "steps/noise/SbDomFreqEdit.h"
+#include "steps/seismicfile/SbSegyFieldFilesExport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/CardFiles.h"
 #include "support/core/Files.h"
@@ -97,6 +98,49 @@ TEST(FailingDisk, ADatasetIsNeverTakenForWholeAfterAFailedWrite)
     for (std::size_t record = 0; record < expected.Records.size(); ++record)
         EXPECT_EQ(written.Samples(static_cast<int>(record), 2),
                   expected.Samples(static_cast<int>(record), 2));
+}
+
+TEST(FailingDisk, FieldFilesAreAllPutInPlaceOrNoneIs)
+{
+    TestJob job;
+    const QString field = job.Project.Path("Seismic/Field");
+    QDir().mkpath(field);
+    const Settings byFieldFile{
+        {"Directory", "$$PROJECT$$/Field"}, {"UseReceiversForName", false}, {"UseFieldFilesForName", true}};
+    TestData earlierData = Gathers();
+    earlierData.Change([](SeismicTrace& trace) { trace.Samples()[0] = -1; });
+    job.Input(earlierData).Then<SbSegyFieldFilesExport>(byFieldFile);
+    ASSERT_TRUE(job.Run().Completed());
+    const auto earlier = Snapshot(field);
+    ASSERT_EQ(earlier.size(), 4);
+    const auto restore = [&] {
+        for (auto file = earlier.begin(); file != earlier.end(); ++file)
+            WriteFileBytes(field + '/' + file.key(), file.value());
+    };
+
+    job.Input(Gathers()).Then<SbSegyFieldFilesExport>(byFieldFile);
+    JobOutput output;
+    const int faults = ForEveryFault(
+        field, [&] { output = job.Run(); },
+        [&](int k, const std::string& call) {
+            SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
+            // A claim's lock file only names the process that holds it: a fault there is harmless.
+            if (call.find(".lock") != std::string::npos) {
+                EXPECT_TRUE(output.Completed()) << output.Console;
+                restore();
+                return;
+            }
+            EXPECT_TRUE(output.Failed());
+            EXPECT_THAT(output.Console, HasSubstr("FieldData_"));
+            EXPECT_THAT(output.Console, HasSubstr("No space left on device"));
+            EXPECT_THAT(output.Console, Not(HasSubstr("complete for")));
+            EXPECT_EQ(Snapshot(field), earlier);
+            EXPECT_THAT(QDir(field).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
+                        testing::IsEmpty());
+        });
+    EXPECT_GT(faults, 8);
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_NE(Snapshot(field), earlier);
 }
 
 TEST(FailingDisk, AReportIsWrittenWholeOrNotAtAll)
