@@ -1,5 +1,7 @@
 #include "base/FileWriting.h"
 
+#include "base/SavingFile.h"
+#include "support/core/FailingDisk.h"
 #include "support/core/Files.h"
 
 #include <QDir>
@@ -62,4 +64,43 @@ TEST(WithSuffix, CutsOnlyWithinTheFileName)
 {
     EXPECT_EQ(WithSuffix("line.1/a.b.sgy", ".indx"), "line.1/a.b.indx");
     EXPECT_EQ(WithSuffix("line.1/a", ".indx"), "line.1/a.indx");
+}
+
+TEST(SavingFile, AWriteThatFailedIsNotForgottenWhenLaterOnesSucceed)
+{
+    const ScratchFolder folder;
+    const QString path = folder.Write("copy", "old");
+    {
+        SavingFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        {
+            // Longer than Qt's buffer, so that it goes to the disk at once.
+            const FailingDisk disk(folder.Path(), 1);
+            EXPECT_LT(file.write(QByteArray(1 << 20, 'x')), 0);
+        }
+        EXPECT_EQ(file.write("rest"), 4);
+        EXPECT_FALSE(file.Finish());
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(folder.Read("copy"), "old");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"copy"});
+}
+
+TEST(SavingFile, AFinishedFileWaitsClosedForItsCommit)
+{
+    const ScratchFolder folder;
+    const QString path = folder.Write("copy", "old");
+    for (const bool commits : {false, true}) {
+        SavingFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("new");
+        ASSERT_TRUE(file.Finish());
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(folder.Read("copy"), "old");
+        if (commits) {
+            EXPECT_TRUE(file.commit());
+        }
+    }
+    EXPECT_EQ(folder.Read("copy"), "new");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"copy"});
 }

@@ -2,6 +2,7 @@
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/fieldinput/SbTcpipFieldFiles.h"
+#include "steps/seismicfile/SbSegyFieldFilesExport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/fieldfiles/TcpipServers.h"
 #include "support/flow/DatasetFiles.h"
@@ -267,6 +268,95 @@ TEST_F(Programs, AJobKilledAtAnyMomentLeavesAnIndexOnlyToAWholeDataset)
     }
     ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
     ExpectOutputIsTheInput();
+}
+
+namespace {
+
+/// The files of a folder that a reader sees, with their contents.
+QMap<QString, QByteArray> VisibleFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile opened(file.filePath());
+        files[file.fileName()] = opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    }
+    return files;
+}
+
+void PutFiles(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        QFile written(QDir(folder).filePath(file.key()));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(file.value()) == file.value().size());
+    }
+}
+
+} // namespace
+
+TEST_F(Programs, AFieldFileExportKilledAtAnyMomentLeavesEachEarlierFileOrTheWholeNewOne)
+{
+    const QString field = job.Project.Path("Seismic/Field");
+    const auto exporting = [&](const QString& input, double scale) {
+        SaveDataset(
+            job.Project, input,
+            MakeGathers({.Records = 40, .Traces = 12}, [scale](const TraceHeaderValues& header, double time) {
+                return scale * Noise(header.FieldFile, header.Channel, time);
+            }));
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", input}})
+            .Then<SbSegyFieldFilesExport>({{"Directory", "$$PROJECT$$/Field"},
+                                           {"UseReceiversForName", false},
+                                           {"UseFieldFilesForName", true}});
+        return job.SaveFlow(input + ".xml");
+    };
+    QDir().mkpath(field);
+    ASSERT_EQ(RunToExit("run_flow", "4", exporting("earlier.sgy", 2)), 0) << printed;
+    const auto earlier = VisibleFiles(field);
+    ASSERT_EQ(earlier.size(), 40);
+    const QString flow = exporting("in.sgy", 1);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
+    const qint64 wholeRunMs = clock.elapsed();
+    const auto whole = VisibleFiles(field);
+    ASSERT_EQ(whole.size(), 40);
+    ASSERT_NE(whole, earlier);
+
+    std::mt19937 random(31);
+    std::uniform_int_distribution<qint64> delays(0, wholeRunMs + wholeRunMs / 5);
+    int killed = 0, mixed = 0;
+    for (int run = 0; run < 30; ++run) {
+        const qint64 delay = delays(random);
+        SCOPED_TRACE(testing::Message() << "killed after " << delay << " ms");
+        PutFiles(field, earlier);
+        Start("run_flow", "4", flow);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        if (!process.waitForFinished(static_cast<int>(delay))) {
+            process.kill();
+            ASSERT_TRUE(process.waitForFinished(PatienceMs));
+            ++killed;
+        }
+        // Each name holds its earlier file or the whole new one; a job killed while it puts them in place
+        // may leave some of each.
+        const auto left = VisibleFiles(field);
+        EXPECT_EQ(left.keys(), earlier.keys());
+        for (auto file = left.begin(); file != left.end(); ++file)
+            EXPECT_TRUE(file.value() == earlier[file.key()] || file.value() == whole[file.key()])
+                << file.key().toStdString();
+        mixed += left != earlier && left != whole ? 1 : 0;
+    }
+    EXPECT_GT(killed, 10);
+    // The files take their places one after the other only at the end, not as the records go out.
+    EXPECT_LE(mixed, 3);
+
+    // The next run removes what the killed ones left.
+    PutFiles(field, earlier);
+    QFile(field + "/.FieldData_7.sgy.sbtmp-k1ll3d.part").open(QIODevice::WriteOnly);
+    ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
+    EXPECT_EQ(VisibleFiles(field), whole);
+    EXPECT_EQ(QDir(field).entryList(QDir::Files | QDir::Hidden).size(), 40);
 }
 
 TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)

@@ -37,7 +37,9 @@ bool SbAutoSeisFilesExport::InitializeJob(SeismicRecord* input, SeismicRecord*)
     if (!QFileInfo(OutputRoot()).isDir())
         return Refuse(QString("the output root %1 does not exist").arg(OutputRoot()));
     SetOutputRule(OutputRule::PassInput);
-    return true;
+    // The tree of copies is one output, named by its LINES folder.
+    m_copies = {};
+    return m_copies.Claim(*this, QDir(OutputRoot()).filePath("LINES"));
 }
 
 QString SbAutoSeisFilesExport::CopyPath(const QString& path) const
@@ -62,17 +64,27 @@ bool SbAutoSeisFilesExport::ProcessRecord()
     if (!QDir().mkpath(QFileInfo(copy).absolutePath()))
         return Fail("AutoSeis Files Export: cannot make the folder " +
                     Printable(QFileInfo(copy).absolutePath()));
-    AutoSeisWriter writer(Console(), copy);
+    // Each copy is put in place when the job ends: a shot that comes again replaces its copy.
+    SavingFile* const file = m_copies.Open(*this, copy);
+    if (!file)
+        return false;
+    AutoSeisWriter writer(Console(), *file);
     const SeismicRecord& record = Input();
     const int samples = record.TraceCount() > 0 ? record[0].SampleCount() : reader->SamplesPerTrace;
-    if (!writer.IsOpen() || !writer.WriteTextHeader(reader->TextHeader()) ||
-        !writer.WriteBinaryHeader(reader->BinaryHeader(), samples) ||
-        !writer.WriteRecord(record, reader->CoordinateScalar()) || !writer.Close())
-        return FailJob();
-    return true;
+    // The writer reports a header that it could not write; the copy is then not kept.
+    writer.WriteTextHeader(reader->TextHeader());
+    writer.WriteBinaryHeader(reader->BinaryHeader(), samples);
+    if (!writer.WriteRecord(record, reader->CoordinateScalar()))
+        return Fail(
+            QString("Write failure occured for file : %1 (%2)").arg(Printable(copy), file->errorString()));
+    return m_copies.Finish(*this, copy);
 }
 
-void SbAutoSeisFilesExport::FinalizeJob() { Console()->Message("AutoSeis export complete \n"); }
+void SbAutoSeisFilesExport::FinalizeJob()
+{
+    if (m_copies.End(*this, JobEndsWell()) && JobEndsWell())
+        Console()->Message("AutoSeis export complete \n");
+}
 
 // ---- Dialog ------------------------------------------------------------------------------------------
 

@@ -1,8 +1,11 @@
 // Writes each record that an AutoSeis input read as a copy of its shot file, into a tree of the same
 // shape under an output root: ".../LINES/<line>/SEGY/<kind>/AutoQCFiles/<file name>". The record passes on.
+// The copies are put in place when the job ends well; for the real-time input that it follows, a stop is
+// that end.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/JobOutputFiles.h"
 
 class SbAutoSeisFilesExport : public SbProcessingStep
 {
@@ -27,4 +30,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+
+    JobOutputFiles m_copies;
 };

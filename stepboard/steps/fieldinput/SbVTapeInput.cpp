@@ -130,6 +130,10 @@ bool SbVTapeInput::OpenTape()
     }
     if (!TargetDir.contains(".sgd"))
         return Fail("base filename for archive files has not been specified. Job will abort");
+    // The copies are numbered after those in the folder: one job at a time may add to an archive.
+    m_archive = std::make_unique<OutputLock>(TargetDir);
+    if (!m_archive->IsHeld())
+        return Refuse(m_archive->Reason());
     OpenDeveloperLog();
     if (!InputTape) {
         Log(QString("calling: ScsiPort->GetDrive(%1)").arg(Printable(DisplayName)));
@@ -210,8 +214,10 @@ SbVTapeInput::Copy SbVTapeInput::CopyNextRecord()
             return Copy::Stopped;
     }
     m_copyPath = CopyPath(m_copyNumber);
-    m_copy.setFileName(m_copyPath);
-    if (!m_copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // What a killed job left of the copy.
+    (void)SavingFile::RemoveLeftovers(m_copyPath);
+    m_copy = std::make_unique<SavingFile>(m_copyPath);
+    if (!m_copy->open(QIODevice::WriteOnly)) {
         Console()->Error(QString("error opening file %1").arg(Printable(m_copyPath)), true);
         return Copy::Failed;
     }
@@ -233,8 +239,7 @@ SbVTapeInput::Copy SbVTapeInput::CopyRestOfRecord()
             if (Pause(PollInterval))
                 continue;
             // Stopped: the tape goes back to the record's start, and the part copied is removed.
-            m_copy.close();
-            QFile::remove(m_copyPath);
+            m_copy.reset();
             Log(QString("calling: InputTape->SkipBlocks(%1)").arg(-m_blocksRead));
             InputTape->SkipBlocks(-m_blocksRead);
             return Copy::Stopped;
@@ -251,15 +256,14 @@ SbVTapeInput::Copy SbVTapeInput::CopyRestOfRecord()
 
 bool SbVTapeInput::CloseCopy()
 {
-    const bool flushed = m_copy.flush();
-    m_copy.unsetError();
-    m_copy.close();
-    return flushed && m_copy.error() == QFileDevice::NoError;
+    const bool committed = m_copy->commit();
+    m_copy.reset();
+    return committed;
 }
 
 bool SbVTapeInput::WriteToCopy(qint64 count)
 {
-    if (m_copy.write(m_copyBuffer.data(), count) == count)
+    if (m_copy->write(m_copyBuffer.data(), count) == count)
         return true;
     if (!m_copyError)
         Console()->Error(
@@ -351,7 +355,8 @@ qint64 SbVTapeInput::RefuseBlock(const QString& text)
 void SbVTapeInput::FinalizeJob()
 {
     Log("calling: InputTape->Close()");
-    m_copy.close();
+    m_copy.reset();
+    m_archive.reset();
     if (InputTape)
         InputTape->Close();
     m_log.flush();

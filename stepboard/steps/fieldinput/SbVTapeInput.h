@@ -4,11 +4,14 @@
 // the job is stopped.
 #pragma once
 
+#include "base/OutputLock.h"
+#include "base/SavingFile.h"
 #include "steps/fieldinput/FieldInputStep.h"
 
 #include <QFile>
 #include <QTextStream>
 
+#include <memory>
 #include <vector>
 
 class ScsiPort;
@@ -81,7 +84,8 @@ private:
     qint64 m_lastBlock = 0; ///< Bytes of the last block read.
     bool m_copyError = false;
     QString m_copyPath;
-    QFile m_copy;
+    std::unique_ptr<SavingFile> m_copy; ///< Put in place once it is whole, so that a copy is whole or absent.
+    std::unique_ptr<OutputLock> m_archive;
     bool m_waitingShown = false;
     bool m_skipBack = false;
     QFile m_logFile;

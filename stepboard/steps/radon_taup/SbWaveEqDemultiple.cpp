@@ -220,7 +220,14 @@ bool SbWaveEqDemultiple::ComputeTables()
     if (QFileInfo::exists(path))
         Console()->Warning(QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path),
                            false);
-    OutputFile file{.Path = path};
+    // Exported tables take the place of the earlier ones only when the job ends well; until then the job
+    // reads them from beside it.
+    m_exported = {};
+    if (ExportTravelTimes && !m_exported.Claim(*this, path))
+        return false;
+    OutputFile file{.Path = ExportTravelTimes ? m_exported.ReserveDataset(*this, path) : path};
+    if (file.Path.isEmpty())
+        return false;
     using Key = TraceHeaderKey;
     for (const Key key :
          {Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation, Key::CmpLine,
@@ -270,12 +277,14 @@ bool SbWaveEqDemultiple::ComputeTables()
     }
     if (!writer->Commit())
         return FailJob();
-    m_ownTables = std::make_unique<SegyData>(Console(), path, IndexMode::FullRead);
+    m_ownTables = std::make_unique<SegyData>(Console(), file.Path, IndexMode::FullRead);
     if (!m_ownTables->IsValid())
         return Fail(QString("the traveltime tables %1 do not open again").arg(path));
     m_tableRecord = SeismicRecord(m_ownTables.get());
     return true;
 }
+
+void SbWaveEqDemultiple::FinalizeJob() { m_exported.End(*this, JobEndsWell()); }
 
 bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> rows)
 {

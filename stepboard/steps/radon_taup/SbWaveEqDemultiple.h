@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/JobOutputFiles.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/TableDatuming.h"
@@ -40,6 +41,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void FinalizeJob() override;
     void RegisterOutputHeaders() override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     void EditParameters() override;
@@ -63,6 +65,7 @@ private:
     LinkedDataset m_velocity;
     LinkedDataset m_linkedTables;
     std::unique_ptr<SegyData> m_ownTables;
+    JobOutputFiles m_exported; ///< The tables, when they are exported.
     SeismicRecord m_tableRecord;
     int m_tableInHand = -1;
     LinkedCard<FirstBreakTimes> m_picks;

@@ -36,7 +36,8 @@ bool SbSegyFieldFilesExport::OpenOutput()
     Console()->Message(QString("Output SEGY format file:  %1").arg(FormatName));
     m_filesInUse = FilesInUse(*this);
     m_writtenFiles.clear();
-    return !SelfWritingInput() || CreateOutput();
+    m_files = {};
+    return SelfWritingInput() ? CreateOutput() : m_files.Claim(*this, GetFileName());
 }
 
 QString SbSegyFieldFilesExport::BuildFileName() const
@@ -57,14 +58,21 @@ bool SbSegyFieldFilesExport::ProcessRecord()
     if (SelfWritingInput())
         return true;
 
-    OutputFile file = DescribeOutputFile();
-    file.Path = BuildFileName();
-    if (m_writtenFiles.contains(file.Path))
+    const QString target = BuildFileName();
+    if (m_writtenFiles.contains(target))
         WarnOnce(
             "replaced",
-            QString("several records have the file name %1: only the last of them is kept.").arg(file.Path));
-    m_writtenFiles.insert(file.Path);
+            QString("several records have the file name %1: only the last of them is kept.").arg(target));
+    m_writtenFiles.insert(target);
+    if (const QString clash = m_filesInUse.FindClash(target); !clash.isEmpty())
+        return Fail(QString("output file %1, or its index, is also that of %2, which this segment uses.  "
+                            "Correct and resubmit.")
+                        .arg(target, clash));
 
+    OutputFile file = DescribeOutputFile();
+    file.Path = m_files.Reserve(*this, target);
+    if (file.Path.isEmpty())
+        return false;
     const auto writer = DatasetWriter::Create(Console(), file, InputData(), m_filesInUse);
     return (writer && writer->Write(IncomingRecord()) && writer->Commit()) || FailJob();
 }
@@ -72,7 +80,7 @@ bool SbSegyFieldFilesExport::ProcessRecord()
 void SbSegyFieldFilesExport::FinalizeJob()
 {
     FinishWriting();
-    if (!HasJobFailed())
+    if (m_files.End(*this, JobEndsWell()) && JobEndsWell())
         Console()->Message(
             QString("SEGY Field Files export complete for: %1\n").arg(QFileInfo(GetFileName()).fileName()));
 }

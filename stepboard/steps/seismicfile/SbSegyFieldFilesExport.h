@@ -1,7 +1,9 @@
 // Writes every record to a SEG-Y file of its own, named after a header value of its first trace. The files
-// have the standard layout and no index, and keep dead traces.
+// have the standard layout and no index, and keep dead traces. They are put in place, over any earlier ones,
+// only when the job ends well; until then each is written under a new name beside its file.
 #pragma once
 
+#include "steps/kit/JobOutputFiles.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 
 #include <QSet>
@@ -40,4 +42,5 @@ private:
 
     FilesInUse m_filesInUse;
     QSet<QString> m_writtenFiles;
+    JobOutputFiles m_files; ///< Held by the name of the prefix alone.
 };

@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "numerics/IndexSort.h"
 #include "project/KajProject.h"
+#include "steps/kit/Reports.h"
 #include "steps/velocity/ResidualMoveoutOrder.h"
 
 #include <QCoreApplication>
@@ -173,8 +174,8 @@ void SbResidualMoveoutAnalysis::DescribeFunctions()
 // Here the file is only tried: it is written whole at the end, so that a failed job leaves it as it was.
 bool SbResidualMoveoutAnalysis::OpenReport()
 {
-    QFile report(GetFileName());
-    if (!GetFileName().isEmpty() && report.open(QIODevice::Append | QIODevice::Text))
+    // Tried without being made: a job that does not end well leaves no empty report behind.
+    if (Reports::CanWriteReport(GetFileName()))
         return true;
 
     const QString stars(69, '*');

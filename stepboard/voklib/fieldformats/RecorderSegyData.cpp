@@ -1,6 +1,5 @@
 #include "voklib/fieldformats/RecorderSegyData.h"
 
-#include "voklib/devices/DiskDevice.h"
 #include "voklib/fieldformats/FieldBytes.h"
 #include "voklib/fieldformats/SegySamples.h"
 #include "voklib/segy/SegyFileStart.h"
@@ -295,18 +294,17 @@ qint64 Unscaled(double value, int scalar)
 
 } // namespace
 
-AutoSeisWriter::AutoSeisWriter(VokConsole* console, const QString& path)
-    : m_device(std::make_unique<DiskDevice>(console, path, OpenMode::Write)),
-      m_console(console ? console : VokConsole::Silent())
+AutoSeisWriter::AutoSeisWriter(VokConsole* console, QIODevice& file)
+    : m_file(file), m_console(console ? console : VokConsole::Silent())
 {}
 
-bool AutoSeisWriter::IsOpen() const { return m_device->IsOpen(); }
+bool AutoSeisWriter::Write(const QByteArray& bytes) { return m_file.write(bytes) == bytes.size(); }
 
 bool AutoSeisWriter::WriteTextHeader(const QByteArray& text)
 {
     QByteArray block = text.left(RecorderSegyData::TextHeaderSize);
     block.append(RecorderSegyData::TextHeaderSize - block.size(), '\0');
-    if (m_device->Seek(0) && m_device->Write(std::span(block.constData(), block.size())))
+    if (m_file.seek(0) && Write(block))
         return true;
     m_console->Error("failed to write AutoSeis segy text header.");
     return false;
@@ -323,7 +321,7 @@ bool AutoSeisWriter::WriteBinaryHeader(const QByteArray& binary, int samplesPerT
     // The copy has neither extended text headers nor additional trace headers, so it announces none.
     Put16(block, ExtendedHeaderCountOffset, 0);
     Put32(block, AdditionalTraceHeadersOffset, 0);
-    if (m_device->Write(std::span(block.constData(), block.size())))
+    if (Write(block))
         return true;
     m_console->Error("failed to write AutoSeis segy binary header.");
     return false;
@@ -356,10 +354,8 @@ bool AutoSeisWriter::WriteRecord(const SeismicRecord& record, int scalar)
         Put32(bytes, 200, std::lround(values.SourceLocation));
         EncodeSamples(samples, format, std::endian::big,
                       std::span(bytes.data(), bytes.size()).subspan(RecorderSegyData::TraceHeaderSize));
-        if (!m_device->Write(std::span(bytes.constData(), bytes.size())))
+        if (!Write(bytes))
             return false;
     }
     return true;
 }
-
-bool AutoSeisWriter::Close() { return m_device->Close(); }

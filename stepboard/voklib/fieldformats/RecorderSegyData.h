@@ -11,6 +11,8 @@
 #include "voklib/fieldformats/FieldData.h"
 #include "voklib/segy/SegyBinaryHeader.h"
 
+#include <QIODevice>
+
 #include <bit>
 #include <mutex>
 
@@ -120,21 +122,21 @@ public:
 
 /// Writes a copy of a record read from an AutoSeis file: the reader's text header and binary header (with
 /// the record's sample count), then each trace's header fields where the reader takes them, and its samples
-/// in the binary header's format, all big-endian. The coordinates carry the reader's scalar.
+/// in the binary header's format, all big-endian. The coordinates carry the reader's scalar. The file is the
+/// caller's, open for writing; a write that fails says so.
 class AutoSeisWriter
 {
 public:
-    AutoSeisWriter(VokConsole* console, const QString& path);
+    AutoSeisWriter(VokConsole* console, QIODevice& file);
 
-    bool IsOpen() const;
     bool WriteTextHeader(const QByteArray& text);
     bool WriteBinaryHeader(const QByteArray& binary, int samplesPerTrace);
     bool WriteRecord(const SeismicRecord& record, int scalar);
-    /// False when the file may not be whole.
-    bool Close();
 
 private:
-    std::unique_ptr<VokDevice> m_device;
+    bool Write(const QByteArray& bytes);
+
+    QIODevice& m_file;
     VokConsole* m_console;
     int m_format = 5;
 };

@@ -10,6 +10,7 @@
 // once, and look up bins at once once the records are prepared.
 #pragma once
 
+#include "base/OutputLock.h"
 #include "base/VokConsole.h"
 #include "project/ProjectCodes.h"
 
@@ -122,7 +123,9 @@ public:
     Q_DISABLE_COPY_MOVE(FlexLocations)
 
     /// Add to the file that is there, if its survey agrees; else it is kept beside the new one as "_copy".
-    /// A failed append switches this off.
+    /// A failed append switches this off. Either way the records are written to a new file beside the old
+    /// one, which takes its place at CloseFile; until then the old file stays as it was, and a second
+    /// writer of the file is refused.
     bool AppendOutput = false;
     FlexFileHeader FileHeader;
     FlexFileInfo FileInfo;
@@ -147,7 +150,7 @@ public:
     bool CheckSurveyParameters(const SurveyRecord& survey, SurveyType dimension);
     /// Counts the whole records anew and rewrites the header.
     bool ScanRecords();
-    /// Writes nothing.
+    /// Writes nothing: a file being written is abandoned, and the old one stays.
     bool CloseStream();
     bool IsOpen() const { return m_file != nullptr; }
 
@@ -219,7 +222,12 @@ private:
     std::vector<std::vector<int>> CountFold(const FoldFileSettings& settings) const;
     std::vector<std::vector<int>> CountOffsetFold(const FoldFileSettings& settings) const;
 
-    std::unique_ptr<QFile> m_file;
+    bool OpenNewFile(const QString& path, bool withEarlierRecords);
+    bool SetEarlierAside(const QString& path);
+
+    std::unique_ptr<QFile> m_file; ///< When writing, a SavingFile.
+    std::unique_ptr<OutputLock> m_claim;
+    bool m_setsEarlierAside = false;
     std::unique_ptr<QDataStream> m_stream;
     std::int32_t m_lastTraceId = 0;
     mutable std::recursive_mutex m_fileLock;

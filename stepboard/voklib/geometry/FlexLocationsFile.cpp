@@ -1,4 +1,6 @@
 // The flex locations file on disk: its header, its survey block, and the records as they are written.
+#include "base/FileWriting.h"
+#include "base/SavingFile.h"
 #include "numerics/CheckedConversion.h"
 #include "project/SurveyRecord.h"
 #include "voklib/geometry/FlexLocations.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr std::int32_t EmptyMinimum = 1000000000;
+constexpr qint64 CopyBlockBytes = 1 << 20;
 constexpr std::int32_t EmptyMaximum = -1;
 
 void WriteReal(QDataStream& stream, double value) { stream << value; }
@@ -128,36 +131,43 @@ bool FlexLocations::OpenFile()
     if (path.isEmpty())
         return Fail("No file name provided.  Select a flex file.");
 
-    m_file = std::make_unique<QFile>(path);
-    if (AppendOutput && FileHasData() && m_file->open(QIODevice::ReadWrite)) {
-        m_stream = std::make_unique<QDataStream>(m_file.get());
+    // The job works on a new file beside the old one, which stays as it was until CloseFile.
+    auto claim = std::make_unique<OutputLock>(path);
+    if (!claim->IsHeld())
+        return Fail(claim->Reason());
+    if (const FileResult removed = SavingFile::RemoveLeftovers(path); !removed)
+        return Fail(removed.Reason);
+    m_claim = std::move(claim);
+
+    const QFileInfo earlier(path);
+    const bool hadData = earlier.exists() && earlier.size() > 0;
+    if (AppendOutput && hadData) {
+        if (!OpenNewFile(path, true)) {
+            CloseStream();
+            return false;
+        }
+        // A file that is not a flex file is kept aside, and a new one begun.
         AppendOutput = false;
-        if (ReadFileHeader() && ReadFileInfo() && ScanRecords()) {
+        if (ReadFileHeader() && ReadFileInfo()) {
+            if (!ScanRecords()) {
+                CloseStream();
+                return false;
+            }
             AppendOutput = true;
+            m_setsEarlierAside = false;
             return true;
         }
-        CloseStream();
-        m_file = std::make_unique<QFile>(path);
+        m_stream.reset();
+        m_file.reset();
     }
     AppendOutput = false;
 
     // What was there is kept, as when the user asked for a new file.
-    if (FileHasData()) {
-        const QString copy = path + "_copy";
-        if ((QFile::exists(copy) && !QFile::remove(copy)) || !m_file->rename(copy)) {
-            Fail(QString("cannot rename flex file %1 to %2: %3")
-                     .arg(Printable(path), Printable(copy), m_file->errorString()));
-            m_file.reset();
-            return false;
-        }
-        m_file = std::make_unique<QFile>(path);
-    }
-    if (!m_file->open(QIODevice::ReadWrite)) {
-        Fail(QString("cannot open flex file %1: %2").arg(Printable(path), m_file->errorString()));
-        m_file.reset();
+    m_setsEarlierAside = hadData;
+    if (!OpenNewFile(path, false)) {
+        CloseStream();
         return false;
     }
-    m_stream = std::make_unique<QDataStream>(m_file.get());
     ResetRanges();
     FileHeader.DatasetOffsetInterval = 0;
     if (!WriteFileHeader()) {
@@ -165,6 +175,30 @@ bool FlexLocations::OpenFile()
         return false;
     }
     m_lastTraceId = 0;
+    return true;
+}
+
+bool FlexLocations::OpenNewFile(const QString& path, bool withEarlierRecords)
+{
+    auto file = std::make_unique<SavingFile>(path);
+    if (!file->open(QIODevice::ReadWrite))
+        return Fail(QString("cannot open flex file %1: %2").arg(Printable(path), file->errorString()));
+    if (withEarlierRecords) {
+        QFile earlier(path);
+        if (!earlier.open(QIODevice::ReadOnly))
+            return Fail(QString("cannot open flex file %1: %2").arg(Printable(path), earlier.errorString()));
+        QByteArray block(CopyBlockBytes, Qt::Uninitialized);
+        qint64 count = 0;
+        while ((count = earlier.read(block.data(), block.size())) > 0) {
+            if (file->write(block.constData(), count) != count)
+                return Fail(
+                    QString("cannot write flex file %1: %2").arg(Printable(path), file->errorString()));
+        }
+        if (count < 0)
+            return Fail(QString("cannot read flex file %1: %2").arg(Printable(path), earlier.errorString()));
+    }
+    m_file = std::move(file);
+    m_stream = std::make_unique<QDataStream>(m_file.get());
     return true;
 }
 
@@ -251,16 +285,32 @@ bool FlexLocations::CloseFile()
     const std::scoped_lock lock(m_fileLock);
     if (!m_file)
         return true;
-    bool written = WriteFileHeader();
-    if (written && !m_file->flush())
-        written = Fail(QString("cannot write flex file %1: %2")
-                           .arg(Printable(m_file->fileName()), m_file->errorString()));
-    m_file->close();
-    if (written && m_file->error() != QFileDevice::NoError)
-        written = Fail(QString("cannot close flex file %1: %2")
-                           .arg(Printable(m_file->fileName()), m_file->errorString()));
+    auto* const saving = dynamic_cast<SavingFile*>(m_file.get());
+    if (!saving)
+        return CloseStream();
+    const QString path = FlexFileName();
+    const bool written =
+        WriteFileHeader() &&
+        (saving->Finish() ||
+         Fail(QString("cannot write flex file %1: %2").arg(Printable(path), saving->errorString()))) &&
+        SetEarlierAside(path) &&
+        (saving->commit() ||
+         Fail(QString("cannot write flex file %1: %2").arg(Printable(path), saving->errorString())));
     CloseStream();
     return written;
+}
+
+bool FlexLocations::SetEarlierAside(const QString& path)
+{
+    if (!m_setsEarlierAside)
+        return true;
+    const QString target = ResolvedPath(path);
+    const QString copy = target + "_copy";
+    QFile earlier(target);
+    if ((QFile::exists(copy) && !QFile::remove(copy)) || !earlier.rename(copy))
+        return Fail(QString("cannot rename flex file %1 to %2: %3")
+                        .arg(Printable(path), Printable(copy), earlier.errorString()));
+    return true;
 }
 
 bool FlexLocations::CloseStream()
@@ -269,7 +319,9 @@ bool FlexLocations::CloseStream()
     m_stream.reset();
     if (m_file)
         m_file->close();
+    // A new file that was not put in place goes with it.
     m_file.reset();
+    m_claim.reset();
     return true;
 }
 

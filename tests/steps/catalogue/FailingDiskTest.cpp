@@ -5,6 +5,7 @@
 
 #include "engine/XmlFlow.h"
 #include "steps/noise/SbDomFreqEdit.h"
+#include "steps/seismicfile/SbSegyFieldFilesExport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/CardFiles.h"
 #include "support/core/Files.h"
@@ -97,6 +98,49 @@ TEST(FailingDisk, ADatasetIsNeverTakenForWholeAfterAFailedWrite)
     for (std::size_t record = 0; record < expected.Records.size(); ++record)
         EXPECT_EQ(written.Samples(static_cast<int>(record), 2),
                   expected.Samples(static_cast<int>(record), 2));
+}
+
+TEST(FailingDisk, FieldFilesAreAllPutInPlaceOrNoneIs)
+{
+    TestJob job;
+    const QString field = job.Project.Path("Seismic/Field");
+    QDir().mkpath(field);
+    const Settings byFieldFile{
+        {"Directory", "$$PROJECT$$/Field"}, {"UseReceiversForName", false}, {"UseFieldFilesForName", true}};
+    TestData earlierData = Gathers();
+    earlierData.Change([](SeismicTrace& trace) { trace.Samples()[0] = -1; });
+    job.Input(earlierData).Then<SbSegyFieldFilesExport>(byFieldFile);
+    ASSERT_TRUE(job.Run().Completed());
+    const auto earlier = Snapshot(field);
+    ASSERT_EQ(earlier.size(), 4);
+    const auto restore = [&] {
+        for (auto file = earlier.begin(); file != earlier.end(); ++file)
+            WriteFileBytes(field + '/' + file.key(), file.value());
+    };
+
+    job.Input(Gathers()).Then<SbSegyFieldFilesExport>(byFieldFile);
+    JobOutput output;
+    const int faults = ForEveryFault(
+        field, [&] { output = job.Run(); },
+        [&](int k, const std::string& call) {
+            SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
+            // A claim's lock file only names the process that holds it: a fault there is harmless.
+            if (call.find(".lock") != std::string::npos) {
+                EXPECT_TRUE(output.Completed()) << output.Console;
+                restore();
+                return;
+            }
+            EXPECT_TRUE(output.Failed());
+            EXPECT_THAT(output.Console, HasSubstr("FieldData_"));
+            EXPECT_THAT(output.Console, HasSubstr("No space left on device"));
+            EXPECT_THAT(output.Console, Not(HasSubstr("complete for")));
+            EXPECT_EQ(Snapshot(field), earlier);
+            EXPECT_THAT(QDir(field).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
+                        testing::IsEmpty());
+        });
+    EXPECT_GT(faults, 8);
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_NE(Snapshot(field), earlier);
 }
 
 TEST(FailingDisk, AReportIsWrittenWholeOrNotAtAll)
@@ -264,20 +308,49 @@ TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
 
     Flex flex;
     flex.Path = folder.Path("survey.flex");
-    bool written = false;
-    ForEveryFault(
-        folder.Path(),
-        [&] {
-            flex.CloseStream();
-            written =
-                flex.OpenFile() && flex.WriteFileInfo(grid) && flex.WriteRecords(records) && flex.CloseFile();
-        },
-        [&](int k, const std::string& call) {
-            SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
-            EXPECT_FALSE(written);
-            EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("survey.flex"));
-        });
-    ASSERT_TRUE(written) << flex.Console.Text();
+    const auto write = [&](std::span<const FlexRecord> written) {
+        flex.CloseStream();
+        return flex.OpenFile() && flex.WriteFileInfo(grid) && flex.WriteRecords(written) && flex.CloseFile();
+    };
+    ASSERT_TRUE(write(std::span(records).first(2))) << flex.Console.Text();
+    const QByteArray earlier = folder.Read("survey.flex");
+    for (const bool appends : {false, true}) {
+        SCOPED_TRACE(appends ? "appending" : "a new file");
+        bool written = false;
+        ForEveryFault(
+            folder.Path(),
+            [&] {
+                flex.AppendOutput = appends;
+                written = write(records);
+                // As the job does when it fails.
+                if (!written)
+                    flex.CloseStream();
+            },
+            [&](int k, const std::string& call) {
+                SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
+                // The claim's lock file only names the process that holds it: a fault there is harmless.
+                if (call.find(".survey.flex.lock") != std::string::npos) {
+                    ASSERT_TRUE(written) << flex.Console.Text();
+                    WriteFileBytes(flex.Path, earlier);
+                    return;
+                }
+                // An append that cannot read the file that it is to add to keeps that aside and begins anew.
+                if (appends && written) {
+                    EXPECT_TRUE(folder.Read("survey.flex_copy") == earlier);
+                    WriteFileBytes(flex.Path, earlier);
+                    return;
+                }
+                EXPECT_FALSE(written);
+                EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("survey.flex"));
+                EXPECT_TRUE(folder.Read("survey.flex") == earlier);
+                EXPECT_THAT(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
+                            testing::IsEmpty());
+            });
+        ASSERT_TRUE(written) << flex.Console.Text();
+        EXPECT_NE(folder.Read("survey.flex"), earlier);
+        flex.CloseStream();
+        ASSERT_TRUE(write(std::span(records).first(2)));
+    }
 
     const QString fold = folder.Write("survey.fold", "an earlier fold file");
     const FoldFileSettings settings{.UseFlex = false,

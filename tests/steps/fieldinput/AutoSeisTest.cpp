@@ -204,3 +204,36 @@ TEST(AutoSeis, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
     EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
     EXPECT_THAT(output.Console, testing::Not(HasSubstr(" Processing record 3")));
 }
+
+TEST(AutoSeis, AFailedJobKeepsTheEarlierCopiesAndLeavesNoNewOne)
+{
+    TreeJob job;
+    const QString first = job.Root + "/LINES/L1/SEGY/VIBROSEIS/shot1.sgy";
+    AutoSeisShot(1).Write(first);
+    AutoSeisShot(2).Write(job.Root + "/LINES/L2/SEGY/IMPULSIVE/shot2.sgy");
+    QFile file(first);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+    file.close();
+    const QString copies = job.Copies + "/LINES/L1/SEGY/VIBROSEIS/AutoQCFiles";
+    QDir().mkpath(copies);
+    job.Project.Write("Seismic/Copies/LINES/L1/SEGY/VIBROSEIS/AutoQCFiles/shot1.sgy", "an earlier copy");
+
+    job.NewFlow()
+        .Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}})
+        .Then<SbAutoSeisFilesExport>({{"OutputRootDirectoryName", "Copies"}});
+    job.Probes.React = [](ProbeStep& step, const QString& event) {
+        return event != "record" || step.CurrentRecordNumber() != 2;
+    };
+    const JobOutput output = job.Collect(JobStop::AfterRecord(3));
+    EXPECT_TRUE(output.Failed()) << output.Console;
+    EXPECT_THAT(output.Console, Not(HasSubstr("AutoSeis export complete")));
+    EXPECT_EQ(QDir(copies).entryList(QDir::Files | QDir::Hidden).join(' '), "shot1.sgy");
+    EXPECT_EQ(ReadFileBytes(copies + "/shot1.sgy"), "an earlier copy");
+    EXPECT_THAT(
+        QDir(job.Copies + "/LINES/L2/SEGY/IMPULSIVE/AutoQCFiles").entryList(QDir::Files | QDir::Hidden),
+        testing::IsEmpty());
+    EXPECT_THAT(QDir(job.Copies).entryList(QDir::Files | QDir::Hidden), testing::IsEmpty())
+        << "no lock is left";
+}

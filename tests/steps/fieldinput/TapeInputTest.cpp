@@ -1,4 +1,5 @@
 #include "FieldJob.h"
+#include "base/OutputLock.h"
 #include "steps/fieldinput/SbSegdImport.h"
 #include "steps/fieldinput/SbVTapeInput.h"
 #include "steps/fieldinput/TapeDialogs.h"
@@ -186,14 +187,16 @@ TEST(TapeInput, AStopWhileItMakesTheFirstCopyEndsTheJobWithNoRecord)
     TapeJob job(Way::Numbered, first.left(40000));
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
     const auto start = std::chrono::steady_clock::now();
+    // The copy is written under a new name, and takes its own once it is whole.
+    const auto archived = [&] { return QDir(job.Archive("")).entryList(QDir::Files | QDir::Hidden); };
     const JobOutput output = job.Collect(JobStop::WhileInitializing([&] {
-        return QFile::exists(job.Archive("line_00001.sgd")) &&
+        return !archived().filter(".line_00001.sgd.").isEmpty() &&
                std::chrono::steady_clock::now() - start > 700ms;
     }));
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
     EXPECT_TRUE(output.Records.empty());
     EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
-    EXPECT_FALSE(QFile::exists(job.Archive("line_00001.sgd")));
+    EXPECT_THAT(archived().filter("line_"), testing::IsEmpty());
     EXPECT_THAT(output.Console, testing::Not(HasSubstr("rror")));
 
     AppendToTape(job.Image, first.mid(40000));
@@ -290,9 +293,22 @@ TEST(TapeInput, AFailedWriteOfACopyFailsTheJob)
             ++copyFaults;
             EXPECT_TRUE(output->Failed()) << call;
             EXPECT_THAT(output->Console, HasSubstr("error writing to output file"));
+            EXPECT_FALSE(QFile::exists(job.Archive("line_00001.sgd"))) << call << output->Console;
         }
     }
     EXPECT_GE(copyFaults, 2) << "the writes of the copy and its close";
+}
+
+TEST(TapeInput, AnArchiveThatAnotherJobIsFillingIsRefused)
+{
+    TapeJob job(Way::Numbered, TapeFile(Shot(1)));
+    job.NewFlow().Then<SbVTapeInput>(job.Parameters());
+    const OutputLock other(job.Archive("line.sgd"));
+    ASSERT_TRUE(other.IsHeld());
+    const JobOutput output = job.Collect(JobStop::AfterRecord(1));
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("is writing output " + job.Archive("line.sgd").toStdString()));
+    EXPECT_THAT(QDir(job.Archive("")).entryList(QDir::Files), testing::IsEmpty());
 }
 
 TEST(TapeInput, NumbersCopiesAfterTheLargestAndFindsTheFieldFile)

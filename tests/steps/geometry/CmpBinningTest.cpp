@@ -1,9 +1,13 @@
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/SbCmpBin.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
+#include "support/flow/ProbeStep.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
+
+#include <QDir>
 
 #include <gmock/gmock.h>
 
@@ -260,7 +264,34 @@ TEST(CmpBinning, WritesOneFlexRecordForEachBinOfATracesNeighbourhood)
     EXPECT_TRUE(first.Trace(0, 2).IsDead());
     EXPECT_EQ(BinOf(first.Trace(0, 0)), std::pair(1000.0F, 2003.0F));
 
+    // A job that fails or is stopped, whether it appends or not, leaves the file as it was.
+    const QByteArray written = ReadFileBytes(job.Project.Path("Survey/flex.dat"));
+    Probe probe(job);
+    for (const bool appends : {false, true}) {
+        for (const bool stops : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (appends ? "appending, " : "") << (stops ? "stopped" : "failed"));
+            probe.React = [stops](ProbeStep& step, const QString& event) {
+                if (event == "record" && stops)
+                    step.RequestStop();
+                return event != "record" || stops;
+            };
+            job.Input(input)
+                .Then<SbCmpBin>(With(line, {{"FlexFile", true}}))
+                .Link<SbFlexLocations>({{"FileName", "flex.dat"}, {"AppendOutput", appends}})
+                .Then(Probe::Code);
+            EXPECT_EQ(job.Run(2).Result, stops ? JobResult::Stopped : JobResult::Failed);
+            EXPECT_TRUE(ReadFileBytes(job.Project.Path("Survey/flex.dat")) == written);
+            EXPECT_THAT(
+                QDir(job.Project.Path("Survey")).entryList(QDir::Files | QDir::Hidden).filter("flex.dat"),
+                testing::ElementsAre("flex.dat"));
+        }
+    }
+
     // Appended, the ids go on from the number of records in the file.
+    job.Input(input)
+        .Then<SbCmpBin>(With(line, {{"FlexFile", true}}))
+        .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
     job.Flow.Set(SbFlexLocations::Info.Code, {{"AppendOutput", true}});
     const JobOutput second = job.Run(1);
     ASSERT_TRUE(second.Completed()) << second.Console;

@@ -1,5 +1,6 @@
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "support/flow/ProbeStep.h"
 #include "support/segyio/SegyioFile.h"
 
 #include <QDir>
@@ -109,17 +110,43 @@ TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
 {
     TestJob job;
+    // Tables that a job exports take the place of the earlier ones only when it ends well.
+    // The name is a link, which stays one.
+    const QString earlier = job.Project.Write("Seismic/real_tables.sgy", "earlier tables");
+    ASSERT_TRUE(QFile::link(earlier, job.Project.Path("Report/tables.sgy")));
+    job.Project.Write("Report/tables.indx", "their index");
+    Probe probe(job);
+    for (const bool stops : {false, true}) {
+        probe.React = [stops](ProbeStep& step, const QString& event) {
+            if (event == "record" && stops)
+                step.RequestStop();
+            return event != "record" || stops;
+        };
+        WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
+            .Flow.Then(Probe::Code);
+        EXPECT_EQ(job.Run().Result, stops ? JobResult::Stopped : JobResult::Failed);
+        EXPECT_EQ(ReadFileBytes(earlier), "earlier tables");
+        EXPECT_EQ(QDir(job.Project.Path("Report")).entryList(QDir::Files | QDir::Hidden).join(' '),
+                  "tables.indx tables.sgy");
+    }
+
     const JobOutput traced = RequireCompleted(
         WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
             .Run());
     const QString exported = job.Project.Path("Report/tables.sgy");
     ASSERT_TRUE(QFileInfo::exists(exported)) << traced.Console;
+    EXPECT_TRUE(QFileInfo(exported).isSymLink());
+    EXPECT_NE(ReadFileBytes(earlier), "earlier tables");
+    EXPECT_EQ(
+        QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden).filter("tables").join(' '),
+        "real_tables.sgy");
 
     TestJob again;
     again.Input(ShotGathers()).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
     LinkWaterModel(again);
     again.Flow.Link<SbSeismicFile>({{"FileName", exported}}).Named("Arrival Traveltimes");
     const JobOutput read = RequireCompleted(again.Run());
+    EXPECT_THAT(read.Console, Not(HasSubstr("index")));
     ASSERT_EQ(read.Records.size(), traced.Records.size());
     for (int trace = 0; trace < 24; ++trace)
         EXPECT_LT(LargestDifference(read.Samples(0, trace), traced.Samples(0, trace)),

@@ -1,4 +1,5 @@
 #include "FileJob.h"
+#include "base/OutputLock.h"
 #include "support/segyio/SegyioFile.h"
 
 namespace {
@@ -121,4 +122,95 @@ TEST(FieldFiles, OnlyTheWrittenDirectoryHasTheToken)
     EXPECT_EQ(parameters.at(1).Value.toString(), "$$PROJECT$$/Line7");
     EXPECT_EQ(step.FolderName, job.Path("Line7"));
     EXPECT_EQ(step.GetLabel(), ".../Line7");
+}
+
+namespace {
+
+/// Every file of a folder, hidden ones too, with its contents; a link shows as where it leads.
+QMap<QString, QByteArray> AllFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        files[file.fileName()] =
+            file.isSymLink() ? "-> " + file.symLinkTarget().toUtf8() : ReadFileBytes(file.filePath());
+    return files;
+}
+
+} // namespace
+
+TEST(FieldFiles, AreAllPutInPlaceOnlyWhenTheJobEndsWell)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    QDir(job.Path("")).mkpath("Elsewhere");
+    // The earlier files: record 1's in the folder, record 2's through a link into another folder.
+    job.Project.Write("Seismic/Field/FieldData_1.sgy", "an earlier first file");
+    job.Project.Write("Seismic/Elsewhere/second.sgy", "an earlier second file");
+    ASSERT_TRUE(QFile::link(job.Path("Elsewhere/second.sgy"), job.Path("Field/FieldData_2.sgy")));
+    const auto before = AllFiles(job.Path("Field")), elsewhere = AllFiles(job.Path("Elsewhere"));
+
+    job.Input(FileJob::Gathers(4, 3))
+        .Then(Probe::SingleThreadCode)
+        .Named("Gate")
+        .Then<SbSegyFieldFilesExport>(FieldFolder)
+        .Set(1325, {{"UseReceiversForName", false}, {"UseFieldFilesForName", true}});
+    struct Ending
+    {
+        const char* Name;
+        std::function<bool(ProbeStep&)> AtRecordThree;
+        JobResult Result;
+    };
+    const Ending endings[] = {
+        {"a failure", [](ProbeStep&) { return false; }, JobResult::Failed},
+        {"a stop",
+         [](ProbeStep& step) {
+             step.RequestStop();
+             return true;
+         },
+         JobResult::Stopped},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.Name);
+        job.Probes.React = [&](ProbeStep& step, const QString& event) {
+            return event != "record" || step.CurrentRecordNumber() != 3 || ending.AtRecordThree(step);
+        };
+        const JobOutput output = job.Run();
+        EXPECT_EQ(output.Result, ending.Result) << output.Console;
+        EXPECT_THAT(output.Console, Not(HasSubstr("complete for")));
+        EXPECT_EQ(AllFiles(job.Path("Field")), before);
+        EXPECT_EQ(AllFiles(job.Path("Elsewhere")), elsewhere);
+    }
+
+    // What a killed job left goes with the next job that writes the files.
+    job.Project.Write("Seismic/Field/.FieldData_3.sgy.sbtmp-k1ll3d.part", "a killed job's record");
+    job.Project.Write("Seismic/Field/..FieldData_4.sgy.sbtmp-k1ll3d.part.sbtmp-wr1t3r.part", "its writer's");
+    job.Project.Write("Seismic/Field/..FieldData_4.sgy.sbtmp-k1ll3d.part.lock", "12345");
+    job.Project.Write("Seismic/Field/.FieldData_40.sgy.sbtmp-k1ll3d.part", "another record's");
+    job.Probes.React = [](ProbeStep&, const QString&) { return true; };
+    RequireCompleted(job.Run());
+    EXPECT_EQ(QDir(job.Path("Field")).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' '),
+              ".FieldData_40.sgy.sbtmp-k1ll3d.part FieldData_1.sgy FieldData_2.sgy FieldData_3.sgy "
+              "FieldData_4.sgy");
+    EXPECT_TRUE(QFileInfo(job.Path("Field/FieldData_2.sgy")).isSymLink());
+    for (int record = 1; record <= 4; ++record)
+        EXPECT_EQ(SegyioFile::Read(job.Path(QString("Field/FieldData_%1.sgy").arg(record)))
+                      .Traces.at(1)
+                      .Samples.at(0),
+                  100 * record + 2);
+    EXPECT_EQ(SegyioFile::Read(job.Path("Elsewhere/second.sgy")).Traces.size(), 3U);
+}
+
+TEST(FieldFiles, AnExportThatAnotherJobIsWritingIsRefused)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    job.Input(FileJob::Gathers(2, 3)).Then<SbSegyFieldFilesExport>(FieldFolder);
+    const OutputLock other(job.Path("Field/FieldData.sgy"));
+    ASSERT_TRUE(other.IsHeld());
+    const JobOutput output = job.Run();
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("another job"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("is writing output " + job.Path("Field/FieldData.sgy").toStdString()));
+    EXPECT_THAT(QDir(job.Path("Field")).entryList(QDir::Files), testing::IsEmpty());
 }

@@ -8,6 +8,7 @@
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/ProbeStep.h"
 #include "support/widgets/Driver.h"
 
 #include <QFile>
@@ -295,6 +296,15 @@ TEST(ResidualMoveout, ReportsAreAppendedOrReplaced)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString(file.readAll());
     };
+    // A job that fails leaves no report, not even an empty one.
+    Probe probe(job);
+    probe.React = [](ProbeStep&, const QString& event) { return event != "record"; };
+    job.Input(ResidualGathers())
+        .Then<SbResidualMoveoutAnalysis>({{"MakeReport", true}, {"FileName", "rmo.txt"}})
+        .Then(Probe::Code);
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_FALSE(QFile::exists(job.Project.Path("Report/rmo.txt")));
+
     EXPECT_THAT(reportAfterJob(true).toStdString(), HasSubstr("Total number of records processed was 3 \n"));
     const QString twice = reportAfterJob(true);
     EXPECT_EQ(twice.count("Residual Moveout Report"), 2);

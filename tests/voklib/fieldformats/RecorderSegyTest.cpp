@@ -6,6 +6,8 @@
 #include "voklib/fieldformats/RecorderSegyData.h"
 #include "voklib/fieldformats/SegySamples.h"
 
+#include <QFile>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -230,10 +232,11 @@ TEST(RecorderSegy, AnAutoSeisCopyAnnouncesNoHeadersThatItDoesNotHold)
 
     ScratchFolder folder;
     {
-        AutoSeisWriter writer(&console, folder.Path("copy.sgy"));
+        QFile file(folder.Path("copy.sgy"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        AutoSeisWriter writer(&console, file);
         ASSERT_TRUE(writer.WriteTextHeader(reader.TextHeader()) &&
-                    writer.WriteBinaryHeader(reader.BinaryHeader(), 3) && writer.WriteRecord(record, 0) &&
-                    writer.Close());
+                    writer.WriteBinaryHeader(reader.BinaryHeader(), 3) && writer.WriteRecord(record, 0));
     }
     const QByteArray copy = folder.Read("copy.sgy");
     EXPECT_EQ(copy.mid(3504, 6), QByteArray(6, '\0'));

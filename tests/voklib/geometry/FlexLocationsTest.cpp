@@ -4,7 +4,9 @@
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <gmock/gmock.h>
@@ -257,6 +259,49 @@ TEST_F(FlexFile, KeepsWhatWasThereAsACopyUnlessItAppends)
     WriteFileBytes(flex.Path, "");
     Write({Record(1, 10, 5)});
     EXPECT_EQ(File().Int(16), 1);
+}
+
+TEST_F(FlexFile, TheOldFileStaysUntilTheNewOneIsClosedAndALinkStaysALink)
+{
+    QDir().mkpath(folder.Path("elsewhere"));
+    const QString real = folder.Path("elsewhere/real.flex");
+    ASSERT_TRUE(QFile::link(real, flex.Path));
+    Write({Record(1, 10, 5)});
+    const QByteArray earlier = ReadFileBytes(real);
+    const auto elsewhere = [&] {
+        return QDir(folder.Path("elsewhere")).entryList(QDir::Files | QDir::Hidden);
+    };
+    ASSERT_EQ(elsewhere(), QStringList{"real.flex"});
+
+    for (const bool appends : {false, true}) {
+        SCOPED_TRACE(appends ? "appending" : "a new file");
+        flex.AppendOutput = appends;
+        ASSERT_TRUE(flex.OpenFile()) << flex.Console.Text();
+        ASSERT_TRUE(flex.WriteFileInfo(Grid()));
+        ASSERT_TRUE(flex.WriteRecords(std::vector{Record(2, 10, 6)}));
+        EXPECT_EQ(ReadFileBytes(real), earlier);
+
+        TestFlexFile second;
+        second.Path = flex.Path;
+        EXPECT_FALSE(second.OpenFile());
+        EXPECT_THAT(second.Console.ErrorText(), HasSubstr("another job"));
+        EXPECT_THAT(second.Console.ErrorText(), HasSubstr("is writing output " + flex.Path.toStdString()));
+
+        // As a job that fails or is stopped leaves it.
+        flex.CloseStream();
+        EXPECT_EQ(ReadFileBytes(real), earlier);
+        EXPECT_EQ(elsewhere(), QStringList{"real.flex"});
+    }
+
+    flex.AppendOutput = true;
+    ASSERT_TRUE(flex.OpenFile());
+    ASSERT_TRUE(flex.WriteFileInfo(Grid()));
+    ASSERT_TRUE(flex.WriteRecords(std::vector{Record(2, 10, 6)}));
+    ASSERT_TRUE(flex.CloseFile());
+    EXPECT_TRUE(QFileInfo(flex.Path).isSymLink());
+    EXPECT_EQ(File().Int(16), 2);
+    EXPECT_EQ(ReadFileBytes(real).left(400 + 60).mid(400), earlier.mid(400));
+    EXPECT_EQ(elsewhere(), QStringList{"real.flex"});
 }
 
 TEST_F(FlexFile, AFailedWriteIsReported)

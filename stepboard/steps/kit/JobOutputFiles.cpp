@@ -1,0 +1,226 @@
+#include "steps/kit/JobOutputFiles.h"
+
+#include "base/FileSync.h"
+#include "base/FileWriting.h"
+#include "engine/SbProcessingStep.h"
+#include "voklib/segy/SegyIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace {
+
+QString WriteFailure(const QString& target, const QString& reason)
+{
+    return QString("Write failure occured for file : %1 (%2)").arg(target, reason);
+}
+
+/// Puts what the closed file at `path` holds on the disk.
+bool Sync(const QString& path, QString& reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (const std::optional<QString> unsynced = SyncToDisk(file.handle())) {
+        reason = *unsynced;
+        return false;
+    }
+    return true;
+}
+
+bool MoveInPlace(const QString& path, const QString& target, QString& reason)
+{
+    if (QFile::exists(target))
+        QFile::setPermissions(path, QFile::permissions(target));
+    std::error_code failure;
+    std::filesystem::rename(path.toStdU16String(), target.toStdU16String(), failure);
+    if (failure) {
+        reason = QString::fromStdString(failure.message());
+        return false;
+    }
+    return true;
+}
+
+/// Whether the file `name`, in `folder`, is what a job left of the target's name: its new file, or a file
+/// named after that, such as the new file or the lock of a dataset writer that wrote it.
+bool IsLeftoverOf(const QString& folder, const QString& name, const QString& targetName)
+{
+    if (SavingFile::IsTemporaryName(name, targetName))
+        return true;
+    for (int dot = name.indexOf('.', int(targetName.size()) + 2); dot > 0; dot = name.indexOf('.', dot + 1)) {
+        const QString inner = name.mid(1, dot - 1);
+        if (SavingFile::IsTemporaryName(inner, targetName) &&
+            (SavingFile::IsTemporaryName(name, inner) ||
+             QFileInfo(OutputLock::LockPath(QDir(folder).filePath(inner))).fileName() == name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+JobOutputFiles::NewFile::~NewFile()
+{
+    if (Saving || Path.isEmpty())
+        return;
+    QFile::remove(Path);
+    if (IsDataset)
+        SegyIndex::RemoveFiles(Path);
+}
+
+bool JobOutputFiles::NewFile::Sync(QString& reason)
+{
+    if (Saving) {
+        if (Saving->Finish())
+            return true;
+        reason = Saving->errorString();
+        return false;
+    }
+    const QString index = SegyIndex::IndexPath(Path);
+    return ::Sync(Path, reason) && (!IsDataset || !QFile::exists(index) || ::Sync(index, reason));
+}
+
+bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
+{
+    if (Saving) {
+        if (Saving->commit())
+            return true;
+        reason = Saving->errorString();
+        return false;
+    }
+    const QString resolved = ResolvedPath(target);
+    // Without an index for a while, never with one that belongs to other data.
+    if (IsDataset && (!SegyIndex::RemoveFiles(target) || !SegyIndex::RemoveFiles(resolved))) {
+        reason = "its earlier index cannot be deleted";
+        return false;
+    }
+    if (!MoveInPlace(Path, resolved, reason))
+        return false;
+    const QString data = std::exchange(Path, {});
+    if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
+        QFile::remove(SegyIndex::BackupPath(data));
+        // Where a reader of the target looks for it: beside the name, even where that is a link.
+        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(target), reason);
+    }
+    return true;
+}
+
+JobOutputFiles::~JobOutputFiles() { Discard(); }
+
+JobOutputFiles& JobOutputFiles::operator=(JobOutputFiles&& other)
+{
+    Discard();
+    m_files = std::move(other.m_files);
+    m_claims = std::move(other.m_claims);
+    m_leftovers = std::move(other.m_leftovers);
+    return *this;
+}
+
+bool JobOutputFiles::Claim(SbProcessingStep& step, const QString& output)
+{
+    auto lock = std::make_unique<OutputLock>(output);
+    if (!lock->IsHeld())
+        return step.Refuse(lock->Reason());
+    if (const FileResult removed = SavingFile::RemoveLeftovers(output); !removed)
+        return step.Fail(removed.Reason);
+    m_claims.push_back(std::move(lock));
+    return true;
+}
+
+void JobOutputFiles::Begin(const QString& target)
+{
+    m_files.erase(target);
+    // What a killed job left of the target goes; the step holds the output that the target belongs to, so
+    // that no other job is writing it. Each folder is listed once in a job, not once for every file.
+    const QFileInfo resolved(ResolvedPath(target));
+    const QString folder = resolved.absolutePath();
+    auto listed = m_leftovers.find(folder);
+    if (listed == m_leftovers.end()) {
+        std::vector<QString> hidden;
+        for (const QString& name :
+             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+            if (name.startsWith('.'))
+                hidden.push_back(name);
+        listed = m_leftovers.emplace(folder, std::move(hidden)).first;
+    }
+    const QString start = '.' + resolved.fileName() + '.';
+    std::erase_if(listed->second, [&](const QString& name) {
+        if ((!name.startsWith(start) && !name.startsWith('.' + start)) ||
+            !IsLeftoverOf(folder, name, resolved.fileName()))
+            return false;
+        QFile::remove(QDir(folder).filePath(name));
+        return true;
+    });
+}
+
+SavingFile* JobOutputFiles::Open(SbProcessingStep& step, const QString& target, QIODevice::OpenMode mode)
+{
+    Begin(target);
+    auto file = std::make_unique<SavingFile>(target);
+    if (!file->open(mode)) {
+        step.Fail(QString("cannot create a new file for %1: %2").arg(target, file->errorString()));
+        return nullptr;
+    }
+    NewFile& entry = m_files[target];
+    entry.Saving = std::move(file);
+    return entry.Saving.get();
+}
+
+bool JobOutputFiles::Finish(SbProcessingStep& step, const QString& target)
+{
+    const auto found = m_files.find(target);
+    if (found == m_files.end() || !found->second.Saving)
+        return false;
+    if (found->second.Saving->Finish())
+        return true;
+    const QString reason = found->second.Saving->errorString();
+    m_files.erase(found);
+    return step.Fail(WriteFailure(target, reason));
+}
+
+QString JobOutputFiles::Reserve(SbProcessingStep& step, const QString& target)
+{
+    Begin(target);
+    const QString path = SavingFile::TemporaryPath(target);
+    if (path.isEmpty()) {
+        step.Fail(QString("cannot find a free name for a new file beside %1").arg(target));
+        return {};
+    }
+    m_files[target].Path = path;
+    return path;
+}
+
+QString JobOutputFiles::ReserveDataset(SbProcessingStep& step, const QString& target)
+{
+    const QString path = Reserve(step, target);
+    if (!path.isEmpty())
+        m_files[target].IsDataset = true;
+    return path;
+}
+
+bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)
+{
+    // All are on the disk before the first takes its place, so that the renames follow each other closely.
+    bool committed = true;
+    for (const bool renames : {false, true}) {
+        for (auto& [target, file] : m_files) {
+            QString reason;
+            if (committed && endsWell && !(renames ? file.Commit(target, reason) : file.Sync(reason)))
+                committed = step.Fail(WriteFailure(target, reason));
+        }
+    }
+    Discard();
+    return committed;
+}
+
+void JobOutputFiles::Discard()
+{
+    m_files.clear();
+    m_claims.clear();
+    m_leftovers.clear();
+}

@@ -1,0 +1,89 @@
+// The files that a step writes over a job for later jobs to read. Each is written under a new name beside
+// the file that it will replace (beside a link's target, so that the link stays), and all of them are put
+// in place at the end of a job that ends well. A job that fails or is stopped removes them; what a killed
+// job left, the next job that writes those outputs removes. Until then every earlier file stays as it was.
+// A real-time input ends by a stop, and its job's files are put in place then.
+//
+//     if (!m_outputs.Claim(*this, path))              // InitializeJob: refused while another job writes it
+//         return false;
+//     SavingFile* const file = m_outputs.Open(*this, path);   // when a file is begun
+//     ... file->write(...) ...; m_outputs.Finish(*this, path); // when it is whole
+//     m_outputs.End(*this, JobEndsWell());            // FinalizeJob, by the step that opened them
+//
+// A file that another writer makes (a dataset) is written at the path that Reserve gives, and closed by
+// that writer; End puts it on the disk and in place like the others.
+#pragma once
+
+#include "base/OutputLock.h"
+#include "base/SavingFile.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class SbProcessingStep;
+
+class JobOutputFiles
+{
+public:
+    JobOutputFiles() = default;
+    /// Files not put in place are removed.
+    ~JobOutputFiles();
+    JobOutputFiles(JobOutputFiles&&) = default;
+    JobOutputFiles& operator=(JobOutputFiles&& other);
+
+    /// Holds `output` for the job, and removes what a killed job left of it. False, having refused the job
+    /// with the reason, when another job is writing it. A step whose files are many claims one name that
+    /// stands for them all.
+    bool Claim(SbProcessingStep& step, const QString& output);
+
+    /// A new file for `target`, open for writing (and reading back, if asked), in place of any that this job
+    /// began for it before; what a killed job left of the target goes. The target belongs to an output that
+    /// the step has claimed. Null, having failed the job naming the file, when it cannot be made.
+    SavingFile* Open(SbProcessingStep& step, const QString& target,
+                     QIODevice::OpenMode mode = QIODevice::WriteOnly);
+    /// Closes the file of `target`, its contents on the disk, so that a job of many files holds few open.
+    /// False, having failed the job naming the file and the reason, when it cannot be written.
+    bool Finish(SbProcessingStep& step, const QString& target);
+
+    /// Like Open, for a file that the caller creates and closes at the path given: beside the target,
+    /// under a name that is free. Empty, having failed the job, when no name could be found.
+    QString Reserve(SbProcessingStep& step, const QString& target);
+    /// Like Reserve, for a dataset whose index the caller writes beside the path given. The target's old
+    /// index goes before the new dataset takes its place, and the new index comes last.
+    QString ReserveDataset(SbProcessingStep& step, const QString& target);
+
+    /// Puts every file in place when the job ends well (the step's JobEndsWell()), else removes them; then
+    /// lets the outputs go. A file that cannot be put in place fails the job, naming it, and those after it
+    /// are removed.
+    bool End(SbProcessingStep& step, bool endsWell);
+
+    /// The files begun and not yet put in place or removed.
+    std::size_t Count() const { return m_files.size(); }
+
+private:
+    struct NewFile
+    {
+        std::unique_ptr<SavingFile> Saving; ///< Or, for a reserved file, none.
+        QString Path;                       ///< Of a reserved file.
+        bool IsDataset = false;             ///< With an index beside it.
+
+        NewFile() = default;
+        NewFile(NewFile&&) = default;
+        NewFile& operator=(NewFile&&) = default;
+        ~NewFile();
+        /// Puts what the file holds on the disk, and closes it.
+        bool Sync(QString& reason);
+        bool Commit(const QString& target, QString& reason);
+    };
+
+    void Begin(const QString& target);
+    void Discard();
+
+    std::vector<std::unique_ptr<OutputLock>> m_claims;
+    std::map<QString, NewFile> m_files; ///< By target as given.
+    /// What killed jobs left in each folder that the job writes to, as it was when the job first wrote there.
+    std::map<QString, std::vector<QString>> m_leftovers;
+};
