@@ -89,7 +89,6 @@ void FieldInputStep::RegisterOutputHeaders()
 void FieldInputStep::ReportRecord(int number) const
 {
     Console()->Message(QString(" Processing record %1  -  %2 [%3 bytes]")
-                           .arg(number)
-                           .arg(Printable(m_reader->ValidFileName()))
-                           .arg(QFileInfo(m_reader->DataFileName()).size()));
+                           .arg(QString::number(number), Printable(m_reader->ValidFileName()),
+                                QString::number(QFileInfo(m_reader->DataFileName()).size())));
 }

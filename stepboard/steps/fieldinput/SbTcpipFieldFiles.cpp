@@ -488,9 +488,10 @@ bool SbTcpipFieldFiles::OpenAsciiLog(ServerFeedJob& job)
     const QString folder = Project() ? Project()->GetReportDirectory() : QString();
     const QDateTime now = QDateTime::currentDateTime();
     QRandomGenerator random(static_cast<quint32>(now.time().msec()));
-    job.Log = std::make_unique<QFile>(QString("%1/Line_%2_UniqueID%3.Log")
-                                          .arg(folder, now.toString("hhmmss"))
-                                          .arg(random.bounded(std::numeric_limits<int>::max())));
+    job.Log =
+        std::make_unique<QFile>(QString("%1/Line_%2_UniqueID%3.Log")
+                                    .arg(folder, now.toString("hhmmss"),
+                                         QString::number(random.bounded(std::numeric_limits<int>::max()))));
     const QByteArray head = "KAJ ASCII Log File - Created on :" + now.toString(Qt::TextDate).toUtf8() +
                             "\nFFID CHAN YEAR JDAY HOUR MIN SEC\n"
                             "_________________________________________________________\n\n";

@@ -330,9 +330,8 @@ qint64 SbVTapeInput::ReadTapeBlock()
         return RefuseBlock(
             QString("input tape %1 reports a block of %2 bytes, more than its buffer of %3 - job "
                     "will abort")
-                .arg(InputTape->ModelName())
-                .arg(count)
-                .arg(block.size()));
+                .arg(Printable(InputTape->ModelName()), QString::number(count),
+                     QString::number(block.size())));
     if (count > std::ssize(m_copyBuffer)) {
         try {
             m_copyBuffer.resize(count);

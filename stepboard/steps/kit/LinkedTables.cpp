@@ -25,10 +25,8 @@ bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, con
     if (data.SamplesPerTrace < 2 || !(data.SampleInterval > 0) || values > std::numeric_limits<int>::max())
         return step.Refuse(
             QString("the traveltime tables of %1 have %2 depths every %3 in records of %4 traces")
-                .arg(Printable(data.DataFileName()))
-                .arg(data.SamplesPerTrace)
-                .arg(data.SampleInterval)
-                .arg(data.TracesPerRecord));
+                .arg(Printable(data.DataFileName()), QString::number(data.SamplesPerTrace),
+                     QString::number(data.SampleInterval), QString::number(data.TracesPerRecord)));
     return true;
 }
 

@@ -165,11 +165,9 @@ bool SbKirchhoffPreStack::LoadField()
         }
         if (data.SamplesPerTrace < SamplesPerTrace() || data.SampleInterval != SampleInterval())
             return Refuse(QString("the velocity field %1 has %2 samples every %3 ms, the data %4 every %5 ms")
-                              .arg(Printable(data.DataFileName()))
-                              .arg(data.SamplesPerTrace)
-                              .arg(data.SampleInterval)
-                              .arg(SamplesPerTrace())
-                              .arg(SampleInterval()));
+                              .arg(Printable(data.DataFileName()), QString::number(data.SamplesPerTrace),
+                                   QString::number(data.SampleInterval), QString::number(SamplesPerTrace()),
+                                   QString::number(SampleInterval())));
         return true;
     }};
     if (!m_fieldData.Open(*this, SwitchedOn(FieldPort), options))

@@ -173,9 +173,8 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
     const auto sameInterval = [this](const SegyData& noise) {
         return noise.SampleInterval == SampleInterval() ||
                Refuse(QString("the noise dataset %1 has a sample interval of %2 ms, the input %3 ms")
-                          .arg(Printable(noise.DataFileName()))
-                          .arg(noise.SampleInterval)
-                          .arg(SampleInterval()));
+                          .arg(Printable(noise.DataFileName()), QString::number(noise.SampleInterval),
+                               QString::number(SampleInterval())));
     };
     if (!m_noiseDataset.Open(*this, SwitchedOn(NoisePort), {.Check = sameInterval}))
         return false;

@@ -162,8 +162,8 @@ bool SbSpectralCompare::OpenLog()
 {
     const QString folder = Project() ? Project()->GetReportDirectory() : QString();
     m_job->LogPath = QString("%1/Line_%2_SpectralComparison_UniqueID%3.Log")
-                         .arg(folder, QTime::currentTime().toString("hhmmss"))
-                         .arg(QRandomGenerator::global()->generate());
+                         .arg(folder, QTime::currentTime().toString("hhmmss"),
+                              QString::number(QRandomGenerator::global()->generate()));
     if (!Reports::CanWriteReport(m_job->LogPath))
         return Fail(QString("\tUnable to open output trace analysis report file   %1").arg(m_job->LogPath));
     m_job->Head = LogHead();
@@ -217,9 +217,8 @@ bool SbSpectralCompare::PreparePilots()
     const auto sameInterval = [this](const SegyData& pilots) {
         return pilots.SampleInterval == SampleInterval() ||
                Refuse(QString("the pilot dataset %1 has a sample interval of %2 ms, the input %3 ms")
-                          .arg(Printable(pilots.DataFileName()))
-                          .arg(pilots.SampleInterval)
-                          .arg(SampleInterval()));
+                          .arg(Printable(pilots.DataFileName()), QString::number(pilots.SampleInterval),
+                               QString::number(SampleInterval())));
     };
     if (!m_pilotDataset.Open(*this, SwitchedOn(PilotPort), {.Check = sameInterval}))
         return false;

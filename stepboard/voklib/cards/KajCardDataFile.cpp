@@ -62,7 +62,8 @@ std::optional<QByteArray> KajCardData::ReadFile(CardAccess access) const
             return contents;
     }
     m_console->Error(
-        m_kind.OpenError.arg(m_fileName, tooLarge ? "The file is too large" : file.errorString()), true);
+        m_kind.OpenError.arg(Printable(m_fileName), tooLarge ? "The file is too large" : file.errorString()),
+        true);
     return std::nullopt;
 }
 

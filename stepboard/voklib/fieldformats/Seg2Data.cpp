@@ -203,10 +203,8 @@ bool Seg2Data::ReadTraceDescriptor(int index)
     if (id != 0x4422 && id != 0x2244) {
         Fail(DeviceStatus::WrongKind,
              QString("bad trace header code (0x%1) for trace %2 in file %3 ; field file %4")
-                 .arg(QString::number(id, 16))
-                 .arg(index)
-                 .arg(Printable(m_device->Path()))
-                 .arg(m_shotSequence));
+                 .arg(QString::number(id, 16), QString::number(index), Printable(m_device->Path()),
+                      QString::number(m_shotSequence)));
         describe();
         return false;
     }

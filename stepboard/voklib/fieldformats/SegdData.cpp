@@ -1,5 +1,6 @@
 #include "voklib/fieldformats/SegdData.h"
 
+#include "base/VokConsole.h"
 #include "numerics/ByteOrder.h"
 #include "numerics/CheckedConversion.h"
 #include "voklib/devices/DiskDevice.h"
@@ -260,11 +261,9 @@ bool SegdData::TakeSampleCounts(bool extraSample)
             WarnOnce(
                 QString("Field file %1 (%2) states %3 samples a trace in channel set %4, where its record "
                         "length and sample interval give %5; the stated count is read.")
-                    .arg(m_fileNumber)
-                    .arg(m_device->FileName())
-                    .arg(counts[index])
-                    .arg(index + 1)
-                    .arg(given[index]));
+                    .arg(QString::number(m_fileNumber), Printable(m_device->FileName()),
+                         QString::number(counts[index]), QString::number(index + 1),
+                         QString::number(given[index])));
             break;
         }
     }

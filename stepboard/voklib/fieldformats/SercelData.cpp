@@ -1,5 +1,7 @@
 #include "voklib/fieldformats/SercelData.h"
 
+#include "base/VokConsole.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -192,10 +194,8 @@ bool SercelData::ReadRevision2Headers(const FieldBytes& gh)
             WarnOnce(
                 QString("The extended header of %1 gives %2 samples a trace, the traces of its channel set "
                         "%3 hold %4; the traces' count is read.")
-                    .arg(m_device->FileName())
-                    .arg(samples)
-                    .arg(index + 1)
-                    .arg(counts[index]));
+                    .arg(Printable(m_device->FileName()), QString::number(samples),
+                         QString::number(index + 1), QString::number(counts[index])));
             break;
         }
     }
@@ -207,11 +207,9 @@ bool SercelData::ReadRevision2Headers(const FieldBytes& gh)
     if (extendedAux != m_auxiliaryTraces || extendedSeismic != m_seismicTraces)
         WarnOnce(QString("The extended header of %1 counts %2 auxiliary and %3 seismic traces, its channel "
                          "sets %4 and %5; the channel sets are read.")
-                     .arg(m_device->FileName())
-                     .arg(extendedAux)
-                     .arg(extendedSeismic)
-                     .arg(m_auxiliaryTraces)
-                     .arg(m_seismicTraces));
+                     .arg(Printable(m_device->FileName()), QString::number(extendedAux),
+                          QString::number(extendedSeismic), QString::number(m_auxiliaryTraces),
+                          QString::number(m_seismicTraces)));
     return true;
 }
 

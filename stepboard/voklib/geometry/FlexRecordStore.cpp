@@ -1,5 +1,6 @@
 // The records of a flex locations file in memory: loading, the selections of the bin fold limit, and the
 // index by which the bins of a trace are found.
+#include "base/VokConsole.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/HeapSort.h"
 #include "voklib/geometry/FlexLocations.h"
@@ -72,9 +73,8 @@ bool FlexLocations::ReadRecords()
     const std::int32_t count = FileHeader.RecordCount;
     if (count < 0 || count > WholeRecordsInFile()) {
         return Fail(QString("The flex file %1 holds %2 whole records, not the %3 that its header states.")
-                        .arg(m_file->fileName())
-                        .arg(WholeRecordsInFile())
-                        .arg(count));
+                        .arg(Printable(m_file->fileName()), QString::number(WholeRecordsInFile()),
+                             QString::number(count)));
     }
     m_records.clear();
     m_index.reset();
@@ -227,13 +227,10 @@ bool FlexLocations::BuildBinIndex()
         return Fail(
             QString("The flex file %1 has no usable bin grid: lines %2 to %3 by %4, locations %5 to %6 "
                     "by %7.")
-                .arg(m_file ? m_file->fileName() : FlexFileName())
-                .arg(header.FirstCMPLine)
-                .arg(header.LastCMPLine)
-                .arg(lineStep)
-                .arg(header.FirstCMPLocation)
-                .arg(header.LastCMPLocation)
-                .arg(locationStep));
+                .arg(Printable(m_file ? m_file->fileName() : FlexFileName()),
+                     QString::number(header.FirstCMPLine), QString::number(header.LastCMPLine),
+                     QString::number(lineStep), QString::number(header.FirstCMPLocation),
+                     QString::number(header.LastCMPLocation), QString::number(locationStep)));
     }
     BinIndex& index = *m_index;
     index.Rows = numerics::truncate_to(rows);

@@ -55,7 +55,7 @@ SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, cons
                 "the segy format cannot hold traces of %1 samples of sample format %2, or has a bad header size, for file: %3")
                 .arg(shape.SamplesPerTrace)
                 .arg(static_cast<int>(SampleFormatCode))
-                .arg(path));
+                .arg(Printable(path)));
         return;
     }
     m_valid =

@@ -124,6 +124,22 @@ TEST(RealTimeInput, ReadsTheFieldFormatsFromAStartingFile)
     }
 }
 
+TEST(RealTimeInput, ShowsAFileNameThatHoldsPerCentSignsAsItIs)
+{
+    for (const QString name : {"shot%1.dat", "shot%2.dat", "shot%4%3.dat"}) {
+        LiveJob job;
+        job.Write(name, Seg2Shot(1).Bytes());
+        job.NewFlow().Then<SbRealTimeInput>(
+            {{"InputMode", 1}, {"FileName", "Field/" + name}, {"DataFormat", 5}});
+        const JobOutput output = job.Collect(JobStop::AfterRecord(1));
+        ASSERT_EQ(output.Records.size(), 1U) << output.Console;
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString(" Processing record 0  -  %1 [%2 bytes]")
+                                  .arg(name, QString::number(QFileInfo(job.Path(name)).size()))
+                                  .toStdString()));
+    }
+}
+
 TEST(RealTimeInput, AFileWrittenInTwoPartsArrivesWhole)
 {
     LiveJob job;

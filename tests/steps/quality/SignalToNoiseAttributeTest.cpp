@@ -111,8 +111,8 @@ TEST(SignalToNoiseAttribute, VelocityWindowsFollowTheMoveoutInMilliseconds)
 TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
 {
     // Two noise traces of level 2 for four data traces of level 6.
-    const auto noiseFile = [](float interval) {
-        return [interval](TestJob& job) {
+    const auto noiseFile = [](float interval, const QString& name = "noise.sgy") {
+        return [interval, name](TestJob& job) {
             const std::vector<double> noise =
                 Shots({0}, 0, 1)
                     .Change([](SeismicTrace& trace) {
@@ -120,8 +120,8 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
                             sample = &sample - trace.Samples().data() < 125 ? 2.0 : -2.0;
                     })
                     .Samples();
-            SaveDataset(job.Project, "noise.sgy", MakeTraces({noise, noise}, interval));
-            job.Flow.Link<SbSeismicFile>({{"FileName", "noise.sgy"}});
+            SaveDataset(job.Project, name, MakeTraces({noise, noise}, interval));
+            job.Flow.Link<SbSeismicFile>({{"FileName", name}});
         };
     };
     const Settings settings{{"SpecifyWindows", 0},      {"UseAuxiliaryNoise", 1},
@@ -135,6 +135,11 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
     const Measured unlike = Measure(Shots({6}, 0), settings, noiseFile(4));
     EXPECT_TRUE(unlike.Output.Failed());
     EXPECT_THAT(unlike.Output.Console, HasSubstr("noise.sgy has a sample interval of 4 ms, the input 2 ms"));
+    // A per cent sign in the dataset's name is not taken for a place of the numbers.
+    for (const QString name : {"noise%1.sgy", "noise%2.sgy", "noise%4%3.sgy"}) {
+        EXPECT_THAT(Measure(Shots({6}, 0), settings, noiseFile(4, name)).Output.Console,
+                    HasSubstr((name + " has a sample interval of 4 ms, the input 2 ms").toStdString()));
+    }
     EXPECT_THAT(Measure(Shots({6}, 0), settings).Output.Console,
                 HasSubstr("no seismic file of noise is linked"));
 }

@@ -231,6 +231,21 @@ TEST(Seg2Reader, NamesWhatIsWrongWithAFile)
     EXPECT_THAT(errorOf(bytes), HasSubstr("trace 1 announces 1073741"));
 }
 
+TEST(Seg2Reader, ShowsAFileNameThatHoldsPerCentSignsAsItIs)
+{
+    QByteArray bytes = RampFile(4, false).Bytes();
+    const int firstTrace = static_cast<unsigned char>(bytes[32]) | static_cast<unsigned char>(bytes[33]) << 8;
+    bytes[firstTrace] = 0x11; // not a trace descriptor
+    for (const QString name : {"shot%1.sg2", "shot%2.sg2", "shot%4.sg2"}) {
+        RecordingConsole console;
+        Seg2Data data(std::make_unique<MemoryDevice>(&console, bytes, name), false);
+        SeismicRecord record;
+        EXPECT_FALSE(data.IsValid() && data.ReadRecord(record));
+        EXPECT_THAT(console.ErrorText(),
+                    HasSubstr(QString("for trace 0 in file %1 ; field file 0").arg(name).toStdString()));
+    }
+}
+
 // The first trace's count sizes every trace of the record: 16,383 traces of 65,536 samples would take 8 GiB
 // as doubles, though the file is small.
 TEST(Seg2Reader, RefusesARecordBeyondTheBudgetOfOneRecord)

@@ -362,6 +362,18 @@ TEST_F(FlexFile, ReadsNoMoreRecordsThanTheFileHoldsAndScanningRecountsThem)
     ASSERT_TRUE(flex.OpenForReading());
     EXPECT_FALSE(flex.ReadRecords());
     EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("holds 2 whole records, not the 2000000000"));
+    for (const QString name : {"survey%1.flex", "survey%2.flex", "survey%4%3.flex"}) {
+        const QString copy = folder.Path(name);
+        WriteFileBytes(copy, ReadFileBytes(flex.Path));
+        TestFlexFile other;
+        other.Path = copy;
+        ASSERT_TRUE(other.OpenForReading());
+        EXPECT_FALSE(other.ReadRecords());
+        EXPECT_THAT(other.Console.ErrorText(),
+                    HasSubstr(QString("The flex file %1 holds 2 whole records, not the 2000000000")
+                                  .arg(copy)
+                                  .toStdString()));
+    }
     ASSERT_TRUE(flex.ScanRecords());
     EXPECT_EQ(flex.FileHeader.RecordCount, 2);
     EXPECT_EQ(File().Int(16), 2);
