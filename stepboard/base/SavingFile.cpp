@@ -6,12 +6,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <filesystem>
 
 namespace {
 
 constexpr int MostNameAttempts = 100;
+constexpr const char* TemporaryMark = ".sbtmp-";
+constexpr const char* TemporarySuffix = ".part";
+
+QString TemporaryName(const QString& targetName)
+{
+    return '.' + targetName + TemporaryMark + QString::number(QRandomGenerator::global()->generate(), 36) +
+           TemporarySuffix;
+}
 
 std::filesystem::path NativePath(const QString& path) { return path.toStdU16String(); }
 
@@ -33,8 +42,7 @@ bool SavingFile::open(OpenMode mode)
     }
     const QFileInfo target(m_target);
     for (int attempt = 0; attempt < MostNameAttempts; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
-        setFileName(target.dir().filePath('.' + target.fileName() + '.' + suffix));
+        setFileName(target.dir().filePath(TemporaryName(target.fileName())));
         if (QFile::open(mode | NewOnly)) {
             m_pending = true;
             return true;
@@ -75,4 +83,41 @@ bool SavingFile::Discard(const QString& reason)
     if (!reason.isEmpty())
         setErrorString(reason);
     return false;
+}
+
+QString SavingFile::TemporaryPath(const QString& target)
+{
+    const QFileInfo resolved(ResolvedPath(target));
+    for (int attempt = 0; attempt < MostNameAttempts; ++attempt) {
+        const QString path = resolved.dir().filePath(TemporaryName(resolved.fileName()));
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return {};
+}
+
+bool SavingFile::IsTemporaryName(const QString& fileName, const QString& targetName)
+{
+    static const QString form = QStringLiteral(R"(\.sbtmp-[0-9a-z]+(\.[A-Za-z]+)?)");
+    const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape('.' + targetName) + form));
+    return pattern.match(fileName).hasMatch();
+}
+
+FileResult SavingFile::RemoveLeftovers(const QString& target, QStringList* removed)
+{
+    const QFileInfo resolved(ResolvedPath(target));
+    const QDir folder = resolved.dir();
+    const QString prefix = '.' + resolved.fileName() + TemporaryMark;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || !IsTemporaryName(name, resolved.fileName()))
+            continue;
+        QFile file(folder.filePath(name));
+        if (!file.remove())
+            return FileResult::Failure(
+                QString("cannot remove %1: %2").arg(file.fileName(), file.errorString()));
+        if (removed)
+            removed->append(file.fileName());
+    }
+    return {};
 }

@@ -140,14 +140,15 @@ void SbExec::FinishSegment(const SegmentRun& segment, VokJobThread& firstWorker)
     if (segment.Job.HasFailed())
         return;
     Say(QString(" Processed %1 records").arg(segment.Records.Processed()));
-    Say("Trace scanning...");
+    if (segment.EndsWell())
+        Say("Trace scanning...");
 }
 
 // A file is uploaded only once its step has closed it.
 void SbExec::SegmentEnded(SegmentRun& segment)
 {
     segment.Displays.clear();
-    if (!segment.RealTime && !segment.Job.HasFailed() && segment.Records.Processed() > 0) {
+    if (!segment.RealTime && segment.EndsWell() && segment.Records.Processed() > 0) {
         for (const SbProcessingStep* step : std::views::reverse(segment.Steps))
             QueueUpload(step->UploadFile(), false);
     }

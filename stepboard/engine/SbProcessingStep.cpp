@@ -246,9 +246,11 @@ bool SbProcessingStep::IsJobEnding() const { return m_segment && m_segment->Job.
 
 bool SbProcessingStep::HasJobFailed() const { return m_segment && m_segment->Job.HasFailed(); }
 
+bool SbProcessingStep::JobEndsWell() const { return !m_segment || m_segment->EndsWell(); }
+
 bool SbProcessingStep::WritesProducts() const
 {
-    return m_segment && !HasJobFailed() && m_segment->Records.Processed() > 0;
+    return m_segment && JobEndsWell() && m_segment->Records.Processed() > 0;
 }
 
 bool SbProcessingStep::UsesPort(AuxiliaryPort::Kind kind, int code) const

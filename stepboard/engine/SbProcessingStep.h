@@ -262,8 +262,12 @@ protected:
     /// Stopped or failed. Long waits look at it.
     bool IsJobEnding() const;
     bool HasJobFailed() const;
-    /// At the end: whether cards, reports and the like are to be written. Not after a failure, and not
-    /// when there were no records.
+    /// At the end: whether what the job wrote is to be kept, that is committed over the earlier outputs.
+    /// Not after a failure, and not after a stop unless the input is real time, where a stop is the
+    /// normal end. Outside a job, true.
+    bool JobEndsWell() const;
+    /// At the end: whether cards, reports and the like are to be written. Only when the job ends well, and
+    /// not when there were no records.
     bool WritesProducts() const;
 
 private:

@@ -30,4 +30,8 @@ struct SegmentRun
     std::vector<std::unique_ptr<DisplayFeed>> Displays;
     /// Set before any step but the first is initialised.
     bool RealTime = false;
+
+    /// Whether what the segment wrote is to be kept: not after a failure, and not after a stop unless the
+    /// input is real time, for which a stop is the normal end.
+    bool EndsWell() const { return !Job.HasFailed() && (!Job.StopRequested() || RealTime); }
 };

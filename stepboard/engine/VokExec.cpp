@@ -75,6 +75,11 @@ void VokExec::RunSegment(const Segment& steps)
     SegmentEnded(segment);
     if (m_job.HasFailed())
         return;
+    if (!segment.EndsWell()) {
+        Say(QString("Execution of segment %1 stopped.  Its outputs were left as they were.\n")
+                .arg(m_segmentNumber));
+        return;
+    }
 
     const QDateTime end = QDateTime::currentDateTime();
     Say(QString("Execution of segment %1 complete.  End time : %2\n")

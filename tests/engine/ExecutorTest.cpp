@@ -159,14 +159,16 @@ TEST_F(Executor, AFailureEndsTheJobWhereverItHappens)
     }
 }
 
-TEST_F(Executor, AStopFinishesTheRecordsInHandAndWritesProducts)
+TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
 {
-    std::atomic<bool> writes = false;
+    std::atomic<bool> writes = true, endsWell = true;
     Steps.React = [&](ProbeStep& step, const QString& event) {
         if (event == "record" && step.Is("A", 5))
             step.RequestStop();
-        if (event == "final")
-            writes = step.WritesProducts();
+        if (event == "final") {
+            writes = writes && step.WritesProducts();
+            endsWell = endsWell && step.JobEndsWell();
+        }
         return true;
     };
     const JobOutput output = RunTwoSegments(4);
@@ -174,8 +176,31 @@ TEST_F(Executor, AStopFinishesTheRecordsInHandAndWritesProducts)
     EXPECT_THAT(Steps.Events("record A").size(), testing::AllOf(testing::Ge(5), testing::Le(8)));
     EXPECT_EQ(Steps.Events("record B").size(), Steps.Events("record A").size());
     EXPECT_THAT(Steps.Events("end"), ElementsAre("end A0", "end D0", "end B0"));
-    EXPECT_TRUE(writes);
+    EXPECT_FALSE(writes);
+    EXPECT_FALSE(endsWell);
+    EXPECT_THAT(output.Console, Not(HasSubstr("complete.")));
+    EXPECT_THAT(output.Console, HasSubstr("outputs were left as they were"));
     EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
+}
+
+TEST_F(Executor, AStopIsTheNormalEndOfARealTimeInputAndKeepsTheProducts)
+{
+    Steps.RealTime = true;
+    std::atomic<bool> writes = true, endsWell = true;
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.Is("A") && step.CurrentRecordNumber() == 5)
+            step.RequestStop();
+        if (event == "final") {
+            writes = writes && step.WritesProducts();
+            endsWell = endsWell && step.JobEndsWell();
+        }
+        return true;
+    };
+    Chain({"A", "B"});
+    const JobOutput output = Job.Run(4);
+    EXPECT_EQ(output.Result, JobResult::Stopped);
+    EXPECT_TRUE(writes);
+    EXPECT_TRUE(endsWell);
 }
 
 TEST_F(Executor, AnInputWithoutRecordsEndsAtOnceAndWritesNothing)

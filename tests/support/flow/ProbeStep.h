@@ -39,7 +39,7 @@ public:
 
     using SbProcessingStep::CurrentRecordNumber, SbProcessingStep::EndInput, SbProcessingStep::RequestStop,
         SbProcessingStep::SetOutputRule, SbProcessingStep::WaitForTurn, SbProcessingStep::WritesProducts,
-        SbProcessingStep::IsJobEnding;
+        SbProcessingStep::IsJobEnding, SbProcessingStep::JobEndsWell;
 
     bool Is(const QString& name, int record = 0) const
     {

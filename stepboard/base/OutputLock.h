@@ -1,0 +1,44 @@
+// A job's claim on one output for the time it writes it, so that two jobs never write one output at once.
+//
+// The claim is an advisory lock (flock) on a lock file beside the file that the output's name leads to,
+// through any links: two names of one file make one claim. The kernel drops the lock when the process
+// ends however it ends, so a killed job leaves no stale claim; its lock file may stay, and is taken over
+// by the next claimer. A claim is exclusive also within one process: a second OutputLock on the same
+// output is not held while the first is.
+//
+// The lock file is removed at release. That is safe because a claimer, once it has locked, checks that
+// the lock file's name still leads to the file that it locked, and starts again if not.
+#pragma once
+
+#include <QString>
+
+class OutputLock
+{
+public:
+    /// Claims the output at once, without waiting.
+    explicit OutputLock(const QString& outputPath);
+    /// Releases the claim and removes the lock file.
+    ~OutputLock();
+    OutputLock(const OutputLock&) = delete;
+    OutputLock& operator=(const OutputLock&) = delete;
+
+    bool IsHeld() const { return m_descriptor >= 0; }
+    /// Empty when held. Otherwise that another job is writing the output, naming it, or the system's
+    /// reason why the claim could not be made.
+    QString Reason() const { return m_reason; }
+
+    /// The output as named.
+    const QString& OutputPath() const { return m_outputPath; }
+    /// The file that the output's name leads to, whose folder holds the lock file.
+    const QString& Target() const { return m_target; }
+
+    /// The lock file of an output: hidden, beside the file that the output's name leads to.
+    static QString LockPath(const QString& outputPath);
+
+private:
+    QString m_outputPath;
+    QString m_target;
+    QString m_lockPath;
+    QString m_reason;
+    int m_descriptor = -1;
+};

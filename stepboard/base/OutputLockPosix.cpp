@@ -1,0 +1,119 @@
+#include "base/FileWriting.h"
+#include "base/OutputLock.h"
+
+#include <QFileInfo>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+/// A claimer that keeps finding the lock file replaced under it gives up after this many tries.
+constexpr int MostAttempts = 100;
+
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+int OpenLockFile(const QByteArray& path)
+{
+    int descriptor = -1;
+    do
+        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+int Lock(int descriptor)
+{
+    int result = 0;
+    do
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+/// Whether the path still names the file that is open: a releasing claimer removes it.
+bool StillNamed(int descriptor, const QByteArray& path)
+{
+    struct stat open
+    {
+    }, named{};
+    return ::fstat(descriptor, &open) == 0 && ::stat(path.constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+/// The process that holds the claim, as it wrote itself into the lock file; empty if it cannot be read.
+QString Holder(int descriptor)
+{
+    char text[32] = {};
+    const ssize_t count = ::pread(descriptor, text, sizeof text - 1, 0);
+    if (count <= 0)
+        return {};
+    bool isNumber = false;
+    const qint64 process = QByteArray(text, int(count)).trimmed().toLongLong(&isNumber);
+    return isNumber && process > 0 ? QString::number(process) : QString();
+}
+
+void WriteHolder(int descriptor)
+{
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(descriptor, 0) == 0) [[maybe_unused]]
+        const ssize_t written = ::pwrite(descriptor, text.constData(), text.size(), 0);
+}
+
+} // namespace
+
+QString OutputLock::LockPath(const QString& outputPath)
+{
+    const QFileInfo target(ResolvedPath(outputPath));
+    return target.dir().filePath('.' + target.fileName() + ".lock");
+}
+
+OutputLock::OutputLock(const QString& outputPath)
+    : m_outputPath(outputPath), m_target(ResolvedPath(outputPath)), m_lockPath(LockPath(outputPath))
+{
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    for (int attempt = 0; attempt < MostAttempts; ++attempt) {
+        const int descriptor = OpenLockFile(path);
+        if (descriptor < 0) {
+            m_reason = QString("cannot claim output %1 (lock file %2): %3")
+                           .arg(m_outputPath, m_lockPath, SystemReason());
+            return;
+        }
+        if (Lock(descriptor) != 0) {
+            if (errno == EWOULDBLOCK) {
+                const QString holder = Holder(descriptor);
+                m_reason = QString("another job%1 is writing output %2")
+                               .arg(holder.isEmpty() ? QString() : QString(" (process %1)").arg(holder),
+                                    m_outputPath);
+            } else {
+                m_reason = QString("cannot claim output %1 (lock file %2): %3")
+                               .arg(m_outputPath, m_lockPath, SystemReason());
+            }
+            ::close(descriptor);
+            return;
+        }
+        if (StillNamed(descriptor, path)) {
+            WriteHolder(descriptor);
+            m_descriptor = descriptor;
+            return;
+        }
+        // The claimer before released it and removed the file after this one had opened it.
+        ::close(descriptor);
+    }
+    m_reason =
+        QString("cannot claim output %1: its lock file %2 keeps changing").arg(m_outputPath, m_lockPath);
+}
+
+OutputLock::~OutputLock()
+{
+    if (m_descriptor < 0)
+        return;
+    // While still locked: a claimer that opened this file before the removal finds it no longer named.
+    ::unlink(QFile::encodeName(m_lockPath).constData());
+    ::close(m_descriptor);
+}

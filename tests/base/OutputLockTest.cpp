@@ -1,0 +1,122 @@
+#include "base/OutputLock.h"
+
+#include "base/SavingFile.h"
+#include "support/core/Files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <unistd.h>
+
+TEST(OutputLock, IsExclusiveAndNamesTheOutput)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy");
+    {
+        const OutputLock first(output);
+        ASSERT_TRUE(first.IsHeld()) << first.Reason().toStdString();
+        EXPECT_TRUE(first.Reason().isEmpty());
+        EXPECT_TRUE(QFile::exists(OutputLock::LockPath(output)));
+
+        const OutputLock second(output);
+        EXPECT_FALSE(second.IsHeld());
+        EXPECT_TRUE(second.Reason().contains("another job")) << second.Reason().toStdString();
+        EXPECT_TRUE(second.Reason().contains(output)) << second.Reason().toStdString();
+
+        const OutputLock other(folder.Path("other.sgy"));
+        EXPECT_TRUE(other.IsHeld());
+    }
+    EXPECT_FALSE(QFile::exists(OutputLock::LockPath(output)));
+    const OutputLock again(output);
+    EXPECT_TRUE(again.IsHeld());
+}
+
+TEST(OutputLock, TwoNamesOfOneFileMakeOneClaim)
+{
+    const ScratchFolder folder;
+    QDir(folder.Path()).mkdir("disk");
+    const QString target = folder.Path("disk/out.sgy");
+    ASSERT_TRUE(QFile::link(target, folder.Path("link.sgy")));
+
+    const OutputLock first(folder.Path("link.sgy"));
+    ASSERT_TRUE(first.IsHeld());
+    EXPECT_EQ(QFileInfo(first.Target()).fileName(), "out.sgy");
+    EXPECT_TRUE(QFile::exists(folder.Path("disk/.out.sgy.lock")));
+    EXPECT_FALSE(OutputLock(target).IsHeld());
+}
+
+TEST(OutputLock, AKilledHolderLeavesNoClaim)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const OutputLock lock(output);
+        const char held = lock.IsHeld() ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &held, 1);
+        for (;;)
+            ::pause();
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    {
+        const OutputLock refused(output);
+        EXPECT_FALSE(refused.IsHeld());
+        EXPECT_TRUE(refused.Reason().contains(QString("process %1").arg(child)))
+            << refused.Reason().toStdString();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    EXPECT_TRUE(QFile::exists(OutputLock::LockPath(output)));
+    const OutputLock taken(output);
+    EXPECT_TRUE(taken.IsHeld()) << taken.Reason().toStdString();
+}
+
+TEST(OutputLock, GivesTheSystemsReason)
+{
+    const OutputLock lock("/nonexistent-folder-of-stepboard/out.sgy");
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_TRUE(lock.Reason().contains("cannot claim output")) << lock.Reason().toStdString();
+}
+
+TEST(SavingFile, LeftoversAreRecognisedAndRemoved)
+{
+    const ScratchFolder folder;
+    const QString target = folder.Write("card.txt", "old");
+    const QString leftover = SavingFile::TemporaryPath(target);
+    ASSERT_FALSE(leftover.isEmpty());
+    WriteFileBytes(leftover, "half");
+    WriteFileBytes(WithSuffix(leftover, ".indx"), "index");
+    const QString kept[] = {folder.Write(".card.txt.lock", ""),
+                            folder.Write(".card.txt.other", "x"),
+                            folder.Write(".card.txt.sbtmp-.part", "x"),
+                            folder.Write("card.txt.sbtmp-ab.part", "x"),
+                            folder.Write(".card.txt.sbtmp-ab.sbtmp-cd.part", "x"),
+                            folder.Write(".other.txt.sbtmp-ab.part", "x")};
+    {
+        SavingFile live(folder.Path("card.txt"));
+        ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(SavingFile::IsTemporaryName(QFileInfo(live.fileName()).fileName(), "card.txt"));
+    }
+    EXPECT_TRUE(SavingFile::IsTemporaryName(".card.txt.sbtmp-x1.indxbak", "card.txt"));
+    EXPECT_FALSE(SavingFile::IsTemporaryName(".card.txt.sbtmp-x1.indx.bak", "card.txt"));
+
+    QStringList removed;
+    EXPECT_TRUE(SavingFile::RemoveLeftovers(target, &removed));
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{WithSuffix(leftover, ".indx"), leftover}));
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_EQ(folder.Read("card.txt"), "old");
+}
