@@ -45,6 +45,8 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const QString& path)
             true);
         return nullptr;
     }
+    // An earlier job's commit is finished before its leftovers go.
+    SegyIndex::Settle(console, path, true);
     QStringList removed;
     FileResult cleared = SavingFile::RemoveLeftovers(path, &removed);
     if (cleared)
@@ -61,7 +63,6 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const QString& path)
     if (!removed.isEmpty())
         console->Message(QString("Removed the temporary files that an unfinished job left of %1: %2")
                              .arg(path, removed.join(", ")));
-    SegyIndex::Settle(console, path, true);
     return lock;
 }
 

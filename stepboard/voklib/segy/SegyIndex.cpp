@@ -2,12 +2,15 @@
 
 #include "base/FileWriting.h"
 #include "base/OutputLock.h"
+#include "base/SavingFile.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -127,9 +130,43 @@ FileResult SegyIndex::RemoveJournal(const QString& path)
     return reason ? FileResult::Failure(*reason) : FileResult{};
 }
 
+// A job that is killed between renaming its data and its index into place leaves the new index under its
+// temporary name; it was built from the data that are now in place, so it takes its place.
+void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, bool holdsLock)
+{
+    const std::optional<FileStamp> data = FileStamp::Of(DataPath(path));
+    const QString indexPath = ResolvedPath(IndexPath(path));
+    SegyIndexFile current;
+    if (!data || (QFile::exists(indexPath) && current.ReadHeader(VokConsole::Silent(), indexPath) &&
+                  current.Version >= IndexProperties::CurrentVersion && current.Describes(*data)))
+        return;
+    const QFileInfo index(indexPath);
+    const QDir folder = index.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        SegyIndexFile candidate;
+        if (!name.endsWith(".part") || !SavingFile::IsTemporaryName(name, index.fileName()) ||
+            !candidate.ReadHeader(VokConsole::Silent(), folder.filePath(name)) || !candidate.BuiltFrom ||
+            !(*candidate.BuiltFrom == *data))
+            continue;
+        std::optional<OutputLock> lock;
+        if (!holdsLock && !lock.emplace(DataPath(path)).IsHeld())
+            return;
+        std::error_code failure;
+        std::filesystem::rename(folder.filePath(name).toStdU16String(), indexPath.toStdU16String(), failure);
+        if (failure)
+            return;
+        static_cast<void>(SyncFolder(folder.path()));
+        console->Message(QString("A job that was putting %1 in place ended before its index: the new index, "
+                                 "which was built from the data now there, is put in place too.")
+                             .arg(DataPath(path)));
+        return;
+    }
+}
+
 std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& path, bool holdsLock)
 {
     const QString dataPath = DataPath(path);
+    FinishPuttingInPlace(console, path, holdsLock);
     const std::optional<FileStamp> earlier = ReadJournal(dataPath);
     if (!earlier) {
         if (QFile::exists(JournalPath(dataPath)) && holdsLock)

@@ -65,6 +65,9 @@ public:
     /// is removed. `holdsLock` tells that the caller holds the dataset's OutputLock; otherwise this takes
     /// it for the moment, and leaves a journal whose job still runs. Gives the journal that stays, if any.
     static std::optional<FileStamp> Settle(VokConsole* console, const QString& path, bool holdsLock = false);
+    /// Also in Settle: where a job ended after its new data were in place and before its new index was, the
+    /// index that it left under a temporary name, built from those data, is put in place.
+    static void FinishPuttingInPlace(VokConsole* console, const QString& path, bool holdsLock);
 
     /// An index without rows, for the dataset's header keys.
     explicit SegyIndex(SegyData& dataset);
