@@ -7,6 +7,9 @@
 
 /// Flushes what the system holds of the open file to the disk. Gives the system's reason when it fails.
 std::optional<QString> SyncToDisk(int descriptor);
+/// Has the system start writing that part of the open file to the disk, without waiting for it, so that a
+/// later SyncToDisk has less to wait for. Where the system cannot, nothing happens.
+void StartWriteBack(int descriptor, qint64 offset, qint64 length);
 /// Flushes the folder's entries, so that a rename or removal in it survives a power cut. Gives the
 /// system's reason when it fails.
 std::optional<QString> SyncFolder(const QString& folder);

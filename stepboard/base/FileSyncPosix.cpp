@@ -27,6 +27,17 @@ std::optional<QString> SyncToDisk(int descriptor)
     return std::nullopt;
 }
 
+void StartWriteBack(int descriptor, qint64 offset, qint64 length)
+{
+#ifdef __linux__
+    ::sync_file_range(descriptor, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    static_cast<void>(descriptor);
+    static_cast<void>(offset);
+    static_cast<void>(length);
+#endif
+}
+
 std::optional<QString> SyncFolder(const QString& folder)
 {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

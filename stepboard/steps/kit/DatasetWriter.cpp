@@ -34,6 +34,9 @@ bool IsProtected(const QString& path)
     return QFileInfo::exists(path) && !QFile(path).open(QIODevice::Append);
 }
 
+/// The new file reaches the disk while it is written, so that the flush at the commit waits for little.
+constexpr qint64 WriteBackPart = 16 << 20;
+
 /// The output for this job alone, with what a killed job left of it removed.
 std::unique_ptr<OutputLock> Claim(VokConsole* console, const QString& path)
 {
@@ -136,6 +139,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
         return nullptr;
     }
     dataset->SetIndexFileName(index, QFileInfo(file.Path).fileName());
+    dataset->WriteBackEvery(WriteBackPart);
     std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
     writer->m_temporaryData = data;
     writer->m_temporaryIndex = index;
@@ -165,6 +169,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
         return nullptr;
     }
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
+    dataset->WriteBackEvery(WriteBackPart);
     std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
     writer->m_beforeAppending = before;

@@ -122,6 +122,10 @@ public:
     bool WriteTrace(SeismicTrace& trace);
     bool WriteTraceAt(SeismicTrace& trace, int number) override;
 
+    /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
+    /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
+    void WriteBackEvery(qint64 bytes) { m_writeBackPart = bytes; }
+
     bool IsIndexed() const { return m_index != nullptr; }
     /// Where the index is read and written: beside the data file, unless another place was given.
     QString IndexFileName() const;
@@ -233,6 +237,7 @@ private:
     QString m_indexPath, m_indexedName;
     /// While another job appends to the file: where the dataset ended before, and nothing after is read.
     std::optional<qint64> m_sizeLimit;
+    qint64 m_writeBackPart = 0, m_writtenBack = 0;
     /// The data file as the index that was read describes it.
     std::optional<FileStamp> m_indexedData;
     bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.
