@@ -20,6 +20,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -203,7 +204,10 @@ TEST_F(OutputSafety, ATerminationSignalMidwayLeavesTheEarlierOutputAndSaysSo)
     QProcess process;
     Start(process, newFlow, "1");
     ASSERT_TRUE(WaitFor(process, [&] { return Written(Seismic(), "out.sgy") > 1'000'000; }));
+    // The signal is taken the moment the job goes on, however fast it writes.
+    ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
     process.terminate();
+    ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     const std::string printed = process.readAllStandardOutput().toStdString();
 
@@ -223,6 +227,8 @@ TEST_F(OutputSafety, ASecondJobOnTheSameOutputRefusesAtItsStart)
     QProcess first;
     Start(first, newFlow, "1");
     ASSERT_TRUE(WaitFor(first, [&] { return Written(Seismic(), "out.sgy") > 0; }));
+    // Held where it is, with the output claimed, for as long as the second job takes.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
 
     std::string printed;
     EXPECT_EQ(Run(other, &printed), 1);
@@ -230,6 +236,7 @@ TEST_F(OutputSafety, ASecondJobOnTheSameOutputRefusesAtItsStart)
     EXPECT_THAT(printed, HasSubstr(Seismic("out.sgy").toStdString()));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
 
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGCONT), 0);
     ASSERT_TRUE(first.waitForFinished(PatienceMs));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == job.Project.Read("Seismic/large.sgy"));
@@ -307,7 +314,9 @@ TEST_F(OutputSafety, AnAppendThatIsKilledOrStoppedEndsTheDatasetAtItsEarlierLast
         Start(process, append, "1");
         ASSERT_TRUE(
             WaitFor(process, [&] { return QFileInfo(Seismic("out.sgy")).size() > earlierSize + 1'000'000; }));
+        ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
         kills ? process.kill() : process.terminate();
+        ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
         ASSERT_TRUE(process.waitForFinished(PatienceMs));
         if (kills) {
             // The appended records are still there, past the journal of the earlier length.
