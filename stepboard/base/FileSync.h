@@ -7,3 +7,26 @@
 
 /// Flushes what the system holds of the open file to the disk. Gives the system's reason when it fails.
 std::optional<QString> SyncToDisk(int descriptor);
+/// Has the system start writing that part of the open file to the disk, without waiting for it, so that a
+/// later SyncToDisk has less to wait for. Where the system cannot, nothing happens.
+void StartWriteBack(int descriptor, qint64 offset, qint64 length);
+/// Flushes the folder's entries, so that a rename or removal in it survives a power cut. Gives the
+/// system's reason when it fails.
+std::optional<QString> SyncFolder(const QString& folder);
+
+/// What tells one state of a file's contents from another: its size and its time of last change, to the
+/// nanosecond. Neither a rename nor a flush changes it.
+struct FileStamp
+{
+    qint64 Size = 0;
+    qint64 ModifiedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+    /// Of the file that the path leads to; none if there is none.
+    static std::optional<FileStamp> Of(const QString& path);
+    QString Text() const;
+};
+
+/// Cuts the file back to `stamp`'s size and gives it `stamp`'s time of change again, so that it is what it
+/// was when it had that stamp, if nothing but an append changed it. Gives the system's reason when it fails.
+std::optional<QString> CutBackTo(const QString& path, const FileStamp& stamp);

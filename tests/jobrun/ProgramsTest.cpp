@@ -225,7 +225,7 @@ TEST_F(Programs, JobrunRunsAJobToItsOutputFile)
     ExpectOutputIsTheInput();
 }
 
-TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesNoIndex)
+TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesTheEarlierOutput)
 {
     const QString flow = CopyingFlow();
     ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
@@ -237,9 +237,8 @@ TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesNoIndex)
                          job.Project.Root(), TemporaryProject::Name, "4", flow});
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-    EXPECT_LT(job.Project.Read("Seismic/out.sgy").size(), input.size());
-    EXPECT_FALSE(OutputIsIndexed());
     EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == input);
+    ExpectOutputIsTheInput();
 }
 
 TEST_F(Programs, AJobKilledAtAnyMomentLeavesAnIndexOnlyToAWholeDataset)

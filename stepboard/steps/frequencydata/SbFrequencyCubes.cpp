@@ -122,14 +122,15 @@ bool SbFrequencyCubes::ProcessRecord() { return NeedsInputRecord() ? WriteCubes(
 
 void SbFrequencyCubes::FinalizeJob()
 {
-    bool failed = HasJobFailed();
+    const bool keeps = JobEndsWell();
+    bool failed = false;
     for (std::unique_ptr<DatasetWriter>& writer : m_writers) {
-        if (failed)
+        if (!keeps || failed)
             writer->Abandon();
         else if (!writer->Commit())
             failed = true;
     }
-    if (failed && !HasJobFailed())
+    if (failed)
         FailJob();
     m_writers.clear();
     m_cubes.clear();

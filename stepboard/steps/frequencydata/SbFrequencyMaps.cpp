@@ -93,7 +93,7 @@ void SbFrequencyMaps::FinalizeJob()
         return;
     }
     const QString name = QFileInfo(GetFileName()).fileName();
-    if (HasJobFailed()) {
+    if (!JobEndsWell()) {
         m_writer->Abandon();
     } else {
         Console()->Message(QString("Finalizing index file for:  %1\n").arg(name));

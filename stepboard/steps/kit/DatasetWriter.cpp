@@ -1,11 +1,14 @@
 #include "steps/kit/DatasetWriter.h"
 
+#include "base/FileSync.h"
 #include "base/FileWriting.h"
+#include "base/SavingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -31,10 +34,72 @@ bool IsProtected(const QString& path)
     return QFileInfo::exists(path) && !QFile(path).open(QIODevice::Append);
 }
 
+/// The new file reaches the disk while it is written, so that the flush at the commit waits for little.
+constexpr qint64 WriteBackPart = 16 << 20;
+
+/// The output for this job alone, with what a killed job left of it removed.
+std::unique_ptr<OutputLock> Claim(VokConsole* console, const QString& path)
+{
+    auto lock = std::make_unique<OutputLock>(path);
+    if (!lock->IsHeld()) {
+        console->Fail(
+            QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
+                .arg(path, lock->Reason()),
+            true);
+        return nullptr;
+    }
+    // An earlier job's commit is finished before its leftovers go.
+    SegyIndex::Settle(console, path, true);
+    QStringList removed;
+    FileResult cleared = SavingFile::RemoveLeftovers(path, &removed);
+    if (cleared)
+        cleared = SavingFile::RemoveLeftovers(SegyIndex::IndexPath(path), &removed);
+    // An index is written through a saving file of its own.
+    for (int next = 0; cleared && next < removed.size(); ++next)
+        cleared = SavingFile::RemoveLeftovers(removed[next], &removed);
+    if (!cleared) {
+        console->Fail(
+            QString("cannot remove what an earlier job left of output file %1: %2").arg(path, cleared.Reason),
+            true);
+        return nullptr;
+    }
+    if (!removed.isEmpty())
+        console->Message(QString("Removed the temporary files that an unfinished job left of %1: %2")
+                             .arg(path, removed.join(", ")));
+    return lock;
+}
+
+std::optional<QString> SyncFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return file.errorString();
+    return SyncToDisk(file.handle());
+}
+
+std::optional<QString> Rename(const QString& from, const QString& to)
+{
+    std::error_code failure;
+    std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), failure);
+    if (failure)
+        return QString::fromStdString(failure.message());
+    return SyncFolder(QFileInfo(to).path());
+}
+
+void RemoveTemporary(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    static_cast<void>(SavingFile::RemoveLeftovers(path));
+}
+
 } // namespace
 
-DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file)
-    : m_dataset(std::move(dataset)), m_writesIndex(file.WritesIndex)
+DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file,
+                             std::unique_ptr<OutputLock> lock)
+    : m_dataset(std::move(dataset)), m_writesIndex(file.WritesIndex), m_lock(std::move(lock)),
+      m_outputPath(file.Path)
 {
     m_dataset->WriteDeadTraces = !file.DropsDeadTraces;
 }
@@ -44,18 +109,41 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
 {
     if (!MayWrite(console, file.Path, inUse))
         return nullptr;
-    // If not, the dataset says why below, and touches nothing.
-    const bool willBeEmptied = SegyData::CanHold(file.Format, shape) && !IsProtected(file.Path);
-    if (willBeEmptied && !RemoveIndex(console, file.Path))
-        return nullptr;
-
     DatasetDescription described = shape;
     described.HeaderKeys = file.IndexKeys;
     described.HeaderKeys.Merge(shape.HeaderKeys);
-    auto dataset = std::make_unique<SegyData>(
-        console, file.Path, file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write, file.Format, described);
-    return std::unique_ptr<DatasetWriter>(dataset->IsValid() ? new DatasetWriter(std::move(dataset), file)
-                                                             : nullptr);
+    const OpenMode mode = file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write;
+    // Such a dataset says why, and touches nothing.
+    if (!SegyData::CanHold(file.Format, shape)) {
+        [[maybe_unused]] const SegyData refused(console, file.Path, mode, file.Format, described);
+        return nullptr;
+    }
+    if (IsProtected(file.Path)) {
+        console->Error("failed to open disk file: " + file.Path, true);
+        return nullptr;
+    }
+    std::unique_ptr<OutputLock> lock = Claim(console, file.Path);
+    if (!lock)
+        return nullptr;
+
+    const QString data = SavingFile::TemporaryPath(file.Path);
+    const QString index = SavingFile::TemporaryPath(SegyIndex::IndexPath(file.Path));
+    if (data.isEmpty() || index.isEmpty()) {
+        console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
+        return nullptr;
+    }
+    auto dataset = std::make_unique<SegyData>(console, data, mode, file.Format, described);
+    if (!dataset->IsValid()) {
+        dataset.reset();
+        QFile::remove(data);
+        return nullptr;
+    }
+    dataset->SetIndexFileName(index, QFileInfo(file.Path).fileName());
+    dataset->WriteBackEvery(WriteBackPart);
+    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
+    writer->m_temporaryData = data;
+    writer->m_temporaryIndex = index;
+    return writer;
 }
 
 std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const OutputFile& file,
@@ -64,14 +152,27 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
 {
     if (!MayWrite(console, file.Path, inUse))
         return nullptr;
+    std::unique_ptr<OutputLock> lock = Claim(console, file.Path);
+    if (!lock)
+        return nullptr;
     auto dataset = std::make_unique<SegyData>(console, file.Path, SegyData::Appending(), incoming);
     if (!dataset->IsValid()) {
         console->Error("cannot append to file: " + Printable(file.Path));
         return nullptr;
     }
+    // Before the first appended byte.
+    const std::optional<FileStamp> before = FileStamp::Of(file.Path);
+    const FileResult journal =
+        before ? SegyIndex::WriteJournal(file.Path, *before) : FileResult::Failure("the file is gone");
+    if (!journal) {
+        console->Fail(QString("cannot append to file: %1: %2").arg(file.Path, journal.Reason), true);
+        return nullptr;
+    }
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
-    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file));
+    dataset->WriteBackEvery(WriteBackPart);
+    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
+    writer->m_beforeAppending = before;
     return writer;
 }
 
@@ -128,12 +229,15 @@ bool DatasetWriter::Close()
     return !m_writeFailed;
 }
 
+bool DatasetWriter::Fail(const QString& text) const { return m_dataset->Console()->Fail(text, true); }
+
 bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend)
 {
-    const QString path = m_dataset->DataFileName();
+    if (m_ended)
+        return false;
     const auto index = [&] {
         if (!m_writesIndex)
-            return RemoveIndex(m_dataset->Console(), path);
+            return IsAppending() ? RemoveIndex(m_dataset->Console(), m_outputPath) : true;
         if (!m_dataset->RebuildIndex(m_dataset->HeaderKeys))
             return false;
         if (!amend)
@@ -141,14 +245,53 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
         amend(*m_dataset);
         return m_dataset->WriteIndex();
     };
-    if (!Close() || !index()) {
+    // The data reach the disk before an index that describes them is in place.
+    const QString data = IsAppending() ? m_outputPath : m_temporaryData;
+    const auto flushed = [&] {
+        const std::optional<QString> reason = SyncFile(data);
+        m_writeFailed = m_writeFailed || reason.has_value();
+        return !reason || Fail(QString("cannot flush file %1 to the disk: %2").arg(m_outputPath, *reason));
+    };
+    if (!Close() || !flushed() || !index() || !PutInPlace()) {
         Abandon();
         return false;
     }
-    // It holds the rows of the traces that were there before.
-    if (IsAppending())
-        QFile::remove(SegyIndex::BackupPath(path));
     m_ended = true;
+    m_lock.reset();
+    return true;
+}
+
+// The data first: until the index follows, the earlier index does not describe the new data, and a reader
+// rebuilds it. Whatever is left of the earlier index goes last.
+bool DatasetWriter::PutInPlace()
+{
+    if (IsAppending()) {
+        // The backup holds the rows of the traces that were there before.
+        QFile::remove(SegyIndex::BackupPath(m_outputPath));
+        if (const FileResult removed = SegyIndex::RemoveJournal(m_outputPath); !removed)
+            m_dataset->Console()->Warning(removed.Reason);
+        return true;
+    }
+    const QString target = ResolvedPath(m_outputPath);
+    if (const std::optional<QFileDevice::Permissions> permissions =
+            QFile::exists(target) ? std::optional(QFile::permissions(target)) : std::nullopt)
+        QFile::setPermissions(m_temporaryData, *permissions);
+    if (const std::optional<QString> reason = Rename(m_temporaryData, target))
+        return Fail(QString("cannot put the new file in place of %1: %2").arg(m_outputPath, *reason));
+    m_temporaryData.clear();
+
+    const QString indexPath = SegyIndex::IndexPath(m_outputPath);
+    if (m_writesIndex) {
+        if (const std::optional<QString> reason = Rename(m_temporaryIndex, indexPath))
+            return Fail(QString("cannot put the new index in place of %1: %2").arg(indexPath, *reason));
+        m_temporaryIndex.clear();
+    } else {
+        QFile::remove(indexPath);
+    }
+    QFile::remove(SegyIndex::BackupPath(m_outputPath));
+    if (SegyIndex::IndexPath(target) != indexPath)
+        SegyIndex::RemoveFiles(target);
+    static_cast<void>(SegyIndex::RemoveJournal(m_outputPath));
     return true;
 }
 
@@ -158,7 +301,15 @@ void DatasetWriter::Abandon()
         return;
     if (m_dataset->Device()->IsOpen())
         Close();
-    const QString path = m_dataset->DataFileName();
-    if (IsAppending() && !QFile::resize(path, *m_sizeBeforeAppending))
-        m_dataset->Console()->Error("cannot remove the appended traces from file: " + Printable(path), true);
+    if (IsAppending()) {
+        const std::optional<QString> reason = CutBackTo(m_outputPath, *m_beforeAppending);
+        if (reason || !SegyIndex::RemoveJournal(m_outputPath))
+            m_dataset->Console()->Error("cannot remove the appended traces from file: " + Printable(m_outputPath), true);
+    } else {
+        RemoveTemporary(m_temporaryData);
+        RemoveTemporary(m_temporaryIndex);
+        m_temporaryData.clear();
+        m_temporaryIndex.clear();
+    }
+    m_lock.reset();
 }

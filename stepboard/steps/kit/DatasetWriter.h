@@ -1,10 +1,20 @@
 // The one way in which a job writes a SEG-Y dataset: open, write in order, then commit or abandon.
 //
-// The samples are written in place. An old index goes before the file is emptied and the new one comes
-// last, by rename, so whenever the process ends, no index describes data that are not there. Every
-// failure is reported to the console; failing the job is the caller's part.
+// A job claims the output (OutputLock) for the time it writes it, so that a second job refuses at once,
+// and first removes what a killed job left of it. A new dataset is written under a temporary name in the
+// folder of the file that the output's name leads to, and its index under one beside the index's place;
+// the earlier dataset stays as it was until Commit. Commit flushes both to the disk and renames the data
+// and then the index over the earlier ones; a job that ends otherwise removes them. An index records the
+// data file that it was built from, so that whenever the process ends, the output's name holds the
+// earlier dataset or the whole new one, and no index is taken for data that it was not built from.
+//
+// An append writes in place. Before its first byte it leaves a journal of the file as it was; an append
+// that does not commit cuts the file back to that, and whoever next opens the dataset honours the journal
+// of one that was killed (SegyIndex::Settle). Every failure is reported to the console; failing the job is
+// the caller's part.
 #pragma once
 
+#include "base/OutputLock.h"
 #include "steps/kit/FilesInUse.h"
 #include "voklib/segy/SegyData.h"
 
@@ -26,8 +36,8 @@ struct OutputFile
 class DatasetWriter
 {
 public:
-    /// Replaces whatever is at the path with a file for records like `shape`'s. Null on failure; one that
-    /// can be foreseen leaves the old file and its index alone.
+    /// Makes a new dataset for records like `shape`'s, which Commit puts in place of whatever is at the
+    /// path. Null on failure, which leaves the old file and its index alone.
     static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& shape, const FilesInUse& inUse);
     /// Null unless the dataset is indexed, ends at its last indexed trace and agrees with `incoming`.
@@ -58,24 +68,35 @@ public:
     /// For one thread.
     bool Write(SeismicRecord& record) { return m_dataset->WriteRecord(record); }
 
-    /// Closes the file and indexes it. If that fails, the dataset is abandoned. `amend` changes what the
-    /// index records of the dataset, where the trace headers cannot say it, before the index is saved again.
+    /// Closes the file, indexes it and puts it in place. If that fails, the dataset is abandoned. `amend`
+    /// changes what the index records of the dataset, where the trace headers cannot say it, before the
+    /// index is saved again. Only for a job that ends well.
     bool Commit(const std::function<void(DatasetDescription&)>& amend = {});
-    /// A new file stays as far as it has come, without an index. One that was appended to is cut back to
+    /// A new file is removed, and the earlier one stays as it was. One that was appended to is cut back to
     /// what its index describes. After Commit, nothing happens.
     void Abandon();
+    /// The output as it is named.
+    const QString& OutputPath() const { return m_outputPath; }
 
 private:
-    DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file);
+    DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file,
+                  std::unique_ptr<OutputLock> lock);
 
     bool Close();
+    bool Fail(const QString& text) const;
+    bool PutInPlace();
 
     std::unique_ptr<SegyData> m_dataset;
     /// Buffers of the writes behind, to be used again; no more than there are records in hand.
     std::vector<std::shared_ptr<EncodedRecord>> m_spareBuffers;
     std::mutex m_spareMutex;
     bool m_writesIndex;
+    std::unique_ptr<OutputLock> m_lock;
+    QString m_outputPath;
+    /// Of a new dataset, until it is put in place.
+    QString m_temporaryData, m_temporaryIndex;
     std::optional<qint64> m_sizeBeforeAppending;
+    std::optional<FileStamp> m_beforeAppending;
     bool m_writeFailed = false;
     bool m_ended = false;
 };

@@ -111,7 +111,7 @@ bool SbSegyExportDlg::OpenExistingFile()
         return true;
     // An index too old to be read goes, and the file is read in the layout of the format.
     if (m_step.IndexExists() &&
-        SegyIndex::ReadHeader(VokConsole::Silent(), m_step.GetFileName()) < SegyIndex::CurrentVersion)
+        SegyIndex::ReadHeader(VokConsole::Silent(), m_step.GetFileName()) < SegyIndex::OldestUsableVersion)
         m_step.DeleteIndexFile();
     return m_step.ReadFile(IndexMode::HeaderOnly);
 }

@@ -132,7 +132,7 @@ void SbSegyImportDlg::OpenFile()
     if (!m_step.SegyFileExists())
         return;
     const QString path = m_step.GetAbsoluteFileName();
-    if (SegyIndex::ReadHeader(m_step.Console(), path) < SegyIndex::CurrentVersion) {
+    if (SegyIndex::ReadHeader(m_step.Console(), path) < SegyIndex::OldestUsableVersion) {
         SegyIndex::RemoveFiles(path);
         m_step.Console()->Warning("Corrupt index file. Please rebuild to be able to use this file. ", true);
     }

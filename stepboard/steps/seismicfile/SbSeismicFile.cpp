@@ -123,7 +123,7 @@ void SbSeismicFile::FinalizeJob()
         Shared<Run>().Source.reset();
     } else if (FinishWriting() == OutputEnd::WriteFailed) {
         DeleteFailedOutput();
-    } else if (DoNotOutput && !AppendOutput && !IsCopy()) {
+    } else if (DoNotOutput && !AppendOutput && !IsCopy() && JobEndsWell()) {
         DeleteEarlierOutput();
     }
 }

@@ -92,7 +92,8 @@ public:
     void CloseFile() { m_dataset.reset(); }
     /// Indexes the open dataset by the step's header keys and sort keys.
     bool BuildIndexFile();
-    /// Replaces an index of a version that can no longer be read.
+    /// Settles an unfinished append, and rebuilds an index of an older version or one that was not built
+    /// from the data file as it is now, saying so. Of an input without an index it only says so.
     void RebuildOldIndex();
 
 protected:

@@ -156,7 +156,7 @@ SbSeismicFileDlg::SbSeismicFileDlg(SbSeismicFile& step)
 void SbSeismicFileDlg::OpenFile()
 {
     const QString path = m_step.GetAbsoluteFileName();
-    if (SegyIndex::ReadHeader(m_step.Console(), path) < SegyIndex::CurrentVersion) {
+    if (SegyIndex::ReadHeader(m_step.Console(), path) < SegyIndex::OldestUsableVersion) {
         SegyIndex::RemoveFiles(path);
         m_step.Console()->Warning("Out of date index file. Please rebuild to be able to use this file. ",
                                   true);

@@ -127,8 +127,32 @@ void SbSeismicFile::TakeKeysFrom(const SegyData& dataset)
 
 void SbSeismicFile::RebuildOldIndex()
 {
-    if (SegyIndex::ReadHeader(Console(), GetFileName()) >= SegyIndex::CurrentVersion)
+    const QString path = GetFileName();
+    SegyIndex::Settle(Console(), path);
+    const IndexCheck check = SegyIndex::Check(path);
+    switch (check.State) {
+    case IndexState::Missing:
+        Console()->Message(QString("The input %1 has no index yet: it is indexed now.").arg(path));
         return;
+    case IndexState::Old:
+        Console()->Message(QString("The index of %1 is of an older version: it is rebuilt.").arg(path));
+        break;
+    case IndexState::Stale:
+        Console()->Message(
+            QString("The index of %1 was not built from the data file beside it (%2): it is rebuilt.")
+                .arg(path, check.Reason));
+        // By the index's own keys, unless the step has its own.
+        if (SegyIndexFile old; Levels.front().Key == TraceHeaderKey::None &&
+                               old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
+            SetSortKeys(old.Properties.Description.SortKeys);
+            IndexKeys.Merge(old.Keys);
+            if (Dimension == 0)
+                Dimension = old.Properties.Description.Dimension;
+        }
+        break;
+    case IndexState::Unreadable:
+    case IndexState::Current: return;
+    }
     DeleteIndexFile();
     if (OpenWithoutIndex())
         BuildIndexFile();

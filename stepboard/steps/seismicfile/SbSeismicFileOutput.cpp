@@ -78,6 +78,14 @@ bool SbSeismicFile::AppendToOutput()
     const OutputFile file = DescribeOutputFile();
     const FilesInUse inUse(*this, FilesInUse::Purpose::Appending);
     if (IndexExists() && inUse.FindClash(file.Path).isEmpty()) {
+        SegyIndex::Settle(Console(), file.Path);
+        // Records are never appended after bytes that the index does not know.
+        if (const IndexCheck check = SegyIndex::Check(file.Path);
+            check.State == IndexState::Stale && !check.SameSize)
+            return Refuse(QString("cannot append to file: %1: its index was not built from the data file "
+                                  "beside it (%2).  Read the file once, which rebuilds the index, or "
+                                  "correct and resubmit.")
+                              .arg(file.Path, check.Reason));
         RebuildOldIndex();
         CloseFile();
     }
@@ -107,8 +115,11 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
 
     DatasetWriter& writer = *m_run->Writer;
     OutputEnd end = OutputEnd::Committed;
-    if (HasJobFailed() || !writer.Commit()) {
+    if (!JobEndsWell()) {
+        // Failed, or stopped: the earlier output stays as it was.
         writer.Abandon();
+        end = writer.WriteFailed() && !writer.IsAppending() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
+    } else if (!writer.Commit()) {
         FailJob();
         end = writer.WriteFailed() && !writer.IsAppending() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     }
@@ -144,6 +155,8 @@ void SbSeismicFile::DeleteFailedOutput() const
 {
     const QString name = QFileInfo(GetFileName()).fileName();
     Console()->Message(QString("Write failure occured for file : %1\n").arg(name));
-    if (RemoveDataFile(GetFileName()))
-        Console()->Message(QString("Index file deleted : %1\n").arg(name));
+    Console()->Message(QString(QFileInfo::exists(GetFileName())
+                                   ? "The earlier %1 and its index were left as they were.\n"
+                                   : "Nothing was left under the name %1.\n")
+                           .arg(name));
 }

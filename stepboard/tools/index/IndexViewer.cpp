@@ -118,7 +118,7 @@ bool IndexViewer::LoadIndex()
 {
     if (!QFileInfo(m_dataPath).isFile() || !SegyIndex::Exists(m_dataPath))
         return false;
-    if (SegyIndex::ReadHeader(VokConsole::Silent(), m_dataPath) < SegyIndex::CurrentVersion) {
+    if (SegyIndex::ReadHeader(VokConsole::Silent(), m_dataPath) < SegyIndex::OldestUsableVersion) {
         // The dataset tells the user that the index is old; it cannot be read.
         const SegyData oldIndex(m_console, m_dataPath, IndexMode::HeaderOnly);
         SegyIndex::RemoveFiles(m_dataPath);

@@ -1,5 +1,6 @@
 #include "voklib/devices/DiskDevice.h"
 
+#include "base/FileSync.h"
 #include "voklib/devices/FileCalls.h"
 
 #include <QFileInfo>
@@ -215,3 +216,9 @@ QString FileErrorText(const QFileDevice& file, int systemError)
 }
 
 QString DiskDevice::ErrorCodeText(int systemError) const { return FileErrorText(m_file, systemError); }
+
+void DiskDevice::StartWriteBack(qint64 from, qint64 to)
+{
+    if (m_file.isOpen() && to > from)
+        ::StartWriteBack(m_file.handle(), from, to - from);
+}

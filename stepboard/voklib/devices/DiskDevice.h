@@ -35,6 +35,9 @@ public:
     /// call it at once.
     bool ReadAt(qint64 position, std::span<char> destination) const;
 
+    /// Has the system start writing that part of the file to the disk; see StartWriteBack.
+    void StartWriteBack(qint64 from, qint64 to);
+
     /// Drops what lies beyond `size`, such as the rest of a write that failed.
     bool Truncate(qint64 size) { return m_file.resize(size); }
 

@@ -8,7 +8,9 @@
 
 struct IndexProperties
 {
-    static constexpr int CurrentVersion = 12;
+    /// Version 13 records, after the reserved values, the size and time of change of the data file that the
+    /// index was built from; its properties are those of version 12.
+    static constexpr int CurrentVersion = 13;
 
     DatasetDescription Description;
     int FewestTraces = 0; ///< In any record.

@@ -72,14 +72,37 @@ SegyData::SegyData(VokConsole* console, const QString& path, Appending, const Da
               CheckAppendCompatibility(incoming) && CanAppend() && SeekEnd();
 }
 
-SegyData::~SegyData() = default;
+SegyData::~SegyData()
+{
+    if (m_device && m_device->IsOpen() && m_indexedData) {
+        m_device->Close();
+        KeepIndexStamp();
+    }
+}
 
 bool SegyData::CanHold(const SegyFormat& format, const DatasetDescription& shape)
 {
     return SegyData(VokConsole::Silent(), format).ShapeAfter(shape);
 }
 
-bool SegyData::Close() { return m_device->Close() || TakeDeviceFailure(); }
+bool SegyData::Close()
+{
+    const bool closed = m_device->Close() || TakeDeviceFailure();
+    KeepIndexStamp();
+    return closed;
+}
+
+void SegyData::KeepIndexStamp()
+{
+    if (!m_indexedData || m_device->Mode() != OpenMode::Update)
+        return;
+    const std::optional<FileStamp> now = FileStamp::Of(DataFileName());
+    // An append changes the size, and is indexed anew or cut back.
+    if (!now || now->Size != m_indexedData->Size || *now == *m_indexedData)
+        return;
+    if (SegyIndexFile::Restamp(IndexFileName(), *m_indexedData, *now))
+        m_indexedData = now;
+}
 
 bool SegyData::FailForFile(DeviceStatus status, const QString& text) const
 {
@@ -106,10 +129,22 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
         return false;
 
     m_status = DeviceStatus::BadIndex;
-    if (SegyIndex::ReadHeader(VokConsole::Silent(), path) < SegyIndex::CurrentVersion) {
+    if (openMode == OpenMode::Read)
+        SegyIndex::Settle(Console(), path);
+    const IndexCheck check = SegyIndex::Check(path);
+    if (check.State == IndexState::Old) {
         Console()->Warning("Old format index file encountered, must be rebuilt.", true);
         return false;
     }
+    if (check.State == IndexState::Stale)
+        return FailForFile(DeviceStatus::BadIndex,
+                           QString("the index was not built from the data file beside it (%1), and must be "
+                                   "rebuilt, for file: ")
+                               .arg(check.Reason));
+    if (check.EarlierData)
+        m_sizeLimit = check.EarlierData->Size;
+    else if (check.State == IndexState::Current)
+        m_indexedData = FileStamp::Of(SegyIndex::DataPath(path));
     auto index = std::make_unique<SegyIndex>(*this);
     if (!index->ReadDiskFile(indexMode))
         return false;
@@ -354,7 +389,8 @@ bool SegyData::SetTraceShape(SampleFormat code, int samplesPerTrace)
 
 bool SegyData::CountTraces()
 {
-    const qint64 dataSize = m_device->Size() - m_layout.DataStart;
+    const qint64 fileSize = m_sizeLimit ? std::min(m_device->Size(), *m_sizeLimit) : m_device->Size();
+    const qint64 dataSize = fileSize - m_layout.DataStart;
     const qint64 count = dataSize / m_layout.TraceLength;
     if (count > LargestCount || (count == 0 && m_layout.TraceLength > LongestUnseenTrace)) {
         return FailForFile(IsIndexed() ? DeviceStatus::BadIndex : DeviceStatus::ReadFailed,

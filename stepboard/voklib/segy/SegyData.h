@@ -122,7 +122,22 @@ public:
     bool WriteTrace(SeismicTrace& trace);
     bool WriteTraceAt(SeismicTrace& trace, int number) override;
 
+    /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
+    /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
+    void WriteBackEvery(qint64 bytes) { m_writeBackPart = bytes; }
+
     bool IsIndexed() const { return m_index != nullptr; }
+    /// Where the index is read and written: beside the data file, unless another place was given.
+    QString IndexFileName() const;
+    /// For a dataset that is written under a temporary name: its index is written at `path`, not beside
+    /// it, and names the data file `dataName`, as it will be called.
+    void SetIndexFileName(const QString& path, const QString& dataName)
+    {
+        m_indexPath = path;
+        m_indexedName = dataName;
+    }
+    /// The data file's name as its index records it.
+    QString IndexedName() const { return m_indexedName.isEmpty() ? m_device->FileName() : m_indexedName; }
     /// Null without an index.
     const SegyIndex* Index() const { return m_index.get(); }
     /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
@@ -169,6 +184,8 @@ private:
     bool OpenNextFile();
     bool RereadHeaders();
     bool FailForFile(DeviceStatus status, const QString& text) const;
+    /// After traces were rewritten in place: the index that described the file still does.
+    void KeepIndexStamp();
 
     bool ReadHeaders();
     bool ReadHeaderBytes(qint64 position, qint64 size, QByteArray& bytes) const;
@@ -219,6 +236,12 @@ private:
     QStringList m_inputFiles; ///< Those of a list that are yet to be opened.
 
     std::unique_ptr<SegyIndex> m_index;
+    QString m_indexPath, m_indexedName;
+    /// While another job appends to the file: where the dataset ended before, and nothing after is read.
+    std::optional<qint64> m_sizeLimit;
+    qint64 m_writeBackPart = 0, m_writtenBack = 0;
+    /// The data file as the index that was read describes it.
+    std::optional<FileStamp> m_indexedData;
     bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.
     bool m_writtenSinceIndexing = false;
     std::vector<int> m_selectedRecords;

@@ -5,6 +5,11 @@
 #include "voklib/segy/SortOrders.h"
 #include "voklib/segy/TraceProgress.h"
 
+QString SegyData::IndexFileName() const
+{
+    return m_indexPath.isEmpty() ? SegyIndex::IndexPath(DataFileName()) : m_indexPath;
+}
+
 bool SegyData::NeedIndexRows() const
 {
     return ReadsThroughIndex() ||
@@ -75,7 +80,9 @@ bool SegyData::WriteIndex()
 void SegyData::RemoveIndexFile()
 {
     // A data file that is named like an index is not one.
-    if (IsIndexed() && SegyIndex::DataPath(DataFileName()) == DataFileName())
+    if (IsIndexed() && !m_indexPath.isEmpty())
+        QFile::remove(m_indexPath);
+    else if (IsIndexed() && SegyIndex::DataPath(DataFileName()) == DataFileName())
         SegyIndex::RemoveFiles(DataFileName());
     m_index.reset();
     m_headerOnly = false;

@@ -363,6 +363,10 @@ bool SegyData::Append(const EncodedRecord& encoded)
     }
     m_appendedRecords.push_back(run);
     m_layout.TraceCount += run.Count;
+    if (m_writeBackPart > 0 && m_layout.DataEnd() - m_writtenBack >= m_writeBackPart) {
+        Disk().StartWriteBack(m_writtenBack, m_layout.DataEnd());
+        m_writtenBack = m_layout.DataEnd();
+    }
     TotalTraces = m_layout.TraceCount;
     ++Records;
     m_currentRecord = Records + 1;

@@ -1,11 +1,16 @@
 #include "voklib/segy/SegyIndex.h"
 
 #include "base/FileWriting.h"
+#include "base/OutputLock.h"
+#include "base/SavingFile.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -41,7 +46,10 @@ bool SegyIndex::Exists(const QString& path) { return QFile::exists(IndexPath(pat
 int SegyIndex::ReadHeader(VokConsole* console, const QString& path)
 {
     SegyIndexFile file;
-    return file.ReadHeader(console, IndexPath(path)) ? file.Version : CurrentVersion;
+    if (file.ReadHeader(console, IndexPath(path)))
+        return file.Version;
+    // An old file whose version word reads is old, whatever follows it.
+    return file.Version > 0 && file.Version < OldestUsableVersion ? file.Version : CurrentVersion;
 }
 
 bool SegyIndex::RemoveFiles(const QString& path)
@@ -50,13 +58,156 @@ bool SegyIndex::RemoveFiles(const QString& path)
     return RemoveIfThere(BackupPath(path)) && indexIsGone;
 }
 
+IndexCheck SegyIndex::Check(const QString& path)
+{
+    const QString indexPath = IndexPath(path);
+    if (!QFile::exists(indexPath))
+        return {};
+    SegyIndexFile file;
+    if (!file.ReadHeader(VokConsole::Silent(), indexPath))
+        return {.State = file.Version > 0 && file.Version < OldestUsableVersion ? IndexState::Old
+                                                                                : IndexState::Unreadable};
+    if (file.Version < OldestUsableVersion)
+        return {.State = IndexState::Old};
+
+    const QString dataPath = DataPath(path);
+    const std::optional<FileStamp> earlier = ReadJournal(dataPath);
+    const std::optional<FileStamp> data = earlier ? earlier : FileStamp::Of(dataPath);
+    if (data && file.Describes(*data))
+        return {.State = IndexState::Current, .EarlierData = earlier};
+    const QString now = data ? data->Text() : QString("no such file");
+    const QString then = file.BuiltFrom ? file.BuiltFrom->Text()
+                         : file.Version >= IndexProperties::CurrentVersion
+                             ? QString("a file that it does not record")
+                             : QString("%1 traces of %2 bytes")
+                                   .arg(file.Properties.Description.TotalTraces)
+                                   .arg(file.Properties.Description.TraceLength);
+    return {.State = IndexState::Stale,
+            .Reason = QString("it was built from %1, and the data file is %2").arg(then, now),
+            .SameSize = data && file.BuiltFrom && file.BuiltFrom->Size == data->Size,
+            .EarlierData = earlier};
+}
+
+QString SegyIndex::JournalPath(const QString& path)
+{
+    const QFileInfo target(ResolvedPath(DataPath(path)));
+    return target.dir().filePath('.' + target.fileName() + ".appending");
+}
+
+std::optional<FileStamp> SegyIndex::ReadJournal(const QString& path)
+{
+    QFile file(JournalPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> words = file.readAll().simplified().split(' ');
+    bool sizeRead = false, timeRead = false;
+    FileStamp stamp;
+    if (words.size() >= 2) {
+        stamp.Size = words[0].toLongLong(&sizeRead);
+        stamp.ModifiedNs = words[1].toLongLong(&timeRead);
+    }
+    // A journal that cannot be read promises nothing; the index check stands alone.
+    return sizeRead && timeRead && stamp.Size >= 0 ? std::optional(stamp) : std::nullopt;
+}
+
+FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier)
+{
+    const QString journal = JournalPath(path);
+    const FileResult written = ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' +
+                                                        QByteArray::number(earlier.ModifiedNs) + '\n');
+    if (!written)
+        return written;
+    const std::optional<QString> reason = SyncFolder(QFileInfo(journal).path());
+    return reason ? FileResult::Failure(*reason) : FileResult{};
+}
+
+FileResult SegyIndex::RemoveJournal(const QString& path)
+{
+    const QString journal = JournalPath(path);
+    if (QFile::exists(journal) && !QFile::remove(journal))
+        return FileResult::Failure("cannot remove " + journal);
+    const std::optional<QString> reason = SyncFolder(QFileInfo(journal).path());
+    return reason ? FileResult::Failure(*reason) : FileResult{};
+}
+
+// A job that is killed between renaming its data and its index into place leaves the new index under its
+// temporary name; it was built from the data that are now in place, so it takes its place.
+void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, bool holdsLock)
+{
+    const std::optional<FileStamp> data = FileStamp::Of(DataPath(path));
+    const QString indexPath = ResolvedPath(IndexPath(path));
+    SegyIndexFile current;
+    if (!data || (QFile::exists(indexPath) && current.ReadHeader(VokConsole::Silent(), indexPath) &&
+                  current.Version >= IndexProperties::CurrentVersion && current.Describes(*data)))
+        return;
+    const QFileInfo index(indexPath);
+    const QDir folder = index.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        SegyIndexFile candidate;
+        if (!name.endsWith(".part") || !SavingFile::IsTemporaryName(name, index.fileName()) ||
+            !candidate.ReadHeader(VokConsole::Silent(), folder.filePath(name)) || !candidate.BuiltFrom ||
+            !(*candidate.BuiltFrom == *data))
+            continue;
+        std::optional<OutputLock> lock;
+        if (!holdsLock && !lock.emplace(DataPath(path)).IsHeld())
+            return;
+        std::error_code failure;
+        std::filesystem::rename(folder.filePath(name).toStdU16String(), indexPath.toStdU16String(), failure);
+        if (failure)
+            return;
+        static_cast<void>(SyncFolder(folder.path()));
+        console->Message(QString("A job that was putting %1 in place ended before its index: the new index, "
+                                 "which was built from the data now there, is put in place too.")
+                             .arg(DataPath(path)));
+        return;
+    }
+}
+
+std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& path, bool holdsLock)
+{
+    const QString dataPath = DataPath(path);
+    FinishPuttingInPlace(console, path, holdsLock);
+    const std::optional<FileStamp> earlier = ReadJournal(dataPath);
+    if (!earlier) {
+        if (QFile::exists(JournalPath(dataPath)) && holdsLock)
+            QFile::remove(JournalPath(dataPath));
+        return std::nullopt;
+    }
+    std::optional<OutputLock> lock;
+    if (!holdsLock) {
+        lock.emplace(dataPath);
+        if (!lock->IsHeld())
+            return earlier;
+    }
+    // Checked without the journal: did the job commit its index before it ended?
+    SegyIndexFile file;
+    const std::optional<FileStamp> data = FileStamp::Of(dataPath);
+    const bool committed = data && QFile::exists(IndexPath(path)) &&
+                           file.ReadHeader(VokConsole::Silent(), IndexPath(path)) && file.Describes(*data);
+    if (!committed && data && data->Size >= earlier->Size) {
+        if (const std::optional<QString> reason = CutBackTo(dataPath, *earlier)) {
+            console->Warning(QString("cannot remove the records that an unfinished append left in %1: %2")
+                                 .arg(dataPath, *reason));
+            return earlier;
+        }
+        console->Message(
+            QString("A job that appended to %1 did not finish: the file is cut back to its %2 bytes "
+                    "from before, and ends at its earlier last record.")
+                .arg(dataPath)
+                .arg(earlier->Size));
+    }
+    if (const FileResult removed = RemoveJournal(dataPath); !removed)
+        console->Warning(removed.Reason);
+    return std::nullopt;
+}
+
 SegyIndex::SegyIndex(SegyData& dataset) : m_dataset(dataset)
 {
-    m_file.DatasetName = dataset.Device()->FileName();
+    m_file.DatasetName = dataset.IndexedName();
     m_file.Keys = dataset.HeaderKeys;
 }
 
-QString SegyIndex::IndexPath() const { return IndexPath(m_dataset.DataFileName()); }
+QString SegyIndex::IndexPath() const { return m_dataset.IndexFileName(); }
 
 bool SegyIndex::ReadDiskFile(IndexMode mode)
 {
@@ -184,6 +335,7 @@ bool SegyIndex::PrepareToWrite()
     stored.TraceLength = layout.TraceLength;
     stored.Records = RecordCount();
     stored.TracesPerRecord = MostTraces();
+    m_file.BuiltFrom = FileStamp::Of(m_dataset.DataFileName());
     return true;
 }
 

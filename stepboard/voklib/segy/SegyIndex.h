@@ -2,16 +2,41 @@
 // which the traces are read. It is kept in a file beside the data, of which there may be a backup.
 #pragma once
 
+#include "base/FileWriting.h"
 #include "voklib/segy/SegyIndexFile.h"
 #include "voklib/segy/SortList.h"
 
 class SegyData;
 
+/// How an index stands to the data file beside it.
+enum class IndexState {
+    Missing,
+    Unreadable, ///< Its header cannot be read; opening it says why.
+    Old,        ///< Of a version that must be rebuilt.
+    Stale,      ///< Not built from the data file as it is now.
+    Current
+};
+
+struct IndexCheck
+{
+    IndexState State = IndexState::Missing;
+    /// For a stale index, what it was built from and what the data file is.
+    QString Reason;
+    /// For a stale index: whether the data file has the size that it had, so that it was only touched or
+    /// copied, as far as can be told.
+    bool SameSize = false;
+    /// While another job appends to the dataset: the data file as it was before, which the index describes
+    /// and beyond which nothing is read.
+    std::optional<FileStamp> EarlierData;
+};
+
 class SegyIndex
 {
 public:
-    /// An index of an older version must be rebuilt.
+    /// The version that an index is written in.
     static constexpr int CurrentVersion = IndexProperties::CurrentVersion;
+    /// An index of an older version must be rebuilt.
+    static constexpr int OldestUsableVersion = 12;
 
     // These take the path of a data file or of its index. The data file of an index ends in ".sgy".
     static QString IndexPath(const QString& path);
@@ -23,6 +48,26 @@ public:
     static int ReadHeader(VokConsole* console, const QString& path);
     /// Deletes the index and its backup. False if one of them remains.
     static bool RemoveFiles(const QString& path);
+
+    /// Whether the index beside the data file at `path` was built from that file as it is now, after any
+    /// unfinished append was settled (see Settle). Says nothing to the console.
+    static IndexCheck Check(const QString& path);
+
+    // An append journal records the data file as it was before a job appended to it; it is written before
+    // the first appended byte and removed once the job has committed its index, or cut the file back.
+    // It lies beside the file that the path leads to.
+    static QString JournalPath(const QString& path);
+    static std::optional<FileStamp> ReadJournal(const QString& path);
+    static FileResult WriteJournal(const QString& path, const FileStamp& earlier);
+    static FileResult RemoveJournal(const QString& path);
+    /// Honours the journal of an append that did not finish, where the job that wrote it has ended: if the
+    /// index does not describe the whole file, the file is cut back to what it was before, and the journal
+    /// is removed. `holdsLock` tells that the caller holds the dataset's OutputLock; otherwise this takes
+    /// it for the moment, and leaves a journal whose job still runs. Gives the journal that stays, if any.
+    static std::optional<FileStamp> Settle(VokConsole* console, const QString& path, bool holdsLock = false);
+    /// Also in Settle: where a job ended after its new data were in place and before its new index was, the
+    /// index that it left under a temporary name, built from those data, is put in place.
+    static void FinishPuttingInPlace(VokConsole* console, const QString& path, bool holdsLock);
 
     /// An index without rows, for the dataset's header keys.
     explicit SegyIndex(SegyData& dataset);

@@ -16,6 +16,7 @@ constexpr qint32 BackupFileType = 1006;
 constexpr int FirstVersionWithFormatVersion = 2;
 constexpr int FirstVersionWithReserves = 5;
 constexpr int OldestVersionWithRows = 10;
+constexpr int FirstVersionWithDataStamp = 13;
 
 // A value of a row is stored as a variant: its type, a null flag and the double. There are millions, so
 // they are converted here, a block of rows at a time.
@@ -115,10 +116,52 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
         for (qint32& value : ReservedValues)
             stream >> value;
     }
+    BuiltFrom.reset();
+    if (Version >= FirstVersionWithDataStamp) {
+        FileStamp stamp;
+        stream >> stamp.Size >> stamp.ModifiedNs;
+        if (stamp.Size >= 0)
+            BuiltFrom = stamp;
+    }
     ReadFormat(stream);
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
     return stream.status() == QDataStream::Ok || ReportDamage(console, file.fileName());
+}
+
+bool SegyIndexFile::Describes(const FileStamp& data) const
+{
+    if (Version >= FirstVersionWithDataStamp)
+        return BuiltFrom == data;
+    const DatasetDescription& stored = Properties.Description;
+    const qint64 headers = data.Size - qint64{stored.TotalTraces} * stored.TraceLength -
+                           Format.TextHeaderSize - Format.BinaryHeaderSize;
+    if (headers < 0 || stored.TraceLength <= 0)
+        return false;
+    const qint64 extended = Format.TextHeaderSize > 0 ? headers % Format.TextHeaderSize : headers;
+    return Properties.EndsInPartialTrace ? extended < stored.TraceLength : extended == 0;
+}
+
+bool SegyIndexFile::Restamp(const QString& path, const FileStamp& before, const FileStamp& after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QDataStream stream(&file);
+    qint32 type = 0, version = 0;
+    QString name;
+    stream >> type >> version >> name;
+    std::array<qint32, 3> reserved{};
+    for (qint32& value : reserved)
+        stream >> value;
+    const qint64 position = file.pos();
+    FileStamp stored;
+    stream >> stored.Size >> stored.ModifiedNs;
+    if (stream.status() != QDataStream::Ok || type != IndexFileType || version < FirstVersionWithDataStamp ||
+        !(stored == before) || !file.seek(position))
+        return false;
+    stream << after.Size << after.ModifiedNs;
+    return stream.status() == QDataStream::Ok && file.flush();
 }
 
 void SegyIndexFile::ReadFormat(QDataStream& stream)
@@ -191,6 +234,8 @@ bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
     stream << IndexFileType << IndexProperties::CurrentVersion << DatasetName;
     for (const qint32 value : ReservedValues)
         stream << value;
+    const FileStamp stamp = BuiltFrom.value_or(FileStamp{.Size = -1});
+    stream << stamp.Size << stamp.ModifiedNs;
     Format.WriteStream(stream);
     if (!finish("error writing index file format parameters."))
         return false;

@@ -2,6 +2,7 @@
 // are Qt data streams, and both are replaced atomically. Every failure is reported to the console.
 #pragma once
 
+#include "base/FileSync.h"
 #include "base/VokConsole.h"
 #include "voklib/segy/IndexProperties.h"
 #include "voklib/segy/SegyFormat.h"
@@ -21,12 +22,21 @@ struct SegyIndexFile
     IndexProperties Properties;
     TraceHeaderKeyMap Keys;
     TraceHeadersList Rows; ///< One for each trace, in file order.
+    /// The data file that the index was built from, as it was then; files of version 13 and later.
+    std::optional<FileStamp> BuiltFrom;
     // Written back as read.
     std::array<qint32, 3> ReservedValues{};
     std::array<qint32, 200> ReservedBlock{};
 
     /// Up to the key map, of any version.
     bool ReadHeader(VokConsole* console, const QString& path);
+    /// Whether the index describes a data file of that stamp: the one that it was built from or, for a file
+    /// older than version 13, one of the size that the traces that it lists take, after headers of a
+    /// whole number of text blocks.
+    bool Describes(const FileStamp& data) const;
+    /// For a data file whose traces were rewritten in place: an index of version 13 or later that was built
+    /// from `before` is marked as built from `after`. Nothing else changes.
+    static bool Restamp(const QString& path, const FileStamp& before, const FileStamp& after);
     /// A version before 10 gives false without a word.
     bool Read(VokConsole* console, const QString& path, IndexMode mode);
     bool Write(VokConsole* console, const QString& path) const;

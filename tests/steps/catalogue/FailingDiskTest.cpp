@@ -82,14 +82,27 @@ TEST(FailingDisk, ADatasetIsNeverTakenForWholeAfterAFailedWrite)
 
     JobOutput output;
     const int faults = ForEveryFault(
-        seismic, [&] { output = job.Run(2); },
+        seismic,
+        [&] {
+            QFile::remove(seismic + "/out.sgy");
+            QFile::remove(seismic + "/out.indx");
+            output = job.Run(2);
+        },
         [&](int k, const std::string& call) {
             SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
+            // The lock file only says who holds the output; the lock itself takes no write.
+            if (call.find(".out.sgy.lock") != std::string::npos) {
+                EXPECT_TRUE(output.Completed()) << output.Console;
+                return;
+            }
             EXPECT_TRUE(output.Failed());
             EXPECT_THAT(output.Console, HasSubstr("out."));
             EXPECT_THAT(output.Console, HasSubstr("No space left on device"));
             EXPECT_THAT(output.Console, Not(HasSubstr("Processing complete")));
             EXPECT_FALSE(QFile::exists(seismic + "/out.indx")) << "an index marks a dataset as whole";
+            EXPECT_FALSE(QFile::exists(seismic + "/out.sgy")) << "a new output is whole or absent";
+            EXPECT_EQ(QDir(seismic).entryList(QDir::Files | QDir::Hidden).size(), Snapshot(seismic).size())
+                << "no temporary file stays";
         });
     EXPECT_GT(faults, 5);
     ASSERT_TRUE(output.Completed()) << output.Console;

@@ -162,9 +162,11 @@ std::uint64_t IndexChecksum(const QString& path)
         return 0;
     const auto nameBytes = qFromBigEndian<quint32>(bytes.constData() + 8);
     const qsizetype rest = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes));
+    // Nor the data file's size and time of change, from version 13 on.
+    const QByteArray comparable = ComparableIndex(bytes);
     Checksum checksum;
-    checksum.Add(bytes.constData(), 8);
-    checksum.Add(bytes.constData() + rest, static_cast<std::size_t>(bytes.size() - rest));
+    checksum.Add(comparable.constData(), 8);
+    checksum.Add(comparable.constData() + rest, static_cast<std::size_t>(comparable.size() - rest));
     return checksum.Value();
 }
 
@@ -243,12 +245,13 @@ TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChang
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     EXPECT_EQ(one.Output, 0xe0595067b404c971U);
-    EXPECT_EQ(one.OutputIndex, 0x1379d850e0fbd73fU);
+    EXPECT_EQ(one.OutputIndex, 0x68e04849a1a96ce6U);
 }
 
 // The indexes that a job and a writer leave, with several sort keys and dead traces, and that of a file
 // that the program did not write, which is scanned whole. An index holds its dataset's header layout, so
-// these change with the layout's stream form.
+// these change with the layout's stream form. They changed with version 13 of the index, which records
+// the data file's size and time of change (left out of the checksum).
 TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
 {
     const FilterJobFiles one = FilterJob(1, true);
@@ -261,9 +264,9 @@ TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     EXPECT_EQ(one.Output, 0xcbcadc1da302d081U);
-    EXPECT_EQ(one.OutputIndex, 0x5c66ac9bb2ab20a5U);
-    EXPECT_EQ(one.InputIndex, 0xc45df5a59c6bb64cU);
-    EXPECT_EQ(one.ForeignIndex, 0x32913bb80190d689U);
+    EXPECT_EQ(one.OutputIndex, 0x34b958225e5cfb90U);
+    EXPECT_EQ(one.InputIndex, 0x157e6b5834393845U);
+    EXPECT_EQ(one.ForeignIndex, 0xd3c357e0294c3078U);
 }
 
 // The sample conversions against the scalar loops that they replaced, word by word.

@@ -124,7 +124,7 @@ TEST_F(DataSafety, DoNotOutputDeletesOnlyAnEarlierOutput)
     EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy"));
 }
 
-TEST_F(DataSafety, AWriteThatFailsInAWorkerCopyDeletesTheOutput)
+TEST_F(DataSafety, AWriteThatFailsInAWorkerCopyLeavesTheEarlierOutput)
 {
     // Worker 0 stands back until a copy has a record, and the disk fills up within that record.
     std::optional<FullDisk> disk;
@@ -143,12 +143,15 @@ TEST_F(DataSafety, AWriteThatFailsInAWorkerCopyDeletesTheOutput)
         return true;
     };
     Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    const auto before = Snapshot();
     const JobOutput output = RunJob(4);
     disk.reset();
 
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("Write failure occured for file : old.sgy\n"));
-    EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy"));
+    EXPECT_THAT(output.Console, HasSubstr("The earlier old.sgy and its index were left as they were.\n"));
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden).size(), before.size());
 }
 
 TEST_F(DataSafety, AFailedWriteFailsAJobThatIsBeingStopped)
@@ -162,13 +165,13 @@ TEST_F(DataSafety, AFailedWriteFailsAJobThatIsBeingStopped)
         return true;
     };
     Read("in.sgy").Then(Probe::Code).Then<SbSegyExport>({{"FileName", "old.sgy"}});
+    const auto before = Snapshot();
     const JobOutput output = RunJob();
     disk.reset();
 
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
-    EXPECT_EQ(Bytes("old.sgy").size(), FileHeaderBytes + 3 * TraceBytes);
-    EXPECT_FALSE(Exists("old.indx"));
+    EXPECT_TRUE(Bytes("old.sgy") == before["old.sgy"] && Bytes("old.indx") == before["old.indx"]);
 }
 
 TEST_F(DataSafety, NoIndexStaysBesideOtherData)
@@ -192,8 +195,10 @@ TEST_F(DataSafety, NoIndexStaysBesideOtherData)
     QFile::link(Path("old.sgy"), Path("link.sgy"));
     FailAtRecord(3);
     Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "link.sgy"}});
+    const auto linked = Snapshot();
     EXPECT_TRUE(RunJob().Failed());
-    EXPECT_THAT(Snapshot().keys(), ElementsAre("in.indx", "in.sgy", "link.sgy", "old.sgy"));
+    EXPECT_TRUE(Snapshot() == linked);
+    EXPECT_TRUE(QFileInfo(Path("link.sgy")).isSymLink());
 }
 
 TEST_F(DataSafety, AnIndexThatCannotBeWrittenFailsTheJob)
@@ -212,7 +217,7 @@ TEST_F(DataSafety, AnIndexThatCannotBeWrittenFailsTheJob)
         disk.reset();
 
         EXPECT_TRUE(failed);
-        EXPECT_TRUE(Exists("new.sgy"));
+        EXPECT_FALSE(Exists("new.sgy"));
         EXPECT_FALSE(Exists("new.indx"));
         EXPECT_TRUE(Bytes("old.sgy") == data && Bytes("old.indx") == index);
     }
@@ -238,15 +243,25 @@ TEST_F(DataSafety, AFailedAppendKeepsTheOldRecordsAndTheirIndex)
     }
     QFile::remove(Path("old.indx"));
     ExpectFailsAndChangesNothing("error opening index file.");
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden).size(), Snapshot().size());
 }
 
 TEST_F(DataSafety, AMissingOrBadIndexIsAnErrorThatNamesTheFile)
 {
     Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}});
-    for (const QByteArray& index : {Bytes("old.indx"), Bytes("in.indx").left(3000), QByteArray()}) {
+    for (const QByteArray& index : {Bytes("in.indx").left(3000), QByteArray()}) {
         WriteFileBytes(Path("in.indx"), index);
         ExpectFailsAndChangesNothing("in.sgy cannot be read through its index");
     }
+    // The index of other data is seen for what it is, and rebuilt.
+    const QByteArray whole = Bytes("in.indx");
+    WriteFileBytes(Path("in.indx"), Bytes("old.indx"));
+    const JobOutput rebuilt = RunJob();
+    EXPECT_TRUE(rebuilt.Completed());
+    EXPECT_THAT(rebuilt.Console, HasSubstr("in.sgy was not built from the data file beside it"));
+    EXPECT_THAT(rebuilt.Console, Not(HasSubstr("Error")));
+    EXPECT_EQ(Load("old.sgy").Records.size(), 12U);
+    WriteFileBytes(Path("in.indx"), whole);
     QFile::remove(Path("in.indx"));
     ExpectFailsAndChangesNothing("in.sgy cannot be read through its index");
     QFile::resize(Path("in.sgy"), FileHeaderBytes - 1);

@@ -44,11 +44,18 @@ TEST(ImportExport, AnIbmFileComesOutAsItWentInAtAnyThreadCount)
         FileJob job;
         shots.Write(job.Path("shots.sgy"));
         job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "line.sgy"}});
-        EXPECT_THAT(RequireCompleted(job.Run(threads)).Console, HasSubstr("error opening index file."));
+        const std::string console = RequireCompleted(job.Run(threads)).Console;
+        EXPECT_THAT(console, HasSubstr("shots.sgy has no index yet: it is indexed now.\n"));
+        EXPECT_THAT(console, Not(HasSubstr("Error")));
         job.Read("line.sgy").Then<SbSegyExport>({{"FileName", "export.sgy"}});
         EXPECT_THAT(RequireCompleted(job.Run(threads)).Console,
                     HasSubstr("SEGY export complete for: export.sgy\n\nIndex file complete: export.sgy\n"));
         files[threads > 1] = job.Snapshot();
+        // An index records when its data file last changed, which no two runs share.
+        for (auto file = files[threads > 1].begin(); file != files[threads > 1].end(); ++file) {
+            if (file.key().endsWith(".indx"))
+                file.value() = ComparableIndex(file.value());
+        }
 
         const SegyioFile exported = SegyioFile::Read(job.Path("export.sgy"));
         EXPECT_EQ(exported.Format, SEGY_IEEE_FLOAT_4_BYTE);

@@ -137,17 +137,23 @@ TEST(SeismicFile, AnOutputHasTheIncomingOrderDescriptionAndKeys)
     EXPECT_THAT(job.Load("out.sgy").Records, testing::IsEmpty());
 }
 
-TEST(SeismicFile, AStoppedJobIndexesTheRecordsThatItWrote)
+TEST(SeismicFile, AStoppedJobLeavesTheEarlierOutputAsItWas)
 {
     FileJob job;
+    job.Save("out.sgy", FileJob::Gathers(3, 1));
+    const QByteArray data = job.Bytes("out.sgy"), index = job.Bytes("out.indx");
     job.Probes.React = [](ProbeStep& step, const QString& event) {
         if (event == "record" && step.CurrentRecordNumber() == 2)
             step.RequestStop();
         return true;
     };
     job.Input(FileJob::Gathers(9, 1)).Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
-    EXPECT_EQ(job.Run().Result, JobResult::Stopped);
-    EXPECT_THAT(FirstSamples(job.Load("out.sgy")), ElementsAre(101, 201));
+    const JobOutput output = job.Run();
+    EXPECT_EQ(output.Result, JobResult::Stopped);
+    EXPECT_THAT(output.Console, HasSubstr("Its outputs were left as they were."));
+    EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
+    EXPECT_TRUE(job.Bytes("out.sgy") == data && job.Bytes("out.indx") == index);
+    EXPECT_EQ(QDir(job.Path("")).entryList(QDir::Files | QDir::Hidden).size(), job.Snapshot().size());
 }
 
 TEST(SeismicFile, WorkersWriteTheSameFileAndIndexWhetherTheyWaitOrNot)
@@ -173,7 +179,7 @@ TEST(SeismicFile, WorkersWriteTheSameFileAndIndexWhetherTheyWaitOrNot)
     const auto written = [&](int threads) {
         job.Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         EXPECT_TRUE(job.Run(threads).Completed());
-        return job.Bytes("out.sgy") + job.Bytes("out.indx");
+        return job.Bytes("out.sgy") + ComparableIndex(job.Bytes("out.indx"));
     };
     const QByteArray alone = written(1);
     EXPECT_EQ(job.Load("out.sgy").Records.size(), 120U - 120 / 7);

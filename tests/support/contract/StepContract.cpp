@@ -239,6 +239,10 @@ TEST_P(StepContract, OneWorkerAndEightGiveTheSameOutput)
     ExpectSameRecords(RequireCompleted(one.Run(1)), RequireCompleted(eight.Run(8)), notes.Tolerance);
     for (const QString& product : notes.Products) {
         EXPECT_FALSE(one.Project.Read(product).isEmpty()) << product;
-        EXPECT_TRUE(eight.Project.Read(product) == one.Project.Read(product)) << product;
+        const auto comparable = [&](const TestJob& job) {
+            const QByteArray bytes = job.Project.Read(product);
+            return product.endsWith(".indx") ? ComparableIndex(bytes) : bytes;
+        };
+        EXPECT_TRUE(comparable(eight) == comparable(one)) << product;
     }
 }

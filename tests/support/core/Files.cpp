@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <random>
 #include <stdexcept>
@@ -43,4 +44,17 @@ QByteArray Mutated(QByteArray contents, unsigned seed)
         }
     }
     return contents;
+}
+
+QByteArray ComparableIndex(QByteArray index)
+{
+    // The type and version words, the name as a length in bytes and UTF-16, three reserved values, then
+    // from version 13 on the data file's stamp.
+    if (index.size() < 12 || qFromBigEndian<qint32>(index.constData() + 4) < 13)
+        return index;
+    const auto nameBytes = qFromBigEndian<quint32>(index.constData() + 8);
+    const qsizetype stamp = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes)) + 12;
+    if (index.size() >= stamp + 16)
+        std::fill_n(index.begin() + stamp, 16, '\0');
+    return index;
 }

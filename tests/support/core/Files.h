@@ -31,6 +31,10 @@ private:
     QTemporaryDir m_folder;
 };
 
+/// An index file's bytes with the size and time of change of the data file that it was built from zeroed,
+/// so that indexes of like data compare equal; other bytes are left as they are.
+QByteArray ComparableIndex(QByteArray index);
+
 /// `contents` cut short, or with a few bytes changed, dropped or repeated: the same for the same seed.
 QByteArray Mutated(QByteArray contents, unsigned seed);
 

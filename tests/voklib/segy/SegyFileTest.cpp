@@ -320,6 +320,7 @@ TEST_F(SegyFile, PositionsBeyondFourGigabytes)
     for (int trace = 0; trace <= holes; ++trace)
         index.Keys.FillRow({.BytePosition = layout.BytePosition(trace), .TraceNumber = trace + 1},
                            index.Rows.Row(trace));
+    index.BuiltFrom = FileStamp::Of(path);
     ASSERT_TRUE(index.Write(&console, indexPath));
 
     SegyData data = OpenIndexed();

@@ -5,8 +5,9 @@
 class SegyIndexTest : public SegyFixture
 {
 protected:
-    /// After the signature, the name "line.sgy", the reserved values and the format.
-    static constexpr int PropertiesStart = 8 + 20 + 12 + 615;
+    /// After the signature, the name "line.sgy", the reserved values, the data file's size and time of
+    /// change, and the format.
+    static constexpr int PropertiesStart = 8 + 20 + 12 + 16 + 615;
     static constexpr int CellSize = 13;
 
     void ExpectRefusal(const char* error)
@@ -66,7 +67,10 @@ TEST_F(SegyIndexTest, TheFileHasItsFixedLayout)
     // The record has 47 integers, 122 reals and 4 flags.
     constexpr int keysStart = PropertiesStart + 47 * 4 + 122 * 8 + 4;
     constexpr int rowsStart = keysStart + 44 + 800;
-    EXPECT_EQ(hex(0, 14), "000003ed0000000c00000010006c");
+    EXPECT_EQ(hex(0, 14), "000003ed0000000d00000010006c");
+    const std::optional<FileStamp> data = FileStamp::Of(path);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(hex(40, 8), QByteArray::number(data->Size, 16).rightJustified(16, '0'));
     EXPECT_EQ(hex(PropertiesStart, 16), "0000001f000000010000000100000004");
     EXPECT_EQ(hex(PropertiesStart + 77, 16), "40140000000000004014000000000000");
     EXPECT_EQ(hex(keysStart - 8, 12), "000000090000000900000005");
@@ -150,15 +154,18 @@ TEST_F(SegyIndexTest, AnEmptyIndexIsFilledWhenItIsWritten)
 TEST_F(SegyIndexTest, ATraceIsRewrittenThroughTheIndex)
 {
     WriteIndexed(ShuffledShots(3, 4));
-    SegyData data(&console, path, SegyData::Appending{}, OpenIndexed());
-    SeismicRecord record = Read(data, 2);
-    for (SeismicTrace& trace : record)
-        trace.Samples()[2] = 7;
-    ASSERT_TRUE(data.WriteRecordAt(record, 2));
-    record[2].Samples()[3] = 8;
-    ASSERT_TRUE(data.SeekRecord(2) && data.WriteTraceAt(record[2], 3));
-    EXPECT_FALSE(data.WriteTraceAt(record[2], 5));
+    {
+        SegyData data(&console, path, SegyData::Appending{}, OpenIndexed());
+        SeismicRecord record = Read(data, 2);
+        for (SeismicTrace& trace : record)
+            trace.Samples()[2] = 7;
+        ASSERT_TRUE(data.WriteRecordAt(record, 2));
+        record[2].Samples()[3] = 8;
+        ASSERT_TRUE(data.SeekRecord(2) && data.WriteTraceAt(record[2], 3));
+        EXPECT_FALSE(data.WriteTraceAt(record[2], 5));
+    }
 
+    // Once the writer has closed the file, its index describes it again.
     SegyData reopened = OpenIndexed();
     EXPECT_THAT(SamplesOf(Read(reopened, 2)[2]), ElementsAre(2, 3, 7, 8));
     EXPECT_THAT(SamplesOf(Read(reopened, 2)[3]), ElementsAre(2, 4, 7, 0));
@@ -201,7 +208,7 @@ TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { QFile::remove(indexPath); }, "error opening index file."},
         {[&] { Patch(indexPath, 1, "000003ec"); }, "does not appear to be a segy index file"},
-        {[&] { Patch(indexPath, 5, "0000000d"); }, "does not support version 13"},
+        {[&] { Patch(indexPath, 5, "0000000e"); }, "does not support version 14"},
         {[&] { Patch(indexPath, 5, "0000000b"); }, "Old format index file"},
         {[&] { QFile::resize(indexPath, indexSize() - 1); }, "damaged"},
         {[&] { QFile::resize(indexPath, 900); }, "damaged"},
@@ -209,8 +216,8 @@ TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
         {[&] { Patch(indexPath, PropertiesStart + 13, "00000005"); }, "damaged"},
         {[&] { Patch(indexPath, indexSize() - CellSize + 4, "0a"); }, "damaged"},
         {[&] { Patch(indexPath, indexSize() - 7 * CellSize + 8, "ff"); }, "does not fit"},
-        {[&] { Write(ShuffledShots(2, 3)); }, "does not fit"},
-        {[&] { QFile::resize(path, DataStart + 4 * TraceLength - 1); }, "does not fit"},
+        {[&] { Write(ShuffledShots(2, 3)); }, "the index was not built from the data file beside it"},
+        {[&] { QFile::resize(path, DataStart + 4 * TraceLength - 1); }, "was not built from the data file"},
     };
     for (const auto& [damage, error] : cases) {
         WriteIndexed(ShuffledShots(2, 2));
@@ -224,7 +231,8 @@ TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
     WriteIndexed({{.Channel = 3, .GatherIndex = 9}});
     QByteArray bytes = ReadFileBytes(indexPath);
     const int keysStart = bytes.size() - 7 * CellSize - 800 - 60;
-    bytes.remove(keysStart - 8, 8); // The range of the gather index came with version 11.
+    bytes.remove(keysStart - 8, 8); // The range of the gather index came with version 11,
+    bytes.remove(40, 16);           // and the data file's stamp with 13.
     for (const char version : {10, 9}) {
         bytes[7] = version;
         WriteFileBytes(indexPath, bytes);

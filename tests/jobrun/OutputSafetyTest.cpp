@@ -1,0 +1,343 @@
+// The real run_flow, killed, stopped, starved of disk and run twice at once: an output is whole or absent,
+// and an earlier output survives every job that does not end well.
+#include "base/FileSync.h"
+#include "base/SavingFile.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/core/Files.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+#include "voklib/segy/SegyIndex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr int PatienceMs = 120'000;
+
+/// A dataset as its name holds it: the data and the index, the index without its record of the data.
+struct Held
+{
+    QByteArray Data, Index;
+    bool operator==(const Held&) const = default;
+};
+
+class OutputSafety : public testing::Test
+{
+protected:
+    OutputSafety()
+    {
+        const auto samples = [](int seed) {
+            return [seed](const TraceHeaderValues& header, double time) {
+                return Noise(header.FieldFile + seed, header.Channel, time);
+            };
+        };
+        // The earlier output is small, the new one some megabytes, so that a kill can fall anywhere in it.
+        SaveDataset(job.Project, "small.sgy",
+                    MakeGathers({.Records = 6, .Traces = 12, .Samples = 500}, samples(7)));
+        SaveDataset(job.Project, "large.sgy",
+                    MakeGathers({.Records = 60, .Traces = 48, .Samples = 500}, samples(0)));
+        earlierFlow = Copying("small.sgy", "out.sgy", "earlier.xml");
+        newFlow = Copying("large.sgy", "out.sgy", "new.xml");
+    }
+
+    QString Copying(const QString& input, const QString& output, const QString& name, Settings settings = {})
+    {
+        settings.push_back({"FileName", output});
+        job.NewFlow().Then<SbSeismicFile>({{"FileName", input}}).Then<SbSeismicFile>(settings);
+        return job.SaveFlow(name);
+    }
+
+    static QString Built(const QString& name) { return QCoreApplication::applicationDirPath() + '/' + name; }
+    QString Seismic(const QString& name = {}) const { return job.Project.Path("Seismic/" + name); }
+
+    void Start(QProcess& process, const QString& flow, const QString& threads = "2") const
+    {
+        const QFileInfo root(job.Project.Root());
+        process.setWorkingDirectory(root.path());
+        process.start(Built("run_flow"), {root.fileName(), TemporaryProject::Name, threads, flow});
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    }
+
+    int Run(const QString& flow, std::string* printed = nullptr)
+    {
+        QProcess process;
+        Start(process, flow);
+        EXPECT_TRUE(process.waitForFinished(PatienceMs));
+        const std::string text = process.readAllStandardOutput().toStdString();
+        if (printed)
+            *printed = text;
+        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (code == 0) {
+            EXPECT_THAT(text, Not(HasSubstr("*** Error"))) << "a run that succeeds says no error";
+        }
+        return code;
+    }
+
+    Held HeldBy(const QString& name) const
+    {
+        return {job.Project.Read("Seismic/" + name),
+                ComparableIndex(job.Project.Read("Seismic/" + WithSuffix(name, ".indx")))};
+    }
+
+    /// Whether the index beside the name was built from the data that the name holds.
+    bool IndexFits(const QString& name) const
+    {
+        return SegyIndex::Check(Seismic(name)).State == IndexState::Current;
+    }
+
+    /// The hidden files of a job in the folder: temporary files, an append's journal, a lock file.
+    QStringList JobFiles(const QString& folder) const
+    {
+        QStringList files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith('.'))
+                files << name;
+        return files;
+    }
+
+    /// The bytes of the file that a job is writing for `name` in the folder, or -1 while there is none.
+    static qint64 Written(const QString& folder, const QString& name)
+    {
+        for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (SavingFile::IsTemporaryName(file, name) && file.endsWith(".part"))
+                return QFileInfo(folder + '/' + file).size();
+        return -1;
+    }
+
+    /// Waits until `reached` says yes or the process ends; false if it ended first.
+    static bool WaitFor(QProcess& process, const std::function<bool()>& reached)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < PatienceMs) {
+            if (reached())
+                return true;
+            if (process.state() != QProcess::Running || process.waitForFinished(0))
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
+    int argc = 0;
+    QCoreApplication application{argc, nullptr};
+    TestJob job;
+    QString earlierFlow, newFlow;
+};
+
+} // namespace
+
+TEST_F(OutputSafety, AnOverwriteKilledAtAnyMomentLeavesTheEarlierDatasetOrTheWholeNewOne)
+{
+    ASSERT_EQ(Run(newFlow), 0);
+    const Held whole = HeldBy("out.sgy");
+    const qint64 wholeSize = whole.Data.size();
+    ASSERT_GT(wholeSize, 5'000'000);
+    const QByteArray input = job.Project.Read("Seismic/large.sgy");
+
+    // Moments by the bytes written: as soon as the new file is there, its headers, a quarter, a half,
+    // three quarters, all of it (the index is being made and the renames come), and a few in between.
+    const qint64 trace = 240 + 4 * 500;
+    const qint64 moments[] = {
+        0,        3600, 3600 + 5 * trace, wholeSize / 4, wholeSize / 2, 3 * wholeSize / 4, wholeSize - trace,
+        wholeSize};
+    int earlierSeen = 0, newSeen = 0;
+    for (const qint64 moment : moments) {
+        SCOPED_TRACE(testing::Message() << "killed at " << moment << " bytes");
+        ASSERT_EQ(Run(earlierFlow), 0);
+        const Held earlier{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")};
+
+        QProcess process;
+        Start(process, newFlow);
+        WaitFor(process, [&] { return Written(Seismic(), "out.sgy") >= moment; });
+        process.kill();
+        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+
+        const Held now{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")};
+        if (now == earlier) {
+            ++earlierSeen;
+        } else {
+            // The name may hold the new data before the index follows; whoever opens it next finishes it.
+            EXPECT_TRUE(now.Data == whole.Data) << "neither the earlier dataset nor the whole new one";
+            SegyIndex::Settle(VokConsole::Silent(), Seismic("out.sgy"));
+            EXPECT_TRUE(HeldBy("out.sgy") == whole);
+            EXPECT_TRUE(IndexFits("out.sgy"));
+            ++newSeen;
+        }
+        EXPECT_TRUE(job.Project.Read("Seismic/large.sgy") == input);
+    }
+    EXPECT_GT(earlierSeen, 4);
+    RecordProperty("earlier", earlierSeen);
+    RecordProperty("new", newSeen);
+
+    // The next job removes what the killed ones left, and writes the whole new dataset.
+    std::string printed;
+    ASSERT_EQ(Run(newFlow, &printed), 0) << printed;
+    EXPECT_TRUE(HeldBy("out.sgy") == whole);
+    EXPECT_TRUE(IndexFits("out.sgy"));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
+TEST_F(OutputSafety, ATerminationSignalMidwayLeavesTheEarlierOutputAndSaysSo)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")};
+
+    QProcess process;
+    Start(process, newFlow, "1");
+    ASSERT_TRUE(WaitFor(process, [&] { return Written(Seismic(), "out.sgy") > 1'000'000; }));
+    // The signal is taken the moment the job goes on, however fast it writes.
+    ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
+    process.terminate();
+    ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    const std::string printed = process.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, HasSubstr("Its outputs were left as they were."));
+    EXPECT_THAT(printed, Not(HasSubstr("complete.")));
+    EXPECT_THAT(printed, Not(HasSubstr("Error")));
+    EXPECT_TRUE((Held{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")} == earlier));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
+TEST_F(OutputSafety, ASecondJobOnTheSameOutputRefusesAtItsStart)
+{
+    const QString other = Copying("small.sgy", "out.sgy", "other.xml");
+    QProcess first;
+    Start(first, newFlow, "1");
+    ASSERT_TRUE(WaitFor(first, [&] { return Written(Seismic(), "out.sgy") > 0; }));
+    // Held where it is, with the output claimed, for as long as the second job takes.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+
+    std::string printed;
+    EXPECT_EQ(Run(other, &printed), 1);
+    EXPECT_THAT(printed, HasSubstr("another job"));
+    EXPECT_THAT(printed, HasSubstr(Seismic("out.sgy").toStdString()));
+    EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGCONT), 0);
+    ASSERT_TRUE(first.waitForFinished(PatienceMs));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_TRUE(IndexFits("out.sgy"));
+    EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 60U);
+}
+
+TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOne)
+{
+    const QString elsewhere = job.Project.Path("Elsewhere");
+    QDir().mkpath(elsewhere);
+    WriteFileBytes(elsewhere + "/target.sgy", job.Project.Read("Seismic/small.sgy"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/target.sgy", Seismic("link.sgy")));
+    const QString flow = Copying("large.sgy", "link.sgy", "linked.xml");
+
+    std::string printed;
+    ASSERT_EQ(Run(flow, &printed), 0) << printed;
+    EXPECT_TRUE(QFileInfo(Seismic("link.sgy")).isSymLink());
+    EXPECT_TRUE(ReadFileBytes(elsewhere + "/target.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_TRUE(IndexFits("link.sgy"));
+    EXPECT_EQ(ReadDataset(job.Project, "link.sgy").Records.size(), 60U);
+    EXPECT_THAT(JobFiles(elsewhere), testing::IsEmpty());
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
+// A real small disk needs the right to mount one; without it, FailingDisk's tests fail every write of a
+// job in-process instead (tests/steps/catalogue/FailingDiskTest.cpp).
+TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymlink)
+{
+    const QString disk = job.Project.Path("SmallDisk");
+    QDir().mkpath(disk);
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << std::strerror(errno)
+                     << "); FailingDiskTest fails every write of a job instead";
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+
+    WriteFileBytes(disk + "/out.sgy", {});
+    ASSERT_TRUE(QFile::link(disk + "/out.sgy", Seismic("full.sgy")));
+    ASSERT_EQ(Run(Copying("small.sgy", "full.sgy", "small-full.xml")), 0);
+    const Held earlier{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")};
+    ASSERT_FALSE(earlier.Data.isEmpty());
+
+    std::string printed;
+    EXPECT_EQ(Run(Copying("large.sgy", "full.sgy", "large-full.xml"), &printed), 1);
+    EXPECT_THAT(printed, HasSubstr("No space left on device"));
+    EXPECT_THAT(printed, HasSubstr("Write failure occured for file : full.sgy"));
+    EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+    EXPECT_TRUE(QFileInfo(Seismic("full.sgy")).isSymLink());
+    EXPECT_TRUE(
+        (Held{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")} == earlier));
+    EXPECT_THAT(JobFiles(disk), testing::IsEmpty());
+}
+
+TEST_F(OutputSafety, AnAppendThatIsKilledOrStoppedEndsTheDatasetAtItsEarlierLastRecord)
+{
+    const QString append = Copying("large.sgy", "out.sgy", "append.xml", {{"AppendOutput", true}});
+    const QString readBack = Copying("out.sgy", "copy.sgy", "read.xml");
+
+    ASSERT_EQ(Run(earlierFlow), 0);
+    std::string printed;
+    ASSERT_EQ(Run(append, &printed), 0) << printed;
+    // The records of the two share their field file numbers, and are read as one each.
+    EXPECT_EQ(QFileInfo(Seismic("out.sgy")).size(),
+              QFileInfo(Seismic("small.sgy")).size() + QFileInfo(Seismic("large.sgy")).size() - 3600);
+    EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 60U);
+    EXPECT_TRUE(IndexFits("out.sgy"));
+
+    for (const bool kills : {true, false}) {
+        SCOPED_TRACE(kills ? "killed" : "stopped");
+        ASSERT_EQ(Run(earlierFlow), 0);
+        const Held earlier{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")};
+        const qint64 earlierSize = earlier.Data.size();
+
+        QProcess process;
+        Start(process, append, "1");
+        ASSERT_TRUE(
+            WaitFor(process, [&] { return QFileInfo(Seismic("out.sgy")).size() > earlierSize + 1'000'000; }));
+        ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
+        kills ? process.kill() : process.terminate();
+        ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        if (kills) {
+            // The appended records are still there, past the journal of the earlier length.
+            EXPECT_GT(QFileInfo(Seismic("out.sgy")).size(), earlierSize);
+            EXPECT_TRUE(QFile::exists(SegyIndex::JournalPath(Seismic("out.sgy"))));
+            EXPECT_EQ(SegyIndex::Check(Seismic("out.sgy")).EarlierData->Size, earlierSize);
+        } else {
+            EXPECT_NE(process.exitCode(), 0);
+            EXPECT_THAT(process.readAllStandardOutput().toStdString(), EndsWith("Processing stopped\n"));
+            EXPECT_TRUE(
+                (Held{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")} == earlier));
+        }
+
+        // A reader honours the journal: the file is cut back, and nothing past the earlier records is read.
+        ASSERT_EQ(Run(readBack, &printed), 0) << printed;
+        if (kills) {
+            EXPECT_THAT(printed, HasSubstr("did not finish: the file is cut back"));
+        }
+        EXPECT_EQ(ReadDataset(job.Project, "copy.sgy").Records.size(), 6U);
+        EXPECT_TRUE(
+            (Held{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")} == earlier));
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+}
