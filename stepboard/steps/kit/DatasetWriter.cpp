@@ -304,7 +304,8 @@ void DatasetWriter::Abandon()
     if (IsAppending()) {
         const std::optional<QString> reason = CutBackTo(m_outputPath, *m_beforeAppending);
         if (reason || !SegyIndex::RemoveJournal(m_outputPath))
-            m_dataset->Console()->Error("cannot remove the appended traces from file: " + Printable(m_outputPath), true);
+            m_dataset->Console()->Error(
+                "cannot remove the appended traces from file: " + Printable(m_outputPath), true);
     } else {
         RemoveTemporary(m_temporaryData);
         RemoveTemporary(m_temporaryIndex);
