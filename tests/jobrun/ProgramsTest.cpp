@@ -30,6 +30,17 @@ namespace {
 
 constexpr int PatienceMs = 120'000;
 
+// The sanitizers reserve more address space than a cap that catches an unbounded allocation, and keep freed
+// memory for a while: under them the cap is off and the bound on the resident memory is looser, though
+// still far below what an unbounded download reaches within its time-out.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* AddressSpaceCap = "";
+constexpr qint64 MostResidentKb = 600'000;
+#else
+constexpr const char* AddressSpaceCap = "ulimit -v 3000000; ";
+constexpr qint64 MostResidentKb = 150'000;
+#endif
+
 class Programs : public testing::Test
 {
 protected:
@@ -82,8 +93,8 @@ protected:
     {
         const QFileInfo root(job.Project.Root());
         process.setWorkingDirectory(root.path());
-        process.start("sh", {"-c", "ulimit -c 0; ulimit -v 3000000; exec \"$@\"", "sh", Built(program),
-                             root.fileName(), TemporaryProject::Name, threads, flow});
+        process.start("sh", {"-c", QString("ulimit -c 0; %1exec \"$@\"").arg(AddressSpaceCap), "sh",
+                             Built(program), root.fileName(), TemporaryProject::Name, threads, flow});
         EXPECT_TRUE(process.waitForStarted(PatienceMs));
         const QString status = QString("/proc/%1/status").arg(process.processId());
         QElapsedTimer clock;
@@ -475,7 +486,7 @@ TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
     EXPECT_EQ(written.Trace(1, 46).Samples()[7999], ReplySample(103, 47, 7999));
     RecordProperty("peak_kB", std::to_string(peakKb));
     EXPECT_GT(peakKb, 0);
-    EXPECT_LT(peakKb, 150'000) << "peak resident memory in kB";
+    EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
 }
 
 TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
@@ -492,5 +503,5 @@ TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
                           "header make a record of 65534 traces of 32767 samples, 16383.0 MiB, beyond the "
                           "limit of 2048 MiB for one record"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
-    EXPECT_LT(peakKb, 150'000) << "peak resident memory in kB";
+    EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
 }
