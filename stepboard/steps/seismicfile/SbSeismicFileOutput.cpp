@@ -117,7 +117,7 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
     DatasetWriter& writer = *m_run->Writer;
     OutputEnd end = OutputEnd::Committed;
     if (!JobEndsWell()) {
-        // Failed, or stopped: the earlier output stays as it was.
+        // Failed, or stopped: the earlier output stays as it was. A real-time job keeps what it acquired.
         writer.Abandon();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else if (!writer.Commit()) {
