@@ -70,6 +70,8 @@ public:
     /// Such an input has no total: it runs until it ends itself or is stopped.
     virtual bool IsRealTimeInput() const { return m_output.Dataset && m_output.Dataset->IsRealTime(); }
     virtual bool HasRealTimeData() const { return m_output.Dataset && m_output.Dataset->HasRealTimeData(); }
+    /// At any time: whether the segment's input is real time, so that the job ends by a stop.
+    bool IsRealTime() const;
     /// Lets a live feed raise the total as a number goes out. Called on the flow's own step, from any worker.
     virtual int TotalAfterRecord(int /*number*/, int total) const { return total; }
     /// The output file that a host uploads; empty for none.
@@ -258,7 +260,6 @@ protected:
     // At any time.
 
     int ThreadCount() const;
-    bool IsRealTime() const;
     /// Stopped or failed. Long waits look at it.
     bool IsJobEnding() const;
     bool HasJobFailed() const;

@@ -25,6 +25,7 @@
 using namespace std::chrono_literals;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -398,6 +399,111 @@ TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+namespace {
+
+/// A shot of four traces for the watched folder, each trace holding its channel number.
+void PutShot(const QString& folder, int fieldFile)
+{
+    SegyioFile shot{.IntervalMicroseconds = 1000};
+    for (int channel = 1; channel <= 4; ++channel)
+        shot.Traces.push_back({.Words = {{SEGY_TR_FIELD_RECORD, fieldFile},
+                                         {SEGY_TR_NUMBER_ORIG_FIELD, channel},
+                                         {SEGY_TR_TRACE_ID, 1}},
+                               .Samples = std::vector<double>(25, channel)});
+    shot.Write(QString("%1/shot%2.sgy").arg(folder).arg(fieldFile));
+}
+
+std::vector<int> FieldFiles(const TestData& data)
+{
+    std::vector<int> numbers;
+    for (const auto& record : data.Records)
+        numbers.push_back(record[0].Header.FieldFile);
+    std::ranges::sort(numbers);
+    return numbers;
+}
+
+} // namespace
+
+// The records of an acquisition cannot be had again: a real-time job writes them under the output's name
+// as they come, and a kill leaves every whole one there.
+TEST_F(Programs, ARealTimeJobThatIsKilledLeavesItsWholeRecordsUnderTheOutputsName)
+{
+    const QString flow = WatchingFlow();
+    const QString out = job.Project.Path("Seismic/out.sgy");
+    const qint64 oneShot = 4 * (240 + 25 * 4);
+    for (int shot = 1; shot <= 3; ++shot)
+        PutShot(job.Project.Path("Seismic/Field"), shot);
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    // Each record is in the file at its name by the time the next one comes, as an upload after it needs.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo(out).size() == 3600 + 3 * oneShot || process.state() != QProcess::Running; },
+        PatienceMs))
+        << QFileInfo(out).size();
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(QFileInfo(out).size(), 3600 + 3 * oneShot);
+    EXPECT_TRUE(OutputIsIndexed());
+
+    // The next job that reads it indexes them all, and says so.
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    ASSERT_EQ(RunToExit("run_flow", "1", job.SaveFlow("read.xml")), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("was not built from the data file beside it"));
+    EXPECT_THAT(printed, Not(HasSubstr("*** Error")));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3}));
+
+    // The next job that writes it takes nothing of it for a leftover; stopped, it commits what it acquired.
+    PutShot(job.Project.Path("Seismic/Field"), 4);
+    printed.clear();
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo(out).size() == 3600 + 4 * oneShot || process.state() != QProcess::Running; },
+        PatienceMs));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    printed = process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("Removed the temporary files")));
+    EXPECT_TRUE(OutputIsIndexed());
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), (std::vector{1, 2, 3, 4}));
+}
+
+// Each record's file of a real-time export is put in place as soon as it is whole.
+TEST_F(Programs, ARealTimeFieldFileExportThatIsKilledLeavesEveryWholeRecordsFile)
+{
+    QDir().mkpath(job.Project.Path("Seismic/Field"));
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSegyFieldFilesExport>({{"Directory", "$$PROJECT$$/Export"},
+                                       {"UseReceiversForName", false},
+                                       {"UseFieldFilesForName", true}});
+    const QString flow = job.SaveFlow("export.xml");
+    const QString exported = job.Project.Path("Seismic/Export");
+    QDir().mkpath(exported);
+    for (int shot = 1; shot <= 3; ++shot)
+        PutShot(job.Project.Path("Seismic/Field"), shot);
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return VisibleFiles(exported).size() == 3 || process.state() != QProcess::Running; },
+        PatienceMs))
+        << VisibleFiles(exported).keys().join(' ').toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(VisibleFiles(exported).keys(),
+              (QStringList{"FieldData_1.sgy", "FieldData_2.sgy", "FieldData_3.sgy"}));
+    for (int shot = 1; shot <= 3; ++shot)
+        EXPECT_EQ(QFileInfo(QString("%1/FieldData_%2.sgy").arg(exported).arg(shot)).size(),
+                  3600 + 4 * (240 + 100));
 }
 
 // A shot file's name is the recorder's, or anyone's who can write to the folder.

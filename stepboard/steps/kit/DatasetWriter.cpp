@@ -126,6 +126,9 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     if (!lock)
         return nullptr;
 
+    if (file.IsRealTime)
+        return CreateInPlace(console, file, described, mode, std::move(lock));
+
     const QString data = SavingFile::TemporaryPath(file.Path);
     const QString index = SavingFile::TemporaryPath(SegyIndex::IndexPath(file.Path));
     if (data.isEmpty() || index.isEmpty()) {
@@ -143,6 +146,33 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
     writer->m_temporaryData = data;
     writer->m_temporaryIndex = index;
+    return writer;
+}
+
+std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console, const OutputFile& file,
+                                                            const DatasetDescription& described,
+                                                            OpenMode mode, std::unique_ptr<OutputLock> lock)
+{
+    // Never an index beside records that it was not built from.
+    if (!RemoveIndex(console, file.Path))
+        return nullptr;
+    auto dataset = std::make_unique<SegyData>(console, file.Path, mode, file.Format, described);
+    if (!dataset->IsValid())
+        return nullptr;
+    // An index of the emptied file, which a kill leaves beside the records written since: the next reader
+    // finds that it was not built from them, and indexes every whole record.
+    if (file.WritesIndex) {
+        SegyData emptied(console, file.Path, OpenMode::Read, file.Format);
+        emptied.SortKeys = described.SortKeys;
+        emptied.Dimension = described.Dimension;
+        if (!emptied.IsValid() || !emptied.RebuildIndex(described.HeaderKeys)) {
+            console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
+            return nullptr;
+        }
+    }
+    dataset->WriteBackEvery(WriteBackPart);
+    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
+    writer->m_inPlace = true;
     return writer;
 }
 
@@ -171,6 +201,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
     dataset->WriteBackEvery(WriteBackPart);
     std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
+    writer->m_inPlace = true;
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
     writer->m_beforeAppending = before;
     return writer;
@@ -246,7 +277,7 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
         return m_dataset->WriteIndex();
     };
     // The data reach the disk before an index that describes them is in place.
-    const QString data = IsAppending() ? m_outputPath : m_temporaryData;
+    const QString data = IsInPlace() ? m_outputPath : m_temporaryData;
     const auto flushed = [&] {
         const std::optional<QString> reason = SyncFile(data);
         m_writeFailed = m_writeFailed || reason.has_value();
@@ -270,6 +301,10 @@ bool DatasetWriter::PutInPlace()
         QFile::remove(SegyIndex::BackupPath(m_outputPath));
         if (const FileResult removed = SegyIndex::RemoveJournal(m_outputPath); !removed)
             m_dataset->Console()->Warning(removed.Reason);
+        return true;
+    }
+    if (IsInPlace()) {
+        QFile::remove(SegyIndex::BackupPath(m_outputPath));
         return true;
     }
     const QString target = ResolvedPath(m_outputPath);
@@ -306,6 +341,9 @@ void DatasetWriter::Abandon()
         if (reason || !SegyIndex::RemoveJournal(m_outputPath))
             m_dataset->Console()->Error(
                 "cannot remove the appended traces from file: " + Printable(m_outputPath), true);
+    } else if (IsInPlace()) {
+        // The records that a real-time job acquired cannot be had again. Its index is that of the emptied
+        // file, or one half made, and a reader indexes them again.
     } else {
         RemoveTemporary(m_temporaryData);
         RemoveTemporary(m_temporaryIndex);

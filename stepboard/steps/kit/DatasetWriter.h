@@ -8,6 +8,14 @@
 // data file that it was built from, so that whenever the process ends, the output's name holds the
 // earlier dataset or the whole new one, and no index is taken for data that it was not built from.
 //
+// The output of a job whose input is real time (a watched folder, a TCP/IP feed, a tape) is written in
+// place under its own name, as each record comes. Such a job may run for hours, it ends by a stop, and the
+// records it acquires cannot be shot again: a file under a temporary name would be removed as a leftover
+// once the job was killed, and would not be at the output's name when it is uploaded after each record.
+// The earlier index goes before the file is emptied, an index of the emptied file follows, and the index of
+// the records is written at the end: after a kill the output's name holds every whole record, beside an
+// index that was not built from them, and the next reader indexes them again.
+//
 // An append writes in place. Before its first byte it leaves a journal of the file as it was; an append
 // that does not commit cuts the file back to that, and whoever next opens the dataset honours the journal
 // of one that was killed (SegyIndex::Settle). Every failure is reported to the console; failing the job is
@@ -31,13 +39,15 @@ struct OutputFile
     bool WritesIndex = true;
     bool DropsDeadTraces = false;
     bool IsReadBack = false; ///< Records are read and rewritten through Dataset.
+    bool IsRealTime = false; ///< Written in place, for a job whose input is real time.
 };
 
 class DatasetWriter
 {
 public:
     /// Makes a new dataset for records like `shape`'s, which Commit puts in place of whatever is at the
-    /// path. Null on failure, which leaves the old file and its index alone.
+    /// path. Null on failure, which leaves the old file and its index alone. A real-time one is the file at
+    /// the path, emptied once its index is gone.
     static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& shape, const FilesInUse& inUse);
     /// Null unless the dataset is indexed, ends at its last indexed trace and agrees with `incoming`.
@@ -52,6 +62,8 @@ public:
 
     SegyData& Dataset() const { return *m_dataset; }
     bool IsAppending() const { return m_sizeBeforeAppending.has_value(); }
+    /// Written at the output's name from the start: a real-time dataset, or one appended to.
+    bool IsInPlace() const { return m_inPlace; }
     /// After Commit or Abandon: whether a write, by any worker, or the close has failed.
     bool WriteFailed() const { return m_writeFailed; }
 
@@ -73,7 +85,7 @@ public:
     /// index is saved again. Only for a job that ends well.
     bool Commit(const std::function<void(DatasetDescription&)>& amend = {});
     /// A new file is removed, and the earlier one stays as it was. One that was appended to is cut back to
-    /// what its index describes. After Commit, nothing happens.
+    /// what its index describes. A real-time one keeps the records written. After Commit, nothing happens.
     void Abandon();
     /// The output as it is named.
     const QString& OutputPath() const { return m_outputPath; }
@@ -82,6 +94,9 @@ private:
     DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file,
                   std::unique_ptr<OutputLock> lock);
 
+    static std::unique_ptr<DatasetWriter> CreateInPlace(VokConsole* console, const OutputFile& file,
+                                                        const DatasetDescription& described, OpenMode mode,
+                                                        std::unique_ptr<OutputLock> lock);
     bool Close();
     bool Fail(const QString& text) const;
     bool PutInPlace();
@@ -97,6 +112,7 @@ private:
     QString m_temporaryData, m_temporaryIndex;
     std::optional<qint64> m_sizeBeforeAppending;
     std::optional<FileStamp> m_beforeAppending;
+    bool m_inPlace = false;
     bool m_writeFailed = false;
     bool m_ended = false;
 };

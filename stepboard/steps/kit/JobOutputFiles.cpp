@@ -174,11 +174,18 @@ SavingFile* JobOutputFiles::Open(SbProcessingStep& step, const QString& target, 
 bool JobOutputFiles::Finish(SbProcessingStep& step, const QString& target)
 {
     const auto found = m_files.find(target);
-    if (found == m_files.end() || !found->second.Saving)
+    if (found == m_files.end())
         return false;
-    if (found->second.Saving->Finish())
+    NewFile& file = found->second;
+    QString reason;
+    if (!step.IsRealTime()) {
+        if (!file.Saving || file.Saving->Finish())
+            return true;
+        reason = file.Saving->errorString();
+    } else if (file.Sync(reason) && file.Commit(target, reason)) {
+        m_files.erase(found);
         return true;
-    const QString reason = found->second.Saving->errorString();
+    }
     m_files.erase(found);
     return step.Fail(WriteFailure(target, reason));
 }

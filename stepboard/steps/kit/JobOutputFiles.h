@@ -2,7 +2,10 @@
 // the file that it will replace (beside a link's target, so that the link stays), and all of them are put
 // in place at the end of a job that ends well. A job that fails or is stopped removes them; what a killed
 // job left, the next job that writes those outputs removes. Until then every earlier file stays as it was.
-// A real-time input ends by a stop, and its job's files are put in place then.
+// A real-time input ends by a stop. Its job puts each file in place as soon as it is whole (Finish): such
+// a job may acquire for hours, and what it acquired cannot be shot again, so that a kill must not leave it
+// under new names that the next job removes as leftovers, and an upload after each record must find the
+// record's file under its own name.
 //
 //     if (!m_outputs.Claim(*this, path))              // InitializeJob: refused while another job writes it
 //         return false;
@@ -44,8 +47,9 @@ public:
     /// the step has claimed. Null, having failed the job naming the file, when it cannot be made.
     SavingFile* Open(SbProcessingStep& step, const QString& target,
                      QIODevice::OpenMode mode = QIODevice::WriteOnly);
-    /// Closes the file of `target`, its contents on the disk, so that a job of many files holds few open.
-    /// False, having failed the job naming the file and the reason, when it cannot be written.
+    /// Closes the file of `target`, its contents on the disk, so that a job of many files holds few open;
+    /// a reserved file the caller has closed. In a job whose input is real time, the file is put in place
+    /// now. False, having failed the job naming the file and the reason, when it cannot be written.
     bool Finish(SbProcessingStep& step, const QString& target);
 
     /// Like Open, for a file that the caller creates and closes at the path given: beside the target,

@@ -26,7 +26,9 @@ void SbSegyFieldFilesExport::Describe(ParameterTable& table)
 
 OutputFile SbSegyFieldFilesExport::DescribeOutputFile() const
 {
-    return {.Path = GetFileName(), .Format = Format, .WritesIndex = false};
+    // A real-time record's file is written at the name that the job's files give it, and put in place
+    // as soon as it is whole.
+    return {.Path = GetFileName(), .Format = Format, .WritesIndex = false, .IsRealTime = IsRealTime()};
 }
 
 bool SbSegyFieldFilesExport::OpenOutput()
@@ -74,7 +76,8 @@ bool SbSegyFieldFilesExport::ProcessRecord()
     if (file.Path.isEmpty())
         return false;
     const auto writer = DatasetWriter::Create(Console(), file, InputData(), m_filesInUse);
-    return (writer && writer->Write(IncomingRecord()) && writer->Commit()) || FailJob();
+    return (writer && writer->Write(IncomingRecord()) && writer->Commit() && m_files.Finish(*this, target)) ||
+           FailJob();
 }
 
 void SbSegyFieldFilesExport::FinalizeJob()

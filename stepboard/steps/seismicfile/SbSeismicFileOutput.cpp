@@ -42,7 +42,8 @@ OutputFile SbSeismicFile::DescribeOutputFile() const
                     .Format = Format,
                     .IndexKeys = IndexKeys,
                     .WritesIndex = !DoNotWriteIndex,
-                    .DropsDeadTraces = DropDeadTraces};
+                    .DropsDeadTraces = DropDeadTraces,
+                    .IsRealTime = IsRealTime()};
     file.Format.ExportFullHeader = ExportFullInputHeader;
     return file;
 }
@@ -116,12 +117,12 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
     DatasetWriter& writer = *m_run->Writer;
     OutputEnd end = OutputEnd::Committed;
     if (!JobEndsWell()) {
-        // Failed, or stopped: the earlier output stays as it was.
+        // Failed, or stopped: the earlier output stays as it was. A real-time job keeps what it acquired.
         writer.Abandon();
-        end = writer.WriteFailed() && !writer.IsAppending() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
+        end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else if (!writer.Commit()) {
         FailJob();
-        end = writer.WriteFailed() && !writer.IsAppending() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
+        end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     }
     // A step that was given the dataset is yet to be finalised.
     if (!SelfWritingInput())
@@ -138,6 +139,8 @@ bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::s
     OutputFile file = DescribeOutputFile();
     file.WritesIndex = true;
     file.DropsDeadTraces = false;
+    // Written at once, from records in hand.
+    file.IsRealTime = false;
     const auto writer = DatasetWriter::Create(Console(), file, description, FilesInUse(*this));
     return writer &&
            std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }) &&

@@ -205,7 +205,9 @@ TEST(AutoSeis, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
     EXPECT_THAT(output.Console, testing::Not(HasSubstr(" Processing record 3")));
 }
 
-TEST(AutoSeis, AFailedJobKeepsTheEarlierCopiesAndLeavesNoNewOne)
+// The job's input is real time: each shot's copy is put in place as soon as it is whole, so that a kill
+// or a later failure loses none, and no new file is left beside them.
+TEST(AutoSeis, AFailedJobKeepsTheCopiesOfItsWholeShotsAndNoOtherNewFile)
 {
     TreeJob job;
     const QString first = job.Root + "/LINES/L1/SEGY/VIBROSEIS/shot1.sgy";
@@ -230,10 +232,10 @@ TEST(AutoSeis, AFailedJobKeepsTheEarlierCopiesAndLeavesNoNewOne)
     EXPECT_TRUE(output.Failed()) << output.Console;
     EXPECT_THAT(output.Console, Not(HasSubstr("AutoSeis export complete")));
     EXPECT_EQ(QDir(copies).entryList(QDir::Files | QDir::Hidden).join(' '), "shot1.sgy");
-    EXPECT_EQ(ReadFileBytes(copies + "/shot1.sgy"), "an earlier copy");
-    EXPECT_THAT(
-        QDir(job.Copies + "/LINES/L2/SEGY/IMPULSIVE/AutoQCFiles").entryList(QDir::Files | QDir::Hidden),
-        testing::IsEmpty());
+    EXPECT_EQ(SegyioFile::Read(copies + "/shot1.sgy").Traces.size(), AutoSeisShot(1).Traces.size());
+    const QString second = job.Copies + "/LINES/L2/SEGY/IMPULSIVE/AutoQCFiles";
+    EXPECT_EQ(QDir(second).entryList(QDir::Files | QDir::Hidden).join(' '), "shot2.sgy");
+    EXPECT_EQ(SegyioFile::Read(second + "/shot2.sgy").Traces.size(), AutoSeisShot(2).Traces.size());
     EXPECT_THAT(QDir(job.Copies).entryList(QDir::Files | QDir::Hidden), testing::IsEmpty())
         << "no lock is left";
 }
