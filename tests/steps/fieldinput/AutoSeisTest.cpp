@@ -55,6 +55,15 @@ struct TreeJob : FieldJob
     }
 };
 
+/// Sets the time of change of the shot at `path` 30 s back, so that the input takes it as the older one.
+void MakeOlder(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+}
+
 } // namespace
 
 TEST(AutoSeis, ReadsTheTreeAndWritesCopiesThatSegyioReads)
@@ -64,11 +73,7 @@ TEST(AutoSeis, ReadsTheTreeAndWritesCopiesThatSegyioReads)
     const QString impulsive = job.Root + "/LINES/L2/SEGY/IMPULSIVE/shot2.segy";
     AutoSeisShot(1).Write(vibroseis);
     AutoSeisShot(2).Write(impulsive);
-    QFile file(vibroseis);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
-    file.close();
+    MakeOlder(vibroseis);
     job.NewFlow()
         .Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}})
         .Then<SbAutoSeisFilesExport>({{"OutputRootDirectoryName", "Copies"}});
@@ -110,11 +115,7 @@ TEST(AutoSeis, KeepsTheFirstFilesSampleCountAndRefusesWhatItCannotUse)
     TreeJob job;
     AutoSeisShot(1, 3, 20).Write(job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy");
     AutoSeisShot(2, 3, 12).Write(job.Root + "/LINES/L1/SEGY/VIBROSEIS/b.sgy");
-    QFile file(job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy");
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
-    file.close();
+    MakeOlder(job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy");
     job.NewFlow().Then<SbAutoSeisRealTimeInput>(
         {{"InputRootDirectoryName", "$$PROJECT$$/Tree"}, {"StripAux", true}});
     const JobOutput output = job.Collect(JobStop::AfterRecord(2));
@@ -190,11 +191,7 @@ TEST(AutoSeis, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
     const QString first = job.Root + "/LINES/L1/SEGY/VIBROSEIS/a.sgy";
     AutoSeisShot(1).Write(first);
     AutoSeisShot(2).Write(job.Root + "/LINES/L2/SEGY/IMPULSIVE/b.sgy");
-    QFile file(first);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
-    file.close();
+    MakeOlder(first);
     job.NewFlow().Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}});
     const JobOutput output = job.Collect(JobStop::AfterRecord(2, 800ms));
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
@@ -213,11 +210,7 @@ TEST(AutoSeis, AFailedJobKeepsTheCopiesOfItsWholeShotsAndNoOtherNewFile)
     const QString first = job.Root + "/LINES/L1/SEGY/VIBROSEIS/shot1.sgy";
     AutoSeisShot(1).Write(first);
     AutoSeisShot(2).Write(job.Root + "/LINES/L2/SEGY/IMPULSIVE/shot2.sgy");
-    QFile file(first);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
-    file.close();
+    MakeOlder(first);
     const QString copies = job.Copies + "/LINES/L1/SEGY/VIBROSEIS/AutoQCFiles";
     QDir().mkpath(copies);
     job.Project.Write("Seismic/Copies/LINES/L1/SEGY/VIBROSEIS/AutoQCFiles/shot1.sgy", "an earlier copy");
