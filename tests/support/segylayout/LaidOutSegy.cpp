@@ -194,3 +194,16 @@ QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian)
     }
     return bytes;
 }
+
+std::vector<LaidOutTrace> RisingTraces(int count, int samples, int fieldFile, double channelStep,
+                                       double offset)
+{
+    std::vector<LaidOutTrace> traces;
+    for (int channel = 1; channel <= count; ++channel) {
+        std::vector<double> values(samples);
+        for (int i = 0; i < samples; ++i)
+            values[i] = channel * channelStep + i + offset;
+        traces.push_back({.FieldFile = fieldFile, .Channel = channel, .Samples = values});
+    }
+    return traces;
+}

@@ -45,6 +45,11 @@ struct LaidOutSegy
     void Write(const QString& path) const;
 };
 
+/// Traces of one field file, channels 1 to `count`, whose samples rise by one from channel x `channelStep`
+/// + `offset`: each sample tells its channel and its place.
+std::vector<LaidOutTrace> RisingTraces(int count, int samples, int fieldFile, double channelStep,
+                                       double offset);
+
 /// A Seismic Unix file: no file headers, only traces of a 240-byte header (the sample count at bytes
 /// 115-116 and the interval at 117-118) and 4-byte floats, all in the byte order of the machine that wrote
 /// it.

@@ -283,13 +283,7 @@ TEST(RecorderSegy, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWholeTraces)
         {"neither count gives whole traces", 3000, 100, true},
         {"neither count gives whole traces, the binary one giving none", 0, 100, true},
     };
-    std::vector<LaidOutTrace> traces;
-    for (int channel = 1; channel <= 4; ++channel) {
-        std::vector<double> values(1001);
-        for (int i = 0; i < 1001; ++i)
-            values[i] = channel * 1000 + i + 0.25;
-        traces.push_back({.FieldFile = 12, .Channel = channel, .Samples = values});
-    }
+    const std::vector<LaidOutTrace> traces = RisingTraces(4, 1001, 12, 1000, 0.25);
     for (const RecorderSegyLayout* layout :
          {&RecorderSegyLayouts::Aram, &RecorderSegyLayouts::Daq3, &RecorderSegyLayouts::AutoSeis}) {
         const LaidOutSegy sound{.LittleEndian = layout->Order == std::endian::little, .Traces = traces};

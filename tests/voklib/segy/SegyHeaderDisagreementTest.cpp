@@ -10,14 +10,7 @@ constexpr int Stanza = 3200;
 
 std::vector<LaidOutTrace> Traces(int count, int samples)
 {
-    std::vector<LaidOutTrace> traces;
-    for (int trace = 1; trace <= count; ++trace) {
-        std::vector<double> values(samples);
-        for (int i = 0; i < samples; ++i)
-            values[i] = trace * 1000 + i + 0.25;
-        traces.push_back({.FieldFile = 40, .Channel = trace, .Samples = values});
-    }
-    return traces;
+    return RisingTraces(count, samples, 40, 1000, 0.25);
 }
 
 } // namespace

@@ -226,13 +226,7 @@ TEST_F(SegyRevisions, TheRevisionIsTwoSingleBytesInEitherByteOrder)
 // 60 samples make two traces with an additional header as long as three without it.
 TEST_F(SegyRevisions, ALittleEndianRevision21FileGivesItsTracesAfterTheirAdditionalHeaders)
 {
-    std::vector<LaidOutTrace> traces;
-    for (int trace = 1; trace <= 2; ++trace) {
-        std::vector<double> samples(60);
-        for (int i = 0; i < 60; ++i)
-            samples[i] = trace * 100 + i + 0.5;
-        traces.push_back({.FieldFile = 7, .Channel = trace, .Samples = samples});
-    }
+    const std::vector<LaidOutTrace> traces = RisingTraces(2, 60, 7, 100, 0.5);
     for (const bool isLittleEndian : {true, false}) {
         SCOPED_TRACE(isLittleEndian ? "little-endian" : "big-endian");
         const LaidOutSegy file{.Revision = 0x0201,
