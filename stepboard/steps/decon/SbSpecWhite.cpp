@@ -59,18 +59,23 @@ void SbSpecWhite::Describe(ParameterTable& table)
     const QString rule =
         "its band in the layout of NumberOfBands bands of equal width from StartFrequency to "
         "EndFrequency, with shared flanks";
-    table.AddRows("LowCut%1", LowCuts, "foot of the band's rising flank, Hz")
-        .Matching({"LowCut"})
-        .LeftOut("NumberOfBands", layout(&BandCorners::LowCut), rule);
-    table.AddRows("LowPass%1", LowPasses, "start of its flat pass, Hz")
-        .Matching({"LowPass"})
-        .LeftOut("NumberOfBands", layout(&BandCorners::LowPass), rule);
-    table.AddRows("HighPass%1", HighPasses, "end of its flat pass, Hz")
-        .Matching({"HighPass"})
-        .LeftOut("NumberOfBands", layout(&BandCorners::HighPass), rule);
-    table.AddRows("HighCut%1", HighCuts, "foot of its falling flank, Hz")
-        .Matching({"HighCut"})
-        .LeftOut("NumberOfBands", layout(&BandCorners::HighCut), rule);
+    const struct
+    {
+        const char* Name;
+        std::vector<float>& Rows;
+        const char* Meaning;
+        double BandCorners::*Corner;
+    } corners[] = {
+        {"LowCut", LowCuts, "foot of the band's rising flank, Hz", &BandCorners::LowCut},
+        {"LowPass", LowPasses, "start of its flat pass, Hz", &BandCorners::LowPass},
+        {"HighPass", HighPasses, "end of its flat pass, Hz", &BandCorners::HighPass},
+        {"HighCut", HighCuts, "foot of its falling flank, Hz", &BandCorners::HighCut},
+    };
+    for (const auto& [name, rows, meaning, corner] : corners) {
+        table.AddRows(QString(name) + "%1", rows, meaning)
+            .Matching({name})
+            .LeftOut("NumberOfBands", layout(corner), rule);
+    }
     table.AddRows("Weights%1", Weights, "its relative weight in the sum")
         .Matching({"Weights"})
         .LeftOut("NumberOfBands", 1.0F);
