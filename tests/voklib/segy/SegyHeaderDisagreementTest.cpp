@@ -404,3 +404,31 @@ TEST_F(SegyHeaderDisagreement, AnIntervalThatOnlyTheTraceHeadersGiveIsTakenWithA
         }
     }
 }
+
+// 16 traces of 20 samples take the bytes of 8 of 100, so the binary header's count gives whole traces too.
+TEST_F(SegyHeaderDisagreement, ABinaryCountThatPutsTheSecondTraceHeaderAmongSamplesIsRefused)
+{
+    const std::vector<LaidOutTrace> traces = SmallValueTraces(8, 100);
+    for (const bool isLittleEndian : {false, true}) {
+        SCOPED_TRACE(isLittleEndian ? "little-endian" : "big-endian");
+        const LaidOutSegy file{.BinarySampleCount = 20, .LittleEndian = isLittleEndian, .Traces = traces};
+        file.Write(path);
+        format = SegyFormat();
+        console.Clear();
+        EXPECT_FALSE(OpenPlain().IsValid());
+        EXPECT_THAT(console.ErrorText(),
+                    testing::AllOf(HasSubstr("traces of 320 bytes"), HasSubstr("traces of 640 bytes"),
+                                   HasSubstr("\"Samples per trace\" word with 100 as its OverrideValue"),
+                                   testing::Not(HasSubstr("\"Sample format\"")), HasSubstr("line.sgy")));
+
+        format.SamplesPerTraceWord.Override = true;
+        format.SamplesPerTraceWord.OverrideValue = 100;
+        console.Clear();
+        SegyData stated = OpenPlain();
+        ASSERT_TRUE(stated.IsValid()) << console.Text();
+        const SeismicRecord record = Read(stated);
+        ASSERT_EQ(record.TraceCount(), 8);
+        for (int trace = 0; trace < 8; ++trace)
+            EXPECT_EQ(SamplesOf(record[trace]), traces[trace].Samples);
+    }
+}
