@@ -4,7 +4,8 @@
 // that the tests lay out from the standard there: revision 2.1 files with additional trace headers, one
 // little-endian and one big-endian with a survey type, a revision 2.0 file that counts them in two bytes,
 // revision 0 files with extended text headers of XML in EBCDIC and in ASCII and with a blank stanza, a file
-// whose binary header's sample count fits no trace, and a Seismic Unix file, which has no file headers.
+// whose binary header's sample count fits no trace, one whose binary header gives 2-byte samples for 4-byte
+// ones, a revision 1 file whose traces differ in length, and a Seismic Unix file, which has no file headers.
 #include "FuzzInput.h"
 #include "support/segylayout/LaidOutSegy.h"
 #include "voklib/segy/SegyData.h"
@@ -23,6 +24,8 @@ void WriteSeeds(const QString& folder)
     std::vector<LaidOutTrace> shot;
     for (int channel = 1; channel <= 3; ++channel)
         shot.push_back({.FieldFile = 5, .Channel = channel, .Samples = {0.5, -1, 2.25, 4, -8, 16}});
+    std::vector<LaidOutTrace> varying = shot;
+    varying[1].Samples.resize(4);
     const QByteArray xml =
         "<?xml version=\"1.0\"?>\n<survey name=\"north\">\n  <datum>WGS 84</datum>\n</survey>\n";
     const std::pair<const char*, QByteArray> seeds[] = {
@@ -50,6 +53,8 @@ void WriteSeeds(const QString& folder)
         {"revision0-blank-stanzas.sgy",
          LaidOutSegy{.Revision = 0, .ExtendedHeaderCount = 2, .ExtendedTexts = {xml, ""}, .Traces = shot}
              .Bytes()},
+        {"sample-format-wrong.sgy", LaidOutSegy{.BinaryFormat = 3, .Traces = shot}.Bytes()},
+        {"revision1-varying-lengths.sgy", LaidOutSegy{.VariableLengths = true, .Traces = varying}.Bytes()},
     };
     for (const auto& [name, bytes] : seeds) {
         QFile file(folder + "/" + name);

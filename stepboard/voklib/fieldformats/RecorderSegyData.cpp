@@ -3,6 +3,7 @@
 #include "voklib/fieldformats/FieldBytes.h"
 #include "voklib/fieldformats/SegySamples.h"
 #include "voklib/segy/SegyFileStart.h"
+#include "voklib/segy/SegyTraceLength.h"
 #include "voklib/seismic/SampleConversions.h"
 
 #include <climits>
@@ -82,7 +83,7 @@ bool RecorderSegyData::DescribeFile()
     if (width > 0) {
         TraceLength = TraceHeaderSize + samples * width;
         if (!FindFirstTrace(revision) || !TakeAdditionalTraceHeaders(revision) ||
-            !TakeTraceSampleCount(samples, width))
+            !TakeTraceSampleCount(samples, width) || !CheckTraceLength(samples, width))
             return false;
     }
     const QString path = FilePath();
@@ -176,6 +177,28 @@ bool RecorderSegyData::TakeTraceSampleCount(int& samples, int sampleSize)
         Console()->Warning(count.Warning + ", in file: " + FilePath());
     samples = count.Samples;
     return true;
+}
+
+/// Needs the sample count that the traces are read by.
+bool RecorderSegyData::CheckTraceLength(int samples, int sampleSize)
+{
+    const FieldBytes binary(m_binary, m_layout.Order);
+    const SegyTraceLengthQuery query{
+        .DataStart = m_firstTrace,
+        .FileSize = m_device->Size(),
+        .HeaderBytes = TraceHeaderSize + m_additionalBytes,
+        .SamplesPerTrace = samples,
+        .SampleSize = sampleSize,
+        .SampleFormatCode = binary.I16(24),
+        .BinaryCount = m_layout.UnsignedCounts ? binary.U16(20) : binary.I16(20),
+        .Order = m_layout.Order,
+    };
+    const SegyTraceLengthResult result =
+        ::CheckTraceLength(query, [this](qint64 position, QByteArray& bytes) {
+            return (m_device->Seek(position) || TakeDeviceFailure()) &&
+                   ReadExactly(bytes.size(), bytes, "a trace header");
+        });
+    return result.Succeeded || (!result.Refusal.isEmpty() && Refuse(result.Refusal));
 }
 
 bool RecorderSegyData::ReadTrace(SeismicTrace& trace)

@@ -77,6 +77,8 @@ private:
     bool TakeAdditionalTraceHeaders(const SegyBinaryHeader& revision);
     /// The binary header's `samples`, or the first trace header's where only that one gives whole traces.
     bool TakeTraceSampleCount(int& samples, int sampleSize);
+    /// Refuses traces whose length the trace headers gainsay.
+    bool CheckTraceLength(int samples, int sampleSize);
     bool ReadOneTrace(SeismicTrace& trace);
 
     const RecorderSegyLayout& m_layout;

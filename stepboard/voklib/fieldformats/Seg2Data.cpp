@@ -102,7 +102,10 @@ bool Seg2Data::DescribeFile()
     if (!SampleCountOverride &&
         m_traceSamples * double(SampleBytes(m_first.Format)) > double(m_device->Size()))
         return Refuse(QString("trace 1 announces %1 samples, more than the file holds").arg(m_traceSamples));
-    CheckFileSamples(SampleCountOverride.value_or(m_traceSamples), m_device->FileName());
+    m_warnedOfBlock = false;
+    const int firstSamples =
+        m_traceSamples == 0 && !m_ignoreDataBlockSize ? SamplesInBlock(m_dataBlockSize) : m_traceSamples;
+    CheckFileSamples(SampleCountOverride.value_or(firstSamples), m_device->FileName());
     ApplyOverrides();
     return true;
 }
@@ -253,13 +256,13 @@ bool Seg2Data::TakeStrings(int index, const FieldBytes& strings, bool list)
                 Console()->Message(line, Qt::black);
         }
         if (index >= 0)
-            TakeEntry(index, text);
+            TakeEntry(text);
         at += next;
     }
     return true;
 }
 
-void Seg2Data::TakeEntry(int index, const QString& text)
+void Seg2Data::TakeEntry(const QString& text)
 {
     static const QRegularExpression blanks("\\s+");
     for (const KeywordEntry& entry : Keywords) {
@@ -280,10 +283,7 @@ void Seg2Data::TakeEntry(int index, const QString& text)
             m_current.GainFactor = static_cast<float>(1 / std::pow(10.0, value.toDouble() / 20));
             m_current.HasGain = true;
             break;
-        case Keyword::SampleInterval:
-            if (index == 0)
-                m_current.Interval = value.toFloat();
-            break;
+        case Keyword::SampleInterval: m_current.Interval = value.toFloat(); break;
         case Keyword::Stack:
             m_current.Stack = value.toInt();
             m_current.HasStack = true;
@@ -309,9 +309,48 @@ bool Seg2Data::ReadRecord(SeismicRecord& record)
     return true;
 }
 
+int Seg2Data::SamplesInBlock(qint64 bytes) const
+{
+    const float size = SampleBytes(m_current.Format);
+    return size > 0 ? static_cast<int>(std::min(bytes / double(size), double(INT_MAX))) : 0;
+}
+
+bool Seg2Data::CheckTraceInterval()
+{
+    if (IntervalOverride || !m_current.Interval || !(SampleInterval > 0))
+        return true;
+    const float interval = *m_current.Interval * 1000;
+    if (!Differs(interval, SampleInterval))
+        return true;
+    return Refuse(QString("trace %1 is sampled every %2 ms (SAMPLE_INTERVAL %3) and the record at %4 ms, "
+                          "but a record holds one sample interval,")
+                      .arg(m_traceIndex + 1)
+                      .arg(interval)
+                      .arg(*m_current.Interval)
+                      .arg(SampleInterval));
+}
+
+/// The count, or where it is 0 or more than the data block holds, the block's samples.
+int Seg2Data::SamplesToDecode(qint64 blockBytes)
+{
+    const int inBlock = SamplesInBlock(blockBytes);
+    if (m_traceSamples != 0 ? m_traceSamples <= inBlock : inBlock == 0)
+        return m_traceSamples;
+    if (!m_warnedOfBlock) {
+        m_warnedOfBlock = true;
+        Console()->Warning(QString("trace %1 counts %2 samples and its data block holds %3: its samples, and "
+                                   "those of any such trace of the file, are read by the block, in file: %4")
+                               .arg(m_traceIndex + 1)
+                               .arg(m_traceSamples)
+                               .arg(inBlock)
+                               .arg(m_device->Path()));
+    }
+    return inBlock;
+}
+
 bool Seg2Data::ReadTrace(SeismicTrace& trace)
 {
-    if (!ReadTraceDescriptor(m_traceIndex))
+    if (!ReadTraceDescriptor(m_traceIndex) || !CheckTraceInterval())
         return false;
     const float bytesPerSample = SampleBytes(m_current.Format);
     const auto wanted = static_cast<qint64>(m_traceSamples * double(bytesPerSample));
@@ -346,7 +385,7 @@ bool Seg2Data::ReadTrace(SeismicTrace& trace)
     header.Channel = m_channelNumber != 0 ? m_channelNumber : m_traceCounter;
     header.TraceType = LiveTraceType;
 
-    const int decoded = std::min<qint64>(m_traceSamples, static_cast<qint64>(count / double(bytesPerSample)));
+    const int decoded = SamplesToDecode(count);
     DecodeSamples(std::span(m_raw.data(), m_raw.size()), decoded, m_current.Format);
     trace.SetSampleCount(SamplesPerTrace);
     std::span<double> target = trace.Samples();

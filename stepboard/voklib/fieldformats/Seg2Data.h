@@ -1,6 +1,8 @@
 // The reader of SEG-2 field files, one record a file, in either byte order. Like the SEG-D reader it reads
 // the file that its device holds and asks the device for the next one before each later record. Pointers,
-// sizes and string chains are checked against the file and the block that holds them.
+// sizes and string chains are checked against the file and the block that holds them. A record holds one
+// sample interval, so a trace that names another is refused; a trace whose sample count is 0, or more than
+// its data block holds, is read by the block.
 #pragma once
 
 #include "voklib/fieldformats/FieldBytes.h"
@@ -44,13 +46,17 @@ private:
     bool ReadFileDescriptor();
     bool ReadTraceDescriptor(int index);
     bool TakeStrings(int index, const FieldBytes& strings, bool list);
-    void TakeEntry(int index, const QString& text);
+    int SamplesInBlock(qint64 bytes) const;
+    int SamplesToDecode(qint64 blockBytes);
+    bool CheckTraceInterval();
+    void TakeEntry(const QString& text);
     void DecodeSamples(std::span<char> bytes, int count, int format);
     void Decode20Bit(const FieldBytes& bytes);
     bool Listing() const { return !m_listed; }
 
     bool m_ignoreDataBlockSize;
     bool m_listed = false;
+    bool m_warnedOfBlock = false; ///< Of a trace of the current file that is read by its data block.
     std::endian m_order = std::endian::little;
     int m_stringTerminatorSize = 1;
     QByteArray m_fileDescriptor;

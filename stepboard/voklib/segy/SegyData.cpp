@@ -2,6 +2,7 @@
 
 #include "voklib/segy/SegyFileStart.h"
 #include "voklib/segy/SegySamples.h"
+#include "voklib/segy/SegyTraceLength.h"
 #include "voklib/seismic/Ebcdic.h"
 
 #include <QDir>
@@ -15,6 +16,27 @@ constexpr qint64 LargestCount = std::numeric_limits<int>::max();
 constexpr qint64 LargestTextHeaders = 1 << 28;
 /// A longer trace is believed only if the file holds one.
 constexpr qint64 LongestUnseenTrace = 1 << 24;
+
+/// How a flow reads traces of the `fitting` shape, where the file's headers give another.
+QString OverrideThatReads(const SegyTraceShape& fitting, int sampleSize, int samplesPerTrace)
+{
+    QString advice = ". To read the file so, set Override in the flow's SEG-Y format";
+    const bool otherFormat = fitting.SampleSize != sampleSize;
+    if (otherFormat) {
+        const SampleFormat code = fitting.SampleSize == 4   ? SampleFormat::IeeeFloat
+                                  : fitting.SampleSize == 2 ? SampleFormat::Int16
+                                                            : SampleFormat::Int8;
+        advice += QString(" on the binary header's \"Sample format\" word with %1 as its OverrideValue")
+                      .arg(static_cast<int>(code));
+        if (code == SampleFormat::IeeeFloat)
+            advice += " (1 for IBM floats, 2 for 4-byte integers)";
+    }
+    if (fitting.Samples != samplesPerTrace)
+        advice += QString("%1 on the \"Samples per trace\" word with %2 as its OverrideValue")
+                      .arg(otherFormat ? " and" : " on the binary header's")
+                      .arg(fitting.Samples);
+    return advice;
+}
 
 } // namespace
 
@@ -361,17 +383,97 @@ bool SegyData::TakeShapeFromBinaryHeader()
                            QString("a trace cannot have %1 samples, in file: ").arg(samplesPerTrace));
     }
     if (!ReadExtendedTextHeaders() || !TakeAdditionalTraceHeaders(samplesPerTrace) ||
-        !TakeTraceSampleCount(samplesPerTrace) || !SetTraceShape(code, samplesPerTrace) || !CountTraces())
+        !TakeTraceSampleCount(samplesPerTrace) || !SetTraceShape(code, samplesPerTrace) || !CountTraces() ||
+        !CheckTraceLength(samplesPerTrace) || !TakeSampleInterval())
         return false;
 
     CheckFileSamples(samplesPerTrace);
-    SampleInterval = m_binaryHeader.SampleInterval;
     Records = 1;
     TracesPerRecord = TotalTraces = m_layout.TraceCount;
     if (m_layout.EndsInPartialTrace)
         Console()->Warning("the last trace is incomplete and is left out, in file: " +
                            Printable(m_device->Path()));
     return true;
+}
+
+/// Needs the trace length. A flow that states the sample format or the count is told only of traces that
+/// differ in length.
+bool SegyData::CheckTraceLength(int samplesPerTrace)
+{
+    const bool stated = m_format.SampleFormatWord.Override || m_format.SamplesPerTraceWord.Override;
+    const SegyTraceLengthQuery query{
+        .DataStart = m_layout.DataStart,
+        .FileSize = m_device->Size(),
+        .HeaderBytes = m_format.TraceHeaderSize + m_layout.AdditionalHeaderBytes,
+        .SamplesPerTrace = samplesPerTrace,
+        .SampleSize = SampleSize(SampleFormatCode),
+        .SampleFormatCode = static_cast<int>(SampleFormatCode),
+        .BinaryCount = m_binaryHeader.SamplesPerTrace,
+        .Order = m_format.Endian(),
+        .ShapeStated = stated,
+    };
+    const SegyTraceLengthResult result =
+        ::CheckTraceLength(query, [this](qint64 position, QByteArray& bytes) {
+            return Disk().ReadAt(position, bytes) || TakeDeviceFailure();
+        });
+    if (result.Succeeded)
+        return true;
+    if (result.Refusal.isEmpty())
+        return false;
+    QString refusal = result.Refusal;
+    if (result.Fitting)
+        refusal += OverrideThatReads(*result.Fitting, query.SampleSize, samplesPerTrace);
+    return FailForFile(DeviceStatus::ReadFailed, refusal + ", in file: ");
+}
+
+/// Needs the start of the traces. Where the binary header gives none, the first trace header's interval
+/// serves; a flow that states one is believed.
+bool SegyData::TakeSampleInterval()
+{
+    SampleInterval = m_binaryHeader.SampleInterval;
+    if (SampleInterval > 0)
+        return true;
+    const SegyBinaryWord<float>& word = m_format.SampleIntervalWord;
+    if (word.Override) {
+        return FailForFile(
+            DeviceStatus::ReadFailed,
+            QString("the flow's SEG-Y format states a sample interval of %1 ms in the Override "
+                    "of the binary header's \"Sample interval\" word, and that is no positive "
+                    "sample interval, in file: ")
+                .arg(word.OverrideValue));
+    }
+    constexpr SegyWordLocation TraceIntervalWord{117, SegyDataType::Int16};
+    int traceInterval = 0;
+    if (const qint64 wordStart = m_layout.DataStart + TraceIntervalWord.StartByte - 1;
+        wordStart + 2 <= m_device->Size()) {
+        QByteArray bytes(2, '\0');
+        if (!Disk().ReadAt(wordStart, bytes))
+            return TakeDeviceFailure();
+        traceInterval =
+            static_cast<quint16>(HeaderWordInt(bytes, {1, SegyDataType::Int16}, m_format.Endian()));
+    }
+    const int firstByte = m_format.TextHeaderSize + word.Location.StartByte;
+    const QString binaryWord = QString("bytes %1-%2: %3 microseconds")
+                                   .arg(firstByte)
+                                   .arg(firstByte + word.Location.Width() - 1)
+                                   .arg(WholeMicroseconds(SampleInterval));
+    if (traceInterval > 0) {
+        SampleInterval = static_cast<float>(traceInterval) / 1000;
+        Console()->Warning(QString("the binary header gives no sample interval (%1), and the traces are read "
+                                   "at the first trace header's %2 microseconds (bytes 117-118), in file: %3")
+                               .arg(binaryWord)
+                               .arg(traceInterval)
+                               .arg(m_device->Path()));
+        return true;
+    }
+    return FailForFile(
+        DeviceStatus::ReadFailed,
+        QString("neither the binary header (%1) nor the first trace header (bytes 117-118: %2 "
+                "microseconds) gives a positive sample interval. To read the file, set Override "
+                "in the flow's SEG-Y format on the binary header's \"Sample interval\" word "
+                "with the interval in milliseconds as its OverrideValue, in file: ")
+            .arg(binaryWord)
+            .arg(traceInterval));
 }
 
 /// False if there can be no such trace.

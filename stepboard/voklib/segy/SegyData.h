@@ -196,6 +196,8 @@ private:
     bool TakeTraceSampleCount(int& samplesPerTrace);
     bool TakeShapeFromBinaryHeader();
     bool SetTraceShape(SampleFormat code, int samplesPerTrace);
+    bool CheckTraceLength(int samplesPerTrace);
+    bool TakeSampleInterval();
     bool CountTraces();
     bool ShapeAfter(const DatasetDescription& shape);
     bool WriteTextHeader();

@@ -56,6 +56,32 @@ TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
     }
 }
 
+TEST(Seg2Import, RefusesATraceOfAnotherIntervalAndReadsTracesByTheirDataBlocks)
+{
+    FieldJob job;
+    Seg2File shot = Seg2Shot(1, 4);
+    shot.Traces[2].Strings.replaceInStrings("SAMPLE_INTERVAL 0.001", "SAMPLE_INTERVAL 0.002");
+    job.Write("a.dat", shot.Bytes());
+    job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat"));
+    const JobOutput refused = job.Collect();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, testing::AllOf(HasSubstr("trace 3 is sampled every 2 ms"),
+                                                HasSubstr("at 1 ms"), HasSubstr("a.dat")));
+
+    shot = Seg2Shot(1, 4);
+    shot.Traces[1].SampleCount = 0;
+    shot.Traces[3].SampleCount = 400;
+    job.Write("a.dat", shot.Bytes());
+    job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat"));
+    const JobOutput output = RequireCompleted(job.Collect());
+    ASSERT_EQ(output.Records.size(), 1U);
+    for (int channel = 1; channel <= 4; ++channel)
+        EXPECT_EQ(output.Records[0][channel - 1].Samples().back(), 100 + channel);
+    EXPECT_THAT(output.Console,
+                testing::AllOf(HasSubstr("trace 2 counts 0 samples and its data block holds 40"),
+                               HasSubstr("a.dat")));
+}
+
 TEST(Seg2ImportDialog, ShowsTheFolderAndTheOverrides)
 {
     FieldJob job;

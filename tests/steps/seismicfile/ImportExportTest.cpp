@@ -170,3 +170,53 @@ TEST(ImportExport, AFileThatIsNotSegyFailsTheImportAndSaysWhatItIs)
     EXPECT_TRUE(fieldFiles.Failed());
     EXPECT_THAT(fieldFiles.Console, testing::AllOf(HasSubstr("not a SEG-Y file"), HasSubstr("0001.sgy")));
 }
+
+// The import says what is wrong with the file, where the step after it would only find its traces empty.
+TEST(ImportExport, AnImportRefusesTracesThatItsHeadersCannotPlaceAndTakesTheTraceHeadersInterval)
+{
+    const std::vector<LaidOutTrace> traces = RisingTraces(24, 501, 7, 1000, 0.25);
+    const struct
+    {
+        const char* Name;
+        LaidOutSegy File;
+        std::vector<const char*> Refusal; ///< Empty where the file is read.
+    } cases[] = {
+        {"IEEE floats under code 3",
+         {.BinaryFormat = 3, .Traces = traces},
+         {"sample format 3", "traces of 1242 bytes", "\"Sample format\"", "5 as its OverrideValue"}},
+        {"no interval in any header",
+         {.BinaryIntervalMicroseconds = 0, .IntervalMicroseconds = 0, .Traces = traces},
+         {"3217-3218", "117-118", "positive sample interval", "\"Sample interval\""}},
+        {"the interval in the trace headers alone",
+         {.BinaryIntervalMicroseconds = 0, .IntervalMicroseconds = 2000, .Traces = traces},
+         {}},
+    };
+    for (const auto& [name, file, refusal] : cases) {
+        SCOPED_TRACE(name);
+        FileJob job;
+        file.Write(job.Path("shots.sgy"));
+        job.NewFlow().Then<SbSegyImport>(ByShot);
+        const JobOutput output = job.Collect();
+        if (!refusal.empty()) {
+            EXPECT_TRUE(output.Failed());
+            EXPECT_TRUE(output.Records.empty());
+            for (const char* words : refusal)
+                EXPECT_THAT(output.Console, HasSubstr(words));
+            EXPECT_THAT(output.Console, HasSubstr("shots.sgy"));
+            EXPECT_THAT(output.Console, Not(HasSubstr("no sample interval")));
+            EXPECT_FALSE(job.Exists("shots.indx"));
+            continue;
+        }
+        RequireCompleted(output);
+        EXPECT_THAT(output.Console, testing::AllOf(HasSubstr("gives no sample interval"),
+                                                   HasSubstr("2000 microseconds"), HasSubstr("shots.sgy")));
+        ASSERT_EQ(output.Records.size(), 1U);
+        const SeismicRecord& record = output.Records.front();
+        ASSERT_EQ(record.TraceCount(), 24);
+        for (int trace = 0; trace < 24; ++trace) {
+            EXPECT_FLOAT_EQ(record[trace].Header.SampleInterval, 2);
+            EXPECT_EQ(std::vector(record[trace].Samples().begin(), record[trace].Samples().end()),
+                      traces[trace].Samples);
+        }
+    }
+}

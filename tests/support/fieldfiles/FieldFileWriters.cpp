@@ -384,7 +384,8 @@ QByteArray Seg2File::Bytes() const
         Put(descriptor, 4,
             static_cast<std::uint64_t>(trace.DataBlockSize >= 0 ? trace.DataBlockSize : samples.size()), 4,
             BigEndian);
-        Put(descriptor, 8, trace.Samples.size(), 4, BigEndian);
+        Put(descriptor, 8, static_cast<std::uint64_t>(trace.SampleCount.value_or(std::ssize(trace.Samples))),
+            4, BigEndian);
         descriptor[12] = static_cast<char>(trace.Format);
         file += descriptor + strings + samples;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct SegdChannelSetSpec
@@ -72,7 +73,8 @@ struct Seg2Trace
     int Format = 4;
     std::vector<double> Samples;
     QStringList Strings;
-    int DataBlockSize = -1; ///< -1: the samples' size.
+    int DataBlockSize = -1;         ///< -1: the samples' size.
+    std::optional<int> SampleCount; ///< Bytes 8-11 of the descriptor, where they differ from the samples'.
 };
 
 struct Seg2File

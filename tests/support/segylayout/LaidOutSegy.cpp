@@ -131,12 +131,13 @@ QByteArray LaidOutSegy::Bytes() const
 
     QByteArray bytes = Stanza("C 1 LAID OUT BY HAND", true);
     QByteArray binary(BinarySize, '\0');
-    writer.Word(binary, 17, IntervalMicroseconds, 2);
+    writer.Word(binary, 17, BinaryIntervalMicroseconds.value_or(IntervalMicroseconds), 2);
     writer.Word(binary, 21, BinarySampleCount.value_or(samples), 2);
-    writer.Word(binary, 25, Format, 2);
+    writer.Word(binary, 25, BinaryFormat.value_or(Format), 2);
     // The revision is two single bytes, whatever the byte order of the words.
     binary[300] = static_cast<char>(Revision >> 8 & 0xFF);
     binary[301] = static_cast<char>(Revision & 0xFF);
+    writer.Word(binary, 303, FixedLengthFlag, 2);
     writer.Word(binary, 305, ExtendedHeaderCount, 2);
     if (TwoByteAdditionalCount || (Revision >> 8 == 2 && (Revision & 0xFF) >= 1)) {
         writer.Word(binary, 307, AdditionalTraceHeaders, 2);
@@ -150,21 +151,24 @@ QByteArray LaidOutSegy::Bytes() const
 
     int sequence = 0;
     for (const LaidOutTrace& trace : Traces) {
+        const int count = VariableLengths ? static_cast<int>(trace.Samples.size()) : samples;
         QByteArray header(TraceHeaderSize, '\0');
         writer.Word(header, 1, ++sequence, 4);
         writer.Word(header, 5, sequence, 4);
         writer.Word(header, 9, trace.FieldFile, 4);
         writer.Word(header, 13, trace.Channel, 4);
         writer.Word(header, 29, 1, 2);
-        writer.Word(header, 115, samples, 2);
-        writer.Word(header, 117, IntervalMicroseconds, 2);
+        if (TraceHeaderCounts) {
+            writer.Word(header, 115, count, 2);
+            writer.Word(header, 117, IntervalMicroseconds, 2);
+        }
         bytes += header;
         // What a misreading would take for samples or for the next trace's header.
         for (int extra = 0; extra < AdditionalTraceHeaders; ++extra)
             bytes += QByteArray(TraceHeaderSize, '\x7f');
 
-        QByteArray data(samples * SampleSize(Format), '\0');
-        for (int i = 0; i < samples && i < static_cast<int>(trace.Samples.size()); ++i)
+        QByteArray data(count * SampleSize(Format), '\0');
+        for (int i = 0; i < count && i < static_cast<int>(trace.Samples.size()); ++i)
             writer.Sample(data, i * SampleSize(Format), Format, trace.Samples[i]);
         bytes += data;
     }

@@ -31,10 +31,21 @@ struct LaidOutSegy
     bool TwoByteAdditionalCount = false;
     /// Bytes 3221-3222 where they differ from the traces' count at bytes 115-116 of each trace header.
     std::optional<int> BinarySampleCount;
+    /// Bytes 3217-3218 where they differ from the traces' interval at bytes 117-118.
+    std::optional<int> BinaryIntervalMicroseconds;
+    /// Bytes 3225-3226 where they differ from the format in which the samples are written.
+    std::optional<int> BinaryFormat;
+    /// Bytes 3503-3504 from revision 1 on: 1 promises traces of one length, 0 lets them differ.
+    int FixedLengthFlag = 0;
     int Format = 5;
     bool LittleEndian = false;
     int IntervalMicroseconds = 4000;
-    std::vector<LaidOutTrace> Traces; ///< All with as many samples as the first.
+    /// Whether bytes 115-118 of each trace header hold its sample count and interval; without, they are 0.
+    bool TraceHeaderCounts = true;
+    /// Each trace as long as its own samples, as bytes 115-116 of its header count them; without, all
+    /// have as many samples as the first.
+    bool VariableLengths = false;
+    std::vector<LaidOutTrace> Traces;
 
     /// Bytes per sample for the codes of every revision; 0 for codes that none defines.
     static int SampleSize(int format);

@@ -347,3 +347,38 @@ TEST(RecorderSegy, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWholeTraces)
         }
     }
 }
+
+// As the SEG-Y datasets refuse them: a sample format whose trace length puts the second trace header among
+// samples, and traces whose own counts give them different lengths.
+TEST(RecorderSegy, RefusesATraceLengthThatTheTraceHeadersGainsay)
+{
+    std::vector<LaidOutTrace> varying = RisingTraces(4, 1001, 12, 1000, 0.25);
+    varying[2].Samples.resize(900);
+    const struct
+    {
+        const char* Name;
+        LaidOutSegy File;
+        const char* Refusal;
+    } cases[] = {
+        {"IEEE floats under code 3",
+         {.BinaryFormat = 3, .Traces = RisingTraces(4, 1001, 12, 1000, 0.25)},
+         "traces of 2242 bytes, as sample format 3"},
+        {"traces of two lengths",
+         {.Revision = 0x0100, .VariableLengths = true, .Traces = varying},
+         "trace 3 "},
+    };
+    for (const RecorderSegyLayout* layout :
+         {&RecorderSegyLayouts::Aram, &RecorderSegyLayouts::Daq3, &RecorderSegyLayouts::AutoSeis}) {
+        for (const auto& [name, layoutOfFile, refusal] : cases) {
+            SCOPED_TRACE(testing::Message() << name << ", " << layout->Name);
+            LaidOutSegy file = layoutOfFile;
+            file.LittleEndian = layout->Order == std::endian::little;
+            RecordingConsole console;
+            const auto data = Reader(*layout, file.Bytes(), &console);
+            SeismicRecord record;
+            EXPECT_FALSE(data->IsValid() && data->ReadRecord(record));
+            EXPECT_THAT(console.ErrorText(),
+                        testing::AllOf(HasSubstr(refusal), HasSubstr("in file: shot.sgy")));
+        }
+    }
+}

@@ -265,3 +265,69 @@ TEST(Seg2Reader, RefusesARecordBeyondTheBudgetOfOneRecord)
     RecordingConsole sound;
     EXPECT_TRUE(Seg2Data(Memory(sound, file.Bytes()), false).IsValid()) << sound.ErrorText();
 }
+
+// A record has one sample interval.
+TEST(Seg2Reader, RefusesATraceSampledAtAnotherInterval)
+{
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        Seg2File file = RampFile(4, big);
+        for (Seg2Trace& trace : file.Traces)
+            trace.Strings.replaceInStrings("SAMPLE_INTERVAL 0.0005", "") << "SAMPLE_INTERVAL 0.002";
+        file.Traces[2].Strings.replaceInStrings("SAMPLE_INTERVAL 0.002", "SAMPLE_INTERVAL 0.001");
+        RecordingConsole console;
+        Seg2Data data(Memory(console, file.Bytes()), false);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_FLOAT_EQ(data.SampleInterval, 2);
+        SeismicRecord record;
+        EXPECT_FALSE(data.ReadRecord(record));
+        EXPECT_THAT(console.ErrorText(), testing::AllOf(HasSubstr("trace 3 "), HasSubstr("1 ms"),
+                                                        HasSubstr("2 ms"), HasSubstr("shot0123.dat")));
+
+        // Traces that agree with the first, or name no interval, make a record.
+        file.Traces[2].Strings.replaceInStrings("SAMPLE_INTERVAL 0.001", "SAMPLE_INTERVAL 0.002");
+        file.Traces[1].Strings.replaceInStrings("SAMPLE_INTERVAL 0.002", "");
+        RecordingConsole sound;
+        Seg2Data agreeing(Memory(sound, file.Bytes()), false);
+        ASSERT_TRUE(agreeing.IsValid() && agreeing.ReadRecord(record)) << sound.Text();
+        EXPECT_EQ(record.TraceCount(), 3);
+    }
+}
+
+TEST(Seg2Reader, ReadsATraceByItsDataBlockWhereItsSampleCountIsNoneOrTooLarge)
+{
+    const struct
+    {
+        const char* Name;
+        int Trace;
+        int Count;
+    } cases[] = {
+        {"a count of 0 on the first trace", 0, 0},
+        {"a count of 0 on a later trace", 1, 0},
+        {"a count larger than the block", 2, 45},
+    };
+    for (const auto& [name, trace, count] : cases) {
+        for (const bool big : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (big ? ", big-endian" : ", little-endian"));
+            Seg2File file = RampFile(4, big);
+            file.Traces[trace].SampleCount = count;
+            RecordingConsole console;
+            Seg2Data data(Memory(console, file.Bytes()), false);
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_EQ(data.SamplesPerTrace, 30);
+            SeismicRecord record;
+            ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+            ASSERT_EQ(record.TraceCount(), 3);
+            const std::vector<double> ramp = Ramp(30);
+            for (const SeismicTrace& read : record) {
+                ASSERT_EQ(read.Samples().size(), 30U);
+                for (int index = 0; index < 30; ++index)
+                    EXPECT_NEAR(read.Samples()[index], ramp[index] * 0.05, 1e-6) << index;
+            }
+            EXPECT_THAT(console.WarningText(),
+                        testing::AllOf(HasSubstr(QString("trace %1 ").arg(trace + 1).toStdString()),
+                                       HasSubstr(QString("counts %1 samples").arg(count).toStdString()),
+                                       HasSubstr("holds 30"), HasSubstr("shot0123.dat")));
+        }
+    }
+}

@@ -204,3 +204,231 @@ TEST_F(SegyHeaderDisagreement, EachRevisionCountsItsAdditionalTraceHeadersInItsO
         }
     }
 }
+
+namespace {
+
+/// Values that every sample format holds exactly: each tells its channel and its place.
+std::vector<LaidOutTrace> SmallValueTraces(int count, int samples)
+{
+    std::vector<LaidOutTrace> traces;
+    for (int channel = 1; channel <= count; ++channel) {
+        std::vector<double> values(samples);
+        for (int i = 0; i < samples; ++i)
+            values[i] = (channel * 7 + i) % 200 - 100;
+        traces.push_back({.FieldFile = 40, .Channel = channel, .Samples = values});
+    }
+    return traces;
+}
+
+} // namespace
+
+TEST_F(SegyHeaderDisagreement, ASampleFormatThatPutsTheSecondTraceHeaderAmongSamplesIsRefused)
+{
+    const struct
+    {
+        int Written;
+        int Announced;
+        int GivenLength; ///< By the announced format.
+        int StatedCode;  ///< The Override that the refusal names.
+    } cases[] = {
+        {5, 3, 240 + 2 * 501, 5},
+        {3, 5, 240 + 4 * 501, 3},
+        {8, 3, 240 + 2 * 501, 8},
+        {2, 8, 240 + 501, 5},
+    };
+    for (const auto& [written, announced, givenLength, statedCode] : cases) {
+        for (const bool isLittleEndian : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "format " << written << " announced as " << announced
+                                            << (isLittleEndian ? ", little-endian" : ", big-endian"));
+            const std::vector<LaidOutTrace> traces = SmallValueTraces(24, 501);
+            const LaidOutSegy file{.BinaryFormat = announced,
+                                   .Format = written,
+                                   .LittleEndian = isLittleEndian,
+                                   .Traces = traces};
+            file.Write(path);
+            format = SegyFormat();
+            console.Clear();
+            const SegyData refused = OpenPlain();
+            EXPECT_FALSE(refused.IsValid());
+            EXPECT_THAT(
+                console.ErrorText(),
+                testing::AllOf(HasSubstr(QString("sample format %1").arg(announced).toStdString()),
+                               HasSubstr(QString("traces of %1 bytes").arg(givenLength).toStdString()),
+                               HasSubstr("\"Sample format\""),
+                               HasSubstr(QString("%1 as its OverrideValue").arg(statedCode).toStdString()),
+                               HasSubstr("line.sgy")));
+
+            // The Override that the refusal names reads the traces as they were written.
+            console.Clear();
+            format.SampleFormatWord.Override = true;
+            format.SampleFormatWord.OverrideValue = SampleFormat{written == 2 ? 2 : statedCode};
+            SegyData stated = OpenPlain();
+            ASSERT_TRUE(stated.IsValid()) << console.Text();
+            EXPECT_EQ(console.WarningText(), "");
+            const SeismicRecord record = Read(stated);
+            ASSERT_EQ(record.TraceCount(), 24);
+            for (int trace = 0; trace < 24; ++trace) {
+                EXPECT_EQ(record[trace].Header.Channel, trace + 1);
+                EXPECT_EQ(SamplesOf(record[trace]), traces[trace].Samples);
+            }
+        }
+    }
+}
+
+TEST_F(SegyHeaderDisagreement, TheTraceLengthStandsWhereTheTraceHeadersCannotGainsayIt)
+{
+    const std::vector<LaidOutTrace> traces = SmallValueTraces(24, 501);
+    const struct
+    {
+        const char* Name;
+        LaidOutSegy File;
+        int CutBytes;
+        int TraceCount;
+    } cases[] = {
+        {"trace headers without counts or intervals", {.TraceHeaderCounts = false, .Traces = traces}, 0, 24},
+        {"a last trace cut among its samples", {.Traces = traces}, 1000, 23},
+        {"a last trace cut inside its header", {.Traces = traces}, 2004 + 100, 23},
+        {"a single trace", {.Traces = {traces.front()}}, 0, 1},
+        {"a single trace and the header of the next", {.Traces = {traces[0], traces[1]}}, 2004 + 100, 1},
+    };
+    for (const auto& [name, layout, cutBytes, traceCount] : cases) {
+        for (const bool isLittleEndian : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (isLittleEndian ? ", little-endian" : ", big-endian"));
+            LaidOutSegy file = layout;
+            file.LittleEndian = isLittleEndian;
+            QByteArray bytes = file.Bytes();
+            bytes.chop(cutBytes);
+            WriteFileBytes(path, bytes);
+            console.Clear();
+            SegyData data = OpenPlain();
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_EQ(console.ErrorText(), "");
+            const SeismicRecord record = Read(data);
+            ASSERT_EQ(record.TraceCount(), traceCount);
+            for (int trace = 0; trace < traceCount; ++trace)
+                EXPECT_EQ(SamplesOf(record[trace]), traces[trace].Samples);
+        }
+    }
+}
+
+// The standard lets the traces of a revision 1 file differ in length where its fixed-length flag is 0; a
+// dataset's traces have one length.
+TEST_F(SegyHeaderDisagreement, TracesOfDifferentLengthsAreRefusedNamingTheFirstThatDiffers)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<int> Counts;
+        int FixedLengthFlag;
+        int Differing; ///< The trace, from 1.
+    } cases[] = {
+        {"a longer fourth trace", {100, 100, 100, 120, 100, 100, 100, 100}, 0, 4},
+        {"a shorter second trace", {100, 80, 100, 100, 100}, 0, 2},
+        {"a longer first trace", {120, 100, 100, 100}, 0, 2},
+        {"a shorter last trace", {100, 100, 100, 100, 100, 100, 100, 60}, 0, 8},
+        {"a file that promises one length and breaks it", {100, 100, 100, 100, 100, 120, 100}, 1, 6},
+    };
+    for (const auto& [name, counts, fixedLengthFlag, differing] : cases) {
+        for (const bool isLittleEndian : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (isLittleEndian ? ", little-endian" : ", big-endian"));
+            std::vector<LaidOutTrace> traces;
+            for (std::size_t trace = 0; trace < counts.size(); ++trace)
+                traces.push_back(SmallValueTraces(static_cast<int>(trace) + 1, counts[trace]).back());
+            const LaidOutSegy file{.Revision = 0x0100,
+                                   .FixedLengthFlag = fixedLengthFlag,
+                                   .LittleEndian = isLittleEndian,
+                                   .VariableLengths = true,
+                                   .Traces = traces};
+            file.Write(path);
+            console.Clear();
+            const SegyData data = OpenPlain();
+            EXPECT_FALSE(data.IsValid());
+            const int own = counts[differing - 1];
+            const int before = counts[differing == 1 ? 1 : 0];
+            EXPECT_THAT(console.ErrorText(),
+                        testing::AllOf(HasSubstr(QString("trace %1 ").arg(differing).toStdString()),
+                                       HasSubstr(QString("%1 samples").arg(own).toStdString()),
+                                       HasSubstr(QString("%1").arg(before).toStdString()),
+                                       HasSubstr("line.sgy")));
+        }
+    }
+}
+
+TEST_F(SegyHeaderDisagreement, AnIntervalThatOnlyTheTraceHeadersGiveIsTakenWithAWarning)
+{
+    const struct
+    {
+        const char* Name;
+        int BinaryInterval;
+        int TraceInterval;
+        std::optional<float> Stated; ///< The Override of the format, in milliseconds.
+        float Interval;              ///< 0 where the file is refused.
+    } cases[] = {
+        {"in the trace headers alone", 0, 2000, {}, 2},
+        {"in both, where they differ", 1000, 2000, {}, 1},
+        {"in neither", 0, 0, {}, 0},
+        {"in neither, but stated", 0, 0, 2.5F, 2.5F},
+        {"stated as negative", 2000, 2000, -2, 0},
+    };
+    for (const auto& [name, binaryInterval, traceInterval, stated, interval] : cases) {
+        for (const bool isLittleEndian : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (isLittleEndian ? ", little-endian" : ", big-endian"));
+            const LaidOutSegy file{.BinaryIntervalMicroseconds = binaryInterval,
+                                   .LittleEndian = isLittleEndian,
+                                   .IntervalMicroseconds = traceInterval,
+                                   .Traces = SmallValueTraces(6, 50)};
+            file.Write(path);
+            format = SegyFormat();
+            format.SampleIntervalWord.Override = stated.has_value();
+            format.SampleIntervalWord.OverrideValue = stated.value_or(2);
+            console.Clear();
+            SegyData data = OpenPlain();
+            if (interval == 0) {
+                EXPECT_FALSE(data.IsValid());
+                EXPECT_THAT(console.ErrorText(),
+                            testing::AllOf(HasSubstr("positive sample interval"), HasSubstr("line.sgy"),
+                                           HasSubstr("\"Sample interval\""),
+                                           HasSubstr(stated ? "-2 ms" : "3217-3218")));
+                continue;
+            }
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_FLOAT_EQ(data.SampleInterval, interval);
+            EXPECT_FLOAT_EQ(Read(data)[0].Header.SampleInterval, interval);
+            if (binaryInterval == 0 && !stated) {
+                EXPECT_THAT(console.WarningText(),
+                            testing::AllOf(HasSubstr("bytes 3217-3218"), HasSubstr("2000 microseconds"),
+                                           HasSubstr("line.sgy")));
+            } else {
+                EXPECT_EQ(console.WarningText(), "");
+            }
+        }
+    }
+}
+
+// 16 traces of 20 samples take the bytes of 8 of 100, so the binary header's count gives whole traces too.
+TEST_F(SegyHeaderDisagreement, ABinaryCountThatPutsTheSecondTraceHeaderAmongSamplesIsRefused)
+{
+    const std::vector<LaidOutTrace> traces = SmallValueTraces(8, 100);
+    for (const bool isLittleEndian : {false, true}) {
+        SCOPED_TRACE(isLittleEndian ? "little-endian" : "big-endian");
+        const LaidOutSegy file{.BinarySampleCount = 20, .LittleEndian = isLittleEndian, .Traces = traces};
+        file.Write(path);
+        format = SegyFormat();
+        console.Clear();
+        EXPECT_FALSE(OpenPlain().IsValid());
+        EXPECT_THAT(console.ErrorText(),
+                    testing::AllOf(HasSubstr("traces of 320 bytes"), HasSubstr("traces of 640 bytes"),
+                                   HasSubstr("\"Samples per trace\" word with 100 as its OverrideValue"),
+                                   testing::Not(HasSubstr("\"Sample format\"")), HasSubstr("line.sgy")));
+
+        format.SamplesPerTraceWord.Override = true;
+        format.SamplesPerTraceWord.OverrideValue = 100;
+        console.Clear();
+        SegyData stated = OpenPlain();
+        ASSERT_TRUE(stated.IsValid()) << console.Text();
+        const SeismicRecord record = Read(stated);
+        ASSERT_EQ(record.TraceCount(), 8);
+        for (int trace = 0; trace < 8; ++trace)
+            EXPECT_EQ(SamplesOf(record[trace]), traces[trace].Samples);
+    }
+}
