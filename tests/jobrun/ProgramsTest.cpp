@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <random>
 
 using namespace std::chrono_literals;
@@ -610,4 +611,79 @@ TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
                           "limit of 2048 MiB for one record"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
     EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
+}
+
+namespace {
+
+QByteArray ShotLine(int fieldFile, int shot)
+{
+    return QString("MTSHOT,%1,%2,7\n").arg(fieldFile).arg(shot).toLatin1();
+}
+
+} // namespace
+
+// The shots that a TCP/IP job acquires cannot be shot again: whether the job is stopped, killed or fails
+// after them, every whole one stays under the output's name, and the next job that reads it has them all.
+TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
+{
+    enum class End { Stop, Kill, Failure };
+    const QString out = job.Project.Path("Seismic/out.sgy");
+    const qint64 oneShot = 4 * (240 + 25 * 4);
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString reading = job.SaveFlow("read.xml");
+    for (const auto& [end, address] :
+         {std::pair{End::Stop, "127.0.24.4"}, {End::Kill, "127.0.24.5"}, {End::Failure, "127.0.24.6"}}) {
+        SCOPED_TRACE(address);
+        for (const QString& name : QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(job.Project.Path("Seismic/" + name));
+        ScratchFolder downloads;
+        downloads.Write("lid=7", LineHeaderReply(4, 0, 1000, 25));
+        std::vector<LineStep> script{{"MTSTARTED,7\n" + ShotLine(1, 100), 0ms}};
+        for (int shot = 1; shot <= 4; ++shot) {
+            downloads.Write(QString("lid=7&sid=%1").arg(100 + shot), ShotReply(100 + shot, 4, 25));
+            script.push_back({ShotLine(shot, 100 + shot), 50ms});
+        }
+        // Its rules fail the job on an answer other than "not found".
+        downloads.Write("lid=7&sid=105.fail", {});
+        if (end == End::Failure)
+            script.push_back({ShotLine(5, 105)});
+        LineServer lines(address, script, LineServer::AtEnd::StaySilent);
+        DownloadServer http(address, downloads);
+        ASSERT_TRUE(lines.IsListening() && http.IsListening());
+
+        Start("run_flow", "2", ServerFlow(address));
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(out).size() == 3600 + 4 * oneShot || process.state() != QProcess::Running;
+            },
+            PatienceMs))
+            << QFileInfo(out).size();
+        if (end != End::Failure) {
+            // The server still holds the line open: the job would go on.
+            EXPECT_EQ(process.state(), QProcess::Running);
+            if (end == End::Stop)
+                ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+            else
+                process.kill();
+        }
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(PatienceMs));
+        printed = process.readAllStandardOutput().toStdString();
+        if (end == End::Stop) {
+            EXPECT_THAT(printed, HasSubstr(" Processed 4 records"));
+            EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+        } else if (end == End::Failure) {
+            EXPECT_THAT(printed, HasSubstr("http://127.0.24.6:8000/datadownload?lid=7&sid=105"));
+            EXPECT_THAT(printed, HasSubstr("out.sgy holds the records that the job acquired"));
+            EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        }
+        EXPECT_EQ(QFileInfo(out).size(), 3600 + 4 * oneShot) << printed;
+        EXPECT_EQ(QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
+                  QStringList())
+            << printed;
+        ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+        EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3, 4})) << printed;
+    }
 }

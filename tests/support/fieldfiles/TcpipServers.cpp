@@ -37,6 +37,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if os.path.exists(name + ".silent"):
             time.sleep(max(0, min(20, deadline - time.time())))
             return
+        if os.path.exists(name + ".fail"):
+            self.send_error(500)
+            return
         endless = [name + ending for ending in (".endless", ".overlong") if os.path.exists(name + ending)]
         if endless:
             with open(endless[0], "rb") as data:
