@@ -687,3 +687,37 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
         EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3, 4})) << printed;
     }
 }
+
+// While a shot's download waits out its time-out, the server floods the line connection with empty lines:
+// no more of them are held than the queue takes, the server waits, and every line after the flood arrives.
+TEST_F(Programs, AFloodOfLinesIsHeldInLittleMemoryAndNoLineIsLost)
+{
+    const QString address = "127.0.24.7";
+    ScratchFolder downloads;
+    downloads.Write("lid=7", LineHeaderReply(4, 0, 1000, 25));
+    downloads.Write("lid=7&sid=101.silent", {});
+    downloads.Write("lid=7&sid=102", ShotReply(102, 4, 25));
+    downloads.Write("lid=7&sid=103", ShotReply(103, 4, 25));
+    LineServer lines(address,
+                     {{"MTSTARTED,7\n" + ShotLine(1, 100) + ShotLine(1, 101), 0ms},
+                      {QByteArray(20 << 20, '\n'), 0ms},
+                      {ShotLine(2, 102) + ShotLine(3, 103) + "MTSTOPPED\n"}},
+                     LineServer::AtEnd::Close, std::chrono::seconds(100));
+    DownloadServer http(address, downloads, 100, 100);
+    ASSERT_TRUE(lines.IsListening() && http.IsListening());
+    job.NewFlow()
+        .Then<SbTcpipFieldFiles>({{"TCPIP_Address", address},
+                                  {"GeoresourceShotsToSkip", 0},
+                                  {"GeoresourceDelay", 0},
+                                  {"GeoresourceTimeout", 3000},
+                                  {"GeoresourceAsciiLog", false}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    EXPECT_EQ(RunCappedToExit("run_flow", "2", job.SaveFlow("flood.xml")), 0) << printed;
+    EXPECT_THAT(printed,
+                HasSubstr("Download failed from: http://127.0.24.7:8000/datadownload?lid=7&sid=101"));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), (std::vector{2, 3}));
+    RecordProperty("peak_kB", std::to_string(peakKb));
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
+}

@@ -252,6 +252,34 @@ TEST(ServerLineFeed, QueuesEveryCompleteLineAndDropsOverLongOnes)
     EXPECT_THAT(console.Text(), HasSubstr("a shot line without three integer fields"));
 }
 
+// The server sends far more lines than the queue holds: the feed takes them from the socket only as the
+// queue has room, and every one of them arrives, in order.
+TEST(ServerLineFeed, HoldsNoMoreLinesThanItsBoundAndLosesNone)
+{
+    const QString address = "127.0.23.13";
+    const int count = 3 * ServerLineFeed::MostQueuedLines;
+    QByteArray flood;
+    for (int shot = 1; shot <= count; ++shot)
+        flood += ShotLine(shot, shot);
+    LineServer server(address, {{flood, 0ms}, {"MTSTOPPED\n"}});
+    RecordingConsole console;
+    ServerLineFeed feed(&console);
+    QString problem;
+    const auto never = [] { return false; };
+    ASSERT_TRUE(feed.Connect(address, ServerLinePort, 3s, never, &problem)) << problem.toStdString();
+    int taken = 0;
+    int most = 0;
+    for (ServerLineFeed::Taken line; (line = feed.Next(never)).Outcome == ServerLineFeed::Result::Line;) {
+        most = std::max(most, feed.Queued());
+        if (line.Line.Type == ServerLine::Kind::Stop)
+            break;
+        ASSERT_EQ(line.Line.Shot, ++taken);
+    }
+    EXPECT_EQ(taken, count);
+    EXPECT_LE(most, ServerLineFeed::MostQueuedLines);
+    EXPECT_EQ(feed.Next(never).Outcome, ServerLineFeed::Result::Ended);
+}
+
 TEST(ServerLineFeed, AStopEndsTheWaitOnASilentServer)
 {
     const QString address = "127.0.23.12";
