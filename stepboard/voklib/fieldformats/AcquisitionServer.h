@@ -103,10 +103,14 @@ struct ShotLayout
 
 enum class ShotFit { Whole, NoTraceLength, OtherSize };
 
-/// The warning that a reply that does not fit gets.
-QString ShotFitWarning(ShotFit fit);
+/// The bytes of the whole traces that a reply of the layout holds.
+qint64 WholeShotReply(const ShotLayout& layout);
+/// The warning that a reply of `received` bytes that does not fit gets, naming its size and the size of
+/// the whole traces.
+QString ShotFitWarning(ShotFit fit, qint64 received, qint64 whole);
 
-/// Fills the record's traces from a shot reply. A reply that does not fit the layout gives traces with reset
+/// Fills the record's traces from a shot reply. A reply that is not the whole traces' length, whatever
+/// their number, does not fit: where its bytes are out of place cannot be told, and its traces get reset
 /// headers, but for the shot's keys, and zero samples. `log` receives a line for each trace.
 ShotFit DecodeShotReply(const QByteArray& reply, const ShotLayout& layout, SeismicRecord& record,
                         std::vector<AsciiLogEntry>& log);
