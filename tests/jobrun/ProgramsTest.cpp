@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +22,9 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstdio>
 #include <random>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testing::EndsWith;
@@ -720,4 +723,35 @@ TEST_F(Programs, AFloodOfLinesIsHeldInLittleMemoryAndNoLineIsLost)
     RecordProperty("peak_kB", std::to_string(peakKb));
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
+}
+
+// A recorder that names its files in another encoding: the file that cannot be opened by its name is
+// named on the console, escaped, and the others are read.
+TEST_F(Programs, AWatchedFileWhoseNameIsNotUtf8IsNamedAsItIsPassedOver)
+{
+    const QString flow = WatchingFlow();
+    const QString field = job.Project.Path("Seismic/Field");
+    PutShot(field, 1);
+    const QByteArray raw = QFile::encodeName(field) + "/sch\xfc\x01.sgy";
+    ASSERT_EQ(::rename(QFile::encodeName(field + "/shot1.sgy").constData(), raw.constData()), 0);
+    const auto cleanUp = qScopeGuard([&] { ::unlink(raw.constData()); });
+    PutShot(field, 2);
+    const std::string shown = R"(the file sch\xfc\x01.sgy in )" + field.toStdString() + " is passed over";
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            printed += process.readAllStandardOutput().toStdString();
+            return (printed.find(shown) != std::string::npos &&
+                    QFileInfo(job.Project.Path("Seismic/out.sgy")).size() == 3600 + 4 * (240 + 25 * 4)) ||
+                   process.state() != QProcess::Running;
+        },
+        PatienceMs));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    printed += process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, HasSubstr(shown));
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), std::vector{2});
 }
