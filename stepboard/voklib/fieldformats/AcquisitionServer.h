@@ -71,7 +71,8 @@ QString ShotBeyondBudget(const ServerLineHeader& header, const QString& source);
 /// The most bytes that a line header reply may hold: a SEG-Y file header with extended text headers.
 inline constexpr qint64 LongestLineHeaderReply = qint64{1} << 20;
 /// The most bytes that a shot reply may hold: its traces, whole, and 3,600 bytes besides (a SEG-Y file
-/// header) for headers that a server may put before them. Beyond it the download is cut off.
+/// header), so that a reply with headers before its traces is received and warned of as one that does not
+/// fit. Beyond it the download is cut off.
 qint64 LongestShotReply(const ServerLineHeader& header);
 
 /// One line of the ASCII log.
