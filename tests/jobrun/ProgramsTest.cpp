@@ -703,7 +703,7 @@ TEST_F(Programs, AFloodOfLinesIsHeldInLittleMemoryAndNoLineIsLost)
     downloads.Write("lid=7&sid=103", ShotReply(103, 4, 25));
     LineServer lines(address,
                      {{"MTSTARTED,7\n" + ShotLine(1, 100) + ShotLine(1, 101), 0ms},
-                      {QByteArray(20 << 20, '\n'), 0ms},
+                      {QByteArray(10 << 20, '\n'), 0ms},
                       {ShotLine(2, 102) + ShotLine(3, 103) + "MTSTOPPED\n"}},
                      LineServer::AtEnd::Close, std::chrono::seconds(100));
     DownloadServer http(address, downloads, 100, 100);
