@@ -687,6 +687,10 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
                   QStringList())
             << printed;
         ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+        // A stopped job indexed its records; after a kill or a failure the reader indexes them.
+        EXPECT_EQ(printed.find("was not built from the data file beside it") != std::string::npos,
+                  end != End::Stop)
+            << printed;
         EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3, 4})) << printed;
     }
 }
