@@ -14,13 +14,17 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <cstdio>
 #include <random>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testing::EndsWith;
@@ -610,4 +614,148 @@ TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
                           "limit of 2048 MiB for one record"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
     EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
+}
+
+namespace {
+
+QByteArray ShotLine(int fieldFile, int shot)
+{
+    return QString("MTSHOT,%1,%2,7\n").arg(fieldFile).arg(shot).toLatin1();
+}
+
+} // namespace
+
+// The shots that a TCP/IP job acquires cannot be shot again: whether the job is stopped, killed or fails
+// after them, every whole one stays under the output's name, and the next job that reads it has them all.
+TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
+{
+    enum class End { Stop, Kill, Failure };
+    const QString out = job.Project.Path("Seismic/out.sgy");
+    const qint64 oneShot = 4 * (240 + 25 * 4);
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString reading = job.SaveFlow("read.xml");
+    for (const auto& [end, address] :
+         {std::pair{End::Stop, "127.0.24.4"}, {End::Kill, "127.0.24.5"}, {End::Failure, "127.0.24.6"}}) {
+        SCOPED_TRACE(address);
+        for (const QString& name : QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(job.Project.Path("Seismic/" + name));
+        ScratchFolder downloads;
+        downloads.Write("lid=7", LineHeaderReply(4, 0, 1000, 25));
+        std::vector<LineStep> script{{"MTSTARTED,7\n" + ShotLine(1, 100), 0ms}};
+        for (int shot = 1; shot <= 4; ++shot) {
+            downloads.Write(QString("lid=7&sid=%1").arg(100 + shot), ShotReply(100 + shot, 4, 25));
+            script.push_back({ShotLine(shot, 100 + shot), 50ms});
+        }
+        // Its rules fail the job on an answer other than "not found".
+        downloads.Write("lid=7&sid=105.fail", {});
+        if (end == End::Failure)
+            script.push_back({ShotLine(5, 105)});
+        LineServer lines(address, script, LineServer::AtEnd::StaySilent);
+        DownloadServer http(address, downloads);
+        ASSERT_TRUE(lines.IsListening() && http.IsListening());
+
+        Start("run_flow", "2", ServerFlow(address));
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(out).size() == 3600 + 4 * oneShot || process.state() != QProcess::Running;
+            },
+            PatienceMs))
+            << QFileInfo(out).size();
+        if (end != End::Failure) {
+            // The server still holds the line open: the job would go on.
+            EXPECT_EQ(process.state(), QProcess::Running);
+            if (end == End::Stop)
+                ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+            else
+                process.kill();
+        }
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(PatienceMs));
+        printed = process.readAllStandardOutput().toStdString();
+        if (end == End::Stop) {
+            EXPECT_THAT(printed, HasSubstr(" Processed 4 records"));
+            EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+        } else if (end == End::Failure) {
+            EXPECT_THAT(printed, HasSubstr("http://127.0.24.6:8000/datadownload?lid=7&sid=105"));
+            EXPECT_THAT(printed, HasSubstr("out.sgy holds the records that the job acquired"));
+            EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        }
+        EXPECT_EQ(QFileInfo(out).size(), 3600 + 4 * oneShot) << printed;
+        EXPECT_EQ(QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
+                  QStringList())
+            << printed;
+        ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+        // A stopped job indexed its records; after a kill or a failure the reader indexes them.
+        EXPECT_EQ(printed.find("was not built from the data file beside it") != std::string::npos,
+                  end != End::Stop)
+            << printed;
+        EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3, 4})) << printed;
+    }
+}
+
+// While a shot's download waits out its time-out, the server floods the line connection with empty lines:
+// no more of them are held than the queue takes, the server waits, and every line after the flood arrives.
+TEST_F(Programs, AFloodOfLinesIsHeldInLittleMemoryAndNoLineIsLost)
+{
+    const QString address = "127.0.24.7";
+    ScratchFolder downloads;
+    downloads.Write("lid=7", LineHeaderReply(4, 0, 1000, 25));
+    downloads.Write("lid=7&sid=101.silent", {});
+    downloads.Write("lid=7&sid=102", ShotReply(102, 4, 25));
+    downloads.Write("lid=7&sid=103", ShotReply(103, 4, 25));
+    LineServer lines(address,
+                     {{"MTSTARTED,7\n" + ShotLine(1, 100) + ShotLine(1, 101), 0ms},
+                      {QByteArray(10 << 20, '\n'), 0ms},
+                      {ShotLine(2, 102) + ShotLine(3, 103) + "MTSTOPPED\n"}},
+                     LineServer::AtEnd::Close, std::chrono::seconds(100));
+    DownloadServer http(address, downloads, 100, 100);
+    ASSERT_TRUE(lines.IsListening() && http.IsListening());
+    job.NewFlow()
+        .Then<SbTcpipFieldFiles>({{"TCPIP_Address", address},
+                                  {"GeoresourceShotsToSkip", 0},
+                                  {"GeoresourceDelay", 0},
+                                  {"GeoresourceTimeout", 3000},
+                                  {"GeoresourceAsciiLog", false}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    EXPECT_EQ(RunCappedToExit("run_flow", "2", job.SaveFlow("flood.xml")), 0) << printed;
+    EXPECT_THAT(printed,
+                HasSubstr("Download failed from: http://127.0.24.7:8000/datadownload?lid=7&sid=101"));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), (std::vector{2, 3}));
+    RecordProperty("peak_kB", std::to_string(peakKb));
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, MostResidentKb) << "peak resident memory in kB";
+}
+
+// A recorder that names its files in another encoding: the file that cannot be opened by its name is
+// named on the console, escaped, and the others are read.
+TEST_F(Programs, AWatchedFileWhoseNameIsNotUtf8IsNamedAsItIsPassedOver)
+{
+    const QString flow = WatchingFlow();
+    const QString field = job.Project.Path("Seismic/Field");
+    PutShot(field, 1);
+    const QByteArray raw = QFile::encodeName(field) + "/sch\xfc\x01.sgy";
+    ASSERT_EQ(::rename(QFile::encodeName(field + "/shot1.sgy").constData(), raw.constData()), 0);
+    const auto cleanUp = qScopeGuard([&] { ::unlink(raw.constData()); });
+    PutShot(field, 2);
+    const std::string shown = R"(the file sch\xfc\x01.sgy in )" + field.toStdString() + " is passed over";
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            printed += process.readAllStandardOutput().toStdString();
+            return (printed.find(shown) != std::string::npos &&
+                    QFileInfo(job.Project.Path("Seismic/out.sgy")).size() == 3600 + 4 * (240 + 25 * 4)) ||
+                   process.state() != QProcess::Running;
+        },
+        PatienceMs));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    printed += process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, HasSubstr(shown));
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), std::vector{2});
 }

@@ -679,7 +679,7 @@ bool SbTcpipFieldFiles::ReadServerRecord()
             layout.LineCounter = job.LineCounter;
         const ShotFit fit = DecodeShotReply(reply, layout, Output(), m_log);
         if (fit != ShotFit::Whole)
-            Console()->Warning(ShotFitWarning(fit), true);
+            Console()->Warning(ShotFitWarning(fit, reply.size(), WholeShotReply(layout)), true);
         Output().RecordNumber = CurrentRecordNumber();
         return WriteLog(job, m_log);
     }

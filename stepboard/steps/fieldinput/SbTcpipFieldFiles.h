@@ -89,6 +89,10 @@ public:
     void SetVspGeometry(bool on);
 
     bool NeedsInputRecord() const override { return false; }
+    /// An acquisition server's shots cannot be had again: its job runs until it is stopped, and keeps every
+    /// record it acquired however it ends. Its first record's shape is known once the job is initialised.
+    bool IsRealTimeInput() const override { return !IsSilixaInput; }
+    bool HasRealTimeData() const override { return true; }
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void FinalizeJob() override;

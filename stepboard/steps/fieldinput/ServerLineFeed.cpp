@@ -3,11 +3,16 @@
 #include <QMetaEnum>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 ServerLineFeed::ServerLineFeed(VokConsole* console) : m_console(console) {}
 
 ServerLineFeed::~ServerLineFeed()
 {
     m_quit = true;
+    m_room.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -48,6 +53,8 @@ ServerLineFeed::Taken ServerLineFeed::Next(const AbortTest& abort)
     }
     Taken taken{Result::Line, std::move(m_lines.front())};
     m_lines.pop_front();
+    if (std::ssize(m_lines) <= MostQueuedLines / 2)
+        m_room.notify_one();
     return taken;
 }
 
@@ -76,6 +83,8 @@ bool ServerLineFeed::IsConnectionLost() const
 void ServerLineFeed::Run(QString host, quint16 port)
 {
     QTcpSocket socket;
+    // Qt takes no more from the system than this while nothing is read.
+    socket.setReadBufferSize(ReadChunk);
     QObject::connect(&socket, &QAbstractSocket::stateChanged,
                      [this](QAbstractSocket::SocketState state) { On_StateChanged(state); });
     socket.connectToHost(host, port);
@@ -90,19 +99,27 @@ void ServerLineFeed::Run(QString host, quint16 port)
     On_connected();
 
     QByteArray pending;
+    bool lost = false;
     while (!m_quit) {
-        if (socket.bytesAvailable() == 0 &&
-            !socket.waitForReadyRead(static_cast<int>(LookInterval.count()))) {
-            if (socket.state() == QAbstractSocket::ConnectedState)
-                continue;
-            if (socket.error() != QAbstractSocket::RemoteHostClosedError)
-                On_connectionError(socket.error());
-            // What came last is queued before the loss is known.
+        if (Cut(pending)) {
+            WaitForRoom();
+            continue;
+        }
+        if (socket.bytesAvailable() > 0) {
             On_readyRead(socket, pending);
+            continue;
+        }
+        // What came last is queued before the loss is known.
+        if (lost) {
             On_disconnected(socket.errorString());
             return;
         }
-        On_readyRead(socket, pending);
+        if (socket.waitForReadyRead(static_cast<int>(LookInterval.count())) ||
+            socket.state() == QAbstractSocket::ConnectedState)
+            continue;
+        if (socket.error() != QAbstractSocket::RemoteHostClosedError)
+            On_connectionError(socket.error());
+        lost = true;
     }
     socket.disconnectFromHost();
     Lose(QString());
@@ -124,8 +141,7 @@ void ServerLineFeed::On_disconnected(const QString& reason)
 
 void ServerLineFeed::On_readyRead(QTcpSocket& socket, QByteArray& pending)
 {
-    pending += socket.readAll();
-    Cut(pending);
+    pending += socket.read(ReadChunk);
 }
 
 void ServerLineFeed::On_StateChanged(int state)
@@ -151,10 +167,18 @@ void ServerLineFeed::Lose(const QString& problem)
     m_changed.notify_all();
 }
 
-void ServerLineFeed::Cut(QByteArray& pending)
+bool ServerLineFeed::Cut(QByteArray& pending)
 {
+    // Only this thread adds lines, so the room can only grow meanwhile.
+    qsizetype room = MostQueuedLines - Queued();
+    std::vector<ServerLine> lines;
     qsizetype used = 0;
+    bool full = false;
     for (qsizetype end; (end = pending.indexOf('\n', used)) >= 0; used = end + 1) {
+        if (std::ssize(lines) >= room) {
+            full = true;
+            break;
+        }
         const QByteArray line = pending.mid(used, end - used);
         if (m_skippingLongLine) {
             m_skippingLongLine = false;
@@ -164,9 +188,17 @@ void ServerLineFeed::Cut(QByteArray& pending)
             m_console->Warning(QString(" A line of %1 bytes from the server was dropped").arg(line.size()));
             continue;
         }
-        Queue(line);
+        if (std::optional<ServerLine> parsed = Parse(line))
+            lines.push_back(std::move(*parsed));
     }
     pending.remove(0, used);
+    if (!lines.empty()) {
+        const std::scoped_lock lock(m_mutex);
+        std::ranges::move(lines, std::back_inserter(m_lines));
+        m_changed.notify_all();
+    }
+    if (full)
+        return true;
     // The start of a line that is too long already is dropped now, and its rest when it ends.
     if (pending.size() > LongestServerLine && !m_skippingLongLine) {
         m_console->Warning(
@@ -175,18 +207,24 @@ void ServerLineFeed::Cut(QByteArray& pending)
     }
     if (m_skippingLongLine)
         pending.clear();
+    return false;
 }
 
-void ServerLineFeed::Queue(const QByteArray& text)
+void ServerLineFeed::WaitForRoom()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_quit && std::ssize(m_lines) > MostQueuedLines / 2)
+        m_room.wait_for(lock, LookInterval);
+}
+
+std::optional<ServerLine> ServerLineFeed::Parse(const QByteArray& text)
 {
     QString problem;
     std::optional<ServerLine> line = ParseServerLine(text, &problem);
     if (!line) {
         m_console->Warning(QString(" The server sent %1; it is dropped").arg(problem));
-        return;
+        return std::nullopt;
     }
     m_rewrite.Apply(*line);
-    const std::scoped_lock lock(m_mutex);
-    m_lines.push_back(std::move(*line));
-    m_changed.notify_all();
+    return line;
 }

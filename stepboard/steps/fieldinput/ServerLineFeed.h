@@ -1,6 +1,7 @@
 // The line connection to an acquisition server. Its own thread reads the socket, cuts what arrives into
 // lines and queues each complete one; the workers of a job take them in turn and wait when there is none.
-// A stop ends every wait.
+// A stop ends every wait. The queue holds a bounded number of lines: while it is full the thread reads
+// nothing more, what the server sends waits in the socket, and TCP makes the server wait in turn.
 #pragma once
 
 #include "base/VokConsole.h"
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QTcpSocket;
@@ -46,6 +48,10 @@ public:
     bool IsConnectionLost() const;
 
     static constexpr std::chrono::milliseconds LookInterval{250};
+    /// The most lines queued at once. Once the queue is full, reading goes on when it is half empty.
+    static constexpr int MostQueuedLines = 10'000;
+    /// The most bytes that are taken from the socket at once, and that Qt holds for it.
+    static constexpr qint64 ReadChunk = 64 * 1024;
 
 private:
     void Run(QString host, quint16 port);
@@ -56,8 +62,13 @@ private:
     void On_StateChanged(int state);
     void On_connectionError(int error);
     void Lose(const QString& problem);
-    void Cut(QByteArray& pending);
-    void Queue(const QByteArray& text);
+    /// Queues the complete lines of `pending` and drops them from it, until the queue is full. True when
+    /// a complete line is left.
+    bool Cut(QByteArray& pending);
+    /// The line, rewritten; null, with a warning, for one that is dropped.
+    std::optional<ServerLine> Parse(const QByteArray& text);
+    /// Until the queue is half empty, or the feed ends.
+    void WaitForRoom();
 
     VokConsole* const m_console;
     std::thread m_thread;
@@ -65,6 +76,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::condition_variable m_room;
     enum class State { Connecting, Connected, Lost } m_state = State::Connecting;
     QString m_problem;
     std::deque<ServerLine> m_lines;

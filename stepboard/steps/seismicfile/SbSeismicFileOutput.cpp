@@ -120,6 +120,10 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         // Failed, or stopped: the earlier output stays as it was. A real-time job keeps what it acquired.
         writer.Abandon();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
+        if (writer.IsInPlace() && !writer.IsAppending())
+            Console()->Message(QString("%1 holds the records that the job acquired; the next job that reads "
+                                       "it indexes them.\n")
+                                   .arg(QFileInfo(GetFileName()).fileName()));
     } else if (!writer.Commit()) {
         FailJob();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;

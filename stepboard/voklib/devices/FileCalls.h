@@ -1,6 +1,8 @@
 // What the disk devices need of the operating system and Qt does not offer.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <span>
@@ -20,3 +22,8 @@ int CreateNewFile(const QString& path, bool& taken);
 bool IsOpenFile(const QString& path, int descriptor);
 
 void CloseFile(int descriptor);
+
+/// The names, as the system holds them, of the files in `folder` (links followed) that Qt cannot name:
+/// their bytes do not come back from the text that Qt decodes them to, so a path made of that text leads
+/// elsewhere or nowhere.
+QList<QByteArray> FilesWithoutQtNames(const QString& folder);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,3 +46,21 @@ bool IsOpenFile(const QString& path, int descriptor)
 }
 
 void CloseFile(int descriptor) { ::close(descriptor); }
+
+QList<QByteArray> FilesWithoutQtNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* const listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        struct stat status = {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            names << name;
+    }
+    ::closedir(listing);
+    return names;
+}

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -18,6 +20,27 @@ qint64 FileTime(const QFileInfo& info)
 }
 
 const char* const ClockFileName = "test.temp";
+
+/// A name as the system holds it, shown as `Printable` shows text: each byte that is not part of a UTF-8
+/// character becomes `\xHH`.
+QString PrintableName(const QByteArray& name)
+{
+    QString shown;
+    for (int at = 0; at < name.size();) {
+        const auto lead = static_cast<unsigned char>(name.at(at));
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const QByteArray character = name.mid(at, length);
+        const QString decoded = QString::fromUtf8(character);
+        if (character.size() == length && decoded.toUtf8() == character) {
+            shown += Printable(decoded);
+            at += length;
+        } else {
+            shown += QString("\\x%1").arg(lead, 2, 16, QChar('0'));
+            ++at;
+        }
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -106,6 +129,7 @@ bool RealTimeDevice::Matches(const QString& name, const QString& suffix)
 QFileInfoList RealTimeDevice::ScanFolder(const QString& folder, bool chooseSuffix)
 {
     const QFileInfoList all = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    WarnOfNamesWithoutText(folder);
     const auto ofSuffix = [&](const QString& suffix) {
         QFileInfoList files;
         for (const QFileInfo& info : all) {
@@ -146,6 +170,25 @@ QFileInfoList RealTimeDevice::ScanFolder(const QString& folder, bool chooseSuffi
         }
     }
     return files;
+}
+
+// Qt lists such a file under a name that leads nowhere, so it would be passed over without a word.
+void RealTimeDevice::WarnOfNamesWithoutText(const QString& folder)
+{
+    for (const QByteArray& name : FilesWithoutQtNames(folder)) {
+        const QString decoded = QFile::decodeName(name);
+        const auto accepted = [&](const QString& suffix) { return Matches(decoded, suffix); };
+        const bool candidate =
+            m_suffix.isEmpty() ? std::ranges::any_of(m_suffixes, accepted) : accepted(m_suffix);
+        const QByteArray path = QFile::encodeName(folder) + '/' + name;
+        if (!candidate || m_unnamed.contains(path))
+            continue;
+        m_unnamed.insert(path);
+        m_console->Warning(QString("the file %1 in %2 is passed over: its name is not valid %3 text, so the "
+                                   "file cannot be opened by it; rename it to read it")
+                               .arg(PrintableName(name), Printable(folder),
+                                    QString::fromLatin1(QTextCodec::codecForLocale()->name())));
+    }
 }
 
 QFileInfoList RealTimeDevice::Scan()

@@ -73,6 +73,7 @@ private:
     void CheckClock();
     QFileInfoList Scan();
     QFileInfoList ScanFolder(const QString& folder, bool chooseSuffix);
+    void WarnOfNamesWithoutText(const QString& folder);
     bool DelayAccepts(const QFileInfo& file) const;
     bool TakeNext(QString& path);
     bool OpenTaken(const QString& path, const AbortTest& abort);
@@ -94,6 +95,7 @@ private:
 
     QHash<QString, Look> m_looks; ///< Files seen but not yet settled.
     QSet<QString> m_taken;        ///< Served, or passed over: never offered again.
+    QSet<QByteArray> m_unnamed;   ///< Paths, as the system holds them, of files that Qt cannot name.
     QSet<QString> m_listed;       ///< Waiting in the time map or the pending list.
     std::multimap<qint64, QString> m_timeMap;
     QStringList m_pending;

@@ -151,13 +151,23 @@ qint64 LongestShotReply(const ServerLineHeader& header)
     return traces * traceBytes + FileHeaderBytes;
 }
 
-QString ShotFitWarning(ShotFit fit)
+qint64 WholeShotReply(const ShotLayout& layout)
 {
+    const qint64 traces = std::max<qint64>(qint64{layout.DataTraces} + layout.AuxiliaryTraces, 0);
+    return traces * (TraceHeaderBytes + qint64{BytesPerSample} * std::max(layout.SamplesPerTrace, 0));
+}
+
+QString ShotFitWarning(ShotFit fit, qint64 received, qint64 whole)
+{
+    const QString sizes =
+        QString(" (%1 bytes received, %2 bytes of whole traces expected)").arg(received).arg(whole);
     switch (fit) {
-    case ShotFit::NoTraceLength: return " Trace lenght of the http data is smaller or equat to zero!!";
+    case ShotFit::NoTraceLength:
+        return " Trace lenght of the http data is smaller or equat to zero!!" + sizes;
     case ShotFit::OtherSize:
         return " The received data is not the same size as the excpected, traces will be padded filled with "
-               "zeros!";
+               "zeros!" +
+               sizes;
     default: return {};
     }
 }
@@ -221,9 +231,10 @@ ShotFit DecodeShotReply(const QByteArray& reply, const ShotLayout& layout, Seism
     const qint64 tracesInReply = qint64{layout.DataTraces} + layout.AuxiliaryTraces;
     const qint64 expected = TraceHeaderBytes + qint64{BytesPerSample} * layout.SamplesPerTrace;
     const qint64 traceLength = tracesInReply > 0 ? reply.size() / tracesInReply - TraceHeaderBytes : 0;
-    const ShotFit fit = traceLength < 1 ? ShotFit::NoTraceLength
-                        : traceLength != BytesPerSample * qint64{layout.SamplesPerTrace} ? ShotFit::OtherSize
-                                                                                         : ShotFit::Whole;
+    // Stray bytes fewer than the traces leave the length of a trace whole, and would shift every sample.
+    const ShotFit fit = traceLength < 1                          ? ShotFit::NoTraceLength
+                        : reply.size() != WholeShotReply(layout) ? ShotFit::OtherSize
+                                                                 : ShotFit::Whole;
     const int traces = static_cast<int>(std::clamp<qint64>(layout.TracesPerRecord, 0, tracesInReply));
     record.Reset(traces);
     log.clear();

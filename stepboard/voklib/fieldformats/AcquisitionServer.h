@@ -71,7 +71,8 @@ QString ShotBeyondBudget(const ServerLineHeader& header, const QString& source);
 /// The most bytes that a line header reply may hold: a SEG-Y file header with extended text headers.
 inline constexpr qint64 LongestLineHeaderReply = qint64{1} << 20;
 /// The most bytes that a shot reply may hold: its traces, whole, and 3,600 bytes besides (a SEG-Y file
-/// header) for headers that a server may put before them. Beyond it the download is cut off.
+/// header), so that a reply with headers before its traces is received and warned of as one that does not
+/// fit. Beyond it the download is cut off.
 qint64 LongestShotReply(const ServerLineHeader& header);
 
 /// One line of the ASCII log.
@@ -103,10 +104,14 @@ struct ShotLayout
 
 enum class ShotFit { Whole, NoTraceLength, OtherSize };
 
-/// The warning that a reply that does not fit gets.
-QString ShotFitWarning(ShotFit fit);
+/// The bytes of the whole traces that a reply of the layout holds.
+qint64 WholeShotReply(const ShotLayout& layout);
+/// The warning that a reply of `received` bytes that does not fit gets, naming its size and the size of
+/// the whole traces.
+QString ShotFitWarning(ShotFit fit, qint64 received, qint64 whole);
 
-/// Fills the record's traces from a shot reply. A reply that does not fit the layout gives traces with reset
+/// Fills the record's traces from a shot reply. A reply that is not the whole traces' length, whatever
+/// their number, does not fit: where its bytes are out of place cannot be told, and its traces get reset
 /// headers, but for the shot's keys, and zero samples. `log` receives a line for each trace.
 ShotFit DecodeShotReply(const QByteArray& reply, const ShotLayout& layout, SeismicRecord& record,
                         std::vector<AsciiLogEntry>& log);

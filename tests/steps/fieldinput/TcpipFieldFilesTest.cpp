@@ -211,9 +211,17 @@ TEST(AcquisitionServer, DecodesAShotAndGivesZerosForAReplyOfTheWrongSize)
     EXPECT_EQ(record[23].SampleCount(), 500);
     EXPECT_EQ(record[23].LargestMagnitude(), 0);
     EXPECT_EQ(DecodeShotReply(QByteArray(100, '\1'), layout, record, log), ShotFit::NoTraceLength);
-    // A reply one byte too long is read no further.
-    EXPECT_EQ(DecodeShotReply(reply + 'x', layout, record, log), ShotFit::Whole);
-    EXPECT_EQ(record[23].Samples()[3], -123456789);
+    // Fewer stray bytes than traces, before them or after: whether the traces stand from byte 0 cannot be
+    // told, and no sample is taken from a place that may be shifted.
+    for (const QByteArray& stray : {QByteArray(10, '\7') + reply, reply + 'x'}) {
+        EXPECT_EQ(DecodeShotReply(stray, layout, record, log), ShotFit::OtherSize);
+        EXPECT_EQ(record[23].LargestMagnitude(), 0);
+        EXPECT_EQ(record[23].Header.Channel, 0);
+    }
+    EXPECT_EQ(WholeShotReply(layout), 24 * 2240);
+    EXPECT_EQ(ShotFitWarning(ShotFit::OtherSize, 24 * 2240 + 10, 24 * 2240),
+              " The received data is not the same size as the excpected, traces will be padded filled with "
+              "zeros! (53770 bytes received, 53760 bytes of whole traces expected)");
 }
 
 TEST(AcquisitionServer, PassesTheFirstTracesOfAReplyWithAuxiliaryTraces)
@@ -250,6 +258,34 @@ TEST(ServerLineFeed, QueuesEveryCompleteLineAndDropsOverLongOnes)
     EXPECT_THAT(console.Text(), HasSubstr("A line of 1500 bytes from the server was dropped"));
     EXPECT_THAT(console.Text(), HasSubstr("A line of over 1000 bytes from the server was dropped"));
     EXPECT_THAT(console.Text(), HasSubstr("a shot line without three integer fields"));
+}
+
+// The server sends far more lines than the queue holds: the feed takes them from the socket only as the
+// queue has room, and every one of them arrives, in order.
+TEST(ServerLineFeed, HoldsNoMoreLinesThanItsBoundAndLosesNone)
+{
+    const QString address = "127.0.23.13";
+    const int count = 3 * ServerLineFeed::MostQueuedLines;
+    QByteArray flood;
+    for (int shot = 1; shot <= count; ++shot)
+        flood += ShotLine(shot, shot);
+    LineServer server(address, {{flood, 0ms}, {"MTSTOPPED\n"}});
+    RecordingConsole console;
+    ServerLineFeed feed(&console);
+    QString problem;
+    const auto never = [] { return false; };
+    ASSERT_TRUE(feed.Connect(address, ServerLinePort, 3s, never, &problem)) << problem.toStdString();
+    int taken = 0;
+    int most = 0;
+    for (ServerLineFeed::Taken line; (line = feed.Next(never)).Outcome == ServerLineFeed::Result::Line;) {
+        most = std::max(most, feed.Queued());
+        if (line.Line.Type == ServerLine::Kind::Stop)
+            break;
+        ASSERT_EQ(line.Line.Shot, ++taken);
+    }
+    EXPECT_EQ(taken, count);
+    EXPECT_LE(most, ServerLineFeed::MostQueuedLines);
+    EXPECT_EQ(feed.Next(never).Outcome, ServerLineFeed::Result::Ended);
 }
 
 TEST(ServerLineFeed, AStopEndsTheWaitOnASilentServer)
@@ -379,19 +415,27 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
     ServeLine(downloads, {101, 103});
     downloads.Write("lid=7&sid=102.silent", {});
     downloads.Write("lid=7&sid=103", ShotReply(103, 4, 10).chopped(1));
-    LineServer lines(address, ShotScript(3));
+    downloads.Write("lid=7&sid=104", "abc" + ShotReply(104, 4, 10));
+    LineServer lines(address, ShotScript(4));
     DownloadServer http(address, downloads);
     FieldJob job;
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
     const JobOutput output = job.Collect();
     ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
-    // Shot 102 is not answered within the time-out; 103 is one byte short.
-    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3}));
+    // Shot 102 is not answered within the time-out; 103 is one byte short; 104 has three stray bytes before
+    // its traces, fewer than the traces.
+    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3, 4}));
     EXPECT_THAT(output.Console,
                 HasSubstr("Download failed from: http://127.0.23.33:8000/datadownload?lid=7&sid=102"));
-    EXPECT_THAT(output.Console, HasSubstr(" The received data is not the same size as the excpected"));
-    EXPECT_EQ(output.Samples(1, 2), std::vector<double>(10, 0.0));
-    EXPECT_EQ(output.Records[1][2].Header.Channel, 0);
+    for (const char* sizes : {"(1119 bytes received, 1120 bytes of whole traces expected)",
+                              "(1123 bytes received, 1120 bytes of whole traces expected)"})
+        EXPECT_THAT(output.Console, HasSubstr(" The received data is not the same size as the excpected, "
+                                              "traces will be padded filled with zeros! " +
+                                              std::string(sizes)));
+    for (const int record : {1, 2}) {
+        EXPECT_EQ(output.Samples(record, 2), std::vector<double>(10, 0.0));
+        EXPECT_EQ(output.Records[record][2].Header.Channel, 0);
+    }
 }
 
 // Between sound shots, one has a body without end and one states a length beyond the size of a shot: the

@@ -37,6 +37,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if os.path.exists(name + ".silent"):
             time.sleep(max(0, min(20, deadline - time.time())))
             return
+        if os.path.exists(name + ".fail"):
+            self.send_error(500)
+            return
         endless = [name + ending for ending in (".endless", ".overlong") if os.path.exists(name + ending)]
         if endless:
             with open(endless[0], "rb") as data:
@@ -114,8 +117,11 @@ void LineServer::Run(QString address, std::chrono::seconds bound)
     QTcpSocket* client = server.nextPendingConnection();
     m_connected = true;
     for (const LineStep& step : m_script) {
+        // All of it, however slowly the client takes it.
         client->write(step.Bytes);
-        client->waitForBytesWritten(1000);
+        while (client->bytesToWrite() > 0 && !m_quit && !PastBound(start, bound) &&
+               client->state() == QAbstractSocket::ConnectedState)
+            client->waitForBytesWritten(100);
         for (auto paused = 0ms; paused < step.Pause && !m_quit; paused += 10ms)
             std::this_thread::sleep_for(10ms);
     }

@@ -46,7 +46,8 @@ private:
 };
 
 /// Serves "/datadownload?<query>" on `address`:8000 from the file of the folder named as the query, as
-/// "lid=7&sid=3"; a missing file is 404, for a file "<query>.silent" no answer comes, and for a file
+/// "lid=7&sid=3"; a missing file is 404, a file "<query>.fail" 500, for a file "<query>.silent" no answer
+/// comes, and for a file
 /// "<query>.endless" a body without a length repeats its bytes until the client goes or the server's time
 /// is up; "<query>.overlong" does the same under a Content-Length of 10^12 bytes. The queries go to
 /// "requests.log".

@@ -6,12 +6,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
@@ -126,6 +129,34 @@ TEST(RealTimeDevice, ChoosesItsSuffixByTheEndOfTheName)
 
     RealTimeDevice byName(nullptr, ".sgy", folder.Path("old.sgy"), {.NameOrder = true, .Settle = 100ms});
     EXPECT_THAT(Served(byName, 3), testing::ElementsAre("old.sgy", "start.sgy"));
+}
+
+// Qt lists a file whose name is not UTF-8 under a name that leads nowhere: the device says, once, which
+// file it passes over, and serves the others.
+TEST(RealTimeDevice, NamesAFileThatItCannotOpenByItsName)
+{
+    ScratchFolder folder;
+    // Qt cannot remove them either.
+    const QByteArrayList raw{QFile::encodeName(folder.Path()) + "/shot\xff\\1.sgy",
+                             QFile::encodeName(folder.Path()) + "/other\xfe.txt"};
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QByteArray& path : raw)
+            ::unlink(path.constData());
+    });
+    for (const QByteArray& path : raw) {
+        const int descriptor = ::open(path.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        ASSERT_GE(descriptor, 0);
+        ::close(descriptor);
+    }
+    folder.Write("shot2.sgy", "x");
+    RecordingConsole console;
+    RealTimeDevice device(&console, ".sgy", folder.Path(), Quick);
+    EXPECT_THAT(Served(device, 2), testing::ElementsAre("shot2.sgy"));
+    const std::string warning = R"(the file shot\xff\\1.sgy in )" + folder.Path().toStdString() +
+                                " is passed over: its name is not valid UTF-8 text";
+    EXPECT_THAT(console.WarningText(), HasSubstr(warning));
+    const QString text = QString::fromStdString(console.WarningText());
+    EXPECT_EQ(text.count("is passed over"), 1) << text.toStdString();
 }
 
 TEST(RealTimeDevice, LeavesAForeignClockFileAloneAndHoldsYoungFilesBack)
