@@ -79,3 +79,14 @@ TEST(BwFilter, CrossedCornersAndAnUnknownPhaseRunWithAWarning)
     EXPECT_EQ(unknown.Trace(), RunStep<SbBwFilter>(LongSine(30), {{"PhaseType", 102}}).Trace());
     EXPECT_THAT(TryStep<SbBwFilter>(LongSine(30)).Console, Not(HasSubstr("Hz lies above")));
 }
+
+TEST(BwFilter, AMisspeltParameterIsNamedOnceAndTheDefaultHolds)
+{
+    const JobOutput output = TryStep<SbBwFilter>(LongSine(30), {{"HighCutFrequncy", 20}}, 4);
+    const QString console = QString::fromStdString(output.Console);
+    EXPECT_EQ(
+        console.count("step 'Butterworth Filtering': there is no parameter HighCutFrequncy; it is ignored."),
+        1)
+        << output.Console;
+    EXPECT_EQ(output.Trace(), RunStep<SbBwFilter>(LongSine(30)).Trace());
+}
