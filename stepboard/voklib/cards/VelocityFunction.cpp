@@ -141,6 +141,8 @@ bool VelocityFunction::ReadListing(ColumnReader& reader)
         row.Key3 = row.Time = reader.Real(ListingTime);
         row.Key4 = row.Attribute = reader.Real(ListingVelocity);
         row.SetPosition({UndefinedDouble, UndefinedDouble});
+        if (!HasPositiveValues(reader, row))
+            return false;
     }
     return true;
 }

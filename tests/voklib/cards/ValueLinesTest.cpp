@@ -124,6 +124,13 @@ TEST_F(VelocityCard, AVelocityAtOrBelowZeroRefusesTheFileWithItsFunctionTimeAndV
     EXPECT_FALSE(Load("13 KAJ 3.0 Interval Velocity File", "1000.00   0.00     "));
     EXPECT_TRUE(Load(rms, "1000.00   0.01     "));
 
+    // A listing, whose missing velocity also reads as 0.
+    folder.Write("card", "title\n\n    7    120   1000 2400\n    7    120   1500\n");
+    EXPECT_FALSE(
+        VelocityFunction(&console, folder.Path("card"), CardColumnLayout().SetVelocityDefaults(1)).Load());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("card, line 4: the function of line 7, location 120 holds the "
+                                               "velocity 0 at the time 1500"));
+
     // An eta of 0 is a hyperbola, and a card of eta functions may hold it.
     EXPECT_TRUE(Load<EtaFunction>("14 KAJ 3.0 Eta File", "1000.00   0.00     ")) << console.Text();
 }
