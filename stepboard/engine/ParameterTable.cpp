@@ -303,6 +303,11 @@ void ParameterTable::FillLeftOutRows() const
     }
 }
 
+bool ParameterTable::Knows(const QString& name) const
+{
+    return std::ranges::any_of(m_entries, [&](const Entry& entry) { return entry.Reads(name); });
+}
+
 bool ParameterTable::CopyFrom(const ParameterTable& other) const
 {
     if (!std::ranges::equal(m_entries, other.m_entries, {}, &Entry::m_name, &Entry::m_name) ||

@@ -200,6 +200,8 @@ public:
     /// `readAs` that it is read as; empty when it fits.
     static QString Misfit(const QString& name, ParameterType type, const QString& text,
                           const QVariant& readAs);
+    /// Whether an entry of the table reads `name`, or would if it were read at all.
+    bool Knows(const QString& name) const;
     /// False when `other` is not the table of the same class.
     bool CopyFrom(const ParameterTable& other) const;
 

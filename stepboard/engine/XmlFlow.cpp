@@ -127,6 +127,7 @@ bool XmlFlow::ReadRootElement()
         if (m_xml.isEndElement() && std::ranges::any_of(Elements, namesStep))
             EndStepElement();
     }
+    WarnOfUnknownNames();
     return true;
 }
 
@@ -265,9 +266,32 @@ void XmlFlow::EndStepElement()
     if (KajStep* const step = m_element.Step) {
         step->SetProject(ItsProject);
         step->SetParameters(m_element.Parameters);
+        QStringList& names = m_givenNames.emplace_back(step, QStringList()).second;
+        for (const StepParameter& parameter : m_element.Parameters)
+            names << parameter.Name;
         if (!m_element.Primary && !m_element.Connected)
             m_console->Warning(QString("step '%1' is linked to no processing step before it and is not used.")
                                    .arg(step->GetName()));
     }
     m_element = {};
+}
+
+// Once the links are made, since a step also writes names of its own beside its table, such as the file of a
+// linked card, which it does not read back.
+void XmlFlow::WarnOfUnknownNames() const
+{
+    for (const auto& [step, names] : m_givenNames) {
+        const ParameterTable table = step->Parameters();
+        StepParameterList written;
+        step->GetParameters(written);
+        QStringList warned;
+        for (const QString& name : names) {
+            if (warned.contains(name) || table.Knows(name) ||
+                std::ranges::count(written, name, &StepParameter::Name) > 0)
+                continue;
+            warned << name;
+            m_console->Warning(
+                QString("step '%1': there is no parameter %2; it is ignored.").arg(step->GetName(), name));
+        }
+    }
 }

@@ -67,6 +67,7 @@ private:
     void ConnectServingStep();
     void ReadParameter();
     void EndStepElement();
+    void WarnOfUnknownNames() const;
     QString Text(const char* attribute) const { return m_xml.attributes().value(attribute).toString(); }
     int Integer(const char* attribute) const { return Text(attribute).toInt(); }
 
@@ -76,5 +77,7 @@ private:
     QXmlStreamReader m_xml;
     OpenElement m_element;
     std::vector<std::unique_ptr<KajStep>> m_steps;
+    /// The parameter names that each step was given.
+    std::vector<std::pair<const KajStep*, QStringList>> m_givenNames;
     KajStep::StepList m_primarySteps;
 };

@@ -31,6 +31,14 @@ public:
     bool ProcessRecord() override { return true; }
     void EditParameters() override {}
 
+    /// Also the linked card's file, for the reader of the flow; it is not read back.
+    void GetParameters(StepParameterList& parameters) const override
+    {
+        SbProcessingStep::GetParameters(parameters);
+        for (const KajStep* card : GetAuxiliarySteps())
+            parameters.push_back({"CardFile", card->GetFileName()});
+    }
+
     void Describe(ParameterTable& table) override
     {
         table.AddPath("FileName", FileName, ProjectFolder::Report, "");
@@ -185,6 +193,7 @@ TEST(XmlFlow, ABranchedFlowWithServingStepsSurvivesWritingAndReading)
         EXPECT_FALSE(writer.WriteFlow(steps));
     }
     EXPECT_EQ(versions[0], versions[1]);
+    EXPECT_THAT(versions[0].toStdString(), HasSubstr(R"(Name="CardFile")"));
     EXPECT_THAT(versions[0].toStdString(),
                 HasSubstr(R"(FlowName="copy.xml" FilePath="$$PROJECT$$/copy.xml")"));
     // The display's FileName, a number given as text in the hand-written file.
@@ -279,8 +288,13 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
          }},
         {R"(<StepParameter Name="Interval" Type="Double" Value=" 1.5e-3 "/><StepParameter Name="Method" Value="102"/>
             <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Hertz" Value=""/>
-            <StepParameter Name="Unknown" Value="abc"/><StepParameter Name="Window1Length" Value="-7"/>)",
+            <StepParameter Name="Window1Length" Value="-7"/><StepParameter Name="UseFile" Value="true"/>
+            <StepParameter Name="Window7Start" Value="3"/><StepParameter Name="LastStart" Value="4"/>)",
          "", [](auto& step) { return step.Interval == 1.5e-3 && step.Method == AwkwardStep::Mode::Exact; }},
+        // A name that the step does not have, as a misspelling makes it: one warning, and the default holds.
+        {R"(<StepParameter Name="Hetz" Value="50"/><StepParameter Name="Hetz" Value="50"/>)",
+         "step 'Gain 1': there is no parameter Hetz; it is ignored.",
+         [](auto& step) { return step.Hertz == 60; }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Parameters.toStdString());

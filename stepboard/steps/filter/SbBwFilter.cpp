@@ -38,6 +38,7 @@ bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
             return false;
         m_highCut = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
     }
+    WarnOfOddSettings();
     // The traces are filtered where they are.
     SetOutputRule(OutputRule::TakeInput);
     return true;
@@ -52,6 +53,26 @@ bool SbBwFilter::CheckCorner(float frequency, const QString& aboveNyquist)
         return false;
     }
     return true;
+}
+
+// Both are accepted, as they always were, but neither is likely to be what the user meant.
+void SbBwFilter::WarnOfOddSettings()
+{
+    const auto filters = [](bool applied, float rolloff) {
+        return applied && numerics::butterworth_pole_count(rolloff) > 0;
+    };
+    if (filters(ApplyLowCut, LowCutRolloff) && filters(ApplyHighCut, HighCutRolloff) &&
+        LowCutFrequency > HighCutFrequency)
+        WarnOnce(QString("%1: the low cut at %2 Hz lies above the high cut at %3 Hz, so that the two filters "
+                         "leave almost nothing of any frequency.")
+                     .arg(GetName())
+                     .arg(LowCutFrequency)
+                     .arg(HighCutFrequency));
+    if (PhaseType != Phase::Zero && PhaseType != Phase::Minimum)
+        WarnOnce(QString("%1: PhaseType %2 is neither 101 (zero phase) nor 102 (minimum phase); the filters "
+                         "are applied with minimum phase.")
+                     .arg(GetName())
+                     .arg(static_cast<int>(PhaseType)));
 }
 
 // A roll-off too gentle for one pole leaves that side unfiltered.

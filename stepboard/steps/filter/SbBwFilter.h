@@ -45,6 +45,7 @@ protected:
 
 private:
     bool CheckCorner(float frequency, const QString& aboveNyquist);
+    void WarnOfOddSettings();
     numerics::ButterworthDesign Design(numerics::FilterPass pass, float frequency, float rolloff) const;
 
     numerics::ButterworthDesign m_lowCut;

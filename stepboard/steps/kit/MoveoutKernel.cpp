@@ -28,6 +28,7 @@ bool MoveoutKernel::LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& po
     WarnIfUnlinked(step, port);
     if (!m_card.Load(step, port))
         return false;
+    WarnIfEmpty(step, port, m_card.Get());
     m_dimension = dimension;
     m_sampleInterval = step.SampleInterval();
 

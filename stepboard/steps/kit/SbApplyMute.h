@@ -5,6 +5,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/MuteGate.h"
+#include "steps/kit/PortWarnings.h"
 
 class SbApplyMute : public SbProcessingStep
 {
@@ -38,7 +39,12 @@ protected:
     bool RequireCard(LinkedCard<Card>& card, const QString& noCard,
                      const typename LinkedCard<Card>::Options& options = {})
     {
-        return card.Load(*this, SwitchedOn(MutePort), options) && (card || Console()->Fail(noCard));
+        if (!card.Load(*this, SwitchedOn(MutePort), options))
+            return false;
+        if (!card)
+            return Console()->Fail(noCard);
+        WarnIfEmpty(*this, MutePort, card.Get());
+        return true;
     }
 
     /// The sample that a wave of VelocityofMute reaches the trace at. It may lie beyond the trace.

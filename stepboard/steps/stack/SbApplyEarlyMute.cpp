@@ -1,6 +1,7 @@
 #include "steps/stack/SbApplyEarlyMute.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/PortWarnings.h"
 #include "steps/kit/Units.h"
 #include "steps/stack/MuteSortKeys.h"
 
@@ -98,8 +99,11 @@ bool SbApplyEarlyMute::LoadCards()
            m_vspFirstBreaks.Load(*this, VspFirstBreakPort, {.Prepare = sortLikeTheData});
 }
 
-void SbApplyEarlyMute::WarnOfSortKeys(EarlyMuteCard& card) const
+// A card without functions has no keys to compare; it mutes nothing.
+void SbApplyEarlyMute::WarnOfSortKeys(EarlyMuteCard& card)
 {
+    if (card.FunctionCount() == 0)
+        return WarnIfEmpty(*this, MutePort, &card);
     if (card.SortKeys().Primary != InputData().SortKeys.Primary)
         Console()->Warning(PrimaryKeysDiffer, true);
     if (!MatchSecondaryKey(card, InputData().SortKeys))

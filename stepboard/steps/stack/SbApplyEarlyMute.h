@@ -36,7 +36,7 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool LoadCards();
-    void WarnOfSortKeys(EarlyMuteCard& card) const;
+    void WarnOfSortKeys(EarlyMuteCard& card);
     std::vector<SeismicPick> PicksOfRecord() const;
     int MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const;
     int SampleShift(const SeismicTrace& trace) const;

@@ -34,8 +34,11 @@ bool SbApplyTailMute::InitializeJob(SeismicRecord*, SeismicRecord*)
         {.Prepare = [this](TailMuteCard& card) { return CheckSortKeys(card); }});
 }
 
+// A card without functions has no keys to compare.
 bool SbApplyTailMute::CheckSortKeys(TailMuteCard& card)
 {
+    if (card.FunctionCount() == 0)
+        return true;
     if (card.SortKeys().Primary != InputData().SortKeys.Primary)
         return Fail(PrimaryKeysDiffer);
     return MatchSecondaryKey(card, InputData().SortKeys) || InputData().Is3D() || Fail(SecondaryKeysDiffer);

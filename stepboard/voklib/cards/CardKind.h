@@ -28,6 +28,11 @@ struct LineField
     PickField Field;
     int Decimals = 2; ///< Of the fixed notation, in writing.
     Notation Form = Fixed;
+    /// What the user calls the value, as "time". A value with a name must be given on every line, where the
+    /// layout has its columns, or the file is refused.
+    const char* Name = nullptr;
+    /// The value must lie above 0, as a velocity must, or the file is refused.
+    bool Positive = false;
 };
 
 struct CardAxis

@@ -220,12 +220,20 @@ protected:
     virtual int ReadFunctionCount(ColumnReader& reader) { return reader.Integer(m_layout[CardField::Count]); }
     virtual int ReadFunctionLine(ColumnReader& reader, SeismicPick& function);
     virtual void ReadValueLine(ColumnReader& reader, SeismicPick row);
-    /// The value lines of one function; false when the file has fewer.
-    bool ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function);
+    enum class CountedLines { Whole, Short, Refused };
+    /// The value lines of one function. A file that has fewer is the caller's to report; a line that refuses
+    /// the file has been reported.
+    CountedLines ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function);
     /// Moves to the next line that is not blank; false at the end of the file.
     static bool NextDataLine(ColumnReader& reader);
     /// Reports that the file ends too early, and says whether it loads all the same.
     bool ReportShortFile() const;
+    // Each reports the current value line, with the file and the line, where it refuses the file.
+    bool RefuseLine(const ColumnReader& reader, const QString& problem) const;
+    /// Every value with a name is given.
+    bool HasEveryValue(const ColumnReader& reader) const;
+    /// Every value that must be positive is, in the row that the line gave.
+    bool HasPositiveValues(const ColumnReader& reader, const SeismicPick& row) const;
 
     // The steps of writing. The callers end the function and value lines.
 

@@ -161,12 +161,18 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
     const int count = ReadFunctionCount(reader);
 
     const SeismicPick blank(m_sortKeys, m_kind.Type);
-    bool whole = m_kind.FunctionKeys == 0 ? ReadCountedLines(reader, count, blank) : count >= 0;
-    for (int function = 0; m_kind.FunctionKeys > 0 && whole && function < count; ++function) {
+    CountedLines read = m_kind.FunctionKeys == 0 ? ReadCountedLines(reader, count, blank)
+                        : count >= 0             ? CountedLines::Whole
+                                                 : CountedLines::Short;
+    for (int function = 0; m_kind.FunctionKeys > 0 && read == CountedLines::Whole && function < count;
+         ++function) {
         SeismicPick shared = blank;
-        whole = NextDataLine(reader) && ReadCountedLines(reader, ReadFunctionLine(reader, shared), shared);
+        read = NextDataLine(reader) ? ReadCountedLines(reader, ReadFunctionLine(reader, shared), shared)
+                                    : CountedLines::Short;
     }
-    if (!whole)
+    if (read == CountedLines::Refused)
+        return false;
+    if (read == CountedLines::Short)
         return ReportShortFile();
 
     if (NextDataLine(reader)) {
@@ -177,14 +183,67 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
     return true;
 }
 
-bool KajCardData::ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function)
+KajCardData::CountedLines KajCardData::ReadCountedLines(ColumnReader& reader, int count,
+                                                        const SeismicPick& function)
 {
     for (int line = 0; line < count; ++line) {
         if (!NextDataLine(reader))
-            return false;
+            return CountedLines::Short;
+        if (!HasEveryValue(reader))
+            return CountedLines::Refused;
+        const std::size_t rows = m_rows.size();
         ReadValueLine(reader, function);
+        if (m_rows.size() > rows && !HasPositiveValues(reader, m_rows.back()))
+            return CountedLines::Refused;
     }
-    return count >= 0;
+    return count >= 0 ? CountedLines::Whole : CountedLines::Short;
+}
+
+bool KajCardData::RefuseLine(const ColumnReader& reader, const QString& problem) const
+{
+    return m_console->Fail(QString("%1, line %2: %3.  The file will not be loaded.")
+                               .arg(Printable(m_fileName), QString::number(reader.LineNumber()), problem),
+                           true);
+}
+
+// A line that gives a time without its velocity would otherwise read the velocity as 0.
+bool KajCardData::HasEveryValue(const ColumnReader& reader) const
+{
+    const auto given = [&](const LineField& field) {
+        return !field.Name || !m_layout.Has(field.Role) || !reader.IsBlank(m_layout[field.Role]);
+    };
+    const auto missing = std::ranges::find_if_not(m_kind.ValueLine, given);
+    if (missing == m_kind.ValueLine.end())
+        return true;
+    const auto present = std::ranges::find_if(m_kind.ValueLine, [&](const LineField& field) {
+        return field.Name && m_layout.Has(field.Role) && given(field);
+    });
+    if (present == m_kind.ValueLine.end())
+        return RefuseLine(reader, QString("it holds no %1").arg(missing->Name));
+    return RefuseLine(reader,
+                      QString("the %1 %2 has no %3")
+                          .arg(present->Name, reader.Text(m_layout[present->Role]).trimmed(), missing->Name));
+}
+
+bool KajCardData::HasPositiveValues(const ColumnReader& reader, const SeismicPick& row) const
+{
+    const auto named = [](const LineField& field) { return field.Name != nullptr; };
+    const auto first = std::ranges::find_if(m_kind.ValueLine, named);
+    for (const LineField& field : m_kind.ValueLine) {
+        if (!field.Positive || row.Get(field.Field) > 0)
+            continue;
+        const QString place = first != m_kind.ValueLine.end() && &*first != &field
+                                  ? QString(" at the %1 %2").arg(first->Name).arg(row.Get(first->Field))
+                                  : QString();
+        return RefuseLine(reader, QString("the function of line %1, location %2 holds the %3 %4%5, but a %3 "
+                                          "must lie above 0")
+                                      .arg(row.Key1)
+                                      .arg(row.Key2)
+                                      .arg(field.Name)
+                                      .arg(row.Get(field.Field))
+                                      .arg(place));
+    }
+    return true;
 }
 
 int KajCardData::ReadFunctionLine(ColumnReader& reader, SeismicPick& function)

@@ -28,7 +28,8 @@ CardKind CurveKind()
 {
     return {
         .FunctionsHavePosition = true,
-        .ValueLine = {{CardField::Time, &SeismicPick::Time}, {CardField::Offset, &SeismicPick::Offset}},
+        .ValueLine = {{.Role = CardField::Time, .Field = &SeismicPick::Time, .Name = "time"},
+                      {.Role = CardField::Offset, .Field = &SeismicPick::Offset, .Name = "offset"}},
         .Key3 = &SeismicPick::Offset,
         .Key4 = &SeismicPick::Time,
         .Index = CardKind::Grouping::ByRecordFlagAtLeastTwoKeys,
@@ -49,6 +50,8 @@ CardKind AsOutline(CardKind kind)
 CardKind InFrequencyAndWavenumber(CardKind kind)
 {
     kind.ValueLine.front().Field = &SeismicPick::Attribute;
+    kind.ValueLine.front().Name = "frequency";
+    kind.ValueLine.back().Name = "wavenumber";
     kind.Key4 = &SeismicPick::Attribute;
     kind.XAxis.Label = "Wavenumber";
     kind.YAxis.Label = "Frequency";

@@ -38,7 +38,11 @@ CardKind KindOf(VelocityKind contents, int formatType)
         .Writable = formatType == CardFile || formatType == Listing,
         .FunctionsHavePosition = true,
         .FunctionsAreBins = true,
-        .ValueLine = {{CardField::Time, &SeismicPick::Time}, {CardField::Value, &SeismicPick::Attribute}},
+        .ValueLine = {{.Role = CardField::Time, .Field = &SeismicPick::Time, .Name = "time"},
+                      {.Role = CardField::Value,
+                       .Field = &SeismicPick::Attribute,
+                       .Name = "velocity",
+                       .Positive = IsVelocity(contents)}},
         .Key3 = &SeismicPick::Time,
         .Key4 = &SeismicPick::Attribute,
         .SortedKeys = 3,
@@ -48,9 +52,11 @@ CardKind KindOf(VelocityKind contents, int formatType)
     };
     if (contents == VelocityKind::Gamma) {
         kind.HeaderWord = "Gamma";
+        kind.ValueLine.back().Name = "gamma";
         kind.WrongKindError = "%1 is not a gamma function file.  The file will not be loaded.";
     } else if (contents == VelocityKind::Eta) {
         kind.HeaderWord = "Eta";
+        kind.ValueLine.back().Name = "eta";
         kind.OpenError = "cannot open eta file %1: %2";
         kind.WrongKindError = "%1 is not an eta function file.  The file will not be loaded.";
     }
@@ -135,6 +141,8 @@ bool VelocityFunction::ReadListing(ColumnReader& reader)
         row.Key3 = row.Time = reader.Real(ListingTime);
         row.Key4 = row.Attribute = reader.Real(ListingVelocity);
         row.SetPosition({UndefinedDouble, UndefinedDouble});
+        if (!HasPositiveValues(reader, row))
+            return false;
     }
     return true;
 }

@@ -102,7 +102,7 @@ bool ExclusionZone::LoadMesaFormat(ColumnReader& reader)
         if (ParseReal(words.back()) != 1)
             continue;
         const SeismicPick zone = ZoneRow(++number, reader.Integer(words[1]), reader.Float(words[0]));
-        if (!ReadCountedLines(reader, reader.Integer(words[3]), zone))
+        if (ReadCountedLines(reader, reader.Integer(words[3]), zone) != CountedLines::Whole)
             return ReportShortFile();
     }
     CheckZoneCount(zoneLines, announced);
@@ -137,7 +137,8 @@ bool ExclusionZone::ReadPikesaZone(ColumnReader& reader, int number)
     const ZoneShape shape = ShapeOfPikesaCode(reader.Integer(words[2]));
     const SeismicPick zone = ZoneRow(number, static_cast<int>(shape), PikesaDefaultWidth);
     const std::size_t firstRow = m_rows.size();
-    if (!NextDataLine(reader) || !ReadCountedLines(reader, reader.Integer(KeyLineValue(reader.Line())), zone))
+    if (!NextDataLine(reader) ||
+        ReadCountedLines(reader, reader.Integer(KeyLineValue(reader.Line())), zone) != CountedLines::Whole)
         return false;
 
     if (shape == ZoneShape::Polygon && m_rows.size() > firstRow)

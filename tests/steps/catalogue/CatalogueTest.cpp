@@ -1,8 +1,14 @@
 #include "steps/catalogue/Catalogue.h"
 
+#include "engine/XmlFlow.h"
+#include "support/core/Files.h"
 #include "support/core/Printers.h"
+#include "support/core/RecordingConsole.h"
+#include "support/project/TemporaryProject.h"
 
-#include <gtest/gtest.h>
+#include <QDir>
+
+#include <gmock/gmock.h>
 
 TEST(Catalogue, EveryStepDescribesItselfAndItsParameters)
 {
@@ -64,4 +70,23 @@ TEST(Catalogue, RowsThatAFlowLeavesOutTakeTheDefaultsThatTheHelpPageGives)
             }
         }
     }
+}
+
+TEST(Catalogue, TheExampleFlowsNameOnlyParametersThatTheirStepsHave)
+{
+    int flows = 0;
+    for (const char* folder : {"examples", "examples/road"}) {
+        const QDir examples(SourcePath(folder));
+        for (const QString& name : examples.entryList({"*.xml"}, QDir::Files)) {
+            SCOPED_TRACE(examples.filePath(name).toStdString());
+            const TemporaryProject project;
+            RecordingConsole console;
+            XmlFlow flow(&console, BuiltInSteps(), examples.filePath(name));
+            flow.ItsProject = project.Get();
+            ASSERT_TRUE(flow.ReadFlow()) << console.Text();
+            EXPECT_THAT(console.Warnings().filter("there is no parameter"), testing::IsEmpty());
+            ++flows;
+        }
+    }
+    EXPECT_GE(flows, 12);
 }

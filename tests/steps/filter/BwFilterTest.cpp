@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -56,4 +57,36 @@ TEST(BwFilter, CornersMustLieBetweenZeroAndNyquist)
     };
     for (const auto& [setting, says] : cases)
         EXPECT_THAT(TryStep<SbBwFilter>(LongSine(10), {setting}).Console, HasSubstr(says));
+}
+
+// Crossed corners and an unknown phase still run, as the filter's rules allow, but not without a word.
+TEST(BwFilter, CrossedCornersAndAnUnknownPhaseRunWithAWarning)
+{
+    const JobOutput crossed =
+        TryStep<SbBwFilter>(LongSine(30), {{"LowCutFrequency", 60}, {"HighCutFrequency", 10}}, 4);
+    EXPECT_TRUE(crossed.Completed());
+    const QString console = QString::fromStdString(crossed.Console);
+    EXPECT_EQ(console.count("the low cut at 60 Hz lies above the high cut at 10 Hz"), 1) << crossed.Console;
+
+    const JobOutput oneSide = TryStep<SbBwFilter>(
+        LongSine(30), {{"LowCutFrequency", 60}, {"HighCutFrequency", 10}, {"ApplyHighCut", false}});
+    EXPECT_THAT(oneSide.Console, Not(HasSubstr("lies above the high cut")));
+
+    const JobOutput unknown = TryStep<SbBwFilter>(LongSine(30), {{"PhaseType", 103}});
+    EXPECT_TRUE(unknown.Completed());
+    EXPECT_THAT(unknown.Console,
+                HasSubstr("PhaseType 103 is neither 101 (zero phase) nor 102 (minimum phase)"));
+    EXPECT_EQ(unknown.Trace(), RunStep<SbBwFilter>(LongSine(30), {{"PhaseType", 102}}).Trace());
+    EXPECT_THAT(TryStep<SbBwFilter>(LongSine(30)).Console, Not(HasSubstr("Hz lies above")));
+}
+
+TEST(BwFilter, AMisspeltParameterIsNamedOnceAndTheDefaultHolds)
+{
+    const JobOutput output = TryStep<SbBwFilter>(LongSine(30), {{"HighCutFrequncy", 20}}, 4);
+    const QString console = QString::fromStdString(output.Console);
+    EXPECT_EQ(
+        console.count("step 'Butterworth Filtering': there is no parameter HighCutFrequncy; it is ignored."),
+        1)
+        << output.Console;
+    EXPECT_EQ(output.Trace(), RunStep<SbBwFilter>(LongSine(30)).Trace());
 }

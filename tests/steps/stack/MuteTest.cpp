@@ -157,6 +157,63 @@ TEST(Mutes, ACardUnderOtherKeysWarnsTheEarlyMuteAndFailsTheTailMute)
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("primary sort keys do not match"));
 }
 
+// An early mute card for CMP 1 of line 1 as a user's editor leaves it: a time and an offset on each line.
+QByteArray TypedEarlyMuteCard(const QByteArray& keys, const QByteArray& functions)
+{
+    return "4 KAJ 3.0 Early Mute File\n"
+           "Primary data sort key:    " +
+           keys + " line\n" + "Secondary data sort key:  " + keys + " location\n" +
+           "Tertiary data sort key:   Offset\n"
+           "Quaternary data sort key: Undefined\n"
+           "Record flag:              On Secondary Sort Key\n" +
+           functions;
+}
+
+TEST(EarlyMute, ATypedCardMutesDownItsLineOrFailsTheJobWhereALineLacksATime)
+{
+    const auto run = [](const QByteArray& card) {
+        TestJob job;
+        job.Input(Ones()).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}, HardEdges});
+        job.Flow.Link<SbEarlyMute>({{"FileName", job.Project.Write("Auxiliary/mute.txt", card)}});
+        return job.Run(2);
+    };
+    const QByteArray function = "1\n"
+                                "1         1         2\n"
+                                "40.00     0.00\n";
+
+    // From 40 ms at offset 0 to 160 ms at offset 300, linear in the offset, at 2 ms a sample.
+    const JobOutput muted = RequireCompleted(run(TypedEarlyMuteCard("CMP", function + "160.00    300.00\n")));
+    std::vector<int> expected;
+    for (const SeismicTrace& trace : muted.Records[0])
+        expected.push_back(static_cast<int>(std::lround((40 + 120 * trace.Header.Offset / 300) / 2)));
+    EXPECT_EQ(MuteSamples(muted), expected);
+    EXPECT_EQ(ZeroCounts(muted), expected);
+
+    const JobOutput refused = run(TypedEarlyMuteCard("CMP", function + "          300.00\n"));
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("mute.txt, line 10: the offset 300.00 has no time."));
+}
+
+TEST(EarlyMute, AnEmptyCardSaysSoInsteadOfComparingKeys)
+{
+    for (const QByteArray& card : {QByteArray(), TypedEarlyMuteCard("Source", "0\n")}) {
+        TestJob job;
+        job.Input(Ones()).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}});
+        job.Flow.Link<SbEarlyMute>({{"FileName", job.Project.Write("Auxiliary/mute.txt", card)}});
+        const JobOutput output = RequireCompleted(job.Run(4));
+        EXPECT_EQ(job.Console.Warnings(),
+                  QStringList{"Apply Early Mute: the Early Mute Function card holds no functions."});
+        EXPECT_THAT(ZeroCounts(output), Each(0));
+    }
+
+    TestJob job;
+    job.Input(Ones()).Then<SbApplyTailMute>({NoVelocity, {"UseMuteFile", true}});
+    job.Flow.Link<SbTailMute>({{"FileName", job.Project.Write("Auxiliary/mute.txt", "")}});
+    job.Run();
+    EXPECT_EQ(job.Console.Warnings(),
+              QStringList{"Apply Tail Mute: the Tail Mute Function card holds no functions."});
+}
+
 TEST(Mutes, RefuseWhatTheyCannotMuteBy)
 {
     const std::pair<JobOutput, const char*> cases[] = {

@@ -152,6 +152,45 @@ TEST(NormalMoveout, RefusesWhatItCannotCorrect)
     EXPECT_THAT(job.Run().Console, HasSubstr("Input data is dimensionless."));
 }
 
+// A velocity card for CMP 1 of line 1 as a user's editor leaves it, its last line given.
+QByteArray TypedVelocityCard(const QByteArray& lastLine)
+{
+    return "13 KAJ 3.0 RMS (Stacking) Velocity File\n"
+           "Primary data sort key:    CMP line\n"
+           "Secondary data sort key:  CMP location\n"
+           "Tertiary data sort key:   Offset\n"
+           "Quaternary data sort key: Undefined\n"
+           "Record flag:              On Secondary Sort Key\n"
+           "1\n"
+           "1         1         2\n"
+           "0.00      2000.00\n" +
+           lastLine + "\n";
+}
+
+TEST(NormalMoveout, ATypedCardThatLacksAVelocityOrHoldsNoneAboveZeroFailsTheJobWithItsLine)
+{
+    const auto run = [](const QByteArray& lastLine) {
+        TestJob job;
+        job.Input(Reflection(Spread, 2000)).Then<SbApplyNMO>({{"UseCardVelocity", true}});
+        const QString card = job.Project.Write("Auxiliary/picked.vel", TypedVelocityCard(lastLine));
+        job.Flow.Link<SbVelocityFunction>({{"FileName", card}});
+        return job.Run(2);
+    };
+    const JobOutput flat = RequireCompleted(run("2000.00   2000.00"));
+    EXPECT_THAT(Peaks(flat.Records[0]), Each(OneSecond));
+
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"2000.00", "picked.vel, line 10: the time 2000.00 has no velocity."},
+        {"2000.00   0", "picked.vel, line 10: the function of line 1, location 1 holds the velocity 0 at the "
+                        "time 2000, but a velocity must lie above 0."},
+    };
+    for (const auto& [lastLine, says] : cases) {
+        const JobOutput output = run(lastLine);
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+}
+
 TEST(NormalMoveout, WaveletsFlattenTheEventAndLoseNoEarlySamples)
 {
     // The transform of 1101 samples is 1144 long.

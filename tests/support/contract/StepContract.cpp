@@ -89,6 +89,32 @@ void BuildFlow(const StepUnderTest& tested, TestJob& job, TestData input)
         notes.Complete(job);
 }
 
+// The warning of a name that a step does not have.
+QStringList UnknownNames(const RecordingConsole& console)
+{
+    return console.Warnings().filter(QRegularExpression("there is no parameter .*; it is ignored"));
+}
+
+// The step's flow as the program writes it, with its cards and datasets linked, read back.
+void ExpectLinkedFlowReadsBackWithoutUnknownNames(const StepUnderTest& tested)
+{
+    TestJob job;
+    BuildFlow(tested, job, StandardInput(tested.Notes));
+    XmlFlow built(&job.Console, job.Flow.Registry, job.Project.Write("Flows/Jobs/built.xml", job.Flow.Xml()));
+    built.ItsProject = job.Project.Get();
+    ASSERT_TRUE(built.ReadFlow()) << job.Console.Text();
+
+    const QString path = job.Project.Path("Flows/Jobs/written.xml");
+    XmlFlow writer(path);
+    writer.ItsProject = job.Project.Get();
+    ASSERT_TRUE(writer.WriteFlow(built.GetSteps()));
+    XmlFlow reader(&job.Console, job.Flow.Registry, path);
+    reader.ItsProject = job.Project.Get();
+    ASSERT_TRUE(reader.ReadFlow()) << job.Console.Text();
+    EXPECT_THAT(UnknownNames(job.Console), testing::IsEmpty())
+        << job.Project.Read("Flows/Jobs/written.xml").toStdString();
+}
+
 void ExpectResultOrClearError(TestJob& job)
 {
     static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
@@ -154,6 +180,9 @@ TEST_P(StepContract, ParametersSurviveAFlowFileAndAWorkerCopy)
     reader.ItsProject = job.Project.Get();
     ASSERT_TRUE(reader.ReadFlow()) << job.Console.Text();
     EXPECT_THAT(Listed(*reader.GetSteps().front()), testing::ContainerEq(Listed(*step)));
+    EXPECT_THAT(UnknownNames(job.Console), testing::IsEmpty());
+    if (IsProcessingStep(GetParam()))
+        ExpectLinkedFlowReadsBackWithoutUnknownNames(GetParam());
 
     const auto copy = StepFactory(&job.Console, GetParam().Registry).CloneStep(*step, 1);
     ASSERT_TRUE(copy);

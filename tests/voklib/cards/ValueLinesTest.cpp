@@ -1,0 +1,136 @@
+// The value lines of the velocity-like and mute-like cards: a line that lacks one of its values, and a
+// velocity at or below 0, refuse the file with the line that holds them. Each file is typed line by line.
+#include "support/cards/CardFiles.h"
+#include "support/core/Files.h"
+#include "support/core/RecordingConsole.h"
+#include "voklib/cards/LinearVelocityCard.h"
+#include "voklib/cards/MuteCard.h"
+#include "voklib/cards/VelocityFunction.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+using MakeCard = std::function<std::unique_ptr<KajCardData>(VokConsole*, const QString&)>;
+
+template <class Card>
+MakeCard Maker()
+{
+    return [](VokConsole* console, const QString& path) { return std::make_unique<Card>(console, path); };
+}
+
+/// One function at CMP 100 of line 1, with two value lines, the second on line 10 of the file.
+QByteArray OneFunction(const QByteArray& header, const QByteArray& first, const QByteArray& second)
+{
+    return CardHead(header, "CMP") + "1\n" + "1         100       2\n" + first + "\n" + second + "\n";
+}
+
+struct ValueLines
+{
+    const char* Name;
+    MakeCard Make;
+    QByteArray Header;
+    QByteArray Whole;  ///< A value line of the function, as it should be.
+    QByteArray Short;  ///< The same line with a value left out.
+    const char* Lacks; ///< What the refusal says of it.
+
+    friend void PrintTo(const ValueLines& kind, std::ostream* stream) { *stream << kind.Name; }
+};
+
+const ValueLines Kinds[] = {
+    {"Velocity", Maker<VelocityFunction>(), "13 KAJ 3.0 RMS (Stacking) Velocity File", "1000.00   2500.00  ",
+     "1000.00", "the time 1000.00 has no velocity"},
+    {"VelocityWithoutTime", Maker<VelocityFunction>(), "13 KAJ 3.0 RMS (Stacking) Velocity File",
+     "1000.00   2500.00  ", "          2500.00  ", "the velocity 2500.00 has no time"},
+    {"Gamma", Maker<GammaCard>(), "15 KAJ 3.0 Gamma File", "1000.00   2.10     ", "1000.00   ",
+     "the time 1000.00 has no gamma"},
+    {"Eta", Maker<EtaFunction>(), "14 KAJ 3.0 Eta File", "1000.00   0.05     ", "1000.00",
+     "the time 1000.00 has no eta"},
+    {"LinearVelocity", Maker<LinearVelocityCard>(), "13 KAJ 3.0 Linear Velocity File",
+     "100.00    1000.00   1500.00  ", "100.00    1000.00", "the time 100.00 has no velocity"},
+    {"EarlyMute", Maker<EarlyMuteCard>(), "4 KAJ 3.0 Early Mute File", "200.00    1000.00  ",
+     "          1000.00  ", "the offset 1000.00 has no time"},
+    {"TailMute", Maker<TailMuteCard>(), "5 KAJ 3.0 Tail Mute File", "900.00    1000.00  ", "900.00",
+     "the time 900.00 has no offset"},
+    {"SurgicalMute", Maker<SurgicalMuteCard>(), "6 KAJ 3.0 Surgical Mute File", "200.00    1000.00  ",
+     "          1000.00", "the offset 1000.00 has no time"},
+    {"FKMute", Maker<FKMuteCard>(), "9 KAJ 3.0 FK Mute File", "40.00     0.02     ", "40.00",
+     "the frequency 40.00 has no wavenumber"},
+};
+
+class ValueLine : public testing::TestWithParam<ValueLines>
+{
+protected:
+    bool Load(const QByteArray& secondLine)
+    {
+        console.Clear();
+        folder.Write("card", OneFunction(GetParam().Header, GetParam().Whole, secondLine));
+        return card->Load();
+    }
+
+    ScratchFolder folder;
+    RecordingConsole console;
+    std::unique_ptr<KajCardData> card = GetParam().Make(&console, folder.Path("card"));
+};
+
+} // namespace
+
+TEST_P(ValueLine, ThatLacksAValueRefusesTheFileWithItsLine)
+{
+    ASSERT_TRUE(Load(GetParam().Whole)) << console.Text();
+    EXPECT_EQ(card->GetPicks().size(), 2);
+
+    EXPECT_FALSE(Load(GetParam().Short));
+    EXPECT_THAT(
+        console.ErrorText(),
+        HasSubstr(
+            QString("card, line 10: %1.  The file will not be loaded.").arg(GetParam().Lacks).toStdString()));
+    EXPECT_TRUE(card->GetPicks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ValueLine, testing::ValuesIn(Kinds), testing::PrintToStringParamName());
+
+class VelocityCard : public testing::Test
+{
+protected:
+    template <class Card = VelocityFunction>
+    bool Load(const QByteArray& header, const QByteArray& secondLine)
+    {
+        console.Clear();
+        folder.Write("card", OneFunction(header, "0.00      1500.00  ", secondLine));
+        return Card(&console, folder.Path("card")).Load();
+    }
+
+    ScratchFolder folder;
+    RecordingConsole console;
+};
+
+TEST_F(VelocityCard, AVelocityAtOrBelowZeroRefusesTheFileWithItsFunctionTimeAndValue)
+{
+    const QByteArray rms = "13 KAJ 3.0 RMS (Stacking) Velocity File";
+    for (const auto& [line, value] :
+         {std::pair{"1000.00   0.00     ", "0"}, {"1000.00   -2500.00 ", "-2500"}}) {
+        EXPECT_FALSE(Load(rms, line));
+        EXPECT_THAT(
+            console.ErrorText(),
+            HasSubstr(QString("card, line 10: the function of line 1, location 100 holds the velocity %1 "
+                              "at the time 1000, but a velocity must lie above 0.  The file will not be "
+                              "loaded.")
+                          .arg(value)
+                          .toStdString()));
+    }
+    EXPECT_FALSE(Load("13 KAJ 3.0 Interval Velocity File", "1000.00   0.00     "));
+    EXPECT_TRUE(Load(rms, "1000.00   0.01     "));
+
+    // A listing, whose missing velocity also reads as 0.
+    folder.Write("card", "title\n\n    7    120   1000 2400\n    7    120   1500\n");
+    EXPECT_FALSE(
+        VelocityFunction(&console, folder.Path("card"), CardColumnLayout().SetVelocityDefaults(1)).Load());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("card, line 4: the function of line 7, location 120 holds the "
+                                               "velocity 0 at the time 1500"));
+
+    // An eta of 0 is a hyperbola, and a card of eta functions may hold it.
+    EXPECT_TRUE(Load<EtaFunction>("14 KAJ 3.0 Eta File", "1000.00   0.00     ")) << console.Text();
+}
