@@ -738,6 +738,12 @@ TEST_F(Programs, TheHelpPagesFlowOfTwoSegmentsReadsInItsSecondWhatItsFirstWrote)
                  Element(1, "Automatic Gain Control", 106, {R"(FromIndex="0" ToIndex="2")"}),
                  Element(2, "Seismic File", 1317, {R"(FromIndex="1" ToIndex="TailNode")"}, "again.sgy")})),
         0);
+    // As the Seismic File step's help entry says it writes: big-endian, IEEE floats, revision 0.
+    const QByteArray written = job.Project.Read("Seismic/gained.sgy");
+    ASSERT_GT(written.size(), 3600);
+    EXPECT_EQ(written.mid(3224, 2), QByteArray::fromHex("0005"));
+    EXPECT_EQ(written.mid(3500, 2), QByteArray::fromHex("0000"));
+
     const TestData gained = ReadDataset(job.Project, "gained.sgy");
     const TestData again = ReadDataset(job.Project, "again.sgy");
     ASSERT_EQ(gained.Records.size(), 6U);
