@@ -87,10 +87,12 @@ QString WhyNothingRuns(const StepsByIndex& steps)
            "Correct and resubmit.";
 }
 
-// A dataset step that would follow another step writes; one that would begin a segment only reads.
+// A dataset step that would follow another step writes; one that would begin a segment only reads, and
+// one that is bypassed does nothing.
 bool WritesDataset(const SbProcessingStep& step)
 {
-    return step.GetStateFlag() && !step.GetInputIndices().isEmpty() && !step.DatasetFiles().isEmpty();
+    return step.GetStateFlag() && !step.IsBypassed() && !step.GetInputIndices().isEmpty() &&
+           !step.DatasetFiles().isEmpty();
 }
 
 } // namespace

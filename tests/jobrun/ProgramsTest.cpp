@@ -691,6 +691,19 @@ TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
             EXPECT_FALSE(QFileInfo::exists(job.Project.Path(QString("Seismic/") + output))) << output;
     }
 
+    // A bypassed output would write nothing: the job runs what it can.
+    EXPECT_EQ(
+        RunToExit("run_flow", "2",
+                  HandWrittenFlow(
+                      {input, Element(1, "Seismic File", 1317, {R"(FromIndex="0" ToIndex="2")"}, "A.sgy"),
+                       Element(2, agc, 106, {R"(FromIndex="1" ToIndex="3")"}),
+                       Element(3, "Seismic File", 1317, {R"(FromIndex="2" ToIndex="TailNode")"}, "B.sgy")
+                           .replace("ProcessState", R"(Bypass="1" ProcessState)")})),
+        0);
+    EXPECT_THAT(printed, HasSubstr("step 'Seismic File' belongs to no segment and will not be run."));
+    EXPECT_TRUE(QFileInfo::exists(job.Project.Path("Seismic/A.sgy")));
+    EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Seismic/B.sgy")));
+
     // An import with no step after it is a job of its own: it indexes its file.
     QFile::remove(job.Project.Path("Seismic/in.indx"));
     EXPECT_EQ(RunToExit("run_flow", "2",
