@@ -31,6 +31,70 @@ QString FindFault(const KajStep::StepList& steps)
     return {};
 }
 
+using StepsByIndex = std::map<int, SbProcessingStep*>;
+
+// By its name, and by its file where it has one, as a flow often holds several steps of one name.
+QString Called(const KajStep& step)
+{
+    return step.FileName.isEmpty() ? QString("'%1'").arg(step.GetName())
+                                   : QString("'%1' (%2)").arg(step.GetName(), step.FileName);
+}
+
+// "'A', 'B' and 'C'"
+QString Listed(const std::vector<const KajStep*>& steps)
+{
+    QStringList names;
+    for (const KajStep* step : steps)
+        names << Called(*step);
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(", ") + " and " + last;
+}
+
+// The indices that output links lead to from `start`, `start` itself only along a loop.
+std::set<int> ReachedFrom(int start, const StepsByIndex& steps)
+{
+    std::set<int> reached;
+    std::queue<int> waiting({start});
+    for (; !waiting.empty(); waiting.pop()) {
+        for (const int index : steps.at(waiting.front())->GetOutputIndices()) {
+            if (reached.insert(index).second)
+                waiting.push(index);
+        }
+    }
+    return reached;
+}
+
+// The steps that links lead to from step 0 and on to themselves, in the order of their indices.
+std::vector<const KajStep*> StepsOnLoops(const StepsByIndex& steps)
+{
+    std::set<int> reached = ReachedFrom(0, steps);
+    reached.insert(0);
+    std::vector<const KajStep*> onLoops;
+    for (const int index : reached) {
+        if (ReachedFrom(index, steps).contains(index))
+            onLoops.push_back(steps.at(index));
+    }
+    return onLoops;
+}
+
+QString WhyNothingRuns(const StepsByIndex& steps)
+{
+    if (const std::vector<const KajStep*> onLoops = StepsOnLoops(steps); !onLoops.empty())
+        return QString("no step of the flow would run: the links of %1 make a loop.  Correct and resubmit.")
+            .arg(onLoops.size() == 1 ? "step " + Called(*onLoops.front()) : "steps " + Listed(onLoops));
+    return "no step of the flow would run: its branches never all end.  Each must end at a step linked to "
+           "\"TailNode\" or at a dataset, and each step must name in FromIndex every step linked to it.  "
+           "Correct and resubmit.";
+}
+
+// A dataset step that would follow another step writes; one that would begin a segment only reads, and
+// one that is bypassed does nothing.
+bool WritesDataset(const SbProcessingStep& step)
+{
+    return step.GetStateFlag() && !step.IsBypassed() && !step.GetInputIndices().isEmpty() &&
+           !step.DatasetFiles().isEmpty();
+}
+
 } // namespace
 
 bool SegmentList::Build(const KajStep::StepList& steps, VokConsole* console)
@@ -43,6 +107,12 @@ bool SegmentList::Build(const KajStep::StepList& steps, VokConsole* console)
     for (KajStep* step : steps)
         byIndex[step->GetProcessIndex()] = static_cast<SbProcessingStep*>(step);
     Walk(byIndex);
+    if (m_segments.empty())
+        return console->Fail(WhyNothingRuns(byIndex), true);
+    if (const QString leftOut = FindStepLeftOut(byIndex); !leftOut.isEmpty()) {
+        Clear();
+        return console->Fail(leftOut, true);
+    }
 
     for (const KajStep* step : steps) {
         if (!Holds(step))
@@ -90,6 +160,37 @@ bool SegmentList::Holds(const KajStep* step) const
 {
     return std::ranges::any_of(
         m_segments, [step](const Segment& segment) { return std::ranges::count(segment, step) > 0; });
+}
+
+// A step that would write a dataset, and belongs to no segment, fails the job before anything is written.
+QString SegmentList::FindStepLeftOut(const StepsByIndex& steps) const
+{
+    for (const auto& [index, step] : steps) {
+        if (Holds(step) || !WritesDataset(*step))
+            continue;
+        // The nearest step that runs and from which links lead to this one.
+        const auto leadsHere = [&](const auto& entry) {
+            return Holds(entry.second) && ReachedFrom(entry.first, steps).contains(index);
+        };
+        const auto last = std::ranges::find_if(steps.rbegin(), steps.rend(), leadsHere);
+        if (last == steps.rend())
+            return QString("%1 writes a dataset, but no link from the flow's first step leads to it, so it "
+                           "would not run.  Correct and resubmit.")
+                .arg(Called(*step));
+        const KajStep& end = *last->second;
+        const QString why = QString("%1 writes a dataset, but belongs to no segment, so it would not run: "
+                                    "nothing after %2 runs")
+                                .arg(Called(*step), Called(end));
+        if (!end.GetStateFlag())
+            return why + ".  The help page on flow files tells how a flow is cut into segments.  Correct and "
+                         "resubmit.";
+        return why + QString(", since a dataset that a link leads to ends its branch, and here its segment.  "
+                             "To write it, end this flow at %1 and read that dataset in a flow of its own "
+                             "that goes on with the steps after it; or let %1 feed a second segment, as the "
+                             "help page on flow files shows.  Correct and resubmit.")
+                         .arg(Called(end));
+    }
+    return {};
 }
 
 Segment SegmentList::NextSegment()

@@ -12,7 +12,8 @@ class SegmentList
 {
 public:
     /// Resolves the links between a flow's primary steps and cuts them into segments. False, with the
-    /// message given, when the steps do not form a flow.
+    /// message given, when the steps do not form a flow, when no step would run, or when a step that would
+    /// write a dataset belongs to no segment.
     bool Build(const KajStep::StepList& steps, VokConsole* console);
 
     int Count() const { return static_cast<int>(m_segments.size()); }
@@ -26,6 +27,7 @@ private:
     void Walk(const StepsByIndex& steps);
     void CloseSegment() { m_segments.push_back(std::exchange(m_open, {})); }
     bool Holds(const KajStep* step) const;
+    QString FindStepLeftOut(const StepsByIndex& steps) const;
 
     std::vector<Segment> m_segments;
     Segment m_open;

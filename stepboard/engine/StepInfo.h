@@ -20,4 +20,5 @@ struct StepInfo
     RequiredLinks Links = RequiredLinks::InputAndOutput;
     int CodeVersion = 1;
     int ParameterVersion = 1;
+    const char* Details = ""; ///< Paragraphs of HTML that follow the summary on the help page; often none.
 };

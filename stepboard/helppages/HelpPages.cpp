@@ -1,6 +1,9 @@
 #include "helppages/HelpPages.h"
 
 #include "engine/XmlFlow.h"
+#include "voklib/segy/SegyFormatXml.h"
+#include "voklib/segy/SegyKeyWord.h"
+#include "voklib/segy/SegyTraceDecoder.h"
 #include "voklib/seismic/TraceHeaderKey.h"
 
 #include <QDir>
@@ -38,6 +41,7 @@ const std::map<int, QString> Categories{
 const QString IndexPage = "index.html";
 const QString FlowFilePage = "flowfiles.html";
 const QString HeaderKeyPage = "headerkeys.html";
+const QString SegyFormatPage = "segyformats.html";
 
 struct StepEntry
 {
@@ -231,9 +235,11 @@ QString StepHtml(const StepEntry& entry, bool opensAnchor, const StepRegistry& s
     const ParameterTable table = step.Parameters();
     const QString anchor =
         opensAnchor ? QString("<a name=\"%1\"></a>").arg(Escaped(entry.Anchor)) : QString();
+    const QString details = step.GetInfo().Details;
     return QString("<h2>%1%2</h2>\n<p>%3</p>\n")
                .arg(anchor, Escaped(step.GetInfo().Title), Escaped(step.GetInfo().Summary)) +
-           FactsHtml(step) + PortsHtml(table, steps) + ParametersHtml(table);
+           (details.isEmpty() ? QString() : details + "\n") + FactsHtml(step) + PortsHtml(table, steps) +
+           ParametersHtml(table);
 }
 
 // The step's element as the flow writer makes it for a flow of this step alone, at its defaults.
@@ -324,17 +330,92 @@ QString IndexBody(const Pages& pages)
            others + "</p>\n";
 }
 
+// "189-192", or "208" for a single byte.
+QString BytesText(SegyWordLocation word)
+{
+    const int last = word.StartByte + word.Width() - 1;
+    return last == word.StartByte ? QString::number(last) : QString("%1-%2").arg(word.StartByte).arg(last);
+}
+
+QString ScalarNote(WordCoding coding)
+{
+    const auto scaledBy = [](SegyKeyWord scalar) {
+        return QString(", scaled by the %1 of bytes %2")
+            .arg(KeyWordInfo(scalar).Name().toLower(), BytesText(KeyWordInfo(scalar).Default));
+    };
+    switch (coding) {
+    case WordCoding::Coordinate: return scaledBy(SegyKeyWord::CoordinateScalar);
+    case WordCoding::Elevation: return scaledBy(SegyKeyWord::ElevationScalar);
+    case WordCoding::Time: return scaledBy(SegyKeyWord::TimeScalar);
+    case WordCoding::FloatBits: return ", holding the bits of an IEEE float";
+    case WordCoding::Plain: break;
+    }
+    return {};
+}
+
+struct StandardWordCells
+{
+    QString Bytes;   ///< Empty for a key without a word.
+    QString Fields;  ///< The standard layout's fields at those bytes.
+    QString MovedBy; ///< The name of the field that moves the key in a layout file.
+};
+
+QString FieldsAt(SegyWordLocation word)
+{
+    QStringList names;
+    for (const SegyHeaderField& field : StandardHeaderFields()) {
+        if (field.Location.StartByte == word.StartByte)
+            names << Escaped(field.LongName);
+    }
+    return names.join(" or ");
+}
+
+// Where the standard layout reads the key.
+StandardWordCells WordCells(TraceHeaderKey key)
+{
+    if (key == TraceHeaderKey::None)
+        return {};
+    if (key == TraceHeaderKey::TraceType)
+        return {QString("%1, %2").arg(BytesText(TraceTypeWord),
+                                      SegyFormatXml::DataTypeText(TraceTypeWord.DataType)),
+                FieldsAt(TraceTypeWord),
+                {}};
+    const auto words = SegyKeyWords();
+    const auto word = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
+    if (word == words.end())
+        return {};
+    return {Escaped(QString("%1, %2%3")
+                        .arg(BytesText(word->Default), SegyFormatXml::DataTypeText(word->Default.DataType),
+                             ScalarNote(word->Coding))),
+            FieldsAt(word->Default),
+            word->NameInFormatFiles ? "<code>" + Escaped(word->NameInFormatFiles) + "</code>" : QString()};
+}
+
 QString HeaderKeysBody()
 {
     QString rows;
-    for (const TraceHeaderKeyInfo& key : TraceHeaderKeys())
-        rows += QString("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
+    for (const TraceHeaderKeyInfo& key : TraceHeaderKeys()) {
+        const StandardWordCells word = WordCells(key.Key);
+        rows += QString("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
                     .arg(static_cast<int>(key.Key))
-                    .arg(Escaped(key.Name), Escaped(key.ShortName));
+                    .arg(Escaped(key.Name), Escaped(key.ShortName),
+                         word.Bytes.isEmpty() ? "none" : word.Bytes, word.Fields, word.MovedBy);
+    }
     return "<h1>Header keys</h1>\n<p>Steps, cards and indexes name a trace header value by the code of its "
            "key: a parameter such as <code>PrimarySortKey</code> holds one of these codes.</p>\n"
+           "<p>A SEG-Y file holds a key's value in the bytes of its trace header that the table gives, "
+           "counted from 1 at the start of each trace header, in the standard layout. The fields of the "
+           "standard layout file, <code>SegyFormats/SEGY Standard.xml</code>, have names of their own, which "
+           "the table gives beside the bytes: they are the layout's names for those bytes, and may differ "
+           "from the key's. A layout file moves a key to other bytes with a trace header field of the name "
+           "in the last column (in any letter case); the names of the other fields move no key. A key "
+           "without bytes has no word in the trace header: an indexed dataset keeps its values in its "
+           "index, where the index has a column for the key. " +
+           Link(SegyFormatPage, "SEG-Y layout files") +
+           " tells how such a file is written.</p>\n"
            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-           "<tr><th>Code</th><th>Name</th><th>Short name</th></tr>\n" +
+           "<tr><th>Code</th><th>Name</th><th>Short name</th><th>Bytes in the standard layout</th>"
+           "<th>The standard layout's field there</th><th>Field that moves it in a layout file</th></tr>\n" +
            rows + "</table>\n";
 }
 

@@ -398,6 +398,33 @@ TEST_F(Executor, StepsThatWillNotRunGetAWarning)
         EXPECT_THAT(Job.Console.WarningText(), HasSubstr(name));
 }
 
+TEST_F(Executor, AFlowInWhichNoStepWouldRunIsRefusedAndNamesTheStepsOfItsLoop)
+{
+    const QByteArray chain = Chain({"A", "B", "C", "D"}).Xml();
+    const struct
+    {
+        const char *Find, *Replace, *Says;
+    } flows[] = {
+        {R"(<ProcessLink ToIndex="2"/>)", "<ProcessLink ToIndex=\"1\"/>\n<ProcessLink ToIndex=\"2\"/>",
+         "the links of step 'B' make a loop"},
+        {R"(<ProcessLink FromIndex="2"/>)", "<ProcessLink FromIndex=\"2\"/>\n<ProcessLink ToIndex=\"1\"/>",
+         "the links of steps 'B', 'C' and 'D' make a loop"},
+        // D also names a step that no link from A leads to.
+        {R"(<ProcessLink FromIndex="2"/>)", "<ProcessLink FromIndex=\"2\"/>\n<ProcessLink FromIndex=\"0\"/>",
+         "its branches never all end"},
+    };
+    for (const auto& flow : flows) {
+        SCOPED_TRACE(flow.Says);
+        const QByteArray xml = QByteArray(chain).replace(flow.Find, flow.Replace);
+        ASSERT_NE(xml, chain);
+        EXPECT_TRUE(RunXml(xml, 2).Failed());
+        EXPECT_THAT(Job.Console.ErrorText(),
+                    HasSubstr("no step of the flow would run: " + std::string(flow.Says)));
+        EXPECT_THAT(Job.Console.WarningText(), Not(HasSubstr("belongs to no segment")));
+    }
+    EXPECT_THAT(Steps.Events(), IsEmpty());
+}
+
 TEST_F(Executor, AUserStepComesFromItsLibraryAndRunsOnOneWorker)
 {
     const QString library = QCoreApplication::applicationDirPath() + "/libdoubling_step";

@@ -4,6 +4,7 @@
 #include "steps/catalogue/Catalogue.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
+#include "voklib/segy/SegyFormatXml.h"
 #include "widgets/OnlineDocumentation.h"
 
 #include <QDirIterator>
@@ -27,7 +28,8 @@ public:
                                    .Title = "Sample <Step>",
                                    .Help = "SampleSteps.html#Sample",
                                    .Summary = "Shows a table.",
-                                   .Dataset = true};
+                                   .Dataset = true,
+                                   .Details = "<p>Told <i>at length</i>.</p>"};
 
     explicit SampleStep(const StepInfo& info = Info) : SbProcessingStep(info) {}
 
@@ -90,6 +92,20 @@ QSet<QString> PagesNamedInTheTree()
     return names;
 }
 
+/// The text of the <pre> of that id, as it reads on the page.
+QString Example(const QString& page, const QString& id)
+{
+    const QRegularExpression pre(QString(R"(<pre id="%1">(.*?)</pre>)").arg(id),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = pre.match(page);
+    EXPECT_TRUE(found.hasMatch()) << id.toStdString();
+    return found.captured(1)
+        .replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&amp;", "&");
+}
+
 } // namespace
 
 TEST(HelpPages, GiveEachStepItsEntryWithTypesDefaultsAndPorts)
@@ -101,7 +117,8 @@ TEST(HelpPages, GiveEachStepItsEntryWithTypesDefaultsAndPorts)
 
     const QString page = Page(docs, "SampleSteps.html");
     EXPECT_THAT(page.toStdString(), HasSubstr("<title>Other steps</title>"));
-    EXPECT_THAT(page.toStdString(), HasSubstr("<h2><a name=\"Sample\"></a>Sample &lt;Step&gt;</h2>"));
+    EXPECT_THAT(page.toStdString(), HasSubstr("<h2><a name=\"Sample\"></a>Sample &lt;Step&gt;</h2>\n"
+                                              "<p>Shows a table.</p>\n<p>Told <i>at length</i>.</p>\n"));
     EXPECT_THAT(page.toStdString(),
                 HasSubstr("<tr><td><code>Label</code><br>also read as <code>OldLabel</code></td>"
                           "<td>String</td><td><code>a &amp; b</code></td><td>what it says</td>"));
@@ -183,4 +200,64 @@ TEST(HelpPages, OpenInTheHelpBrowserAtTheStepsAnchor)
     EXPECT_EQ(help.windowTitle(), "Online Documentation: Filtering steps");
     EXPECT_GT(view->verticalScrollBar()->value(), 0);
     SavePicture(help, "FilteringSteps");
+}
+
+TEST(HelpPages, GiveEachHeaderKeyTheBytesOfTheStandardTraceHeader)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(StepRegistry(), Written, docs.Path()));
+    const QString page = Page(docs, "headerkeys.html");
+    static const QRegularExpression row(R"(<tr><td>(\d+)</td><td>[^<]*</td><td>[^<]*</td><td>([^<]*)</td>)");
+    std::map<int, QString> bytes;
+    for (auto match = row.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        bytes[found.captured(1).toInt()] = found.captured(2);
+    }
+    ASSERT_EQ(bytes.size(), 75U);
+
+    // The trace header of the SEG-Y standard: field record number, trace number within it, CDP ensemble
+    // number, trace identification code, offset, receiver group elevation, source depth, uphole time at
+    // the source, source X, group Y, CDP X, in-line and cross-line number.
+    const std::pair<int, const char*> standard[] = {
+        {1, "9-12, 4-byte integer"},
+        {2, "13-16, 4-byte integer"},
+        {3, "21-24, 4-byte integer"},
+        {13, "29-30, 2-byte integer"},
+        {10, "37-40, 4-byte integer"},
+        {31, "41-44, 4-byte integer, scaled by the elevation scalar of bytes 69-70"},
+        {19, "49-52, 4-byte integer, scaled by the elevation scalar of bytes 69-70"},
+        {18, "95-96, 2-byte integer"},
+        {26, "73-76, 4-byte integer, scaled by the coordinate scalar of bytes 71-72"},
+        {30, "85-88, 4-byte integer, scaled by the coordinate scalar of bytes 71-72"},
+        {23, "181-184, 4-byte integer, scaled by the coordinate scalar of bytes 71-72"},
+        {4, "189-192, 4-byte integer"},
+        {5, "193-196, 4-byte integer"},
+    };
+    for (const auto& [code, expected] : standard)
+        EXPECT_EQ(bytes[code], expected) << code;
+    EXPECT_EQ(bytes[15], "none");
+    // The layout's own name for the bytes of the key CMP, and the field name that moves the key.
+    EXPECT_TRUE(
+        page.contains("<td>21-24, 4-byte integer</td><td>CMP location</td><td><code>CMP</code></td>"));
+}
+
+TEST(HelpPages, TheLayoutFilesExampleReadsAsItsPageSays)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(StepRegistry(), Written, docs.Path()));
+    docs.Write("example.xml", Example(Page(docs, "segyformats.html"), "LayoutExample").toUtf8());
+    SegyFormatXml reader(docs.Path("example.xml"));
+    ASSERT_TRUE(reader.Read());
+    const SegyFormat& format = reader.Format();
+
+    EXPECT_EQ(format.ByteOrder, SegyByteOrder::LittleEndian);
+    EXPECT_FALSE(format.ByteOrderFromData);
+    EXPECT_EQ(format.TextHeaderCode, SegyTextCode::Ascii);
+    EXPECT_TRUE(format.SampleFormatWord.Override);
+    EXPECT_EQ(format.SampleFormatWord.OverrideValue, SampleFormat::IbmFloat);
+    EXPECT_FALSE(format.SampleIntervalWord.Override);
+    EXPECT_EQ(format.Word(SegyKeyWord::CmpLine), (SegyWordLocation{9, SegyDataType::Int32}));
+    EXPECT_EQ(format.Word(SegyKeyWord::CmpLocation), (SegyWordLocation{13, SegyDataType::Int32}));
+    EXPECT_EQ(format.Word(SegyKeyWord::FieldFile), (SegyWordLocation{9, SegyDataType::Int32}));
+    EXPECT_EQ(format.Word(SegyKeyWord::Offset), (SegyWordLocation{37, SegyDataType::Int32}));
 }

@@ -4,6 +4,7 @@
 #include "steps/fieldinput/SbTcpipFieldFiles.h"
 #include "steps/seismicfile/SbSegyFieldFilesExport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/core/Files.h"
 #include "support/fieldfiles/TcpipServers.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -118,6 +120,35 @@ protected:
     }
 
     bool OutputIsIndexed() const { return QFileInfo::exists(job.Project.Path("Seismic/out.indx")); }
+
+    /// A flow as a user writes it by hand, of processing steps such as Element gives.
+    QString HandWrittenFlow(const QStringList& elements)
+    {
+        return job.Project.Write(
+            "Flows/Jobs/hand.xml",
+            ("<StepBoard Version=\"4.0.1010\">\n" + elements.join("") + "</StepBoard>\n").toUtf8());
+    }
+
+    /// A step with a file stands for a dataset. `links` are the ProcessLink elements' attributes.
+    static QString Element(int index, const QString& name, int code, const QStringList& links,
+                           const QString& file = {}, const QString& parameters = {})
+    {
+        QString xml =
+            QString("<ProcessingStep Name=\"%1\" ID=\"%2\" UniqueID=\"%3\" IconType=\"%4\">\n"
+                    "<ProcessNode X_Coordinate=\"100\" Y_Coordinate=\"%5\" ProcessState=\"Primary\" "
+                    "ProcessIndex=\"%6\"/>\n")
+                .arg(name)
+                .arg(code)
+                .arg(index + 1)
+                .arg(file.isEmpty() ? 0 : 1)
+                .arg(50 * (index + 1))
+                .arg(index);
+        for (const QString& link : links)
+            xml += "<ProcessLink " + link + "/>\n";
+        if (!file.isEmpty())
+            xml += QString("<StepParameter Name=\"FileName\" Type=\"String\" Value=\"%1\"/>\n").arg(file);
+        return xml + parameters + "</ProcessingStep>\n";
+    }
 
     void ExpectOutputIsTheInput() const
     {
@@ -758,4 +789,129 @@ TEST_F(Programs, AWatchedFileWhoseNameIsNotUtf8IsNamedAsItIsPassedOver)
     EXPECT_THAT(printed, HasSubstr(shown));
     EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), std::vector{2});
+}
+
+// A job that would run nothing, or would not write a dataset that it names, fails at its start, before
+// anything is read or written, and says why.
+TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
+{
+    SaveDataset(job.Project, "in.sgy",
+                MakeGathers({.Records = 4, .Traces = 6}, [](const TraceHeaderValues& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    const QString input = Element(0, "Seismic File", 1317, {R"(FromIndex="HeadNode" ToIndex="1")"}, "in.sgy");
+    const QString importSortKeys = R"(<StepParameter Name="PrimarySortKey" Type="Integer" Value="1"/>
+<StepParameter Name="SecondarySortKey" Type="Integer" Value="2"/>
+)";
+    const QString agc = "Automatic Gain Control";
+    const struct
+    {
+        const char* Flow;
+        QStringList Elements;
+        const char* Says;
+    } flows[] = {
+        {"a step linked to itself",
+         {input, Element(1, agc, 106, {R"(FromIndex="0" ToIndex="1")", R"(ToIndex="2")"}),
+          Element(2, "Seismic File", 1317, {R"(FromIndex="1" ToIndex="TailNode")"}, "out.sgy")},
+         "no step of the flow would run: the links of step 'Automatic Gain Control' make a loop."},
+        {"a loop",
+         {input, Element(1, agc, 106, {R"(FromIndex="0" ToIndex="2")"}),
+          Element(2, "Butterworth Filtering", 607, {R"(FromIndex="1" ToIndex="3")", R"(ToIndex="1")"}),
+          Element(3, "Seismic File", 1317, {R"(FromIndex="2" ToIndex="TailNode")"}, "out.sgy")},
+         "no step of the flow would run: the links of steps 'Automatic Gain Control' and 'Butterworth "
+         "Filtering' make a loop."},
+        {"a dataset in the middle of a chain",
+         {Element(0, "Segy Import", 1316, {R"(FromIndex="HeadNode" ToIndex="1")"}, "in.sgy", importSortKeys),
+          Element(1, "Seismic File", 1317, {R"(FromIndex="0" ToIndex="2")"}, "A.sgy"),
+          Element(2, agc, 106, {R"(FromIndex="1" ToIndex="3")"}),
+          Element(3, "Seismic File", 1317, {R"(FromIndex="2" ToIndex="TailNode")"}, "B.sgy")},
+         "'Seismic File' (B.sgy) writes a dataset, but belongs to no segment, so it would not run: nothing "
+         "after 'Seismic File' (A.sgy) runs, since a dataset that a link leads to ends its branch"},
+    };
+    for (const auto& flow : flows) {
+        SCOPED_TRACE(flow.Flow);
+        const QByteArray before = job.Project.Read("Seismic/in.indx");
+        EXPECT_EQ(RunToExit("run_flow", "2", HandWrittenFlow(flow.Elements)), 1);
+        EXPECT_THAT(printed, HasSubstr(flow.Says));
+        EXPECT_THAT(printed, Not(HasSubstr("Begin processing")));
+        EXPECT_EQ(job.Project.Read("Seismic/in.indx"), before);
+        for (const char* output : {"out.sgy", "A.sgy", "B.sgy"})
+            EXPECT_FALSE(QFileInfo::exists(job.Project.Path(QString("Seismic/") + output))) << output;
+    }
+
+    // A bypassed output would write nothing: the job runs what it can.
+    EXPECT_EQ(
+        RunToExit("run_flow", "2",
+                  HandWrittenFlow(
+                      {input, Element(1, "Seismic File", 1317, {R"(FromIndex="0" ToIndex="2")"}, "A.sgy"),
+                       Element(2, agc, 106, {R"(FromIndex="1" ToIndex="3")"}),
+                       Element(3, "Seismic File", 1317, {R"(FromIndex="2" ToIndex="TailNode")"}, "B.sgy")
+                           .replace("ProcessState", R"(Bypass="1" ProcessState)")})),
+        0);
+    EXPECT_THAT(printed, HasSubstr("step 'Seismic File' belongs to no segment and will not be run."));
+    EXPECT_TRUE(QFileInfo::exists(job.Project.Path("Seismic/A.sgy")));
+    EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Seismic/B.sgy")));
+
+    // An import with no step after it is a job of its own: it indexes its file.
+    QFile::remove(job.Project.Path("Seismic/in.indx"));
+    EXPECT_EQ(RunToExit("run_flow", "2",
+                        HandWrittenFlow(
+                            {Element(0, "Segy Import", 1316, {R"(FromIndex="HeadNode" ToIndex="TailNode")"},
+                                     "in.sgy", importSortKeys)})),
+              0);
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_TRUE(QFileInfo::exists(job.Project.Path("Seismic/in.indx")));
+}
+
+// The help page's flow of two segments runs as the page shows it: the second reads what the first wrote.
+TEST_F(Programs, TheHelpPagesFlowOfTwoSegmentsReadsInItsSecondWhatItsFirstWrote)
+{
+    QFile page(SourcePath("resources/Docs/flowfiles.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    static const QRegularExpression example(R"(<pre id="TwoSegments">(.*?)</pre>)",
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = example.match(QString::fromUtf8(page.readAll()));
+    ASSERT_TRUE(found.hasMatch());
+    const QString flow = found.captured(1)
+                             .replace("&lt;", "<")
+                             .replace("&gt;", ">")
+                             .replace("&quot;", "\"")
+                             .replace("&amp;", "&");
+
+    SaveDataset(job.Project, "shots.sgy",
+                MakeGathers({.Records = 6, .Traces = 8}, [](const TraceHeaderValues& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    // As a field file comes, without an index.
+    QFile::remove(job.Project.Path("Seismic/shots.indx"));
+    EXPECT_EQ(RunToExit("run_flow", "2", job.Project.Write("Flows/Jobs/two.xml", flow.toUtf8())), 0);
+    EXPECT_THAT(printed, HasSubstr("Execution of segment 2 complete."));
+    EXPECT_THAT(printed, Not(HasSubstr("belongs to no segment")));
+    EXPECT_EQ(ReadDataset(job.Project, "filtered.sgy").Records.size(), 6U);
+    EXPECT_TRUE(QFileInfo::exists(job.Project.Path("Seismic/delivery.sgy")));
+
+    // The gain of what the first segment wrote, as a flow of its own makes it.
+    EXPECT_EQ(
+        RunToExit(
+            "run_flow", "1",
+            HandWrittenFlow(
+                {Element(0, "Seismic File", 1317, {R"(FromIndex="HeadNode" ToIndex="1")"}, "filtered.sgy"),
+                 Element(1, "Automatic Gain Control", 106, {R"(FromIndex="0" ToIndex="2")"}),
+                 Element(2, "Seismic File", 1317, {R"(FromIndex="1" ToIndex="TailNode")"}, "again.sgy")})),
+        0);
+    // As the Seismic File step's help entry says it writes: big-endian, IEEE floats, revision 0.
+    const QByteArray written = job.Project.Read("Seismic/gained.sgy");
+    ASSERT_GT(written.size(), 3600);
+    EXPECT_EQ(written.mid(3224, 2), QByteArray::fromHex("0005"));
+    EXPECT_EQ(written.mid(3500, 2), QByteArray::fromHex("0000"));
+
+    const TestData gained = ReadDataset(job.Project, "gained.sgy");
+    const TestData again = ReadDataset(job.Project, "again.sgy");
+    ASSERT_EQ(gained.Records.size(), 6U);
+    ASSERT_EQ(again.Records.size(), 6U);
+    for (int record = 0; record < 6; ++record) {
+        for (int trace = 0; trace < 8; ++trace)
+            EXPECT_EQ(gained.Samples(record, trace), again.Samples(record, trace)) << record << ' ' << trace;
+    }
+    EXPECT_NE(gained.Samples(), ReadDataset(job.Project, "filtered.sgy").Samples());
 }

@@ -30,6 +30,18 @@ const StepInfo SbSeismicFile::Info{
     .Links = RequiredLinks::None,
     .CodeVersion = 3,
     .ParameterVersion = 3,
+    .Details =
+        "<p>At the head of a segment it reads its dataset through the dataset's index, in the order of that "
+        "index: the sort keys by which the dataset was indexed or written. To read it in another order of "
+        "header keys, give the keys as <code>PrimarySortKey</code>, <code>SecondarySortKey</code> and so on "
+        "and switch <code>OverrideSort</code> on: the traces are then sorted by those keys as the job "
+        "starts, and the index file stays as it was. Without <code>OverrideSort</code> the order is the "
+        "index's, whatever the keys say.</p>\n"
+        "<p>Anywhere else in a segment it writes the records that reach it as a SEG-Y dataset with its "
+        "index: in big-endian byte order, with samples as 4-byte IEEE floats (sample format code 5), with "
+        "revision 0 in bytes 3501-3502 of the file (bytes 301-302 of its binary header), and with every "
+        "header key in the bytes that <a href=\"headerkeys.html\">Header keys</a> gives for the standard "
+        "layout.</p>",
 };
 
 SbSeismicFile::SbSeismicFile(const StepInfo& info) : SbProcessingStep(info) { Format.SetDefaults(true); }
