@@ -38,7 +38,8 @@ bool SbSegyImport::OpenInput()
     if (!SegyFileExists())
         return Console()->Fail(MissingFileMessage());
     LoadFormatOrStandard();
-    RebuildOldIndex();
+    if (!RebuildOldIndex() || !IndexHoldsFlowKeys())
+        return false;
     if (!IndexExists() && !CreateIndex())
         return Console()->Fail(QString("failed to create index file for %1").arg(GetFileName()));
 
@@ -58,10 +59,65 @@ bool SbSegyImport::OpenInput()
 
 bool SbSegyImport::CreateIndex()
 {
+    const std::unique_ptr<OutputLock> claim = ClaimForIndexing("is to be built");
+    if (!claim)
+        return false;
     LogStage("SbSegyImport::InitPrimary !IndexExists() before ReadFile ");
     const bool opened = OpenWithoutIndex();
     LogStage("SbSegyImport::InitPrimary !IndexExists() after ReadFile ");
     return opened && BuildIndexFile();
+}
+
+std::vector<TraceHeaderKey> SbSegyImport::KeysLackedBy(const TraceHeaderKeyMap& indexed,
+                                                       DataSortKeys stored) const
+{
+    // Without OverrideSort the traces are read in the index's own order.
+    const auto sorted =
+        (OverrideSort && SortKeys().Primary != TraceHeaderKey::None ? SortKeys() : stored).Keys();
+    std::vector<TraceHeaderKey> wanted(sorted.begin(), sorted.end()), lacked;
+    std::ranges::copy(IndexKeys.Keys(), std::back_inserter(wanted));
+    for (const TraceHeaderKey key : wanted) {
+        if (key != TraceHeaderKey::None && !indexed.Contains(key) && std::ranges::count(lacked, key) == 0)
+            lacked.push_back(key);
+    }
+    return lacked;
+}
+
+// The index gains the keys, and keeps its order and the layout that it reads the headers by.
+bool SbSegyImport::IndexHoldsFlowKeys()
+{
+    const QString path = GetFileName();
+    const auto lacked = [&](SegyIndexFile& index) {
+        return IndexExists() && index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))
+                   ? KeysLackedBy(index.Keys, index.Properties.Description.SortKeys)
+                   : std::vector<TraceHeaderKey>();
+    };
+    SegyIndexFile index;
+    if (lacked(index).empty())
+        return true;
+    const std::unique_ptr<OutputLock> claim =
+        ClaimForIndexing("lacks keys that the flow sorts by or indexes");
+    if (!claim)
+        return false;
+    const std::vector<TraceHeaderKey> keys = lacked(index);
+    if (keys.empty())
+        return true;
+
+    QStringList names;
+    for (const TraceHeaderKey key : keys)
+        names << TraceHeaderKeyName(key);
+    Console()->Message(QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
+                               "rebuilt with them.")
+                           .arg(path, names.join(", ")));
+    IndexKeys.Merge(index.Keys);
+    const DatasetDescription& stored = index.Properties.Description;
+    if (Dimension == 0)
+        Dimension = stored.Dimension;
+    const bool rebuilt =
+        OpenWithoutIndex(index.Format) &&
+        BuildIndexFileBy(stored.SortKeys.Primary != TraceHeaderKey::None ? stored.SortKeys : SortKeys());
+    CloseFile();
+    return rebuilt;
 }
 
 // What a foreign binary header may say of the order is not believed.
