@@ -10,7 +10,10 @@ const StepInfo SbSegyImport::Info{
     .Code = 1316,
     .Title = "Segy Import",
     .Help = "SeismicDataSteps.html#SEGYImport",
-    .Summary = "Reads a SEG-Y file of any header layout, and indexes it first if it has no index.",
+    .Summary =
+        "Reads a SEG-Y file of any header layout; it indexes the file first if it has no index, or one "
+        "without a key that the flow sorts by or flags for indexing, and the keys that it sorts by are "
+        "always indexed.",
     .MultiThread = true,
     .Dataset = true,
     .Links = RequiredLinks::Output,
