@@ -71,29 +71,17 @@ bool SbSegyImport::CreateIndex()
     return opened && BuildIndexFile();
 }
 
-std::vector<TraceHeaderKey> SbSegyImport::KeysLackedBy(const TraceHeaderKeyMap& indexed,
-                                                       DataSortKeys stored) const
-{
-    // Without OverrideSort the traces are read in the index's own order.
-    const auto sorted =
-        (OverrideSort && SortKeys().Primary != TraceHeaderKey::None ? SortKeys() : stored).Keys();
-    std::vector<TraceHeaderKey> wanted(sorted.begin(), sorted.end()), lacked;
-    std::ranges::copy(IndexKeys.Keys(), std::back_inserter(wanted));
-    for (const TraceHeaderKey key : wanted) {
-        if (key != TraceHeaderKey::None && !indexed.Contains(key) && std::ranges::count(lacked, key) == 0)
-            lacked.push_back(key);
-    }
-    return lacked;
-}
-
 // The index gains the keys, and keeps its order and the layout that it reads the headers by.
 bool SbSegyImport::IndexHoldsFlowKeys()
 {
     const QString path = GetFileName();
+    // Without OverrideSort the traces are read in the index's own order.
     const auto lacked = [&](SegyIndexFile& index) {
-        return IndexExists() && index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))
-                   ? KeysLackedBy(index.Keys, index.Properties.Description.SortKeys)
-                   : std::vector<TraceHeaderKey>();
+        if (!IndexExists() || !index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path)))
+            return std::vector<TraceHeaderKey>();
+        const bool ownOrder = OverrideSort && SortKeys().Primary != TraceHeaderKey::None;
+        return KeysLacked(index.Keys, ownOrder ? SortKeys() : index.Properties.Description.SortKeys,
+                          IndexKeys);
     };
     SegyIndexFile index;
     if (lacked(index).empty())
@@ -106,12 +94,9 @@ bool SbSegyImport::IndexHoldsFlowKeys()
     if (keys.empty())
         return true;
 
-    QStringList names;
-    for (const TraceHeaderKey key : keys)
-        names << TraceHeaderKeyName(key);
     Console()->Message(QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
                                "rebuilt with them.")
-                           .arg(path, names.join(", ")));
+                           .arg(path, KeyNames(keys)));
     IndexKeys.Merge(index.Keys);
     const DatasetDescription& stored = index.Properties.Description;
     if (Dimension == 0)

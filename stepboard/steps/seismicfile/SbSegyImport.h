@@ -24,8 +24,6 @@ private:
     void TakeKeysFrom(const SegyData& dataset) override;
     bool IndexesByOwnParameters() const override { return true; }
     bool CreateIndex();
-    /// Of those that the step indexes and sorts by, given the order `stored` of the index.
-    std::vector<TraceHeaderKey> KeysLackedBy(const TraceHeaderKeyMap& indexed, DataSortKeys stored) const;
     /// Rebuilds an index that lacks some of them, saying so. False where it cannot be rebuilt.
     bool IndexHoldsFlowKeys();
 };

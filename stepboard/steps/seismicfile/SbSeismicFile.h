@@ -130,6 +130,11 @@ protected:
     /// index `need`s it, while another job holds it. A job that is putting the dataset in place is waited
     /// for.
     std::unique_ptr<OutputLock> ClaimForIndexing(const QString& need) const;
+    /// Those of the keys that the traces are `sortedBy` and of the `flagged` ones that `indexed` lacks.
+    static std::vector<TraceHeaderKey> KeysLacked(const TraceHeaderKeyMap& indexed, DataSortKeys sortedBy,
+                                                  const TraceHeaderKeyMap& flagged);
+    /// "CMP line, CMP location".
+    static QString KeyNames(const std::vector<TraceHeaderKey>& keys);
     /// ReadFile for a job: anything but a whole index is an error.
     bool OpenThroughIndex();
     /// Brings the open dataset into processing order and selects its records.
@@ -169,7 +174,6 @@ private:
     void Describe(ParameterTable& table) override;
     QString FormatPath() const;
 
-    void WarnOfMissingSortKeys(DataSortKeys keys) const;
     /// Rebuilds the rows of a damaged index whose header reads, keeping the rest; otherwise builds it anew,
     /// or refuses, naming the index and what to do.
     bool RebuildDamagedIndex(const IndexCheck& check);

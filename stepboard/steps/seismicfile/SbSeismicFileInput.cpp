@@ -17,24 +17,6 @@ constexpr int ClaimRetryMs = 20;
 
 QString TimeLine() { return QDateTime::currentDateTime().toString("ddd MMMM d yy hh:mm:ss") + '\n'; }
 
-QString KeyNames(const std::vector<TraceHeaderKey>& keys)
-{
-    QStringList names;
-    for (const TraceHeaderKey key : keys)
-        names << TraceHeaderKeyName(key);
-    return names.join(", ");
-}
-
-/// Adds to `missing` those of `keys` that the map lacks.
-void AddMissing(const TraceHeaderKeyMap& map, std::span<const TraceHeaderKey> keys,
-                std::vector<TraceHeaderKey>& missing)
-{
-    for (const TraceHeaderKey key : keys) {
-        if (key != TraceHeaderKey::None && !map.Contains(key) && std::ranges::count(missing, key) == 0)
-            missing.push_back(key);
-    }
-}
-
 /// "CMP, Offset, records On primary sort key".
 QString SortOrderText(DataSortKeys keys)
 {
@@ -292,7 +274,6 @@ bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
 
 bool SbSeismicFile::InitOutputRecord()
 {
-    WarnOfMissingSortKeys(SortKeys());
     if (OverrideSort) {
         Console()->Message("Sorting SEGY file to processing order");
         if (!m_dataset->SetSortKeys(SortKeys()))
@@ -308,11 +289,30 @@ bool SbSeismicFile::InitOutputRecord()
     return m_dataset->ApplyRangeLimits();
 }
 
+std::vector<TraceHeaderKey> SbSeismicFile::KeysLacked(const TraceHeaderKeyMap& indexed, DataSortKeys sortedBy,
+                                                      const TraceHeaderKeyMap& flagged)
+{
+    const auto sorted = sortedBy.Keys();
+    std::vector<TraceHeaderKey> wanted(sorted.begin(), sorted.end()), lacked;
+    std::ranges::copy(flagged.Keys(), std::back_inserter(wanted));
+    for (const TraceHeaderKey key : wanted) {
+        if (key != TraceHeaderKey::None && !indexed.Contains(key) && std::ranges::count(lacked, key) == 0)
+            lacked.push_back(key);
+    }
+    return lacked;
+}
+
+QString SbSeismicFile::KeyNames(const std::vector<TraceHeaderKey>& keys)
+{
+    QStringList names;
+    for (const TraceHeaderKey key : keys)
+        names << TraceHeaderKeyName(key);
+    return names.join(", ");
+}
+
 bool SbSeismicFile::IndexHolds(const TraceHeaderKeyMap& flowKeys) const
 {
-    std::vector<TraceHeaderKey> missing;
-    AddMissing(m_dataset->HeaderKeys, SortKeys().Keys(), missing);
-    AddMissing(m_dataset->HeaderKeys, flowKeys.Keys(), missing);
+    const std::vector<TraceHeaderKey> missing = KeysLacked(m_dataset->HeaderKeys, SortKeys(), flowKeys);
     return missing.empty() ||
            Console()->Fail(
                QString("the index of %1 does not hold %2, which this step sorts by or indexes.  Read "
@@ -320,18 +320,6 @@ bool SbSeismicFile::IndexHolds(const TraceHeaderKeyMap& flowKeys) const
                        "Index flags: it rebuilds the index with them.")
                    .arg(Printable(GetFileName()), KeyNames(missing)),
                true);
-}
-
-void SbSeismicFile::WarnOfMissingSortKeys(DataSortKeys keys) const
-{
-    QStringList missing;
-    for (const TraceHeaderKey key : keys.Keys()) {
-        if (key != TraceHeaderKey::None && !m_dataset->HeaderKeys.Contains(key))
-            missing << TraceHeaderKeyName(key);
-    }
-    if (!missing.isEmpty())
-        Console()->Warning(QString("the index of %1 does not hold these sort keys, which count as 0: %2")
-                               .arg(Printable(GetFileName()), missing.join(", ")));
 }
 
 bool SbSeismicFile::ReadRecord()
