@@ -107,6 +107,14 @@ TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
     const JobOutput imported = RequireCompleted(job.Collect());
     EXPECT_EQ(imported.Trace(1, 2).Header.Offset, 200);
     EXPECT_EQ(imported.Samples(1, 2).front(), 203);
+
+    // An index cut short is rebuilt by the layout that it holds.
+    QFile::resize(job.Path("shots.indx"), job.Bytes("shots.indx").size() - 13);
+    job.Read("shots.sgy");
+    const JobOutput rebuilt = RequireCompleted(job.Collect());
+    EXPECT_THAT(rebuilt.Console, HasSubstr("its rows are read again from the data file"));
+    EXPECT_EQ(rebuilt.Trace(1, 2).Header.Offset, 200);
+    EXPECT_EQ(rebuilt.Samples(1, 2).front(), 203);
 }
 
 TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
