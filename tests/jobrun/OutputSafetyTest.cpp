@@ -341,3 +341,21 @@ TEST_F(OutputSafety, AnAppendThatIsKilledOrStoppedEndsTheDatasetAtItsEarlierLast
         EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
     }
 }
+
+TEST_F(OutputSafety, AnIndexCutShortIsRebuiltFromItsDataAndTheJobReadsAsFromTheWholeOne)
+{
+    ASSERT_EQ(Run(newFlow), 0);
+    const Held fromWholeIndex = HeldBy("out.sgy");
+    const QByteArray index = job.Project.Read("Seismic/large.indx");
+    WriteFileBytes(Seismic("large.indx"), index.left(index.size() / 2));
+
+    std::string printed;
+    ASSERT_EQ(Run(newFlow, &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("large.sgy is cut short or damaged (it holds " +
+                                   std::to_string(index.size() / 2) + " bytes"));
+    EXPECT_THAT(printed, HasSubstr("its rows are read again from the data file"));
+    EXPECT_TRUE(HeldBy("out.sgy") == fromWholeIndex);
+    EXPECT_EQ(ComparableIndex(job.Project.Read("Seismic/large.indx")), ComparableIndex(index));
+    EXPECT_TRUE(IndexFits("large.sgy"));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}

@@ -10,7 +10,10 @@ const StepInfo SbSegyImport::Info{
     .Code = 1316,
     .Title = "Segy Import",
     .Help = "SeismicDataSteps.html#SEGYImport",
-    .Summary = "Reads a SEG-Y file of any header layout, and indexes it first if it has no index.",
+    .Summary =
+        "Reads a SEG-Y file of any header layout; it indexes the file first if it has no index, or one "
+        "without a key that the flow sorts by or flags for indexing, and the keys that it sorts by are "
+        "always indexed.",
     .MultiThread = true,
     .Dataset = true,
     .Links = RequiredLinks::Output,
@@ -38,7 +41,8 @@ bool SbSegyImport::OpenInput()
     if (!SegyFileExists())
         return Console()->Fail(MissingFileMessage());
     LoadFormatOrStandard();
-    RebuildOldIndex();
+    if (!RebuildOldIndex() || !IndexHoldsFlowKeys())
+        return false;
     if (!IndexExists() && !CreateIndex())
         return Console()->Fail(QString("failed to create index file for %1").arg(GetFileName()));
 
@@ -58,10 +62,50 @@ bool SbSegyImport::OpenInput()
 
 bool SbSegyImport::CreateIndex()
 {
+    const std::unique_ptr<OutputLock> claim = ClaimForIndexing("is to be built");
+    if (!claim)
+        return false;
     LogStage("SbSegyImport::InitPrimary !IndexExists() before ReadFile ");
     const bool opened = OpenWithoutIndex();
     LogStage("SbSegyImport::InitPrimary !IndexExists() after ReadFile ");
     return opened && BuildIndexFile();
+}
+
+// The index gains the keys, and keeps its order and the layout that it reads the headers by.
+bool SbSegyImport::IndexHoldsFlowKeys()
+{
+    const QString path = GetFileName();
+    // Without OverrideSort the traces are read in the index's own order.
+    const auto lacked = [&](SegyIndexFile& index) {
+        if (!IndexExists() || !index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path)))
+            return std::vector<TraceHeaderKey>();
+        const bool ownOrder = OverrideSort && SortKeys().Primary != TraceHeaderKey::None;
+        return KeysLacked(index.Keys, ownOrder ? SortKeys() : index.Properties.Description.SortKeys,
+                          IndexKeys);
+    };
+    SegyIndexFile index;
+    if (lacked(index).empty())
+        return true;
+    const std::unique_ptr<OutputLock> claim =
+        ClaimForIndexing("lacks keys that the flow sorts by or indexes");
+    if (!claim)
+        return false;
+    const std::vector<TraceHeaderKey> keys = lacked(index);
+    if (keys.empty())
+        return true;
+
+    Console()->Message(QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
+                               "rebuilt with them.")
+                           .arg(path, KeyNames(keys)));
+    IndexKeys.Merge(index.Keys);
+    const DatasetDescription& stored = index.Properties.Description;
+    if (Dimension == 0)
+        Dimension = stored.Dimension;
+    const bool rebuilt =
+        OpenWithoutIndex(index.Format) &&
+        BuildIndexFileBy(stored.SortKeys.Primary != TraceHeaderKey::None ? stored.SortKeys : SortKeys());
+    CloseFile();
+    return rebuilt;
 }
 
 // What a foreign binary header may say of the order is not believed.

@@ -22,5 +22,8 @@ private:
     void Describe(ParameterTable& table) override;
     bool OpenInput() override;
     void TakeKeysFrom(const SegyData& dataset) override;
+    bool IndexesByOwnParameters() const override { return true; }
     bool CreateIndex();
+    /// Rebuilds an index that lacks some of them, saying so. False where it cannot be rebuilt.
+    bool IndexHoldsFlowKeys();
 };

@@ -92,9 +92,11 @@ public:
     void CloseFile() { m_dataset.reset(); }
     /// Indexes the open dataset by the step's header keys and sort keys.
     bool BuildIndexFile();
-    /// Settles an unfinished append, and rebuilds an index of an older version or one that was not built
-    /// from the data file as it is now, saying so. Of an input without an index it only says so.
-    void RebuildOldIndex();
+    /// Settles an unfinished append, and rebuilds an index of an older version, one that was not built
+    /// from the data file as it is now or one that is damaged, saying so; see RebuildDamagedIndex. Of an
+    /// input without an index it only says so. False, after saying why, where the index must be rebuilt and
+    /// cannot be: another job is writing the dataset, or what the index held is lost.
+    bool RebuildOldIndex();
 
 protected:
     explicit SbSeismicFile(const StepInfo& info);
@@ -117,6 +119,22 @@ protected:
     /// What ReadFile takes over from a dataset that has opened.
     virtual void TakeKeysFrom(const SegyData& dataset);
     bool OpenWithoutIndex();
+    bool OpenWithoutIndex(const SegyFormat& format);
+    /// Indexes the open dataset by the step's header keys, the keys of `order` and those of the step's
+    /// sort keys, in that order.
+    bool BuildIndexFileBy(DataSortKeys order);
+    /// Whether a damaged index whose header cannot be read is built anew by the step's own parameters, as
+    /// an import indexes a file from outside, which holds nothing that the step does not say again.
+    virtual bool IndexesByOwnParameters() const { return false; }
+    /// The dataset, for its index to be written, while nothing else writes it; null, after saying why the
+    /// index `need`s it, while another job holds it. A job that is putting the dataset in place is waited
+    /// for.
+    std::unique_ptr<OutputLock> ClaimForIndexing(const QString& need) const;
+    /// Those of the keys that the traces are `sortedBy` and of the `flagged` ones that `indexed` lacks.
+    static std::vector<TraceHeaderKey> KeysLacked(const TraceHeaderKeyMap& indexed, DataSortKeys sortedBy,
+                                                  const TraceHeaderKeyMap& flagged);
+    /// "CMP line, CMP location".
+    static QString KeyNames(const std::vector<TraceHeaderKey>& keys);
     /// ReadFile for a job: anything but a whole index is an error.
     bool OpenThroughIndex();
     /// Brings the open dataset into processing order and selects its records.
@@ -156,7 +174,12 @@ private:
     void Describe(ParameterTable& table) override;
     QString FormatPath() const;
 
-    void WarnOfMissingSortKeys(DataSortKeys keys) const;
+    /// Rebuilds the rows of a damaged index whose header reads, keeping the rest; otherwise builds it anew,
+    /// or refuses, naming the index and what to do.
+    bool RebuildDamagedIndex(const IndexCheck& check);
+    /// Whether the open dataset's index holds the keys that the step sorts by and those of `flowKeys`; if
+    /// not, the step refuses, naming them.
+    bool IndexHolds(const TraceHeaderKeyMap& flowKeys) const;
     /// After the keys were taken from the index in place of `flowKeys`, those of the flow.
     void WarnOfReplacedSortKeys(DataSortKeys flowKeys) const;
     bool ReadRecord();

@@ -2,11 +2,18 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 
 namespace {
+
+/// How long a reader waits for the job that holds the dataset before it leaves the index as it is. A job
+/// that puts a new dataset in place holds it for a moment after the data and before the index.
+constexpr int ClaimPatienceMs = 5000;
+constexpr int ClaimRetryMs = 20;
 
 QString TimeLine() { return QDateTime::currentDateTime().toString("ddd MMMM d yy hh:mm:ss") + '\n'; }
 
@@ -39,11 +46,12 @@ bool SbSeismicFile::OpenInput()
 {
     if (!SegyFileExists())
         return Console()->Fail(MissingFileMessage() + " \n");
-    if (IndexExists())
-        RebuildOldIndex();
+    const TraceHeaderKeyMap flowKeys = IndexKeys;
+    if (IndexExists() && !RebuildOldIndex())
+        return false;
 
     LogStage("SbSeismicFile::InitPrimary before ReadFile(FullRead) ");
-    if (!OpenThroughIndex())
+    if (!OpenThroughIndex() || !IndexHolds(flowKeys))
         return false;
     LogStage("SbSeismicFile::InitPrimary after ReadFile(FullRead) ");
     if (!InitOutputRecord())
@@ -59,9 +67,11 @@ std::unique_ptr<SeismicData> SbSeismicFile::OpenAsLinked(LinkedRecords records)
     return std::move(m_dataset);
 }
 
-bool SbSeismicFile::OpenWithoutIndex()
+bool SbSeismicFile::OpenWithoutIndex() { return OpenWithoutIndex(Format); }
+
+bool SbSeismicFile::OpenWithoutIndex(const SegyFormat& format)
 {
-    m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), OpenMode::Read, Format);
+    m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), OpenMode::Read, format);
     if (!m_dataset->IsValid()) {
         CloseFile();
         return false;
@@ -73,6 +83,12 @@ bool SbSeismicFile::OpenWithoutIndex()
 
 bool SbSeismicFile::OpenThroughIndex()
 {
+    if (!IndexExists())
+        return Console()->Fail(
+            QString("seismic file %1 has no index: it is read through its index %2, which a Segy Import step "
+                    "makes.  Read the file with a Segy Import step first, or correct and resubmit.")
+                .arg(Printable(GetFileName()), Printable(SegyIndex::IndexPath(GetFileName()))),
+            true);
     m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
     if (!m_dataset->IsValid()) {
         CloseFile();
@@ -125,15 +141,47 @@ void SbSeismicFile::TakeKeysFrom(const SegyData& dataset)
     }
 }
 
-void SbSeismicFile::RebuildOldIndex()
+std::unique_ptr<OutputLock> SbSeismicFile::ClaimForIndexing(const QString& need) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        auto claim = std::make_unique<OutputLock>(GetFileName());
+        if (claim->IsHeld())
+            return claim;
+        if (clock.elapsed() >= ClaimPatienceMs) {
+            Console()->Fail(QString("the index of %1 %2, but %3; it is left as it is.  Wait for that job, or "
+                                    "correct and resubmit.")
+                                .arg(Printable(GetFileName()), need, claim->Reason()),
+                            true);
+            return nullptr;
+        }
+        QThread::msleep(ClaimRetryMs);
+    }
+}
+
+bool SbSeismicFile::RebuildOldIndex()
 {
     const QString path = GetFileName();
     SegyIndex::Settle(Console(), path);
+    const IndexState seen = SegyIndex::Check(path).State;
+    if (seen == IndexState::Missing) {
+        Console()->Message(QString("The input %1 has no index yet: it is indexed now.").arg(path));
+        return true;
+    }
+    if (seen == IndexState::Current || seen == IndexState::Unreadable)
+        return true;
+
+    // Nothing is written while another job writes the dataset, and what that job has done is seen anew.
+    const std::unique_ptr<OutputLock> claim = ClaimForIndexing("must be rebuilt");
+    if (!claim)
+        return false;
+    SegyIndex::Settle(Console(), path, true);
     const IndexCheck check = SegyIndex::Check(path);
     switch (check.State) {
     case IndexState::Missing:
-        Console()->Message(QString("The input %1 has no index yet: it is indexed now.").arg(path));
-        return;
+    case IndexState::Unreadable:
+    case IndexState::Current: return true;
     case IndexState::Old:
         Console()->Message(QString("The index of %1 is of an older version: it is rebuilt.").arg(path));
         break;
@@ -150,17 +198,50 @@ void SbSeismicFile::RebuildOldIndex()
                 Dimension = old.Properties.Description.Dimension;
         }
         break;
-    case IndexState::Unreadable:
-    case IndexState::Current: return;
+    case IndexState::Damaged: return RebuildDamagedIndex(check);
     }
     DeleteIndexFile();
     if (OpenWithoutIndex())
         BuildIndexFile();
+    return true;
 }
 
-bool SbSeismicFile::BuildIndexFile()
+// The rows hold only what the trace headers hold, so they can be read again. What precedes them, the kind
+// of data and its description, the layout of its headers and the order, the data file may not say.
+bool SbSeismicFile::RebuildDamagedIndex(const IndexCheck& check)
 {
-    if (Levels.front().Key == TraceHeaderKey::None)
+    const QString path = GetFileName();
+    const QString indexPath = SegyIndex::IndexPath(path);
+    SegyIndexFile header;
+    if (check.HeaderIsSound && header.ReadHeader(VokConsole::Silent(), indexPath)) {
+        Console()->Message(
+            QString("The index of %1 is cut short or damaged (%2): its rows are read again from "
+                    "the data file, and it keeps the rest of what it holds.")
+                .arg(path, check.Reason));
+        return OpenWithoutIndex(header.Format) && m_dataset->RebuildIndexRows();
+    }
+    if (!IndexesByOwnParameters())
+        return Console()->Fail(
+            QString("the index %1 is damaged (%2), and what it holds besides the traces (the kind of data, "
+                    "the layout of its headers, its keys and order) cannot be read.  Delete %1 and read %3 "
+                    "with a Segy Import step, which indexes it anew, or run again the job that wrote it.")
+                .arg(Printable(indexPath), check.Reason, Printable(path)),
+            true);
+    Console()->Message(
+        QString("The index of %1 is damaged (%2), and what it holds cannot be read: it is built "
+                "anew by this step's format, keys and sort keys.")
+            .arg(path, check.Reason));
+    DeleteIndexFile();
+    if (OpenWithoutIndex())
+        BuildIndexFile();
+    return true;
+}
+
+bool SbSeismicFile::BuildIndexFile() { return BuildIndexFileBy(SortKeys()); }
+
+bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
+{
+    if (order.Primary == TraceHeaderKey::None)
         return Console()->Fail("a valid sort order is required for an index file.", true);
 
     const QString name = QFileInfo(GetFileName()).fileName();
@@ -169,11 +250,18 @@ bool SbSeismicFile::BuildIndexFile()
     Console()->Message("\nData sort keys for index creation:");
     for (int level = 0; level < SortLevelCount; ++level)
         Console()->Message(
-            QString("%1 key:  %2").arg(SortLevelNames[level], TraceHeaderKeyName(Levels[level].Key)));
-    Console()->Message(QString("Create records:  %1\n").arg(RecordFlagName(RecordKey)));
+            QString("%1 key:  %2").arg(SortLevelNames[level], TraceHeaderKeyName(order.Keys()[level])));
+    Console()->Message(QString("Create records:  %1\n").arg(RecordFlagName(order.Flag)));
 
+    // The keys that the traces are sorted by are indexed, whether their flags ask for them or not.
+    for (const DataSortKeys& keys : {order, SortKeys()}) {
+        for (const TraceHeaderKey key : keys.Keys()) {
+            if (key != TraceHeaderKey::None)
+                IndexKeys.AddKey(key);
+        }
+    }
     m_dataset->Kind = DatasetKind::Seismic;
-    m_dataset->CopySortKeys(SortKeys());
+    m_dataset->CopySortKeys(order);
     m_dataset->RemoveIndexFile();
     if (!m_dataset->RebuildIndex(IndexKeys))
         return false;
@@ -186,7 +274,6 @@ bool SbSeismicFile::BuildIndexFile()
 
 bool SbSeismicFile::InitOutputRecord()
 {
-    WarnOfMissingSortKeys(SortKeys());
     if (OverrideSort) {
         Console()->Message("Sorting SEGY file to processing order");
         if (!m_dataset->SetSortKeys(SortKeys()))
@@ -202,16 +289,37 @@ bool SbSeismicFile::InitOutputRecord()
     return m_dataset->ApplyRangeLimits();
 }
 
-void SbSeismicFile::WarnOfMissingSortKeys(DataSortKeys keys) const
+std::vector<TraceHeaderKey> SbSeismicFile::KeysLacked(const TraceHeaderKeyMap& indexed, DataSortKeys sortedBy,
+                                                      const TraceHeaderKeyMap& flagged)
 {
-    QStringList missing;
-    for (const TraceHeaderKey key : keys.Keys()) {
-        if (key != TraceHeaderKey::None && !m_dataset->HeaderKeys.Contains(key))
-            missing << TraceHeaderKeyName(key);
+    const auto sorted = sortedBy.Keys();
+    std::vector<TraceHeaderKey> wanted(sorted.begin(), sorted.end()), lacked;
+    std::ranges::copy(flagged.Keys(), std::back_inserter(wanted));
+    for (const TraceHeaderKey key : wanted) {
+        if (key != TraceHeaderKey::None && !indexed.Contains(key) && std::ranges::count(lacked, key) == 0)
+            lacked.push_back(key);
     }
-    if (!missing.isEmpty())
-        Console()->Warning(QString("the index of %1 does not hold these sort keys, which count as 0: %2")
-                               .arg(Printable(GetFileName()), missing.join(", ")));
+    return lacked;
+}
+
+QString SbSeismicFile::KeyNames(const std::vector<TraceHeaderKey>& keys)
+{
+    QStringList names;
+    for (const TraceHeaderKey key : keys)
+        names << TraceHeaderKeyName(key);
+    return names.join(", ");
+}
+
+bool SbSeismicFile::IndexHolds(const TraceHeaderKeyMap& flowKeys) const
+{
+    const std::vector<TraceHeaderKey> missing = KeysLacked(m_dataset->HeaderKeys, SortKeys(), flowKeys);
+    return missing.empty() ||
+           Console()->Fail(
+               QString("the index of %1 does not hold %2, which this step sorts by or indexes.  Read "
+                       "the file once with a Segy Import step that sorts by them or sets their "
+                       "Index flags: it rebuilds the index with them.")
+                   .arg(Printable(GetFileName()), KeyNames(missing)),
+               true);
 }
 
 bool SbSeismicFile::ReadRecord()

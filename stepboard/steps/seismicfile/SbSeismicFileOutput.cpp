@@ -87,7 +87,8 @@ bool SbSeismicFile::AppendToOutput()
                                   "beside it (%2).  Read the file once, which rebuilds the index, or "
                                   "correct and resubmit.")
                               .arg(file.Path, check.Reason));
-        RebuildOldIndex();
+        if (!RebuildOldIndex())
+            return false;
         CloseFile();
     }
     m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);

@@ -163,6 +163,10 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
                            QString("the index was not built from the data file beside it (%1), and must be "
                                    "rebuilt, for file: ")
                                .arg(check.Reason));
+    if (check.State == IndexState::Damaged)
+        return FailForFile(DeviceStatus::BadIndex,
+                           QString("the index is cut short or damaged (%1), and must be rebuilt, for file: ")
+                               .arg(check.Reason));
     if (check.EarlierData)
         m_sizeLimit = check.EarlierData->Size;
     else if (check.State == IndexState::Current)

@@ -143,6 +143,10 @@ public:
     /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
     /// works on a file that is being written, too. After a failed scan there is no index.
     bool RebuildIndex(TraceHeaderKeyMap keys);
+    /// For a dataset opened without its index, in the header layout of that index, whose rows are damaged
+    /// and whose header is sound: the rows are read again from the file, and the index keeps all else that
+    /// it holds (the kind of data and its description, the keys and the order).
+    bool RebuildIndexRows();
     /// Gives a dataset that is about to be written an empty index, which WriteIndex fills.
     bool CreateIndex(TraceHeaderKeyMap keys);
     /// First scans the file if the index is empty, or traces have been written since it was made.

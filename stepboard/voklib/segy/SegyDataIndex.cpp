@@ -59,6 +59,24 @@ bool SegyData::RebuildIndex(TraceHeaderKeyMap keys)
     return AttachNewIndex(std::move(keys)) && WriteIndex();
 }
 
+bool SegyData::RebuildIndexRows()
+{
+    SegyIndexFile kept;
+    kept.Properties.Description = Description();
+    if (!kept.ReadHeader(Console(), IndexFileName()))
+        return false;
+    Description() = kept.Properties.Description;
+    SetSamplesPerTrace(SamplesPerTrace);
+    const DatasetDescription before = Description();
+    if (!RebuildIndex(kept.Keys))
+        return false;
+    // What a writer added to the ranges that the traces give, such as the frequencies of a map.
+    Ranges = before.Ranges;
+    MaximumAbsoluteAmplitude = before.MaximumAbsoluteAmplitude;
+    Order = before.Order;
+    return WriteIndex();
+}
+
 bool SegyData::CreateIndex(TraceHeaderKeyMap keys)
 {
     if (!AttachNewIndex(std::move(keys)))

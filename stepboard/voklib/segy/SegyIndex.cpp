@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* IndexSuffix = ".indx";
+/// The type word and the version.
+constexpr qint64 SignatureSize = 8;
 
 bool RemoveIfThere(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
 
@@ -64,17 +66,31 @@ IndexCheck SegyIndex::Check(const QString& path)
     if (!QFile::exists(indexPath))
         return {};
     SegyIndexFile file;
-    if (!file.ReadHeader(VokConsole::Silent(), indexPath))
-        return {.State = file.Version > 0 && file.Version < OldestUsableVersion ? IndexState::Old
-                                                                                : IndexState::Unreadable};
+    if (!file.ReadHeader(VokConsole::Silent(), indexPath)) {
+        if (file.Version > 0 && file.Version < OldestUsableVersion)
+            return {.State = IndexState::Old};
+        // One that does not even hold its signature is cut short too; a file of another kind, or of a later
+        // release, is not ours to replace.
+        const std::optional<int> version = SegyIndexFile::SignatureVersion(indexPath);
+        if (version ? *version > CurrentVersion : QFileInfo(indexPath).size() >= SignatureSize)
+            return {.State = IndexState::Unreadable};
+        return {.State = IndexState::Damaged, .Reason = QString("its header cannot be read")};
+    }
     if (file.Version < OldestUsableVersion)
         return {.State = IndexState::Old};
 
     const QString dataPath = DataPath(path);
     const std::optional<FileStamp> earlier = ReadJournal(dataPath);
     const std::optional<FileStamp> data = earlier ? earlier : FileStamp::Of(dataPath);
-    if (data && file.Describes(*data))
+    if (data && file.Describes(*data)) {
+        if (file.Keys.ColumnOf(TraceHeaderKey::None) != 0 ||
+            !file.Properties.IsSound(file.Format.TraceHeaderSize))
+            return {.State = IndexState::Damaged,
+                    .Reason = QString("its description of the dataset is garbled")};
+        if (const std::optional<QString> damage = file.RowDamage(indexPath))
+            return {.State = IndexState::Damaged, .Reason = *damage, .HeaderIsSound = true};
         return {.State = IndexState::Current, .EarlierData = earlier};
+    }
     const QString now = data ? data->Text() : QString("no such file");
     const QString then = file.BuiltFrom ? file.BuiltFrom->Text()
                          : file.Version >= IndexProperties::CurrentVersion

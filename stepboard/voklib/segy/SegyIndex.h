@@ -11,17 +11,22 @@ class SegyData;
 /// How an index stands to the data file beside it.
 enum class IndexState {
     Missing,
-    Unreadable, ///< Its header cannot be read; opening it says why.
+    Unreadable, ///< Not an index of a version that this release reads; opening it says why.
     Old,        ///< Of a version that must be rebuilt.
     Stale,      ///< Not built from the data file as it is now.
+    Damaged,    ///< Cut short or garbled, though of the data file as it is now, as far as can be told.
     Current
 };
 
 struct IndexCheck
 {
     IndexState State = IndexState::Missing;
-    /// For a stale index, what it was built from and what the data file is.
+    /// For a stale index, what it was built from and what the data file is; for a damaged one, what is
+    /// wrong with it.
     QString Reason;
+    /// For a damaged index: whether what precedes its rows reads whole (the header layout, the description
+    /// and the keys of the dataset), so that only the rows, which the data file holds too, are lost.
+    bool HeaderIsSound = false;
     /// For a stale index: whether the data file has the size that it had, so that it was only touched or
     /// copied, as far as can be told.
     bool SameSize = false;

@@ -89,6 +89,42 @@ bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
     return ReadFileHeader(console, file, stream);
 }
 
+std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream stream(&file);
+    qint32 type = 0, version = 0;
+    stream >> type >> version;
+    return stream.status() == QDataStream::Ok && type == IndexFileType ? std::optional<int>(version)
+                                                                       : std::nullopt;
+}
+
+std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString("it cannot be opened");
+    const int traceCount = Properties.Description.TotalTraces;
+    const qint64 rowsEnd = m_rowsStart + qint64{traceCount} * Keys.ColumnCount() * CellSize;
+    if (file.size() != rowsEnd) {
+        return QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3")
+            .arg(file.size())
+            .arg(traceCount)
+            .arg(rowsEnd);
+    }
+    std::array<char, CellSize> cell{};
+    double value = 0;
+    for (const qint64 position : {m_rowsStart, rowsEnd - CellSize}) {
+        if (position >= m_rowsStart && position < rowsEnd &&
+            (!file.seek(position) || file.read(cell.data(), CellSize) != CellSize ||
+             !DecodeCell(cell.data(), value)))
+            return QString("its rows are damaged");
+    }
+    return std::nullopt;
+}
+
 bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mode)
 {
     QFile file(path);
@@ -126,6 +162,7 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
     ReadFormat(stream);
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
+    m_rowsStart = file.pos() + qint64{sizeof(ReservedBlock)};
     return stream.status() == QDataStream::Ok || ReportDamage(console, file.fileName());
 }
 

@@ -30,6 +30,11 @@ struct SegyIndexFile
 
     /// Up to the key map, of any version.
     bool ReadHeader(VokConsole* console, const QString& path);
+    /// The version of a file that begins with the type word of an index, whatever follows it.
+    static std::optional<int> SignatureVersion(const QString& path);
+    /// After ReadHeader of a file of version 10 or later: why its rows are not whole, if they are not. The
+    /// size is checked, and the first and the last value, so that this costs little.
+    std::optional<QString> RowDamage(const QString& path) const;
     /// Whether the index describes a data file of that stamp: the one that it was built from or, for a file
     /// older than version 13, one of the size that the traces that it lists take, after headers of a
     /// whole number of text blocks.
@@ -46,6 +51,8 @@ struct SegyIndexFile
     bool WriteBackup(VokConsole* console, const QString& path) const;
 
 private:
+    qint64 m_rowsStart = 0; ///< Found by ReadHeader.
+
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
     void ReadFormat(QDataStream& stream);
     bool RowsFillTheRest(const QDataStream& stream) const;

@@ -249,9 +249,10 @@ TEST_F(DataSafety, AFailedAppendKeepsTheOldRecordsAndTheirIndex)
 TEST_F(DataSafety, AMissingOrBadIndexIsAnErrorThatNamesTheFile)
 {
     Read("in.sgy").Then<SbSeismicFile>({{"FileName", "old.sgy"}});
-    for (const QByteArray& index : {Bytes("in.indx").left(3000), QByteArray()}) {
+    // Cut short within its header, the index no longer says what the data are.
+    for (const QByteArray& index : {Bytes("in.indx").left(100), QByteArray()}) {
         WriteFileBytes(Path("in.indx"), index);
-        ExpectFailsAndChangesNothing("in.sgy cannot be read through its index");
+        ExpectFailsAndChangesNothing("in.indx is damaged (its header cannot be read)");
     }
     // The index of other data is seen for what it is, and rebuilt.
     const QByteArray whole = Bytes("in.indx");
@@ -263,7 +264,9 @@ TEST_F(DataSafety, AMissingOrBadIndexIsAnErrorThatNamesTheFile)
     EXPECT_EQ(Load("old.sgy").Records.size(), 12U);
     WriteFileBytes(Path("in.indx"), whole);
     QFile::remove(Path("in.indx"));
-    ExpectFailsAndChangesNothing("in.sgy cannot be read through its index");
+    ExpectFailsAndChangesNothing("in.sgy has no index: it is read through its index");
+    EXPECT_THAT(RunJob().Console, testing::AllOf(HasSubstr("which a Segy Import step makes"),
+                                                 Not(HasSubstr("error opening index file"))));
     QFile::resize(Path("in.sgy"), FileHeaderBytes - 1);
     ExpectFailsAndChangesNothing("in.sgy is missing");
 }

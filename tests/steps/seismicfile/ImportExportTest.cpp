@@ -107,6 +107,14 @@ TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
     const JobOutput imported = RequireCompleted(job.Collect());
     EXPECT_EQ(imported.Trace(1, 2).Header.Offset, 200);
     EXPECT_EQ(imported.Samples(1, 2).front(), 203);
+
+    // An index cut short is rebuilt by the layout that it holds.
+    QFile::resize(job.Path("shots.indx"), job.Bytes("shots.indx").size() - 13);
+    job.Read("shots.sgy");
+    const JobOutput rebuilt = RequireCompleted(job.Collect());
+    EXPECT_THAT(rebuilt.Console, HasSubstr("its rows are read again from the data file"));
+    EXPECT_EQ(rebuilt.Trace(1, 2).Header.Offset, 200);
+    EXPECT_EQ(rebuilt.Samples(1, 2).front(), 203);
 }
 
 TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
@@ -218,5 +226,207 @@ TEST(ImportExport, AnImportRefusesTracesThatItsHeadersCannotPlaceAndTakesTheTrac
             EXPECT_EQ(std::vector(record[trace].Samples().begin(), record[trace].Samples().end()),
                       traces[trace].Samples);
         }
+    }
+}
+
+namespace {
+
+constexpr int RisingSamples = 20;
+
+// 40 shots of 6 channels; sample i of a trace is 1000 times its shot, plus 100 times its channel, plus i.
+LaidOutSegy RisingShots()
+{
+    LaidOutSegy file;
+    for (int shot = 1; shot <= 40; ++shot)
+        std::ranges::move(RisingTraces(6, RisingSamples, shot, 100, 1000.0 * shot),
+                          std::back_inserter(file.Traces));
+    return file;
+}
+
+/// The traces of the file as `job` hands them on, record after record, sorted by channel and then shot.
+void ExpectRisingByChannel(const JobOutput& output)
+{
+    ASSERT_EQ(TraceCounts(output), std::vector(6, 40));
+    for (int channel = 1; channel <= 6; ++channel) {
+        for (int shot = 1; shot <= 40; ++shot) {
+            const SeismicTrace& trace = output.Trace(channel - 1, shot - 1);
+            ASSERT_EQ(std::pair(trace.Header.FieldFile, trace.Header.Channel), std::pair(shot, channel));
+            const std::vector<double> samples = output.Samples(channel - 1, shot - 1);
+            for (int i = 0; i < RisingSamples; ++i)
+                ASSERT_EQ(samples.at(i), 1000 * shot + 100 * channel + i);
+        }
+    }
+}
+
+} // namespace
+
+TEST(ImportExport, ADamagedIndexIsRebuiltFromItsDataWhereItsHeaderReadsAndOtherwiseRefused)
+{
+    FileJob job;
+    RisingShots().Write(job.Path("shots.sgy"));
+    const Settings byChannel = {
+        {"FileName", "shots.sgy"}, {"PrimarySortKey", Channel}, {"SecondarySortKey", FieldFile}};
+    job.NewFlow().Then<SbSegyImport>(byChannel);
+    ExpectRisingByChannel(RequireCompleted(job.Collect()));
+    const QByteArray whole = job.Bytes("shots.indx");
+    const auto read = [&](bool imports) -> FlowBuilder& {
+        return imports ? job.NewFlow().Then<SbSegyImport>(byChannel) : job.Read("shots.sgy");
+    };
+
+    for (const bool imports : {false, true}) {
+        SCOPED_TRACE(imports ? "imported" : "read");
+        WriteFileBytes(job.Path("shots.indx"), whole.left(whole.size() / 2));
+        read(imports);
+        const JobOutput output = RequireCompleted(job.Collect(3));
+        ExpectRisingByChannel(output);
+        EXPECT_THAT(
+            output.Console,
+            HasSubstr(QString("shots.sgy is cut short or damaged (it holds %1 bytes, and the rows of its "
+                              "240 traces end at byte %2): its rows are read again from the data file")
+                          .arg(whole.size() / 2)
+                          .arg(whole.size())
+                          .toStdString()));
+        EXPECT_THAT(output.Console, Not(HasSubstr("Error")));
+        EXPECT_EQ(ComparableIndex(job.Bytes("shots.indx")), ComparableIndex(whole));
+    }
+
+    // Cut within its header, the index no longer says what it held besides the rows. An import indexes a
+    // file from outside by its own parameters; a Seismic File input cannot know what the data were.
+    const QByteArray header = whole.left(100);
+    WriteFileBytes(job.Path("shots.indx"), header);
+    read(false);
+    const JobOutput refused = job.Collect();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("shots.indx is damaged (its header cannot be read)"));
+    EXPECT_THAT(refused.Console, HasSubstr("shots.sgy with a Segy Import step, which indexes it anew, or run "
+                                           "again the job that wrote it"));
+    EXPECT_EQ(job.Bytes("shots.indx"), header);
+    read(true);
+    const JobOutput imported = RequireCompleted(job.Collect());
+    ExpectRisingByChannel(imported);
+    EXPECT_THAT(imported.Console, HasSubstr("it is built anew by this step's format, keys and sort keys"));
+    EXPECT_EQ(ComparableIndex(job.Bytes("shots.indx")), ComparableIndex(whole));
+
+    // While another job holds the dataset, nothing is written.
+    WriteFileBytes(job.Path("shots.indx"), whole.left(whole.size() / 2));
+    {
+        const OutputLock writer(job.Path("shots.sgy"));
+        ASSERT_TRUE(writer.IsHeld());
+        read(false);
+        const JobOutput waited = job.Collect();
+        EXPECT_TRUE(waited.Failed());
+        EXPECT_THAT(waited.Console, HasSubstr("shots.sgy must be rebuilt, but"));
+        EXPECT_THAT(waited.Console, HasSubstr("it is left as it is.  Wait for that job"));
+    }
+    EXPECT_EQ(job.Bytes("shots.indx"), whole.left(whole.size() / 2));
+}
+
+TEST(ImportExport, ADamagedIndexKeepsTheKindAndDescriptionThatAWriterGaveIt)
+{
+    FileJob job;
+    TestData slices = FileJob::Gathers(30, 4);
+    slices.Description.Kind = DatasetKind::FrequencySlices;
+    slices.Description.FrequencyIncrement = 2.5;
+    const QString path = SaveDataset(job.Project, "slices.sgy", slices);
+    {
+        // As a frequency map's writer amends the ranges that the traces give.
+        RecordingConsole console;
+        SegyData amended(&console, path, IndexMode::FullRead);
+        amended.Ranges[Attribute] = {5, 80};
+        ASSERT_TRUE(amended.WriteIndex());
+    }
+    const QByteArray whole = job.Bytes("slices.indx");
+    WriteFileBytes(job.Path("slices.indx"), whole.left(whole.size() / 2));
+
+    job.Read("slices.sgy");
+    const JobOutput output = RequireCompleted(job.Collect());
+    EXPECT_EQ(FirstSamples(output), FirstSamples(slices));
+    EXPECT_EQ(output.Description.Kind, DatasetKind::FrequencySlices);
+    EXPECT_EQ(output.Description.FrequencyIncrement, 2.5F);
+    EXPECT_EQ(std::pair(output.Description.FirstFrequency(), output.Description.LastFrequency()),
+              std::pair(5.0F, 80.0F));
+    EXPECT_EQ(ComparableIndex(job.Bytes("slices.indx")), ComparableIndex(whole));
+}
+
+namespace {
+
+// 6 shots of 4 channels over 3 CMP lines of 4 locations, two traces at each CMP, in no order of the CMPs.
+LaidOutSegy ShotsOverCmps()
+{
+    LaidOutSegy file;
+    for (int shot = 1; shot <= 6; ++shot)
+        std::ranges::move(RisingTraces(4, RisingSamples, shot, 100, 1000.0 * shot),
+                          std::back_inserter(file.Traces));
+    for (int trace = 0; LaidOutTrace & laidOut : file.Traces) {
+        laidOut.CmpLine = 3 - trace % 3;
+        laidOut.CmpLocation = 1 + (trace++ / 3) % 4;
+    }
+    return file;
+}
+
+/// Records of CMP lines 1 to 3, each of its traces in the order of their locations, each trace the one
+/// that the file holds at that CMP.
+void ExpectCmpLines(const JobOutput& output, const LaidOutSegy& file)
+{
+    ASSERT_EQ(TraceCounts(output), std::vector(3, 8));
+    for (int line = 1; line <= 3; ++line) {
+        for (int number = 0; number < 8; ++number) {
+            const TraceHeaderValues& header = output.Trace(line - 1, number).Header;
+            ASSERT_EQ(std::pair(header.CmpLine, header.CmpLocation),
+                      std::pair(line * 1.0F, 1.0F + number / 2));
+            const LaidOutTrace& laidOut = file.Traces.at((header.FieldFile - 1) * 4 + header.Channel - 1);
+            ASSERT_EQ(std::pair(laidOut.CmpLine, laidOut.CmpLocation), std::pair(line, 1 + number / 2));
+            ASSERT_EQ(output.Samples(line - 1, number), laidOut.Samples);
+        }
+    }
+}
+
+} // namespace
+
+TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
+{
+    FileJob job;
+    const LaidOutSegy file = ShotsOverCmps();
+    file.Write(job.Path("cmps.sgy"));
+    const Settings byCmp = {
+        {"FileName", "cmps.sgy"}, {"PrimarySortKey", CmpLine}, {"SecondarySortKey", CmpLocation}};
+    Settings flagged = byCmp;
+    flagged.insert(flagged.end(), {{"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}});
+
+    job.NewFlow().Then<SbSegyImport>(byCmp);
+    const JobOutput first = RequireCompleted(job.Collect());
+    ExpectCmpLines(first, file);
+    EXPECT_THAT(first.Console, Not(HasSubstr("count as 0")));
+
+    // As an earlier release indexed the file by those keys without their flags: without them.
+    const auto indexWithoutTheKeys = [&] {
+        RecordingConsole console;
+        SegyData data(&console, job.Path("cmps.sgy"), OpenMode::Read, SegyFormat());
+        data.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+        ASSERT_TRUE(data.IsValid() && data.RebuildIndex(TraceHeaderKeyMap()));
+        ASSERT_FALSE(data.HeaderKeys.Contains(CmpLine));
+    };
+    indexWithoutTheKeys();
+    const QByteArray earlier = job.Bytes("cmps.indx");
+    job.Read("cmps.sgy");
+    const JobOutput refused = job.Collect();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("cmps.sgy does not hold CMP line, CMP location, which this step sorts "
+                          "by or indexes.  Read the file once with a Segy Import step"));
+    EXPECT_EQ(job.Bytes("cmps.indx"), earlier);
+
+    for (const Settings& settings : {byCmp, flagged}) {
+        indexWithoutTheKeys();
+        job.NewFlow().Then<SbSegyImport>(settings);
+        const JobOutput rebuilt = RequireCompleted(job.Collect());
+        ExpectCmpLines(rebuilt, file);
+        EXPECT_THAT(rebuilt.Console,
+                    HasSubstr("The index of " + job.Path("cmps.sgy").toStdString() +
+                              " does not hold CMP line, CMP location, which the flow sorts by "
+                              "or indexes: it is rebuilt with them."));
+        EXPECT_THAT(rebuilt.Console, Not(HasSubstr("count as 0")));
+        job.Read("cmps.sgy");
+        ExpectCmpLines(RequireCompleted(job.Collect()), file);
     }
 }

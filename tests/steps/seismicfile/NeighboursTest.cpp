@@ -151,7 +151,7 @@ TEST(LinkedDataset, FailsTheJobWhenItCannotServe)
     job.Save("other.sgy", FileJob::Gathers(2, 1));
     expectFailure("record 3 is needed from");
     QFile::remove(job.Path("other.indx"));
-    expectFailure("other.sgy cannot be read through its index");
+    expectFailure("other.sgy has no index: it is read through its index");
 }
 
 TEST(FollowingFile, EndsUpWithTheResultAlone)

@@ -99,13 +99,26 @@ TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
     EXPECT_THAT(members, ElementsAre(34, 35, 36, 43, 44, 45, 52, 53, 54));
 }
 
-TEST(SeismicFile, ASortKeyThatTheIndexLacksCountsAsZeroWithOneWarning)
+TEST(SeismicFile, ASortKeyThatTheIndexLacksIsRefusedNamingTheImportThatAddsIt)
 {
     FileJob job;
     job.Save("in.sgy", FileJob::Gathers(3, 2));
-    job.Read("in.sgy", SortedBy(RecordFlag::OnPrimary, SourceEasting, Channel));
-    EXPECT_THAT(FirstSamples(job.Collect(4)), ElementsAre(101, 201, 301, 102, 202, 302));
-    EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
+    const QByteArray index = job.Bytes("in.indx");
+    const Settings sorted = SortedBy(RecordFlag::OnPrimary, SourceEasting, Channel);
+    job.Read("in.sgy", sorted);
+    const JobOutput refused = job.Collect(4);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("does not hold Source easting, which this step sorts by or indexes.  "
+                          "Read the file once with a Segy Import step"));
+    EXPECT_EQ(job.Bytes("in.indx"), index);
+
+    job.NewFlow().Then<SbSegyImport>(sorted + Settings{{"FileName", "in.sgy"}});
+    EXPECT_THAT(RequireCompleted(job.Collect()).Console, HasSubstr("it is rebuilt with them"));
+    // The source easting is 25 times the field file, less 50 from one channel to the next.
+    job.Read("in.sgy", sorted);
+    EXPECT_THAT(FirstSamples(RequireCompleted(job.Collect(4))), ElementsAre(102, 202, 101, 302, 201, 301));
+    EXPECT_THAT(job.Console.Warnings(), testing::IsEmpty());
 }
 
 TEST(SeismicFile, AnOutputHasTheIncomingOrderDescriptionAndKeys)

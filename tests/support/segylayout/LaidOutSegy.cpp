@@ -162,6 +162,8 @@ QByteArray LaidOutSegy::Bytes() const
             writer.Word(header, 115, count, 2);
             writer.Word(header, 117, IntervalMicroseconds, 2);
         }
+        writer.Word(header, 189, trace.CmpLine, 4);
+        writer.Word(header, 193, trace.CmpLocation, 4);
         bytes += header;
         // What a misreading would take for samples or for the next trace's header.
         for (int extra = 0; extra < AdditionalTraceHeaders; ++extra)

@@ -14,6 +14,9 @@ struct LaidOutTrace
     int FieldFile = 0;
     int Channel = 0;
     std::vector<double> Samples; ///< Written in the file's sample format.
+    // The in-line and cross-line numbers of the CMP, bytes 189-192 and 193-196.
+    int CmpLine = 0;
+    int CmpLocation = 0;
 };
 
 struct LaidOutSegy

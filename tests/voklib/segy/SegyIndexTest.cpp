@@ -226,6 +226,39 @@ TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
     }
 }
 
+TEST_F(SegyIndexTest, ADamagedIndexIsToldFromOneOfAnotherKindOrRelease)
+{
+    const auto indexSize = [&] { return static_cast<int>(ReadFileBytes(indexPath).size()); };
+    const struct
+    {
+        std::function<void()> Damage;
+        IndexState State;
+        bool HeaderIsSound;
+        const char* Reason;
+    } cases[] = {
+        {[&] { QFile::resize(indexPath, indexSize() / 2); }, IndexState::Damaged, true,
+         "and the rows of its"},
+        {[&] { QFile::resize(indexPath, indexSize() + CellSize); }, IndexState::Damaged, true, "bytes"},
+        {[&] { Patch(indexPath, indexSize() - CellSize + 1, "00000000"); }, IndexState::Damaged, true,
+         "its rows are damaged"},
+        {[&] { QFile::resize(indexPath, PropertiesStart + 40); }, IndexState::Damaged, false,
+         "its header cannot be read"},
+        {[&] { QFile::resize(indexPath, 3); }, IndexState::Damaged, false, "its header cannot be read"},
+        {[&] { Patch(indexPath, 1, "000003ec"); }, IndexState::Unreadable, false, ""},
+        {[&] { Patch(indexPath, 5, "0000000e"); }, IndexState::Unreadable, false, ""},
+        {[] {}, IndexState::Current, false, ""},
+    };
+    for (const auto& [damage, state, headerIsSound, reason] : cases) {
+        // Enough traces that half the index is all rows.
+        WriteIndexed(ShuffledShots(10, 12));
+        damage();
+        const IndexCheck check = SegyIndex::Check(path);
+        EXPECT_EQ(check.State, state) << reason;
+        EXPECT_EQ(check.HeaderIsSound, headerIsSound) << reason;
+        EXPECT_THAT(check.Reason.toStdString(), HasSubstr(reason));
+    }
+}
+
 TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
 {
     WriteIndexed({{.Channel = 3, .GatherIndex = 9}});
