@@ -178,6 +178,7 @@ bool SbSeismicFile::RebuildOldIndex()
         return false;
     SegyIndex::Settle(Console(), path, true);
     const IndexCheck check = SegyIndex::Check(path);
+    SegyFormat layout = Format;
     switch (check.State) {
     case IndexState::Missing:
     case IndexState::Unreadable:
@@ -189,19 +190,23 @@ bool SbSeismicFile::RebuildOldIndex()
         Console()->Message(
             QString("The index of %1 was not built from the data file beside it (%2): it is rebuilt.")
                 .arg(path, check.Reason));
-        // By the index's own keys, unless the step has its own.
-        if (SegyIndexFile old; Levels.front().Key == TraceHeaderKey::None &&
-                               old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
-            SetSortKeys(old.Properties.Description.SortKeys);
-            IndexKeys.Merge(old.Keys);
-            if (Dimension == 0)
-                Dimension = old.Properties.Description.Dimension;
+        if (SegyIndexFile old; old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
+            // By the layout that the index holds, unless the step reads by a layout of its own; by the
+            // index's own keys, unless the step has its own.
+            if (!IndexesByOwnParameters())
+                layout = old.Format;
+            if (Levels.front().Key == TraceHeaderKey::None) {
+                SetSortKeys(old.Properties.Description.SortKeys);
+                IndexKeys.Merge(old.Keys);
+                if (Dimension == 0)
+                    Dimension = old.Properties.Description.Dimension;
+            }
         }
         break;
     case IndexState::Damaged: return RebuildDamagedIndex(check);
     }
     DeleteIndexFile();
-    if (OpenWithoutIndex())
+    if (OpenWithoutIndex(layout))
         BuildIndexFile();
     return true;
 }

@@ -3,6 +3,9 @@
 #include "support/segylayout/LaidOutSegy.h"
 #include "voklib/segy/SegyFormatXml.h"
 
+#include <QDateTime>
+#include <QFile>
+
 using enum TraceHeaderKey;
 
 namespace {
@@ -115,6 +118,19 @@ TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
     EXPECT_THAT(rebuilt.Console, HasSubstr("its rows are read again from the data file"));
     EXPECT_EQ(rebuilt.Trace(1, 2).Header.Offset, 200);
     EXPECT_EQ(rebuilt.Samples(1, 2).front(), 203);
+
+    // So is one that no longer fits its data file, which was copied without its time of change.
+    {
+        QFile data(job.Path("shots.sgy"));
+        ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            data.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    job.Read("shots.sgy");
+    const JobOutput stale = RequireCompleted(job.Collect());
+    EXPECT_THAT(stale.Console, HasSubstr("was not built from the data file beside it"));
+    EXPECT_EQ(stale.Trace(1, 2).Header.Offset, 200);
+    EXPECT_EQ(stale.Samples(1, 2).front(), 203);
 }
 
 TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
