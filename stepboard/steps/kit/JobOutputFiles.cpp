@@ -221,6 +221,10 @@ bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)
                 committed = step.Fail(WriteFailure(target, reason));
         }
     }
+    if (committed && endsWell && !m_files.empty()) {
+        for (const auto& claim : m_claims)
+            step.OutputPutInPlace(claim->OutputPath());
+    }
     Discard();
     return committed;
 }
