@@ -10,13 +10,14 @@
 // the lock file's name still leads to the file that it locked, and starts again if not.
 #pragma once
 
-#include <QString>
+#include "base/OutputPlace.h"
 
 class OutputLock
 {
 public:
     /// Claims the output at once, without waiting.
-    explicit OutputLock(const QString& outputPath);
+    explicit OutputLock(const OutputPlace& place);
+    explicit OutputLock(const QString& outputPath) : OutputLock(OutputPlace(outputPath)) {}
     /// Releases the claim and removes the lock file.
     ~OutputLock();
     OutputLock(const OutputLock&) = delete;
@@ -31,9 +32,6 @@ public:
     const QString& OutputPath() const { return m_outputPath; }
     /// The file that the output's name leads to, whose folder holds the lock file.
     const QString& Target() const { return m_target; }
-
-    /// The lock file of an output: hidden, beside the file that the output's name leads to.
-    static QString LockPath(const QString& outputPath);
 
 private:
     QString m_outputPath;

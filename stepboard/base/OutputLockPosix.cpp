@@ -1,7 +1,6 @@
-#include "base/FileWriting.h"
 #include "base/OutputLock.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -67,14 +66,8 @@ void WriteHolder(int descriptor)
 
 } // namespace
 
-QString OutputLock::LockPath(const QString& outputPath)
-{
-    const QFileInfo target(ResolvedPath(outputPath));
-    return target.dir().filePath('.' + target.fileName() + ".lock");
-}
-
-OutputLock::OutputLock(const QString& outputPath)
-    : m_outputPath(outputPath), m_target(ResolvedPath(outputPath)), m_lockPath(LockPath(outputPath))
+OutputLock::OutputLock(const OutputPlace& place)
+    : m_outputPath(place.Name()), m_target(place.Target()), m_lockPath(place.LockPath())
 {
     const QByteArray path = QFile::encodeName(m_lockPath);
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {

@@ -3,13 +3,13 @@
 // holds either its old contents or all the new ones. Qt's own saving file overlooks a failed flush to
 // the disk and a failed close.
 //
-// The new file's name is hidden and marked, `.<target's name>.sbtmp-<random>.part`, so that what a killed
-// job leaves can be told from anything else and removed by the next job that writes the target (while it
-// holds the target's OutputLock). Other files of a job that belong with the new one, such as its index,
-// may take the same name with another suffix.
+// The new file's name is hidden and marked (OutputPlace), so that what a killed job leaves can be told from
+// anything else and removed by the next job that writes the target (while it holds the target's
+// OutputLock).
 #pragma once
 
 #include "base/FileWriting.h"
+#include "base/OutputPlace.h"
 
 #include <QFile>
 #include <QStringList>
@@ -19,6 +19,8 @@ class SavingFile : public QFile
 public:
     /// Links in the target's path are followed: the file that they lead to is the one replaced.
     explicit SavingFile(const QString& target);
+    /// For an output whose place a job has resolved already.
+    explicit SavingFile(OutputPlace place);
     /// Without a commit the new file is removed and the target stays as it was.
     ~SavingFile() override;
     SavingFile(const SavingFile&) = delete;
@@ -33,17 +35,12 @@ public:
     /// saying why, leaves the target as it was.
     bool commit();
 
-    const QString& Target() const { return m_target; }
+    const QString& Target() const { return m_place.Target(); }
 
-    /// A name, not yet taken, for a new file that is to replace `target`: in the folder of the file that
-    /// `target` leads to, and of the form that RemoveLeftovers recognises. Empty if none was found.
+    // OutputPlace's, for a caller that has a name rather than a place.
+
     static QString TemporaryPath(const QString& target);
-    /// Whether the file name (without its folder) is that of a temporary file for the target's name, with
-    /// any suffix of letters.
     static bool IsTemporaryName(const QString& fileName, const QString& targetName);
-    /// Removes the temporary files that jobs left beside the file that `target` leads to: the new file and
-    /// anything named with it. Only for a caller that holds the target's OutputLock, so that no live job's
-    /// file is removed. Says in `removed` what it removed; fails with the first file that it could not.
     static FileResult RemoveLeftovers(const QString& target, QStringList* removed = nullptr);
 
 protected:
@@ -53,7 +50,7 @@ protected:
 private:
     bool Discard(const QString& reason);
 
-    QString m_target;
+    OutputPlace m_place;
     bool m_pending = false;
     bool m_finished = false;
     QString m_writeFailure;

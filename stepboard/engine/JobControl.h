@@ -1,28 +1,52 @@
 // How a job stands. Any thread may ask, request a stop or report a failure.
+//
+// A job runs until it is stopped, fails or puts its outputs in place. These are states of one atomic
+// value, so that a stop and the commit of outputs are ordered: once a segment has begun to put its
+// outputs in place (PassPointOfNoReturn), a stop is too late for it. Such a stop is held until the
+// segment has ended, and stops the job before its next segment; after the last segment the job has
+// completed, and says that the stop came too late.
 #pragma once
 
+#include <QStringList>
+
 #include <atomic>
+#include <mutex>
 
 enum class JobResult { Completed, Stopped, Failed };
 
 class JobControl
 {
 public:
-    /// No more records are handed out; those in hand are finished and the products are written.
-    void RequestStop() { m_stopRequested = true; }
+    /// No more records are handed out; those in hand are finished and nothing is put in place. Once the
+    /// outputs are being put in place, held until the segment ends.
+    void RequestStop();
     /// Records in hand are abandoned and no product is written.
-    void Fail() { m_failed = true; }
+    void Fail() { m_state = State::Failed; }
 
-    bool StopRequested() const { return m_stopRequested; }
-    bool HasFailed() const { return m_failed; }
-    bool Ending() const { return m_stopRequested || m_failed; }
+    bool StopRequested() const { return m_state == State::Stopped; }
+    bool HasFailed() const { return m_state == State::Failed; }
+    bool Ending() const { return StopRequested() || HasFailed(); }
+
+    /// Whether the segment may put its outputs in place: true, from now until the segment ends, unless the
+    /// job has been stopped or has failed. A stop that comes later is too late.
+    bool PassPointOfNoReturn();
+    /// The segment has ended; a stop that it held now stops the job.
+    void ResumeAfterSegment();
+    /// Whether a stop came after the outputs had begun to be put in place.
+    bool StopCameTooLate() const { return m_state == State::CommittedStopHeld; }
 
     /// The result if the job ended now.
-    JobResult Result() const
-    {
-        return m_failed ? JobResult::Failed : m_stopRequested ? JobResult::Stopped : JobResult::Completed;
-    }
+    JobResult Result() const;
+
+    /// For the closing lines: an output that stands at its name now, whatever the job's end.
+    void OutputPutInPlace(const QString& name);
+    /// Those put in place since the last call.
+    QStringList TakeOutputsPutInPlace();
 
 private:
-    std::atomic<bool> m_stopRequested = false, m_failed = false;
+    enum class State { Running, Stopped, Failed, Committed, CommittedStopHeld };
+
+    std::atomic<State> m_state = State::Running;
+    std::mutex m_outputsMutex;
+    QStringList m_outputsPutInPlace;
 };

@@ -248,9 +248,15 @@ bool SbProcessingStep::HasJobFailed() const { return m_segment && m_segment->Job
 
 bool SbProcessingStep::JobEndsWell() const { return !m_segment || m_segment->EndsWell(); }
 
+void SbProcessingStep::OutputPutInPlace(const QString& name) const
+{
+    if (m_segment)
+        m_segment->Job.OutputPutInPlace(name);
+}
+
 bool SbProcessingStep::WritesProducts() const
 {
-    return m_segment && JobEndsWell() && m_segment->Records.Processed() > 0;
+    return m_segment && m_segment->Records.Processed() > 0 && JobEndsWell();
 }
 
 bool SbProcessingStep::UsesPort(AuxiliaryPort::Kind kind, int code) const

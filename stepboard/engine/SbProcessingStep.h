@@ -127,6 +127,9 @@ public:
     bool FailJob();
     /// Fails with "<step>: <problem>.  Correct and resubmit."
     bool Refuse(const QString& problem);
+    /// The output, as named, now stands whole at its name, so that a job that fails or is stopped in a
+    /// later segment can say so.
+    void OutputPutInPlace(const QString& name) const;
     // The usual checks of InitializeJob. Each is true, or refuses with the parameter's name.
     bool IsPositive(const QString& name, double value);
     bool IsAtLeast(const QString& name, double value, double least);
@@ -265,7 +268,8 @@ protected:
     bool HasJobFailed() const;
     /// At the end: whether what the job wrote is to be kept, that is committed over the earlier outputs.
     /// Not after a failure, and not after a stop unless the input is real time, where a stop is the
-    /// normal end. Outside a job, true.
+    /// normal end. Outside a job, true. Ask it just before putting outputs in place: a yes is final, and a
+    /// stop that comes later is too late to leave them as they were.
     bool JobEndsWell() const;
     /// At the end: whether cards, reports and the like are to be written. Only when the job ends well, and
     /// not when there were no records.

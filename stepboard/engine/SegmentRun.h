@@ -32,6 +32,7 @@ struct SegmentRun
     bool RealTime = false;
 
     /// Whether what the segment wrote is to be kept: not after a failure, and not after a stop unless the
-    /// input is real time, for which a stop is the normal end.
-    bool EndsWell() const { return !Job.HasFailed() && (!Job.StopRequested() || RealTime); }
+    /// input is real time, for which a stop is the normal end. Asked once the records are through, as
+    /// outputs are about to be put in place: a yes is final, for a stop that comes later is too late.
+    bool EndsWell() const { return !Job.HasFailed() && (RealTime || Job.PassPointOfNoReturn()); }
 };

@@ -10,7 +10,6 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous[2];
 constexpr int Signals[2] = {SIGINT, SIGTERM};
 
 void Handle(int)
@@ -31,16 +30,21 @@ StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
     action.sa_handler = Handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int index = 0; index < 2; ++index)
-        sigaction(Signals[index], &action, &g_previous[index]);
+    for (const int signal : Signals)
+        sigaction(signal, &action, nullptr);
 }
 
 StopSignals::~StopSignals()
 {
     if (!m_notifier)
         return;
-    for (int index = 0; index < 2; ++index)
-        sigaction(Signals[index], &g_previous[index], nullptr);
+    // The job that a signal would stop is over, and the process ends as the job did: a signal that comes
+    // now is too late, and may not end it otherwise.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : Signals)
+        sigaction(signal, &ignore, nullptr);
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

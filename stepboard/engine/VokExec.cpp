@@ -53,10 +53,34 @@ void VokExec::run()
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
     Say(" ");
-    for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber)
+    for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
+        const QStringList putInPlace = m_job.TakeOutputsPutInPlace();
+        if (!m_job.Ending() && !putInPlace.isEmpty())
+            m_putInPlace.emplace_back(m_segmentNumber, putInPlace);
+        if (m_segmentNumber < m_segments.Count())
+            m_job.ResumeAfterSegment();
+    }
+    Conclude();
+}
 
+// Whatever the job's end, the lines say what stands at the outputs' names.
+void VokExec::Conclude()
+{
     m_result = m_job.Result();
+    if (m_job.StopCameTooLate())
+        Say("The stop came too late: the outputs were already being put in place, and the job ran to its "
+            "end.");
+    if (m_result != JobResult::Completed) {
+        for (const auto& [segment, outputs] : m_putInPlace) {
+            QStringList names;
+            for (const QString& name : outputs)
+                names << Printable(name);
+            Say(QString("Segment %1 had put its outputs in place, and they stand: %2")
+                    .arg(segment)
+                    .arg(names.join(", ")));
+        }
+    }
     Say(" ");
     Say(ClosingLine(m_result));
 }

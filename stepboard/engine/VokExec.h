@@ -77,6 +77,7 @@ private:
     bool LoadFlow();
     bool BuildSegments();
     void RunSegment(const Segment& steps);
+    void Conclude();
     void LimitThreadCount(const Segment& steps);
     bool ChooseSteps(const Segment& steps, SegmentRun& segment);
     void RunWorkers(SegmentRun& segment);
@@ -91,4 +92,6 @@ private:
     /// As many threads as the job was given, even where a segment runs on one worker.
     std::unique_ptr<WorkTeam> m_team;
     int m_segmentNumber = 0;
+    /// By segment number, the outputs that a segment which ended well put in place.
+    std::vector<std::pair<int, QStringList>> m_putInPlace;
 };

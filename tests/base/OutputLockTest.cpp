@@ -20,7 +20,7 @@ TEST(OutputLock, IsExclusiveAndNamesTheOutput)
         const OutputLock first(output);
         ASSERT_TRUE(first.IsHeld()) << first.Reason().toStdString();
         EXPECT_TRUE(first.Reason().isEmpty());
-        EXPECT_TRUE(QFile::exists(OutputLock::LockPath(output)));
+        EXPECT_TRUE(QFile::exists(OutputPlace(output).LockPath()));
 
         const OutputLock second(output);
         EXPECT_FALSE(second.IsHeld());
@@ -30,7 +30,7 @@ TEST(OutputLock, IsExclusiveAndNamesTheOutput)
         const OutputLock other(folder.Path("other.sgy"));
         EXPECT_TRUE(other.IsHeld());
     }
-    EXPECT_FALSE(QFile::exists(OutputLock::LockPath(output)));
+    EXPECT_FALSE(QFile::exists(OutputPlace(output).LockPath()));
     const OutputLock again(output);
     EXPECT_TRUE(again.IsHeld());
 }
@@ -78,7 +78,7 @@ TEST(OutputLock, AKilledHolderLeavesNoClaim)
     ::close(ready[0]);
     ::close(ready[1]);
 
-    EXPECT_TRUE(QFile::exists(OutputLock::LockPath(output)));
+    EXPECT_TRUE(QFile::exists(OutputPlace(output).LockPath()));
     const OutputLock taken(output);
     EXPECT_TRUE(taken.IsHeld()) << taken.Reason().toStdString();
 }

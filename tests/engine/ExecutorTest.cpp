@@ -183,6 +183,43 @@ TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
     EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
 }
 
+// A stop that comes once a step has begun to put its outputs in place is held: in the last segment the job
+// completes; before a later segment, it stops the job there, and the job names what the earlier one kept.
+TEST_F(Executor, AStopAfterTheFirstOutputIsPutInPlaceIsTooLateForItsSegment)
+{
+    for (const char* stopper : {"C", "D"}) {
+        SCOPED_TRACE(stopper);
+        Probe probe(Job);
+        std::atomic<bool> endsWell = true;
+        probe.React = [&](ProbeStep& step, const QString& event) {
+            if (event == "final" && step.ThreadIndex() == 0) {
+                endsWell = endsWell && step.JobEndsWell();
+                if (step.Is(stopper)) {
+                    step.OutputPutInPlace(step.GetName() + ".sgy");
+                    step.RequestStop();
+                }
+            }
+            return true;
+        };
+        const JobOutput output = RunTwoSegments(4);
+        EXPECT_TRUE(endsWell) << "a stop undid a commit that had begun";
+        EXPECT_THAT(output.Console, Not(HasSubstr("left as they were")));
+        if (stopper == std::string_view("C")) {
+            EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
+            EXPECT_THAT(output.Console, HasSubstr("The stop came too late"));
+            EXPECT_THAT(output.Console, Not(HasSubstr("had put its outputs in place")));
+            EXPECT_THAT(output.Console, EndsWith("\nProcessing complete"));
+        } else {
+            EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+            EXPECT_THAT(probe.Events("init C"), IsEmpty());
+            EXPECT_THAT(output.Console, HasSubstr("Execution of segment 1 complete."));
+            EXPECT_THAT(output.Console,
+                        HasSubstr("Segment 1 had put its outputs in place, and they stand: D.sgy"));
+            EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
+        }
+    }
+}
+
 TEST_F(Executor, AStopIsTheNormalEndOfARealTimeInputAndKeepsTheProducts)
 {
     Steps.RealTime = true;

@@ -359,3 +359,228 @@ TEST_F(OutputSafety, AnIndexCutShortIsRebuiltFromItsDataAndTheJobReadsAsFromTheW
     EXPECT_TRUE(IndexFits("large.sgy"));
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
 }
+
+namespace {
+
+/// Whether the process catches SIGTERM, by its status in /proc; false once it is gone.
+bool CatchesTermination(qint64 process)
+{
+    QFile status(QString("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+    return false;
+}
+
+/// A moment of a job's run, as seen from outside: from what it printed so far, and its files.
+struct Moment
+{
+    const char* Name;
+    std::function<bool(const std::string& printed, qint64 process)> Reached;
+    bool operator==(std::string_view name) const { return name == Name; }
+};
+
+bool Holds(const std::string& printed, const char* text) { return printed.find(text) != std::string::npos; }
+
+} // namespace
+
+class StopAcrossTheEnd : public OutputSafety
+{
+protected:
+    /// How a job that was stopped at a moment ended.
+    struct Ending
+    {
+        int Code = -1; ///< -1 when a signal ended it.
+        std::string Printed;
+    };
+
+    /// Runs `flow`, and once `moment` is reached stops it as a user does. The process is held by SIGSTOP
+    /// where it is, so that SIGTERM lands there however fast the job goes on.
+    Ending StopAt(const QString& flow, const Moment& moment)
+    {
+        QProcess process;
+        // One worker writes each record as it has it, so that what the file holds tells how far the job is.
+        Start(process, flow, "1");
+        const qint64 id = process.processId();
+        std::string printed;
+        WaitFor(process, [&] {
+            process.waitForReadyRead(0);
+            printed += process.readAllStandardOutput().toStdString();
+            return moment.Reached(printed, id);
+        });
+        if (process.state() == QProcess::Running && ::kill(pid_t(id), SIGSTOP) == 0) {
+            ::kill(pid_t(id), SIGTERM);
+            ::kill(pid_t(id), SIGCONT);
+        }
+        EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(PatienceMs));
+        printed += process.readAllStandardOutput().toStdString();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, printed};
+    }
+
+    /// From records still to come to the process's exit: `written` is what the file being written holds,
+    /// `whole` what it holds at the end, `putInPlace` that the data stand at the output's name.
+    static std::vector<Moment> AcrossTheEnd(const std::function<qint64()>& written, qint64 whole,
+                                            const std::function<bool()>& putInPlace,
+                                            const std::function<bool()>& indexing)
+    {
+        constexpr qint64 record = 48 * (240 + 4 * 500);
+        return {
+            {"half written", [=](const auto&, qint64) { return written() >= whole / 2; }},
+            {"two records to go", [=](const auto&, qint64) { return written() >= whole - 2 * record; }},
+            {"the last record begun", [=](const auto&, qint64) { return written() > whole - record; }},
+            {"all written", [=](const auto&, qint64) { return written() >= whole; }},
+            {"the index being made", [=](const auto&, qint64) { return indexing(); }},
+            {"put in place", [=](const auto&, qint64) { return putInPlace(); }},
+            {"the closing line",
+             [](const std::string& printed, qint64) { return Holds(printed, "Processing complete"); }},
+            {"the process ending",
+             [](const std::string& printed, qint64 process) {
+                 return Holds(printed, "Processing complete") && !CatchesTermination(process);
+             }},
+        };
+    }
+
+    /// Each outcome is the earlier output with a nonzero exit and the words for it, or the whole new one
+    /// with exit 0 and no word of a stop that left the outputs as they were. True for the second.
+    bool EarlierOrWhole(const Ending& ending, const Held& earlier, const Held& whole) const
+    {
+        EXPECT_NE(ending.Code, -1) << "ended by the signal\n" << ending.Printed;
+        if (ending.Code != 0) {
+            EXPECT_EQ(ending.Code, 1);
+            EXPECT_TRUE(HeldBy("out.sgy") == earlier) << "a job that says it stopped changed its output";
+            EXPECT_THAT(ending.Printed, HasSubstr("Its outputs were left as they were."));
+            EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
+            return false;
+        }
+        EXPECT_TRUE(HeldBy("out.sgy") == whole) << "a job that completed left no whole output";
+        EXPECT_TRUE(IndexFits("out.sgy"));
+        EXPECT_THAT(ending.Printed, Not(HasSubstr("left as they were")));
+        EXPECT_THAT(ending.Printed, EndsWith("Processing complete\n"));
+        return true;
+    }
+
+    /// A stop while records are to come stops the job; one after its closing line is too late.
+    static void ExpectAtMoment(const Moment& moment, const Ending& ending)
+    {
+        if (moment == "half written") {
+            EXPECT_NE(ending.Code, 0) << "a stop while records were to come did not stop the job";
+        }
+        if (moment == "the closing line" || moment == "the process ending" ||
+            Holds(ending.Printed, "The stop came too late")) {
+            EXPECT_EQ(ending.Code, 0);
+        }
+    }
+
+    bool TemporaryIndexExists() const
+    {
+        return std::ranges::any_of(JobFiles(Seismic()), [](const QString& name) {
+            return SavingFile::IsTemporaryName(name, "out.indx");
+        });
+    }
+};
+
+TEST_F(StopAcrossTheEnd, AnOverwriteStoppedAtAnyMomentLeavesTheEarlierOutputOrEndsWellWithTheNewOne)
+{
+    ASSERT_EQ(Run(newFlow), 0);
+    const Held whole = HeldBy("out.sgy");
+    const qint64 wholeSize = whole.Data.size();
+    const std::vector<Moment> moments =
+        AcrossTheEnd([&] { return Written(Seismic(), "out.sgy"); }, wholeSize,
+                     [&] { return QFileInfo(Seismic("out.sgy")).size() == wholeSize; },
+                     [&] { return TemporaryIndexExists(); });
+
+    int earlierSeen = 0, wholeSeen = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(moment.Name);
+            ASSERT_EQ(Run(earlierFlow), 0);
+            const Held earlier = HeldBy("out.sgy");
+            const Ending ending = StopAt(newFlow, moment);
+            ++(EarlierOrWhole(ending, earlier, whole) ? wholeSeen : earlierSeen);
+            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+            ExpectAtMoment(moment, ending);
+        }
+    }
+    RecordProperty("earlier", earlierSeen);
+    RecordProperty("whole", wholeSeen);
+}
+
+// An append that said it stopped has appended nothing, so that running it again appends its records once.
+TEST_F(StopAcrossTheEnd, AnAppendStoppedAtAnyMomentAndRunAgainIfItSaidSoAppendsOnce)
+{
+    const QString append = Copying("large.sgy", "out.sgy", "append.xml", {{"AppendOutput", true}});
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    ASSERT_EQ(Run(append), 0);
+    const Held appended = HeldBy("out.sgy");
+    const qint64 earlierSize = earlier.Data.size(), wholeSize = appended.Data.size();
+    const std::vector<Moment> moments = AcrossTheEnd(
+        [&] { return QFileInfo(Seismic("out.sgy")).size() - earlierSize; }, wholeSize - earlierSize,
+        // The journal of the earlier length is written before the first appended byte, and goes at the end.
+        [&] {
+            return QFileInfo(Seismic("out.sgy")).size() > earlierSize &&
+                   !QFile::exists(SegyIndex::JournalPath(Seismic("out.sgy")));
+        },
+        [&] { return TemporaryIndexExists(); });
+
+    int earlierSeen = 0, wholeSeen = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(moment.Name);
+            ASSERT_EQ(Run(earlierFlow), 0);
+            ASSERT_TRUE(HeldBy("out.sgy") == earlier);
+            const Ending ending = StopAt(append, moment);
+            if (!EarlierOrWhole(ending, earlier, appended)) {
+                ++earlierSeen;
+                std::string printed;
+                ASSERT_EQ(Run(append, &printed), 0) << printed;
+                EXPECT_TRUE(HeldBy("out.sgy") == appended);
+            } else {
+                ++wholeSeen;
+            }
+            EXPECT_EQ(QFileInfo(Seismic("out.sgy")).size(), wholeSize) << "appended twice, or not at all";
+            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+            ExpectAtMoment(moment, ending);
+        }
+    }
+    RecordProperty("earlier", earlierSeen);
+    RecordProperty("whole", wholeSeen);
+}
+
+// A later segment may read what an earlier one wrote, so a segment's outputs take their places when it ends
+// well; a job stopped in a later segment says which outputs stand.
+TEST_F(StopAcrossTheEnd, AJobStoppedInItsSecondSegmentNamesTheOutputsOfTheFirst)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    // Segment 1 copies the large dataset to middle.sgy and side.sgy; segment 2, which follows middle.sgy,
+    // writes records of its own to out.sgy.
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "large.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "middle.sgy"}});
+    job.Flow.From(0).Then<SbSeismicFile>({{"FileName", "side.sgy"}});
+    job.Flow.From(1)
+        .ThenPlugin(Built("libcounting_step"), {{"Records", 20'000}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString flow = job.Project.Write(
+        "Flows/Jobs/segments.xml", job.Flow.Xml().replace(R"(FromIndex="1")", R"(FromIndex="HeadNode")"));
+
+    const Ending ending = StopAt(flow, {"the second segment writing", [&](const std::string&, qint64) {
+                                            return Written(Seismic(), "out.sgy") > 1'000'000;
+                                        }});
+    EXPECT_EQ(ending.Code, 1);
+    EXPECT_THAT(ending.Printed, HasSubstr("Execution of segment 1 complete."));
+    EXPECT_THAT(ending.Printed,
+                HasSubstr("Execution of segment 2 stopped.  Its outputs were left as they were."));
+    EXPECT_THAT(ending.Printed,
+                HasSubstr(QString("Segment 1 had put its outputs in place, and they stand: %1, %2\n")
+                              .arg(Seismic("side.sgy"), Seismic("middle.sgy"))
+                              .toStdString()));
+    EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
+    EXPECT_TRUE(job.Project.Read("Seismic/middle.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_TRUE(job.Project.Read("Seismic/side.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_TRUE(IndexFits("middle.sgy"));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+}

@@ -129,6 +129,8 @@ void SbFrequencyCubes::FinalizeJob()
             writer->Abandon();
         else if (!writer->Commit())
             failed = true;
+        else
+            OutputPutInPlace(writer->OutputPath());
     }
     if (failed)
         FailJob();

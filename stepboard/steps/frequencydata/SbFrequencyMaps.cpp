@@ -104,10 +104,12 @@ void SbFrequencyMaps::FinalizeJob()
             map.Ranges[Attribute] = frequencies;
             map.FrequencyIncrement = increment;
         };
-        if (m_writer->Commit(describe))
+        if (m_writer->Commit(describe)) {
+            OutputPutInPlace(m_writer->OutputPath());
             Console()->Message(QString("Index file complete: %1\n").arg(name));
-        else
+        } else {
             FailJob();
+        }
     }
     m_writer.reset();
 }

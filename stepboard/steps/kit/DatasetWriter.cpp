@@ -12,15 +12,16 @@
 
 namespace {
 
-bool MayWrite(VokConsole* console, const QString& path, const FilesInUse& inUse)
+bool MayWrite(VokConsole* console, const DatasetPlace& place, const FilesInUse& inUse)
 {
+    const QString& path = place.Data.Name();
     if (path.isEmpty())
         return console->Fail("the output file has no name.  Correct and resubmit.", true);
     if (path == SegyIndex::IndexPath(path) || path == SegyIndex::BackupPath(path))
         return console->Fail(
             QString("output file %1 is named like an index.  Correct and resubmit.").arg(path), true);
 
-    const QString clash = inUse.FindClash(path);
+    const QString clash = inUse.FindClash(place);
     return clash.isEmpty() ||
            console->Fail(
                QString("output file %1, or its index, is also that of %2, which this segment uses.  "
@@ -38,9 +39,10 @@ bool IsProtected(const QString& path)
 constexpr qint64 WriteBackPart = 16 << 20;
 
 /// The output for this job alone, with what a killed job left of it removed.
-std::unique_ptr<OutputLock> Claim(VokConsole* console, const QString& path)
+std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place)
 {
-    auto lock = std::make_unique<OutputLock>(path);
+    const QString& path = place.Data.Name();
+    auto lock = std::make_unique<OutputLock>(place.Data);
     if (!lock->IsHeld()) {
         console->Fail(
             QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
@@ -51,9 +53,9 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const QString& path)
     // An earlier job's commit is finished before its leftovers go.
     SegyIndex::Settle(console, path, true);
     QStringList removed;
-    FileResult cleared = SavingFile::RemoveLeftovers(path, &removed);
+    FileResult cleared = place.Data.RemoveLeftovers(&removed);
     if (cleared)
-        cleared = SavingFile::RemoveLeftovers(SegyIndex::IndexPath(path), &removed);
+        cleared = place.Index.RemoveLeftovers(&removed);
     // An index is written through a saving file of its own.
     for (int next = 0; cleared && next < removed.size(); ++next)
         cleared = SavingFile::RemoveLeftovers(removed[next], &removed);
@@ -86,6 +88,14 @@ std::optional<QString> Rename(const QString& from, const QString& to)
     return SyncFolder(QFileInfo(to).path());
 }
 
+/// The rename reaches the disk too.
+std::optional<QString> PutInPlace(const OutputPlace& place, const QString& newFile)
+{
+    if (const std::optional<QString> reason = place.PutInPlace(newFile))
+        return reason;
+    return SyncFolder(place.Folder());
+}
+
 void RemoveTemporary(const QString& path)
 {
     if (path.isEmpty())
@@ -96,10 +106,10 @@ void RemoveTemporary(const QString& path)
 
 } // namespace
 
-DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file,
+DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file, DatasetPlace place,
                              std::unique_ptr<OutputLock> lock)
-    : m_dataset(std::move(dataset)), m_writesIndex(file.WritesIndex), m_lock(std::move(lock)),
-      m_outputPath(file.Path)
+    : m_dataset(std::move(dataset)), m_writesIndex(file.WritesIndex), m_place(std::move(place)),
+      m_lock(std::move(lock))
 {
     m_dataset->WriteDeadTraces = !file.DropsDeadTraces;
 }
@@ -107,7 +117,8 @@ DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile
 std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const OutputFile& file,
                                                      const DatasetDescription& shape, const FilesInUse& inUse)
 {
-    if (!MayWrite(console, file.Path, inUse))
+    DatasetPlace place(file.Path);
+    if (!MayWrite(console, place, inUse))
         return nullptr;
     DatasetDescription described = shape;
     described.HeaderKeys = file.IndexKeys;
@@ -122,15 +133,15 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
         console->Error("failed to open disk file: " + file.Path, true);
         return nullptr;
     }
-    std::unique_ptr<OutputLock> lock = Claim(console, file.Path);
+    std::unique_ptr<OutputLock> lock = Claim(console, place);
     if (!lock)
         return nullptr;
 
     if (file.IsRealTime)
-        return CreateInPlace(console, file, described, mode, std::move(lock));
+        return CreateInPlace(console, file, described, mode, std::move(place), std::move(lock));
 
-    const QString data = SavingFile::TemporaryPath(file.Path);
-    const QString index = SavingFile::TemporaryPath(SegyIndex::IndexPath(file.Path));
+    const QString data = place.Data.TemporaryPath();
+    const QString index = place.Index.TemporaryPath();
     if (data.isEmpty() || index.isEmpty()) {
         console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
         return nullptr;
@@ -143,7 +154,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     }
     dataset->SetIndexFileName(index, QFileInfo(file.Path).fileName());
     dataset->WriteBackEvery(WriteBackPart);
-    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
+    std::unique_ptr<DatasetWriter> writer(
+        new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_temporaryData = data;
     writer->m_temporaryIndex = index;
     return writer;
@@ -151,10 +163,11 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
 
 std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console, const OutputFile& file,
                                                             const DatasetDescription& described,
-                                                            OpenMode mode, std::unique_ptr<OutputLock> lock)
+                                                            OpenMode mode, DatasetPlace place,
+                                                            std::unique_ptr<OutputLock> lock)
 {
     // Never an index beside records that it was not built from.
-    if (!RemoveIndex(console, file.Path))
+    if (!RemoveIndex(console, place.Data))
         return nullptr;
     auto dataset = std::make_unique<SegyData>(console, file.Path, mode, file.Format, described);
     if (!dataset->IsValid())
@@ -171,7 +184,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
         }
     }
     dataset->WriteBackEvery(WriteBackPart);
-    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
+    std::unique_ptr<DatasetWriter> writer(
+        new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;
     return writer;
 }
@@ -180,9 +194,10 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
                                                      const DatasetDescription& incoming,
                                                      const FilesInUse& inUse)
 {
-    if (!MayWrite(console, file.Path, inUse))
+    DatasetPlace place(file.Path);
+    if (!MayWrite(console, place, inUse))
         return nullptr;
-    std::unique_ptr<OutputLock> lock = Claim(console, file.Path);
+    std::unique_ptr<OutputLock> lock = Claim(console, place);
     if (!lock)
         return nullptr;
     auto dataset = std::make_unique<SegyData>(console, file.Path, SegyData::Appending(), incoming);
@@ -191,7 +206,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
         return nullptr;
     }
     // Before the first appended byte.
-    const std::optional<FileStamp> before = FileStamp::Of(file.Path);
+    const std::optional<FileStamp> before = FileStamp::Of(place.Data.Target());
     const FileResult journal =
         before ? SegyIndex::WriteJournal(file.Path, *before) : FileResult::Failure("the file is gone");
     if (!journal) {
@@ -200,7 +215,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     }
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
     dataset->WriteBackEvery(WriteBackPart);
-    std::unique_ptr<DatasetWriter> writer(new DatasetWriter(std::move(dataset), file, std::move(lock)));
+    std::unique_ptr<DatasetWriter> writer(
+        new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
     writer->m_beforeAppending = before;
@@ -209,8 +225,13 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
 
 bool DatasetWriter::RemoveIndex(VokConsole* console, const QString& path)
 {
-    return (SegyIndex::RemoveFiles(path) && SegyIndex::RemoveFiles(ResolvedPath(path))) ||
-           console->Fail("cannot delete the index of file: " + Printable(path), true);
+    return RemoveIndex(console, OutputPlace(path));
+}
+
+bool DatasetWriter::RemoveIndex(VokConsole* console, const OutputPlace& place)
+{
+    return (SegyIndex::RemoveFiles(place.Name()) && SegyIndex::RemoveFiles(place.Target())) ||
+           console->Fail("cannot delete the index of file: " + Printable(place.Name()), true);
 }
 
 bool DatasetWriter::Write(SeismicRecord& record, EncodedRecord& buffer,
@@ -268,7 +289,7 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
         return false;
     const auto index = [&] {
         if (!m_writesIndex)
-            return IsAppending() ? RemoveIndex(m_dataset->Console(), m_outputPath) : true;
+            return IsAppending() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
         if (!m_dataset->RebuildIndex(m_dataset->HeaderKeys))
             return false;
         if (!amend)
@@ -277,11 +298,11 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
         return m_dataset->WriteIndex();
     };
     // The data reach the disk before an index that describes them is in place.
-    const QString data = IsInPlace() ? m_outputPath : m_temporaryData;
+    const QString data = IsInPlace() ? m_place.Data.Target() : m_temporaryData;
     const auto flushed = [&] {
         const std::optional<QString> reason = SyncFile(data);
         m_writeFailed = m_writeFailed || reason.has_value();
-        return !reason || Fail(QString("cannot flush file %1 to the disk: %2").arg(m_outputPath, *reason));
+        return !reason || Fail(QString("cannot flush file %1 to the disk: %2").arg(OutputPath(), *reason));
     };
     if (!Close() || !flushed() || !index() || !PutInPlace()) {
         Abandon();
@@ -296,26 +317,24 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
 // rebuilds it. Whatever is left of the earlier index goes last.
 bool DatasetWriter::PutInPlace()
 {
+    const QString& name = m_place.Data.Name();
     if (IsAppending()) {
         // The backup holds the rows of the traces that were there before.
-        QFile::remove(SegyIndex::BackupPath(m_outputPath));
-        if (const FileResult removed = SegyIndex::RemoveJournal(m_outputPath); !removed)
+        QFile::remove(SegyIndex::BackupPath(name));
+        if (const FileResult removed = SegyIndex::RemoveJournal(name); !removed)
             m_dataset->Console()->Warning(removed.Reason);
         return true;
     }
     if (IsInPlace()) {
-        QFile::remove(SegyIndex::BackupPath(m_outputPath));
+        QFile::remove(SegyIndex::BackupPath(name));
         return true;
     }
-    const QString target = ResolvedPath(m_outputPath);
-    if (const std::optional<QFileDevice::Permissions> permissions =
-            QFile::exists(target) ? std::optional(QFile::permissions(target)) : std::nullopt)
-        QFile::setPermissions(m_temporaryData, *permissions);
-    if (const std::optional<QString> reason = Rename(m_temporaryData, target))
-        return Fail(QString("cannot put the new file in place of %1: %2").arg(m_outputPath, *reason));
+    if (const std::optional<QString> reason = ::PutInPlace(m_place.Data, m_temporaryData))
+        return Fail(QString("cannot put the new file in place of %1: %2").arg(name, *reason));
     m_temporaryData.clear();
 
-    const QString indexPath = SegyIndex::IndexPath(m_outputPath);
+    // The index stays beside the name, even where the name is a link.
+    const QString& indexPath = m_place.Index.Name();
     if (m_writesIndex) {
         if (const std::optional<QString> reason = Rename(m_temporaryIndex, indexPath))
             return Fail(QString("cannot put the new index in place of %1: %2").arg(indexPath, *reason));
@@ -323,10 +342,10 @@ bool DatasetWriter::PutInPlace()
     } else {
         QFile::remove(indexPath);
     }
-    QFile::remove(SegyIndex::BackupPath(m_outputPath));
-    if (SegyIndex::IndexPath(target) != indexPath)
-        SegyIndex::RemoveFiles(target);
-    static_cast<void>(SegyIndex::RemoveJournal(m_outputPath));
+    QFile::remove(SegyIndex::BackupPath(name));
+    if (SegyIndex::IndexPath(m_place.Data.Target()) != indexPath)
+        SegyIndex::RemoveFiles(m_place.Data.Target());
+    static_cast<void>(SegyIndex::RemoveJournal(name));
     return true;
 }
 
@@ -337,10 +356,10 @@ void DatasetWriter::Abandon()
     if (m_dataset->Device()->IsOpen())
         Close();
     if (IsAppending()) {
-        const std::optional<QString> reason = CutBackTo(m_outputPath, *m_beforeAppending);
-        if (reason || !SegyIndex::RemoveJournal(m_outputPath))
+        const std::optional<QString> reason = CutBackTo(OutputPath(), *m_beforeAppending);
+        if (reason || !SegyIndex::RemoveJournal(OutputPath()))
             m_dataset->Console()->Error(
-                "cannot remove the appended traces from file: " + Printable(m_outputPath), true);
+                "cannot remove the appended traces from file: " + Printable(OutputPath()), true);
     } else if (IsInPlace()) {
         // The records that a real-time job acquired cannot be had again. Its index is that of the emptied
         // file, or one half made, and a reader indexes them again.

@@ -1,7 +1,8 @@
 // The one way in which a job writes a SEG-Y dataset: open, write in order, then commit or abandon.
 //
-// A job claims the output (OutputLock) for the time it writes it, so that a second job refuses at once,
-// and first removes what a killed job left of it. A new dataset is written under a temporary name in the
+// The output's name is resolved once, into a DatasetPlace, and every part of the writing works from it. A
+// job claims the output (OutputLock) for the time it writes it, so that a second job refuses at once, and
+// first removes what a killed job left of it. A new dataset is written under a temporary name in the
 // folder of the file that the output's name leads to, and its index under one beside the index's place;
 // the earlier dataset stays as it was until Commit. Commit flushes both to the disk and renames the data
 // and then the index over the earlier ones; a job that ends otherwise removes them. An index records the
@@ -23,6 +24,7 @@
 #pragma once
 
 #include "base/OutputLock.h"
+#include "steps/kit/DatasetPlace.h"
 #include "steps/kit/FilesInUse.h"
 #include "voklib/segy/SegyData.h"
 
@@ -88,15 +90,16 @@ public:
     /// what its index describes. A real-time one keeps the records written. After Commit, nothing happens.
     void Abandon();
     /// The output as it is named.
-    const QString& OutputPath() const { return m_outputPath; }
+    const QString& OutputPath() const { return m_place.Data.Name(); }
 
 private:
-    DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file,
+    DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file, DatasetPlace place,
                   std::unique_ptr<OutputLock> lock);
 
     static std::unique_ptr<DatasetWriter> CreateInPlace(VokConsole* console, const OutputFile& file,
                                                         const DatasetDescription& described, OpenMode mode,
-                                                        std::unique_ptr<OutputLock> lock);
+                                                        DatasetPlace place, std::unique_ptr<OutputLock> lock);
+    static bool RemoveIndex(VokConsole* console, const OutputPlace& place);
     bool Close();
     bool Fail(const QString& text) const;
     bool PutInPlace();
@@ -106,8 +109,8 @@ private:
     std::vector<std::shared_ptr<EncodedRecord>> m_spareBuffers;
     std::mutex m_spareMutex;
     bool m_writesIndex;
+    const DatasetPlace m_place;
     std::unique_ptr<OutputLock> m_lock;
-    QString m_outputPath;
     /// Of a new dataset, until it is put in place.
     QString m_temporaryData, m_temporaryIndex;
     std::optional<qint64> m_sizeBeforeAppending;

@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "engine/SbProcessingStep.h"
 #include "engine/SegmentRun.h"
+#include "steps/kit/DatasetPlace.h"
 #include "voklib/segy/SegyIndex.h"
 
 #include <QDateTime>
@@ -11,12 +12,12 @@
 namespace {
 
 // Resolved. A data file that is a link may have an index under each of its names.
-QStringList FilesOfDataset(const QString& path)
+QStringList FilesOfDataset(const DatasetPlace& place)
 {
-    const QString target = ResolvedPath(path);
-    QStringList files{target};
-    for (const QString& name : {path, target})
-        files << ResolvedPath(SegyIndex::IndexPath(name)) << ResolvedPath(SegyIndex::BackupPath(name));
+    const QString& target = place.Data.Target();
+    QStringList files{target, place.Index.Target(), ResolvedPath(SegyIndex::BackupPath(place.Data.Name()))};
+    if (target != place.Data.Name())
+        files << ResolvedPath(SegyIndex::IndexPath(target)) << ResolvedPath(SegyIndex::BackupPath(target));
     files.removeDuplicates();
     return files;
 }
@@ -55,16 +56,18 @@ FilesInUse::FilesInUse(const SbProcessingStep& output, Purpose purpose)
 
 void FilesInUse::Add(const QString& dataFile)
 {
-    for (const QString& file : FilesOfDataset(dataFile)) {
+    for (const QString& file : FilesOfDataset(DatasetPlace(dataFile))) {
         m_dataFileByResolvedPath.insert(file, dataFile);
         if (const std::optional<qint64> time = TimeOfChange(file))
             m_resolvedPathsByTime.insert(*time, file);
     }
 }
 
-QString FilesInUse::FindClash(const QString& path) const
+QString FilesInUse::FindClash(const QString& path) const { return FindClash(DatasetPlace(path)); }
+
+QString FilesInUse::FindClash(const DatasetPlace& place) const
 {
-    for (const QString& file : FilesOfDataset(path)) {
+    for (const QString& file : FilesOfDataset(place)) {
         if (m_dataFileByResolvedPath.contains(file))
             return m_dataFileByResolvedPath[file];
         const std::optional<qint64> time = TimeOfChange(file);

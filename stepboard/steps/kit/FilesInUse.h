@@ -7,6 +7,7 @@
 #include <QString>
 
 class SbProcessingStep;
+struct DatasetPlace;
 
 class FilesInUse
 {
@@ -22,6 +23,7 @@ public:
 
     /// The data file with which the dataset at `path` has a file in common; empty for none.
     QString FindClash(const QString& path) const;
+    QString FindClash(const DatasetPlace& place) const;
 
 private:
     void Add(const QString& dataFile);

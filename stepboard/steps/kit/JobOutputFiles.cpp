@@ -46,17 +46,16 @@ bool MoveInPlace(const QString& path, const QString& target, QString& reason)
     return true;
 }
 
-/// Whether the file `name`, in `folder`, is what a job left of the target's name: its new file, or a file
-/// named after that, such as the new file or the lock of a dataset writer that wrote it.
-bool IsLeftoverOf(const QString& folder, const QString& name, const QString& targetName)
+/// Whether the file `name` is what a job left of the target's name: its new file, or a file named after
+/// that, such as the new file or the lock of a dataset writer that wrote it.
+bool IsLeftoverOf(const QString& name, const QString& targetName)
 {
-    if (SavingFile::IsTemporaryName(name, targetName))
+    if (OutputPlace::IsTemporaryName(name, targetName))
         return true;
     for (int dot = name.indexOf('.', int(targetName.size()) + 2); dot > 0; dot = name.indexOf('.', dot + 1)) {
         const QString inner = name.mid(1, dot - 1);
-        if (SavingFile::IsTemporaryName(inner, targetName) &&
-            (SavingFile::IsTemporaryName(name, inner) ||
-             QFileInfo(OutputLock::LockPath(QDir(folder).filePath(inner))).fileName() == name))
+        if (OutputPlace::IsTemporaryName(inner, targetName) &&
+            (OutputPlace::IsTemporaryName(name, inner) || OutputPlace::LockName(inner) == name))
             return true;
     }
     return false;
@@ -85,7 +84,7 @@ bool JobOutputFiles::NewFile::Sync(QString& reason)
     return ::Sync(Path, reason) && (!IsDataset || !QFile::exists(index) || ::Sync(index, reason));
 }
 
-bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
+bool JobOutputFiles::NewFile::Commit(QString& reason)
 {
     if (Saving) {
         if (Saving->commit())
@@ -93,19 +92,20 @@ bool JobOutputFiles::NewFile::Commit(const QString& target, QString& reason)
         reason = Saving->errorString();
         return false;
     }
-    const QString resolved = ResolvedPath(target);
     // Without an index for a while, never with one that belongs to other data.
-    if (IsDataset && (!SegyIndex::RemoveFiles(target) || !SegyIndex::RemoveFiles(resolved))) {
+    if (IsDataset && (!SegyIndex::RemoveFiles(Place.Name()) || !SegyIndex::RemoveFiles(Place.Target()))) {
         reason = "its earlier index cannot be deleted";
         return false;
     }
-    if (!MoveInPlace(Path, resolved, reason))
+    if (const std::optional<QString> failure = Place.PutInPlace(Path)) {
+        reason = *failure;
         return false;
+    }
     const QString data = std::exchange(Path, {});
     if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
         QFile::remove(SegyIndex::BackupPath(data));
         // Where a reader of the target looks for it: beside the name, even where that is a link.
-        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(target), reason);
+        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(Place.Name()), reason);
     }
     return true;
 }
@@ -123,22 +123,23 @@ JobOutputFiles& JobOutputFiles::operator=(JobOutputFiles&& other)
 
 bool JobOutputFiles::Claim(SbProcessingStep& step, const QString& output)
 {
-    auto lock = std::make_unique<OutputLock>(output);
+    const OutputPlace place(output);
+    auto lock = std::make_unique<OutputLock>(place);
     if (!lock->IsHeld())
         return step.Refuse(lock->Reason());
-    if (const FileResult removed = SavingFile::RemoveLeftovers(output); !removed)
+    if (const FileResult removed = place.RemoveLeftovers(); !removed)
         return step.Fail(removed.Reason);
     m_claims.push_back(std::move(lock));
     return true;
 }
 
-void JobOutputFiles::Begin(const QString& target)
+JobOutputFiles::NewFile& JobOutputFiles::Begin(const QString& target)
 {
     m_files.erase(target);
+    OutputPlace place(target);
     // What a killed job left of the target goes; the step holds the output that the target belongs to, so
     // that no other job is writing it. Each folder is listed once in a job, not once for every file.
-    const QFileInfo resolved(ResolvedPath(target));
-    const QString folder = resolved.absolutePath();
+    const QString folder = place.Folder(), targetName = place.TargetName();
     auto listed = m_leftovers.find(folder);
     if (listed == m_leftovers.end()) {
         std::vector<QString> hidden;
@@ -148,26 +149,25 @@ void JobOutputFiles::Begin(const QString& target)
                 hidden.push_back(name);
         listed = m_leftovers.emplace(folder, std::move(hidden)).first;
     }
-    const QString start = '.' + resolved.fileName() + '.';
+    const QString start = '.' + targetName + '.';
     std::erase_if(listed->second, [&](const QString& name) {
-        if ((!name.startsWith(start) && !name.startsWith('.' + start)) ||
-            !IsLeftoverOf(folder, name, resolved.fileName()))
+        if ((!name.startsWith(start) && !name.startsWith('.' + start)) || !IsLeftoverOf(name, targetName))
             return false;
         QFile::remove(QDir(folder).filePath(name));
         return true;
     });
+    return m_files.try_emplace(target, std::move(place)).first->second;
 }
 
 SavingFile* JobOutputFiles::Open(SbProcessingStep& step, const QString& target, QIODevice::OpenMode mode)
 {
-    Begin(target);
-    auto file = std::make_unique<SavingFile>(target);
-    if (!file->open(mode)) {
-        step.Fail(QString("cannot create a new file for %1: %2").arg(target, file->errorString()));
+    NewFile& entry = Begin(target);
+    entry.Saving = std::make_unique<SavingFile>(entry.Place);
+    if (!entry.Saving->open(mode)) {
+        step.Fail(QString("cannot create a new file for %1: %2").arg(target, entry.Saving->errorString()));
+        m_files.erase(target);
         return nullptr;
     }
-    NewFile& entry = m_files[target];
-    entry.Saving = std::move(file);
     return entry.Saving.get();
 }
 
@@ -182,7 +182,7 @@ bool JobOutputFiles::Finish(SbProcessingStep& step, const QString& target)
         if (!file.Saving || file.Saving->Finish())
             return true;
         reason = file.Saving->errorString();
-    } else if (file.Sync(reason) && file.Commit(target, reason)) {
+    } else if (file.Sync(reason) && file.Commit(reason)) {
         m_files.erase(found);
         return true;
     }
@@ -192,21 +192,21 @@ bool JobOutputFiles::Finish(SbProcessingStep& step, const QString& target)
 
 QString JobOutputFiles::Reserve(SbProcessingStep& step, const QString& target)
 {
-    Begin(target);
-    const QString path = SavingFile::TemporaryPath(target);
-    if (path.isEmpty()) {
+    NewFile& entry = Begin(target);
+    entry.Path = entry.Place.TemporaryPath();
+    if (entry.Path.isEmpty()) {
         step.Fail(QString("cannot find a free name for a new file beside %1").arg(target));
+        m_files.erase(target);
         return {};
     }
-    m_files[target].Path = path;
-    return path;
+    return entry.Path;
 }
 
 QString JobOutputFiles::ReserveDataset(SbProcessingStep& step, const QString& target)
 {
     const QString path = Reserve(step, target);
     if (!path.isEmpty())
-        m_files[target].IsDataset = true;
+        m_files.at(target).IsDataset = true;
     return path;
 }
 
@@ -217,9 +217,13 @@ bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)
     for (const bool renames : {false, true}) {
         for (auto& [target, file] : m_files) {
             QString reason;
-            if (committed && endsWell && !(renames ? file.Commit(target, reason) : file.Sync(reason)))
+            if (committed && endsWell && !(renames ? file.Commit(reason) : file.Sync(reason)))
                 committed = step.Fail(WriteFailure(target, reason));
         }
+    }
+    if (committed && endsWell && !m_files.empty()) {
+        for (const auto& claim : m_claims)
+            step.OutputPutInPlace(claim->OutputPath());
     }
     Discard();
     return committed;

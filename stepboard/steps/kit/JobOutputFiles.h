@@ -70,20 +70,22 @@ public:
 private:
     struct NewFile
     {
+        OutputPlace Place;                  ///< Of the target, resolved when the file is begun.
         std::unique_ptr<SavingFile> Saving; ///< Or, for a reserved file, none.
         QString Path;                       ///< Of a reserved file.
         bool IsDataset = false;             ///< With an index beside it.
 
-        NewFile() = default;
+        explicit NewFile(OutputPlace place) : Place(std::move(place)) {}
         NewFile(NewFile&&) = default;
         NewFile& operator=(NewFile&&) = default;
         ~NewFile();
         /// Puts what the file holds on the disk, and closes it.
         bool Sync(QString& reason);
-        bool Commit(const QString& target, QString& reason);
+        bool Commit(QString& reason);
     };
 
-    void Begin(const QString& target);
+    /// The new file of `target`, in place of any that this job began for it before.
+    NewFile& Begin(const QString& target);
     void Discard();
 
     std::vector<std::unique_ptr<OutputLock>> m_claims;

@@ -128,6 +128,8 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
     } else if (!writer.Commit()) {
         FailJob();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
+    } else {
+        OutputPutInPlace(writer.OutputPath());
     }
     // A step that was given the dataset is yet to be finalised.
     if (!SelfWritingInput())
@@ -147,9 +149,12 @@ bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::s
     // Written at once, from records in hand.
     file.IsRealTime = false;
     const auto writer = DatasetWriter::Create(Console(), file, description, FilesInUse(*this));
-    return writer &&
-           std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }) &&
-           writer->Commit();
+    if (!writer ||
+        !std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }) ||
+        !writer->Commit())
+        return false;
+    OutputPutInPlace(writer->OutputPath());
+    return true;
 }
 
 void SbSeismicFile::DeleteEarlierOutput()

@@ -1,0 +1,5 @@
+#include "steps/kit/DatasetPlace.h"
+
+#include "voklib/segy/SegyIndex.h"
+
+DatasetPlace::DatasetPlace(const QString& name) : Data(name), Index(SegyIndex::IndexPath(name)) {}
