@@ -249,7 +249,11 @@ TEST_F(IndexViewerTest, WithoutAReadableIndexItOpensEmptyAndItsButtonsDoNothing)
     console.Clear();
     expectEmpty("no index");
     WriteFileBytes(indexPath, "damaged");
-    expectEmpty("a damaged index");
+    expectEmpty("an index cut short within its signature");
+    EXPECT_THAT(console.Text(), testing::HasSubstr("the index is cut short or damaged"));
+    console.Clear();
+    WriteFileBytes(indexPath, "not an index of ours");
+    expectEmpty("a file of another kind");
     EXPECT_THAT(console.Text(), testing::HasSubstr("this does not appear to be a segy index file"));
 }
 
