@@ -128,6 +128,8 @@ protected:
 
     /// The file that the step's parameters describe.
     virtual OutputFile DescribeOutputFile() const;
+    /// Where the format exports the full input header: that of the binary header of the segment's source.
+    void TakeInputMeasurementSystem(SegyFormat& format) const;
     /// Opens the file. On the flow's own step only.
     virtual bool OpenOutput();
     bool CreateOutput();
@@ -163,6 +165,8 @@ private:
     void ApplyTraceLimits();
 
     bool AppendToOutput();
+    /// The SEG-Y file that the segment reads, where a seismic file step at its head reads one.
+    SegyData* SegmentSource() const;
     bool WriteRecord();
     void DeleteEarlierOutput();
     void DeleteFailedOutput() const;
