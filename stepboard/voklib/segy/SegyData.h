@@ -193,6 +193,7 @@ private:
     bool ReadHeaders();
     bool ReadHeaderBytes(qint64 position, qint64 size, QByteArray& bytes) const;
     bool ReadTextHeader();
+    void TakeTextHeaderCode();
     bool ReadBinaryHeader();
     bool ReadExtendedTextHeaders();
     bool TakeAdditionalTraceHeaders(int samplesPerTrace);

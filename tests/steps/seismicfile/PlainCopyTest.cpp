@@ -138,3 +138,34 @@ TEST(PlainCopy, TheFullInputHeaderComesThroughInTheOutputsByteOrder)
     EXPECT_TRUE(Traces(job.Bytes("export.sgy")) == Traces(littleEndian.Bytes()));
 }
 
+// The bytes tell ASCII from EBCDIC; what is written takes the code of the output's layout.
+TEST(PlainCopy, ATextHeaderInEitherCodeIsKeptAndWrittenInTheCodeOfTheOutputsLayout)
+{
+    const QByteArray text = "C 1 CLIENT SOUTH LINE 7";
+    for (const bool ascii : {true, false}) {
+        SCOPED_TRACE(ascii ? "ASCII" : "EBCDIC");
+        FileJob job;
+        LaidOutSegy{.Text = text, .AsciiText = ascii, .Traces = RisingTraces(3, Samples, 5, 100, 0)}.Write(
+            job.Path("shots.sgy"));
+        SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
+        ASSERT_TRUE(standard.Read());
+        SegyFormat format = standard.Format();
+        format.TextHeaderCode = SegyTextCode::Ascii;
+        ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, ""));
+
+        job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+        const std::string console = RequireCompleted(job.Run()).Console;
+        EXPECT_EQ(console.find("the text header is in ASCII, not in the EBCDIC of the segy format") !=
+                      std::string::npos,
+                  ascii)
+            << console;
+        EXPECT_EQ(static_cast<unsigned char>(job.Bytes("copy.sgy").front()), 0xC3);
+        EXPECT_TRUE(SegyioFile::Read(job.Path("copy.sgy")).Text.startsWith(text + "   "));
+
+        job.Read("copy.sgy")
+            .Then<SbSegyExport>(
+                {{"FileName", "export.sgy"}, {"FormatName", "Ascii.xml"}, {"CreateIndexFile", false}});
+        RequireCompleted(job.Run());
+        EXPECT_TRUE(job.Bytes("export.sgy").startsWith(text + "   "));
+    }
+}
