@@ -94,6 +94,7 @@ bool SbSegyFieldFiles::InitializeJob(SeismicRecord* input, SeismicRecord*)
 {
     if (input)
         return Refuse("it must begin its segment");
+    ShareRun();
     if (!IsCopy() && !FindFiles())
         return false;
     DescribeRecords();
@@ -164,6 +165,8 @@ void SbSegyFieldFiles::RegisterOutputHeaders()
 bool SbSegyFieldFiles::ProcessRecord()
 {
     SegyData file(Console(), m_scan.Files[CurrentRecordNumber() - 1].Path, OpenMode::Read, Format);
+    if (KeepsSourceHeaders())
+        file.KeepSourceHeaders();
     if (!file.IsValid() || !file.ReadRecordAt(Output(), 1))
         return FailJob();
     const QString& name = file.Device()->FileName();

@@ -123,6 +123,11 @@ protected:
     bool InitOutputRecord();
     /// InitializeJob of an input.
     bool StartReading();
+    /// For an input that opens its files itself: what its copies share with it, and an output with them.
+    void ShareRun() { m_run = &Shared<Run>(); }
+    /// An output of the segment exports the full input header: the traces that are read keep their
+    /// header bytes.
+    bool KeepsSourceHeaders() const { return m_run && m_run->KeepsSourceHeaders; }
 
     // Writing.
 
@@ -153,6 +158,7 @@ private:
         bool SelfWritingInput = false;
         bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
         bool Replaced = false;     ///< By the step before this one.
+        bool KeepsSourceHeaders = false;
     };
 
     void Describe(ParameterTable& table) override;
@@ -165,7 +171,9 @@ private:
     void ApplyTraceLimits();
 
     bool AppendToOutput();
-    /// The SEG-Y file that the segment reads, where a seismic file step at its head reads one.
+    /// The seismic file step at the head of the segment, where it is one and not this.
+    const SbSeismicFile* SegmentHead() const;
+    /// The SEG-Y file that the segment reads, where the head of the segment reads one.
     SegyData* SegmentSource() const;
     bool WriteRecord();
     void DeleteEarlierOutput();

@@ -30,9 +30,12 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
                               RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
-        if (SegyData* source = SegmentSource();
-            source && m_run->Writer && DescribeOutputFile().Format.ExportFullHeader)
-            source->KeepSourceHeaders();
+        if (const SbSeismicFile* head = SegmentHead();
+            head && m_run->Writer && DescribeOutputFile().Format.ExportFullHeader) {
+            head->m_run->KeepsSourceHeaders = true;
+            if (head->m_run->Source)
+                head->m_run->Source->KeepSourceHeaders();
+        }
     }
     if (SelfWritingInput() && m_run->Writer)
         input.Dataset = &m_run->Writer->Dataset();
@@ -105,12 +108,18 @@ bool SbSeismicFile::AppendToOutput()
     return m_run->Writer != nullptr;
 }
 
-SegyData* SbSeismicFile::SegmentSource() const
+const SbSeismicFile* SbSeismicFile::SegmentHead() const
 {
     if (!RunningSegment() || RunningSegment()->Steps.empty())
         return nullptr;
     const auto* head = dynamic_cast<const SbSeismicFile*>(RunningSegment()->Steps.front());
-    return head && head != this && head->m_run ? head->m_run->Source.get() : nullptr;
+    return head && head != this && head->m_run ? head : nullptr;
+}
+
+SegyData* SbSeismicFile::SegmentSource() const
+{
+    const SbSeismicFile* head = SegmentHead();
+    return head ? head->m_run->Source.get() : nullptr;
 }
 
 bool SbSeismicFile::WriteRecord()

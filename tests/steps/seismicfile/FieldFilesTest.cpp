@@ -214,3 +214,29 @@ TEST(FieldFiles, AnExportThatAnotherJobIsWritingIsRefused)
                 HasSubstr("is writing output " + job.Path("Field/FieldData.sgy").toStdString()));
     EXPECT_THAT(QDir(job.Path("Field")).entryList(QDir::Files), testing::IsEmpty());
 }
+
+TEST(FieldFiles, GiveAnOutputThatAsksForItTheFullInputHeader)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    for (const int shot : {1, 2}) {
+        SegyioFile{.Traces = {{.Words = {{SEGY_TR_FIELD_RECORD, shot},
+                                         {SEGY_TR_NUM_IN_ENSEMBLE, 40 + shot},
+                                         {SEGY_TR_DATA_USE, 2}},
+                               .Samples = std::vector(5, 1.0)}}}
+            .Write(job.Path(QString("Field/shot%1.sgy").arg(shot)));
+    }
+    for (const bool full : {false, true}) {
+        job.NewFlow()
+            .Then<SbSegyFieldFiles>(FieldFolder)
+            .Then<SbSeismicFile>({{"FileName", "line.sgy"}, {"ExportFullInputHeader", full}});
+        RequireCompleted(job.Run(2));
+        const SegyioFile line = SegyioFile::Read(job.Path("line.sgy"));
+        ASSERT_EQ(line.Traces.size(), 2U);
+        for (int shot = 1; const SegyioTrace& trace : line.Traces) {
+            EXPECT_EQ(trace.Word(SEGY_TR_NUM_IN_ENSEMBLE), full ? 40 + shot : 0);
+            EXPECT_EQ(trace.Word(SEGY_TR_DATA_USE), full ? 2 : 0);
+            ++shot;
+        }
+    }
+}
