@@ -1,6 +1,7 @@
 #include "FileJob.h"
 #include "base/OutputLock.h"
 #include "support/segyio/SegyioFile.h"
+#include "support/segylayout/LaidOutSegy.h"
 
 namespace {
 
@@ -239,4 +240,17 @@ TEST(FieldFiles, GiveAnOutputThatAsksForItTheFullInputHeader)
             ++shot;
         }
     }
+}
+
+TEST(FieldFiles, SayOnceThatTheirTextHeadersAreNotInTheCodeOfTheLayout)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    for (const int shot : {1, 2, 3})
+        LaidOutSegy{.Text = "C 1 SHOT", .AsciiText = true, .Traces = RisingTraces(2, 5, shot, 10, 0)}.Write(
+            job.Path(QString("Field/shot%1.sgy").arg(shot)));
+    job.NewFlow().Then<SbSegyFieldFiles>(FieldFolder);
+    const JobOutput output = RequireCompleted(job.Collect(2));
+    EXPECT_EQ(output.Records.size(), 3U);
+    EXPECT_EQ(job.Console.Warnings().filter("the text header is in ASCII").size(), 1) << output.Console;
 }
