@@ -7,10 +7,13 @@
 
 namespace {
 
-DatasetDescription DescriptionOf(VokConsole* console, const QString& path, const SegyFormat& format)
+/// The format takes the code of the file's text header, so that like files that follow it are read
+/// without a warning.
+DatasetDescription DescriptionOf(VokConsole* console, const QString& path, SegyFormat& format)
 {
     SegyData file(console, path, OpenMode::Read, format);
     file.CurrentFileTextHeader = file.UnpaddedTextHeader();
+    format.TextHeaderCode = file.Format().TextHeaderCode;
     return file.IsValid() ? file.Description() : DatasetDescription();
 }
 
@@ -24,13 +27,16 @@ FieldFileScan::FieldFileScan(VokConsole* console, const QString& folder, const S
             console->Warning(text, true);
     };
 
+    SegyFormat layout = format;
+    TextHeaderCode = format.TextHeaderCode;
     const QDir directory(folder);
     for (const QString& name :
          directory.entryList({"*.sgy", "*.segy", "*.seg", "*.sy"}, QDir::Files, QDir::Name)) {
         const QString path = directory.absoluteFilePath(name);
-        const DatasetDescription file = DescriptionOf(console, path, format);
+        const DatasetDescription file = DescriptionOf(console, path, layout);
         if (Files.empty()) {
             FirstFile = file;
+            TextHeaderCode = layout.TextHeaderCode;
             RecordLength = static_cast<float>(file.SamplesPerTrace - 1) * file.SampleInterval;
         }
         Files.push_back({path, file.TotalTraces});

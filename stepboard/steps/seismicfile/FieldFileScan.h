@@ -24,6 +24,8 @@ struct FieldFileScan
                                  .SampleInterval = UndefinedFloat,
                                  .SampleFormatCode = SampleFormat{UndefinedInt}};
     float RecordLength = UndefinedFloat; ///< From the first sample to the last, ms.
+    /// The code of its text header, where its bytes say it, else the format's.
+    SegyTextCode TextHeaderCode = SegyTextCode::Ebcdic;
 
     // The largest of any file.
     int TracesPerRecord = UndefinedInt;

@@ -34,6 +34,7 @@ OutputFile SbSegyExport::DescribeOutputFile() const
     OutputFile file = SbSeismicFile::DescribeOutputFile();
     file.Format.TextHeaderText = ItsTextHeader;
     file.Format.ExportFullHeader = true;
+    TakeInputMeasurementSystem(file.Format);
     file.WritesIndex = m_writesIndex;
     return file;
 }

@@ -94,6 +94,7 @@ bool SbSegyFieldFiles::InitializeJob(SeismicRecord* input, SeismicRecord*)
 {
     if (input)
         return Refuse("it must begin its segment");
+    ShareRun();
     if (!IsCopy() && !FindFiles())
         return false;
     DescribeRecords();
@@ -163,7 +164,12 @@ void SbSegyFieldFiles::RegisterOutputHeaders()
 // Each worker opens its file for itself. The traces are cut or padded to the output's length.
 bool SbSegyFieldFiles::ProcessRecord()
 {
-    SegyData file(Console(), m_scan.Files[CurrentRecordNumber() - 1].Path, OpenMode::Read, Format);
+    // Files whose text headers are in the code of the first one are read without a warning.
+    SegyFormat format = Format;
+    format.TextHeaderCode = m_scan.TextHeaderCode;
+    SegyData file(Console(), m_scan.Files[CurrentRecordNumber() - 1].Path, OpenMode::Read, format);
+    if (KeepsSourceHeaders())
+        file.KeepSourceHeaders();
     if (!file.IsValid() || !file.ReadRecordAt(Output(), 1))
         return FailJob();
     const QString& name = file.Device()->FileName();

@@ -52,7 +52,9 @@ void SbSeismicFile::Describe(ParameterTable& table)
     DescribeOrder(table);
     table.Add("AppendOutput", AppendOutput, "output: add the records to an existing dataset");
     table.Add("ExportFullInputHeader", ExportFullInputHeader,
-              "output: mark the format for export of the full header");
+              "output: each trace read from a SEG-Y file keeps that file's whole trace header, with the "
+              "words of its keys written over it, and the binary header keeps the input's measurement "
+              "system; off, the words that no key reads are 0");
     table.Add("DropDeadTraces", DropDeadTraces, "output: leave dead traces out");
     table.Add("DoNotOutput", DoNotOutput, "output: write nothing, and delete the file of an earlier run");
     table.Add("DoNotWriteIndex", DoNotWriteIndex, "output: make no index");

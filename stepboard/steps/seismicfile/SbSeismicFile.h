@@ -141,11 +141,18 @@ protected:
     bool InitOutputRecord();
     /// InitializeJob of an input.
     bool StartReading();
+    /// For an input that opens its files itself: what its copies share with it, and an output with them.
+    void ShareRun() { m_run = &Shared<Run>(); }
+    /// An output of the segment exports the full input header: the traces that are read keep their
+    /// header bytes.
+    bool KeepsSourceHeaders() const { return m_run && m_run->KeepsSourceHeaders; }
 
     // Writing.
 
     /// The file that the step's parameters describe.
     virtual OutputFile DescribeOutputFile() const;
+    /// Where the format exports the full input header: that of the binary header of the segment's source.
+    void TakeInputMeasurementSystem(SegyFormat& format) const;
     /// Opens the file. On the flow's own step only.
     virtual bool OpenOutput();
     bool CreateOutput();
@@ -169,6 +176,7 @@ private:
         bool SelfWritingInput = false;
         bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
         bool Replaced = false;     ///< By the step before this one.
+        bool KeepsSourceHeaders = false;
     };
 
     void Describe(ParameterTable& table) override;
@@ -186,6 +194,10 @@ private:
     void ApplyTraceLimits();
 
     bool AppendToOutput();
+    /// The seismic file step at the head of the segment, where it is one and not this.
+    const SbSeismicFile* SegmentHead() const;
+    /// The SEG-Y file that the segment reads, where the head of the segment reads one.
+    SegyData* SegmentSource() const;
     bool WriteRecord();
     void DeleteEarlierOutput();
     void DeleteFailedOutput() const;

@@ -30,6 +30,12 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
                               RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
+        if (const SbSeismicFile* head = SegmentHead();
+            head && m_run->Writer && DescribeOutputFile().Format.ExportFullHeader) {
+            head->m_run->KeepsSourceHeaders = true;
+            if (head->m_run->Source)
+                head->m_run->Source->KeepSourceHeaders();
+        }
     }
     if (SelfWritingInput() && m_run->Writer)
         input.Dataset = &m_run->Writer->Dataset();
@@ -45,7 +51,15 @@ OutputFile SbSeismicFile::DescribeOutputFile() const
                     .DropsDeadTraces = DropDeadTraces,
                     .IsRealTime = IsRealTime()};
     file.Format.ExportFullHeader = ExportFullInputHeader;
+    TakeInputMeasurementSystem(file.Format);
     return file;
+}
+
+void SbSeismicFile::TakeInputMeasurementSystem(SegyFormat& format) const
+{
+    SegyBinaryWord<int>& word = format.MeasurementSystemWord;
+    if (const SegyData* source = SegmentSource(); source && format.ExportFullHeader && !word.Override)
+        word.OverrideValue = source->BinaryHeader().MeasurementSystem;
 }
 
 bool SbSeismicFile::OpenOutput()
@@ -93,6 +107,20 @@ bool SbSeismicFile::AppendToOutput()
     }
     m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);
     return m_run->Writer != nullptr;
+}
+
+const SbSeismicFile* SbSeismicFile::SegmentHead() const
+{
+    if (!RunningSegment() || RunningSegment()->Steps.empty())
+        return nullptr;
+    const auto* head = dynamic_cast<const SbSeismicFile*>(RunningSegment()->Steps.front());
+    return head && head != this && head->m_run ? head : nullptr;
+}
+
+SegyData* SbSeismicFile::SegmentSource() const
+{
+    const SbSeismicFile* head = SegmentHead();
+    return head ? head->m_run->Source.get() : nullptr;
 }
 
 bool SbSeismicFile::WriteRecord()

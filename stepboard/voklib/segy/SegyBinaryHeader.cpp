@@ -75,6 +75,7 @@ SegyBinaryHeader SegyBinaryHeader::Decode(const QByteArray& bytes, const SegyFor
         .Revision =
             static_cast<quint8>(word(MajorRevisionByte)) << 8 | static_cast<quint8>(word(MinorRevisionByte)),
     };
+    header.MeasurementSystem = word(format.MeasurementSystemWord.Location);
     header.ExtendedHeaderCount = word(ExtendedHeaderCountWord);
     if (header.IsRevisedStandard() && header.MajorRevision() >= AdditionalHeadersRevision) {
         const int twoBytes = UnsignedWord(bytes, TwoByteAdditionalTraceHeadersWord, order);

@@ -269,11 +269,25 @@ bool SegyData::ReadTextHeader()
 {
     if (!ReadHeaderBytes(0, m_format.TextHeaderSize, m_rawTextHeaders))
         return false;
+    TakeTextHeaderCode();
     QByteArray text = m_rawTextHeaders;
     if (m_format.TextHeaderCode == SegyTextCode::Ebcdic)
         EbcdicToAscii(text);
     m_textHeader = QString::fromUtf8(text.constData()); // Up to the first zero byte.
     return true;
+}
+
+/// The bytes say more than a layout that was written for many files.
+void SegyData::TakeTextHeaderCode()
+{
+    const std::optional<SegyTextCode> code = TextCodeOf(m_rawTextHeaders);
+    if (!code || *code == m_format.TextHeaderCode)
+        return;
+    const auto name = [](SegyTextCode code) { return code == SegyTextCode::Ascii ? "ASCII" : "EBCDIC"; };
+    Console()->Warning(QString("the text header is in %1, not in the %2 of the segy format, and is read as "
+                               "%1, in file: %3")
+                           .arg(name(*code), name(m_format.TextHeaderCode), Printable(m_device->Path())));
+    m_format.TextHeaderCode = *code;
 }
 
 QString SegyData::UnpaddedTextHeader() const

@@ -103,6 +103,9 @@ public:
     /// ReadTraceAt for workers that share the dataset: the trace is read at its own position, and the
     /// current record and trace stay as they are.
     bool ReadTraceSharedAt(SeismicTrace& trace, int record, int number);
+    /// From here on the traces that are read keep their header bytes, for an output that exports the full
+    /// input header. Before the workers start.
+    void KeepSourceHeaders() { m_keepsSourceHeaders = true; }
     /// For the analyser: like ReadTrace, but it hands over the bytes too and decodes fewer words.
     bool DecodeTraceHeader(QByteArray& bytes, SeismicTrace& trace);
 
@@ -194,6 +197,7 @@ private:
     bool ReadHeaders();
     bool ReadHeaderBytes(qint64 position, qint64 size, QByteArray& bytes) const;
     bool ReadTextHeader();
+    void TakeTextHeaderCode();
     bool ReadBinaryHeader();
     bool ReadExtendedTextHeaders();
     bool TakeAdditionalTraceHeaders(int samplesPerTrace);
@@ -250,6 +254,7 @@ private:
     std::optional<FileStamp> m_indexedData;
     bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.
     bool m_writtenSinceIndexing = false;
+    bool m_keepsSourceHeaders = false;
     std::vector<int> m_selectedRecords;
     std::vector<TraceRun> m_appendedRecords; ///< The last records, where the index does not know them yet.
 

@@ -142,6 +142,7 @@ bool SegyData::SeekEnd() { return SeekFileTrace(m_layout.TraceCount, Records + 1
 void SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const
 {
     TraceContext context{m_layout.BytePosition(fileTrace), number};
+    context.KeepsSourceHeader = m_keepsSourceHeaders;
     if (ReadsThroughIndex() && fileTrace < m_index->Rows().RowCount()) {
         context.RowKeys = &m_index->Keys();
         context.Row = m_index->Rows().Row(fileTrace);

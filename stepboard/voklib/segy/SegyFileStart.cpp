@@ -85,6 +85,29 @@ bool ReadsAsText(std::span<const char> bytes)
     return ReadsAsAscii(text) || ReadsAsEbcdic(text);
 }
 
+std::optional<SegyTextCode> TextCodeOf(std::span<const char> bytes)
+{
+    constexpr unsigned char AsciiCardStart = 0x43, EbcdicCardStart = 0xC3; // "C" in each code
+    const std::span<const char> text = Unpadded(bytes);
+    if (text.empty())
+        return std::nullopt;
+    const auto first = static_cast<unsigned char>(text.front());
+    if (first == AsciiCardStart)
+        return SegyTextCode::Ascii;
+    if (first == EbcdicCardStart)
+        return SegyTextCode::Ebcdic;
+    // Blanks and most punctuation of EBCDIC are printable ASCII, its letters and digits are not.
+    const auto isPlainAscii = [](char byte) {
+        const auto code = static_cast<unsigned char>(byte);
+        return (code >= 0x20 && code < 0x7F) || std::ranges::count(AsciiSpacing, byte) > 0;
+    };
+    const bool ascii = std::ranges::all_of(text, isPlainAscii);
+    const bool ebcdic = ReadsAsEbcdic(text);
+    if (ascii != ebcdic)
+        return ascii ? SegyTextCode::Ascii : SegyTextCode::Ebcdic;
+    return std::nullopt;
+}
+
 namespace {
 
 QString NeitherTextNorCode(SampleFormatStatement statement)

@@ -9,12 +9,18 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <span>
 
 /// Printable text in one character code, EBCDIC or ASCII (where letters of Latin-1 and UTF-8 count as
 /// printable), with tabs and line ends, and nothing but zeros after it. Blanks alone are text, as in the
 /// blank stanzas that files carry between their text stanzas; zeros alone are not.
 bool ReadsAsText(std::span<const char> bytes);
+
+/// The code in which a text header plainly stands, or none where its bytes do not say: its first card
+/// begins with a "C" (0x43 in ASCII, 0xC3 in EBCDIC), or it is printable ASCII throughout and no EBCDIC
+/// text, or the other way round.
+std::optional<SegyTextCode> TextCodeOf(std::span<const char> bytes);
 
 /// Whether the reader of a file can be told its sample format where the binary header does not give it.
 enum class SampleFormatStatement {

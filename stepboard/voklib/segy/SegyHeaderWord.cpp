@@ -3,11 +3,54 @@
 #include "numerics/CheckedConversion.h"
 #include "voklib/seismic/IbmFloat.h"
 
+#include <algorithm>
+
 namespace {
 
 SegyWordLocation AsInt32(SegyWordLocation word) { return {word.StartByte, SegyDataType::Int32}; }
 
+// The widths of the standard's trace header words, from byte 1 on. Bytes 219-224 are laid out as the
+// mantissa and exponent before and after them are, as the writers in use lay them; the unassigned bytes
+// 233-240 as two 4-byte words.
+// clang-format off
+constexpr int StandardWordWidths[] = {
+    4, 4, 4, 4, 4, 4, 4,                                    //   1-28: sequence numbers to trace in ensemble
+    2, 2, 2, 2,                                             //  29-36: trace id to data use
+    4, 4, 4, 4, 4, 4, 4, 4,                                 //  37-68: offset to water depths
+    2, 2,                                                   //  69-72: the two scalars
+    4, 4, 4, 4,                                             //  73-88: source and group coordinates
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, //  89-180: coordinate units to overtravel
+    4, 4, 4, 4, 4,                                          // 181-200: CMP coordinates, lines, shotpoint
+    2, 2,                                                   // 201-204: shotpoint scalar, trace value unit
+    4, 2, 2, 2, 2,                                          // 205-216: transduction constant to time scalar
+    2, 4, 2,                                                // 217-224: source type and energy direction
+    4, 2, 2,                                                // 225-232: source measurement and its unit
+    4, 4,                                                   // 233-240: unassigned
+};
+// clang-format on
+
+constexpr int SumOfWidths()
+{
+    int sum = 0;
+    for (const int width : StandardWordWidths)
+        sum += width;
+    return sum;
+}
+static_assert(SumOfWidths() == StandardTraceHeaderSize);
+
 } // namespace
+
+void ReverseStandardTraceWords(std::span<char> header)
+{
+    std::size_t start = 0;
+    for (const int width : StandardWordWidths) {
+        if (start + width > header.size())
+            return;
+        std::reverse(header.begin() + start, header.begin() + start + width);
+        start += width;
+    }
+}
 
 bool SegyWordLocation::CanHold(double value) const
 {

@@ -48,6 +48,22 @@ void SetHeaderWord(std::span<char> header, SegyWordLocation word, double value, 
 float HeaderWordBits(std::span<const char> header, SegyWordLocation word, std::endian order);
 void SetHeaderWordBits(std::span<char> header, SegyWordLocation word, float value, std::endian order);
 
+/// The trace header of the standard. Its words are of 2 and 4 bytes, and a little-endian file reverses each
+/// of them on its own, whatever words a layout lays over them: the layout's 4-byte words over pairs of the
+/// standard's 2-byte words, its 1-byte words inside the standard's wider ones.
+inline constexpr int StandardTraceHeaderSize = 240;
+
+/// Reverses the bytes of every standard word that lies wholly in `header`, which turns a little-endian
+/// trace header into its big-endian twin, and back. Bytes after the standard's header stay as they are.
+void ReverseStandardTraceWords(std::span<char> header);
+
+/// The byte order in which a twin header (see ReverseStandardTraceWords) holds a word of a file of the
+/// given order: big-endian within the standard's header, the file's own after it.
+constexpr std::endian TraceWordOrder(SegyWordLocation word, std::endian fileOrder)
+{
+    return word.LiesWithin(StandardTraceHeaderSize) ? std::endian::big : fileOrder;
+}
+
 // A number at any address, in the given byte order.
 template <typename Number>
 Number LoadNumber(const char* bytes, std::endian order)

@@ -34,16 +34,23 @@ int ScalarOf(WordCoding coding, const TraceHeaderValues& header)
 void SegyTraceDecoder::Decode(std::span<const char> bytes, const TraceContext& context,
                               SeismicTrace& trace) const
 {
-    const std::span<const char> words = HeaderPart(bytes);
-    const std::endian order = m_format.Endian();
+    TwinHeader twin;
+    const std::span<const char> words = HeaderPart(bytes, twin);
 
+    // The trace's buffer is used again, unless another trace shares it.
+    QByteArray sourceHeader = std::move(trace.SourceHeader);
     trace.ResetHeader();
+    if (context.KeepsSourceHeader) {
+        sourceHeader.resize(static_cast<int>(words.size()));
+        std::ranges::copy(words, sourceHeader.data());
+        trace.SourceHeader = std::move(sourceHeader);
+    }
     TraceHeaderValues& header = trace.Header;
     header.BytePosition = context.BytePosition;
     header.TraceNumber = context.TraceNumber;
     header.SampleInterval = m_dataset.SampleInterval;
-    header.TraceType = HeaderWordInt(words, TraceTypeWord, order);
-    header.StartTime = static_cast<float>(HeaderWordValue(words, m_format.Word(RecordingDelay), order));
+    header.TraceType = Int(words, TraceTypeWord);
+    header.StartTime = static_cast<float>(Value(words, m_format.Word(RecordingDelay)));
 
     ReadScalars(words, header);
     ReadWords(words, WordAuthority::Row, header);
@@ -55,28 +62,44 @@ void SegyTraceDecoder::Decode(std::span<const char> bytes, const TraceContext& c
 
 void SegyTraceDecoder::DecodeForAnalysis(std::span<const char> bytes, SeismicTrace& trace) const
 {
-    const std::span<const char> words = HeaderPart(bytes);
+    TwinHeader twin;
+    const std::span<const char> words = HeaderPart(bytes, twin);
     ReadScalars(words, trace.Header);
     for (const SegyKeyWord word : AnalysedWords) {
         const SegyKeyWordInfo& info = KeyWordInfo(word);
         const int scalar = word == ReceiverDatum ? 0 : ScalarOf(info.Coding, trace.Header);
-        const int value = HeaderWordInt(words, m_format.Word(word), m_format.Endian());
+        const int value = Int(words, m_format.Word(word));
         trace.Header.SetField(info.Key, ApplySegyScalar(value, scalar));
     }
     ReadSamples(bytes, trace);
     trace.MaximumAbsoluteSample = trace.LargestMagnitude();
 }
 
-std::span<const char> SegyTraceDecoder::HeaderPart(std::span<const char> bytes) const
+std::span<const char> SegyTraceDecoder::HeaderPart(std::span<const char> bytes, TwinHeader& twin) const
 {
-    return bytes.first(std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes)));
+    const std::span<const char> header =
+        bytes.first(std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes)));
+    if (m_format.Endian() == std::endian::big)
+        return header;
+    twin.resize(static_cast<int>(header.size()));
+    std::ranges::copy(header, twin.begin());
+    ReverseStandardTraceWords(twin);
+    return twin;
+}
+
+double SegyTraceDecoder::Value(std::span<const char> header, SegyWordLocation word) const
+{
+    return HeaderWordValue(header, word, TraceWordOrder(word, m_format.Endian()));
+}
+
+int SegyTraceDecoder::Int(std::span<const char> header, SegyWordLocation word) const
+{
+    return HeaderWordInt(header, word, TraceWordOrder(word, m_format.Endian()));
 }
 
 void SegyTraceDecoder::ReadScalars(std::span<const char> bytes, TraceHeaderValues& header) const
 {
-    const auto read = [&](SegyKeyWord word) {
-        return HeaderWordInt(bytes, m_format.Word(word), m_format.Endian());
-    };
+    const auto read = [&](SegyKeyWord word) { return Int(bytes, m_format.Word(word)); };
     header.CoordinateScalar = read(CoordinateScalar);
     header.ElevationScalar = read(ElevationScalar);
     header.TimeScalar = read(TimeScalar);
@@ -85,24 +108,24 @@ void SegyTraceDecoder::ReadScalars(std::span<const char> bytes, TraceHeaderValue
 void SegyTraceDecoder::ReadWords(std::span<const char> bytes, WordAuthority authority,
                                  TraceHeaderValues& header) const
 {
-    const std::endian order = m_format.Endian();
     for (const SegyKeyWordInfo& info : SegyKeyWords()) {
         if (info.Authority != authority || info.Key == TraceHeaderKey::None)
             continue;
         const SegyWordLocation word = m_format.Word(info.Word);
         if (info.Coding == WordCoding::FloatBits)
-            header.*KeyInfo(info.Key).FieldAs<float>() = HeaderWordBits(bytes, word, order);
+            header.*KeyInfo(info.Key).FieldAs<float>() =
+                HeaderWordBits(bytes, word, TraceWordOrder(word, m_format.Endian()));
         else
-            header.SetField(info.Key, ApplySegyScalar(HeaderWordValue(bytes, word, order),
-                                                      ScalarOf(info.Coding, header)));
+            header.SetField(info.Key, ApplySegyScalar(Value(bytes, word), ScalarOf(info.Coding, header)));
     }
 }
 
 void SegyTraceDecoder::ReadSamples(std::span<const char> bytes, SeismicTrace& trace) const
 {
     const SampleFormat code = m_dataset.SampleFormatCode;
-    const qint64 samplesStart =
-        std::min<qint64>(std::ssize(HeaderPart(bytes)) + std::max(m_skippedBytes, 0), std::ssize(bytes));
+    const qint64 samplesStart = std::min<qint64>(
+        std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes)) + std::max(m_skippedBytes, 0),
+        std::ssize(bytes));
     const std::span<const char> room = bytes.subspan(static_cast<std::size_t>(samplesStart));
     const qint64 used =
         std::clamp<qint64>(qint64{m_dataset.SamplesInFile()} * SampleSize(code), 0, std::ssize(room));

@@ -5,6 +5,8 @@
 #include "voklib/segy/SegyFormat.h"
 #include "voklib/seismic/SeismicData.h"
 
+#include <QVarLengthArray>
+
 #include <span>
 
 /// The fixed place of the trace identification code.
@@ -17,6 +19,8 @@ struct TraceContext
     int TraceNumber = 0;
     const TraceHeaderKeyMap* RowKeys = nullptr; ///< Null without an index.
     std::span<const double> Row;
+    /// The trace keeps its header bytes, for an output that exports the full input header.
+    bool KeepsSourceHeader = false;
 };
 
 class SegyTraceDecoder
@@ -35,7 +39,13 @@ public:
     void DecodeForAnalysis(std::span<const char> bytes, SeismicTrace& trace) const;
 
 private:
-    std::span<const char> HeaderPart(std::span<const char> bytes) const;
+    /// Room for a header whose words are to be read in big-endian order.
+    using TwinHeader = QVarLengthArray<char, StandardTraceHeaderSize>;
+
+    /// The trace header, with the standard's words in big-endian order; `twin` may hold it.
+    std::span<const char> HeaderPart(std::span<const char> bytes, TwinHeader& twin) const;
+    double Value(std::span<const char> header, SegyWordLocation word) const;
+    int Int(std::span<const char> header, SegyWordLocation word) const;
     void ReadScalars(std::span<const char> bytes, TraceHeaderValues& header) const;
     void ReadWords(std::span<const char> bytes, WordAuthority authority, TraceHeaderValues& header) const;
     void ReadSamples(std::span<const char> bytes, SeismicTrace& trace) const;

@@ -135,7 +135,7 @@ public:
 
     void PutFixed(const char* name, SegyWordLocation word, double value, bool isWatched = false)
     {
-        SetHeaderWord(m_bytes, word, value, m_format.Endian());
+        SetHeaderWord(m_bytes, word, value, Order(word));
         Remember({.Location = word, .FixedName = name}, isWatched);
     }
 
@@ -145,9 +145,9 @@ public:
         const double value = m_values.Of(info);
         if (info.Coding == WordCoding::FloatBits) {
             word.DataType = SegyDataType::IeeeFloat;
-            SetHeaderWordBits(m_bytes, word, m_header.*KeyInfo(info.Key).FieldAs<float>(), m_format.Endian());
+            SetHeaderWordBits(m_bytes, word, m_header.*KeyInfo(info.Key).FieldAs<float>(), Order(word));
         } else {
-            SetHeaderWord(m_bytes, word, value, m_format.Endian());
+            SetHeaderWord(m_bytes, word, value, Order(word));
         }
         if (word.LiesWithin(m_bytes.size()) && !word.CanHold(value)) {
             m_encoder.Warn(m_encoder.m_warnings.CutWord,
@@ -175,6 +175,9 @@ public:
 
 private:
     using WordBytes = std::array<char, 4>;
+
+    /// Until the header is whole, the standard's words are in big-endian order.
+    std::endian Order(SegyWordLocation word) const { return TraceWordOrder(word, m_format.Endian()); }
 
     struct Written
     {
@@ -229,7 +232,7 @@ float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<c
     trace.Header.TraceNumber = traceNumber;
 
     const qint64 headerSize = std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes));
-    EncodeHeader(trace.Header, bytes.first(headerSize));
+    EncodeHeader(trace, bytes.first(headerSize));
 
     const std::span<const double> samples =
         trace.Samples().first(std::clamp(m_dataset.SamplesPerTrace, 0, trace.SampleCount()));
@@ -242,9 +245,10 @@ float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<c
     return samples.size() == trace.Samples().size() ? largest : trace.LargestMagnitude();
 }
 
-void SegyTraceEncoder::EncodeHeader(const TraceHeaderValues& header, std::span<char> bytes) const
+void SegyTraceEncoder::EncodeHeader(const SeismicTrace& trace, std::span<char> bytes) const
 {
-    std::ranges::fill(bytes, 0);
+    const TraceHeaderValues& header = trace.Header;
+    StartHeader(trace, bytes);
     HeaderWriter writer(*this, header, bytes);
     const auto putYielding = [&writer](bool inUse) {
         for (const SegyKeyWord word : YieldingWords) {
@@ -259,6 +263,19 @@ void SegyTraceEncoder::EncodeHeader(const TraceHeaderValues& header, std::span<c
         writer.Put(KeyWordInfo(word));
     putYielding(true);
     writer.WarnOfOverlap();
+    if (m_format.Endian() == std::endian::little)
+        ReverseStandardTraceWords(bytes);
+}
+
+/// The input trace's own header, where the full header is exported, else zeros. The header is in its
+/// twin form, as the decoder left it, and so is that of the output until it is whole.
+void SegyTraceEncoder::StartHeader(const SeismicTrace& trace, std::span<char> bytes) const
+{
+    const std::span<const char> source =
+        m_format.ExportFullHeader ? std::span(trace.SourceHeader) : std::span<const char>();
+    const std::size_t taken = std::min(source.size(), bytes.size());
+    std::ranges::copy(source.first(taken), bytes.begin());
+    std::ranges::fill(bytes.subspan(taken), 0);
 }
 
 void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWriter& writer) const

@@ -1,6 +1,9 @@
 // Turns a trace into the bytes of a SEG-Y file. Like a decoder, it is a view that serves any number of
 // threads.
 //
+// With the format's ExportFullHeader, a trace that was read from a SEG-Y file starts from that file's header
+// bytes, and its key words are written over them.
+//
 // Several words of the standard layout share bytes. The rarer ones therefore yield: one that the dataset
 // does not carry, or whose value is 0, is written before all others and may be overwritten.
 #pragma once
@@ -31,7 +34,8 @@ public:
 private:
     class HeaderWriter;
 
-    void EncodeHeader(const TraceHeaderValues& header, std::span<char> bytes) const;
+    void EncodeHeader(const SeismicTrace& trace, std::span<char> bytes) const;
+    void StartHeader(const SeismicTrace& trace, std::span<char> bytes) const;
     void PutFixedWords(const TraceHeaderValues& header, HeaderWriter& writer) const;
     void Warn(const Once& once, const QString& text) const;
 

@@ -70,6 +70,7 @@ void SeismicTrace::ResetHeader()
 {
     Header = {.SampleInterval = Header.SampleInterval};
     MaximumAbsoluteSample = 0;
+    SourceHeader.clear();
 }
 
 void SeismicTrace::AssignTraceNumber() { Header.TraceNumber = NextUniqueId(); }
@@ -114,6 +115,7 @@ void SeismicTrace::CopyHeader(const SeismicTrace& other, bool withSampleCount)
     const qint64 bytePosition = Header.BytePosition;
     Header = other.Header;
     Header.BytePosition = bytePosition;
+    SourceHeader = other.SourceHeader;
     if (withSampleCount)
         SetSampleCount(other.SampleCount());
 }

@@ -4,6 +4,7 @@
 
 #include "voklib/seismic/TraceHeaderValues.h"
 
+#include <QByteArray>
 #include <QVariant>
 
 #include <span>
@@ -17,6 +18,9 @@ public:
     TraceHeaderValues Header;
     /// Filled only by the readers of field formats and by the SEG-Y analyser's decoder.
     float MaximumAbsoluteSample = 0;
+    /// The header of the SEG-Y trace that this one was read from, with the standard's words in big-endian
+    /// order, where an output is to start its header from it. Empty for traces of any other origin.
+    QByteArray SourceHeader;
 
     SeismicTrace() = default;
     /// The samples are zero.
@@ -59,7 +63,7 @@ public:
     void SetSamples(std::span<const float> source);
     void SetSamplesDouble(std::span<const double> source);
 
-    /// The whole header but the byte position.
+    /// The whole header but the byte position, the source header with it.
     void CopyHeader(const SeismicTrace& other, bool withSampleCount = false);
     /// The header and sample count of `other`, and `count` of its samples from `first` on.
     void CopyWithSamples(const SeismicTrace& other, int first, int count);

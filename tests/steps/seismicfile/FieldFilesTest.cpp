@@ -1,6 +1,7 @@
 #include "FileJob.h"
 #include "base/OutputLock.h"
 #include "support/segyio/SegyioFile.h"
+#include "support/segylayout/LaidOutSegy.h"
 
 namespace {
 
@@ -213,4 +214,43 @@ TEST(FieldFiles, AnExportThatAnotherJobIsWritingIsRefused)
     EXPECT_THAT(output.Console,
                 HasSubstr("is writing output " + job.Path("Field/FieldData.sgy").toStdString()));
     EXPECT_THAT(QDir(job.Path("Field")).entryList(QDir::Files), testing::IsEmpty());
+}
+
+TEST(FieldFiles, GiveAnOutputThatAsksForItTheFullInputHeader)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    for (const int shot : {1, 2}) {
+        SegyioFile{.Traces = {{.Words = {{SEGY_TR_FIELD_RECORD, shot},
+                                         {SEGY_TR_NUM_IN_ENSEMBLE, 40 + shot},
+                                         {SEGY_TR_DATA_USE, 2}},
+                               .Samples = std::vector(5, 1.0)}}}
+            .Write(job.Path(QString("Field/shot%1.sgy").arg(shot)));
+    }
+    for (const bool full : {false, true}) {
+        job.NewFlow()
+            .Then<SbSegyFieldFiles>(FieldFolder)
+            .Then<SbSeismicFile>({{"FileName", "line.sgy"}, {"ExportFullInputHeader", full}});
+        RequireCompleted(job.Run(2));
+        const SegyioFile line = SegyioFile::Read(job.Path("line.sgy"));
+        ASSERT_EQ(line.Traces.size(), 2U);
+        for (int shot = 1; const SegyioTrace& trace : line.Traces) {
+            EXPECT_EQ(trace.Word(SEGY_TR_NUM_IN_ENSEMBLE), full ? 40 + shot : 0);
+            EXPECT_EQ(trace.Word(SEGY_TR_DATA_USE), full ? 2 : 0);
+            ++shot;
+        }
+    }
+}
+
+TEST(FieldFiles, SayOnceThatTheirTextHeadersAreNotInTheCodeOfTheLayout)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    for (const int shot : {1, 2, 3})
+        LaidOutSegy{.Text = "C 1 SHOT", .AsciiText = true, .Traces = RisingTraces(2, 5, shot, 10, 0)}.Write(
+            job.Path(QString("Field/shot%1.sgy").arg(shot)));
+    job.NewFlow().Then<SbSegyFieldFiles>(FieldFolder);
+    const JobOutput output = RequireCompleted(job.Collect(2));
+    EXPECT_EQ(output.Records.size(), 3U);
+    EXPECT_EQ(job.Console.Warnings().filter("the text header is in ASCII").size(), 1) << output.Console;
 }

@@ -129,7 +129,7 @@ QByteArray LaidOutSegy::Bytes() const
     const Writer writer(LittleEndian);
     const int samples = Traces.empty() ? 0 : static_cast<int>(Traces.front().Samples.size());
 
-    QByteArray bytes = Stanza("C 1 LAID OUT BY HAND", true);
+    QByteArray bytes = Stanza(Text, !AsciiText);
     QByteArray binary(BinarySize, '\0');
     writer.Word(binary, 17, BinaryIntervalMicroseconds.value_or(IntervalMicroseconds), 2);
     writer.Word(binary, 21, BinarySampleCount.value_or(samples), 2);
@@ -145,6 +145,8 @@ QByteArray LaidOutSegy::Bytes() const
     } else {
         writer.Word(binary, 307, AdditionalTraceHeaders, 4);
     }
+    for (const LaidOutWord& word : BinaryWords)
+        writer.Word(binary, word.FirstByte - TextSize, word.Value, word.Width);
     bytes += binary;
     for (const QByteArray& text : ExtendedTexts)
         bytes += Stanza(text, EbcdicExtendedTexts);
@@ -164,6 +166,8 @@ QByteArray LaidOutSegy::Bytes() const
         }
         writer.Word(header, 189, trace.CmpLine, 4);
         writer.Word(header, 193, trace.CmpLocation, 4);
+        for (const LaidOutWord& word : trace.Words)
+            writer.Word(header, word.FirstByte, word.Value, word.Width);
         bytes += header;
         // What a misreading would take for samples or for the next trace's header.
         for (int extra = 0; extra < AdditionalTraceHeaders; ++extra)
@@ -178,6 +182,52 @@ QByteArray LaidOutSegy::Bytes() const
 }
 
 void LaidOutSegy::Write(const QString& path) const { WriteFileBytes(path, Bytes()); }
+
+std::vector<LaidOutWord> StandardTraceWords()
+{
+    // The widths of the standard's table, word after word. Bytes 219-224 are a 4-byte mantissa and a 2-byte
+    // exponent, as those of bytes 205-210 and 225-230 are; 233-240 are unassigned, two 4-byte words here.
+    // clang-format off
+    constexpr int widths[] = {
+        4, 4, 4, 4, 4, 4, 4,  // 1 sequence in line, 5 in file, 9 field record, 13 its trace, 17 source point,
+                              // 21 ensemble, 25 trace in ensemble
+        2, 2, 2, 2,           // 29 trace id, 31 vertically summed, 33 horizontally stacked, 35 data use
+        4, 4, 4, 4, 4, 4, 4, 4, // 37 offset, 41 group elevation, 45 source elevation, 49 source depth,
+                                // 53 and 57 datums, 61 and 65 water depths
+        2, 2,                 // 69 elevation scalar, 71 coordinate scalar
+        4, 4, 4, 4,           // 73 and 77 source, 81 and 85 group coordinates
+        2, 2, 2, 2, 2, 2,     // 89 coordinate units, 91 weathering and 93 subweathering velocity,
+                              // 95 and 97 uphole times, 99 source static
+        2, 2, 2, 2, 2, 2,     // 101 group static, 103 total static, 105 lag A, 107 lag B,
+                              // 109 delay, 111 mute start
+        2, 2, 2, 2, 2, 2,     // 113 mute end, 115 samples, 117 interval, 119 gain type,
+                              // 121 instrument gain, 123 early gain
+        2, 2, 2, 2, 2, 2, 2,  // 125 correlated, 127 and 129 sweep frequencies, 131 sweep length,
+                              // 133 sweep type, 135 and 137 taper lengths
+        2, 2, 2, 2, 2, 2, 2, 2, 2, // 139 taper type, 141 and 143 alias filter, 145 and 147 notch filter,
+                                   // 149 and 151 low and high cut, 153 and 155 their slopes
+        2, 2, 2, 2, 2, 2,     // 157 year, 159 day, 161 hour, 163 minute, 165 second, 167 time basis
+        2, 2, 2, 2, 2, 2,     // 169 weighting factor, 171 roll switch, 173 first trace, 175 last trace,
+                              // 177 gap size, 179 overtravel
+        4, 4, 4, 4, 4,        // 181 and 185 CMP coordinates, 189 inline, 193 crossline, 197 shotpoint
+        2, 2,                 // 201 shotpoint scalar, 203 trace value unit
+        4, 2, 2, 2, 2, 2,     // 205 transduction constant and 209 its exponent, 211 transduction units,
+                              // 213 device id, 215 time scalar, 217 source type
+        4, 2,                 // 219 source energy direction and 223 its exponent
+        4, 2, 2,              // 225 source measurement and 229 its exponent, 231 its unit
+        4, 4,                 // 233, 237 unassigned
+    };
+    // clang-format on
+    std::vector<LaidOutWord> words;
+    int firstByte = 1;
+    for (const int width : widths) {
+        words.push_back({firstByte, width, 0});
+        firstByte += width;
+    }
+    if (firstByte != TraceHeaderSize + 1)
+        throw std::logic_error("the standard's trace header words do not fill 240 bytes");
+    return words;
+}
 
 QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian)
 {

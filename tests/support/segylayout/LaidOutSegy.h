@@ -6,8 +6,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
+
+/// A header word: its first byte, counted from 1 as the standard counts, its width in bytes and its value.
+struct LaidOutWord
+{
+    int FirstByte = 0;
+    int Width = 0;
+    std::int64_t Value = 0;
+};
 
 struct LaidOutTrace
 {
@@ -17,10 +26,19 @@ struct LaidOutTrace
     // The in-line and cross-line numbers of the CMP, bytes 189-192 and 193-196.
     int CmpLine = 0;
     int CmpLocation = 0;
+    /// Written after the words that every trace has, and over them.
+    std::vector<LaidOutWord> Words;
 };
+
+/// The words of the standard's trace header, bytes 1 to 240 in order, each with the value 0.
+std::vector<LaidOutWord> StandardTraceWords();
 
 struct LaidOutSegy
 {
+    QByteArray Text = "C 1 LAID OUT BY HAND"; ///< Padded with blanks to 3200 bytes.
+    bool AsciiText = false;                   ///< The text header in ASCII, not EBCDIC.
+    /// Written after the words that every binary header has, and over them; bytes count from 3201.
+    std::vector<LaidOutWord> BinaryWords;
     int Revision = 0x0100;       ///< Byte 3501 holds the major revision (the high byte), 3502 the minor one.
     int ExtendedHeaderCount = 0; ///< Bytes 3505-3506, as written, whatever ExtendedTexts holds.
     std::vector<QByteArray> ExtendedTexts; ///< Each padded with blanks to 3200 bytes.

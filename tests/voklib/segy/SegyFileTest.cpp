@@ -1,4 +1,6 @@
 #include "SegyFixture.h"
+#include "support/core/Files.h"
+#include "support/segylayout/LaidOutSegy.h"
 
 #include <QDir>
 
@@ -327,4 +329,48 @@ TEST_F(SegyFile, PositionsBeyondFourGigabytes)
     const SeismicTrace last = Read(data, holes + 1)[0];
     EXPECT_EQ(last.Header.BytePosition, layout.DataEnd());
     EXPECT_TRUE(SamplesOf(last) == SamplesOf(record[0]));
+}
+
+// Recorders and desktop programs write ASCII where the layout may say EBCDIC; the bytes decide.
+TEST_F(SegyFile, TheTextHeaderIsReadInTheCodeThatItsBytesPlainlyStandIn)
+{
+    struct Case
+    {
+        const char* Name;
+        QByteArray Text;
+        bool AsciiText;
+        SegyTextCode LayoutCode;
+        bool Warns;
+    };
+    const Case cases[] = {
+        {"ASCII, layout EBCDIC", "C 1 CLIENT SOUTH", true, SegyTextCode::Ebcdic, true},
+        {"EBCDIC, layout EBCDIC", "C 1 CLIENT SOUTH", false, SegyTextCode::Ebcdic, false},
+        {"EBCDIC, layout ASCII", "C 1 CLIENT SOUTH", false, SegyTextCode::Ascii, true},
+        {"ASCII, layout ASCII", "C 1 CLIENT SOUTH", true, SegyTextCode::Ascii, false},
+        {"ASCII without cards", "LINE 7 (SOUTH) 2.5 MS", true, SegyTextCode::Ebcdic, true},
+        {"EBCDIC without cards", "LINE 7 (SOUTH) 2.5 MS", false, SegyTextCode::Ascii, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        LaidOutSegy{.Text = test.Text, .AsciiText = test.AsciiText, .Traces = RisingTraces(2, 4, 1, 10, 0)}
+            .Write(path);
+        format.TextHeaderCode = test.LayoutCode;
+        console.Clear();
+        const SegyData data = OpenPlain();
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_TRUE(data.TextHeader().startsWith(test.Text + "   "));
+        EXPECT_EQ(data.Format().TextHeaderCode, test.AsciiText ? SegyTextCode::Ascii : SegyTextCode::Ebcdic);
+        EXPECT_EQ(console.WarningText().find("the text header is in") != std::string::npos, test.Warns)
+            << console.WarningText();
+    }
+
+    // Neither plainly: no text at all, and text of both codes at once.
+    for (const QByteArray& bytes : {QByteArray(3200, '\0'), QByteArray(3200, '@')}) {
+        QByteArray file = LaidOutSegy{.Traces = RisingTraces(2, 4, 1, 10, 0)}.Bytes();
+        file.replace(0, 3200, bytes);
+        WriteFileBytes(path, file);
+        console.Clear();
+        EXPECT_EQ(OpenPlain().Format().TextHeaderCode, format.TextHeaderCode);
+        EXPECT_EQ(console.WarningText(), "");
+    }
 }

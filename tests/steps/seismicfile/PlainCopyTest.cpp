@@ -1,0 +1,171 @@
+// What a SEG-Y file holds comes through a plain copy, an import and a seismic file output, as it went in.
+// The files are laid out byte by byte from the standard's table, so that the tests share no reading of a
+// layout with the datasets.
+#include "FileJob.h"
+#include "support/segyio/SegyioFile.h"
+#include "support/segylayout/LaidOutSegy.h"
+#include "voklib/segy/SegyFormatXml.h"
+
+namespace {
+
+constexpr int Samples = 12;
+constexpr int TraceLength = 240 + 4 * Samples;
+constexpr int Records = 4;
+constexpr int Channels = 3;
+constexpr int MeasurementSystemByte = 3255;
+
+/// Every word of the standard's trace header holds a value of its own: a 2-byte word its first byte plus
+/// the trace's place in the file, a 4-byte word 10,000 times its first byte plus the place. Where a layout
+/// reads two 2-byte words as one 4-byte word, into a float too, the value stays below 2^24. Only the words
+/// that a writer sets itself hold what the copy is to hold, and the scalars are 1.
+LaidOutSegy EveryWordFile(bool littleEndian)
+{
+    LaidOutSegy file{.LittleEndian = littleEndian, .IntervalMicroseconds = 2000};
+    file.BinaryWords = {{MeasurementSystemByte, 2, 2}};
+    for (int place = 0; place < Records * Channels; ++place) {
+        LaidOutTrace& trace = file.Traces.emplace_back();
+        trace.Samples = std::vector<double>(Samples, 1000.0 + place);
+        for (LaidOutWord word : StandardTraceWords()) {
+            word.Value = word.Width == 2 ? word.FirstByte + place : 10'000 * word.FirstByte + place;
+            trace.Words.push_back(word);
+        }
+        const int record = place / Channels, channel = place % Channels;
+        trace.Words.insert(trace.Words.end(), {{1, 4, channel + 1},
+                                               {9, 4, 90'000 + record},
+                                               {13, 4, 130'000 + channel},
+                                               {29, 2, 1},
+                                               {69, 2, 1},
+                                               {71, 2, 1},
+                                               {115, 2, Samples},
+                                               {117, 2, 2000},
+                                               {215, 2, 1}});
+    }
+    return file;
+}
+
+const Settings ByShot = {{"FileName", "shots.sgy"},
+                         {"PrimarySortKey", TraceHeaderKey::FieldFile},
+                         {"SecondarySortKey", TraceHeaderKey::Channel}};
+
+QByteArray CopyOf(const LaidOutSegy& file, bool fullHeader, int threads = 1)
+{
+    FileJob job;
+    file.Write(job.Path("shots.sgy"));
+    job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>(
+        {{"FileName", "copy.sgy"}, {"ExportFullInputHeader", fullHeader}});
+    EXPECT_THAT(RequireCompleted(job.Run(threads)).Console, Not(HasSubstr("Error")));
+    return job.Bytes("copy.sgy");
+}
+
+QByteArray TraceHeader(const QByteArray& file, int place)
+{
+    return file.mid(FileJob::FileHeaderBytes + place * TraceLength, 240);
+}
+
+QByteArray Traces(const QByteArray& file) { return file.mid(FileJob::FileHeaderBytes); }
+
+int BigEndianWord(const QByteArray& file, int firstByte)
+{
+    return static_cast<qint16>(file.mid(firstByte - 1, 2).toHex().toInt(nullptr, 16));
+}
+
+} // namespace
+
+// A little-endian file reverses each of the standard's words on its own, also where the layout lays a
+// 4-byte word over two 2-byte ones (lags A and B at 105 and 107, the date and time at 157 to 168) or a
+// 1-byte word into a 4-byte one (the receiver component at 208).
+TEST(PlainCopy, ALittleEndianFileAndItsBigEndianTwinGiveTheSameCopy)
+{
+    const LaidOutSegy bigEndian = EveryWordFile(false);
+    const QByteArray twin = bigEndian.Bytes();
+    const QByteArray copy = CopyOf(EveryWordFile(true), false);
+    ASSERT_EQ(copy.size(), twin.size());
+    EXPECT_TRUE(copy == CopyOf(bigEndian, false));
+
+    // Without the full header a byte of the copy holds what the input held there, or 0.
+    for (int place = 0; place < Records * Channels; ++place) {
+        const QByteArray header = TraceHeader(copy, place), input = TraceHeader(twin, place);
+        for (int byte = 0; byte < 240; ++byte)
+            ASSERT_TRUE(header[byte] == input[byte] || header[byte] == 0)
+                << "byte " << byte + 1 << " of trace " << place + 1;
+    }
+
+    // The words that came out exchanged, as another reader sees them.
+    FileJob job;
+    WriteFileBytes(job.Path("copy.sgy"), copy);
+    const SegyioFile read = SegyioFile::Read(job.Path("copy.sgy"));
+    ASSERT_EQ(read.Traces.size(), static_cast<std::size_t>(Records * Channels));
+    for (int place = 0; const SegyioTrace& trace : read.Traces) {
+        for (const int firstByte :
+             {SEGY_TR_COORD_UNITS, SEGY_TR_WEATHERING_VELO, SEGY_TR_LAG_A, SEGY_TR_LAG_B,
+              SEGY_TR_MUTE_TIME_END, SEGY_TR_YEAR_DATA_REC, SEGY_TR_DAY_OF_YEAR, SEGY_TR_HOUR_OF_DAY,
+              SEGY_TR_MIN_OF_HOUR, SEGY_TR_SEC_OF_MIN, SEGY_TR_TIME_BASE_CODE})
+            EXPECT_EQ(trace.Word(firstByte), firstByte + place) << "byte " << firstByte;
+        ++place;
+    }
+}
+
+// The words that no key reads come through only with the option, in the output's byte order.
+TEST(PlainCopy, TheFullInputHeaderComesThroughInTheOutputsByteOrder)
+{
+    const LaidOutSegy littleEndian = EveryWordFile(true);
+    const QByteArray twin = EveryWordFile(false).Bytes();
+
+    const QByteArray keysOnly = CopyOf(littleEndian, false);
+    for (const int firstByte :
+         {SEGY_TR_NUM_IN_ENSEMBLE, SEGY_TR_SUMMED_TRACES, SEGY_TR_DATA_USE, SEGY_TR_TRANSDUCTION_MANT})
+        EXPECT_EQ(TraceHeader(keysOnly, 0).mid(firstByte - 1, 2), QByteArray(2, '\0'))
+            << "byte " << firstByte;
+    EXPECT_EQ(BigEndianWord(keysOnly, MeasurementSystemByte), 0);
+
+    const QByteArray full = CopyOf(littleEndian, true);
+    EXPECT_TRUE(Traces(full) == Traces(twin));
+    EXPECT_EQ(BigEndianWord(full, MeasurementSystemByte), 2);
+    EXPECT_TRUE(CopyOf(littleEndian, true, 8) == full);
+
+    // Written little-endian again, the traces are those of the file that was read.
+    FileJob job;
+    littleEndian.Write(job.Path("shots.sgy"));
+    SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
+    ASSERT_TRUE(standard.Read());
+    SegyFormat format = standard.Format();
+    format.ByteOrderFromData = false;
+    format.ByteOrder = SegyByteOrder::LittleEndian;
+    ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Little.xml")).Write(format, ""));
+    job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSegyExport>(
+        {{"FileName", "export.sgy"}, {"FormatName", "Little.xml"}, {"CreateIndexFile", false}});
+    EXPECT_THAT(RequireCompleted(job.Run()).Console, Not(HasSubstr("Error")));
+    EXPECT_TRUE(Traces(job.Bytes("export.sgy")) == Traces(littleEndian.Bytes()));
+}
+
+// The bytes tell ASCII from EBCDIC; what is written takes the code of the output's layout.
+TEST(PlainCopy, ATextHeaderInEitherCodeIsKeptAndWrittenInTheCodeOfTheOutputsLayout)
+{
+    const QByteArray text = "C 1 CLIENT SOUTH LINE 7";
+    for (const bool ascii : {true, false}) {
+        SCOPED_TRACE(ascii ? "ASCII" : "EBCDIC");
+        FileJob job;
+        LaidOutSegy{.Text = text, .AsciiText = ascii, .Traces = RisingTraces(3, Samples, 5, 100, 0)}.Write(
+            job.Path("shots.sgy"));
+        SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
+        ASSERT_TRUE(standard.Read());
+        SegyFormat format = standard.Format();
+        format.TextHeaderCode = SegyTextCode::Ascii;
+        ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, ""));
+
+        job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+        const std::string console = RequireCompleted(job.Run()).Console;
+        EXPECT_EQ(console.find("the text header is in ASCII, not in the EBCDIC of the segy format") !=
+                      std::string::npos,
+                  ascii)
+            << console;
+        EXPECT_EQ(static_cast<unsigned char>(job.Bytes("copy.sgy").front()), 0xC3);
+        EXPECT_TRUE(SegyioFile::Read(job.Path("copy.sgy")).Text.startsWith(text + "   "));
+
+        job.Read("copy.sgy")
+            .Then<SbSegyExport>(
+                {{"FileName", "export.sgy"}, {"FormatName", "Ascii.xml"}, {"CreateIndexFile", false}});
+        RequireCompleted(job.Run());
+        EXPECT_TRUE(job.Bytes("export.sgy").startsWith(text + "   "));
+    }
+}
