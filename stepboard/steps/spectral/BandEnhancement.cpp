@@ -43,8 +43,10 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
     m_window =
         TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (m_window.IsEmpty())
-        return Refuse("the processing window holds no samples");
+    if (!HoldsSamples(
+            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
+            m_window.Length))
+        return false;
     if (!IsPositive("MotherWaveletFrequency", MotherWaveletFrequency) ||
         !IsPositive("NumberOfOctaves", NumberOfOctaves) || !IsPositive("NumberOfTones", NumberOfTones) ||
         !IsPositive("GaussianFactor", GaussianFactor) ||
