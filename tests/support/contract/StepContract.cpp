@@ -16,6 +16,22 @@ namespace {
 bool IsNumber(const StepParameter& parameter) { return parameter.Type >= ParameterType::Integer; }
 bool IsReal(const StepParameter& parameter) { return parameter.Type >= ParameterType::Float; }
 
+/// The length, start or end of a window, gate or operator, or a count of them.
+bool IsWindowLike(const StepParameter& parameter)
+{
+    static const QRegularExpression windowLike("Window|Win[A-Z]|Length|Len$|Gate|Operator|Aperture");
+    return IsNumber(parameter) && windowLike.match(parameter.Name).hasMatch();
+}
+
+bool HasLiveSamples(const TestData& output)
+{
+    return std::ranges::any_of(output.Records, [](const SeismicRecord& record) {
+        return std::ranges::any_of(record, [](const SeismicTrace& trace) {
+            return std::ranges::any_of(trace.Samples(), [](double sample) { return sample != 0; });
+        });
+    });
+}
+
 StepParameterList ParametersOf(const KajStep& step)
 {
     StepParameterList parameters;
@@ -89,7 +105,8 @@ void BuildFlow(const StepUnderTest& tested, TestJob& job, TestData input)
         notes.Complete(job);
 }
 
-void ExpectResultOrClearError(TestJob& job)
+/// Gives whether the step said anything.
+bool ExpectResultOrClearError(TestJob& job, JobOutput* result = nullptr)
 {
     static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
 
@@ -101,8 +118,11 @@ void ExpectResultOrClearError(TestJob& job)
         << output.Console;
     for (const SeismicRecord& record : output.Records) {
         for (const SeismicTrace& trace : record)
-            ASSERT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
+            EXPECT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
     }
+    if (result)
+        *result = output;
+    return !complaints.isEmpty();
 }
 
 void ExpectSameRecords(const TestData& expected, const TestData& actual, double tolerance)
@@ -218,11 +238,23 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
     TestJob job;
     BuildFlow(GetParam(), job, standard);
     const FlowBuilder flow = job.Flow;
+    const JobOutput standardOutput = job.Run(2);
+    const bool givesSamples = standardOutput.Completed() && HasLiveSamples(standardOutput);
     for (const StepParameter& parameter : ParametersOf(*MakeStep(GetParam(), job))) {
         for (const int value : IsNumber(parameter) ? std::vector{0, -1} : std::vector<int>()) {
             SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = " << value);
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
-            ExpectResultOrClearError(job);
+            JobOutput output;
+            const bool saidSomething = ExpectResultOrClearError(job, &output);
+            if (IsWindowLike(parameter) && givesSamples && output.Completed() && !saidSomething &&
+                !GetParam().Notes.EmptyWindowGivesZeros) {
+                EXPECT_TRUE(HasLiveSamples(output)) << "every sample became 0, without a word";
+            }
+        }
+        if (IsWindowLike(parameter) && IsReal(parameter) && standardOutput.Completed()) {
+            SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = nan");
+            (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, "nan"}});
+            EXPECT_THAT(job.Run(2).Console, testing::HasSubstr("which is not a finite number"));
         }
     }
 }
