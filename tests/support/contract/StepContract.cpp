@@ -19,7 +19,8 @@ bool IsReal(const StepParameter& parameter) { return parameter.Type >= Parameter
 /// The length, start or end of a window, gate or operator, or a count of them.
 bool IsWindowLike(const StepParameter& parameter)
 {
-    static const QRegularExpression windowLike("Window|Win[A-Z]|Length|Len$|Gate|Operator|Aperture");
+    static const QRegularExpression windowLike(
+        "Window|Win[A-Z]|Length|Len$|Gate|Operator|Aperture|Smooth|Taper|Width|Span|Lag|Traces|Samples|Points");
     return IsNumber(parameter) && windowLike.match(parameter.Name).hasMatch();
 }
 
