@@ -20,7 +20,8 @@ bool IsReal(const StepParameter& parameter) { return parameter.Type >= Parameter
 bool IsWindowLike(const StepParameter& parameter)
 {
     static const QRegularExpression windowLike(
-        "Window|Win[A-Z]|Length|Len$|Gate|Operator|Aperture|Smooth|Taper|Width|Span|Lag|Traces|Samples|Points");
+        "Window|Win[A-Z]|Length|Len$|Gate|Operator|Aperture|Smooth|Taper|Width|Span|Lag|Traces|Samples|Points|"
+        "End|Stop|Max.*Time");
     return IsNumber(parameter) && windowLike.match(parameter.Name).hasMatch();
 }
 
