@@ -118,10 +118,11 @@ bool ExpectResultOrClearError(TestJob& job, JobOutput* result = nullptr)
     EXPECT_TRUE(!output.Failed() || complaints.size() > complaints.filter(fromTheEngine).size())
         << "a failure without a reason:\n"
         << output.Console;
-    for (const SeismicRecord& record : output.Records) {
-        for (const SeismicTrace& trace : record)
-            EXPECT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
-    }
+    const auto notFinite = std::ranges::find_if(output.Records, [](const SeismicRecord& record) {
+        return std::ranges::any_of(
+            record, [](const SeismicTrace& trace) { return !std::isfinite(Rms(trace.Samples())); });
+    });
+    EXPECT_TRUE(notFinite == output.Records.end()) << "in record " << notFinite->RecordNumber;
     if (result)
         *result = output;
     return !complaints.isEmpty();
@@ -248,8 +249,7 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
             JobOutput output;
             const bool saidSomething = ExpectResultOrClearError(job, &output);
-            if (IsWindowLike(parameter) && givesSamples && output.Completed() && !saidSomething &&
-                !GetParam().Notes.EmptyWindowGivesZeros) {
+            if (IsWindowLike(parameter) && givesSamples && output.Completed() && !saidSomething) {
                 EXPECT_TRUE(HasLiveSamples(output)) << "every sample became 0, without a word";
             }
         }

@@ -40,8 +40,6 @@ struct StepNotes
     const char* NoDialog = nullptr;
     const char* DialogChangesValues = nullptr; ///< It must still open.
     const char* NoOddInput = nullptr;
-    /// A window, gate or operator length of 0 or -1 may make every sample 0, and says nothing.
-    const char* EmptyWindowGivesZeros = nullptr;
     const char* NoThreads = nullptr;
 };
 
