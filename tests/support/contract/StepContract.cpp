@@ -107,8 +107,7 @@ void BuildFlow(const StepUnderTest& tested, TestJob& job, TestData input)
         notes.Complete(job);
 }
 
-/// Gives whether the step said anything.
-bool ExpectResultOrClearError(TestJob& job, JobOutput* result = nullptr)
+void ExpectResultOrClearError(TestJob& job)
 {
     static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
 
@@ -118,14 +117,19 @@ bool ExpectResultOrClearError(TestJob& job, JobOutput* result = nullptr)
     EXPECT_TRUE(!output.Failed() || complaints.size() > complaints.filter(fromTheEngine).size())
         << "a failure without a reason:\n"
         << output.Console;
-    const auto notFinite = std::ranges::find_if(output.Records, [](const SeismicRecord& record) {
-        return std::ranges::any_of(
-            record, [](const SeismicTrace& trace) { return !std::isfinite(Rms(trace.Samples())); });
-    });
-    EXPECT_TRUE(notFinite == output.Records.end()) << "in record " << notFinite->RecordNumber;
-    if (result)
-        *result = output;
-    return !complaints.isEmpty();
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record)
+            ASSERT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
+    }
+}
+
+// A window, gate or operator of no length gives a refusal, a word, or samples: never zeros alone.
+void ExpectNoSilentZeros(TestJob& job)
+{
+    const JobOutput output = job.Run(2);
+    const bool saidSomething = !(job.Console.Errors() + job.Console.Warnings()).isEmpty();
+    EXPECT_TRUE(!output.Completed() || saidSomething || HasLiveSamples(output))
+        << "every sample became 0, without a word";
 }
 
 void ExpectSameRecords(const TestData& expected, const TestData& actual, double tolerance)
@@ -247,11 +251,9 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
         for (const int value : IsNumber(parameter) ? std::vector{0, -1} : std::vector<int>()) {
             SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = " << value);
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
-            JobOutput output;
-            const bool saidSomething = ExpectResultOrClearError(job, &output);
-            if (IsWindowLike(parameter) && givesSamples && output.Completed() && !saidSomething) {
-                EXPECT_TRUE(HasLiveSamples(output)) << "every sample became 0, without a word";
-            }
+            ExpectResultOrClearError(job);
+            if (IsWindowLike(parameter) && givesSamples)
+                ExpectNoSilentZeros(job);
         }
         if (IsWindowLike(parameter) && IsReal(parameter) && standardOutput.Completed()) {
             SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = nan");
