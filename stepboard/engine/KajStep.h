@@ -7,6 +7,7 @@
 #include "engine/StepInfo.h"
 
 #include <QList>
+#include <QMap>
 #include <QPoint>
 
 class KajProject;
@@ -55,6 +56,9 @@ public:
     /// Appends to the list.
     virtual void GetParameters(StepParameterList& parameters) const;
     virtual bool SetParameters(const StepParameterList& parameters);
+    /// The reals that the parameters last set gave as "nan" or "inf": their names and their texts. Such a
+    /// parameter is read as 0, and a job refuses it.
+    const QMap<QString, QString>& NonFiniteParameters() const { return m_nonFinite; }
 
     /// Runs the step's dialog.
     virtual void EditParameters() = 0;
@@ -190,5 +194,6 @@ private:
     QObject* m_parentWindow = nullptr;
     QPoint m_position;
     int m_processIndex = 0;
+    QMap<QString, QString> m_nonFinite;
     Links m_links;
 };

@@ -320,3 +320,23 @@ bool ParameterTable::CopyFrom(const ParameterTable& other) const
         m_copied[index].Assign(m_copied[index].Address, other.m_copied[index].Address);
     return true;
 }
+
+QStringList ParameterTable::NonFiniteReals(const StepParameterList& parameters) const
+{
+    QStringList names;
+    for (const StepParameter& parameter : parameters) {
+        bool isNumber = false;
+        const double number = parameter.Value.userType() == QMetaType::QString
+                                  ? parameter.Value.toString().toDouble(&isNumber)
+                                  : parameter.Value.toDouble(&isNumber);
+        if (!isNumber || std::isfinite(number))
+            continue;
+        if (std::ranges::any_of(m_entries, [&](const Entry& entry) {
+                const bool isReal =
+                    entry.m_type == ParameterType::Float || entry.m_type == ParameterType::Double;
+                return entry.m_read && isReal && entry.Reads(parameter.Name);
+            }))
+            names << parameter.Name;
+    }
+    return names;
+}

@@ -204,6 +204,8 @@ public:
     bool Knows(const QString& name) const;
     /// False when `other` is not the table of the same class.
     bool CopyFrom(const ParameterTable& other) const;
+    /// Those of `parameters` that a real of the table reads and that hold no finite number, such as "nan".
+    QStringList NonFiniteReals(const StepParameterList& parameters) const;
 
     const std::deque<Entry>& Entries() const { return m_entries; }
     const std::vector<AuxiliaryPort*>& Ports() const { return m_ports; }

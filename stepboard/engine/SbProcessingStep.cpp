@@ -57,6 +57,10 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
 
     if (input && !(SampleInterval() > 0 && SamplesPerTrace() > 0))
         return Refuse("the input has no samples or no sample interval");
+    // A flow number that is not finite is no number, and no step can say what was meant by it.
+    if (const auto first = NonFiniteParameters().constBegin(); first != NonFiniteParameters().constEnd())
+        return Refuse(
+            QString("%1 holds \"%2\", which is not a finite number").arg(first.key(), first.value()));
     if (!InitializeJob(input, &m_output) || HasJobFailed())
         return false;
     RegisterOutputHeaders();
@@ -173,6 +177,16 @@ bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least
 {
     return value >= least ||
            Refuse(QString("%1 must be at least %2, not %3").arg(name).arg(least).arg(value));
+}
+
+bool SbProcessingStep::HoldsSamples(const QString& name, double milliseconds, int samples)
+{
+    return HoldsSamples(QString("%1 of %2 ms").arg(name).arg(milliseconds), samples);
+}
+
+bool SbProcessingStep::HoldsSamples(const QString& window, int samples)
+{
+    return samples >= 1 || Refuse(QString("%1 holds no samples").arg(window));
 }
 
 void SbProcessingStep::WarnOnce(const QString& topic, const QString& text)

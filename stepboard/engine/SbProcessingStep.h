@@ -133,6 +133,11 @@ public:
     // The usual checks of InitializeJob. Each is true, or refuses with the parameter's name.
     bool IsPositive(const QString& name, double value);
     bool IsAtLeast(const QString& name, double value, double least);
+    /// A window, gate or operator holds `samples`: true when that is at least 1, else refuses with
+    /// "<name> of <length> ms holds no samples". `name` is the parameter that gives the length.
+    bool HoldsSamples(const QString& name, double milliseconds, int samples);
+    /// As above, for a window that `window` describes with its values, as "the window from 60 to 20 ms".
+    bool HoldsSamples(const QString& window, int samples);
     /// Every list has at least `count` rows.
     template <class... Lists>
     bool HasRows(const QString& name, int count, const Lists&... lists)

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -122,6 +124,27 @@ TEST(ParameterTable, ReadsWritesAndCopiesTheIrregularForms)
     EXPECT_EQ(std::tie(copy.Hertz, copy.Unsaved, copy.Flags), std::tie(step.Hertz, step.Unsaved, step.Flags));
     EXPECT_TRUE(copy.AcceptsAuxiliaryStep(2));
     EXPECT_FALSE(copy.AcceptsSeismicFileStep(2));
+}
+
+// Only a real that the step reads counts, whether it comes as text or as a number; a later finite value
+// replaces it, and a worker's copy has the same.
+TEST(ParameterTable, RealsThatAreNotFiniteAreNamedForTheJobToRefuse)
+{
+    AwkwardStep step;
+    step.SetParameters({{"Interval", "nan"},
+                        {"Window3Length", std::numeric_limits<double>::infinity()},
+                        {"Method", "inf"},
+                        {"Unknown", "nan"}});
+    EXPECT_THAT(step.NonFiniteParameters().keys(), ElementsAre("Interval", "Window3Length"));
+    EXPECT_EQ(step.NonFiniteParameters().value("Window3Length"), "inf");
+    EXPECT_EQ(step.Interval, 0);
+
+    AwkwardStep copy;
+    ASSERT_TRUE(copy.CopyFrom(VokConsole::Silent(), step, 1));
+    EXPECT_EQ(copy.NonFiniteParameters(), step.NonFiniteParameters());
+
+    step.SetParameters({{"Interval", "2"}});
+    EXPECT_THAT(step.NonFiniteParameters().keys(), ElementsAre("Window3Length"));
 }
 
 TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)

@@ -31,8 +31,8 @@ void SbAmpEqual::Describe(ParameterTable& table)
 bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
-    if (m_windowSamples < 1)
-        return Refuse(QString("a window of %1 ms holds no samples").arg(WindowLength));
+    if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
+        return false;
     return !ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity);
 }
 

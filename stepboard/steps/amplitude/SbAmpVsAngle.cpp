@@ -38,6 +38,12 @@ bool SbAmpVsAngle::InitializeJob(SeismicRecord*, SeismicRecord*)
     constexpr float radiansPerDegree = 0.017453292F;
     m_smallestAngle = std::min(MinAngle, MaxAngle) * radiansPerDegree;
     m_largestAngle = std::max(MinAngle, MaxAngle) * radiansPerDegree;
+    // Incidence angles are not below 0: a range that ends there, or has no width, holds at most one angle,
+    // through which no line can be fitted, and every sample would be 0.
+    if (!(m_largestAngle > std::max(m_smallestAngle, 0.0F)))
+        return Refuse(QString("the angles from %1 to %2 degrees hold no range to fit a gradient over")
+                          .arg(std::min(MinAngle, MaxAngle))
+                          .arg(std::max(MinAngle, MaxAngle)));
     m_sums = numerics::WorkArray<FitSums>(SamplesPerTrace());
 
     DataSortKeys order = SectionKeys();

@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/VecArithmetic.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/kit/UnheldSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,11 @@ bool SbApplyGain::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
 
     m_constant = ConstantGain == 0 ? 1 : RemoveGain ? 1.0 / ConstantGain : ConstantGain;
-    if (ApplyDBPerSecondGain)
+    if (ApplyDBPerSecondGain) {
         MakeRateCurve();
+        if (!std::ranges::all_of(m_rateCurve, UnheldSamples::Holds))
+            return Refuse("the gain grows beyond what a sample can hold");
+    }
     m_function = numerics::WorkArray<double>(SamplesPerTrace());
     m_traceFactors = numerics::WorkArray<double>(SamplesPerTrace());
     return true;

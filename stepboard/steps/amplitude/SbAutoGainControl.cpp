@@ -30,13 +30,19 @@ void SbAutoGainControl::Describe(ParameterTable& table)
 
 bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
+    // Without an operator, or with one that averages over no sample, every gain would be 0.
+    if (!IsPositive("NumberOfWindows", NumberOfWindows) ||
+        !HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
         return false;
 
     m_operators.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
-        if (WindowLengths[window] < 0)
+        const float length = WindowLengths[window];
+        if (length < 0)
             return Refuse(QString("the length of window %1 is negative").arg(window + 1));
+        if (!HoldsSamples(QString("Window%1Length").arg(window + 1), length,
+                          SamplesIn(length, SampleInterval())))
+            return false;
         AddOperator(WindowStarts[window], WindowLengths[window], window == 0 ? 0 : FadeSamples());
     }
     m_gain = numerics::WorkArray<float>(SamplesPerTrace());
@@ -55,7 +61,8 @@ int SbAutoGainControl::FadeSamples() const
     return overlap < half ? overlap + 1 : std::max(half - 10, 1);
 }
 
-// The window is moved and shortened to lie within the trace. One of length 0 is left out.
+// The window is moved and shortened to lie within the trace. One that the trace leaves no length is left
+// out.
 void SbAutoGainControl::AddOperator(float start, float length, int fadeSamples)
 {
     const float traceEnd = std::trunc(InputData().RecordLength());

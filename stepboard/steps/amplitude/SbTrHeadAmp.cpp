@@ -2,7 +2,6 @@
 
 #include "numerics/VecArithmetic.h"
 #include "numerics/VecMath.h"
-#include "steps/kit/Amplitudes.h"
 
 #include <algorithm>
 
@@ -17,11 +16,19 @@ const StepInfo SbTrHeadAmp::Info{
 
 void SbTrHeadAmp::Describe(ParameterTable& table)
 {
-    table.Add("Method", Method, "0 add, 1 subtract, 2 multiply, 3 divide, 4 power; an undefined result is 0");
+    table.Add("Method", Method,
+              "0 add, 1 subtract, 2 multiply, 3 divide, 4 power; an undefined result is 0, and counted");
     table.Add("TraceHeader", TraceHeader, "code of the header key");
 }
 
-bool SbTrHeadAmp::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
+bool SbTrHeadAmp::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const QString why = Method == Operation::Divide  ? "had no quotient that a sample can hold"
+                        : Method == Operation::Power ? "had no power that a sample can hold"
+                                                     : "had a value beyond what a sample can hold";
+    m_unheld.Start(*this, QString("%1 samples %2, and were written as 0.").arg("%1", why));
+    return true;
+}
 
 bool SbTrHeadAmp::ProcessRecord()
 {
@@ -30,8 +37,14 @@ bool SbTrHeadAmp::ProcessRecord()
     });
 }
 
-void SbTrHeadAmp::Combine(std::span<float> samples, float value) const
+// Division by 0 keeps a sample of 0 at 0; any other sample has no quotient.
+void SbTrHeadAmp::Combine(std::span<float> samples, float value)
 {
+    if (Method == Operation::Divide && value == 0) {
+        m_unheld.Add(std::ranges::count_if(samples, [](float sample) { return sample != 0; }));
+        std::ranges::fill(samples, 0.0F);
+        return;
+    }
     switch (Method) {
     case Operation::Add: numerics::vec_add_scalar(samples, value, samples); break;
     case Operation::Subtract: numerics::vec_add_scalar(samples, -value, samples); break;
@@ -39,6 +52,5 @@ void SbTrHeadAmp::Combine(std::span<float> samples, float value) const
     case Operation::Divide: numerics::vec_divide_scalar(samples, value, samples); break;
     case Operation::Power: numerics::vec_pow(samples, value, samples); break;
     }
-    if (Method == Operation::Divide || Method == Operation::Power)
-        std::ranges::transform(samples, samples.begin(), FiniteOrZero);
+    m_unheld.Replace(samples);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/UnheldSamples.h"
 
 class SbTrHeadAmp : public SbProcessingStep
 {
@@ -17,9 +18,12 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override { m_unheld.Report(*this); }
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
-    void Combine(std::span<float> samples, float value) const;
+    void Combine(std::span<float> samples, float value);
+
+    UnheldSamples m_unheld;
 };

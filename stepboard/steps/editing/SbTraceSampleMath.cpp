@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ranges>
 
@@ -23,11 +24,42 @@ void SbTraceSampleMath::Describe(ParameterTable& table)
     table.Add("OperatorB", OperatorB, "constant b");
 }
 
+// With a = 0 the logarithm and the exponential give every sample the same value, which must be one.
+bool SbTraceSampleMath::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (OperatorA == 0 && (OperationType == Formula::Logarithm || OperationType == Formula::Exponential)) {
+        std::array<double, 1> sample{0};
+        Apply(sample);
+        if (!UnheldSamples::Holds(sample[0]))
+            return Refuse(QString("OperatorA = 0 and OperatorB = %1 leave no sample %2")
+                              .arg(OperatorB)
+                              .arg(OperationType == Formula::Logarithm
+                                       ? "a logarithm"
+                                       : "an exponential that a sample can hold"));
+    }
+    m_unheld.Start(*this, QString("%1 samples %2, and were written as 0.").arg("%1", WhyUnheld()));
+    return true;
+}
+
+QString SbTraceSampleMath::WhyUnheld() const
+{
+    switch (OperationType) {
+    case Formula::Logarithm: return "had no logarithm, a x + b being 0";
+    case Formula::SignedPower:
+    case Formula::UnsignedPower: return "had no power that a sample can hold";
+    case Formula::Exponential: return "had an exponential beyond what a sample can hold";
+    default: return "had a value beyond what a sample can hold";
+    }
+}
+
 bool SbTraceSampleMath::ProcessRecord()
 {
     if (OperationType == Formula::RemoveAverage)
         AverageLiveTraces();
-    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) { Apply(samples); });
+    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) {
+        Apply(samples);
+        m_unheld.Replace(samples);
+    });
 }
 
 // Dead traces are left out of the average; without live traces it is zero.

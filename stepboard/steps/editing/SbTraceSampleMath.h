@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/UnheldSamples.h"
 
 class SbTraceSampleMath : public SbProcessingStep
 {
@@ -28,14 +29,17 @@ public:
 
     SbTraceSampleMath() : SbProcessingStep(Info) {}
 
-    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override;
     bool ProcessRecord() override;
+    void EndOfData() override { m_unheld.Report(*this); }
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
     void Apply(std::span<double> samples) const;
     void AverageLiveTraces();
+    QString WhyUnheld() const;
 
     std::vector<double> m_average;
+    UnheldSamples m_unheld;
 };

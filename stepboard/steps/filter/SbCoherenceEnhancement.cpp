@@ -24,6 +24,8 @@ void SbCoherenceEnhancement::Describe(ParameterTable& table)
 bool SbCoherenceEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_paddedSamples = numerics::pfa_valid_length_even(SamplesPerTrace());
+    m_unheld.Start(*this, "%1 samples were beyond what a sample can hold, the amplitudes raised to "
+                          "CoherenceExponent having grown too large, and were written as 0.");
     return m_paddedSamples >= SamplesPerTrace() || Refuse("the traces are too long for the transform");
 }
 
@@ -41,9 +43,11 @@ bool SbCoherenceEnhancement::ProcessRecord()
         numerics::pfa_2d_complex(-1, direction, m_panel);
     numerics::pfa_scale(m_panel);
 
-    for (int row = 0; SeismicTrace & trace : Output())
+    for (int row = 0; SeismicTrace & trace : Output()) {
         std::ranges::transform(m_panel[row++].first(trace.Samples().size()), trace.Samples().begin(),
                                [](complex value) { return value.real(); });
+        m_unheld.Replace(trace.Samples());
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/UnheldSamples.h"
 
 class SbCoherenceEnhancement : public SbProcessingStep
 {
@@ -17,6 +18,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override { m_unheld.Report(*this); }
     void EditParameters() override;
 
 private:
@@ -26,4 +28,5 @@ private:
 
     int m_paddedSamples = 0;
     numerics::WorkArray<numerics::complex, 2> m_panel; ///< A row for each trace.
+    UnheldSamples m_unheld;
 };

@@ -21,8 +21,8 @@ bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     const float start = std::max(ProcessingStartTime, 0.0F);
     const float end = std::min(ProcessingEndTime, InputData().RecordLength());
     m_window = TimeWindow::Between(start, end, SampleInterval(), SamplesPerTrace());
-    if (m_window.IsEmpty())
-        return Refuse("the processing window holds no samples");
+    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), m_window.Length))
+        return false;
 
     m_samples.resize(m_window.Length);
     m_filter = SpectralFilter(m_window.Length);

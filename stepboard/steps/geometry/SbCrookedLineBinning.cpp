@@ -31,7 +31,7 @@ void SbCrookedLineBinning::Describe(ParameterTable& table)
 
 bool SbCrookedLineBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("MidpointInterval", Line.MidpointInterval) ||
+    if (!IsPositive("MidpointInterval", Line.MidpointInterval) || !IsPositive("LineWidth", Line.LineWidth) ||
         !IsAtLeast("InlineFlexPcent", InlineFlexPcent, 0) ||
         !m_line.Load(
             *this, Line,

@@ -101,6 +101,10 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
             return Fail(BadSpacing);
         m_traceSpacing = InputData().CmpInterval;
     }
+    // The mapping works with 2 less the factor, and takes the root of a sum that it scales: at 2 or more
+    // every output sample would be infinite or not a number.
+    if (StretchFactor >= 2)
+        return Refuse(QString("StretchFactor must be below 2, not %1").arg(StretchFactor));
     TimeTaperLength = std::max(TimeTaperLength, 0);
     TraceTaperLength = std::max(TraceTaperLength, 0);
     if (!(VelocityScalar > 0))

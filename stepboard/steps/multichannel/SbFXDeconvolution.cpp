@@ -59,7 +59,9 @@ bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
     const auto binSpacing = static_cast<float>(1000.0 / static_cast<float>(m_transformLength * dt));
     m_firstBin = std::max(0, numerics::round_to(MinimumFrequency / binSpacing));
     m_endBin = std::min(binCount, numerics::round_to(MaximumFrequency / binSpacing));
-    return true;
+    // Outside the band every frequency is removed, so without one the output would be zeros.
+    return HoldsSamples(QString("the band from %1 to %2 Hz").arg(MinimumFrequency).arg(MaximumFrequency),
+                        m_endBin - m_firstBin);
 }
 
 // Consecutive windows overlap by the taper; samples past the end of the trace read as zeros.

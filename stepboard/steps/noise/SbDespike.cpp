@@ -26,8 +26,8 @@ void SbDespike::Describe(ParameterTable& table)
 bool SbDespike::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::min(SamplesIn(WindowLength, SampleInterval()), SamplesPerTrace());
-    if (m_windowSamples < 1)
-        return Refuse(QString("a window of %1 ms is shorter than one sample").arg(WindowLength));
+    if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
+        return false;
     m_window.assign(m_windowSamples, 0);
     return true;
 }

@@ -40,10 +40,9 @@ bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_windowStart = std::clamp(SamplesIn(start, SampleInterval()), 0, SamplesPerTrace());
         m_windowLength =
             std::min(SamplesIn(end - start, SampleInterval()), SamplesPerTrace() - m_windowStart);
-        if (m_windowLength < 1)
-            return Refuse(QString("the DC calculation window from %1 to %2 ms holds no sample")
-                              .arg(MinTime)
-                              .arg(MaxTime));
+        if (!HoldsSamples(QString("the DC calculation window from %1 to %2 ms").arg(MinTime).arg(MaxTime),
+                          m_windowLength))
+            return false;
     }
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;

@@ -39,6 +39,9 @@ bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (UseVelocity && !IsPositive("LmoVelocity", LmoVelocity))
         return false;
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
+    // A window of no sample would give every trace a spectrum of zeros.
+    if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
+        return false;
     if (m_windowSamples > numerics::LongestPfaLength)
         return Refuse(QString("the window of %1 samples is longer than the longest transform, %2")
                           .arg(m_windowSamples)

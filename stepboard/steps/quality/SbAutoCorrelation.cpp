@@ -30,8 +30,8 @@ bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (UseVelocity && !IsPositive("LmoVelocity", LmoVelocity))
         return false;
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
-    if (m_windowSamples < 1)
-        return Refuse(QString("the window of %1 ms holds no sample").arg(WindowLength));
+    if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
+        return false;
     m_outputSamples = std::min(m_windowSamples, SamplesPerTrace());
     if (numerics::pfa_valid_length_even(2 * m_outputSamples) > numerics::LongestPfaLength)
         return Refuse(QString("the window of %1 samples is too long for the transform").arg(m_outputSamples));

@@ -107,9 +107,9 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_length = numerics::pfa_valid_length_even(samples);
     m_spectra = PeakNormalizedSpectrum(m_length);
     m_firstTraces = TracesPerRecord();
-    if (m_start == m_end)
-        return Refuse(
-            QString("the analysis window from %1 to %2 ms holds no sample").arg(StartTime).arg(EndTime));
+    if (!HoldsSamples(QString("the analysis window from %1 to %2 ms").arg(StartTime).arg(EndTime),
+                      m_end - m_start))
+        return false;
     if (SignatureType == Pilot::PriorTraces && NumberOfPriorTracesInWindow < 1)
         return Fail(
             "\n Number of traces in moving window mus be greater than zero. Please correct and re-submit.");
@@ -135,9 +135,9 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
             const float end = std::min(DCMaxTime, traceLength);
             m_dcStart = std::clamp(SamplesIn(start, SampleInterval()), 0, samples);
             m_dcLength = std::min(SamplesIn(end - start, SampleInterval()), samples - m_dcStart);
-            if (m_dcLength < 1)
-                return Refuse(
-                    QString("the DC window from %1 to %2 ms holds no sample").arg(DCMinTime).arg(DCMaxTime));
+            if (!HoldsSamples(QString("the DC window from %1 to %2 ms").arg(DCMinTime).arg(DCMaxTime),
+                              m_dcLength))
+                return false;
         }
         m_dcHalfWindow = DCUseRunningAverage ? std::max(DCChannelsToAverage, 1) / 2 : 0;
     }

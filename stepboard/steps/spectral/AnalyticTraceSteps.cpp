@@ -55,8 +55,10 @@ bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
     m_window =
         TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (m_window.IsEmpty())
-        return Refuse("the processing window holds no samples");
+    if (!HoldsSamples(
+            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
+            m_window.Length))
+        return false;
     const int padTo = m_transformOver == TransformOver::Trace ? SamplesPerTrace() : m_window.Length;
     if (padTo > numerics::LongestPfaLength)
         return Refuse(QString("the traces are longer than %1 samples").arg(numerics::LongestPfaLength));

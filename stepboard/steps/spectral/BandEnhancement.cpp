@@ -39,12 +39,17 @@ kaj::WaveletScales WaveletEnhancementStep::Scales() const
 
 bool WaveletEnhancementStep::InitializeEnhancement()
 {
+    m_unheld.Start(*this,
+                   "%1 samples were beyond what a sample can hold, the gains in decibels having grown too "
+                   "large, and were written as 0.");
     ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
     ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
     m_window =
         TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (m_window.IsEmpty())
-        return Refuse("the processing window holds no samples");
+    if (!HoldsSamples(
+            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
+            m_window.Length))
+        return false;
     if (!IsPositive("MotherWaveletFrequency", MotherWaveletFrequency) ||
         !IsPositive("NumberOfOctaves", NumberOfOctaves) || !IsPositive("NumberOfTones", NumberOfTones) ||
         !IsPositive("GaussianFactor", GaussianFactor) ||
@@ -207,6 +212,7 @@ bool SbBandAid::ProcessRecord()
         trace.GetSampleRange(window, Window().Start);
         for (int pass = 0; pass < NumberOfIterations; ++pass)
             EnhanceOnce(window);
+        ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
         enhanced.SetSampleCount(Window().Length);
@@ -292,6 +298,7 @@ bool SbBandwidthEnhancement::ProcessRecord()
     for (const SeismicTrace& trace : Input()) {
         trace.GetSampleRange(window, Window().Start);
         Enhance(window);
+        ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
         enhanced.SetSampleCount(Window().Length);

@@ -7,6 +7,7 @@
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/UnheldSamples.h"
 #include "voklib/kernels/Wavelets.h"
 
 class WaveletEnhancementStep : public SbProcessingStep
@@ -20,6 +21,8 @@ public:
     float GaussianFactor = 1;
     int NumberOfHarmonics = 1; ///< Orders 2 to NumberOfHarmonics + 1.
     int HarmonicGenerationType = 0;
+
+    void EndOfData() override { m_unheld.Report(*this); }
 
 protected:
     using Coefficients = numerics::WorkArray<numerics::complex, 2>;
@@ -49,6 +52,9 @@ protected:
     std::vector<float> HighEndTaper(float highEnd) const;
     /// Adds to each coefficient `gain` times the magnitude of the other, in the coefficient's own phase.
     static void AddInPhase(numerics::complex& coefficient, float gain, numerics::complex other);
+    /// Gains of many decibels can leave a sample beyond what a dataset holds; it is written as 0, and
+    /// counted.
+    void ReplaceUnheld(std::span<float> window) { m_unheld.Replace(window); }
 
 private:
     kaj::WaveletScales Scales() const;
@@ -58,6 +64,7 @@ private:
     int m_transformLength = 0;
     float m_scaleFactor = 1;
     std::vector<float> m_frequencies;
+    UnheldSamples m_unheld;
 };
 
 /// Adds each harmonic's coefficients, tapered around the harmonic's own dominant scale.

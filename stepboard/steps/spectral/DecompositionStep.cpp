@@ -48,8 +48,10 @@ bool DecompositionStep::ChooseWindow()
     ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
     m_window =
         TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (m_window.IsEmpty())
-        return Refuse("the processing window holds no samples");
+    if (!HoldsSamples(
+            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
+            m_window.Length))
+        return false;
     if (static_cast<int>(OutputType) < 0 || static_cast<int>(OutputType) >= QuantityCount())
         return Refuse(QuantityCount() == 2
                           ? QString("OutputType must be 0 (magnitude) or 1 (phase)")

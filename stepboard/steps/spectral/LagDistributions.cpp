@@ -110,8 +110,11 @@ bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_outputLength = Window().Length;
     if (HorizonPort.InUse) {
         m_outputLength = numerics::truncate_to((OutputStartTime + OutputEndTime) / SampleInterval());
-        if (m_outputLength < 1)
-            return Refuse("the output window around the horizon holds no samples");
+        if (!HoldsSamples(QString("the output window around the horizon from %1 ms before to %2 ms after it")
+                              .arg(OutputStartTime)
+                              .arg(OutputEndTime),
+                          m_outputLength))
+            return false;
     }
     DescribeDecomposedOutput(m_outputLength, ProcessingStartTime);
     return true;

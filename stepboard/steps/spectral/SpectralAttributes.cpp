@@ -155,8 +155,10 @@ bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
     m_window =
         TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (m_window.IsEmpty())
-        return Refuse("the processing window holds no samples");
+    if (!HoldsSamples(
+            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
+            m_window.Length))
+        return false;
 
     const float first = InputData().FirstFrequency();
     const float last = InputData().LastFrequency();

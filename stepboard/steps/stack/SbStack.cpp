@@ -21,6 +21,11 @@ bool SbStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeStack(DescribeOutput());
     m_offsets = Offsets.PrepareOffsetRange(*this);
     m_sum = numerics::WorkArray<float>(SamplesPerTrace());
+    m_unheld.Start(
+        *this,
+        QString(
+            "%1 stacked samples, scaled by a power of the fold, were beyond what a sample can hold and were "
+            "written as 0."));
     return true;
 }
 
@@ -35,6 +40,7 @@ bool SbStack::ProcessRecord()
         return true;
 
     numerics::vec_scale(m_sum, FoldScale(m_stacked.Fold(), Options.NormalizationExponent), m_sum);
+    m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
     stack.Header.Offset = stack.Header.CmpLocation * InputData().CmpInterval;
     SetOrderHeaders(stack.Header, m_stacked);

@@ -4,6 +4,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/UnheldSamples.h"
 #include "steps/stack/OffsetRange.h"
 #include "steps/stack/StackOptions.h"
 #include "steps/stack/StackedTraces.h"
@@ -16,6 +17,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override { m_unheld.Report(*this); }
     void EditParameters() override;
 
 protected:
@@ -33,4 +35,5 @@ private:
     OffsetRange m_offsets;
     StackedTraces m_stacked;
     numerics::WorkArray<float> m_sum;
+    UnheldSamples m_unheld;
 };

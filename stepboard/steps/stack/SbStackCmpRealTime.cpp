@@ -32,6 +32,9 @@ bool SbStackCmpRealTime::InitializeJob(SeismicRecord*, SeismicRecord* output)
     m_record = output;
     m_stackRecords.clear();
     m_sum = numerics::WorkArray<float>(SamplesPerTrace());
+    m_unheld.Start(*this,
+                   QString("%1 stacked samples, scaled by a power of the fold, were beyond what a sample "
+                           "can hold and were written as 0."));
     return true;
 }
 
@@ -74,5 +77,6 @@ void SbStackCmpRealTime::AddToStack(SeismicTrace& stack, int fold, const Seismic
     trace.GetSamples(m_sum);
     AddTrace(m_sum.span(), stack, FoldScale(fold, -Options.NormalizationExponent));
     numerics::vec_scale(m_sum, FoldScale(fold + 1, Options.NormalizationExponent), m_sum);
+    m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/UnheldSamples.h"
 #include "steps/stack/StackOptions.h"
 
 #include <compare>
@@ -23,6 +24,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override { m_unheld.Report(*this); }
     SeismicData* GetDisplaySource() const override { return m_record ? m_record->Dataset : nullptr; }
     void EditParameters() override;
 
@@ -49,4 +51,5 @@ private:
     const SeismicRecord* m_record = nullptr;
     std::map<CmpStackKey, StackRecord> m_stackRecords;
     numerics::WorkArray<float> m_sum;
+    UnheldSamples m_unheld;
 };

@@ -29,8 +29,8 @@ bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_start = truncate_to(WinStart / interval);
     m_length = truncate_to(WinLength / interval);
     m_reach = std::max(truncate_to(MaxStatic / interval), 0);
-    if (m_length < 1)
-        return Refuse("the correlation window holds no samples");
+    if (!HoldsSamples("WinLength", WinLength, m_length))
+        return false;
     // The trace is read up to the largest static before and after the window.
     m_start = std::max(m_start, m_reach);
     if (m_start + m_length + m_reach > SamplesPerTrace())

@@ -141,7 +141,8 @@ bool DatumingFilter::Design(int samples, int padding, float interval, float high
     const int frequencies = length / 2 + 1;
     const double step = 2 * Pi / (static_cast<double>(length) * interval);
     const double cutoff = 2 * Pi * static_cast<double>(highCut) / step;
-    const int halfTaper = TruncatedWithin(0.1 * cutoff + 0.5, 0, frequencies);
+    // Far above the Nyquist the taper would reach past the last frequency; it ends there.
+    const int halfTaper = TruncatedWithin(0.1 * cutoff + 0.5, 0, frequencies - 1);
     const int cutIndex =
         std::max(0, std::min(TruncatedWithin(cutoff + 0.5, 0, frequencies), frequencies - halfTaper - 1));
     m_taper.resize(static_cast<std::size_t>(2 * halfTaper + 1));

@@ -98,6 +98,19 @@ TEST(AmplitudeVersusAngle, FindsInterceptAndGradientFromTheLiveTracesInRange)
     }
 }
 
+TEST(AmplitudeVersusAngle, RefusesARangeThatHoldsNoTwoAngles)
+{
+    for (const auto& [smallest, largest] : {std::pair{0, 0}, {20, 20}, {-10, 0}}) {
+        const JobOutput output =
+            TryStep<SbAmpVsAngle>(Reflections(), {Constant, {"MinAngle", smallest}, {"MaxAngle", largest}});
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, HasSubstr(QString("the angles from %1 to %2 degrees hold no range")
+                                                  .arg(smallest)
+                                                  .arg(largest)
+                                                  .toStdString()));
+    }
+}
+
 TEST(AmplitudeVersusAngle, TracesAtOneAngleGiveNoLine)
 {
     TestData input = Levels({.Traces = 7}, [](auto& header) { return header.Channel; });

@@ -52,6 +52,12 @@ TEST(ApplyGain, ConstantAndRateAreAppliedOrRemovedOnLiveTraces)
     settings.push_back(Remove);
     EXPECT_THAT(RunStep<SbApplyGain>(gained, settings).Samples(), Each(DoubleNear(1, 1e-6)));
     EXPECT_THAT(RunStep<SbApplyGain>(input, {{"ConstantGain", 0}, Remove}).Samples(), Each(1));
+
+    // At 1000 dB a second the gain passes 3.4e38, the largest sample, after 0.77 s of the trace's 2 s.
+    const Settings steep{{"ApplyDBPerSecondGain", true}, {"DBPerSecond", 1000}};
+    const JobOutput refused = TryStep<SbApplyGain>(input, steep);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("Apply Gain: the gain grows beyond what a sample can hold."));
 }
 
 TEST(ApplyGain, TheGainFunctionFollowsTheCmp)

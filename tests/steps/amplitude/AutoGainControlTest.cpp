@@ -80,6 +80,30 @@ TEST(AutoGainControl, RefusesWindowsThatAreMissingOrNegative)
                 HasSubstr("window 1 is negative"));
 }
 
+// On ones, whose every window has RMS 1, an operator of any length gives a gain of 1; one that averages
+// over no sample gave 0 everywhere.
+TEST(AutoGainControl, RefusesAnOperatorThatHoldsNoSample)
+{
+    const TestData ones = MakeGathers({.SampleInterval = 4}, [](auto&, double) { return 1.0; });
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"Window1Length", 0}}, "Automatic Gain Control: Window1Length of 0 ms holds no samples."},
+        {{{"Window1Length", 3.5}}, "Window1Length of 3.5 ms holds no samples."},
+        {{{"NumberOfWindows", 2}, {"Window2Start", 400}, {"Window2Length", 0}},
+         "Window2Length of 0 ms holds no samples."},
+        {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, not 0"},
+        {{{"Window1Length", "nan"}}, "Window1Length holds \"nan\", which is not a finite number"},
+        {{{"Window1Length", "inf"}}, "Window1Length holds \"inf\", which is not a finite number"},
+    };
+    for (const auto& [settings, message] : refused) {
+        const JobOutput output = TryStep<SbAutoGainControl>(ones, settings);
+        EXPECT_TRUE(output.Failed()) << message;
+        EXPECT_THAT(output.Console, HasSubstr(message));
+    }
+    // Away from the trace's ends, where the averaging window is cut.
+    const JobOutput shortest = RunStep<SbAutoGainControl>(ones, {{"Window1Length", 4}});
+    EXPECT_THAT(Part(shortest, 1, ones.Trace().SampleCount() - 1), Each(DoubleNear(1, 1e-6)));
+}
+
 TEST(AutoGainControlDialog, AddedWindowsFollowTheOneAboveAndCancelDropsThem)
 {
     SbAutoGainControl step;

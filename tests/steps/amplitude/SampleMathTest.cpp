@@ -15,6 +15,7 @@ using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -75,6 +76,7 @@ TEST(SphericalDivergence, AVelocityCardChangesNothingButMustLoad)
     EXPECT_THAT(job.Run().Console, HasSubstr("file name is unassigned or invalid."));
 }
 
+// Where a result is undefined the sample is 0, and the warning at the end counts those samples.
 TEST(TraceHeaderAmplitudeMath, CombinesSamplesAndHeaderAndGivesZeroWhereThatIsUndefined)
 {
     using enum SbTrHeadAmp::Operation;
@@ -83,18 +85,31 @@ TEST(TraceHeaderAmplitudeMath, CombinesSamplesAndHeaderAndGivesZeroWhereThatIsUn
         SbTrHeadAmp::Operation Method;
         float Value;
         std::vector<double> Result;
+        const char* Warning = nullptr;
     };
     const Case cases[] = {
-        {Add, 2, {6, 2, -2}},     {Subtract, 2, {2, -2, -6}},    {Multiply, 2, {8, 0, -8}},
-        {Divide, 2, {2, 0, -2}},  {Divide, 0, {0, 0, 0}},        {Power, 2, {16, 0, 16}},
-        {Power, 0.5F, {2, 0, 0}}, {Power, -1, {0.25, 0, -0.25}}, {SbTrHeadAmp::Operation{9}, 2, {4, 0, -4}},
+        {Add, 2, {6, 2, -2}},
+        {Subtract, 2, {2, -2, -6}},
+        {Multiply, 2, {8, 0, -8}},
+        {Multiply, 1e38F, {0, 0, 0}, "2 samples had a value beyond what a sample can hold"},
+        {Divide, 2, {2, 0, -2}},
+        {Divide, 0, {0, 0, 0}, "2 samples had no quotient that a sample can hold, and were written as 0."},
+        {Power, 2, {16, 0, 16}},
+        {Power, 0.5F, {2, 0, 0}, "1 samples had no power that a sample can hold"},
+        {Power, -1, {0.25, 0, -0.25}, "1 samples had no power"},
+        {SbTrHeadAmp::Operation{9}, 2, {4, 0, -4}},
     };
     TestData input = MakeTraces({{4, 0, -4}});
     input.Trace().Header.TraceType = DeadTraceType;
     input.Trace().Header.OriginalSourceLine = 5;
-    for (const auto& [method, value, result] : cases) {
+    for (const auto& [method, value, result, warning] : cases) {
         input.Trace().Header.UserDefined1 = value;
-        EXPECT_EQ(RunStep<SbTrHeadAmp>(input, {{"Method", method}}).Samples(), result) << int(method);
+        const JobOutput output = RunStep<SbTrHeadAmp>(input, {{"Method", method}});
+        EXPECT_EQ(output.Samples(), result) << int(method);
+        if (warning)
+            EXPECT_THAT(output.Console, HasSubstr(std::string("Trace Header Amplitude Math: ") + warning));
+        else
+            EXPECT_THAT(output.Console, Not(HasSubstr("written as 0"))) << int(method);
     }
     for (const int key : {0, 52, 71, 75})
         EXPECT_EQ(RunStep<SbTrHeadAmp>(input, {{"TraceHeader", key}}).Samples(), input.Samples()) << key;

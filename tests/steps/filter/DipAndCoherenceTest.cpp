@@ -106,6 +106,14 @@ TEST(CoherenceEnhancement, RaisesAPlaneWavesOneAmplitudeToThePower)
     const TestData expected = PlaneWave(10, 10, 10, std::sqrt(3600.0));
     for (int trace = 0; trace < 10; ++trace)
         EXPECT_LT(LargestDifference(output.Samples(0, trace), expected.Samples(0, trace)), 1e-3);
+
+    // 3600 to the 12th is 4.7e42, beyond a float: the transform back spreads it over every sample.
+    const JobOutput beyond =
+        RunStep<SbCoherenceEnhancement>(PlaneWave(10, 10, 10), {{"CoherenceExponent", 12}});
+    EXPECT_THAT(beyond.Samples(0, 4), testing::Each(0));
+    EXPECT_THAT(beyond.Console,
+                HasSubstr("Coherence Enhancement Filter: 7200 samples were beyond what a sample "
+                          "can hold"));
 }
 
 TEST(CoherenceEnhancement, AnExponentOfOneKeepsRecordsOfAnySize)

@@ -113,6 +113,13 @@ TEST(CrookedLineBinning, RefusesWhatCannotBin)
     const JobOutput noInterval = Bin(Midpoints({{100, 0}}), {{"MidpointInterval", 0}});
     EXPECT_TRUE(noInterval.Failed());
     EXPECT_THAT(noInterval.Console, HasSubstr("MidpointInterval"));
+    // A swath of no width bins no trace: every record came out empty.
+    for (const int width : {0, -1}) {
+        const JobOutput noWidth = Bin(Midpoints({{100, 0}}), {{"LineWidth", width}});
+        EXPECT_TRUE(noWidth.Failed());
+        EXPECT_THAT(noWidth.Console,
+                    HasSubstr(QString("LineWidth must be above 0, not %1").arg(width).toStdString()));
+    }
 
     const JobOutput onePoint = Bin(Midpoints({{100, 0}}), {}, {{0, 0}});
     EXPECT_TRUE(onePoint.Failed());

@@ -131,6 +131,8 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
          "needs a maximum frequency to migrate above 0",
          Rising},
         {{{"UseAuxiliaryVelocity", true}}, "card holds no functions", {{0}}},
+        {{{"StretchFactor", 2}}, "StretchFactor must be below 2, not 2"},
+        {{{"StretchFactor", 1000}}, "StretchFactor must be below 2, not 1000"},
     };
     for (const Case& test : cases) {
         TestJob job(SurveyType::TwoD);

@@ -56,6 +56,12 @@ TEST(FxDeconvolution, RemovesNoiseAndWhatLiesOutsideTheBand)
     // 150 Hz lies above the band and is removed.
     const JobOutput high = RunStep<SbFXDeconvolution>(PlaneWave(0, 10, 150));
     EXPECT_LT(InnerRms(high.Samples(0, 5)), 0.01);
+
+    // A band that holds no frequency removed all.
+    const JobOutput none =
+        TryStep<SbFXDeconvolution>(clean, {{"MinimumFrequency", 20}, {"MaximumFrequency", 0}});
+    EXPECT_TRUE(none.Failed());
+    EXPECT_THAT(none.Console, testing::HasSubstr("the band from 20 to 0 Hz holds no samples"));
 }
 
 // Identical traces give the same values at every bin, so the filter of order 1 is a_0 = (n - 1)/n for a

@@ -56,7 +56,7 @@ TEST(Despike, ALoneSampleIsASpikeAndEqualMagnitudesAreNone)
 TEST(Despike, WindowsShorterThanASampleOrAMillisecond)
 {
     EXPECT_THAT(TryStep<SbDespike>(WithSpikes({}), {{"WindowLength", 1}}).Console,
-                HasSubstr("a window of 1 ms is shorter than one sample"));
+                HasSubstr("WindowLength of 1 ms holds no samples"));
 
     // Windows of 4 samples at 0.2 ms end within the first millisecond, where the next would start again.
     std::vector<double> ones(80, 1.0);

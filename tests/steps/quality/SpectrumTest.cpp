@@ -96,6 +96,9 @@ TEST(AmplitudeSpectrum, TheMoveoutDelaysTheWindowInMilliseconds)
                 HasSubstr("LmoVelocity"));
     EXPECT_THAT(TryStep<SbAmpSpectrum>(input, {{"WindowLength", 2e7}}).Console,
                 HasSubstr("longer than the longest transform"));
+    // Shorter than a sample interval, the window gave every trace a spectrum of one zero.
+    EXPECT_THAT(TryStep<SbAmpSpectrum>(input, {{"WindowLength", 1.5}}).Console,
+                HasSubstr("Amplitude Spectrum: WindowLength of 1.5 ms holds no samples."));
 }
 
 TEST(Autocorrelation, TwoSpikesGiveTheirEnergyAtZeroLagAndTheirProductAtTheirDistance)

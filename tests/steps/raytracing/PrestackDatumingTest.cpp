@@ -62,6 +62,22 @@ TEST(PrestackDatuming, APlaneWaveMovesDownByTheVerticalTraveltime)
     }
 }
 
+// Ten times the Nyquist frequency and more, the high cut's taper reached past the spectrum and wrote beyond
+// it; both now end at its last frequency.
+TEST(PrestackDatuming, AHighCutFarAboveTheNyquistStaysWithinTheSpectrum)
+{
+    const auto datum = [](float highCut) {
+        TestJob job;
+        Settings settings = PlaneWave;
+        settings.push_back({"FreqHighCut", highCut});
+        return RequireCompleted(
+            Datum(job, ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); }), settings));
+    };
+    const JobOutput far = datum(1e6F);
+    EXPECT_EQ(far.Samples(0, 20), datum(5000).Samples(0, 20));
+    EXPECT_TRUE(std::isfinite(Rms(far.Samples(0, 20))));
+}
+
 TEST(PrestackDatuming, RefusesWhatItCannotDatum)
 {
     struct Case

@@ -79,6 +79,23 @@ TEST(BandEnhancement, HarmonicsAddEnergyAboveTheBand)
               EnergyAbove(RunStep<SbBandwidthEnhancement>(Wavelet).Samples(), 60));
 }
 
+// A gain of 1000 dB is 1e50, beyond a float; so is a decay of -1000 dB an order. Every sample of the two
+// traces is lost.
+TEST(BandEnhancement, AGainBeyondASampleGivesZerosAndAWarningWithTheirCount)
+{
+    const auto expectZeros = [&](const JobOutput& output, const char* title) {
+        EXPECT_THAT(output.Samples(0, 1), testing::Each(0));
+        EXPECT_THAT(output.Console,
+                    testing::HasSubstr(QString("%1: %2 samples were beyond what a sample can hold")
+                                           .arg(title)
+                                           .arg(2 * output.Samples().size())
+                                           .toStdString()));
+    };
+    expectZeros(RunStep<SbBandAid>(Wavelet, {{"HarmonicGainFactor", 1000}}), SbBandAid::Info.Title);
+    expectZeros(RunStep<SbBandwidthEnhancement>(Wavelet, {{"HarmonicDecayFactor", -1000}}),
+                SbBandwidthEnhancement::Info.Title);
+}
+
 TEST(BandAid, TheHarmonicAloneLiesAnOctaveUp)
 {
     const JobOutput harmonic = RunStep<SbBandAid>(Wavelet, {{"OutputTrace", false},

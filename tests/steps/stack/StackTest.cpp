@@ -42,6 +42,24 @@ TEST(CmpStack, SixteenTracesOfUnitNoiseLeaveAQuarter)
     EXPECT_THAT(stack.HeaderKeys.AddedKeys(), testing::Contains(Key::Fold));
 }
 
+// 16 to the power of 40 is 1.5e48, which no sample holds.
+TEST(CmpStack, AScaleBeyondASampleGivesZerosAndOneWarningWithTheirCount)
+{
+    const TestData ones =
+        MakeGathers({.Records = 3, .Traces = 16, .Samples = 10}, [](auto&, double) { return 1.0; });
+    for (const int threads : {1, 3}) {
+        TestJob job;
+        job.Input(ones).Then<SbStackCmp>({{"normalizationExponent", -40}});
+        const JobOutput output = RequireCompleted(job.Run(threads));
+        EXPECT_THAT(output.Samples(2), testing::Each(0));
+        EXPECT_THAT(job.Console.Warnings(),
+                    ElementsAre("CMP Stack: 30 stacked samples, scaled by a power of the "
+                                "fold, were beyond what a sample can hold and were "
+                                "written as 0."));
+    }
+    EXPECT_THAT(RunStep<SbStackCmp>(ones, {{"normalizationExponent", -0.5}}).Samples(2), testing::Each(64));
+}
+
 TEST(OrderStacks, DeadAndZeroTracesStayOutOfTheSumAndTheHeaders)
 {
     TestData input = MakeTraces({{9, 9}, {0, 0}, {0, 2}, {6, 4}}).Change([](SeismicTrace& trace) {

@@ -16,6 +16,24 @@ namespace {
 bool IsNumber(const StepParameter& parameter) { return parameter.Type >= ParameterType::Integer; }
 bool IsReal(const StepParameter& parameter) { return parameter.Type >= ParameterType::Float; }
 
+/// The length, start or end of a window, gate or operator, or a count of them.
+bool IsWindowLike(const StepParameter& parameter)
+{
+    static const QRegularExpression windowLike(
+        "Window|Win[A-Z]|Length|Len$|Gate|Operator|Aperture|Smooth|Taper|Width|Span|Lag|Traces|Samples|Points|"
+        "End|Stop|Max.*Time");
+    return IsNumber(parameter) && windowLike.match(parameter.Name).hasMatch();
+}
+
+bool HasLiveSamples(const TestData& output)
+{
+    return std::ranges::any_of(output.Records, [](const SeismicRecord& record) {
+        return std::ranges::any_of(record, [](const SeismicTrace& trace) {
+            return std::ranges::any_of(trace.Samples(), [](double sample) { return sample != 0; });
+        });
+    });
+}
+
 StepParameterList ParametersOf(const KajStep& step)
 {
     StepParameterList parameters;
@@ -129,6 +147,15 @@ void ExpectResultOrClearError(TestJob& job)
         for (const SeismicTrace& trace : record)
             ASSERT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
     }
+}
+
+// A window, gate or operator of no length gives a refusal, a word, or samples: never zeros alone.
+void ExpectNoSilentZeros(TestJob& job)
+{
+    const JobOutput output = job.Run(2);
+    const bool saidSomething = !(job.Console.Errors() + job.Console.Warnings()).isEmpty();
+    EXPECT_TRUE(!output.Completed() || saidSomething || HasLiveSamples(output))
+        << "every sample became 0, without a word";
 }
 
 void ExpectSameRecords(const TestData& expected, const TestData& actual, double tolerance)
@@ -247,11 +274,20 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
     TestJob job;
     BuildFlow(GetParam(), job, standard);
     const FlowBuilder flow = job.Flow;
+    const JobOutput standardOutput = job.Run(2);
+    const bool givesSamples = standardOutput.Completed() && HasLiveSamples(standardOutput);
     for (const StepParameter& parameter : ParametersOf(*MakeStep(GetParam(), job))) {
         for (const int value : IsNumber(parameter) ? std::vector{0, -1} : std::vector<int>()) {
             SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = " << value);
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
             ExpectResultOrClearError(job);
+            if (IsWindowLike(parameter) && givesSamples)
+                ExpectNoSilentZeros(job);
+        }
+        if (IsWindowLike(parameter) && IsReal(parameter) && standardOutput.Completed()) {
+            SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = nan");
+            (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, "nan"}});
+            EXPECT_THAT(job.Run(2).Console, testing::HasSubstr("which is not a finite number"));
         }
     }
 }

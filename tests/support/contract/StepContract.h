@@ -2,7 +2,8 @@
 //
 //   1. its parameters survive a flow file and a worker copy;
 //   2. its dialog opens, and both Ok untouched and Cancel leave its values as they were;
-//   3. odd records, and each number set to 0 or -1, give finite samples or a clear error;
+//   3. odd records, and each number set to 0 or -1, give finite samples or a clear error; a window, gate
+//      or operator length set so, or to "nan", gives no output of zeros without a word;
 //   4. one worker and eight give the same output.
 //
 // A family puts all its registered steps under them, with notes for those that need more than their
