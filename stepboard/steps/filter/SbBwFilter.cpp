@@ -55,19 +55,28 @@ bool SbBwFilter::CheckCorner(float frequency, const QString& aboveNyquist)
     return true;
 }
 
-// Both are accepted, as they always were, but neither is likely to be what the user meant.
+// All are accepted, as they always were, but none is likely to be what the user meant.
 void SbBwFilter::WarnOfOddSettings()
 {
     const auto filters = [](bool applied, float rolloff) {
         return applied && numerics::butterworth_pole_count(rolloff) > 0;
     };
     if (filters(ApplyLowCut, LowCutRolloff) && filters(ApplyHighCut, HighCutRolloff) &&
-        LowCutFrequency > HighCutFrequency)
+        HighCutFrequency > 0 && LowCutFrequency > HighCutFrequency)
         WarnOnce(QString("%1: the low cut at %2 Hz lies above the high cut at %3 Hz, so that the two filters "
                          "leave almost nothing of any frequency.")
                      .arg(GetName())
                      .arg(LowCutFrequency)
                      .arg(HighCutFrequency));
+    if (filters(ApplyHighCut, HighCutRolloff) && HighCutFrequency <= 0)
+        WarnOnce(QString("%1: the high cut at %2 Hz leaves nothing of any frequency.")
+                     .arg(GetName())
+                     .arg(HighCutFrequency));
+    if (const float nyquist = NyquistFrequency(SampleInterval());
+        filters(ApplyLowCut, LowCutRolloff) && LowCutFrequency >= nyquist)
+        WarnOnce(QString("%1: the low cut at %2 Hz, the Nyquist frequency, leaves nothing of any frequency.")
+                     .arg(GetName())
+                     .arg(LowCutFrequency));
     if (PhaseType != Phase::Zero && PhaseType != Phase::Minimum)
         WarnOnce(QString("%1: PhaseType %2 is neither 101 (zero phase) nor 102 (minimum phase); the filters "
                          "are applied with minimum phase.")

@@ -72,6 +72,19 @@ TEST(BwFilter, CrossedCornersAndAnUnknownPhaseRunWithAWarning)
         LongSine(30), {{"LowCutFrequency", 60}, {"HighCutFrequency", 10}, {"ApplyHighCut", false}});
     EXPECT_THAT(oneSide.Console, Not(HasSubstr("lies above the high cut")));
 
+    // A corner that leaves nothing, at 2 ms with a Nyquist frequency of 250 Hz.
+    for (const auto& [corner, says] : std::initializer_list<std::pair<Settings, const char*>>{
+             {{{"HighCutFrequency", 0}}, "the high cut at 0 Hz leaves nothing of any frequency"},
+             {{{"LowCutFrequency", 250}, {"ApplyHighCut", false}},
+              "the low cut at 250 Hz, the Nyquist frequency, leaves nothing of any frequency"}}) {
+        const JobOutput output = TryStep<SbBwFilter>(LongSine(30), corner, 4);
+        EXPECT_TRUE(output.Completed()) << says;
+        EXPECT_EQ(QString::fromStdString(output.Console).count(says), 1) << output.Console;
+        EXPECT_THAT(output.Console, Not(HasSubstr("lies above the high cut")));
+        for (const double sample : Middle(output))
+            ASSERT_LT(std::abs(sample), 1e-3) << says;
+    }
+
     const JobOutput unknown = TryStep<SbBwFilter>(LongSine(30), {{"PhaseType", 103}});
     EXPECT_TRUE(unknown.Completed());
     EXPECT_THAT(unknown.Console,
