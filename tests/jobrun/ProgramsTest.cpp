@@ -38,13 +38,15 @@ namespace {
 constexpr int PatienceMs = 120'000;
 
 // The sanitizers reserve more address space than a cap that catches an unbounded allocation, and keep freed
-// memory for a while: under them the cap is off and the bound on the resident memory is looser, though
-// still far below what an unbounded download reaches within its time-out.
+// memory for a while: under them the cap is off, the memory kept after it is freed is held to a little, and
+// the bound on the resident memory is looser, though still far below what an unbounded download reaches
+// within its time-out.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr const char* AddressSpaceCap = "";
+constexpr const char* MemorySettings =
+    "export ASAN_OPTIONS=\"quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}\"; ";
 constexpr qint64 MostResidentKb = 600'000;
 #else
-constexpr const char* AddressSpaceCap = "ulimit -v 3000000; ";
+constexpr const char* MemorySettings = "ulimit -v 3000000; ";
 constexpr qint64 MostResidentKb = 150'000;
 #endif
 
@@ -100,7 +102,7 @@ protected:
     {
         const QFileInfo root(job.Project.Root());
         process.setWorkingDirectory(root.path());
-        process.start("sh", {"-c", QString("ulimit -c 0; %1exec \"$@\"").arg(AddressSpaceCap), "sh",
+        process.start("sh", {"-c", QString("ulimit -c 0; %1exec \"$@\"").arg(MemorySettings), "sh",
                              Built(program), root.fileName(), TemporaryProject::Name, threads, flow});
         EXPECT_TRUE(process.waitForStarted(PatienceMs));
         const QString status = QString("/proc/%1/status").arg(process.processId());
