@@ -13,3 +13,13 @@ struct DatasetPlace
     /// Beside the name, even where the name is a link.
     OutputPlace Index;
 };
+
+/// A new dataset that a job's files have reserved (JobOutputFiles::Reserve): the place of the output that it
+/// is to replace, resolved when the job began the file, and the free names beside the target under which
+/// its writer makes it and its index. The job's files put both in place.
+struct ReservedDataset
+{
+    DatasetPlace Place;
+    QString Data;
+    QString Index;
+};

@@ -146,13 +146,43 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
         console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
         return nullptr;
     }
+    return CreateNew(console, file, described, mode, std::move(place), std::move(lock), data, index);
+}
+
+std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const OutputFile& file,
+                                                     const DatasetDescription& shape, const FilesInUse& inUse,
+                                                     const ReservedDataset& reserved)
+{
+    // The job's files hold the output, and removed what a killed job left of it as they began the file.
+    if (!MayWrite(console, reserved.Place, inUse))
+        return nullptr;
+    DatasetDescription described = shape;
+    described.HeaderKeys = file.IndexKeys;
+    described.HeaderKeys.Merge(shape.HeaderKeys);
+    const OpenMode mode = file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write;
+    if (!SegyData::CanHold(file.Format, shape)) {
+        [[maybe_unused]] const SegyData refused(console, reserved.Data, mode, file.Format, described);
+        return nullptr;
+    }
+    std::unique_ptr<DatasetWriter> writer =
+        CreateNew(console, file, described, mode, reserved.Place, nullptr, reserved.Data, reserved.Index);
+    if (writer)
+        writer->m_isReserved = true;
+    return writer;
+}
+
+std::unique_ptr<DatasetWriter> DatasetWriter::CreateNew(VokConsole* console, const OutputFile& file,
+                                                        const DatasetDescription& described, OpenMode mode,
+                                                        DatasetPlace place, std::unique_ptr<OutputLock> lock,
+                                                        const QString& data, const QString& index)
+{
     auto dataset = std::make_unique<SegyData>(console, data, mode, file.Format, described);
     if (!dataset->IsValid()) {
         dataset.reset();
         QFile::remove(data);
         return nullptr;
     }
-    dataset->SetIndexFileName(index, QFileInfo(file.Path).fileName());
+    dataset->SetIndexFileName(index, QFileInfo(place.Data.Name()).fileName());
     dataset->WriteBackEvery(WriteBackPart);
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
@@ -327,6 +357,12 @@ bool DatasetWriter::PutInPlace()
     }
     if (IsInPlace()) {
         QFile::remove(SegyIndex::BackupPath(name));
+        return true;
+    }
+    // The job's files rename the data and the index where they are.
+    if (m_isReserved) {
+        m_temporaryData.clear();
+        m_temporaryIndex.clear();
         return true;
     }
     if (const std::optional<QString> reason = ::PutInPlace(m_place.Data, m_temporaryData))

@@ -17,6 +17,10 @@
 // the records is written at the end: after a kill the output's name holds every whole record, beside an
 // index that was not built from them, and the next reader indexes them again.
 //
+// A dataset that is one of a job's files (JobOutputFiles) is made at the names that those reserved beside the
+// target that they resolved; its writer takes that place as it is, holds no lock of its own, and leaves the
+// rename to the job's files.
+//
 // An append writes in place. Before its first byte it leaves a journal of the file as it was; an append
 // that does not commit cuts the file back to that, and whoever next opens the dataset honours the journal
 // of one that was killed (SegyIndex::Settle). Every failure is reported to the console; failing the job is
@@ -52,6 +56,12 @@ public:
     /// the path, emptied once its index is gone.
     static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& shape, const FilesInUse& inUse);
+    /// Makes the new dataset of a job's file at the names reserved, where Commit closes and indexes it; the
+    /// job's files hold the output and put the file in place. The reserved place stands for the path, and
+    /// nothing of it is resolved again.
+    static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
+                                                 const DatasetDescription& shape, const FilesInUse& inUse,
+                                                 const ReservedDataset& reserved);
     /// Null unless the dataset is indexed, ends at its last indexed trace and agrees with `incoming`.
     static std::unique_ptr<DatasetWriter> Append(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& incoming, const FilesInUse& inUse);
@@ -99,6 +109,10 @@ private:
     static std::unique_ptr<DatasetWriter> CreateInPlace(VokConsole* console, const OutputFile& file,
                                                         const DatasetDescription& described, OpenMode mode,
                                                         DatasetPlace place, std::unique_ptr<OutputLock> lock);
+    static std::unique_ptr<DatasetWriter> CreateNew(VokConsole* console, const OutputFile& file,
+                                                    const DatasetDescription& described, OpenMode mode,
+                                                    DatasetPlace place, std::unique_ptr<OutputLock> lock,
+                                                    const QString& data, const QString& index);
     static bool RemoveIndex(VokConsole* console, const OutputPlace& place);
     bool Close();
     bool Fail(const QString& text) const;
@@ -116,6 +130,7 @@ private:
     std::optional<qint64> m_sizeBeforeAppending;
     std::optional<FileStamp> m_beforeAppending;
     bool m_inPlace = false;
+    bool m_isReserved = false; ///< Put in place by the job's files.
     bool m_writeFailed = false;
     bool m_ended = false;
 };

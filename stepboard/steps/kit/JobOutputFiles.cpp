@@ -47,7 +47,8 @@ bool MoveInPlace(const QString& path, const QString& target, QString& reason)
 }
 
 /// Whether the file `name` is what a job left of the target's name: its new file, or a file named after
-/// that, such as the new file or the lock of a dataset writer that wrote it.
+/// that, such as the new file's index, or the new file or the lock of a dataset writer that wrote it under
+/// a name of its own, as writers once did.
 bool IsLeftoverOf(const QString& name, const QString& targetName)
 {
     if (OutputPlace::IsTemporaryName(name, targetName))
@@ -93,11 +94,12 @@ bool JobOutputFiles::NewFile::Commit(QString& reason)
         return false;
     }
     // Without an index for a while, never with one that belongs to other data.
-    if (IsDataset && (!SegyIndex::RemoveFiles(Place.Name()) || !SegyIndex::RemoveFiles(Place.Target()))) {
+    if (IsDataset &&
+        (!SegyIndex::RemoveFiles(Place.Data.Name()) || !SegyIndex::RemoveFiles(Place.Data.Target()))) {
         reason = "its earlier index cannot be deleted";
         return false;
     }
-    if (const std::optional<QString> failure = Place.PutInPlace(Path)) {
+    if (const std::optional<QString> failure = Place.Data.PutInPlace(Path)) {
         reason = *failure;
         return false;
     }
@@ -105,7 +107,7 @@ bool JobOutputFiles::NewFile::Commit(QString& reason)
     if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
         QFile::remove(SegyIndex::BackupPath(data));
         // Where a reader of the target looks for it: beside the name, even where that is a link.
-        return MoveInPlace(SegyIndex::IndexPath(data), SegyIndex::IndexPath(Place.Name()), reason);
+        return MoveInPlace(SegyIndex::IndexPath(data), Place.Index.Name(), reason);
     }
     return true;
 }
@@ -136,10 +138,10 @@ bool JobOutputFiles::Claim(SbProcessingStep& step, const QString& output)
 JobOutputFiles::NewFile& JobOutputFiles::Begin(const QString& target)
 {
     m_files.erase(target);
-    OutputPlace place(target);
+    DatasetPlace place(target);
     // What a killed job left of the target goes; the step holds the output that the target belongs to, so
     // that no other job is writing it. Each folder is listed once in a job, not once for every file.
-    const QString folder = place.Folder(), targetName = place.TargetName();
+    const QString folder = place.Data.Folder(), targetName = place.Data.TargetName();
     auto listed = m_leftovers.find(folder);
     if (listed == m_leftovers.end()) {
         std::vector<QString> hidden;
@@ -162,7 +164,7 @@ JobOutputFiles::NewFile& JobOutputFiles::Begin(const QString& target)
 SavingFile* JobOutputFiles::Open(SbProcessingStep& step, const QString& target, QIODevice::OpenMode mode)
 {
     NewFile& entry = Begin(target);
-    entry.Saving = std::make_unique<SavingFile>(entry.Place);
+    entry.Saving = std::make_unique<SavingFile>(entry.Place.Data);
     if (!entry.Saving->open(mode)) {
         step.Fail(QString("cannot create a new file for %1: %2").arg(target, entry.Saving->errorString()));
         m_files.erase(target);
@@ -190,24 +192,25 @@ bool JobOutputFiles::Finish(SbProcessingStep& step, const QString& target)
     return step.Fail(WriteFailure(target, reason));
 }
 
-QString JobOutputFiles::Reserve(SbProcessingStep& step, const QString& target)
+std::optional<ReservedDataset> JobOutputFiles::Reserve(SbProcessingStep& step, const QString& target)
 {
     NewFile& entry = Begin(target);
-    entry.Path = entry.Place.TemporaryPath();
+    entry.Path = entry.Place.Data.TemporaryPath();
     if (entry.Path.isEmpty()) {
         step.Fail(QString("cannot find a free name for a new file beside %1").arg(target));
         m_files.erase(target);
-        return {};
+        return std::nullopt;
     }
-    return entry.Path;
+    return ReservedDataset{
+        .Place = entry.Place, .Data = entry.Path, .Index = SegyIndex::IndexPath(entry.Path)};
 }
 
-QString JobOutputFiles::ReserveDataset(SbProcessingStep& step, const QString& target)
+std::optional<ReservedDataset> JobOutputFiles::ReserveDataset(SbProcessingStep& step, const QString& target)
 {
-    const QString path = Reserve(step, target);
-    if (!path.isEmpty())
+    std::optional<ReservedDataset> reserved = Reserve(step, target);
+    if (reserved)
         m_files.at(target).IsDataset = true;
-    return path;
+    return reserved;
 }
 
 bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)

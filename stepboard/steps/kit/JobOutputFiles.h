@@ -13,17 +13,20 @@
 //     ... file->write(...) ...; m_outputs.Finish(*this, path); // when it is whole
 //     m_outputs.End(*this, JobEndsWell());            // FinalizeJob, by the step that opened them
 //
-// A file that another writer makes (a dataset) is written at the path that Reserve gives, and closed by
-// that writer; End puts it on the disk and in place like the others.
+// A file that another writer makes (a dataset) is written at the names that Reserve gives, beside the target
+// that the job's files resolved, and closed by that writer (DatasetWriter::Create with the reserved value);
+// End puts it on the disk and in place like the others.
 #pragma once
 
 #include "base/OutputLock.h"
 #include "base/SavingFile.h"
+#include "steps/kit/DatasetPlace.h"
 
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SbProcessingStep;
@@ -52,12 +55,13 @@ public:
     /// now. False, having failed the job naming the file and the reason, when it cannot be written.
     bool Finish(SbProcessingStep& step, const QString& target);
 
-    /// Like Open, for a file that the caller creates and closes at the path given: beside the target,
-    /// under a name that is free. Empty, having failed the job, when no name could be found.
-    QString Reserve(SbProcessingStep& step, const QString& target);
-    /// Like Reserve, for a dataset whose index the caller writes beside the path given. The target's old
-    /// index goes before the new dataset takes its place, and the new index comes last.
-    QString ReserveDataset(SbProcessingStep& step, const QString& target);
+    /// Like Open, for a dataset that the caller creates and closes at the names given: beside the target,
+    /// under a name that is free. With the target's place, resolved as the file was begun, for the writer
+    /// to work from. None, having failed the job, when no name could be found.
+    std::optional<ReservedDataset> Reserve(SbProcessingStep& step, const QString& target);
+    /// Like Reserve, for a dataset whose index the caller writes too, at the reserved index name. The
+    /// target's old index goes before the new dataset takes its place, and the new index comes last.
+    std::optional<ReservedDataset> ReserveDataset(SbProcessingStep& step, const QString& target);
 
     /// Puts every file in place when the job ends well (the step's JobEndsWell()), else removes them; then
     /// lets the outputs go. A file that cannot be put in place fails the job, naming it, and those after it
@@ -70,12 +74,12 @@ public:
 private:
     struct NewFile
     {
-        OutputPlace Place;                  ///< Of the target, resolved when the file is begun.
+        DatasetPlace Place;                 ///< Of the target, resolved when the file is begun.
         std::unique_ptr<SavingFile> Saving; ///< Or, for a reserved file, none.
         QString Path;                       ///< Of a reserved file.
         bool IsDataset = false;             ///< With an index beside it.
 
-        explicit NewFile(OutputPlace place) : Place(std::move(place)) {}
+        explicit NewFile(DatasetPlace place) : Place(std::move(place)) {}
         NewFile(NewFile&&) = default;
         NewFile& operator=(NewFile&&) = default;
         ~NewFile();

@@ -225,16 +225,19 @@ bool SbWaveEqDemultiple::ComputeTables()
     m_exported = {};
     if (ExportTravelTimes && !m_exported.Claim(*this, path))
         return false;
-    OutputFile file{.Path = ExportTravelTimes ? m_exported.ReserveDataset(*this, path) : path};
-    if (file.Path.isEmpty())
+    std::optional<ReservedDataset> reserved;
+    if (ExportTravelTimes && !(reserved = m_exported.ReserveDataset(*this, path)))
         return false;
+    OutputFile file{.Path = reserved ? reserved->Data : path};
     using Key = TraceHeaderKey;
     for (const Key key :
          {Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation, Key::CmpLine,
           Key::CmpLocation, Key::CmpNorthing, Key::CmpEasting, Key::Offset, Key::UserDefined1})
         file.IndexKeys.AddKey(key);
+    const DatasetDescription described = DescribeTables(TableKind::Receivers, m_grid);
     const std::unique_ptr<DatasetWriter> writer =
-        DatasetWriter::Create(Console(), file, DescribeTables(TableKind::Receivers, m_grid), inUse);
+        reserved ? DatasetWriter::Create(Console(), file, described, inUse, *reserved)
+                 : DatasetWriter::Create(Console(), file, described, inUse);
     if (!writer)
         return FailJob();
 

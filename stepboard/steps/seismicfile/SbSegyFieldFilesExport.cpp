@@ -71,11 +71,11 @@ bool SbSegyFieldFilesExport::ProcessRecord()
                             "Correct and resubmit.")
                         .arg(target, clash));
 
-    OutputFile file = DescribeOutputFile();
-    file.Path = m_files.Reserve(*this, target);
-    if (file.Path.isEmpty())
+    const std::optional<ReservedDataset> reserved = m_files.Reserve(*this, target);
+    if (!reserved)
         return false;
-    const auto writer = DatasetWriter::Create(Console(), file, InputData(), m_filesInUse);
+    const auto writer =
+        DatasetWriter::Create(Console(), DescribeOutputFile(), InputData(), m_filesInUse, *reserved);
     return (writer && writer->Write(IncomingRecord()) && writer->Commit() && m_files.Finish(*this, target)) ||
            FailJob();
 }
