@@ -67,6 +67,10 @@ public:
     virtual std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords) { return nullptr; }
     /// The data files that the step reads or writes, which no output of its segment may replace.
     virtual QStringList DatasetFiles() const;
+    /// Whether the step, as its parameters and ports now stand, would write a card, a report or another
+    /// file of its own when it runs. A step that writes only through card ports writes nothing while
+    /// they are off or have no card step.
+    virtual bool WritesFiles() const { return GetInfo().WritesFiles; }
     /// Such an input has no total: it runs until it ends itself or is stopped.
     virtual bool IsRealTimeInput() const { return m_output.Dataset && m_output.Dataset->IsRealTime(); }
     virtual bool HasRealTimeData() const { return m_output.Dataset && m_output.Dataset->HasRealTimeData(); }
@@ -183,6 +187,8 @@ public:
     /// The first step that is linked to this one, has the port's type code and is named as the port, or
     /// else the first with that code; null for none. Whether the port is in use is the caller's question.
     SbAuxiliary* LinkedCardStep(const AuxiliaryPort& port) const;
+    /// Whether the port is on and a card step is linked to it, for WritesFiles.
+    bool HasCard(const AuxiliaryPort& port) const { return port.InUse && LinkedCardStep(port); }
     SbProcessingStep* LinkedDatasetStep(const AuxiliaryPort& port) const;
     /// The segment in which the step runs; null outside a job.
     SegmentRun* RunningSegment() const { return m_segment; }

@@ -87,12 +87,16 @@ QString WhyNothingRuns(const StepsByIndex& steps)
            "Correct and resubmit.";
 }
 
-// A dataset step that would follow another step writes; one that would begin a segment only reads, and
-// one that is bypassed does nothing.
-bool WritesDataset(const SbProcessingStep& step)
+// What a step would write when it ran, for a message; empty for nothing. A step that no link leads to, or
+// that is bypassed, does nothing; a dataset step that would follow another step writes, and one that would
+// begin a segment only reads.
+QString WhatItWrites(const SbProcessingStep& step)
 {
-    return step.GetStateFlag() && !step.IsBypassed() && !step.GetInputIndices().isEmpty() &&
-           !step.DatasetFiles().isEmpty();
+    if (step.IsBypassed() || step.GetInputIndices().isEmpty())
+        return {};
+    if (step.GetStateFlag() && !step.DatasetFiles().isEmpty())
+        return "a dataset";
+    return step.WritesFiles() ? "a card, a report or another file" : QString();
 }
 
 } // namespace
@@ -162,11 +166,13 @@ bool SegmentList::Holds(const KajStep* step) const
         m_segments, [step](const Segment& segment) { return std::ranges::count(segment, step) > 0; });
 }
 
-// A step that would write a dataset, and belongs to no segment, fails the job before anything is written.
+// A step that would write a dataset or a file of its own, and belongs to no segment, fails the job before
+// anything is written.
 QString SegmentList::FindStepLeftOut(const StepsByIndex& steps) const
 {
     for (const auto& [index, step] : steps) {
-        if (Holds(step) || !WritesDataset(*step))
+        const QString writes = Holds(step) ? QString() : WhatItWrites(*step);
+        if (writes.isEmpty())
             continue;
         // The nearest step that runs and from which links lead to this one.
         const auto leadsHere = [&](const auto& entry) {
@@ -174,13 +180,13 @@ QString SegmentList::FindStepLeftOut(const StepsByIndex& steps) const
         };
         const auto last = std::ranges::find_if(steps.rbegin(), steps.rend(), leadsHere);
         if (last == steps.rend())
-            return QString("%1 writes a dataset, but no link from the flow's first step leads to it, so it "
-                           "would not run.  Correct and resubmit.")
-                .arg(Called(*step));
+            return QString("%1 writes %2, but no link from the flow's first step leads to it, so it would "
+                           "not run.  Correct and resubmit.")
+                .arg(Called(*step), writes);
         const KajStep& end = *last->second;
-        const QString why = QString("%1 writes a dataset, but belongs to no segment, so it would not run: "
-                                    "nothing after %2 runs")
-                                .arg(Called(*step), Called(end));
+        const QString why = QString("%1 writes %2, but belongs to no segment, so it would not run: nothing "
+                                    "after %3 runs")
+                                .arg(Called(*step), writes, Called(end));
         if (!end.GetStateFlag())
             return why + ".  The help page on flow files tells how a flow is cut into segments.  Correct and "
                          "resubmit.";

@@ -21,4 +21,6 @@ struct StepInfo
     int CodeVersion = 1;
     int ParameterVersion = 1;
     const char* Details = ""; ///< Paragraphs of HTML that follow the summary on the help page; often none.
+    /// The step writes a card, a report or another file of its own (a dataset it stands for aside).
+    bool WritesFiles = false;
 };

@@ -435,6 +435,35 @@ TEST_F(Executor, StepsThatWillNotRunGetAWarning)
         EXPECT_THAT(Job.Console.WarningText(), HasSubstr(name));
 }
 
+TEST_F(Executor, AStepThatWritesFilesAndBelongsToNoSegmentFailsTheJobAtItsStart)
+{
+    EXPECT_TRUE(
+        RunXml(Chain({"A"}).Then(Probe::DatasetCode).Named("D").Then(Probe::WriterCode).Named("Report").Xml(),
+               2)
+            .Failed());
+    EXPECT_THAT(
+        Job.Console.ErrorText(),
+        HasSubstr("'Report' writes a card, a report or another file, but belongs to no segment, so it "
+                  "would not run: nothing after 'D' runs"));
+    EXPECT_THAT(Steps.Events(), IsEmpty());
+
+    // Bypassed, it would write nothing, and the job runs what it can.
+    Job.NewFlow();
+    RequireCompleted(RunXml(Chain({"A"})
+                                .Then(Probe::DatasetCode)
+                                .Named("D")
+                                .Then(Probe::WriterCode)
+                                .Named("Report")
+                                .Bypassed()
+                                .Xml()));
+    EXPECT_THAT(Job.Console.WarningText(), HasSubstr("'Report' belongs to no segment"));
+
+    // In a segment it runs.
+    Job.NewFlow();
+    RequireCompleted(RunXml(Chain({"A"}).Then(Probe::WriterCode).Named("Report").Xml(), 2));
+    EXPECT_THAT(Steps.Events("final Report"), Not(IsEmpty()));
+}
+
 TEST_F(Executor, AFlowInWhichNoStepWouldRunIsRefusedAndNamesTheStepsOfItsLoop)
 {
     const QByteArray chain = Chain({"A", "B", "C", "D"}).Xml();

@@ -793,8 +793,8 @@ TEST_F(Programs, AWatchedFileWhoseNameIsNotUtf8IsNamedAsItIsPassedOver)
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), std::vector{2});
 }
 
-// A job that would run nothing, or would not write a dataset that it names, fails at its start, before
-// anything is read or written, and says why.
+// A job that would run nothing, or would not write a dataset or a report that it names, fails at its
+// start, before anything is read or written, and says why.
 TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
 {
     SaveDataset(job.Project, "in.sgy",
@@ -829,6 +829,13 @@ TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
           Element(3, "Seismic File", 1317, {R"(FromIndex="2" ToIndex="TailNode")"}, "B.sgy")},
          "'Seismic File' (B.sgy) writes a dataset, but belongs to no segment, so it would not run: nothing "
          "after 'Seismic File' (A.sgy) runs, since a dataset that a link leads to ends its branch"},
+        {"a report after a dataset in the middle of a chain",
+         {input, Element(1, "Seismic File", 1317, {R"(FromIndex="0" ToIndex="2")"}, "A.sgy"),
+          Element(2, "Trace Analysis Report", 1214, {R"(FromIndex="1" ToIndex="TailNode")"}, {},
+                  R"(<StepParameter Name="FileName" Type="String" Value="traces.txt"/>
+)")},
+         "'Trace Analysis Report' (traces.txt) writes a card, a report or another file, but belongs to no "
+         "segment, so it would not run: nothing after 'Seismic File' (A.sgy) runs"},
     };
     for (const auto& flow : flows) {
         SCOPED_TRACE(flow.Flow);
@@ -837,8 +844,8 @@ TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
         EXPECT_THAT(printed, HasSubstr(flow.Says));
         EXPECT_THAT(printed, Not(HasSubstr("Begin processing")));
         EXPECT_EQ(job.Project.Read("Seismic/in.indx"), before);
-        for (const char* output : {"out.sgy", "A.sgy", "B.sgy"})
-            EXPECT_FALSE(QFileInfo::exists(job.Project.Path(QString("Seismic/") + output))) << output;
+        for (const char* output : {"Seismic/out.sgy", "Seismic/A.sgy", "Seismic/B.sgy", "Report/traces.txt"})
+            EXPECT_FALSE(QFileInfo::exists(job.Project.Path(output))) << output;
     }
 
     // A bypassed output would write nothing: the job runs what it can.

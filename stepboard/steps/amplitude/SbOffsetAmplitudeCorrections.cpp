@@ -16,6 +16,7 @@ const StepInfo SbOffsetAmplitudeCorrections::Info{
     .Title = "Offset Amplitude Corrections",
     .Help = "AmplitudeAdjustmentSteps.html#OffsetAmplitudeCorrections",
     .Summary = "Sums the envelopes of the traces by offset, and writes the gains that level the sums.",
+    .WritesFiles = true,
 };
 
 void SbOffsetAmplitudeCorrections::Describe(ParameterTable& table)

@@ -15,6 +15,8 @@ class SbOffsetAmplitudeCorrections : public SbGainAnalysis
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return HasCard(OffsetPort); }
+
     double OffsetBinSize = 1000;
     int MinimumHitCount = 6;
     AuxiliaryPort OffsetPort = SwitchedOn(GainPorts::Offset("Offset Gains"));

@@ -17,6 +17,7 @@ const StepInfo SbSCGainCorrections::Info{
     .Help = "AmplitudeAdjustmentSteps.html#SurfaceConsistentGainCorrections",
     .Summary =
         "Splits the traces' amplitudes into source, receiver, structure and offset terms, and writes gain cards.",
+    .WritesFiles = true,
 };
 
 void SbSCGainCorrections::Describe(ParameterTable& table)

@@ -19,6 +19,11 @@ class SbSCGainCorrections : public SbGainAnalysis
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override
+    {
+        return HasCard(SourcePort) || HasCard(ReceiverPort) || HasCard(OffsetPort);
+    }
+
     int ComputeLogAmplitude = 1;
     float RmsToleranceLevel = 0.2F;
     ByTermKind<bool> Compute{{true, true, true, true}};

@@ -14,6 +14,7 @@ const StepInfo SbAutoSeisFilesExport::Info{
     .Summary = "Writes a copy of each AutoSeis shot record into an AutoQCFiles folder of a tree of the same "
                "shape, and passes the record on.",
     .Links = RequiredLinks::Input,
+    .WritesFiles = true,
 };
 
 void SbAutoSeisFilesExport::Describe(ParameterTable& table)

@@ -29,6 +29,7 @@ const StepInfo SbTcpipFieldFiles::Info{
                "gives the traces of an interrogator's acquisition their geometry from SPS or VSP points.",
     .MultiThread = true,
     .Links = RequiredLinks::Output,
+    .WritesFiles = true,
 };
 
 const QStringList SbTcpipFieldFiles::SpreadColumnTitles{

@@ -19,6 +19,7 @@ const StepInfo SbVTapeInput::Info{
                "numbered archive files and reads each copy as one record, while the job runs.",
     .Dataset = true,
     .Links = RequiredLinks::Output,
+    .WritesFiles = true,
 };
 
 namespace {

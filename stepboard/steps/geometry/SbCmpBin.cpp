@@ -22,6 +22,7 @@ const StepInfo SbCmpBin::Info{
     .Summary = "Gives every trace the CMP line and location of the bin of its midpoint on a grid of three "
                "corners, with flex binning into a flex locations file or into copies of the trace.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

@@ -15,6 +15,12 @@ class SbCmpBin : public SbProcessingStep
 {
 public:
     static const StepInfo Info;
+
+    bool WritesFiles() const override
+    {
+        return FlexFile() || (!FlexTraces && (OutputAsciiBinningFile || OutputAsciiCoverageFile));
+    }
+
     static constexpr int SurveyLimitOfZeroTraces = 1000;
 
     CornerBinGrid Grid{

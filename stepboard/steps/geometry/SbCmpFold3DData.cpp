@@ -16,6 +16,7 @@ const StepInfo SbCmpFold3DData::Info{
         "Counts the live traces of each CMP bin within an offset and azimuth range, and writes the fold "
         "of coverage as a bin fold file.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

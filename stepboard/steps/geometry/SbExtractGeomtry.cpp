@@ -15,6 +15,7 @@ const StepInfo SbExtractGeomtry::Info{
     .Summary =
         "Writes the source and receiver points of the trace headers into SPS files, and the positions of "
         "every channel into a UKOOA P1/90 file.",
+    .WritesFiles = true,
 };
 
 namespace {

@@ -15,6 +15,11 @@ class SbExtractGeomtry : public SbProcessingStep
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override
+    {
+        return HasCard(SourcePort) || HasCard(ReceiverPort) || HasCard(NavigationPort);
+    }
+
     AuxiliaryPort SourcePort = AuxiliaryPort::Card("SPS Source Locations", 309);
     AuxiliaryPort ReceiverPort = AuxiliaryPort::Card("SPS Receiver Locations", 302);
     AuxiliaryPort RelationPort = AuxiliaryPort::Card("SPS Observer Notes", 210);

@@ -14,6 +14,7 @@ const StepInfo SbGeometry::Info{
         "Gives every trace of a 2-D line its stations, coordinates, elevations, statics, CMP, offset and "
         "azimuth from the SPS relation, source and receiver files.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

@@ -14,6 +14,7 @@ const StepInfo SbSimpleMarineGeom::Info{
         "Gives the shot records of one towed streamer their stations, positions, CMPs and offsets, and "
         "leaves out the channels that the streamer does not have.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

@@ -14,6 +14,7 @@ const StepInfo SbSimpleMarineStreamer::Info{
     .Summary =
         "Places the receivers of a towed streamer behind the sources of the headers, opposite to their "
         "azimuth, and gives traces their stations, CMPs, offsets and offset bins.",
+    .WritesFiles = true,
 };
 
 namespace {

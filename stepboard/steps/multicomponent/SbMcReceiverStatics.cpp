@@ -18,6 +18,7 @@ const StepInfo SbMcReceiverStatics::Info{
     .Help = "MulticomponentSteps.html#ConvertedWaveReceiverStatics",
     .Summary = "Estimates a static shift for every receiver from the correlation of neighbouring traces, "
                "and merges the shifts into the linked receiver statics card.",
+    .WritesFiles = true,
 };
 
 void SbMcReceiverStatics::Describe(ParameterTable& table)

@@ -15,6 +15,8 @@ class SbMcReceiverStatics : public SbProcessingStep
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return HasCard(StaticsPort); }
+
     float StartTime = 0;  ///< Of the correlation window, ms.
     float EndTime = 1000; ///< Ms.
     int TracesInWindow = 7;

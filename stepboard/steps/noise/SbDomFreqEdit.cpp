@@ -16,6 +16,7 @@ const StepInfo SbDomFreqEdit::Info{
         "Kills the records or traces whose dominant frequency in chosen windows lies outside its limits, "
         "and reports every record's frequencies.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

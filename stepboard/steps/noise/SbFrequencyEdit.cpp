@@ -15,6 +15,7 @@ const StepInfo SbFrequencyEdit::Info{
         "Kills the records whose frequency range in chosen windows lies outside its limits, and reports "
         "every record's range.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

@@ -12,6 +12,7 @@ const StepInfo SbSignal2NoiseRecord::Info{
     .Summary = "Kills the records whose signal-to-noise ratio in chosen windows is too low, and reports "
                "every record's ratios.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 using namespace RecordEdit;

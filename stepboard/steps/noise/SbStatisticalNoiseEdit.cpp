@@ -15,6 +15,7 @@ const StepInfo SbStatisticalNoiseEdit::Info{
     .Title = "Statistical Noise Edit",
     .Help = "statisticalnoiseedit.html",
     .Summary = "Reports the traces whose window amplitude departs from the median of their offset bin.",
+    .WritesFiles = true,
 };
 
 namespace {

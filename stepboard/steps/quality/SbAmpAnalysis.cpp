@@ -15,6 +15,7 @@ const StepInfo SbAmpAnalysis::Info{
         "Measures an amplitude attribute in up to three windows of each trace, or of the whole record, "
         "into trace headers, and may report the values.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

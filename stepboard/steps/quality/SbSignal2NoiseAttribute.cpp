@@ -19,6 +19,7 @@ const StepInfo SbSignal2NoiseAttribute::Info{
     .Summary =
         "Writes the ratios of a signal window's energy, RMS and mean magnitude to a noise window's, or the "
         "overlap of their spectra, into headers and a report.",
+    .WritesFiles = true,
 };
 
 namespace {

@@ -14,6 +14,7 @@ const StepInfo SbSourceEnergyEstimation::Info{
     .Summary = "Writes the ratio of the energy below the early mute to the noise above it, per record, into "
                "headers and a report.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

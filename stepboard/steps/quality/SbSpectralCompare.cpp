@@ -22,6 +22,7 @@ const StepInfo SbSpectralCompare::Info{
     .Summary =
         "Flags the traces whose amplitude spectrum departs from a pilot's, logs them and sounds an alarm.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

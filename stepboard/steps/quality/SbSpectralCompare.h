@@ -25,6 +25,9 @@ public:
     };
 
     static const StepInfo Info;
+
+    bool WritesFiles() const override { return OutputReport; }
+
     static constexpr const char* DefaultAlarm = "warning.mp3";
     /// A receiver line of fewer traces is compared with the record's mean.
     static constexpr int LeastLineTraces = 10;

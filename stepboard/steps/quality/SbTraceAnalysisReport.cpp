@@ -13,6 +13,7 @@ const StepInfo SbTraceAnalysisReport::Info{
     .Summary =
         "Reports every dead trace with the reason for its kill, and kills records with too many dead traces.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 namespace {

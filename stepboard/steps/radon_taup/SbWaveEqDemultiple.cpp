@@ -19,6 +19,7 @@ const StepInfo SbWaveEqDemultiple::Info{
     .Help = "waveequationdemultiple.html",
     .Summary = "Datums the mirrored receivers of 2-D marine shot gathers to the sea bottom over ray-traced "
                "traveltime tables, for a demultiple by receiver datuming.",
+    .WritesFiles = true,
 };
 
 namespace {

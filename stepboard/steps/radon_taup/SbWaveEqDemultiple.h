@@ -19,6 +19,8 @@ class SbWaveEqDemultiple : public SbProcessingStep
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return ExportTravelTimes && !TablePort.InUse; }
+
     AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode);
     AuxiliaryPort TablePort = AuxiliaryPort::Dataset("Arrival Traveltimes", SeismicFileCode);
     AuxiliaryPort PicksPort = AuxiliaryPort::Card("Seabottom Picking", 204);

@@ -18,6 +18,7 @@ const StepInfo SbDatumStatics::Info{
     .Help = "StaticsSteps.html#DatumStatics",
     .Summary = "Computes elevation statics to a flat or floating datum, records them in the headers and "
                "writes them to source, receiver and CMP static cards.",
+    .WritesFiles = true,
 };
 
 void SbDatumStatics::Describe(ParameterTable& table)

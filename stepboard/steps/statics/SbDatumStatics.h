@@ -30,6 +30,11 @@ public:
 
     static const StepInfo Info;
 
+    bool WritesFiles() const override
+    {
+        return HasCard(SourcePort) || HasCard(ReceiverPort) || HasCard(CmpPort);
+    }
+
     Reference ItsReferenceDatum = Reference::Flat;
     int ItsFloatingDatum = 0; ///< 0 mean, 1 median, 2 offset weighted; kept for the dialog.
     float FinalDatumElevation = 0;

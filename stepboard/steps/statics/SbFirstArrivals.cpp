@@ -17,6 +17,7 @@ const StepInfo SbFirstArrivals::Info{
     .Help = "StaticsSteps.html#FirstArrivalPicking",
     .Summary = "Picks the first arrival of every trace from a characteristic function, into a header and a "
                "first-break card.",
+    .WritesFiles = true,
 };
 
 void SbFirstArrivals::Describe(ParameterTable& table)

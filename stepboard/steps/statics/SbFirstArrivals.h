@@ -20,6 +20,8 @@ public:
 
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return HasCard(PicksPort); }
+
     ArrivalMethod ItsPickingMethod = ArrivalMethod::EnergyRatio;
     bool DCRemoval = false;
     bool ApplyLowCut = false;

@@ -16,6 +16,7 @@ const StepInfo SbFirstBreakAutopicker::Info{
     .Summary = "Picks the first break of every live trace from a smoothed energy ratio, corrects the picks "
                "along the record, and writes them to a header and a first-break card.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 void SbFirstBreakAutopicker::Describe(ParameterTable& table)

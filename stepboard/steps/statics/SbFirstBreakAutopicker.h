@@ -19,6 +19,8 @@ class SbFirstBreakAutopicker : public SbProcessingStep
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return HasCard(PicksPort); }
+
     float EnergyWindowLength = 40; ///< Ms, about one period of the first arrival.
     float SmoothingLength = 60;    ///< Ms.
     bool SetStartTime = false;

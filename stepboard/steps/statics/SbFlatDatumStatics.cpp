@@ -14,6 +14,7 @@ const StepInfo SbFlatDatumStatics::Info{
     .Help = "StaticsSteps.html#FlatDatumStatics",
     .Summary = "Shifts every trace from the surface to a flat datum by its elevation statics, and writes the "
                "source and receiver statics to the linked cards.",
+    .WritesFiles = true,
 };
 
 void SbFlatDatumStatics::Describe(ParameterTable& table)

@@ -18,6 +18,8 @@ class SbFlatDatumStatics : public SbProcessingStep
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return HasCard(SourcePort) || HasCard(ReceiverPort); }
+
     float CompressionalVelocity = 2000; ///< The replacement velocity.
     float ShearVelocity = 500;          ///< Kept for the dialog; not used.
     float FlatDatumElevation = 0;

@@ -22,6 +22,7 @@ const StepInfo SbSCResidualStatics::Info{
     .Summary =
         "Solves the lags of CMP gathers against their pilots for surface-consistent source and receiver "
         "statics, and writes them to the linked cards.",
+    .WritesFiles = true,
 };
 
 void SbSCResidualStatics::Describe(ParameterTable& table)

@@ -24,6 +24,8 @@ class SbSCResidualStatics : public SbProcessingStep
 public:
     static const StepInfo Info;
 
+    bool WritesFiles() const override { return HasCard(SourcePort) || HasCard(ReceiverPort); }
+
     AuxiliaryPort SourcePort = SwitchedOn(AuxiliaryPort::Card("Source Statics", 310));
     AuxiliaryPort ReceiverPort = SwitchedOn(AuxiliaryPort::Card("Receiver Statics", 303));
     AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", 1317);

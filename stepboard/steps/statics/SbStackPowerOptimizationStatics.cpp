@@ -20,6 +20,7 @@ const StepInfo SbStackPowerOptimizationStatics::Info{
     .Help = "StaticsSteps.html#StackPowerOptimizationStatics",
     .Summary = "Estimates source and receiver statics that maximise the power of the CMP stacks, and writes "
                "them to the linked cards.",
+    .WritesFiles = true,
 };
 
 void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)

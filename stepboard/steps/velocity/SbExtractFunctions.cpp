@@ -14,6 +14,7 @@ const StepInfo SbExtractFunctions::Info{
     .Help = "VelocitySteps.html#ExtractFunctions",
     .Summary = "Writes a card of functions picked from the traces of a velocity, eta or gamma field.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 // What the copies gather: the picks of each record, by record number, so that the card does not depend on

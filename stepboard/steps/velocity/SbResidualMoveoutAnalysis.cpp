@@ -39,6 +39,7 @@ const StepInfo SbResidualMoveoutAnalysis::Info{
     .Summary =
         "Measures the residual moveout of each CMP gather, and gives it as one function trace a gather.",
     .MultiThread = true,
+    .WritesFiles = true,
 };
 
 void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)

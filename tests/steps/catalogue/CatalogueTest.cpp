@@ -1,5 +1,6 @@
 #include "steps/catalogue/Catalogue.h"
 
+#include "engine/SbProcessingStep.h"
 #include "engine/XmlFlow.h"
 #include "support/core/Files.h"
 #include "support/core/Printers.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 TEST(Catalogue, EveryStepDescribesItselfAndItsParameters)
 {
@@ -89,4 +92,58 @@ TEST(Catalogue, TheExampleFlowsNameOnlyParametersThatTheirStepsHave)
         }
     }
     EXPECT_GE(flows, 12);
+}
+
+// A job fails at its start when a step that writes a file of its own would be left out of every segment,
+// so every such step must say that it writes one: a card, a report, a log, an exported table, a map or the
+// survey. A step that only stands for a dataset is not among them. A code that joins or leaves this list
+// is a step whose outputs have changed. With nothing linked to its ports, a step that writes only through
+// card ports, or only when asked, writes nothing.
+TEST(Catalogue, EveryStepThatWritesAFileOfItsOwnSaysSo)
+{
+    enum Writes { Always, WhenLinkedOrAsked };
+    const std::map<int, Writes> writers = {
+        {112, WhenLinkedOrAsked},
+        {117, WhenLinkedOrAsked}, // gain cards
+        {521, Always},
+        {522, Always},
+        {525, Always},
+        {526, Always}, // edit reports
+        {1203, Always},
+        {1213, Always},
+        {1214, Always},
+        {1217, Always},
+        {1218, Always},           // reports
+        {638, WhenLinkedOrAsked}, // exported traveltime tables
+        {702, Always},            // binning and coverage files
+        {703, Always},            // fold map
+        {707, WhenLinkedOrAsked}, // point cards and a navigation file
+        {709, Always},
+        {713, Always},
+        {716, Always},
+        {719, Always}, // the survey
+        {1011, WhenLinkedOrAsked},
+        {1806, WhenLinkedOrAsked},
+        {1808, WhenLinkedOrAsked},
+        {1811, WhenLinkedOrAsked},
+        {1813, WhenLinkedOrAsked},
+        {1814, WhenLinkedOrAsked},
+        {1816, WhenLinkedOrAsked}, // statics and first-break cards
+        {1323, Always},
+        {1326, Always},
+        {1328, Always}, // logs, tape copies and exported field files
+        {2009, Always}, // a velocity card, which the step cannot run without
+        {2017, Always}, // the moveout report
+    };
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const auto writer = writers.find(code);
+        EXPECT_EQ(step->GetInfo().WritesFiles, writer != writers.end())
+            << code << " " << step->GetInfo().Title;
+        if (const auto* processing = dynamic_cast<const SbProcessingStep*>(step.get())) {
+            EXPECT_EQ(processing->WritesFiles(), writer != writers.end() && writer->second == Always) << code;
+        }
+    }
+    for (const auto& [code, writes] : writers)
+        EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), code), 1) << code;
 }

@@ -10,14 +10,14 @@ class ProbeStep;
 
 struct Probe
 {
-    static constexpr int Code = 9100, SingleThreadCode = 9101, DatasetCode = 9102;
+    static constexpr int Code = 9100, SingleThreadCode = 9101, DatasetCode = 9102, WriterCode = 9103;
 
     /// Is called for each event ("copy", "init", "record", "end", "final"), and gives its result.
     std::function<bool(ProbeStep& step, const QString& event)> React = [](auto&, auto&) { return true; };
     int SourceRecords = 20; ///< That a probe gives when it begins a segment.
     bool RealTime = false;
 
-    /// Adds the three kinds of probe step to the job.
+    /// Adds the four kinds of probe step to the job. A writer says that it writes files of its own.
     explicit Probe(TestJob& job);
 
     /// Like "final B0": the event, the step's name and its worker.
@@ -91,7 +91,8 @@ inline Probe::Probe(TestJob& job)
 {
     static constexpr StepInfo kinds[] = {{.Code = Code, .MultiThread = true},
                                          {.Code = SingleThreadCode},
-                                         {.Code = DatasetCode, .MultiThread = true, .Dataset = true}};
+                                         {.Code = DatasetCode, .MultiThread = true, .Dataset = true},
+                                         {.Code = WriterCode, .MultiThread = true, .WritesFiles = true}};
     for (const StepInfo& info : kinds)
         job.Flow.Registry.Add(info.Code, [&] { return std::make_unique<ProbeStep>(info, *this); });
 }
