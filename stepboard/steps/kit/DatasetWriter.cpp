@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,23 @@ bool MayWrite(VokConsole* console, const DatasetPlace& place, const FilesInUse& 
                        "Correct and resubmit.")
                    .arg(path, clash),
                true);
+}
+
+OpenMode Mode(const OutputFile& file) { return file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write; }
+
+/// What the new file at `path` describes: the shape, with the keys that the output indexes. Nothing where its
+/// format cannot hold the shape: such a dataset says why, and touches nothing.
+std::optional<DatasetDescription> Describe(VokConsole* console, const OutputFile& file,
+                                           const DatasetDescription& shape, const QString& path)
+{
+    DatasetDescription described = shape;
+    described.HeaderKeys = file.IndexKeys;
+    described.HeaderKeys.Merge(shape.HeaderKeys);
+    if (!SegyData::CanHold(file.Format, shape)) {
+        [[maybe_unused]] const SegyData refused(console, path, Mode(file), file.Format, described);
+        return std::nullopt;
+    }
+    return described;
 }
 
 bool IsProtected(const QString& path)
@@ -120,15 +138,10 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     DatasetPlace place(file.Path);
     if (!MayWrite(console, place, inUse))
         return nullptr;
-    DatasetDescription described = shape;
-    described.HeaderKeys = file.IndexKeys;
-    described.HeaderKeys.Merge(shape.HeaderKeys);
-    const OpenMode mode = file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write;
-    // Such a dataset says why, and touches nothing.
-    if (!SegyData::CanHold(file.Format, shape)) {
-        [[maybe_unused]] const SegyData refused(console, file.Path, mode, file.Format, described);
+    const OpenMode mode = Mode(file);
+    const std::optional<DatasetDescription> described = Describe(console, file, shape, file.Path);
+    if (!described)
         return nullptr;
-    }
     if (IsProtected(file.Path)) {
         console->Error("failed to open disk file: " + file.Path, true);
         return nullptr;
@@ -138,7 +151,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
         return nullptr;
 
     if (file.IsRealTime)
-        return CreateInPlace(console, file, described, mode, std::move(place), std::move(lock));
+        return CreateInPlace(console, file, *described, mode, std::move(place), std::move(lock));
 
     const QString data = place.Data.TemporaryPath();
     const QString index = place.Index.TemporaryPath();
@@ -146,7 +159,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
         console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
         return nullptr;
     }
-    return CreateNew(console, file, described, mode, std::move(place), std::move(lock), data, index);
+    return CreateNew(console, file, *described, mode, std::move(place), std::move(lock), data, index);
 }
 
 std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const OutputFile& file,
@@ -156,16 +169,11 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     // The job's files hold the output, and removed what a killed job left of it as they began the file.
     if (!MayWrite(console, reserved.Place, inUse))
         return nullptr;
-    DatasetDescription described = shape;
-    described.HeaderKeys = file.IndexKeys;
-    described.HeaderKeys.Merge(shape.HeaderKeys);
-    const OpenMode mode = file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write;
-    if (!SegyData::CanHold(file.Format, shape)) {
-        [[maybe_unused]] const SegyData refused(console, reserved.Data, mode, file.Format, described);
+    const std::optional<DatasetDescription> described = Describe(console, file, shape, reserved.Data);
+    if (!described)
         return nullptr;
-    }
-    std::unique_ptr<DatasetWriter> writer =
-        CreateNew(console, file, described, mode, reserved.Place, nullptr, reserved.Data, reserved.Index);
+    std::unique_ptr<DatasetWriter> writer = CreateNew(console, file, *described, Mode(file), reserved.Place,
+                                                      nullptr, reserved.Data, reserved.Index);
     if (writer)
         writer->m_isReserved = true;
     return writer;
