@@ -1,13 +1,32 @@
 #include "engine/JobControl.h"
 
-void JobControl::RequestStop()
+#include <optional>
+
+namespace {
+
+/// Moves the state on to what `next` makes of it, against any other thread that moves it; `next` gives
+/// nothing for a state that stays as it is.
+template <class State, class Next>
+void Move(std::atomic<State>& state, Next next)
 {
-    State state = m_state;
-    while (state == State::Running || state == State::Committed) {
-        const State next = state == State::Running ? State::Stopped : State::CommittedStopHeld;
-        if (m_state.compare_exchange_weak(state, next))
+    State seen = state;
+    for (std::optional<State> to = next(seen); to; to = next(seen)) {
+        if (state.compare_exchange_weak(seen, *to))
             return;
     }
+}
+
+} // namespace
+
+void JobControl::RequestStop()
+{
+    Move(m_state, [](State state) -> std::optional<State> {
+        if (state == State::Running)
+            return State::Stopped;
+        if (state == State::Committed)
+            return State::CommittedStopHeld;
+        return std::nullopt;
+    });
 }
 
 bool JobControl::PassPointOfNoReturn()
@@ -19,12 +38,13 @@ bool JobControl::PassPointOfNoReturn()
 
 void JobControl::ResumeAfterSegment()
 {
-    State state = m_state;
-    while (state == State::Committed || state == State::CommittedStopHeld) {
-        const State next = state == State::Committed ? State::Running : State::Stopped;
-        if (m_state.compare_exchange_weak(state, next))
-            return;
-    }
+    Move(m_state, [](State state) -> std::optional<State> {
+        if (state == State::Committed)
+            return State::Running;
+        if (state == State::CommittedStopHeld)
+            return State::Stopped;
+        return std::nullopt;
+    });
 }
 
 JobResult JobControl::Result() const
