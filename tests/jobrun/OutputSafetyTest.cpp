@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using testing::EndsWith;
@@ -473,6 +474,27 @@ protected:
         }
     }
 
+    /// Stops `flow` twice at each moment, each time over the earlier output that `earlierFlow` writes, which
+    /// must then be `earlier`. `endedWell` checks an ending and says whether the new output stands.
+    void StopTwiceAtEach(const std::vector<Moment>& moments, const QString& flow, const Held& earlier,
+                         const std::function<bool(const Ending&)>& endedWell)
+    {
+        int earlierSeen = 0, wholeSeen = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const Moment& moment : moments) {
+                SCOPED_TRACE(moment.Name);
+                ASSERT_EQ(Run(earlierFlow), 0);
+                ASSERT_TRUE(HeldBy("out.sgy") == earlier);
+                const Ending ending = StopAt(flow, moment);
+                ++(endedWell(ending) ? wholeSeen : earlierSeen);
+                EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+                ExpectAtMoment(moment, ending);
+            }
+        }
+        RecordProperty("earlier", earlierSeen);
+        RecordProperty("whole", wholeSeen);
+    }
+
     bool TemporaryIndexExists() const
     {
         return std::ranges::any_of(JobFiles(Seismic()), [](const QString& name) {
@@ -483,6 +505,8 @@ protected:
 
 TEST_F(StopAcrossTheEnd, AnOverwriteStoppedAtAnyMomentLeavesTheEarlierOutputOrEndsWellWithTheNewOne)
 {
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
     ASSERT_EQ(Run(newFlow), 0);
     const Held whole = HeldBy("out.sgy");
     const qint64 wholeSize = whole.Data.size();
@@ -490,21 +514,8 @@ TEST_F(StopAcrossTheEnd, AnOverwriteStoppedAtAnyMomentLeavesTheEarlierOutputOrEn
         AcrossTheEnd([&] { return Written(Seismic(), "out.sgy"); }, wholeSize,
                      [&] { return QFileInfo(Seismic("out.sgy")).size() == wholeSize; },
                      [&] { return TemporaryIndexExists(); });
-
-    int earlierSeen = 0, wholeSeen = 0;
-    for (int round = 0; round < 2; ++round) {
-        for (const Moment& moment : moments) {
-            SCOPED_TRACE(moment.Name);
-            ASSERT_EQ(Run(earlierFlow), 0);
-            const Held earlier = HeldBy("out.sgy");
-            const Ending ending = StopAt(newFlow, moment);
-            ++(EarlierOrWhole(ending, earlier, whole) ? wholeSeen : earlierSeen);
-            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
-            ExpectAtMoment(moment, ending);
-        }
-    }
-    RecordProperty("earlier", earlierSeen);
-    RecordProperty("whole", wholeSeen);
+    StopTwiceAtEach(moments, newFlow, earlier,
+                    [&](const Ending& ending) { return EarlierOrWhole(ending, earlier, whole); });
 }
 
 // An append that said it stopped has appended nothing, so that running it again appends its records once.
@@ -525,28 +536,16 @@ TEST_F(StopAcrossTheEnd, AnAppendStoppedAtAnyMomentAndRunAgainIfItSaidSoAppendsO
         },
         [&] { return TemporaryIndexExists(); });
 
-    int earlierSeen = 0, wholeSeen = 0;
-    for (int round = 0; round < 2; ++round) {
-        for (const Moment& moment : moments) {
-            SCOPED_TRACE(moment.Name);
-            ASSERT_EQ(Run(earlierFlow), 0);
-            ASSERT_TRUE(HeldBy("out.sgy") == earlier);
-            const Ending ending = StopAt(append, moment);
-            if (!EarlierOrWhole(ending, earlier, appended)) {
-                ++earlierSeen;
-                std::string printed;
-                ASSERT_EQ(Run(append, &printed), 0) << printed;
-                EXPECT_TRUE(HeldBy("out.sgy") == appended);
-            } else {
-                ++wholeSeen;
-            }
-            EXPECT_EQ(QFileInfo(Seismic("out.sgy")).size(), wholeSize) << "appended twice, or not at all";
-            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
-            ExpectAtMoment(moment, ending);
+    StopTwiceAtEach(moments, append, earlier, [&](const Ending& ending) {
+        const bool endedWell = EarlierOrWhole(ending, earlier, appended);
+        if (!endedWell) {
+            std::string printed;
+            EXPECT_EQ(Run(append, &printed), 0) << printed;
+            EXPECT_TRUE(HeldBy("out.sgy") == appended);
         }
-    }
-    RecordProperty("earlier", earlierSeen);
-    RecordProperty("whole", wholeSeen);
+        EXPECT_EQ(QFileInfo(Seismic("out.sgy")).size(), wholeSize) << "appended twice, or not at all";
+        return endedWell;
+    });
 }
 
 // A later segment may read what an earlier one wrote, so a segment's outputs take their places when it ends
