@@ -24,9 +24,7 @@ TEST(AutoGainControl, AFileThroughAnOperatorOfNoSampleFailsAndWritesNothing)
     ones.Write(job.Project.Path("Seismic/ones.sgy"));
     const auto run = [&](const Settings& operators) {
         job.NewFlow()
-            .Then<SbSegyImport>({{"FileName", "ones.sgy"},
-                                 {"PrimarySortKey", TraceHeaderKey::FieldFile},
-                                 {"SecondarySortKey", TraceHeaderKey::Channel}})
+            .Then<SbSegyImport>(ShotByShotImport("ones.sgy"))
             .Then<SbAutoGainControl>(operators)
             .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         return job.Run(2);

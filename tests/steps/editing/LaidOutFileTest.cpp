@@ -34,9 +34,7 @@ TEST(TraceSampleMath, AFileThroughTheLogarithmHoldsZeroWhereThereIsNoneAndTheJob
         Settings settings{{"OperationType", SbTraceSampleMath::Formula::Logarithm}};
         settings.insert(settings.end(), constants.begin(), constants.end());
         job.NewFlow()
-            .Then<SbSegyImport>({{"FileName", "shots.sgy"},
-                                 {"PrimarySortKey", TraceHeaderKey::FieldFile},
-                                 {"SecondarySortKey", TraceHeaderKey::Channel}})
+            .Then<SbSegyImport>(ShotByShotImport("shots.sgy"))
             .Then<SbTraceSampleMath>(settings)
             .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
         return job.Run(threads);

@@ -1,6 +1,7 @@
 #include "support/flow/FlowBuilder.h"
 
 #include "engine/XmlFlow.h"
+#include "voklib/seismic/TraceHeaderKey.h"
 
 #include <algorithm>
 #include <ranges>
@@ -159,4 +160,11 @@ QString FlowBuilder::LinksXml(const Element& element) const
             xml += link.arg("ToIndex").arg(other.Index);
     }
     return xml;
+}
+
+Settings ShotByShotImport(const QString& fileName)
+{
+    return {{"FileName", fileName},
+            {"PrimarySortKey", TraceHeaderKey::FieldFile},
+            {"SecondarySortKey", TraceHeaderKey::Channel}};
 }

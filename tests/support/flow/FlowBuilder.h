@@ -24,6 +24,10 @@ struct Setting
 };
 using Settings = std::vector<Setting>;
 
+/// What a Segy Import is given to read a file of the project's Seismic folder shot by shot: a record for each
+/// field file, its traces in the order of their channels.
+Settings ShotByShotImport(const QString& fileName);
+
 class FlowBuilder
 {
 public:
