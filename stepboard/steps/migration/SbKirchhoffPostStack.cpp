@@ -131,6 +131,18 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
         return Fail("\n ERROR: The input group interval is bad \n");
     m_traceSpacing = std::max(inlineSize, crosslineSize);
     m_phase = AreaPhase;
+    if (!SpecifyTraceGeometry)
+        return true;
+    // A cube's traces are placed by their CMP line and location, a step of each numbering a bin apart.
+    if (!(crosslineSize > 0))
+        return Refuse("SpecifyTraceGeometry places the traces of 3-D data by their CMP line and location, "
+                      "lines one crossline bin apart, and the survey gives no crossline bin size "
+                      "(CrosslineBinSize)");
+    const auto step = [](int increment) {
+        return increment == 0 || !IsDefinedInt(increment) ? 1 : std::abs(increment);
+    };
+    m_lineStep = crosslineSize / step(survey.InlineIncrement);
+    m_locationStep = inlineSize / step(survey.CrosslineIncrement);
     return true;
 }
 
@@ -242,12 +254,19 @@ struct SbKirchhoffPostStack::TraceWork
     std::vector<float> Filtered;
 };
 
-// In the residual mode the distance is always that of the CMP coordinates.
+// In the residual mode the distance is always that of the CMP coordinates. Along a line the CMP number
+// places a trace; in a cube, where it holds the location alone, the CMP line and location do.
 float SbKirchhoffPostStack::Distance(const SeismicTrace& output, const SeismicTrace& input) const
 {
     if (ApplyResidualMigration || !SpecifyTraceGeometry)
         return traceDistance(output, input);
-    return static_cast<float>(std::abs(output.Header.Cmp - input.Header.Cmp)) * TraceSpacingValue;
+    const TraceHeaderValues &to = output.Header, &from = input.Header;
+    if (m_threeD) {
+        const double lines = (double(to.CmpLine) - double(from.CmpLine)) * m_lineStep;
+        const double locations = (double(to.CmpLocation) - double(from.CmpLocation)) * m_locationStep;
+        return static_cast<float>(std::hypot(lines, locations));
+    }
+    return static_cast<float>(std::abs(double(to.Cmp) - double(from.Cmp))) * TraceSpacingValue;
 }
 
 // Each output trace asks for its own velocities, so that nothing of one record or trace is kept for the next.
