@@ -7,6 +7,7 @@
 #include "support/flow/TestData.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -358,6 +359,33 @@ bool CheckBins(const SeismicRecord& stack)
                                      LargestFold()));
 }
 
+// The binning's coverage file lists each bin that midpoints fall in once, at its centre, with its fold.
+bool CheckCoverage(const QString& path)
+{
+    QFile file(path);
+    Require(file.open(QIODevice::ReadOnly | QIODevice::Text), "cannot read " + path);
+    const QStringList rows = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts).mid(2);
+    std::map<Bin, int> listed;
+    int wrong = 0;
+    for (const QString& row : rows) {
+        const QStringList cells = row.simplified().split(' ');
+        if (cells.size() != 5) {
+            ++wrong;
+            continue;
+        }
+        const Bin bin{cells[0].toInt(), cells[1].toInt()};
+        const Point centre = CentreOf(bin);
+        const auto fold = Fold().find(bin);
+        wrong += listed[bin]++ > 0 || fold == Fold().end() || cells[4].toInt() != fold->second ||
+                 std::abs(cells[2].toDouble() - (East + centre.X)) > 0.001 ||
+                 std::abs(cells[3].toDouble() - (North + centre.Y)) > 0.001;
+    }
+    return Verdict(wrong == 0 && listed.size() == Fold().size(),
+                   QString::asprintf("the coverage file lists %zu bins (the model's %zu), %d of its rows "
+                                     "with another place or fold than the model's bin",
+                                     listed.size(), Fold().size(), wrong));
+}
+
 /// The bins whose fold is at least half the largest, where the stack is measured.
 bool IsWellCovered(const Bin& bin)
 {
@@ -597,6 +625,7 @@ bool Check(const QString& root)
     const QString seismic = project->GetSeismicDirectory() + '/';
     std::printf("The 3-D survey, against its model:\n");
     bool holds = CheckBinning(ReadTraces(seismic + "binned.sgy"));
+    holds &= CheckCoverage(project->GetSurveyDirectory() + "/geometry.Coverage");
     const SeismicRecord stack = ReadTraces(seismic + "stack.sgy");
     holds &= CheckBins(stack);
     holds &= CheckStackTimes(stack);

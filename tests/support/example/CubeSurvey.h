@@ -13,8 +13,8 @@ void Make(const QString& root);
 /// A time slice of the stack and of the migrated cube through the diffractor, and a line of each.
 void Pictures(const QString& root);
 /// Whether the flows' products hold to the model: every binned trace's line, location, midpoint and
-/// offset, the stack's bins, their fold and their reflectors' times and amplitudes, the migrated
-/// diffractor at its point. Prints what it measured.
+/// offset, the coverage file, the stack's bins, their fold and their reflectors' times and amplitudes, the
+/// migrated diffractor at its point. Prints what it measured.
 bool Check(const QString& root);
 
 } // namespace cube
