@@ -403,6 +403,11 @@ QString HeaderKeysBody()
     }
     return "<h1>Header keys</h1>\n<p>Steps, cards and indexes name a trace header value by the code of its "
            "key: a parameter such as <code>PrimarySortKey</code> holds one of these codes.</p>\n"
+           "<p>A bin of a 3-D survey is the pair of CMP line (4) and CMP location (5): binning writes the bin's "
+           "line and its location there, and writes the location into CMP (3) as well, so that CMP numbers "
+           "repeat on every line. Gather, sort and stack 3-D data by CMP line and CMP location, never by "
+           "CMP alone. Along a 2-D line CMP line holds the line's number, and CMP and CMP location hold the "
+           "same number.</p>\n"
            "<p>A SEG-Y file holds a key's value in the bytes of its trace header that the table gives, "
            "counted from 1 at the start of each trace header, in the standard layout. The fields of the "
            "standard layout file, <code>SegyFormats/SEGY Standard.xml</code>, have names of their own, which "

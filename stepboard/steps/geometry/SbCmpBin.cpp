@@ -22,6 +22,23 @@ const StepInfo SbCmpBin::Info{
     .Summary = "Gives every trace the CMP line and location of the bin of its midpoint on a grid of three "
                "corners, with flex binning into a flex locations file or into copies of the trace.",
     .MultiThread = true,
+    .Details =
+        "<p>A bin of a 3-D grid (<code>ItsSurveyDimension</code> 3) is the pair of its line and its location: "
+        "the step writes the line into CMP line (key 4) and the location into CMP location (key 5), and "
+        "writes the location into CMP (key 3) as well. CMP numbers therefore repeat on every line: a grid of "
+        "15 lines of 72 locations has 72 values of CMP for its 1,080 bins. Gather, sort and stack 3-D data "
+        "by CMP line and CMP location, never by CMP alone. Along a 2-D line CMP line is "
+        "<code>FirstInline</code>, and CMP and CMP location hold the same number. A midpoint before the "
+        "first line or the first location gets 0 in all three keys and is marked dead.</p>\n"
+        "<p>Lines are numbered from corner 1 towards corner 3, <code>CrosslineDimension</code> apart; "
+        "locations from corner 1 towards corner 2, <code>InlineDimension</code> apart. When a flow runs, "
+        "the step bins by its own parameters. The dialog also writes the grid into the survey description, "
+        "where the steps after it look for it: CMP Fold -3D Data needs the corners "
+        "(<code>OriginEasting</code>, <code>OriginNorthing</code>, <code>CornerTwoEasting</code>, "
+        "<code>CornerTwoNorthing</code>, <code>CornerThreeEasting</code>, <code>CornerThreeNorthing</code>), "
+        "the bin sizes (<code>InlineBinSize</code>, <code>CrosslineBinSize</code>), the first numbers and "
+        "increments, and the 3-D post-stack time migration the bin sizes. A flow made without the dialog "
+        "needs a survey description that holds them, as the example project Cube has.</p>",
     .WritesFiles = true,
 };
 

@@ -18,6 +18,27 @@ const StepInfo SbKirchhoffPostStack::Info{
     .Summary = "Migrates each record of stacked traces in time by summation along diffraction hyperbolas, "
                "optionally after a constant-velocity F-K migration.",
     .MultiThread = false,
+    .Details =
+        "<p>Each record is migrated by itself: an output trace sums the traces of its own record only. Read "
+        "a 2-D stack with a record for each line (a record at each change of CMP line), and a 3-D stack as "
+        "one record (a record with the last trace, <code>RecordKey</code> 5), so that every trace sums the "
+        "traces of all lines around it; a 3-D stack read a line to a record is migrated along each line "
+        "alone. A 3-D record sums each pair of its traces, so its time grows with the square of its "
+        "traces.</p>\n"
+        "<p>The distance between two traces is that of their CMP coordinates (CMP easting and northing). With "
+        "<code>SpecifyTraceGeometry</code> it is taken from their numbers instead: along a 2-D line the "
+        "difference of their CMP numbers times <code>TraceSpacingValue</code>; in a 3-D cube, where CMP "
+        "holds the location alone, the difference of their CMP lines times the survey's "
+        "<code>CrosslineBinSize</code> and of their CMP locations times its <code>InlineBinSize</code>, "
+        "each over the survey's increment of those numbers (<code>InlineIncrement</code> and "
+        "<code>CrosslineIncrement</code>). A 3-D job with <code>SpecifyTraceGeometry</code> is refused when "
+        "the survey gives no crossline bin size.</p>\n"
+        "<p>The output is the weighted sum of the contributing traces, not their mean, and is not scaled "
+        "back: its amplitudes grow with the number of traces within an event's aperture, so with the time "
+        "and the velocity, and fall with the trace spacing. A flat reflector at 400 ms in 2000 m/s comes "
+        "out about 17 times the stack's along a line of 12.5 m CMPs, and about 170 times in a cube of "
+        "12.5 by 25 m bins, where a point diffractor focuses to more than 1,000 times the stack's at its "
+        "apex. Scale the output with a gain step where its level must compare with the stack's.</p>",
 };
 
 /// A live input trace within the line and location limits, with the samples that it contributes.
@@ -131,6 +152,18 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
         return Fail("\n ERROR: The input group interval is bad \n");
     m_traceSpacing = std::max(inlineSize, crosslineSize);
     m_phase = AreaPhase;
+    if (!SpecifyTraceGeometry)
+        return true;
+    // A cube's traces are placed by their CMP line and location, a step of each numbering a bin apart.
+    if (!(crosslineSize > 0))
+        return Refuse("SpecifyTraceGeometry places the traces of 3-D data by their CMP line and location, "
+                      "lines one crossline bin apart, and the survey gives no crossline bin size "
+                      "(CrosslineBinSize)");
+    const auto step = [](int increment) {
+        return increment == 0 || !IsDefinedInt(increment) ? 1 : std::abs(increment);
+    };
+    m_lineStep = crosslineSize / step(survey.InlineIncrement);
+    m_locationStep = inlineSize / step(survey.CrosslineIncrement);
     return true;
 }
 
@@ -242,12 +275,19 @@ struct SbKirchhoffPostStack::TraceWork
     std::vector<float> Filtered;
 };
 
-// In the residual mode the distance is always that of the CMP coordinates.
+// In the residual mode the distance is always that of the CMP coordinates. Along a line the CMP number
+// places a trace; in a cube, where it holds the location alone, the CMP line and location do.
 float SbKirchhoffPostStack::Distance(const SeismicTrace& output, const SeismicTrace& input) const
 {
     if (ApplyResidualMigration || !SpecifyTraceGeometry)
         return traceDistance(output, input);
-    return static_cast<float>(std::abs(output.Header.Cmp - input.Header.Cmp)) * TraceSpacingValue;
+    const TraceHeaderValues &to = output.Header, &from = input.Header;
+    if (m_threeD) {
+        const double lines = (double(to.CmpLine) - double(from.CmpLine)) * m_lineStep;
+        const double locations = (double(to.CmpLocation) - double(from.CmpLocation)) * m_locationStep;
+        return static_cast<float>(std::hypot(lines, locations));
+    }
+    return static_cast<float>(std::abs(double(to.Cmp) - double(from.Cmp))) * TraceSpacingValue;
 }
 
 // Each output trace asks for its own velocities, so that nothing of one record or trace is kept for the next.

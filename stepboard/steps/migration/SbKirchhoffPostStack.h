@@ -78,6 +78,10 @@ private:
     double m_interval = 0; ///< Seconds.
     double m_recordLength = 0;
     float m_traceSpacing = 0;
+    /// In 3-D with SpecifyTraceGeometry: the distance that one step of the CMP line and of the CMP location
+    /// numbers spans.
+    double m_lineStep = 0;
+    double m_locationStep = 0;
     float m_phase = 0;
     float m_nyquist = 0;
     float m_dipCosine = 0;

@@ -78,7 +78,7 @@ TEST(Catalogue, RowsThatAFlowLeavesOutTakeTheDefaultsThatTheHelpPageGives)
 TEST(Catalogue, TheExampleFlowsNameOnlyParametersThatTheirStepsHave)
 {
     int flows = 0;
-    for (const char* folder : {"examples", "examples/road"}) {
+    for (const char* folder : {"examples", "examples/road", "examples/cube"}) {
         const QDir examples(SourcePath(folder));
         for (const QString& name : examples.entryList({"*.xml"}, QDir::Files)) {
             SCOPED_TRACE(examples.filePath(name).toStdString());
@@ -91,7 +91,7 @@ TEST(Catalogue, TheExampleFlowsNameOnlyParametersThatTheirStepsHave)
             ++flows;
         }
     }
-    EXPECT_GE(flows, 12);
+    EXPECT_GE(flows, 17);
 }
 
 // A job fails at its start when a step that writes a file of its own would be left out of every segment,

@@ -192,6 +192,67 @@ TEST(KirchhoffPostStack, AreaDataTakeTheLargerBinSizeAndNoResidualMode)
                 HasSubstr("Residual Migration only for 2D seismic data"));
 }
 
+TEST(KirchhoffPostStack, CubeTracesArePlacedByTheirLineAndLocation)
+{
+    // A diffraction from line 5, location 13 of a cube of 9 lines of 25 locations, lines 20 m apart and
+    // locations 10 m; the CMP number holds the location alone, as binning writes it.
+    constexpr int Lines = 9, Locations = 25, ApexLine = 5, ApexLocation = 13;
+    constexpr double LineBin = 20, LocationBin = 10, ApexTime = 0.4;
+    const auto place = [](int trace) { return std::pair(1 + trace / Locations, 1 + trace % Locations); };
+    TestData cube = StackedLine(Lines * Locations, LocationBin, 200, 4, [&](int trace, double time) {
+        const auto [line, location] = place(trace);
+        const double x = LocationBin * (location - ApexLocation), y = LineBin * (line - ApexLine);
+        return Ricker(time -
+                      1000 * std::sqrt(ApexTime * ApexTime + 4 * (x * x + y * y) / (Velocity * Velocity)));
+    });
+    cube.Change([&](SeismicTrace& trace) {
+        const auto [line, location] = place(trace.Header.Channel - 1);
+        trace.Header.CmpLine = static_cast<float>(line);
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(location);
+        trace.Header.CmpEasting = LocationBin * location;
+        trace.Header.CmpNorthing = LineBin * line;
+    });
+    cube.Description.Dimension = 3;
+    const auto migrate = [](const TestData& data, const Settings& settings, double crossline,
+                            int increment = 1) {
+        TestJob job(SurveyType::ThreeD, [crossline, increment](SurveyRecord& survey) {
+            survey.InlineBinSize = LocationBin;
+            survey.CrosslineBinSize = crossline;
+            survey.InlineIncrement = survey.CrosslineIncrement = increment;
+        });
+        job.Input(data).Then<SbKirchhoffPostStack>(settings);
+        return job.Run();
+    };
+    const JobOutput byNumbers = RequireCompleted(migrate(cube, {{"SpecifyTraceGeometry", true}}, LineBin));
+    const JobOutput byCoordinates = RequireCompleted(migrate(cube, {}, LineBin));
+    const int apex = (ApexLine - 1) * Locations + ApexLocation - 1;
+    EXPECT_EQ(EnvelopePeak(byNumbers).Trace, apex);
+    EXPECT_NEAR(EnvelopePeak(byNumbers).Sample, 100, 1);
+    // Numbers that step by 2, with the survey's increments of 2, place the traces as well.
+    TestData byTwos = cube;
+    byTwos.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = static_cast<float>(2 * trace.Header.CmpLine);
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(2 * trace.Header.CmpLocation);
+    });
+    const JobOutput byEvenNumbers =
+        RequireCompleted(migrate(byTwos, {{"SpecifyTraceGeometry", true}}, LineBin, -2));
+    // The image of each line is its own: the numbers place the traces where their coordinates do.
+    for (int trace = 0; trace < Lines * Locations; ++trace) {
+        const std::vector<double> coordinates = byCoordinates.Samples(0, trace);
+        for (const JobOutput* image : {&byNumbers, &byEvenNumbers}) {
+            const std::vector<double> numbers = image->Samples(0, trace);
+            for (std::size_t j = 0; j < numbers.size(); ++j)
+                ASSERT_NEAR(numbers[j], coordinates[j], 1e-3 * Rms(coordinates) + 1e-6) << trace << ' ' << j;
+        }
+    }
+    const auto apexHeight = [&](int line) {
+        return Envelope(byNumbers.Samples(0, (line - 1) * Locations + ApexLocation - 1))[100];
+    };
+    EXPECT_GT(apexHeight(ApexLine), 2 * apexHeight(1));
+    EXPECT_THAT(migrate(cube, {{"SpecifyTraceGeometry", true}}, UndefinedDouble).Console,
+                HasSubstr("the survey gives no crossline bin size"));
+}
+
 TEST(KirchhoffPostStack, CardVelocitiesWinOverTheConstant)
 {
     TestJob job(SurveyType::TwoD, Spacing(10));

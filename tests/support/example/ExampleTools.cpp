@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -19,13 +20,13 @@ void Require(bool holds, const QString& what)
 
 void Require(const FileResult& result) { Require(result.Succeeded, result.Reason); }
 
-std::unique_ptr<KajProject> MakeExampleProject(const QString& root, const QString& name)
+std::unique_ptr<KajProject> MakeExampleProject(const QString& root, const QString& name, SurveyType dimension)
 {
     KajProject draft;
     draft.SetProgramFolder(root);
     draft.Name = name;
     draft.RootDirectory = root + "/Projects";
-    draft.SurveyDimension = SurveyType::TwoD;
+    draft.SurveyDimension = dimension;
     draft.HasFlowDirectory = draft.HasSeismicDirectory = draft.HasAuxiliaryDirectory = true;
     draft.HasImageDirectory = draft.HasReportDirectory = draft.HasSurveyDirectory = true;
     Require(QDir().mkpath(draft.RootDirectory), "cannot make " + draft.RootDirectory);
@@ -104,4 +105,38 @@ QImage SideBySide(const std::vector<QImage>& pictures)
         left += picture.width();
     }
     return all;
+}
+
+std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, double from, double to,
+                                 double polarity)
+{
+    const std::span<const double> samples = trace.Samples();
+    const int first = std::max(0, int(std::ceil(from / interval)));
+    const int last = std::min(int(samples.size()) - 1, int(std::floor(to / interval)));
+    int peak = first;
+    for (int index = first; index <= last; ++index)
+        peak = polarity * samples[index] > polarity * samples[peak] ? index : peak;
+    double between = 0, value = samples[peak];
+    if (peak > first && peak < last) {
+        const double before = samples[peak - 1], at = samples[peak], after = samples[peak + 1];
+        if (const double curvature = before - 2 * at + after; curvature != 0) {
+            between = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+            value = at + 0.25 * (after - before) * between;
+        }
+    }
+    return {(peak + between) * interval, polarity * value};
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
+bool Verdict(bool holds, const QString& line)
+{
+    std::printf("%s %s\n", holds ? "  ok  " : "  FAIL", qPrintable(line));
+    return holds;
 }

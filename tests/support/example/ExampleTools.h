@@ -13,8 +13,9 @@
 void Require(bool holds, const QString& what);
 void Require(const FileResult& result);
 
-/// A 2-D project with every folder, in ROOT/Projects.
-std::unique_ptr<KajProject> MakeExampleProject(const QString& root, const QString& name);
+/// A project of the dimension with every folder, in ROOT/Projects.
+std::unique_ptr<KajProject> MakeExampleProject(const QString& root, const QString& name,
+                                               SurveyType dimension = SurveyType::TwoD);
 std::unique_ptr<KajProject> OpenExampleProject(const QString& root, const QString& name);
 
 void WriteText(const QString& path, const QByteArray& text);
@@ -27,3 +28,13 @@ SeismicRecord ReadTraces(const QString& path, int only = 0);
 QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey label);
 /// The pictures side by side.
 QImage SideBySide(const std::vector<QImage>& pictures);
+
+/// The time of the trace's largest value of the polarity within the window and that value, both between
+/// samples by the parabola through the three around it. Times in ms, the trace's samples `interval` apart.
+std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, double from, double to,
+                                 double polarity);
+
+double Mean(const std::vector<double>& values);
+
+/// Prints the line with whether what it measures holds, and returns that.
+bool Verdict(bool holds, const QString& line);

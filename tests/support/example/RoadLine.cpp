@@ -250,23 +250,9 @@ QByteArray MuteCard(const Spread& spread)
            NumberLines({{1}, {1, 1, 2}, {150, 0}, {350, spread.Half * Spacing}});
 }
 
-/// The time of the trace's largest value of the polarity within the window, between samples by the parabola
-/// through the three around it, and that value.
 std::pair<double, double> PeakIn(const SeismicTrace& trace, double from, double to, double polarity)
 {
-    const std::span<const double> samples = trace.Samples();
-    const int first = std::max(0, int(std::ceil(from / Example.SampleInterval)));
-    const int last = std::min(int(samples.size()) - 1, int(std::floor(to / Example.SampleInterval)));
-    int peak = first;
-    for (int index = first; index <= last; ++index)
-        peak = polarity * samples[index] > polarity * samples[peak] ? index : peak;
-    double between = 0;
-    if (peak > first && peak < last) {
-        const double before = samples[peak - 1], at = samples[peak], after = samples[peak + 1];
-        if (const double curvature = before - 2 * at + after; curvature != 0)
-            between = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
-    }
-    return {(peak + between) * Example.SampleInterval, polarity * samples[peak]};
+    return ::PeakIn(trace, Example.SampleInterval, from, to, polarity);
 }
 
 double NoiseOf(const SeismicTrace& trace, double from, double to)
@@ -275,21 +261,6 @@ double NoiseOf(const SeismicTrace& trace, double from, double to)
     for (int index = int(from / Example.SampleInterval); index < int(to / Example.SampleInterval); ++index)
         quiet.push_back(trace.Samples()[index]);
     return Rms(quiet);
-}
-
-double Mean(const std::vector<double>& values)
-{
-    double sum = 0;
-    for (const double value : values)
-        sum += value;
-    return values.empty() ? 0 : sum / double(values.size());
-}
-
-/// Prints the line with whether what it measures holds, and returns that.
-bool Verdict(bool holds, const QString& line)
-{
-    std::printf("%s %s\n", holds ? "  ok  " : "  FAIL", qPrintable(line));
-    return holds;
 }
 
 // The residual statics against the model's weathering delays, which they must remove.

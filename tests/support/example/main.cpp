@@ -4,7 +4,9 @@
 // over flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the
 // stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
 // "Road", a land line from its field files to a migrated section, is in RoadLine.cpp; make-large makes
-// only that project, on a line large enough for the benchmark.
+// only that project, on a line large enough for the benchmark. "Cube", a 3-D survey from its field files to
+// a migrated cube, is in CubeSurvey.cpp.
+#include "CubeSurvey.h"
 #include "ExampleTools.h"
 #include "RoadLine.h"
 #include "base/VokConsole.h"
@@ -229,13 +231,16 @@ int main(int argc, char** argv)
         } else if (command == "make") {
             Make(root);
             road::Make(root);
+            cube::Make(root);
         } else if (command == "pictures") {
             Pictures(root);
             road::Pictures(root);
+            cube::Pictures(root);
         } else {
             const bool first = Check(root);
             const bool second = road::Check(root);
-            return first && second ? EXIT_SUCCESS : EXIT_FAILURE;
+            const bool third = cube::Check(root);
+            return first && second && third ? EXIT_SUCCESS : EXIT_FAILURE;
         }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "example_line: %s\n", failure.what());

@@ -1,0 +1,639 @@
+#include "CubeSurvey.h"
+
+#include "ExampleTools.h"
+#include "project/SurveyRecord.h"
+#include "support/core/Files.h"
+#include "support/fieldfiles/FieldFileWriters.h"
+#include "support/flow/TestData.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <tuple>
+
+namespace cube {
+
+namespace {
+
+const QString ProjectName = "Cube";
+
+// Every position is in metres east and north of this point, and down from the surface.
+constexpr double East = 600000, North = 5000000, Elevation = 100;
+
+// Receiver lines run east, 50 m apart, with a station every 25 m; every shot records all of them. Source
+// lines run north across them, 300 m apart, with a shot every 50 m.
+constexpr int ReceiverLines = 6, Stations = 48, SourceLines = 3, ShotsPerLine = 10;
+constexpr int Shots = SourceLines * ShotsPerLine, Channels = ReceiverLines * Stations;
+constexpr int AuxiliaryChannels = 2;
+constexpr double StationInterval = 25, ReceiverLineInterval = 50;
+constexpr double FirstSourceLine = 300, SourceLineInterval = 300, FirstShot = -75, ShotInterval = 50;
+
+constexpr double SampleInterval = 4, LastTime = 1200; // ms
+constexpr int Samples = static_cast<int>(LastTime / SampleInterval);
+constexpr double Velocity = 2000; // m/s
+constexpr double NoiseRms = 0.02;
+
+// The bin grid, whose first corner lies half a bin before the first midpoints: lines of 25 m northwards
+// and locations of 12.5 m eastwards, each numbered from 1. Every midpoint falls on a bin's centre.
+constexpr double GridEast = 143.75, GridNorth = -50, InlineBin = 12.5, CrosslineBin = 25;
+constexpr int Lines = 15, Locations = 72;
+
+// The events: flat reflectors at two zero-offset times, a plane that dips eastwards, a point diffractor.
+constexpr double FirstFlat = 400, SecondFlat = 700; // ms
+constexpr double FirstAmplitude = 1, SecondAmplitude = -0.8, DipAmplitude = 0.9, DiffractorAmplitude = 1;
+const double Dip = 6 * std::numbers::pi / 180;
+constexpr double DipDepthAtZero = 900; // m, below the point east 0
+constexpr double DiffractorEast = 600, DiffractorNorth = 137.5, DiffractorDepth = 550;
+
+struct Point
+{
+    double X = 0; ///< East.
+    double Y = 0; ///< North.
+    double Z = 0; ///< Down.
+};
+
+double Distance(const Point& a, const Point& b) { return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z); }
+
+int LineOfChannel(int channel) { return (channel - 1) / Stations + 1; }
+int StationOfChannel(int channel) { return (channel - 1) % Stations + 1; }
+int SourceLineOf(int shot) { return (shot - 1) / ShotsPerLine + 1; }
+int SourcePointOf(int shot) { return (shot - 1) % ShotsPerLine + 1; }
+
+Point Receiver(int line, int station)
+{
+    return {StationInterval * (station - 1), ReceiverLineInterval * (line - 1)};
+}
+Point ReceiverOf(int channel) { return Receiver(LineOfChannel(channel), StationOfChannel(channel)); }
+Point Source(int line, int point)
+{
+    return {FirstSourceLine + SourceLineInterval * (line - 1), FirstShot + ShotInterval * (point - 1)};
+}
+Point SourceOf(int shot) { return Source(SourceLineOf(shot), SourcePointOf(shot)); }
+
+struct Bin
+{
+    int Line = 0;
+    int Location = 0;
+    auto operator<=>(const Bin&) const = default;
+};
+
+Bin BinOf(double x, double y)
+{
+    return {int(std::floor((y - GridNorth) / CrosslineBin)) + 1,
+            int(std::floor((x - GridEast) / InlineBin)) + 1};
+}
+
+Point CentreOf(const Bin& bin)
+{
+    return {GridEast + InlineBin * (bin.Location - 0.5), GridNorth + CrosslineBin * (bin.Line - 0.5)};
+}
+
+Point Midpoint(int shot, int channel)
+{
+    const Point s = SourceOf(shot), r = ReceiverOf(channel);
+    return {(s.X + r.X) / 2, (s.Y + r.Y) / 2};
+}
+
+const Bin DiffractorBin = BinOf(DiffractorEast, DiffractorNorth);
+
+/// How many traces each bin gathers.
+const std::map<Bin, int>& Fold()
+{
+    static const std::map<Bin, int> fold = [] {
+        std::map<Bin, int> bins;
+        for (int shot = 1; shot <= Shots; ++shot)
+            for (int channel = 1; channel <= Channels; ++channel) {
+                const Point m = Midpoint(shot, channel);
+                ++bins[BinOf(m.X, m.Y)];
+            }
+        return bins;
+    }();
+    return fold;
+}
+
+int LargestFold()
+{
+    int largest = 0;
+    for (const auto& [bin, fold] : Fold())
+        largest = std::max(largest, fold);
+    return largest;
+}
+
+/// The dipping plane: its depth grows eastwards. Its unit normal points down the dip.
+const Point DipNormal{-std::sin(Dip), 0, std::cos(Dip)};
+/// How far below a point of the surface the plane lies, square to it.
+double DipDistance(const Point& surface)
+{
+    return DipDepthAtZero * std::cos(Dip) + surface.X * std::sin(Dip);
+}
+
+double FlatTime(double zeroOffset, const Point& s, const Point& r)
+{
+    return std::hypot(zeroOffset, 1000 * Distance(s, r) / Velocity);
+}
+
+// The reflection from the plane comes from the image of the source that the plane mirrors.
+double DipTime(const Point& s, const Point& r)
+{
+    const double twice = 2 * DipDistance(s);
+    const Point image{s.X + twice * DipNormal.X, s.Y, s.Z + twice * DipNormal.Z};
+    return 1000 * Distance(image, r) / Velocity;
+}
+
+double DiffractorTime(const Point& s, const Point& r)
+{
+    const Point diffractor{DiffractorEast, DiffractorNorth, DiffractorDepth};
+    return 1000 * (Distance(s, diffractor) + Distance(r, diffractor)) / Velocity;
+}
+
+// Zero-offset times at a midpoint, and times after migration below it, ms.
+double DipZeroOffsetTime(const Point& m) { return 2000 * DipDistance(m) / Velocity; }
+double DipMigratedTime(const Point& m) { return 2000 * (DipDepthAtZero + m.X * std::tan(Dip)) / Velocity; }
+double DiffractionZeroOffsetTime(const Point& m) { return DiffractorTime(m, m); }
+constexpr double DiffractorMigratedTime = 2000 * DiffractorDepth / Velocity;
+
+struct Event
+{
+    double Amplitude;
+    std::function<double(const Point& source, const Point& receiver)> Time; ///< ms
+};
+
+std::vector<Event> Events()
+{
+    return {{FirstAmplitude, [](const Point& s, const Point& r) { return FlatTime(FirstFlat, s, r); }},
+            {SecondAmplitude, [](const Point& s, const Point& r) { return FlatTime(SecondFlat, s, r); }},
+            {DipAmplitude, DipTime},
+            {DiffractorAmplitude, DiffractorTime}};
+}
+
+std::vector<float> TraceSamples(int shot, int channel)
+{
+    constexpr double Reach = 100; // ms each side of an arrival that its wavelet is drawn
+    const Point s = SourceOf(shot), r = ReceiverOf(channel);
+    std::vector<float> samples(Samples);
+    for (int index = 0; index < Samples; ++index)
+        samples[index] = static_cast<float>(NoiseRms * Noise(shot, channel, index * SampleInterval));
+    for (const Event& event : Events()) {
+        const double arrival = event.Time(s, r);
+        const int first = std::max(0, int(std::ceil((arrival - Reach) / SampleInterval)));
+        const int last = std::min(Samples - 1, int(std::floor((arrival + Reach) / SampleInterval)));
+        for (int index = first; index <= last; ++index)
+            samples[index] += static_cast<float>(event.Amplitude * Ricker(index * SampleInterval - arrival));
+    }
+    return samples;
+}
+
+SegdFile FieldFile(int shot)
+{
+    SegdFile file;
+    file.Kind = SegdFile::Layout::Sercel;
+    file.FileNumber = shot;
+    file.ScanCode = static_cast<int>(16 * SampleInterval);
+    file.RecordLengthMs = static_cast<int>(LastTime);
+    file.ChannelSets = {{.Type = 9, .Channels = AuxiliaryChannels, .Extensions = 7},
+                        {.Type = 1, .Channels = Channels, .Extensions = 7}};
+    const Point source = SourceOf(shot);
+    file.SourceEasting = East + source.X;
+    file.SourceNorthing = North + source.Y;
+    file.SourceElevation = static_cast<float>(Elevation);
+    file.Receiver = [](int index) {
+        const Point receiver = ReceiverOf(std::max(1, index - AuxiliaryChannels + 1));
+        return std::pair(East + receiver.X, North + receiver.Y);
+    };
+    file.ConversionFactor = 1;
+    file.Samples = [shot](int index) {
+        if (index < AuxiliaryChannels)
+            return std::vector<float>(Samples);
+        return TraceSamples(shot, index - AuxiliaryChannels + 1);
+    };
+    return file;
+}
+
+// SPS 2.1 point and relation records, in the standard's columns.
+QByteArray SpsPoint(char letter, int line, int point, const Point& at)
+{
+    return QString::asprintf("%c%16d%8d%1d%2s%4d%4.1f%4d%2d%4.1f%9.1f%10.1f%6.1f%3d%6d\n", letter, line,
+                             point, 1, "", 0, 0.0, 0, 0, 0.0, East + at.X, North + at.Y, Elevation, 1, 120000)
+        .toLatin1();
+}
+
+QByteArray SpsRelation(int record, int sourceLine, int sourcePoint, int receiverLine)
+{
+    const int fromChannel = (receiverLine - 1) * Stations + 1;
+    return QString::asprintf("X%6d%4d%1d%1s%16d%8d%1d%4d%4d%1d%16d%8d%8d%1d\n", 1, record, 1, "", sourceLine,
+                             sourcePoint, 1, fromChannel, fromChannel + Stations - 1, 1, receiverLine, 1,
+                             Stations, 1)
+        .toLatin1();
+}
+
+void WriteSps(const QString& folder)
+{
+    const QByteArray head = "H00 SPS format version num.     SPS V2.1\n";
+    QByteArray sources = head, receivers = head, relations = head;
+    for (int shot = 1; shot <= Shots; ++shot) {
+        const int line = SourceLineOf(shot), point = SourcePointOf(shot);
+        sources += SpsPoint('S', line, point, Source(line, point));
+        for (int receiverLine = 1; receiverLine <= ReceiverLines; ++receiverLine)
+            relations += SpsRelation(shot, line, point, receiverLine);
+    }
+    for (int line = 1; line <= ReceiverLines; ++line)
+        for (int station = 1; station <= Stations; ++station)
+            receivers += SpsPoint('R', line, station, Receiver(line, station));
+    WriteText(folder + "/cube.s", sources);
+    WriteText(folder + "/cube.r", receivers);
+    WriteText(folder + "/cube.x", relations);
+}
+
+// The bin grid as the binning step's dialog writes it into the survey, for the steps that read the grid
+// from there: the fold of 3-D data takes its corners and bin sizes, the 3-D migration its bin sizes.
+void DescribeSurvey(KajProject& project)
+{
+    const double x1 = East + GridEast, y1 = North + GridNorth;
+    const double x2 = x1 + Locations * InlineBin, y3 = y1 + Lines * CrosslineBin;
+    project.ChangeSurvey([&](SurveyRecord& survey) {
+        survey.SurveyIsDefined = true;
+        survey.SurveyDimension = SurveyType::ThreeD;
+        survey.SurveyOrientationMethod = LayoutMethod::ThreeCorners;
+        survey.BinDefinition = BinReference::Corner;
+        survey.FirstInline = 1;
+        survey.InlineIncrement = 1;
+        survey.FirstCrossline = 1;
+        survey.CrosslineIncrement = 1;
+        survey.InlineBinSize = InlineBin;
+        survey.CrosslineBinSize = CrosslineBin;
+        survey.OriginEasting = x1;
+        survey.OriginNorthing = y1;
+        survey.CornerTwoEasting = x2;
+        survey.CornerTwoNorthing = y1;
+        survey.CornerThreeEasting = x1;
+        survey.CornerThreeNorthing = y3;
+        survey.CornerFourEasting = x2;
+        survey.CornerFourNorthing = y3;
+        // Locations run east, lines north.
+        survey.InlineSine = -1;
+        survey.InlineCosine = 0;
+        survey.InlineAzimuth = 90;
+        survey.CrosslineAzimuth = 0;
+        survey.InlineRange = x2 - x1;
+        survey.CrosslineRange = y3 - y1;
+        survey.CoordinateOrientation = true;
+    });
+    Require(project.SaveSurvey());
+}
+
+SeismicRecord OneLine(const SeismicRecord& cube, int line)
+{
+    SeismicRecord traces(0, cube.SamplesPerTrace(), cube.SampleInterval());
+    for (const SeismicTrace& trace : cube)
+        if (int(trace.Header.CmpLine) == line)
+            traces.AddTrace(trace);
+    return traces;
+}
+
+Bin BinOfTrace(const SeismicTrace& trace)
+{
+    return {int(std::lround(trace.Header.CmpLine)), int(std::lround(trace.Header.CmpLocation))};
+}
+
+// Every trace of the binned data at the line and location of its midpoint, with its midpoint and offset as
+// the seismic file's words of whole metres hold them: each coordinate rounded, the offset cut to the metre.
+bool CheckBinning(const SeismicRecord& binned)
+{
+    const double LargestMidpointError = std::hypot(0.5, 0.5) + 1e-6, LargestOffsetError = 1;
+    int traces = 0, misbinned = 0, misplaced = 0, unknown = 0;
+    double worstMidpoint = 0, worstOffset = 0;
+    for (const SeismicTrace& trace : binned) {
+        const int shot = int(trace.Header.FieldFile), channel = int(trace.Header.Channel);
+        if (shot < 1 || shot > Shots || channel < 1 || channel > Channels) {
+            ++unknown;
+            continue;
+        }
+        ++traces;
+        const Point m = Midpoint(shot, channel);
+        const Bin bin = BinOf(m.X, m.Y);
+        if (BinOfTrace(trace) != bin || trace.Header.Cmp != trace.Header.CmpLocation)
+            ++misbinned;
+        const double midpoint =
+            std::hypot(trace.Header.CmpEasting - (East + m.X), trace.Header.CmpNorthing - (North + m.Y));
+        const double offset = std::abs(trace.Header.Offset - Distance(SourceOf(shot), ReceiverOf(channel)));
+        worstMidpoint = std::max(worstMidpoint, midpoint);
+        worstOffset = std::max(worstOffset, offset);
+        misplaced += midpoint > LargestMidpointError || offset > LargestOffsetError;
+    }
+    return Verdict(traces == Shots * Channels && misbinned == 0 && misplaced == 0 && unknown == 0,
+                   QString::asprintf("%d of the %d binned traces have the line and location of their "
+                                     "midpoint's bin (the location also in CMP); %d lie off their midpoint "
+                                     "or offset by more than the file's whole metres allow, the worst by "
+                                     "%.2f m and %.2f m; %d are not of the survey",
+                                     traces - misbinned, Shots * Channels, misplaced, worstMidpoint,
+                                     worstOffset, unknown));
+}
+
+// The stack has a trace for each bin that midpoints fall into and for no other, each with its fold.
+bool CheckBins(const SeismicRecord& stack)
+{
+    std::map<Bin, int> found;
+    int wrongFold = 0;
+    for (const SeismicTrace& trace : stack) {
+        const Bin bin = BinOfTrace(trace);
+        ++found[bin];
+        const auto model = Fold().find(bin);
+        wrongFold += model == Fold().end() || int(std::lround(trace.Header.Fold)) != model->second;
+    }
+    int missing = 0, twice = 0;
+    for (const auto& [bin, fold] : Fold())
+        missing += !found.contains(bin);
+    for (const auto& [bin, count] : found)
+        twice += count > 1;
+    return Verdict(missing == 0 && twice == 0 && wrongFold == 0 && found.size() == Fold().size(),
+                   QString::asprintf("the stack has %zu bins on %d lines of %d locations (the model's %zu); "
+                                     "%d of its bins are missing, %d come twice and %d have another fold "
+                                     "than the model's (at most %d)",
+                                     found.size(), Lines, Locations, Fold().size(), missing, twice, wrongFold,
+                                     LargestFold()));
+}
+
+// The binning's coverage file lists each bin that midpoints fall in once, at its centre, with its fold.
+bool CheckCoverage(const QString& path)
+{
+    QFile file(path);
+    Require(file.open(QIODevice::ReadOnly | QIODevice::Text), "cannot read " + path);
+    const QStringList rows = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts).mid(2);
+    std::map<Bin, int> listed;
+    int wrong = 0;
+    for (const QString& row : rows) {
+        const QStringList cells = row.simplified().split(' ');
+        if (cells.size() != 5) {
+            ++wrong;
+            continue;
+        }
+        const Bin bin{cells[0].toInt(), cells[1].toInt()};
+        const Point centre = CentreOf(bin);
+        const auto fold = Fold().find(bin);
+        wrong += listed[bin]++ > 0 || fold == Fold().end() || cells[4].toInt() != fold->second ||
+                 std::abs(cells[2].toDouble() - (East + centre.X)) > 0.001 ||
+                 std::abs(cells[3].toDouble() - (North + centre.Y)) > 0.001;
+    }
+    return Verdict(wrong == 0 && listed.size() == Fold().size(),
+                   QString::asprintf("the coverage file lists %zu bins (the model's %zu), %d of its rows "
+                                     "with another place or fold than the model's bin",
+                                     listed.size(), Fold().size(), wrong));
+}
+
+/// The bins whose fold is at least half the largest, where the stack is measured.
+bool IsWellCovered(const Bin& bin)
+{
+    const auto fold = Fold().find(bin);
+    return fold != Fold().end() && fold->second * 2 >= LargestFold();
+}
+
+struct TimeFigures
+{
+    int Bins = 0;
+    int Misplaced = 0;
+    double WorstError = 0;
+    double MeanLag = 0;
+};
+
+// The reflectors of the stack at their zero-offset times: the two flat ones everywhere, the dipping one
+// away from the diffraction.
+TimeFigures StackTimes(const SeismicRecord& stack, double tolerance)
+{
+    constexpr double Window = 20;
+    TimeFigures figures;
+    std::vector<double> lags;
+    for (const SeismicTrace& trace : stack) {
+        const Bin bin = BinOfTrace(trace);
+        if (!IsWellCovered(bin))
+            continue;
+        ++figures.Bins;
+        const Point m = CentreOf(bin);
+        std::vector<std::pair<double, double>> events{{FirstFlat, 1}, {SecondFlat, -1}};
+        if (std::abs(DipZeroOffsetTime(m) - DiffractionZeroOffsetTime(m)) > 100)
+            events.emplace_back(DipZeroOffsetTime(m), 1);
+        for (const auto& [time, polarity] : events) {
+            const double lag =
+                PeakIn(trace, SampleInterval, time - Window, time + Window, polarity).first - time;
+            lags.push_back(lag);
+            figures.WorstError = std::max(figures.WorstError, std::abs(lag));
+            figures.Misplaced += std::abs(lag) > tolerance;
+        }
+    }
+    figures.MeanLag = Mean(lags);
+    return figures;
+}
+
+bool CheckStackTimes(const SeismicRecord& stack)
+{
+    constexpr double Tolerance = 1, LargestMeanLag = 0.5;
+    const TimeFigures figures = StackTimes(stack, Tolerance);
+    return Verdict(
+        figures.Bins >= 300 && figures.Misplaced == 0 && std::abs(figures.MeanLag) <= LargestMeanLag,
+        QString::asprintf("on %d bins of half the largest fold or more the stack's reflectors stand "
+                          "%.2f ms from their zero-offset times at worst (at most %g), %+.2f ms on "
+                          "average (at most %g)",
+                          figures.Bins, figures.WorstError, Tolerance, figures.MeanLag, LargestMeanLag));
+}
+
+// The stack's amplitudes against the model's reflection coefficients: the mean peak of each reflector on
+// the well covered bins, the dipping one away from the diffraction.
+bool CheckAmplitudes(const SeismicRecord& stack)
+{
+    constexpr double Window = 20, Tolerance = 0.02;
+    std::vector<double> first, second, dipping;
+    for (const SeismicTrace& trace : stack) {
+        const Bin bin = BinOfTrace(trace);
+        if (!IsWellCovered(bin))
+            continue;
+        const Point m = CentreOf(bin);
+        const double diffraction = DiffractionZeroOffsetTime(m);
+        if (std::abs(diffraction - FirstFlat) > 100 && std::abs(diffraction - SecondFlat) > 100) {
+            first.push_back(PeakIn(trace, SampleInterval, FirstFlat - Window, FirstFlat + Window, 1).second);
+            second.push_back(
+                PeakIn(trace, SampleInterval, SecondFlat - Window, SecondFlat + Window, -1).second);
+        }
+        if (const double time = DipZeroOffsetTime(m); std::abs(time - diffraction) > 100)
+            dipping.push_back(PeakIn(trace, SampleInterval, time - Window, time + Window, 1).second);
+    }
+    const double reference = Mean(first);
+    const double secondRatio = Mean(second) / reference, dipRatio = Mean(dipping) / reference;
+    const double secondModel = std::abs(SecondAmplitude / FirstAmplitude),
+                 dipModel = DipAmplitude / FirstAmplitude;
+    bool holds = Verdict(
+        std::abs(secondRatio / secondModel - 1) <= Tolerance,
+        QString::asprintf("the stack's reflector at %.0f ms is %.3f of the one at %.0f ms (the "
+                          "model's %.3f, within %g %%), on %zu bins",
+                          SecondFlat, secondRatio, FirstFlat, secondModel, 100 * Tolerance, first.size()));
+    holds &=
+        Verdict(std::abs(dipRatio / dipModel - 1) <= Tolerance,
+                QString::asprintf("the dipping reflector is %.3f of it (the model's %.3f, within %g %%), "
+                                  "on %zu bins",
+                                  dipRatio, dipModel, 100 * Tolerance, dipping.size()));
+    return holds;
+}
+
+// The diffractor of the migrated cube: the bins whose peak near its time passes half the largest lie
+// around its own, and their centre, weighted by the peaks, lies within half a bin of it each way.
+bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack)
+{
+    constexpr double Window = 20;
+    std::map<Bin, double> peaks;
+    double largest = 0;
+    Bin strongest;
+    for (const SeismicTrace& trace : image) {
+        const Bin bin = BinOfTrace(trace);
+        if (std::abs(bin.Line - DiffractorBin.Line) > 4 ||
+            std::abs(bin.Location - DiffractorBin.Location) > 8)
+            continue;
+        const double value =
+            PeakIn(trace, SampleInterval, DiffractorMigratedTime - Window, DiffractorMigratedTime + Window, 1)
+                .second;
+        peaks[bin] = value;
+        if (value > largest)
+            std::tie(largest, strongest) = std::tuple(value, bin);
+    }
+    double weight = 0, line = 0, location = 0;
+    int lineReach = 0, locationReach = 0;
+    for (const auto& [bin, value] : peaks) {
+        if (value <= largest / 2)
+            continue;
+        weight += value;
+        line += value * bin.Line;
+        location += value * bin.Location;
+        lineReach = std::max(lineReach, std::abs(bin.Line - DiffractorBin.Line));
+        locationReach = std::max(locationReach, std::abs(bin.Location - DiffractorBin.Location));
+    }
+    line = weight > 0 ? line / weight : 0;
+    location = weight > 0 ? location / weight : 0;
+    // What the stack shows at the diffractor's bin and time, against which the image's scale is told.
+    double before = 0;
+    for (const SeismicTrace& trace : stack)
+        if (BinOfTrace(trace) == DiffractorBin)
+            before = PeakIn(trace, SampleInterval, DiffractorMigratedTime - Window,
+                            DiffractorMigratedTime + Window, 1)
+                         .second;
+    return Verdict(
+        strongest == DiffractorBin && std::abs(line - DiffractorBin.Line) <= 0.5 &&
+            std::abs(location - DiffractorBin.Location) <= 0.5 && lineReach <= 1 && locationReach <= 2,
+        QString::asprintf("the migrated diffractor peaks on line %d, location %d (its bin is line %d, "
+                          "location %d); its energy above half the peak centres on line %.2f, "
+                          "location %.2f and reaches %d lines and %d locations from its bin (at most "
+                          "1 and 2); the peak is %.0f times the stack's there",
+                          strongest.Line, strongest.Location, DiffractorBin.Line, DiffractorBin.Location,
+                          line, location, lineReach, locationReach, before != 0 ? largest / before : 0.0));
+}
+
+// Each line of the migrated cube is its own, the flat reflectors stay at their times and the dipping one
+// moves up to its place, on the bins of the stack's checks. Tells how many times the stack's the image's
+// reflector at 400 ms is.
+bool CheckImage(const SeismicRecord& image, const SeismicRecord& stack)
+{
+    constexpr double Window = 20, Tolerance = 3;
+    std::map<Bin, double> stacked;
+    for (const SeismicTrace& trace : stack)
+        stacked[BinOfTrace(trace)] =
+            PeakIn(trace, SampleInterval, FirstFlat - Window, FirstFlat + Window, 1).second;
+    int bins = 0, misplaced = 0;
+    double worst = 0;
+    std::vector<double> scales;
+    for (const SeismicTrace& trace : image) {
+        const Bin bin = BinOfTrace(trace);
+        if (!IsWellCovered(bin) || std::abs(DiffractionZeroOffsetTime(CentreOf(bin)) - FirstFlat) < 100)
+            continue;
+        ++bins;
+        std::vector<std::pair<double, double>> events{{FirstFlat, 1}, {SecondFlat, -1}};
+        if (const double dip = DipMigratedTime(CentreOf(bin)); std::abs(dip - DiffractorMigratedTime) > 100)
+            events.emplace_back(dip, 1);
+        for (const auto& [time, polarity] : events) {
+            const auto [peak, value] = PeakIn(trace, SampleInterval, time - Window, time + Window, polarity);
+            worst = std::max(worst, std::abs(peak - time));
+            misplaced += std::abs(peak - time) > Tolerance;
+            if (time == FirstFlat && stacked[bin] != 0)
+                scales.push_back(value / stacked[bin]);
+        }
+    }
+    // Lines that a migration took for one would hold the same samples.
+    int alike = 0;
+    const SeismicRecord reference = OneLine(image, DiffractorBin.Line);
+    for (int line = 1; line <= Lines; ++line) {
+        const SeismicRecord other = OneLine(image, line);
+        if (line == DiffractorBin.Line || other.TraceCount() != reference.TraceCount())
+            continue;
+        bool same = true;
+        for (int index = 0; index < other.TraceCount() && same; ++index)
+            same = std::ranges::equal(other[index].Samples(), reference[index].Samples());
+        alike += same;
+    }
+    return Verdict(
+        bins >= 100 && misplaced == 0 && alike == 0,
+        QString::asprintf("the migrated reflectors stand %.2f ms from their times at worst (at "
+                          "most %g) on %d bins, where the one at %.0f ms is %.0f times the stack's; "
+                          "%d lines hold the samples of the diffractor's line",
+                          worst, Tolerance, bins, FirstFlat, Mean(scales), alike));
+}
+
+} // namespace
+
+void Make(const QString& root)
+{
+    const std::unique_ptr<KajProject> project = MakeExampleProject(root, ProjectName, SurveyType::ThreeD);
+    const QString field = project->GetSeismicDirectory() + "/Field";
+    Require(QDir().mkpath(field), "cannot make " + field);
+    for (int shot = 1; shot <= Shots; ++shot)
+        WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), FieldFile(shot).Bytes());
+    WriteSps(project->GetSurveyDirectory());
+    DescribeSurvey(*project);
+}
+
+void Pictures(const QString& root)
+{
+    const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
+    const QString seismic = project->GetSeismicDirectory() + '/',
+                  images = project->GetImagesDirectory() + '/';
+    const int shot = ShotsPerLine + ShotsPerLine / 2;
+    const SeismicRecord raw = ReadTraces(seismic + "raw.sgy", shot);
+    SeismicRecord oneLine(0, raw.SamplesPerTrace(), raw.SampleInterval());
+    for (const SeismicTrace& trace : raw)
+        if (LineOfChannel(int(trace.Header.Channel)) == ReceiverLines / 2)
+            oneLine.AddTrace(trace);
+    const std::vector<std::pair<QImage, QString>> pictures{
+        {Picture(oneLine, 16, TraceHeaderKey::Channel), "cube-shot.png"},
+        {Picture(OneLine(ReadTraces(seismic + "stack.sgy"), DiffractorBin.Line), 24,
+                 TraceHeaderKey::CmpLocation),
+         "cube-stack.png"},
+        {Picture(OneLine(ReadTraces(seismic + "migrated.sgy"), DiffractorBin.Line), 24,
+                 TraceHeaderKey::CmpLocation),
+         "cube-migrated.png"}};
+    std::vector<QImage> all;
+    for (const auto& [image, name] : pictures) {
+        Require(image.save(images + name), "cannot write " + images + name);
+        all.push_back(image);
+    }
+    Require(SideBySide(all).save(images + "cube.png"), "cannot write " + images + "cube.png");
+    std::printf("The pictures of the 3-D survey are in %s\n", qPrintable(images));
+}
+
+bool Check(const QString& root)
+{
+    const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
+    const QString seismic = project->GetSeismicDirectory() + '/';
+    std::printf("The 3-D survey, against its model:\n");
+    bool holds = CheckBinning(ReadTraces(seismic + "binned.sgy"));
+    holds &= CheckCoverage(project->GetSurveyDirectory() + "/geometry.Coverage");
+    const SeismicRecord stack = ReadTraces(seismic + "stack.sgy");
+    holds &= CheckBins(stack);
+    holds &= CheckStackTimes(stack);
+    holds &= CheckAmplitudes(stack);
+    const SeismicRecord image = ReadTraces(seismic + "migrated.sgy");
+    holds &= CheckImage(image, stack);
+    holds &= CheckDiffractor(image, stack);
+    return holds;
+}
+
+} // namespace cube
