@@ -83,16 +83,12 @@ bool VokExec::ClaimOutputs()
             const DatasetRole role = step == steps.front() ? DatasetRole::Read : DatasetRole::Write;
             for (const QString& output : step->OutputsToClaim(role)) {
                 const OutputPlace place(output);
-                QString reason;
+                const QString refused = "output file %1 cannot be written: %2.  %3";
                 if (const FileResult made = place.MakeFolder(project); !made)
-                    reason = made.Reason;
-                else
-                    reason = m_claims->Claim(place);
-                if (!reason.isEmpty())
-                    return Console()->Fail(QString("output file %1 cannot be written: %2.  Wait for that "
-                                                   "job, or correct and resubmit.")
-                                               .arg(output, reason),
-                                           true);
+                    return Console()->Fail(refused.arg(output, made.Reason, "Correct and resubmit."), true);
+                if (const QString reason = m_claims->Claim(place); !reason.isEmpty())
+                    return Console()->Fail(
+                        refused.arg(output, reason, "Wait for that job, or correct and resubmit."), true);
             }
         }
     }
