@@ -8,8 +8,12 @@
 //
 // The lock file is removed at release. That is safe because a claimer, once it has locked, checks that
 // the lock file's name still leads to the file that it locked, and starts again if not.
+//
+// On a thread that works for a job which claimed the output at its start (JobClaims), a lock takes over
+// the job's claim instead, and gives it back at release.
 #pragma once
 
+#include "base/JobClaims.h"
 #include "base/OutputPlace.h"
 
 class OutputLock
@@ -18,12 +22,15 @@ public:
     /// Claims the output at once, without waiting.
     explicit OutputLock(const OutputPlace& place);
     explicit OutputLock(const QString& outputPath) : OutputLock(OutputPlace(outputPath)) {}
+    /// The job's own claim, which takes over no other.
+    enum OfTheJobTag { OfTheJob };
+    OutputLock(const OutputPlace& place, OfTheJobTag);
     /// Releases the claim and removes the lock file.
     ~OutputLock();
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
-    bool IsHeld() const { return m_descriptor >= 0; }
+    bool IsHeld() const { return m_descriptor >= 0 || m_takenOver; }
     /// Empty when held. Otherwise that another job is writing the output, naming it, or the system's
     /// reason why the claim could not be made.
     QString Reason() const { return m_reason; }
@@ -34,9 +41,15 @@ public:
     const QString& Target() const { return m_target; }
 
 private:
+    /// Locks the lock file.
+    void Take();
+    void TakeOver(std::shared_ptr<JobClaims::Held> held);
+
     QString m_outputPath;
     QString m_target;
     QString m_lockPath;
     QString m_reason;
     int m_descriptor = -1;
+    /// The job's claim, while this lock has it.
+    std::shared_ptr<JobClaims::Held> m_takenOver;
 };

@@ -69,6 +69,29 @@ void WriteHolder(int descriptor)
 OutputLock::OutputLock(const OutputPlace& place)
     : m_outputPath(place.Name()), m_target(place.Target()), m_lockPath(place.LockPath())
 {
+    if (std::shared_ptr<JobClaims::Held> held = JobClaims::Find(m_lockPath))
+        TakeOver(std::move(held));
+    else
+        Take();
+}
+
+OutputLock::OutputLock(const OutputPlace& place, OfTheJobTag)
+    : m_outputPath(place.Name()), m_target(place.Target()), m_lockPath(place.LockPath())
+{
+    Take();
+}
+
+void OutputLock::TakeOver(std::shared_ptr<JobClaims::Held> held)
+{
+    bool lent = false;
+    if (held->Lent.compare_exchange_strong(lent, true))
+        m_takenOver = std::move(held);
+    else
+        m_reason = QString("another step of this job is writing output %1").arg(m_outputPath);
+}
+
+void OutputLock::Take()
+{
     const QByteArray path = QFile::encodeName(m_lockPath);
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
         const int descriptor = OpenLockFile(path);
@@ -104,6 +127,8 @@ OutputLock::OutputLock(const OutputPlace& place)
 
 OutputLock::~OutputLock()
 {
+    if (m_takenOver)
+        m_takenOver->Lent = false;
     if (m_descriptor < 0)
         return;
     // While still locked: a claimer that opened this file before the removal finds it no longer named.

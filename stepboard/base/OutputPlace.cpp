@@ -25,9 +25,33 @@ QString OutputPlace::LockPath() const { return QDir(Folder()).filePath(LockName(
 
 QString OutputPlace::LockName(const QString& fileName) { return '.' + fileName + ".lock"; }
 
+namespace {
+
+/// `.<name>.sbtmp-<random>` with any suffix of letters: the name's temporary file.
+const QRegularExpression& TemporaryForm()
+{
+    static const QRegularExpression form(R"(^\.(.+)\.sbtmp-[0-9a-z]+(\.[A-Za-z]+)?$)");
+    return form;
+}
+
+/// The name of which `fileName` is a temporary file, through every depth of temporary names of temporary
+/// names, which writers once made; `fileName` itself when it is none.
+QString Untemporary(const QString& fileName)
+{
+    QString name = fileName;
+    for (QRegularExpressionMatch match = TemporaryForm().match(name); match.hasMatch();
+         match = TemporaryForm().match(name))
+        name = match.captured(1);
+    return name;
+}
+
+} // namespace
+
 QString OutputPlace::NewTemporaryPath() const
 {
-    return QDir(Folder()).filePath('.' + TargetName() + TemporaryMark +
+    // A file that is itself a temporary one, such as the new index of a new dataset, is replaced by another
+    // temporary file of the same output, which the output's leftovers take in.
+    return QDir(Folder()).filePath('.' + Untemporary(TargetName()) + TemporaryMark +
                                    QString::number(QRandomGenerator::global()->generate(), 36) +
                                    TemporarySuffix);
 }
@@ -50,13 +74,38 @@ bool OutputPlace::IsTemporaryName(const QString& fileName, const QString& target
     return pattern.match(fileName).hasMatch();
 }
 
+bool OutputPlace::IsLeftoverName(const QString& fileName, const QString& targetName)
+{
+    // The lock of a temporary file, which its writer took when writers claimed what they wrote.
+    QString name = fileName.endsWith(".lock") ? fileName.mid(1, fileName.size() - 6) : fileName;
+    // The target's, or that of a companion file named after it, such as an append's journal.
+    static const QRegularExpression companion(R"(^\.(.+)\.[A-Za-z]+$)");
+    for (QRegularExpressionMatch match = TemporaryForm().match(name); match.hasMatch();
+         match = TemporaryForm().match(name)) {
+        name = match.captured(1);
+        const QRegularExpressionMatch companionMatch = companion.match(name);
+        if (name == targetName || (companionMatch.hasMatch() && companionMatch.captured(1) == targetName))
+            return true;
+    }
+    return false;
+}
+
+bool OutputPlace::MayBeLeftover(const QString& fileName, const QString& targetName)
+{
+    const QString start = targetName + '.';
+    for (int dots = 1; dots < fileName.size() && fileName[dots - 1] == '.'; ++dots) {
+        if (QStringView(fileName).mid(dots).startsWith(start))
+            return true;
+    }
+    return false;
+}
+
 FileResult OutputPlace::RemoveLeftovers(QStringList* removed) const
 {
     const QDir folder(Folder());
     const QString targetName = TargetName();
-    const QString prefix = '.' + targetName + TemporaryMark;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.startsWith(prefix) || !IsTemporaryName(name, targetName))
+        if (!MayBeLeftover(name, targetName) || !IsLeftoverName(name, targetName))
             continue;
         QFile file(folder.filePath(name));
         if (!file.remove())
@@ -65,6 +114,21 @@ FileResult OutputPlace::RemoveLeftovers(QStringList* removed) const
         if (removed)
             removed->append(file.fileName());
     }
+    return {};
+}
+
+FileResult OutputPlace::MakeFolder(const QString& mustExist) const
+{
+    const QString folder = Folder();
+    if (QFileInfo(folder).isDir())
+        return {};
+    const auto within = [&folder](const QString& other) {
+        return !other.isEmpty() && (folder == other || folder.startsWith(other + '/'));
+    };
+    if ((within(mustExist) || within(ResolvedPath(mustExist))) && !QFileInfo(mustExist).isDir())
+        return FileResult::Failure(QString("its folder lies in %1, which does not exist").arg(mustExist));
+    if (!QDir().mkpath(folder))
+        return FileResult::Failure(QString("its folder %1 cannot be made").arg(folder));
     return {};
 }
 

@@ -5,7 +5,8 @@
 // one such value, so that all of them concern the same file.
 //
 // A temporary file is named `.<target's name>.sbtmp-<random>.part`; other files that belong with it, such
-// as the temporary file of its own index, may take its name with another suffix.
+// as the temporary file of its own index, may take its name with another suffix. A file that replaces a
+// temporary file is a temporary file of the same target, never one of the temporary file.
 #pragma once
 
 #include "base/FileWriting.h"
@@ -40,10 +41,21 @@ public:
     /// Whether the file name (without its folder) is that of a temporary file for a target of the name
     /// given, with any suffix of letters.
     static bool IsTemporaryName(const QString& fileName, const QString& targetName);
-    /// Removes the temporary files that jobs left beside the target: the new file and anything named with
-    /// it. Only for a caller that holds the output's lock, so that no live job's file is removed. Says in
-    /// `removed` what it removed; fails with the first file that it could not.
+    /// Whether the file name (without its folder) is of what a killed writer of a target of the name given
+    /// can leave beside it: a temporary file of the target, or of a temporary file of it (to any depth),
+    /// or of a companion file named after the target (`.<target's name>.<letters>`, such as an append's
+    /// journal), or the lock of a temporary file.
+    static bool IsLeftoverName(const QString& fileName, const QString& targetName);
+    /// A quick look at the name's start, before IsLeftoverName.
+    static bool MayBeLeftover(const QString& fileName, const QString& targetName);
+    /// Removes what killed writers left beside the target (IsLeftoverName). Only for a caller that holds the
+    /// output's lock, so that no live job's file is removed. Says in `removed` what it removed; fails with
+    /// the first file that it could not.
     FileResult RemoveLeftovers(QStringList* removed = nullptr) const;
+
+    /// Makes the target's folder, and those above it, where they are missing; never `mustExist` (nor a folder
+    /// in it) when that folder holds the target and is missing itself. The reason on failure.
+    FileResult MakeFolder(const QString& mustExist = {}) const;
 
     /// Renames a closed new file beside the target over it, with the target's permissions if it exists.
     /// The reason in the system's words on failure.

@@ -67,6 +67,13 @@ public:
     virtual std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords) { return nullptr; }
     /// The data files that the step reads or writes, which no output of its segment may replace.
     virtual QStringList DatasetFiles() const;
+    /// The outputs that the step will write when it runs in the role, each by the name under which it
+    /// claims it (OutputLock): the job claims them all at its start, for its whole run. A dataset step that
+    /// a segment writes to writes its dataset.
+    virtual QStringList OutputsToClaim(DatasetRole role) const
+    {
+        return role == DatasetRole::Write ? DatasetFiles() : QStringList();
+    }
     /// Whether the step, as its parameters and ports now stand, would write a card, a report or another
     /// file of its own when it runs. A step that writes only through card ports writes nothing while
     /// they are off or have no card step.

@@ -17,6 +17,8 @@ public:
     bool Build(const KajStep::StepList& steps, VokConsole* console);
 
     int Count() const { return static_cast<int>(m_segments.size()); }
+    /// In the order in which they run; the first step of each reads, the others write.
+    const std::vector<Segment>& All() const { return m_segments; }
     /// Also tells the segment's steps whether they read or write.
     Segment NextSegment();
     void Clear() { *this = {}; }

@@ -2,6 +2,7 @@
 
 #include "engine/VokJobThread.h"
 #include "engine/WorkTeam.h"
+#include "project/KajProject.h"
 
 #include <QThreadPool>
 
@@ -50,9 +51,13 @@ bool VokExec::BuildSegments() { return LoadFlow() && m_segments.Build(Steps(), C
 
 void VokExec::run()
 {
+    m_claims = std::make_unique<JobClaims>();
+    const JobClaims::Working working(m_claims.get());
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
     Say(" ");
+    if (!ClaimOutputs())
+        m_job.Fail();
     for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
         const QStringList putInPlace = m_job.TakeOutputsPutInPlace();
@@ -61,7 +66,33 @@ void VokExec::run()
         if (m_segmentNumber < m_segments.Count())
             m_job.ResumeAfterSegment();
     }
+    m_claims.reset();
     Conclude();
+}
+
+// Every output that a segment will write, before the first one runs, each in a folder that is made if it
+// is missing; the project's own folder must exist. What a step of a segment that is not reached writes is
+// held all the same, as a stop or a failure cannot be foreseen.
+bool VokExec::ClaimOutputs()
+{
+    const QString project = m_setup.Project ? m_setup.Project->GetProjectDirectory() : QString();
+    for (const Segment& steps : m_segments.All()) {
+        for (const SbProcessingStep* step : steps) {
+            if (SkipsBypassedSteps() && step->IsBypassed())
+                continue;
+            const DatasetRole role = step == steps.front() ? DatasetRole::Read : DatasetRole::Write;
+            for (const QString& output : step->OutputsToClaim(role)) {
+                const OutputPlace place(output);
+                const QString refused = "output file %1 cannot be written: %2.  %3";
+                if (const FileResult made = place.MakeFolder(project); !made)
+                    return Console()->Fail(refused.arg(output, made.Reason, "Correct and resubmit."), true);
+                if (const QString reason = m_claims->Claim(place); !reason.isEmpty())
+                    return Console()->Fail(
+                        refused.arg(output, reason, "Wait for that job, or correct and resubmit."), true);
+            }
+        }
+    }
+    return true;
 }
 
 // Whatever the job's end, the lines say what stands at the outputs' names.

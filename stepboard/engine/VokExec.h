@@ -2,6 +2,7 @@
 // the job's own pool of workers. This is the plain executor; the program uses SbExec.
 #pragma once
 
+#include "base/JobClaims.h"
 #include "engine/SegmentList.h"
 #include "engine/SegmentRun.h"
 #include "engine/XmlFlow.h"
@@ -50,6 +51,9 @@ public:
     /// finished, if any.
     int NextRecordNumber(SegmentRun& segment, std::optional<RecordCounter::Leaving> leaving);
 
+    /// The outputs that the job claimed at its start, while it runs; for the threads that work for it.
+    JobClaims* Claims() const { return m_claims.get(); }
+
     void ListProcessingSequence(const KajStep::StepList& steps) const;
     static QString ElapsedTimeText(const QDateTime& start, const QDateTime& end);
 
@@ -76,6 +80,7 @@ protected:
 private:
     bool LoadFlow();
     bool BuildSegments();
+    bool ClaimOutputs();
     void RunSegment(const Segment& steps);
     void Conclude();
     void LimitThreadCount(const Segment& steps);
@@ -92,6 +97,7 @@ private:
     /// As many threads as the job was given, even where a segment runs on one worker.
     std::unique_ptr<WorkTeam> m_team;
     int m_segmentNumber = 0;
+    std::unique_ptr<JobClaims> m_claims;
     /// By segment number, the outputs that a segment which ended well put in place.
     std::vector<std::pair<int, QStringList>> m_putInPlace;
 };

@@ -34,6 +34,7 @@ bool VokJobThread::CloneSteps(const StepFactory& factory)
 
 void VokJobThread::run()
 {
+    const JobClaims::Working working(m_executor.Claims());
     const bool initialized = InitializeJob();
     m_initialized.release();
     m_mayBegin.acquire();

@@ -120,3 +120,35 @@ TEST(SavingFile, LeftoversAreRecognisedAndRemoved)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     EXPECT_EQ(folder.Read("card.txt"), "old");
 }
+
+// A job's claims, made at its start, refuse every other claimer; a lock made on a thread that works for the
+// job takes a claim over, one at a time, and gives it back, and the claims go only with the job.
+TEST(JobClaims, AreTakenOverByTheJobsOwnLocksAndRefuseEveryOther)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy");
+    auto claims = std::make_unique<JobClaims>();
+    ASSERT_EQ(claims->Claim(OutputPlace(output)), QString());
+    EXPECT_EQ(claims->Claim(OutputPlace(output)), QString()) << "a second claim of the job's own output";
+    EXPECT_EQ(claims->Outputs(), QStringList{output});
+    EXPECT_FALSE(OutputLock(output).IsHeld()) << "taken over on a thread of no job";
+    std::optional<OutputLock> step;
+    {
+        const JobClaims::Working working(claims.get());
+        step.emplace(output);
+        ASSERT_TRUE(step->IsHeld()) << step->Reason().toStdString();
+        const OutputLock sameJob(output);
+        EXPECT_FALSE(sameJob.IsHeld());
+        EXPECT_TRUE(sameJob.Reason().contains(output)) << sameJob.Reason().toStdString();
+        step.reset();
+        EXPECT_TRUE(OutputLock(output).IsHeld()) << "not given back";
+        step.emplace(output);
+    }
+    EXPECT_FALSE(OutputLock(output).IsHeld());
+    // A step's lock outlives the job's claims: the output stays held until it goes.
+    claims.reset();
+    EXPECT_FALSE(OutputLock(output).IsHeld());
+    step.reset();
+    EXPECT_TRUE(OutputLock(output).IsHeld());
+    EXPECT_FALSE(QFile::exists(OutputPlace(output).LockPath()));
+}

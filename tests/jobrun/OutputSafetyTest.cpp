@@ -245,6 +245,87 @@ TEST_F(OutputSafety, ASecondJobOnTheSameOutputRefusesAtItsStart)
     EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 60U);
 }
 
+// A job claims at its start every output that any of its segments will write, and holds them to its end:
+// a second job that would write what the first one's later segment writes is refused whenever it starts,
+// naming the output and the job that holds it, and the first job ends well with its own output.
+TEST_F(OutputSafety, ASecondJobOnALaterSegmentsOutputIsRefusedWhicheverSegmentTheFirstIsIn)
+{
+    // Segment 1 copies the large dataset to middle.sgy and side.sgy; segment 2 reads middle.sgy back and
+    // copies it to out.sgy. Its reader begins a segment, as the help page on flow files shows: no link leads
+    // to it, and it is not drawn as a dataset that one would end at.
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "large.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "middle.sgy"}});
+    job.Flow.From(0).Then<SbSeismicFile>({{"FileName", "side.sgy"}});
+    job.Flow.From(1)
+        .Then<SbSeismicFile>({{"FileName", "middle.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString twoSegments = job.Project.Write(
+        "Flows/Jobs/segments.xml", job.Flow.Xml()
+                                       .replace(R"(FromIndex="1")", R"(FromIndex="HeadNode")")
+                                       .replace(R"(UniqueID="4" IconType="1")", R"(UniqueID="4")"));
+    const QString other = Copying("small.sgy", "out.sgy", "other.xml");
+
+    const std::pair<const char*, std::function<bool()>> moments[] = {
+        {"the first segment writing", [&] { return Written(Seismic(), "middle.sgy") > 0; }},
+        {"the first segment's output in place", [&] { return QFileInfo::exists(Seismic("middle.sgy")); }},
+        {"the second segment writing", [&] { return Written(Seismic(), "out.sgy") > 0; }},
+    };
+    for (const auto& [moment, reached] : moments) {
+        SCOPED_TRACE(moment);
+        ASSERT_EQ(Run(earlierFlow), 0);
+        const Held earlier = HeldBy("out.sgy");
+        SegyIndex::RemoveFiles(Seismic("middle.sgy"));
+        QFile::remove(Seismic("middle.sgy"));
+
+        QProcess first;
+        Start(first, twoSegments, "1");
+        ASSERT_TRUE(WaitFor(first, reached)) << first.readAllStandardOutput().toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+        std::string printed;
+        EXPECT_EQ(Run(other, &printed), 1);
+        EXPECT_THAT(printed,
+                    HasSubstr(QString("output file %1 cannot be written: another job (process %2) is "
+                                      "writing output %1")
+                                  .arg(Seismic("out.sgy"))
+                                  .arg(first.processId())
+                                  .toStdString()));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+        EXPECT_TRUE(HeldBy("out.sgy") == earlier) << "the refused job wrote";
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGCONT), 0);
+        ASSERT_TRUE(first.waitForFinished(PatienceMs));
+        const std::string firstPrinted = first.readAllStandardOutput().toStdString();
+        EXPECT_EQ(first.exitCode(), 0) << firstPrinted;
+        EXPECT_THAT(firstPrinted, EndsWith("Processing complete\n"));
+        EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == job.Project.Read("Seismic/large.sgy"));
+        EXPECT_TRUE(IndexFits("out.sgy"));
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+}
+
+// What a killed writer left beside an output, however deep its temporary names, the next job that writes
+// the output removes; what belongs to other outputs stays.
+TEST_F(OutputSafety, TheNextJobRemovesEveryLeftoverOfItsOutputAtAnyDepthOfTemporaryNames)
+{
+    const QString append = Copying("small.sgy", "out.sgy", "append.xml", {{"AppendOutput", true}});
+    const QStringList leftovers{"..out.indx.sbtmp-pw8ei8.part.sbtmp-1031wis.part",
+                                "..out.sgy.appending.sbtmp-1mmkjtf.part", ".out.sgy.lock",
+                                ".out.sgy.sbtmp-k1ll3d.part", ".out.indx.sbtmp-k1ll3d.part"};
+    const QString others = ".other.sgy.sbtmp-k1ll3d.part";
+    for (const QString& flow : {earlierFlow, append}) {
+        SCOPED_TRACE(flow.toStdString());
+        ASSERT_EQ(Run(earlierFlow), 0);
+        for (const QString& name : leftovers + QStringList{others})
+            WriteFileBytes(Seismic(name), QByteArray(29, 'x'));
+        std::string printed;
+        ASSERT_EQ(Run(flow, &printed), 0) << printed;
+        EXPECT_EQ(JobFiles(Seismic()), QStringList{others});
+        EXPECT_TRUE(IndexFits("out.sgy"));
+    }
+}
+
 TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOne)
 {
     const QString elsewhere = job.Project.Path("Elsewhere");

@@ -407,6 +407,27 @@ TEST_F(Programs, AFieldFileExportKilledAtAnyMomentLeavesEachEarlierFileOrTheWhol
     EXPECT_EQ(QDir(field).entryList(QDir::Files | QDir::Hidden).size(), 40);
 }
 
+// The folders of an output that are missing are made as the job claims it, before anything is written.
+TEST_F(Programs, AFieldFileExportIntoAFolderThatDoesNotExistYetMakesIt)
+{
+    SaveDataset(job.Project, "in.sgy",
+                MakeGathers({.Records = 3, .Traces = 4}, [](const TraceHeaderValues& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+        .Then<SbSegyFieldFilesExport>({{"Directory", "$$PROJECT$$/New/FF"},
+                                       {"FilePrefix", "FF"},
+                                       {"UseReceiversForName", false},
+                                       {"UseFieldFilesForName", true}});
+    const QString folder = job.Project.Path("Seismic/New/FF");
+    ASSERT_FALSE(QFileInfo::exists(job.Project.Path("Seismic/New")));
+    ASSERT_EQ(RunToExit("run_flow", "2", job.SaveFlow("export.xml")), 0) << printed;
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_EQ(VisibleFiles(folder).keys(), (QStringList{"FF_1.sgy", "FF_2.sgy", "FF_3.sgy"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
 TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
 {
     Start("run_flow", "1", WatchingFlow());

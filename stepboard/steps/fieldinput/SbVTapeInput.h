@@ -43,6 +43,11 @@ public:
     void EditParameters() override;
     bool CheckFiles() const override { return true; }
     QString GetFileName() const override { return DisplayName; }
+    /// The archive of copies, which the input adds to.
+    QStringList OutputsToClaim(DatasetRole) const override
+    {
+        return TargetDir.contains(".sgd") ? QStringList(TargetDir) : QStringList();
+    }
 
     /// The base name up to its last ".", then "_", the number in five digits and ".sgd".
     QString CopyPath(int number) const;

@@ -74,9 +74,6 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place
     FileResult cleared = place.Data.RemoveLeftovers(&removed);
     if (cleared)
         cleared = place.Index.RemoveLeftovers(&removed);
-    // An index is written through a saving file of its own.
-    for (int next = 0; cleared && next < removed.size(); ++next)
-        cleared = SavingFile::RemoveLeftovers(removed[next], &removed);
     if (!cleared) {
         console->Fail(
             QString("cannot remove what an earlier job left of output file %1: %2").arg(path, cleared.Reason),

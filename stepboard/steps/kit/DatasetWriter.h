@@ -1,8 +1,9 @@
 // The one way in which a job writes a SEG-Y dataset: open, write in order, then commit or abandon.
 //
-// The output's name is resolved once, into a DatasetPlace, and every part of the writing works from it. A
-// job claims the output (OutputLock) for the time it writes it, so that a second job refuses at once, and
-// first removes what a killed job left of it. A new dataset is written under a temporary name in the
+// The output's name is resolved once, into a DatasetPlace, and every part of the writing works from it. The
+// writer claims the output (OutputLock) for the time it writes it, taking over the claim that its job made
+// at its start (JobClaims), so that a second job refuses at once, and first removes what a killed job left
+// of it. A new dataset is written under a temporary name in the
 // folder of the file that the output's name leads to, and its index under one beside the index's place;
 // the earlier dataset stays as it was until Commit. Commit flushes both to the disk and renames the data
 // and then the index over the earlier ones; a job that ends otherwise removes them. An index records the

@@ -46,22 +46,6 @@ bool MoveInPlace(const QString& path, const QString& target, QString& reason)
     return true;
 }
 
-/// Whether the file `name` is what a job left of the target's name: its new file, or a file named after
-/// that, such as the new file's index, or the new file or the lock of a dataset writer that wrote it under
-/// a name of its own, as writers once did.
-bool IsLeftoverOf(const QString& name, const QString& targetName)
-{
-    if (OutputPlace::IsTemporaryName(name, targetName))
-        return true;
-    for (int dot = name.indexOf('.', int(targetName.size()) + 2); dot > 0; dot = name.indexOf('.', dot + 1)) {
-        const QString inner = name.mid(1, dot - 1);
-        if (OutputPlace::IsTemporaryName(inner, targetName) &&
-            (OutputPlace::IsTemporaryName(name, inner) || OutputPlace::LockName(inner) == name))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 JobOutputFiles::NewFile::~NewFile()
@@ -151,9 +135,8 @@ JobOutputFiles::NewFile& JobOutputFiles::Begin(const QString& target)
                 hidden.push_back(name);
         listed = m_leftovers.emplace(folder, std::move(hidden)).first;
     }
-    const QString start = '.' + targetName + '.';
     std::erase_if(listed->second, [&](const QString& name) {
-        if ((!name.startsWith(start) && !name.startsWith('.' + start)) || !IsLeftoverOf(name, targetName))
+        if (!OutputPlace::MayBeLeftover(name, targetName) || !OutputPlace::IsLeftoverName(name, targetName))
             return false;
         QFile::remove(QDir(folder).filePath(name));
         return true;

@@ -20,6 +20,10 @@ public:
     static const StepInfo Info;
 
     bool WritesFiles() const override { return ExportTravelTimes && !TablePort.InUse; }
+    QStringList OutputsToClaim(DatasetRole role) const override
+    {
+        return role == DatasetRole::Write && WritesFiles() ? QStringList(TableFile()) : QStringList();
+    }
 
     AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode);
     AuxiliaryPort TablePort = AuxiliaryPort::Dataset("Arrival Traveltimes", SeismicFileCode);

@@ -31,6 +31,12 @@ public:
     QString GetFileName() const override { return PathStart() + ".sgy"; }
     bool NeedsInputRecord() const override { return true; }
     bool CheckFiles() const override { return !FolderName.isEmpty() && FolderOfFileExists(); }
+    /// Held by the name of the prefix alone, as the job's files claim it; none without a folder, which the
+    /// step refuses.
+    QStringList OutputsToClaim(DatasetRole role) const override
+    {
+        return FolderName.isEmpty() ? QStringList() : SbSeismicFile::OutputsToClaim(role);
+    }
     bool CanConnect(const KajStep&) const override { return !HasPrimaryInput(); }
 
 private:

@@ -155,6 +155,13 @@ QStringList SbSeismicFile::DatasetFiles() const
     return touchesNothing ? QStringList() : SbProcessingStep::DatasetFiles();
 }
 
+// Without output, the file of an earlier run is deleted at the end, unless the records were to be appended.
+QStringList SbSeismicFile::OutputsToClaim(DatasetRole role) const
+{
+    const bool touchesNothing = DoNotOutput && AppendOutput;
+    return role == DatasetRole::Write && !touchesNothing ? SbProcessingStep::DatasetFiles() : QStringList();
+}
+
 QString SbSeismicFile::GetBrowseFolder() const
 {
     if (FolderName.isEmpty())

@@ -52,6 +52,7 @@ public:
     bool NeedsInputRecord() const override { return m_role == DatasetRole::Write; }
     std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords records) override;
     QStringList DatasetFiles() const override;
+    QStringList OutputsToClaim(DatasetRole role) const override;
     bool KeepsEarlierRecords() const override { return AppendOutput && SegyFileExists(); }
     bool ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records) override;
 

@@ -49,7 +49,7 @@ TEST(FieldFiles, GoOutByNumberAndComeBackInOrder)
     }
 }
 
-TEST(FieldFiles, TheExportWarnsOnceOfNamesThatRepeatAndNeedsItsFolder)
+TEST(FieldFiles, TheExportWarnsOnceOfNamesThatRepeatAndNeedsAFolderThatItMakesIfMissing)
 {
     FileJob job;
     job.Input(FileJob::Gathers(3, 1).Change(
@@ -59,12 +59,14 @@ TEST(FieldFiles, TheExportWarnsOnceOfNamesThatRepeatAndNeedsItsFolder)
     EXPECT_THAT(job.Console.Warnings(), testing::SizeIs(1));
     EXPECT_EQ(SegyioFile::Read(job.Path("FieldData_1.23457e+06.sgy")).Traces.at(0).Samples.at(0), 301);
 
-    for (const char* folder : {"", "$$PROJECT$$/Missing"}) {
-        job.Flow.Set(1325, {{"Directory", folder}});
-        const JobOutput output = job.Run();
-        EXPECT_TRUE(output.Failed());
-        EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
-    }
+    job.Flow.Set(1325, {{"Directory", ""}});
+    const JobOutput output = job.Run();
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, Not(HasSubstr("complete")));
+
+    job.Flow.Set(1325, {{"Directory", "$$PROJECT$$/Missing/Export"}});
+    RequireCompleted(job.Run());
+    EXPECT_TRUE(QFileInfo::exists(job.Path("Missing/Export/FieldData_1.23457e+06.sgy")));
 }
 
 TEST(FieldFiles, TakeTheFirstFilesLengthAndSuffix)

@@ -1,0 +1,47 @@
+#include "base/JobClaims.h"
+
+#include "base/OutputLock.h"
+
+namespace {
+
+/// The job that the thread works for. A thread of one job's pool never works for another at the same time.
+thread_local JobClaims* ThreadsJob = nullptr;
+
+} // namespace
+
+JobClaims::JobClaims() = default;
+
+JobClaims::~JobClaims() = default;
+
+QString JobClaims::Claim(const OutputPlace& place)
+{
+    const QString lockPath = place.LockPath();
+    if (m_held.contains(lockPath))
+        return {};
+    auto held = std::make_shared<Held>();
+    held->Lock = std::make_unique<OutputLock>(place, OutputLock::OfTheJob);
+    if (!held->Lock->IsHeld())
+        return held->Lock->Reason();
+    m_held.emplace(lockPath, std::move(held));
+    return {};
+}
+
+QStringList JobClaims::Outputs() const
+{
+    QStringList outputs;
+    for (const auto& [lockPath, held] : m_held)
+        outputs << held->Lock->OutputPath();
+    return outputs;
+}
+
+std::shared_ptr<JobClaims::Held> JobClaims::Find(const QString& lockPath)
+{
+    if (!ThreadsJob)
+        return nullptr;
+    const auto found = ThreadsJob->m_held.find(lockPath);
+    return found == ThreadsJob->m_held.end() ? nullptr : found->second;
+}
+
+JobClaims::Working::Working(JobClaims* claims) : m_previous(std::exchange(ThreadsJob, claims)) {}
+
+JobClaims::Working::~Working() { ThreadsJob = m_previous; }

@@ -1,0 +1,61 @@
+// The outputs that a job claims at its start, every one that any of its segments will write, held until the
+// job ends: a second job that would write one of them is refused at its start, not when a later segment of
+// the first begins.
+//
+// A step of the job claims its output as it always does (OutputLock). Made on a thread that works for the
+// job (within a JobClaims::Working), such a lock takes the job's claim over for as long as it lives, rather
+// than finding the output held, so that the job's own steps, and a later segment that reads back what an
+// earlier one wrote, are never refused by their own job. One step at a time holds a claim: a second lock
+// on it is refused, as between two jobs.
+#pragma once
+
+#include "base/OutputPlace.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+class OutputLock;
+
+class JobClaims
+{
+public:
+    JobClaims();
+    /// Lets every output go.
+    ~JobClaims();
+    JobClaims(const JobClaims&) = delete;
+    JobClaims& operator=(const JobClaims&) = delete;
+
+    /// Claims the output for the job; an output claimed already is held once. Empty when held, else why
+    /// not, naming the output (OutputLock::Reason).
+    QString Claim(const OutputPlace& place);
+    /// Claims made, as their outputs were named.
+    QStringList Outputs() const;
+
+    /// For as long as it lives, the thread works for the job: the locks that it makes take over the job's
+    /// claims. Made before any step of the job runs on the thread; the claims outlive it.
+    class Working
+    {
+    public:
+        explicit Working(JobClaims* claims);
+        ~Working();
+        Working(const Working&) = delete;
+        Working& operator=(const Working&) = delete;
+
+    private:
+        JobClaims* m_previous;
+    };
+
+    /// A claim of the job, and whether a lock of one of its steps has it now.
+    struct Held
+    {
+        std::unique_ptr<OutputLock> Lock;
+        std::atomic<bool> Lent = false;
+    };
+
+    /// The job's claim on the lock file, for the thread's job; null for none.
+    static std::shared_ptr<Held> Find(const QString& lockPath);
+
+private:
+    std::map<QString, std::shared_ptr<Held>> m_held; ///< By lock file. Fixed once the job's steps run.
+};
