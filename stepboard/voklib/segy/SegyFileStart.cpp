@@ -167,16 +167,12 @@ QString NeitherTextNorCode(SampleFormatStatement statement)
 
 } // namespace
 
-QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
-                      qint64 fileSize, SampleFormatStatement statement)
-{
-    if (textHeaderSize < TraceHeaderSize || std::ssize(start) < textHeaderSize)
-        return {};
-    const std::span<const char> binaryHeader = start.subspan(static_cast<std::size_t>(textHeaderSize));
-    if (HoldsCode(binaryHeader, sampleFormatWord, std::endian::big) ||
-        HoldsCode(binaryHeader, sampleFormatWord, std::endian::little))
-        return {};
+namespace {
 
+/// Why a file that begins with a 240-byte trace header whose samples fill it with whole traces is a
+/// Seismic Unix file, or empty where it does not.
+QString SeismicUnixReason(std::span<const char> start, qint64 fileSize)
+{
     const std::span<const char> traceHeader = start.first(TraceHeaderSize);
     if (ReadsAsText(traceHeader))
         return {};
@@ -193,9 +189,33 @@ QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordL
             .arg(interval)
             .arg(fileSize / traceLength);
     }
-    // A text header of zeros is one left empty, as a writer without a text leaves it.
+    return {};
+}
+
+} // namespace
+
+QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
+                      qint64 fileSize, SampleFormatStatement statement)
+{
+    if (textHeaderSize < TraceHeaderSize || std::ssize(start) < textHeaderSize)
+        return {};
+    // A Seismic Unix file's samples may hold a sample format code where a binary header would have it.
     const std::span<const char> textHeader = start.first(static_cast<std::size_t>(textHeaderSize));
-    if (statement != SampleFormatStatement::Made && !Unpadded(textHeader).empty() && !ReadsAsText(textHeader))
+    const bool textIsText = ReadsAsText(textHeader);
+    const QString seismicUnix = SeismicUnixReason(start, fileSize);
+    if (!seismicUnix.isEmpty() && !textIsText && statement != SampleFormatStatement::Made)
+        return seismicUnix;
+
+    const std::span<const char> binaryHeader = start.subspan(static_cast<std::size_t>(textHeaderSize));
+    if (HoldsCode(binaryHeader, sampleFormatWord, std::endian::big) ||
+        HoldsCode(binaryHeader, sampleFormatWord, std::endian::little))
+        return {};
+    if (!seismicUnix.isEmpty())
+        return seismicUnix;
+    if (ReadsAsText(start.first(TraceHeaderSize)))
+        return {};
+    // A text header of zeros is one left empty, as a writer without a text leaves it.
+    if (statement != SampleFormatStatement::Made && !Unpadded(textHeader).empty() && !textIsText)
         return NeitherTextNorCode(statement);
     return {};
 }

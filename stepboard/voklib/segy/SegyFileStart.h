@@ -31,10 +31,11 @@ enum class SampleFormatStatement {
 };
 
 /// Why a file cannot be SEG-Y, or empty when it may be. `start` holds the file's first bytes, at least
-/// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file whose binary
-/// header has no sample format code in either byte order is refused when it begins with a 240-byte trace
-/// header whose samples fill the file with whole traces, as a Seismic Unix file does, or, unless the
-/// sample format is stated, when its text header holds bytes that read as no text either.
+/// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file that begins
+/// with a 240-byte trace header whose samples fill the file with whole traces, as a Seismic Unix file
+/// does, is refused as one where its text header reads as no text, or where its binary header has no
+/// sample format code in either byte order. A file without such a code is also refused, unless the sample
+/// format is stated, when its text header holds bytes that read as no text either.
 QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
                       qint64 fileSize, SampleFormatStatement statement);
 
