@@ -8,6 +8,8 @@ const StepInfo SbSegyExport::Info{
     .Help = "SeismicDataSteps.html#SEGYExport",
     .Summary = "Writes a SEG-Y file in the header layout and sample format of a format file.",
     .MultiThread = true,
+    .Dataset = true,
+    .Links = RequiredLinks::Input,
     .Details =
         "<p>Each trace that was read from a SEG-Y file carries that file's whole trace header into the "
         "export, as a Seismic File output does with <code>ExportFullInputHeader</code> on: the words that "
@@ -15,8 +17,6 @@ const StepInfo SbSegyExport::Info{
         "href=\"SeismicDataSteps.html#SeismicFile\">Seismic File</a>), are written over it, in the format's "
         "layout, and every other word keeps the input's bytes. The binary header keeps the input's "
         "measurement system.</p>",
-    .Dataset = true,
-    .Links = RequiredLinks::Input,
 };
 
 void SbSegyExport::Describe(ParameterTable& table)

@@ -361,7 +361,8 @@ bool SegyIndex::Write()
     if (QFileInfo(path).fileName() == IndexSuffix || IsSameFile(path, m_dataset.DataFileName()))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    return PrepareToWrite() && m_file.Write(m_dataset.Console(), path);
+    return PrepareToWrite() &&
+           m_file.Write(m_dataset.Console(), path, SegyIndex::IndexPath(m_dataset.ShownFileName()));
 }
 
 bool SegyIndex::WriteBackup()

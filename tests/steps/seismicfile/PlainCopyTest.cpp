@@ -252,3 +252,22 @@ TEST(PlainCopy, AWarningDuringACopyNamesTheOutputByItsOwnName)
     EXPECT_THAT(console, HasSubstr("in file: " + job.Path("plain.sgy").toStdString()));
     EXPECT_THAT(console, Not(HasSubstr("sbtmp")));
 }
+
+// A binary header's interval with its top bit set is -2 to its writer; the traces' 4,000 microseconds
+// hold, in the copy's binary header and in every trace header.
+TEST(PlainCopy, AnIntervalThatTheTraceHeadersAloneGivePlausiblyIsCopied)
+{
+    FileJob job;
+    LaidOutSegy{.BinaryIntervalMicroseconds = 0xFFFE,
+                .IntervalMicroseconds = 4000,
+                .Traces = RisingTraces(3, Samples, 5, 100, 0)}
+        .Write(job.Path("shots.sgy"));
+    job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const std::string console = RequireCompleted(job.Run()).Console;
+    EXPECT_THAT(console, testing::AllOf(HasSubstr("65534 microseconds"), HasSubstr("4000 microseconds"),
+                                        HasSubstr("shots.sgy")));
+    const QByteArray copy = job.Bytes("copy.sgy");
+    EXPECT_EQ(BigEndianWord(copy, 3217), 4000);
+    for (int place = 0; place < 3; ++place)
+        EXPECT_EQ(BigEndianWord(TraceHeader(copy, place), 117), 4000);
+}
