@@ -31,6 +31,13 @@ const StepInfo SbWinTrace::Info{
     .Help = "AmplitudeAdjustmentSteps.html#WindowedTraceBalance",
     .Summary = "Brings each time window of a trace to its own reference level.",
     .MultiThread = true,
+    .Details =
+        "<p>Each window's gain brings its RMS or mean absolute amplitude to the window's reference level; a "
+        "window whose amplitude is 0 gets the gain 1. A window's gain holds at its centre, halfway between "
+        "its start and its end. Between two centres the gain runs linearly from the one window's gain to "
+        "the next's, before the first centre it is the first window's and after the last centre the last "
+        "window's. A sample away from its window's centre thus takes a gain between those of two windows, "
+        "and the amplitude of a balanced window is near its reference level, not equal to it.</p>",
 };
 
 void SbWinTrace::Describe(ParameterTable& table)

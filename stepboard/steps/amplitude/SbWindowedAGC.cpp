@@ -14,6 +14,14 @@ const StepInfo SbWindowedAGC::Info{
     .Help = "AmplitudeAdjustmentSteps.html#WindowedAGC",
     .Summary = "Raises every time window of a trace to the RMS amplitude of its strongest.",
     .MultiThread = true,
+    .Details =
+        "<p>Each window's gain brings its RMS amplitude to that of the trace's strongest window, whose gain "
+        "is 1; a window whose RMS amplitude is 0 gets the gain 0. A window's gain holds at its centre, its "
+        "start plus half its length. Between two centres the gain runs linearly from the one window's gain "
+        "to the next's, before the first centre it is the first window's and after the last centre the "
+        "last window's. A sample away from its window's centre thus takes a gain between those of two "
+        "windows, and the RMS amplitude of a gained window is near that of the strongest, not equal to "
+        "it. The gain functions that <code>OutputGainFunctions</code> gives are these curves.</p>",
 };
 
 void SbWindowedAGC::Describe(ParameterTable& table)

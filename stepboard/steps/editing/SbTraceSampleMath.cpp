@@ -13,6 +13,12 @@ const StepInfo SbTraceSampleMath::Info{
     .Help = "EditingSteps.html#TraceSampleMath",
     .Summary = "Replaces every sample by a formula of the sample and two constants.",
     .MultiThread = true,
+    .Details =
+        "<p>The running sum (8) starts at 0 and adds the samples from the second on: Y[0] = 0 and Y[t] = "
+        "Y[t-1] + X[t], so that the first sample does not enter the sum. The samples 1, 2, 3, 4 give 0, 2, "
+        "5, 9.</p>\n"
+        "<p>The difference (6) and the sum of neighbours (7) take each sample with the next one, Y[t] = "
+        "X[t+1] - X[t] and X[t+1] + X[t]; the last sample repeats the one before it.</p>",
 };
 
 void SbTraceSampleMath::Describe(ParameterTable& table)

@@ -12,6 +12,18 @@ const StepInfo SbSeg2Import::Info{
     .Summary = "Reads the SEG-2 files of a folder in the order of their names, each as one record.",
     .Dataset = true,
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>SEG-2 gives every time in seconds. <code>SAMPLE_INTERVAL</code> becomes the sample interval in "
+        "milliseconds, and <code>DELAY</code> the recording delay in milliseconds: a file's \"DELAY -0.010\" "
+        "is -10 in bytes 109-110 of the SEG-Y trace headers that the traces are written with. The static "
+        "time holds <code>DELAY</code> as the file gives it, in seconds.</p>\n"
+        "<p>The samples come out as the numbers that the file holds (16- and 32-bit integers, 32- and 64-bit "
+        "floats), times an amplitude factor that the first trace of each file gives: its "
+        "<code>DESCALING_FACTOR</code> (1 where it has none), divided by its <code>FIXED_GAIN</code> as a "
+        "factor, 10<sup>gain/20</sup> for a gain in decibels, and by its <code>STACK</code>. The format gives "
+        "the descaling factor in millivolts per count, so that the samples of a file with one come out in "
+        "millivolts at the recorder's input. The 20-bit format holds each value as a mantissa times a power "
+        "of two, and that value is divided by 32,768,000 before the amplitude factor.</p>",
 };
 
 void SbSeg2Import::Describe(ParameterTable& table)

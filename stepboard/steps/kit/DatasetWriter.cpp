@@ -181,7 +181,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateNew(VokConsole* console, con
                                                         DatasetPlace place, std::unique_ptr<OutputLock> lock,
                                                         const QString& data, const QString& index)
 {
-    auto dataset = std::make_unique<SegyData>(console, data, mode, file.Format, described);
+    auto dataset = std::make_unique<SegyData>(console, data, mode, file.Format, described, place.Data.Name());
     if (!dataset->IsValid()) {
         dataset.reset();
         QFile::remove(data);
@@ -302,7 +302,7 @@ void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTu
             // Like a worker that runs out of memory in a step, which is all that can throw here.
             m_dataset->Console()->Message(
                 QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
-                    .arg(Printable(m_dataset->DataFileName())),
+                    .arg(Printable(m_dataset->ShownFileName())),
                 Qt::red);
             fail();
         }

@@ -12,7 +12,7 @@ namespace {
 DatasetDescription DescriptionOf(VokConsole* console, const QString& path, SegyFormat& format)
 {
     SegyData file(console, path, OpenMode::Read, format);
-    file.CurrentFileTextHeader = file.UnpaddedTextHeader();
+    file.DescribeTextHeader();
     format.TextHeaderCode = file.Format().TextHeaderCode;
     return file.IsValid() ? file.Description() : DatasetDescription();
 }

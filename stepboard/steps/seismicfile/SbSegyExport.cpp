@@ -10,6 +10,13 @@ const StepInfo SbSegyExport::Info{
     .MultiThread = true,
     .Dataset = true,
     .Links = RequiredLinks::Input,
+    .Details =
+        "<p>Each trace that was read from a SEG-Y file carries that file's whole trace header into the "
+        "export, as a Seismic File output does with <code>ExportFullInputHeader</code> on: the words that "
+        "the format gives the header keys, and those that every trace header is written with (see <a "
+        "href=\"SeismicDataSteps.html#SeismicFile\">Seismic File</a>), are written over it, in the format's "
+        "layout, and every other word keeps the input's bytes. The binary header keeps the input's "
+        "measurement system.</p>",
 };
 
 void SbSegyExport::Describe(ParameterTable& table)

@@ -26,7 +26,9 @@ void SbSegyImport::Describe(ParameterTable& table)
     DescribeFile(table, "the SEG-Y file");
     DescribeFormat(table);
     table.Add("Dimension", Dimension, "2 or 3, for the index that is built; 0 undefined");
-    DescribeOrder(table);
+    DescribeOrder(table, "input: header key of the primary sort level, by which a file without an index "
+                         "is indexed, so that such a file needs one; 0 reads an indexed file in the order "
+                         "of its index");
     DescribeIndexFlags(table, IndexKeys, IndexFlagNames::Import);
 }
 

@@ -41,7 +41,14 @@ const StepInfo SbSeismicFile::Info{
         "index: in big-endian byte order, with samples as 4-byte IEEE floats (sample format code 5), with "
         "revision 0 in bytes 3501-3502 of the file (bytes 301-302 of its binary header), and with every "
         "header key in the bytes that <a href=\"headerkeys.html\">Header keys</a> gives for the standard "
-        "layout.</p>",
+        "layout.</p>\n"
+        "<p>Some words are written into every trace header, whether or not <code>ExportFullInputHeader</code> "
+        "keeps the input's: the trace's number within its record (bytes 1-4); its identification (29-30), "
+        "1 for a live and 2 for a dead trace, so that an input's 0 becomes 1; the output's sample count and "
+        "sample interval (115-116 and 117-118), which every trace of a file shares; the elevation and "
+        "coordinate scalars (69-70 and 71-72) and the time scalar (215-216), with which the trace's "
+        "elevations, coordinates and times are written; and the recording delay (109-110). Without "
+        "<code>ExportFullInputHeader</code> every other word that no header key fills is 0.</p>",
 };
 
 SbSeismicFile::SbSeismicFile(const StepInfo& info) : SbProcessingStep(info) { Format.SetDefaults(true); }
@@ -53,8 +60,9 @@ void SbSeismicFile::Describe(ParameterTable& table)
     table.Add("AppendOutput", AppendOutput, "output: add the records to an existing dataset");
     table.Add("ExportFullInputHeader", ExportFullInputHeader,
               "output: each trace read from a SEG-Y file keeps that file's whole trace header, with the "
-              "words of its keys written over it, and the binary header keeps the input's measurement "
-              "system; off, the words that no key reads are 0");
+              "words of its keys and those that every trace header is written with over it, and the binary "
+              "header keeps the input's measurement system; off, the words that neither a key nor every "
+              "trace header fills are 0 (see the step's help)");
     table.Add("DropDeadTraces", DropDeadTraces, "output: leave dead traces out");
     table.Add("DoNotOutput", DoNotOutput, "output: write nothing, and delete the file of an earlier run");
     table.Add("DoNotWriteIndex", DoNotWriteIndex, "output: make no index");
@@ -81,11 +89,13 @@ void SbSeismicFile::DescribeFolder(ParameterTable& table, const QString& meaning
     DescribeSeismicFolder(table, *this, FolderName, "Directory", meaning);
 }
 
-void SbSeismicFile::DescribeOrder(ParameterTable& table)
+void SbSeismicFile::DescribeOrder(ParameterTable& table, const char* primaryKeyMeaning)
 {
     for (int index = 0; SortLevel & level : Levels) {
         const QString name = SortLevelNames[index++];
-        table.Add(name + "SortKey", level.Key, "input: header key of this sort level; 0 for none");
+        table.Add(name + "SortKey", level.Key,
+                  index == 1 && primaryKeyMeaning ? primaryKeyMeaning
+                                                  : "input: header key of this sort level; 0 for none");
         table.Add("Limit" + name, level.Limited, "input: read only the values within this level's range");
         table.Add("Min" + name, level.Minimum, "least value of the range");
         table.Add("Max" + name, level.Maximum, "greatest value of the range");

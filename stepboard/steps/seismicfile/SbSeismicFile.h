@@ -106,7 +106,8 @@ protected:
     void DescribeFormat(ParameterTable& table);
     /// FolderName as "Directory", in which "$$PROJECT$$" stands for the project's Seismic folder.
     void DescribeFolder(ParameterTable& table, const QString& meaning);
-    void DescribeOrder(ParameterTable& table);
+    /// `primaryKeyMeaning` where the primary key means more than the other levels' keys.
+    void DescribeOrder(ParameterTable& table, const char* primaryKeyMeaning = nullptr);
     QString WithSeismicFolder(QString path) const;
     bool FolderOfFileExists() const;
     /// For an input: FormatName becomes the path that is read, and a file that does not read gets a warning.

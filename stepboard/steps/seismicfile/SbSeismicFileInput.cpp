@@ -95,7 +95,7 @@ bool SbSeismicFile::OpenThroughIndex()
         return Console()->Fail(
             QString("seismic file %1 cannot be read through its index.").arg(Printable(GetFileName())), true);
     }
-    m_dataset->CurrentFileTextHeader = m_dataset->UnpaddedTextHeader();
+    m_dataset->DescribeTextHeader();
     const DataSortKeys flowKeys = SortKeys();
     TakeKeysFrom(*m_dataset);
     WarnOfReplacedSortKeys(flowKeys);

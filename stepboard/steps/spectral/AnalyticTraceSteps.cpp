@@ -25,6 +25,12 @@ const StepInfo SbInstPhase::Info{
     .Help = "FilteringSteps.html#InstantaneousPhase",
     .Summary = "Replaces every trace by the instantaneous phase of its processing window, in radians.",
     .MultiThread = true,
+    .Details =
+        "<p>The phase is the angle of the analytic trace, atan2 of its imaginary and its real part, from "
+        "-&pi; to &pi;. The analytic trace here turns a cosine cos(&omega;t) into cos(&omega;t) - "
+        "i&nbsp;sin(&omega;t), so that the phase of a cosine is -&omega;t and falls with time. Under the "
+        "other common convention, cos(&omega;t) + i&nbsp;sin(&omega;t), it rises: the phase there is the "
+        "negative of this one.</p>",
 };
 
 const StepInfo SbInstFrequency::Info{

@@ -23,8 +23,11 @@ QIODevice::OpenMode FileMode(OpenMode mode)
 
 } // namespace
 
-DiskDevice::DiskDevice(VokConsole* console, const QString& path, OpenMode mode) : VokDevice(console)
+DiskDevice::DiskDevice(VokConsole* console, const QString& path, OpenMode mode, const QString& shownPath)
+    : VokDevice(console)
 {
+    if (!shownPath.isEmpty())
+        ShowAs(shownPath, QFileInfo(shownPath).fileName());
     if (OpenFile(path, mode))
         m_kind = DeviceKind::Disk;
 }
@@ -43,7 +46,7 @@ bool DiskDevice::OpenFile(const QString& path, OpenMode mode)
     if (m_isOpen)
         return true;
     return Fail(mode == OpenMode::Read ? DeviceStatus::ReadFailed : DeviceStatus::WriteFailed,
-                "failed to open disk file: " + Printable(path));
+                "failed to open disk file: " + Printable(ShownPath()));
 }
 
 bool DiskDevice::Close()
@@ -58,7 +61,7 @@ bool DiskDevice::Close()
     if (m_file.error() == QFileDevice::NoError)
         return true;
     return Fail(DeviceStatus::WriteFailed,
-                "Error occurred writing to file: " + Printable(m_fileName) + ErrorCodeText(reason));
+                "Error occurred writing to file: " + Printable(ShownName()) + ErrorCodeText(reason));
 }
 
 bool DiskDevice::ReadSome(std::span<char> destination)
@@ -68,8 +71,8 @@ bool DiskDevice::ReadSome(std::span<char> destination)
     if (m_bytesRead >= 0 && m_console->ShowsLowLevel()) {
         m_console->LowLevel(
             m_bytesRead == 0
-                ? "read EOF from file: " + Printable(m_fileName)
-                : QString("read %1 bytes from file: %2").arg(m_bytesRead).arg(Printable(m_fileName)));
+                ? "read EOF from file: " + Printable(ShownName())
+                : QString("read %1 bytes from file: %2").arg(m_bytesRead).arg(Printable(ShownName())));
     }
     return m_bytesRead >= 0;
 }
@@ -79,7 +82,7 @@ bool DiskDevice::Read(std::span<char> destination)
     if (ReadSome(destination))
         return m_bytesRead > 0;
     return Fail(DeviceStatus::ReadFailed,
-                "Error occurred reading from file: " + Printable(m_fileName) + ErrorCodeText());
+                "Error occurred reading from file: " + Printable(ShownName()) + ErrorCodeText());
 }
 
 bool DiskDevice::ReadBuffer(int count)
@@ -87,7 +90,7 @@ bool DiskDevice::ReadBuffer(int count)
     if (!FitsBuffer(count))
         return false;
     return ReadSome(m_buffer.first(count)) ||
-           Fail(DeviceStatus::ReadFailed, "error occurred reading from file: " + Printable(m_fileName));
+           Fail(DeviceStatus::ReadFailed, "error occurred reading from file: " + Printable(ShownName()));
 }
 
 bool DiskDevice::ReadAt(qint64 position, std::span<char> destination) const
@@ -98,10 +101,10 @@ bool DiskDevice::ReadAt(qint64 position, std::span<char> destination) const
             count < 0 ? qt_error_string()
                       : QString("the file ends before byte %1").arg(position + std::ssize(destination));
         return Fail(DeviceStatus::ReadFailed,
-                    "Error occurred reading from file: " + Printable(m_fileName) + " - " + reason);
+                    "Error occurred reading from file: " + Printable(ShownName()) + " - " + reason);
     }
     if (m_console->ShowsLowLevel())
-        m_console->LowLevel(QString("read %1 bytes from file: %2").arg(count).arg(Printable(m_fileName)));
+        m_console->LowLevel(QString("read %1 bytes from file: %2").arg(count).arg(Printable(ShownName())));
     return true;
 }
 
@@ -119,10 +122,10 @@ bool DiskDevice::Write(std::span<const char> source)
     if (written != count || !m_file.flush()) {
         const int reason = errno;
         return Fail(DeviceStatus::WriteFailed,
-                    "Error occurred writing to file: " + Printable(m_fileName) + ErrorCodeText(reason));
+                    "Error occurred writing to file: " + Printable(ShownName()) + ErrorCodeText(reason));
     }
     if (m_console->ShowsLowLevel())
-        m_console->LowLevel(QString("wrote %1 bytes to file: %2").arg(count).arg(Printable(m_fileName)));
+        m_console->LowLevel(QString("wrote %1 bytes to file: %2").arg(count).arg(Printable(ShownName())));
     m_status = DeviceStatus::Success;
     return true;
 }
@@ -134,7 +137,7 @@ qint64 DiskDevice::Size() const { return m_file.size(); }
 bool DiskDevice::Seek(qint64 position)
 {
     const auto text = [&](const char* pattern) {
-        return QString(pattern).arg(position).arg(Printable(m_fileName));
+        return QString(pattern).arg(position).arg(Printable(ShownName()));
     };
 
     m_status = DeviceStatus::Success;
@@ -165,13 +168,13 @@ bool DiskDevice::AllocateBuffer(int size)
 {
     if (size <= 0)
         return Fail(DeviceStatus::BadRequest,
-                    "cannot create buffer of size 0 for file: " + Printable(m_fileName));
+                    "cannot create buffer of size 0 for file: " + Printable(ShownName()));
     ReleaseBuffer();
     try {
         m_ownBuffer.resize(size);
     } catch (const std::bad_alloc&) {
         return Fail(DeviceStatus::AllocationFailed,
-                    "failed to allocate memory for disk file: " + Printable(m_fileName));
+                    "failed to allocate memory for disk file: " + Printable(ShownName()));
     }
     m_buffer = m_ownBuffer;
     m_status = DeviceStatus::Success;
@@ -181,10 +184,10 @@ bool DiskDevice::AllocateBuffer(int size)
 bool DiskDevice::SetBuffer(std::span<char> buffer)
 {
     if (!buffer.data())
-        return Fail(DeviceStatus::BadRequest, "cannot set null buffer for file: " + Printable(m_fileName));
+        return Fail(DeviceStatus::BadRequest, "cannot set null buffer for file: " + Printable(ShownName()));
     if (buffer.empty())
         return Fail(DeviceStatus::BadRequest,
-                    "cannot set buffer size to 0 for file: " + Printable(m_fileName));
+                    "cannot set buffer size to 0 for file: " + Printable(ShownName()));
     ReleaseBuffer();
     m_buffer = buffer;
     m_status = DeviceStatus::Success;
@@ -201,8 +204,9 @@ bool DiskDevice::FitsBuffer(int count)
 {
     if (count >= 0 && count <= std::ssize(Buffer()))
         return true;
-    return Fail(DeviceStatus::BadRequest,
-                QString("%1 bytes do not fit the buffer for file: %2").arg(count).arg(Printable(m_fileName)));
+    return Fail(
+        DeviceStatus::BadRequest,
+        QString("%1 bytes do not fit the buffer for file: %2").arg(count).arg(Printable(ShownName())));
 }
 
 QString FileErrorText(const QFileDevice& file, int systemError)

@@ -18,7 +18,8 @@ public:
     static constexpr int StandardBufferSize = 1'024'000;
 
     /// Opens the file; see IsOpen.
-    DiskDevice(VokConsole* console, const QString& path, OpenMode mode);
+    /// `shownPath`, where not empty, names the file in messages; see ShownPath.
+    DiskDevice(VokConsole* console, const QString& path, OpenMode mode, const QString& shownPath = {});
     /// A device that has no file yet.
     explicit DiskDevice(VokConsole* console) : VokDevice(console) {}
 

@@ -71,6 +71,16 @@ public:
     const QString& Path() const { return m_path; }
     /// The file's name without its folder.
     const QString& FileName() const { return m_fileName; }
+    /// How messages name the file: as opened, unless it is written under a temporary name for a file
+    /// that a user knows by another.
+    const QString& ShownPath() const { return m_shownPath.isEmpty() ? m_path : m_shownPath; }
+    const QString& ShownName() const { return m_shownName.isEmpty() ? m_fileName : m_shownName; }
+    /// Before the file is opened, so that a failure to open it is named so too.
+    void ShowAs(const QString& path, const QString& name)
+    {
+        m_shownPath = path;
+        m_shownName = name;
+    }
     VokConsole* Console() const { return m_console; }
     bool IsOpen() const { return m_isOpen; }
     DeviceStatus Status() const { return m_status; }
@@ -91,6 +101,7 @@ protected:
     OpenMode m_mode = OpenMode::Read;
     QString m_path;
     QString m_fileName;
+    QString m_shownPath, m_shownName;
     VokConsole* m_console;
     bool m_isOpen = false;
     mutable std::atomic<DeviceStatus> m_status = DeviceStatus::Success;

@@ -14,6 +14,7 @@ namespace {
 constexpr int BlockSize = 32;
 constexpr int LongestEntry = 8192;
 constexpr float Scale20Bit = 1.0F / 32'768'000.0F;
+constexpr double MillisecondsPerSecond = 1000; ///< SEG-2 gives times in seconds.
 
 enum class Keyword {
     ReceiverLocation,
@@ -274,7 +275,7 @@ void Seg2Data::TakeEntry(const QString& text)
         case Keyword::SourceLocation: m_sourceLocation = value.toFloat(); break;
         case Keyword::ShotSequence: m_shotSequence = value.toInt(); break;
         case Keyword::Channel: m_channelNumber = value.toInt(); break;
-        case Keyword::Delay: m_delay = value.toFloat(); break;
+        case Keyword::Delay: m_delay = value.toDouble(); break;
         case Keyword::Descaling:
             m_current.Descaling = value.toFloat();
             m_current.HasDescaling = true;
@@ -362,7 +363,9 @@ bool Seg2Data::ReadTrace(SeismicTrace& trace)
     TraceHeaderValues& header = trace.Header;
     header.SampleInterval = SampleInterval;
     header.TraceNumber = m_traceCounter;
-    header.StaticTime = m_delay;
+    // The static time has always held the delay as the file gives it.
+    header.StaticTime = static_cast<float>(m_delay);
+    header.StartTime = static_cast<float>(m_delay * MillisecondsPerSecond);
     header.ReceiverLine = 1;
     header.ReceiverLocation = m_receiverLocation;
     header.ReceiverEasting = m_receiverLocation;

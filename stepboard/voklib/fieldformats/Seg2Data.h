@@ -72,7 +72,7 @@ private:
     int m_channelNumber = 0;
     float m_sourceLocation = 0;
     float m_receiverLocation = 0;
-    float m_delay = 0;
+    double m_delay = 0; ///< Seconds, as the file gives every time.
     int m_traceCounter = 0;
     int m_traceIndex = 0;
     QByteArray m_raw;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -36,6 +37,43 @@ QString OverrideThatReads(const SegyTraceShape& fitting, int sampleSize, int sam
                       .arg(otherFormat ? " and" : " on the binary header's")
                       .arg(fitting.Samples);
     return advice;
+}
+
+/// The text that the bytes of a text header hold. Zeros pad it: those at its end end the text, and those
+/// among ASCII text, as some recorders leave them between their lines, read as blanks.
+QString TextOfHeader(QByteArray bytes, SegyTextCode code)
+{
+    if (code == SegyTextCode::Ebcdic) {
+        EbcdicToAscii(bytes);
+    } else {
+        const auto end = bytes.size() - (std::find_if(bytes.crbegin(), bytes.crend(),
+                                                      [](char byte) { return byte != '\0'; }) -
+                                         bytes.crbegin());
+        std::replace(bytes.begin(), bytes.begin() + end, '\0', ' ');
+    }
+    return QString::fromUtf8(bytes.constData()); // Up to the first zero byte.
+}
+
+/// Without the zeros that pad the bytes, which read as dots.
+QString UnpaddedText(const QString& text, const QByteArray& bytes)
+{
+    int length = bytes.size();
+    while (length > 0 && bytes[length - 1] == '\0')
+        --length;
+    return text.left(length);
+}
+
+/// The source's bytes, where the text to be written is still theirs and the file to be written has their
+/// code and size: a copy changes no byte of them. Text that the program writes or converts goes through
+/// the table.
+QByteArray KeptTextHeader(const DatasetDescription& source, const SegyFormat& format, const QString& text)
+{
+    const QByteArray& bytes = source.CurrentFileTextBytes;
+    const SegyTextCode code = source.CurrentFileTextIsEbcdic ? SegyTextCode::Ebcdic : SegyTextCode::Ascii;
+    if (bytes.size() != format.TextHeaderSize || code != format.TextHeaderCode ||
+        !format.TextHeaderText.isEmpty() || text != UnpaddedText(TextOfHeader(bytes, code), bytes))
+        return {};
+    return bytes;
 }
 
 } // namespace
@@ -67,9 +105,10 @@ SegyData::SegyData(VokConsole* console, const QString& path, FileList, const Seg
 
 // The shape is checked first: opening the device empties a file that exists.
 SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format,
-                   const DatasetDescription& shape)
+                   const DatasetDescription& shape, const QString& shownPath)
     : SegyData(console, format)
 {
+    m_shownPath = shownPath;
     if (!ShapeAfter(shape)) {
         Fail(
             DeviceStatus::BadRequest,
@@ -77,11 +116,11 @@ SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, cons
                 "the segy format cannot hold traces of %1 samples of sample format %2, or has a bad header size, for file: %3")
                 .arg(shape.SamplesPerTrace)
                 .arg(static_cast<int>(SampleFormatCode))
-                .arg(Printable(path)));
+                .arg(Printable(shownPath.isEmpty() ? path : shownPath)));
         return;
     }
-    m_valid =
-        CheckOpenMode(path, mode, true) && OpenDevice(path, mode) && WriteTextHeader() && WriteBinaryHeader();
+    m_valid = CheckOpenMode(shownPath.isEmpty() ? path : shownPath, mode, true) && OpenDevice(path, mode) &&
+              WriteTextHeader() && WriteBinaryHeader();
     WarnOfFixedPointSamples();
 }
 
@@ -128,7 +167,7 @@ void SegyData::KeepIndexStamp()
 
 bool SegyData::FailForFile(DeviceStatus status, const QString& text) const
 {
-    return Fail(status, text + Printable(m_device->Path()));
+    return Fail(status, text + Printable(m_device->ShownPath()));
 }
 
 /// A wrong mode would empty a file that is to be read, or put new headers before old traces.
@@ -141,7 +180,7 @@ bool SegyData::CheckOpenMode(const QString& path, OpenMode mode, bool creates) c
 
 bool SegyData::OpenDevice(const QString& path, OpenMode mode)
 {
-    m_device = std::make_unique<DiskDevice>(Console(), path, mode);
+    m_device = std::make_unique<DiskDevice>(Console(), path, mode, m_shownPath);
     return m_device->IsOpen() || TakeDeviceFailure();
 }
 
@@ -270,10 +309,7 @@ bool SegyData::ReadTextHeader()
     if (!ReadHeaderBytes(0, m_format.TextHeaderSize, m_rawTextHeaders))
         return false;
     TakeTextHeaderCode();
-    QByteArray text = m_rawTextHeaders;
-    if (m_format.TextHeaderCode == SegyTextCode::Ebcdic)
-        EbcdicToAscii(text);
-    m_textHeader = QString::fromUtf8(text.constData()); // Up to the first zero byte.
+    m_textHeader = TextOfHeader(m_rawTextHeaders, m_format.TextHeaderCode);
     return true;
 }
 
@@ -284,18 +320,23 @@ void SegyData::TakeTextHeaderCode()
     if (!code || *code == m_format.TextHeaderCode)
         return;
     const auto name = [](SegyTextCode code) { return code == SegyTextCode::Ascii ? "ASCII" : "EBCDIC"; };
-    Console()->Warning(QString("the text header is in %1, not in the %2 of the segy format, and is read as "
-                               "%1, in file: %3")
-                           .arg(name(*code), name(m_format.TextHeaderCode), Printable(m_device->Path())));
+    Console()->Warning(
+        QString("the text header is in %1, not in the %2 of the segy format, and is read as "
+                "%1, in file: %3")
+            .arg(name(*code), name(m_format.TextHeaderCode), Printable(m_device->ShownPath())));
     m_format.TextHeaderCode = *code;
 }
 
 QString SegyData::UnpaddedTextHeader() const
 {
-    int length = std::min(m_format.TextHeaderSize, m_rawTextHeaders.size());
-    while (length > 0 && m_rawTextHeaders[length - 1] == '\0')
-        --length;
-    return m_textHeader.left(length);
+    return UnpaddedText(m_textHeader, m_rawTextHeaders.left(m_format.TextHeaderSize));
+}
+
+void SegyData::DescribeTextHeader()
+{
+    CurrentFileTextHeader = UnpaddedTextHeader();
+    CurrentFileTextBytes = m_rawTextHeaders.left(m_format.TextHeaderSize);
+    CurrentFileTextIsEbcdic = m_format.TextHeaderCode == SegyTextCode::Ebcdic;
 }
 
 bool SegyData::ReadBinaryHeader()
@@ -331,7 +372,7 @@ bool SegyData::TakeAdditionalTraceHeaders(int samplesPerTrace)
     if (!additional.Succeeded)
         return FailForFile(DeviceStatus::ReadFailed, additional.Refusal + ", in file: ");
     if (!warning.isEmpty() && !IsIndexed())
-        Console()->Warning(warning + ", in file: " + m_device->Path());
+        Console()->Warning(warning + ", in file: " + m_device->ShownPath());
     return true;
 }
 
@@ -354,7 +395,7 @@ bool SegyData::TakeTraceSampleCount(int& samplesPerTrace)
     if (!count.Refusal.isEmpty())
         return FailForFile(DeviceStatus::ReadFailed, count.Refusal + ", in file: ");
     if (!count.Warning.isEmpty())
-        Console()->Warning(count.Warning + ", in file: " + m_device->Path());
+        Console()->Warning(count.Warning + ", in file: " + m_device->ShownPath());
     samplesPerTrace = count.Samples;
     return true;
 }
@@ -410,7 +451,7 @@ bool SegyData::TakeShapeFromBinaryHeader()
     TracesPerRecord = TotalTraces = m_layout.TraceCount;
     if (m_layout.EndsInPartialTrace)
         Console()->Warning("the last trace is incomplete and is left out, in file: " +
-                           Printable(m_device->Path()));
+                           Printable(m_device->ShownPath()));
     return true;
 }
 
@@ -444,15 +485,15 @@ bool SegyData::CheckTraceLength(int samplesPerTrace)
     return FailForFile(DeviceStatus::ReadFailed, refusal + ", in file: ");
 }
 
-/// Needs the start of the traces. Where the binary header gives none, the first trace header's interval
-/// serves; a flow that states one is believed.
+/// Needs the start of the traces. Where the binary and the first trace header disagree, one rule picks
+/// the interval; a flow that states one is believed.
 bool SegyData::TakeSampleInterval()
 {
     SampleInterval = m_binaryHeader.SampleInterval;
-    if (SampleInterval > 0)
-        return true;
     const SegyBinaryWord<float>& word = m_format.SampleIntervalWord;
     if (word.Override) {
+        if (SampleInterval > 0)
+            return true;
         return FailForFile(
             DeviceStatus::ReadFailed,
             QString("the flow's SEG-Y format states a sample interval of %1 ms in the Override "
@@ -471,26 +512,24 @@ bool SegyData::TakeSampleInterval()
             static_cast<quint16>(HeaderWordInt(bytes, {1, SegyDataType::Int16}, m_format.Endian()));
     }
     const int firstByte = m_format.TextHeaderSize + word.Location.StartByte;
-    const QString binaryWord = QString("bytes %1-%2: %3 microseconds")
-                                   .arg(firstByte)
-                                   .arg(firstByte + word.Location.Width() - 1)
-                                   .arg(WholeMicroseconds(SampleInterval));
-    if (traceInterval > 0) {
-        SampleInterval = static_cast<float>(traceInterval) / 1000;
-        Console()->Warning(QString("the binary header gives no sample interval (%1), and the traces are read "
-                                   "at the first trace header's %2 microseconds (bytes 117-118), in file: %3")
-                               .arg(binaryWord)
-                               .arg(traceInterval)
-                               .arg(m_device->Path()));
+    const QString binaryBytes = QString("%1-%2").arg(firstByte).arg(firstByte + word.Location.Width() - 1);
+    const int binaryInterval = static_cast<int>(WholeMicroseconds(SampleInterval));
+    const SegySampleInterval chosen = TraceSampleInterval(binaryInterval, traceInterval, binaryBytes);
+    if (!chosen.Warning.isEmpty())
+        Console()->Warning(chosen.Warning + ", in file: " + m_device->ShownPath());
+    if (chosen.Microseconds > 0) {
+        if (chosen.Microseconds != binaryInterval)
+            SampleInterval = static_cast<float>(chosen.Microseconds) / 1000;
         return true;
     }
     return FailForFile(
         DeviceStatus::ReadFailed,
-        QString("neither the binary header (%1) nor the first trace header (bytes 117-118: %2 "
-                "microseconds) gives a positive sample interval. To read the file, set Override "
+        QString("neither the binary header (bytes %1: %2 microseconds) nor the first trace header (bytes "
+                "117-118: %3 microseconds) gives a positive sample interval. To read the file, set Override "
                 "in the flow's SEG-Y format on the binary header's \"Sample interval\" word "
                 "with the interval in milliseconds as its OverrideValue, in file: ")
-            .arg(binaryWord)
+            .arg(binaryBytes)
+            .arg(binaryInterval)
             .arg(traceInterval));
 }
 
@@ -543,6 +582,7 @@ bool SegyData::ShapeAfter(const DatasetDescription& shape)
         m_format.ByteOrder = SegyByteOrder::BigEndian;
     SwapBytes = m_format.Endian() != std::endian::native;
     m_textHeader = m_format.TextHeaderText.isEmpty() ? shape.CurrentFileTextHeader : m_format.TextHeaderText;
+    m_keptTextHeader = KeptTextHeader(shape, m_format, m_textHeader);
 
     const auto& word = m_format.SampleFormatWord;
     m_layout.AdditionalHeaderBytes = 0;
@@ -558,9 +598,13 @@ bool SegyData::ShapeAfter(const DatasetDescription& shape)
 
 bool SegyData::WriteTextHeader()
 {
-    m_rawTextHeaders = m_textHeader.toLatin1().leftJustified(m_format.TextHeaderSize, '\0', true);
-    if (m_format.TextHeaderCode == SegyTextCode::Ebcdic)
-        TextToEbcdic(m_rawTextHeaders);
+    if (!m_keptTextHeader.isEmpty()) {
+        m_rawTextHeaders = m_keptTextHeader;
+    } else {
+        m_rawTextHeaders = m_textHeader.toLatin1().leftJustified(m_format.TextHeaderSize, '\0', true);
+        if (m_format.TextHeaderCode == SegyTextCode::Ebcdic)
+            TextToEbcdic(m_rawTextHeaders);
+    }
     return m_device->Write(m_rawTextHeaders) || TakeDeviceFailure() ||
            Console()->Fail("failed to write segy text header.");
 }
@@ -577,6 +621,6 @@ void SegyData::WarnOfFixedPointSamples() const
     if (SampleFormatCode == SampleFormat::FixedPointWithGain && m_fixedPointWarning.First()) {
         Console()->Warning(
             "sample format 4 (fixed point with gain) is not supported: all samples are zeros in file: " +
-            m_device->Path());
+            m_device->ShownPath());
     }
 }

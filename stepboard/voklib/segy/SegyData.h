@@ -51,9 +51,10 @@ public:
     SegyData(VokConsole* console, const QString& path, FileList, const SegyFormat& format);
     /// Creates a file shaped after `shape` and writes its headers, so the samples per trace and the
     /// interval are fixed from here on. `mode` is Write, or Rewrite for a file that is also read back.
-    /// An index left by an earlier file of that name is the caller's to remove.
+    /// An index left by an earlier file of that name is the caller's to remove. A file that is written
+    /// under a temporary name is named in messages by `shownPath`, the name of the file that it becomes.
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format,
-             const DatasetDescription& shape);
+             const DatasetDescription& shape, const QString& shownPath = {});
     /// Opens an indexed file to append records of the `incoming` kind to it.
     SegyData(VokConsole* console, const QString& path, Appending, const DatasetDescription& incoming);
 
@@ -74,6 +75,9 @@ public:
     const QString& TextHeader() const { return m_textHeader; }
     /// For a file that is written from this one: without the zeros that pad it, which read as dots.
     QString UnpaddedTextHeader() const;
+    /// For a file that is written from this one: the description takes the text header, as text and as
+    /// the bytes that a file in the same code keeps.
+    void DescribeTextHeader();
     /// As in the file, followed by any extended text headers: those that the binary header announces from
     /// revision 1 on, or up to the end-of-text stanza, or in a file of revision 0 (or of none) those that
     /// read as text or that leave whole traces after them.
@@ -242,11 +246,14 @@ private:
     SegyLayout m_layout;
     QString m_textHeader;
     QByteArray m_rawTextHeaders;
+    /// For a file that is created: the text header's bytes as its source has them, written as they stand.
+    QByteArray m_keptTextHeader;
     SegyBinaryHeader m_binaryHeader;
     QStringList m_inputFiles; ///< Those of a list that are yet to be opened.
 
     std::unique_ptr<SegyIndex> m_index;
     QString m_indexPath, m_indexedName;
+    QString m_shownPath; ///< Empty for a file that is named as it is opened.
     /// While another job appends to the file: where the dataset ended before, and nothing after is read.
     std::optional<qint64> m_sizeLimit;
     qint64 m_writeBackPart = 0, m_writtenBack = 0;

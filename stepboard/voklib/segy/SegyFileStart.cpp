@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -85,6 +86,51 @@ bool ReadsAsText(std::span<const char> bytes)
     return ReadsAsAscii(text) || ReadsAsEbcdic(text);
 }
 
+namespace {
+
+/// What a byte is in one character code: a control (NUL and line ends among them), which says nothing of
+/// the code; a letter or digit, which speaks for it; another printable character; or no character.
+enum class CharacterKind { Control, Alphanumeric, Printable, Foreign };
+
+/// Binary words are full of small numbers: only NUL, tabs and line ends are ASCII controls of a text.
+/// Bytes from 0x80 on, which EBCDIC letters take, are none of its characters.
+CharacterKind AsciiKind(unsigned char code)
+{
+    if (code == 0 || std::ranges::count(AsciiSpacing, static_cast<char>(code)) > 0 || code == '\v' ||
+        code == '\f')
+        return CharacterKind::Control;
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
+        return CharacterKind::Alphanumeric;
+    return code >= 0x20 && code < 0x7F ? CharacterKind::Printable : CharacterKind::Foreign;
+}
+
+CharacterKind EbcdicKind(unsigned char code)
+{
+    if (code < 0x40 || code == 0xFF)
+        return CharacterKind::Control;
+    char translated = static_cast<char>(code);
+    EbcdicToAscii(std::span(&translated, 1));
+    if (std::isalnum(static_cast<unsigned char>(translated)))
+        return CharacterKind::Alphanumeric;
+    return translated != '.' || code == static_cast<unsigned char>(EbcdicFullStop) ? CharacterKind::Printable
+                                                                                   : CharacterKind::Foreign;
+}
+
+/// The letters and digits of the text in one code; none where a byte is no character of it.
+int AlphanumericsIn(std::span<const char> bytes, CharacterKind (*kind)(unsigned char))
+{
+    int count = 0;
+    for (const char byte : bytes) {
+        const CharacterKind found = kind(static_cast<unsigned char>(byte));
+        if (found == CharacterKind::Foreign)
+            return 0;
+        count += found == CharacterKind::Alphanumeric;
+    }
+    return count;
+}
+
+} // namespace
+
 std::optional<SegyTextCode> TextCodeOf(std::span<const char> bytes)
 {
     constexpr unsigned char AsciiCardStart = 0x43, EbcdicCardStart = 0xC3; // "C" in each code
@@ -96,16 +142,13 @@ std::optional<SegyTextCode> TextCodeOf(std::span<const char> bytes)
         return SegyTextCode::Ascii;
     if (first == EbcdicCardStart)
         return SegyTextCode::Ebcdic;
-    // Blanks and most punctuation of EBCDIC are printable ASCII, its letters and digits are not.
-    const auto isPlainAscii = [](char byte) {
-        const auto code = static_cast<unsigned char>(byte);
-        return (code >= 0x20 && code < 0x7F) || std::ranges::count(AsciiSpacing, byte) > 0;
-    };
-    const bool ascii = std::ranges::all_of(text, isPlainAscii);
-    const bool ebcdic = ReadsAsEbcdic(text);
-    if (ascii != ebcdic)
-        return ascii ? SegyTextCode::Ascii : SegyTextCode::Ebcdic;
-    return std::nullopt;
+    // The letters and digits of the two codes have no byte in common, and most ASCII letters are no EBCDIC
+    // characters at all; the code whose letters and digits are the more holds the text.
+    const int ascii = AlphanumericsIn(text, AsciiKind);
+    const int ebcdic = AlphanumericsIn(text, EbcdicKind);
+    if (ascii == ebcdic)
+        return std::nullopt;
+    return ascii > ebcdic ? SegyTextCode::Ascii : SegyTextCode::Ebcdic;
 }
 
 namespace {
@@ -124,16 +167,12 @@ QString NeitherTextNorCode(SampleFormatStatement statement)
 
 } // namespace
 
-QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
-                      qint64 fileSize, SampleFormatStatement statement)
-{
-    if (textHeaderSize < TraceHeaderSize || std::ssize(start) < textHeaderSize)
-        return {};
-    const std::span<const char> binaryHeader = start.subspan(static_cast<std::size_t>(textHeaderSize));
-    if (HoldsCode(binaryHeader, sampleFormatWord, std::endian::big) ||
-        HoldsCode(binaryHeader, sampleFormatWord, std::endian::little))
-        return {};
+namespace {
 
+/// Why a file that begins with a 240-byte trace header whose samples fill it with whole traces is a
+/// Seismic Unix file, or empty where it does not.
+QString SeismicUnixReason(std::span<const char> start, qint64 fileSize)
+{
     const std::span<const char> traceHeader = start.first(TraceHeaderSize);
     if (ReadsAsText(traceHeader))
         return {};
@@ -150,9 +189,33 @@ QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordL
             .arg(interval)
             .arg(fileSize / traceLength);
     }
-    // A text header of zeros is one left empty, as a writer without a text leaves it.
+    return {};
+}
+
+} // namespace
+
+QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
+                      qint64 fileSize, SampleFormatStatement statement)
+{
+    if (textHeaderSize < TraceHeaderSize || std::ssize(start) < textHeaderSize)
+        return {};
+    // A Seismic Unix file's samples may hold a sample format code where a binary header would have it.
     const std::span<const char> textHeader = start.first(static_cast<std::size_t>(textHeaderSize));
-    if (statement != SampleFormatStatement::Made && !Unpadded(textHeader).empty() && !ReadsAsText(textHeader))
+    const bool textIsText = ReadsAsText(textHeader);
+    const QString seismicUnix = SeismicUnixReason(start, fileSize);
+    if (!seismicUnix.isEmpty() && !textIsText && statement != SampleFormatStatement::Made)
+        return seismicUnix;
+
+    const std::span<const char> binaryHeader = start.subspan(static_cast<std::size_t>(textHeaderSize));
+    if (HoldsCode(binaryHeader, sampleFormatWord, std::endian::big) ||
+        HoldsCode(binaryHeader, sampleFormatWord, std::endian::little))
+        return {};
+    if (!seismicUnix.isEmpty())
+        return seismicUnix;
+    if (ReadsAsText(start.first(TraceHeaderSize)))
+        return {};
+    // A text header of zeros is one left empty, as a writer without a text leaves it.
+    if (statement != SampleFormatStatement::Made && !Unpadded(textHeader).empty() && !textIsText)
         return NeitherTextNorCode(statement);
     return {};
 }
@@ -226,6 +289,43 @@ SegySampleCount TraceSampleCount(int binaryCount, int traceHeaderCount, const Se
                     "of neither count fill the file whole")
                 .arg(binaryCount)
                 .arg(traceHeaderCount)};
+}
+
+SegySampleInterval TraceSampleInterval(int binaryMicroseconds, int traceMicroseconds,
+                                       const QString& binaryBytes)
+{
+    if (traceMicroseconds == 0 || traceMicroseconds == binaryMicroseconds)
+        return {std::max(binaryMicroseconds, 0)};
+    const QString binaryWord = QString("bytes %1: %2 microseconds").arg(binaryBytes).arg(binaryMicroseconds);
+    const QString traceWord = QString("bytes 117-118: %1 microseconds").arg(traceMicroseconds);
+    if (binaryMicroseconds == 0)
+        return {traceMicroseconds,
+                QString("the binary header gives no sample interval (%1), and the traces "
+                        "are read at the first trace header's %2 microseconds (bytes 117-118)")
+                    .arg(binaryWord)
+                    .arg(traceMicroseconds)};
+    // A 16-bit word with its top bit set is a negative number to most writers.
+    constexpr int LargestInterval = 0x7FFF;
+    if (binaryMicroseconds > LargestInterval && traceMicroseconds <= LargestInterval)
+        return {traceMicroseconds, QString("the binary header's sample interval (%1) has its top bit set and "
+                                           "is none, and the traces are read at the first trace header's %2 "
+                                           "microseconds (bytes 117-118)")
+                                       .arg(binaryWord)
+                                       .arg(traceMicroseconds)};
+    if (traceMicroseconds > LargestInterval && binaryMicroseconds <= LargestInterval)
+        return {binaryMicroseconds,
+                QString("the first trace header's sample interval (%1) has its top bit set "
+                        "and is none, and the traces are read at the binary header's %2 "
+                        "microseconds (bytes %3)")
+                    .arg(traceWord)
+                    .arg(binaryMicroseconds)
+                    .arg(binaryBytes)};
+    return {binaryMicroseconds, QString("the binary header gives a sample interval of %1 microseconds (bytes "
+                                        "%3) and the first trace header %2 microseconds (bytes 117-118); the "
+                                        "traces are read at the binary header's %1 microseconds")
+                                    .arg(binaryMicroseconds)
+                                    .arg(traceMicroseconds)
+                                    .arg(binaryBytes)};
 }
 
 namespace {

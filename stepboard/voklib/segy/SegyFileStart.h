@@ -18,8 +18,9 @@
 bool ReadsAsText(std::span<const char> bytes);
 
 /// The code in which a text header plainly stands, or none where its bytes do not say: its first card
-/// begins with a "C" (0x43 in ASCII, 0xC3 in EBCDIC), or it is printable ASCII throughout and no EBCDIC
-/// text, or the other way round.
+/// begins with a "C" (0x43 in ASCII, 0xC3 in EBCDIC), or else the bytes hold letters and digits of one code
+/// more than of the other, and no byte that is no character of it. Control bytes of a code, NUL padding and
+/// line ends among them, say nothing.
 std::optional<SegyTextCode> TextCodeOf(std::span<const char> bytes);
 
 /// Whether the reader of a file can be told its sample format where the binary header does not give it.
@@ -30,10 +31,11 @@ enum class SampleFormatStatement {
 };
 
 /// Why a file cannot be SEG-Y, or empty when it may be. `start` holds the file's first bytes, at least
-/// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file whose binary
-/// header has no sample format code in either byte order is refused when it begins with a 240-byte trace
-/// header whose samples fill the file with whole traces, as a Seismic Unix file does, or, unless the
-/// sample format is stated, when its text header holds bytes that read as no text either.
+/// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file that begins
+/// with a 240-byte trace header whose samples fill the file with whole traces, as a Seismic Unix file
+/// does, is refused as one where its text header reads as no text, or where its binary header has no
+/// sample format code in either byte order. A file without such a code is also refused, unless the sample
+/// format is stated, when its text header holds bytes that read as no text either.
 QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
                       qint64 fileSize, SampleFormatStatement statement);
 
@@ -94,6 +96,21 @@ struct SegySampleCount
 /// leaves the binary header's. `traces` is without samples, `sampleSize` in bytes.
 SegySampleCount TraceSampleCount(int binaryCount, int traceHeaderCount, const SegyTraceExtent& traces,
                                  int sampleSize);
+
+/// The sample interval by which a file is read, where its binary header and its first trace header may
+/// disagree.
+struct SegySampleInterval
+{
+    int Microseconds = 0; ///< 0 where neither header gives one.
+    QString Warning;      ///< Names both where they disagree, and the one that holds.
+};
+
+/// The binary header's where the first trace header's word is 0 or the same; the trace header's (bytes
+/// 117-118) where the binary header's word is 0. Where both give one and they differ, a word with its top
+/// bit set is none, and the binary header's holds where neither or both are. `binaryBytes` says where the
+/// binary header's word lies, as "3217-3218".
+SegySampleInterval TraceSampleInterval(int binaryMicroseconds, int traceMicroseconds,
+                                       const QString& binaryBytes);
 
 /// The extended text headers, as in the file: those counted from revision 1 on, those up to a stanza that
 /// ends the text in any revision, and before the first revision (or in a file of none) those that read as

@@ -254,7 +254,7 @@ bool SegyIndex::Build()
     VokConsole* const console = m_dataset.Console();
     if (m_dataset.SamplesPerTrace < 1)
         return console->Fail("a file whose traces have no samples cannot be indexed: " +
-                                 Printable(m_dataset.DataFileName()),
+                                 Printable(m_dataset.ShownFileName()),
                              true);
 
     m_hasRows = false;
@@ -265,7 +265,7 @@ bool SegyIndex::Build()
     return WithRows(console, "ScanSegyHeaders", [&] {
         m_file.Rows = TraceHeadersList(Keys().ColumnCount(), m_dataset.Layout().TraceCount);
         if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows))
-            return console->Fail("Error occurred reading from file: " + Printable(m_dataset.DataFileName()) +
+            return console->Fail("Error occurred reading from file: " + Printable(m_dataset.ShownFileName()) +
                                      " - it was not indexed",
                                  true);
         m_dataset.TotalTraces = Rows().RowCount();
@@ -331,7 +331,7 @@ bool SegyIndex::FitsData(const SegyIndexFile& file, const QString& path) const
         QString(
             "the index %1 does not fit its data: it lists %2 traces, and they are not the %3 traces of %4")
             .arg(Printable(path), QString::number(stored.TotalTraces), QString::number(layout.TraceCount),
-                 Printable(m_dataset.DataFileName())),
+                 Printable(m_dataset.ShownFileName())),
         true);
 }
 
@@ -340,7 +340,7 @@ bool SegyIndex::PrepareToWrite()
 {
     if (!m_hasRows)
         return m_dataset.Console()->Fail(
-            "the index has not been built or read for file: " + Printable(m_dataset.DataFileName()), true);
+            "the index has not been built or read for file: " + Printable(m_dataset.ShownFileName()), true);
 
     const SegyLayout& layout = m_dataset.Layout();
     DatasetDescription& stored = m_file.Properties.Description;
@@ -361,7 +361,8 @@ bool SegyIndex::Write()
     if (QFileInfo(path).fileName() == IndexSuffix || IsSameFile(path, m_dataset.DataFileName()))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    return PrepareToWrite() && m_file.Write(m_dataset.Console(), path);
+    return PrepareToWrite() &&
+           m_file.Write(m_dataset.Console(), path, SegyIndex::IndexPath(m_dataset.ShownFileName()));
 }
 
 bool SegyIndex::WriteBackup()

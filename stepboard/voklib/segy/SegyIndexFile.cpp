@@ -240,7 +240,7 @@ void SegyIndexFile::WriteTraceSortList(VokConsole* console, QDataStream& stream)
     });
 }
 
-bool SegyIndexFile::Write(VokConsole* console, const QString& path) const
+bool SegyIndexFile::Write(VokConsole* console, const QString& path, const QString& shownPath) const
 {
     bool opened = false;
     const FileResult result = ReplaceFile(path, [&](QIODevice& file) {
@@ -253,7 +253,9 @@ bool SegyIndexFile::Write(VokConsole* console, const QString& path) const
         return console->Fail("error creating index file (could not open). - QFileDevice Error code " +
                                  QString::number(QFile::OpenError),
                              true);
-    return console->Fail("error writing index file: " + Printable(path) + " - " + result.Reason, true);
+    return console->Fail("error writing index file: " + Printable(shownPath.isEmpty() ? path : shownPath) +
+                             " - " + result.Reason,
+                         true);
 }
 
 bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const

@@ -44,7 +44,8 @@ struct SegyIndexFile
     static bool Restamp(const QString& path, const FileStamp& before, const FileStamp& after);
     /// A version before 10 gives false without a word.
     bool Read(VokConsole* console, const QString& path, IndexMode mode);
-    bool Write(VokConsole* console, const QString& path) const;
+    /// `shownPath` names the file in messages where it is written under a temporary name.
+    bool Write(VokConsole* console, const QString& path, const QString& shownPath = {}) const;
 
     // A backup holds the properties and the rows. It is read with the format and the keys already here.
     bool ReadBackup(VokConsole* console, const QString& path);

@@ -134,7 +134,7 @@ private:
 bool ScanSegyHeaders(SegyData& dataset, const TraceHeaderKeyMap& keys, TraceHeadersList& rows)
 {
     const BusyCursor busy;
-    const QString name = dataset.Device()->FileName();
+    const QString name = dataset.Device()->ShownName();
     Scan scan(dataset, keys, rows);
     {
         TraceProgress progress(dataset.Console(), QString("Scanning trace headers: %1").arg(name),

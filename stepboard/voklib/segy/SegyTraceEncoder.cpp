@@ -294,5 +294,5 @@ void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWrit
 void SegyTraceEncoder::Warn(const Once& once, const QString& text) const
 {
     if (once.First())
-        m_dataset.Console()->Warning(text + " in file: " + Printable(m_dataset.DataFileName()));
+        m_dataset.Console()->Warning(text + " in file: " + Printable(m_dataset.ShownFileName()));
 }

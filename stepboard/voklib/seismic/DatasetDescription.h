@@ -123,6 +123,10 @@ struct DatasetDescription
     QByteArray BinaryHeaderImage;    ///< The SEG-Y binary header as last read or written.
     QString CurrentFilePath;         ///< Filled by readers that take one file a record.
     QString CurrentFileTextHeader;   ///< A SEG-Y output takes it, unless its format brings a text.
+    /// The bytes of that text header as its file holds them, and their code: a SEG-Y output in the same
+    /// code writes them as they stand while the text is still theirs.
+    QByteArray CurrentFileTextBytes;
+    bool CurrentFileTextIsEbcdic = false;
 
     float RecordLength() const { return static_cast<float>(SamplesPerTrace) * SampleInterval; }
     bool Is3D() const { return Dimension == 3; }

@@ -39,6 +39,12 @@ QString SeismicData::DataFileName() const
                                                    : QString();
 }
 
+QString SeismicData::ShownFileName() const
+{
+    return m_device && !m_device->ShownPath().isEmpty() ? QFileInfo(m_device->ShownPath()).absoluteFilePath()
+                                                        : QString();
+}
+
 QString SeismicData::ValidFileName() const
 {
     const bool isSound = TotalTraces >= 0 && Records >= 0 && SamplesPerTrace >= 0 && TracesPerRecord >= 0 &&

@@ -40,6 +40,8 @@ public:
 
     /// The full path of the device's file; empty without a device.
     QString DataFileName() const;
+    /// The full path by which messages name the file: that of the output that a temporary file becomes.
+    QString ShownFileName() const;
     /// The file's name without its folder; empty without a device, or when a count or size is negative.
     QString ValidFileName() const;
     /// Whether the device is fed while the job runs, and whether its first file has come.

@@ -1,5 +1,6 @@
 #include "FieldJob.h"
 #include "steps/fieldinput/SbSeg2Import.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Pictures.h"
 #include "support/widgets/Driver.h"
 
@@ -16,6 +17,22 @@ TEST(Seg2Import, ReadsTheFilesOfOneSuffix)
     EXPECT_EQ(output.Records[1][2].Samples()[7], 203);
     EXPECT_EQ(output.Records[1][2].Header.Channel, 3);
     EXPECT_FLOAT_EQ(output.Records[1][2].Header.Offset, 5 - 30);
+}
+
+// SEG-2 gives its times in seconds; the recording delay of a SEG-Y trace header (bytes 109-110) counts
+// milliseconds.
+TEST(Seg2Import, TheDelayComesThroughInMilliseconds)
+{
+    FieldJob job;
+    Seg2File shot = Seg2Shot(1);
+    for (Seg2Trace& trace : shot.Traces)
+        trace.Strings << "DELAY -0.010";
+    job.Write("a.dat", shot.Bytes());
+    job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat")).Then<SbSeismicFile>({{"FileName", "shot.sgy"}});
+    RequireCompleted(job.Run());
+    const QByteArray copy = ReadFileBytes(job.Project.Path("Seismic/shot.sgy"));
+    for (int trace = 0; trace < 3; ++trace)
+        EXPECT_EQ(copy.mid(3600 + trace * (240 + 4 * 40) + 108, 2).toHex(), "fff6");
 }
 
 TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)

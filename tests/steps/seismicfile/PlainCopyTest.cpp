@@ -169,3 +169,105 @@ TEST(PlainCopy, ATextHeaderInEitherCodeIsKeptAndWrittenInTheCodeOfTheOutputsLayo
         EXPECT_TRUE(job.Bytes("export.sgy").startsWith(text + "   "));
     }
 }
+
+namespace {
+
+/// Lines in ASCII among zeros, as a recorder writes them, from the second card on.
+QByteArray RecorderText()
+{
+    QByteArray text(3200, '\0');
+    const QByteArray lines[] = {"COMPANY Geometrics", "LINE_ID 0", "UNITS METERS"};
+    for (int line = 0; line < std::ssize(lines); ++line)
+        text.replace(80 * (line + 1), lines[line].size(), lines[line]);
+    return text;
+}
+
+/// EBCDIC with the bytes that its table gives no character: zeros, line ends of both kinds and ASCII blanks.
+QByteArray ControlledEbcdicText()
+{
+    QByteArray text = LaidOutSegy::Stanza("LINE 7 SOUTH\nCLIENT EAST\n", true);
+    text[40] = '\0';
+    text[41] = '\x15';
+    text.replace(3100, 100, QByteArray(100, ' '));
+    return text;
+}
+
+} // namespace
+
+// A copy into the code of the input keeps the text header's bytes as they are; one into the other code
+// converts the text.
+TEST(PlainCopy, ATextHeaderCopiedIntoItsOwnCodeKeepsItsBytes)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Text;
+        bool IntoAscii; ///< An export in an ASCII layout; else a seismic file in the standard's EBCDIC.
+    } cases[] = {
+        {"ASCII among zeros into ASCII", RecorderText(), true},
+        {"EBCDIC with control bytes into EBCDIC", ControlledEbcdicText(), false},
+    };
+    for (const auto& [name, text, intoAscii] : cases) {
+        SCOPED_TRACE(name);
+        FileJob job;
+        LaidOutSegy{.TextBytes = text, .Traces = RisingTraces(3, Samples, 5, 100, 0)}.Write(
+            job.Path("shots.sgy"));
+        SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
+        ASSERT_TRUE(standard.Read());
+        SegyFormat format = standard.Format();
+        format.TextHeaderCode = SegyTextCode::Ascii;
+        ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, ""));
+
+        FlowBuilder& flow = job.NewFlow().Then<SbSegyImport>(ByShot);
+        if (intoAscii)
+            flow.Then<SbSegyExport>(
+                {{"FileName", "copy.sgy"}, {"FormatName", "Ascii.xml"}, {"CreateIndexFile", false}});
+        else
+            flow.Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+        RequireCompleted(job.Run());
+        EXPECT_EQ(job.Bytes("copy.sgy").left(3200).toHex(), text.toHex());
+    }
+
+    // Into EBCDIC the recorder's lines stand where they stood, the zeros among them as blanks.
+    FileJob job;
+    LaidOutSegy{.TextBytes = RecorderText(), .Traces = RisingTraces(3, Samples, 5, 100, 0)}.Write(
+        job.Path("shots.sgy"));
+    job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    RequireCompleted(job.Run());
+    const QByteArray copied = SegyioFile::Read(job.Path("copy.sgy")).Text;
+    EXPECT_EQ(copied.mid(80, 18), "COMPANY Geometrics");
+    EXPECT_EQ(copied.mid(160, 80), QByteArray("LINE_ID 0").leftJustified(80, ' '));
+    EXPECT_EQ(copied.mid(240, 12), "UNITS METERS");
+}
+
+// The output is written under a temporary name and renamed at the end; its warnings name it as the user
+// knows it.
+TEST(PlainCopy, AWarningDuringACopyNamesTheOutputByItsOwnName)
+{
+    FileJob job;
+    job.Input(FileJob::Gathers(2, 3).Change([](SeismicTrace& trace) { trace.Header.Fold = 70000; }))
+        .Then<SbSeismicFile>({{"FileName", "plain.sgy"}});
+    const std::string console = RequireCompleted(job.Run()).Console;
+    EXPECT_THAT(console, HasSubstr("\"Fold\""));
+    EXPECT_THAT(console, HasSubstr("in file: " + job.Path("plain.sgy").toStdString()));
+    EXPECT_THAT(console, Not(HasSubstr("sbtmp")));
+}
+
+// A binary header's interval with its top bit set is -2 to its writer; the traces' 4,000 microseconds
+// hold, in the copy's binary header and in every trace header.
+TEST(PlainCopy, AnIntervalThatTheTraceHeadersAloneGivePlausiblyIsCopied)
+{
+    FileJob job;
+    LaidOutSegy{.BinaryIntervalMicroseconds = 0xFFFE,
+                .IntervalMicroseconds = 4000,
+                .Traces = RisingTraces(3, Samples, 5, 100, 0)}
+        .Write(job.Path("shots.sgy"));
+    job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const std::string console = RequireCompleted(job.Run()).Console;
+    EXPECT_THAT(console, testing::AllOf(HasSubstr("65534 microseconds"), HasSubstr("4000 microseconds"),
+                                        HasSubstr("shots.sgy")));
+    const QByteArray copy = job.Bytes("copy.sgy");
+    EXPECT_EQ(BigEndianWord(copy, 3217), 4000);
+    for (int place = 0; place < 3; ++place)
+        EXPECT_EQ(BigEndianWord(TraceHeader(copy, place), 117), 4000);
+}

@@ -129,7 +129,7 @@ QByteArray LaidOutSegy::Bytes() const
     const Writer writer(LittleEndian);
     const int samples = Traces.empty() ? 0 : static_cast<int>(Traces.front().Samples.size());
 
-    QByteArray bytes = Stanza(Text, !AsciiText);
+    QByteArray bytes = TextBytes ? TextBytes->leftJustified(TextSize, '\0', true) : Stanza(Text, !AsciiText);
     QByteArray binary(BinarySize, '\0');
     writer.Word(binary, 17, BinaryIntervalMicroseconds.value_or(IntervalMicroseconds), 2);
     writer.Word(binary, 21, BinarySampleCount.value_or(samples), 2);

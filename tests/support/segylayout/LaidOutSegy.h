@@ -37,6 +37,8 @@ struct LaidOutSegy
 {
     QByteArray Text = "C 1 LAID OUT BY HAND"; ///< Padded with blanks to 3200 bytes.
     bool AsciiText = false;                   ///< The text header in ASCII, not EBCDIC.
+    /// The text header's 3200 bytes as they stand, in place of Text.
+    std::optional<QByteArray> TextBytes;
     /// Written after the words that every binary header has, and over them; bytes count from 3201.
     std::vector<LaidOutWord> BinaryWords;
     int Revision = 0x0100;       ///< Byte 3501 holds the major revision (the high byte), 3502 the minor one.

@@ -28,7 +28,7 @@ Seg2File RampFile(int format, bool big)
     for (int channel = 1; channel <= 3; ++channel) {
         Seg2Trace trace{.Format = format, .Samples = Ramp(30)};
         trace.Strings = QStringList{QString("CHANNEL_NUMBER %1").arg(channel + 10), "RECEIVER_LOCATION 12.5",
-                                    "SOURCE_LOCATION 2.5", "SHOT_SEQUENCE_NUMBER 44"};
+                                    "SOURCE_LOCATION 2.5", "SHOT_SEQUENCE_NUMBER 44", "DELAY -0.010"};
         if (channel == 1)
             trace.Strings << "SAMPLE_INTERVAL 0.0005"
                           << "FIXED_GAIN 20"
@@ -70,6 +70,8 @@ TEST(Seg2Reader, ScalesARampInEachFormatAndByteOrder)
                 }
             }
             const TraceHeaderValues& header = record[1].Header;
+            EXPECT_FLOAT_EQ(header.StartTime, -10);
+            EXPECT_FLOAT_EQ(header.StaticTime, -0.01F);
             EXPECT_EQ(header.Channel, 12);
             EXPECT_EQ(header.FieldFile, 44);
             EXPECT_FLOAT_EQ(header.Offset, 2.5F - 12.5F);

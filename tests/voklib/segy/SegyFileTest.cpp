@@ -374,3 +374,45 @@ TEST_F(SegyFile, TheTextHeaderIsReadInTheCodeThatItsBytesPlainlyStandIn)
         EXPECT_EQ(console.WarningText(), "");
     }
 }
+
+// A recorder that writes its lines in ASCII among zeros, and EBCDIC with line ends, blanks of ASCII and
+// zeros among its characters: the control bytes say nothing of the code, the characters do.
+TEST_F(SegyFile, ControlBytesAmongTheTextSayNothingOfItsCode)
+{
+    QByteArray recorder(3200, '\0');
+    const QByteArray lines[] = {"COMPANY Geometrics", "LINE_ID 0", "INSTRUMENT GEOMETRICS RECORDER 24",
+                                "UNITS METERS"};
+    for (int line = 0; line < std::ssize(lines); ++line)
+        recorder.replace(80 * (line + 1), lines[line].size(), lines[line]);
+
+    QByteArray controlled = LaidOutSegy::Stanza("LINE 7 SOUTH\nCLIENT EAST\n", true);
+    controlled[40] = '\0';
+    controlled[41] = '\x15'; // EBCDIC new line
+    controlled.replace(3100, 100, QByteArray(100, ' '));
+
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        SegyTextCode Code;
+        QString Text; ///< How the text begins.
+    } cases[] = {
+        {"ASCII among zeros", recorder, SegyTextCode::Ascii, QString(80, ' ') + "COMPANY Geometrics"},
+        {"EBCDIC with control bytes", controlled, SegyTextCode::Ebcdic, "LINE 7 SOUTH.CLIENT EAST."},
+    };
+    for (const auto& [name, bytes, code, text] : cases) {
+        for (const SegyTextCode layoutCode : {SegyTextCode::Ebcdic, SegyTextCode::Ascii}) {
+            SCOPED_TRACE(testing::Message() << name << ", layout " << static_cast<int>(layoutCode));
+            LaidOutSegy{.TextBytes = bytes, .Traces = RisingTraces(2, 4, 1, 10, 0)}.Write(path);
+            format.TextHeaderCode = layoutCode;
+            console.Clear();
+            const SegyData data = OpenPlain();
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_EQ(data.Format().TextHeaderCode, code);
+            EXPECT_TRUE(data.TextHeader().startsWith(text)) << data.TextHeader().toStdString();
+            if (code == SegyTextCode::Ascii) {
+                EXPECT_TRUE(data.TextHeader().contains(QString(47, ' ') + "UNITS METERS"));
+            }
+        }
+    }
+}

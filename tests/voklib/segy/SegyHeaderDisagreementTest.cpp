@@ -354,23 +354,49 @@ TEST_F(SegyHeaderDisagreement, TracesOfDifferentLengthsAreRefusedNamingTheFirstT
     }
 }
 
-TEST_F(SegyHeaderDisagreement, AnIntervalThatOnlyTheTraceHeadersGiveIsTakenWithAWarning)
+// Where the two headers disagree, a word that cannot be an interval gives way to the other, and a warning
+// names both and the one that holds.
+TEST_F(SegyHeaderDisagreement, AnIntervalThatTheHeadersDisagreeOnIsTakenByOneRuleWithAWarning)
 {
     const struct
     {
         const char* Name;
         int BinaryInterval;
         int TraceInterval;
-        std::optional<float> Stated; ///< The Override of the format, in milliseconds.
-        float Interval;              ///< 0 where the file is refused.
+        std::optional<float> Stated;      ///< The Override of the format, in milliseconds.
+        float Interval;                   ///< 0 where the file is refused.
+        std::vector<const char*> Warning; ///< Empty where there is none.
     } cases[] = {
-        {"in the trace headers alone", 0, 2000, {}, 2},
-        {"in both, where they differ", 1000, 2000, {}, 1},
-        {"in neither", 0, 0, {}, 0},
-        {"in neither, but stated", 0, 0, 2.5F, 2.5F},
-        {"stated as negative", 2000, 2000, -2, 0},
+        {"in the trace headers alone",
+         0,
+         2000,
+         {},
+         2,
+         {"no sample interval", "bytes 3217-3218", "2000 micro"}},
+        {"in both, where they differ",
+         1000,
+         2000,
+         {},
+         1,
+         {"1000 microseconds", "2000 microseconds", "read at the binary header's 1000"}},
+        {"a binary word with its top bit set",
+         0xFFFE,
+         4000,
+         {},
+         4,
+         {"bytes 3217-3218: 65534 microseconds", "top bit", "first trace header's 4000 microseconds"}},
+        {"a trace header's word with its top bit set",
+         4000,
+         0x8000,
+         {},
+         4,
+         {"bytes 117-118: 32768 microseconds", "top bit", "binary header's 4000 microseconds"}},
+        {"a larger interval that both give", 50000, 50000, {}, 50, {}},
+        {"in neither", 0, 0, {}, 0, {}},
+        {"in neither, but stated", 0, 0, 2.5F, 2.5F, {}},
+        {"stated as negative", 2000, 2000, -2, 0, {}},
     };
-    for (const auto& [name, binaryInterval, traceInterval, stated, interval] : cases) {
+    for (const auto& [name, binaryInterval, traceInterval, stated, interval, warning] : cases) {
         for (const bool isLittleEndian : {false, true}) {
             SCOPED_TRACE(testing::Message() << name << (isLittleEndian ? ", little-endian" : ", big-endian"));
             const LaidOutSegy file{.BinaryIntervalMicroseconds = binaryInterval,
@@ -394,13 +420,11 @@ TEST_F(SegyHeaderDisagreement, AnIntervalThatOnlyTheTraceHeadersGiveIsTakenWithA
             ASSERT_TRUE(data.IsValid()) << console.Text();
             EXPECT_FLOAT_EQ(data.SampleInterval, interval);
             EXPECT_FLOAT_EQ(Read(data)[0].Header.SampleInterval, interval);
-            if (binaryInterval == 0 && !stated) {
-                EXPECT_THAT(console.WarningText(),
-                            testing::AllOf(HasSubstr("bytes 3217-3218"), HasSubstr("2000 microseconds"),
-                                           HasSubstr("line.sgy")));
-            } else {
+            if (warning.empty()) {
                 EXPECT_EQ(console.WarningText(), "");
             }
+            for (const char* words : warning)
+                EXPECT_THAT(console.WarningText(), testing::AllOf(HasSubstr(words), HasSubstr("line.sgy")));
         }
     }
 }

@@ -314,19 +314,26 @@ TEST_F(SegyRevisions, AnnouncedHeadersThatAreNotTextAreTracesBeforeTheFirstRevis
     EXPECT_EQ(Read(data)[24].Header.Channel, 25);
 }
 
+// Traces of 739 samples put the second trace's identification (bytes 29-30), 1, where a binary header
+// keeps its sample format code (bytes 3225-3226).
 TEST_F(SegyRevisions, ASeismicUnixFileIsRefusedForWhatItIs)
 {
-    for (const bool isLittleEndian : {true, false}) {
-        SCOPED_TRACE(isLittleEndian ? "little-endian" : "big-endian");
-        WriteFileBytes(path, SeismicUnixFile(40, 100, isLittleEndian));
-        console.Clear();
-        const SegyData data = OpenPlain();
-        EXPECT_FALSE(data.IsValid());
-        EXPECT_EQ(data.Status(), DeviceStatus::WrongKind);
-        EXPECT_THAT(console.ErrorText(),
-                    testing::AllOf(HasSubstr("not a SEG-Y file"), HasSubstr("trace header of 100 samples"),
-                                   HasSubstr("40 whole traces"), HasSubstr("Seismic Unix"),
-                                   HasSubstr("line.sgy")));
-        EXPECT_EQ(console.WarningText(), "");
+    for (const auto& [traces, samples] : {std::pair(40, 100), std::pair(5, 739)}) {
+        for (const bool isLittleEndian : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << samples << (isLittleEndian ? ", little-endian" : ", big-endian"));
+            WriteFileBytes(path, SeismicUnixFile(traces, samples, isLittleEndian));
+            console.Clear();
+            const SegyData data = OpenPlain();
+            EXPECT_FALSE(data.IsValid());
+            EXPECT_EQ(data.Status(), DeviceStatus::WrongKind);
+            EXPECT_THAT(console.ErrorText(),
+                        testing::AllOf(HasSubstr("not a SEG-Y file"),
+                                       HasSubstr("trace header of " + std::to_string(samples) + " samples"),
+                                       HasSubstr(std::to_string(traces) + " whole traces"),
+                                       HasSubstr("Seismic Unix"), HasSubstr("line.sgy")));
+            EXPECT_THAT(console.ErrorText(), Not(HasSubstr("Override")));
+            EXPECT_EQ(console.WarningText(), "");
+        }
     }
 }
