@@ -69,6 +69,17 @@ int BigEndianWord(const QByteArray& file, int firstByte)
     return static_cast<qint16>(file.mid(firstByte - 1, 2).toHex().toInt(nullptr, 16));
 }
 
+/// The standard layout with its text header in ASCII, as the project's "Ascii.xml".
+bool WriteAsciiLayout(FileJob& job)
+{
+    SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
+    if (!standard.Read())
+        return false;
+    SegyFormat format = standard.Format();
+    format.TextHeaderCode = SegyTextCode::Ascii;
+    return SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, "");
+}
+
 } // namespace
 
 // A little-endian file reverses each of the standard's words on its own, also where the layout lays a
@@ -147,11 +158,7 @@ TEST(PlainCopy, ATextHeaderInEitherCodeIsKeptAndWrittenInTheCodeOfTheOutputsLayo
         FileJob job;
         LaidOutSegy{.Text = text, .AsciiText = ascii, .Traces = RisingTraces(3, Samples, 5, 100, 0)}.Write(
             job.Path("shots.sgy"));
-        SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
-        ASSERT_TRUE(standard.Read());
-        SegyFormat format = standard.Format();
-        format.TextHeaderCode = SegyTextCode::Ascii;
-        ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, ""));
+        ASSERT_TRUE(WriteAsciiLayout(job));
 
         job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
         const std::string console = RequireCompleted(job.Run()).Console;
@@ -212,11 +219,7 @@ TEST(PlainCopy, ATextHeaderCopiedIntoItsOwnCodeKeepsItsBytes)
         FileJob job;
         LaidOutSegy{.TextBytes = text, .Traces = RisingTraces(3, Samples, 5, 100, 0)}.Write(
             job.Path("shots.sgy"));
-        SegyFormatXml standard(job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName));
-        ASSERT_TRUE(standard.Read());
-        SegyFormat format = standard.Format();
-        format.TextHeaderCode = SegyTextCode::Ascii;
-        ASSERT_TRUE(SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, ""));
+        ASSERT_TRUE(WriteAsciiLayout(job));
 
         FlowBuilder& flow = job.NewFlow().Then<SbSegyImport>(ByShot);
         if (intoAscii)
