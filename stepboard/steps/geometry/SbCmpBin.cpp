@@ -7,6 +7,7 @@
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/kit/LinkedCard.h"
+#include "steps/kit/SurveyBinGrid.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -23,6 +24,17 @@ const StepInfo SbCmpBin::Info{
                "corners, with flex binning into a flex locations file or into copies of the trace.",
     .MultiThread = true,
     .WritesFiles = true,
+    .SurveyReads =
+        "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing LineNumber LineAzimuth FirstMidpoint "
+        "MidpointIncrement MidpointDimension " STEPBOARD_SURVEY_GRID_READS
+        " InlineSine InlineCosine BinDefinition",
+    .SurveyWrites =
+        "SurveyDimension StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing LineNumber LineAzimuth "
+        "FirstMidpoint MidpointIncrement MidpointDimension InlineSine InlineCosine OriginEasting OriginNorthing "
+        "CornerTwoEasting CornerTwoNorthing CornerThreeEasting CornerThreeNorthing CornerFourEasting "
+        "CornerFourNorthing InlineBinSize CrosslineBinSize FirstInline InlineIncrement FirstCrossline "
+        "CrosslineIncrement SurveyOrientationMethod BinDefinition InlineAzimuth CrosslineAzimuth InlineRange "
+        "CrosslineRange InlineOffset CrosslineOffset CoordinateOrientation",
 };
 
 namespace {
