@@ -1,7 +1,10 @@
 #include "engine/KajStep.h"
 
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
+#include "project/SurveyRecord.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -210,4 +213,34 @@ void KajStep::DetachDisplayStep()
 {
     for (KajStep* input : std::as_const(m_links.Inputs))
         input->m_links.Displays.removeAll(this);
+}
+
+namespace {
+
+QStringList Keys(const char* list) { return QString(list).split(' ', Qt::SkipEmptyParts); }
+
+} // namespace
+
+QStringList KajStep::SurveyReads() const { return Keys(m_info.SurveyReads); }
+QStringList KajStep::SurveyWrites() const { return Keys(m_info.SurveyWrites); }
+
+SurveyRecord KajStep::Survey() const
+{
+    return SurveyWithOnly(m_project ? m_project->Survey() : SurveyRecord(), SurveyReads());
+}
+
+QString KajStep::SurveyParameterFault(const QStringList& parameters, const QString& standIn) const
+{
+    const QString file =
+        m_project ? QDir(m_project->GetProjectDirectory()).relativeFilePath(m_project->GetSurveyFile())
+                  : QString(SurveyFileInProject);
+    return SurveyParameterFaultText(parameters, standIn, file);
+}
+
+QString KajStep::StandInFault(bool specified, const QString& standIn, const QString& takesStandIn,
+                              const QStringList& parameters) const
+{
+    if (specified)
+        return QString("The step's parameter %1 is not positive.").arg(standIn);
+    return SurveyParameterFault(parameters, QString("%1, with %2 on,").arg(standIn, takesStandIn));
 }

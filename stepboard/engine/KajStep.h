@@ -11,6 +11,7 @@
 #include <QPoint>
 
 class KajProject;
+struct SurveyRecord;
 class ScsiPort;
 
 /// The attributes of one step element of a flow file.
@@ -93,6 +94,21 @@ public:
     bool IsCopy() const { return m_threadIndex != 0; }
     VokConsole* Console() const { return m_console; }
     KajProject* Project() const { return m_project; }
+    /// The project's survey as the step sees it: only the parameters that its Info says it reads have their
+    /// values, and every other is as a survey file without it leaves it. A fresh survey without a project.
+    SurveyRecord Survey() const;
+    /// The survey parameters that the step's Info says it reads and writes.
+    QStringList SurveyReads() const;
+    QStringList SurveyWrites() const;
+    /// Why the step cannot go on: the survey parameters are unassigned or not positive. Names them, the
+    /// survey file as the project holds it, and `standIn`, the step's own parameter that may take their
+    /// place, if there is one.
+    QString SurveyParameterFault(const QStringList& parameters, const QString& standIn = {}) const;
+    /// The same for a value that the step takes from its own parameter `standIn` when its switch
+    /// `takesStandIn` is on, and else from the survey's `parameters`; `specified` says whether the switch is
+    /// on.
+    QString StandInFault(bool specified, const QString& standIn, const QString& takesStandIn,
+                         const QStringList& parameters) const;
 
     /// The window over which the step's dialog opens; may be null.
     QObject* ParentWindow() const { return m_parentWindow; }

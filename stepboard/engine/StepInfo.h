@@ -23,4 +23,9 @@ struct StepInfo
     const char* Details = ""; ///< Paragraphs of HTML that follow the summary on the help page; often none.
     /// The step writes a card, a report or another file of its own (a dataset it stands for aside).
     bool WritesFiles = false;
+    /// The parameters of the project's survey file that the step reads, by their names in the file, with
+    /// spaces between them. The step sees no other (KajStep::Survey), and its help entry names them.
+    const char* SurveyReads = "";
+    /// Those that it changes in the project's survey, in a job or from its dialog.
+    const char* SurveyWrites = "";
 };

@@ -1,6 +1,8 @@
 #include "helppages/HelpPages.h"
 
 #include "engine/XmlFlow.h"
+#include "project/SurveyDescriptionXml.h"
+#include "project/SurveyRecord.h"
 #include "voklib/segy/SegyFormatXml.h"
 #include "voklib/segy/SegyKeyWord.h"
 #include "voklib/segy/SegyTraceDecoder.h"
@@ -42,6 +44,7 @@ const QString IndexPage = "index.html";
 const QString FlowFilePage = "flowfiles.html";
 const QString HeaderKeyPage = "headerkeys.html";
 const QString SegyFormatPage = "segyformats.html";
+const QString SurveyPage = "surveyfile.html";
 
 struct StepEntry
 {
@@ -226,6 +229,17 @@ QString FactsHtml(const KajStep& step)
     }
     if (info.Dataset)
         facts << "It stands for a dataset: its element has <code>IconType=\"1\"</code>.";
+    const auto surveyFact = [&](const QStringList& keys, const char* verb) {
+        if (keys.isEmpty())
+            return;
+        QStringList codes;
+        for (const QString& key : keys)
+            codes << "<code>" + Escaped(key) + "</code>";
+        facts << QString("It %1 these parameters of the %2: %3.")
+                     .arg(verb, Link(SurveyPage, "survey description"), codes.join(", "));
+    };
+    surveyFact(step.SurveyReads(), "reads");
+    surveyFact(step.SurveyWrites(), "writes");
     return "<p>" + facts.join("<br>\n") + "</p>\n";
 }
 
@@ -424,6 +438,137 @@ QString HeaderKeysBody()
            rows + "</table>\n";
 }
 
+// The steps whose Info names the key, as links to their entries.
+QString StepsNaming(const StepRegistry& steps, const QString& key, QStringList (KajStep::*declared)() const)
+{
+    if (std::ranges::find(SeenByEveryStep, key) != SeenByEveryStep.end() && declared == &KajStep::SurveyReads)
+        return "every step that reads the survey";
+    QStringList links;
+    for (const int code : steps.Codes()) {
+        const std::unique_ptr<KajStep> step = steps.Make(code);
+        if ((step.get()->*declared)().contains(key))
+            links << Link(step->GetInfo().Help, step->GetInfo().Title) + QString(" (%1)").arg(code);
+    }
+    return links.isEmpty() ? QString("none") : links.join(",<br>\n");
+}
+
+QString SurveyRowHtml(const SurveyParameter& parameter, const StepRegistry& steps)
+{
+    QString meaning = Escaped(parameter.Meaning);
+    if (!parameter.SharesWith.isEmpty())
+        meaning +=
+            "; the same value as <code>" + Escaped(parameter.SharesWith.join("</code>, <code>")) + "</code>";
+    return QString(
+               "<tr><td><a name=\"%1\"></a><code>%1</code></td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+               "<td>%6</td><td>%7</td><td>%8</td></tr>\n")
+        .arg(Escaped(parameter.Key), Escaped(parameter.Type), Escaped(parameter.Unit), meaning,
+             parameter.Unassigned.isEmpty() ? "<i>empty</i>"
+                                            : "<code>" + Escaped(parameter.Unassigned) + "</code>",
+             Escaped(parameter.Sections.join(", ")), StepsNaming(steps, parameter.Key, &KajStep::SurveyReads),
+             StepsNaming(steps, parameter.Key, &KajStep::SurveyWrites));
+}
+
+SurveyRecord ExampleLine()
+{
+    SurveyRecord line;
+    line.ProjectName = "Line1";
+    line.SurveyDimension = SurveyType::TwoD;
+    line.StartLineEasting = 500000;
+    line.StartLineNorthing = 6000000;
+    line.EndLineEasting = 502400;
+    line.EndLineNorthing = 6000000;
+    line.FirstInline = 1;
+    line.LineAzimuth = 90;
+    line.FirstCrossline = 101;
+    line.MidpointIncrement = 1;
+    line.MidpointDimension = 12.5;
+    line.InlineSine = -1;
+    line.InlineCosine = 0;
+    return line;
+}
+
+// 48 bins of 12.5 from the origin north to corner two, 30 of 25 east to corner three.
+SurveyRecord ExampleGrid()
+{
+    SurveyRecord grid;
+    grid.ProjectName = "Area1";
+    grid.SurveyDimension = SurveyType::ThreeD;
+    grid.SurveyOrientationMethod = LayoutMethod::ThreeCorners;
+    grid.BinDefinition = BinReference::Corner;
+    grid.CoordinateOrientation = false;
+    grid.OriginEasting = 500000;
+    grid.OriginNorthing = 6000000;
+    grid.CornerTwoEasting = 500000;
+    grid.CornerTwoNorthing = 6000600;
+    grid.CornerThreeEasting = 500750;
+    grid.CornerThreeNorthing = 6000000;
+    grid.CornerFourEasting = 500750;
+    grid.CornerFourNorthing = 6000600;
+    grid.InlineAzimuth = 0;
+    grid.InlineRange = 600;
+    grid.CrosslineAzimuth = 90;
+    grid.CrosslineRange = 750;
+    grid.InlineBinSize = 12.5;
+    grid.FirstInline = 1;
+    grid.CrosslineBinSize = 25;
+    grid.FirstCrossline = 1;
+    grid.InlineSine = 0;
+    grid.InlineCosine = 1;
+    return grid;
+}
+
+QString SurveyFileText(const SurveyRecord& survey)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath("Survey.xml");
+    QFile file(path);
+    if (!SurveyDescriptionXml(path).Write(survey) || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString SurveyBody(const StepRegistry& steps)
+{
+    QString rows;
+    for (const SurveyParameter& parameter : SurveyParameters())
+        rows += SurveyRowHtml(parameter, steps);
+    return QString(
+               "<h1>The survey description file</h1>\n"
+               "<p>A project's survey, the layout of its line or grid on the ground, is described by the file "
+               "<code>%1</code> in the project's folder. It is a list of <code>Parameter</code> elements "
+               "below a <code>SurveyDescription</code> root: a value is <code>&lt;Parameter Name=\"InlineBinSize\" "
+               "Value=\"12.5000\"/&gt;</code>, and each item of a list is <code>&lt;Parameter "
+               "Type=\"SpsSourceRecord\" Name=\"Line1.s\"/&gt;</code>. The name comes before the value. A number "
+               "may be given as <code>Unassigned</code>. The program reads the file when it opens the project; "
+               "a parameter that the file does not give keeps the value of the table's column <i>When "
+               "unassigned</i>. Lengths are in the project's units, the <code>Units</code> of its project "
+               "description.</p>\n"
+               "<p>Every step that reads the survey sees <code>SurveyIsDefined</code> and "
+               "<code>SurveyDimension</code>, and of the other parameters only those that its entry names; a "
+               "step that needs a parameter which is unassigned, or not positive where it must be, fails and "
+               "names it. The project description's <code>SurveyDimension</code> takes the place of the survey "
+               "file's. On writing, the program writes the parameters of the survey's own dimension: those of "
+               "other dimensions are read but not written.</p>\n"
+               "<p>The binning steps (CMP Binning, Crooked Line Binning) write their grid into the survey only "
+               "from their dialogs, with <i>Update project</i>; a job that bins writes nothing into it. A step "
+               "that reads the grid, such as CMP Fold -3D Data or a 3-D migration, therefore needs the grid in "
+               "the survey file before the job starts, whether or not a binning step comes before it in the "
+               "flow. The geometry steps that the table names write their values during the job, and the later "
+               "steps of the same job see them.</p>\n"
+               "<h2>Parameters</h2>\n"
+               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+               "<tr><th>Parameter</th><th>Type</th><th>Unit</th><th>Meaning</th><th>When unassigned</th>"
+               "<th>Written for</th><th>Read by</th><th>Written by</th></tr>\n")
+               .arg(SurveyFileInProject) +
+           rows + "</table>\n" +
+           QString(
+               "<h2>A 2-D line</h2>\n<p>A line of 192 CMP bins of 12.5 from west to east, numbered from 101; the line's start is the corner of "
+               "its first bin:</p>\n<pre id=\"LineExample\">%1</pre>\n"
+               "<h2>A 3-D grid</h2>\n<p>A grid of bins of 12.5 by 25: 48 crosslines from the origin north to "
+               "corner two, 30 inlines from the origin east to corner three:</p>\n<pre id=\"GridExample\">%2</pre>\n")
+               .arg(Escaped(SurveyFileText(ExampleLine())), Escaped(SurveyFileText(ExampleGrid())));
+}
+
 FileResult RemoveOldPages(QDir& docs, const Pages& pages)
 {
     for (const QString& name : docs.entryList({"*.html"}, QDir::Files)) {
@@ -442,6 +587,7 @@ FileResult WriteHelpPages(const StepRegistry& steps, const QString& writtenFolde
         return read;
     CollectStepPages(steps, pages);
     pages[HeaderKeyPage].Written = HeaderKeysBody();
+    pages[SurveyPage].Written = SurveyBody(steps);
     pages[IndexPage].Written = IndexBody(pages);
 
     QDir docs(docsFolder);

@@ -1,7 +1,10 @@
 #include "helppages/HelpPages.h"
 
 #include "engine/SbProcessingStep.h"
+#include "project/SurveyDescriptionXml.h"
+#include "project/SurveyRecord.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/kit/SurveyBinGrid.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
 #include "voklib/segy/SegyFormatXml.h"
@@ -260,4 +263,138 @@ TEST(HelpPages, TheLayoutFilesExampleReadsAsItsPageSays)
     EXPECT_EQ(format.Word(SegyKeyWord::CmpLocation), (SegyWordLocation{13, SegyDataType::Int32}));
     EXPECT_EQ(format.Word(SegyKeyWord::FieldFile), (SegyWordLocation{9, SegyDataType::Int32}));
     EXPECT_EQ(format.Word(SegyKeyWord::Offset), (SegyWordLocation{37, SegyDataType::Int32}));
+}
+
+namespace {
+
+struct SurveyRow
+{
+    QString Key, Type, Unit, Meaning, Unassigned, Sections, ReadBy, WrittenBy;
+};
+
+std::vector<SurveyRow> SurveyRows(const QString& page)
+{
+    static const QRegularExpression row(
+        R"re(<tr><td><a name="(\w+)"></a><code>\w+</code></td><td>(.*?)</td><td>(.*?)</td><td>(.*?)</td>)re"
+        R"re(<td>(.*?)</td><td>(.*?)</td><td>(.*?)</td><td>(.*?)</td></tr>)re",
+        QRegularExpression::DotMatchesEverythingOption);
+    std::vector<SurveyRow> rows;
+    for (auto match = row.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        rows.push_back({found.captured(1), found.captured(2), found.captured(3), found.captured(4),
+                        found.captured(5), found.captured(6), found.captured(7), found.captured(8)});
+    }
+    return rows;
+}
+
+QString Unescaped(QString text)
+{
+    return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+}
+
+// A value of the row's type other than the one that it has when unassigned.
+QString OtherValue(const SurveyRow& row)
+{
+    static const QRegularExpression choice("&quot;(.*?)&quot;");
+    for (auto match = choice.globalMatch(row.Type); match.hasNext();) {
+        const QString text = match.next().captured(1);
+        if (!row.Unassigned.contains(text))
+            return text;
+    }
+    return row.Type == "integer" || row.Type == "real" ? "7" : "x";
+}
+
+} // namespace
+
+// The page is the reader's table: the reader takes each parameter that it names, a file without it leaves
+// what the page says, and each step that declares a parameter stands beside it.
+TEST(HelpPages, TheSurveyPageGivesEachParameterAsTheFileIsRead)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const std::vector<SurveyRow> rows = SurveyRows(Page(docs, "surveyfile.html"));
+    ASSERT_EQ(rows.size(), SurveyParameters().size());
+
+    SurveyRecord empty(docs.Write("Empty.xml", "<SurveyDescription/>"));
+    ASSERT_TRUE(empty.Load());
+    const std::map<QString, QString> unassigned = SurveyParameterTexts(empty);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const SurveyRow& row = rows[index];
+        const SurveyParameter& parameter = SurveyParameters()[index];
+        SCOPED_TRACE(row.Key.toStdString());
+        EXPECT_EQ(row.Key, parameter.Key);
+        EXPECT_EQ(Unescaped(row.Unit), parameter.Unit);
+        EXPECT_THAT(Unescaped(row.Meaning).toStdString(), HasSubstr(parameter.Meaning.toStdString()));
+        const QString& start = unassigned.at(row.Key);
+        SurveyRecord given(docs.Write("Given.xml", QString(R"(<SurveyDescription><Parameter Name="%1" )"
+                                                           R"(Value="%2"/></SurveyDescription>)")
+                                                       .arg(row.Key, OtherValue(row))
+                                                       .toUtf8()));
+        ASSERT_TRUE(given.Load());
+        if (row.Key == "SurveyIsDefined") // which reading any file sets
+            continue;
+        EXPECT_EQ(row.Unassigned, start.isEmpty() ? "<i>empty</i>" : "<code>" + start + "</code>");
+        EXPECT_TRUE(ChangedSurveyParameters(empty, given).contains(row.Key));
+    }
+
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        for (const auto& [declared, column] : {std::pair{step->SurveyReads(), &SurveyRow::ReadBy},
+                                               std::pair{step->SurveyWrites(), &SurveyRow::WrittenBy}}) {
+            for (const QString& key : declared) {
+                const auto row = std::ranges::find(rows, key, &SurveyRow::Key);
+                ASSERT_NE(row, rows.end()) << code << " declares " << key.toStdString();
+                EXPECT_THAT(((*row).*column).toStdString(),
+                            HasSubstr(QString(" (%1)").arg(code).toStdString()))
+                    << key.toStdString();
+            }
+        }
+    }
+}
+
+TEST(HelpPages, TheSurveyExamplesGiveTheGridsThatTheirPageTells)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const QString page = Page(docs, "surveyfile.html");
+
+    SurveyRecord line(docs.Write("Line.xml", Example(page, "LineExample").toUtf8()));
+    ASSERT_TRUE(line.Load());
+    EXPECT_EQ(SurveyBinGridFault(line, SurveyType::TwoD), "");
+    const BinGrid along = SurveyBinGrid(line, SurveyType::TwoD).value();
+    // The centre of the last bin, of the 192 from the start. The origin is a bin's corner; the binning adds a
+    // hundred-thousandth of a bin.
+    EXPECT_NEAR(ConvertToBinGrid(502400 - 6.25, 6000000, along).Location, 101 + 191 + 0.5, 1e-4);
+
+    SurveyRecord area(docs.Write("Area.xml", Example(page, "GridExample").toUtf8()));
+    ASSERT_TRUE(area.Load());
+    EXPECT_EQ(SurveyBinGridFault(area, SurveyType::ThreeD), "");
+    const BinGrid grid = SurveyBinGrid(area, SurveyType::ThreeD).value();
+    const BinPosition farCorner = ConvertToBinGrid(500750 - 12.5, 6000600 - 6.25, grid);
+    EXPECT_NEAR(farCorner.Line, 30.5, 1e-4);
+    EXPECT_NEAR(farCorner.Location, 48.5, 1e-4);
+
+    // A step that reads the survey links to the page from its entry.
+    EXPECT_THAT(
+        Page(docs, "GeometrySteps.html").toStdString(),
+        HasSubstr("It reads these parameters of the <a href=\"surveyfile.html\">survey description</a>: "
+                  "<code>OriginEasting</code>"));
+}
+
+// A step sees the survey through KajStep::Survey, which hands it only what its Info declares; one that took
+// the project's survey itself could read a parameter that neither it nor its help entry names.
+TEST(HelpPages, StepsTakeTheSurveyOnlyAsTheirInfoDeclaresIt)
+{
+    static const QRegularExpression projectSurvey(
+        R"re((Project\(\)|project)\s*->\s*Survey\(\)(?!\.SurveyIsDefined))re");
+    QStringList takers;
+    for (QDirIterator files(SourcePath("stepboard/steps"), {"*.cpp", "*.h"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+         files.hasNext();) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        if (projectSurvey.match(QString::fromUtf8(file.readAll())).hasMatch())
+            takers << file.fileName();
+    }
+    EXPECT_TRUE(takers.isEmpty()) << takers.join(", ").toStdString();
 }

@@ -1,6 +1,7 @@
 #include "project/SurveyRecord.h"
 
 #include "base/FlatXml.h"
+#include "project/SurveyDescriptionXml.h"
 #include "support/core/Files.h"
 
 #include <gmock/gmock.h>
@@ -154,4 +155,51 @@ TEST_F(SurveyFile, FailuresChangeNeitherTheRecordNorTheFile)
         SurveyRecord survey(folder.Write("Survey.xml", Mutated(contents, seed)));
         EXPECT_TRUE(survey.Load() || survey == SurveyRecord(survey.FilePath)) << seed;
     }
+}
+
+// A step sees a parameter that it declares, under any of the keys that share its value, and the values that
+// the file does not hold; every other parameter is as a file without it leaves it.
+TEST_F(SurveyFile, AStepSeesOnlyTheParametersThatItReads)
+{
+    SurveyRecord survey =
+        Loaded("ProjectName=P LineNumber=7 FirstMidpoint=101 MidpointDimension=12.5 StartLineEasting=5 "
+               "SpsSourceRecord=s1 SurveyDimension=2D");
+    survey.NominalGroupInterval = 25;
+    const SurveyRecord seen = SurveyWithOnly(survey, {"LineNumber", "InlineBinSize"});
+
+    EXPECT_EQ(seen.FirstInline, 7);
+    EXPECT_EQ(seen.InlineBinSize, 12.5);
+    EXPECT_TRUE(seen.SurveyIsDefined);
+    EXPECT_EQ(seen.SurveyDimension, SurveyType::TwoD);
+    EXPECT_EQ(seen.NominalGroupInterval, 25);
+    EXPECT_EQ(seen.FilePath, survey.FilePath);
+    EXPECT_EQ(seen.FirstCrossline, UndefinedInt);
+    EXPECT_EQ(seen.MidpointDimension, UndefinedDouble);
+    EXPECT_EQ(seen.CrosslineBinSize, UndefinedDouble); // 0 in the file's survey, as MidpointDimension sets it
+    EXPECT_EQ(seen.OriginEasting, UndefinedDouble);
+    EXPECT_TRUE(seen.ProjectName.isEmpty());
+    EXPECT_TRUE(seen.SpsSourceRecord.isEmpty());
+    EXPECT_THAT(ChangedSurveyParameters(survey, seen),
+                testing::UnorderedElementsAre("ProjectName", "SpsSourceRecord", "FirstMidpoint",
+                                              "FirstCrossline", "MidpointDimension", "CrosslineBinSize",
+                                              "StartLineEasting", "OriginEasting"));
+}
+
+TEST(SurveyParameter, FaultsNameTheParametersTheFileAndTheStandIn)
+{
+    EXPECT_EQ(
+        SurveyParameterFaultText({"InlineBinSize"}),
+        "Survey parameter InlineBinSize is unassigned or not positive. Give it in the project's survey file "
+        "Survey/Survey.xml.");
+    EXPECT_EQ(
+        SurveyParameterFaultText({"OriginEasting", "CornerTwoEasting", "CornerThreeEasting"}, "Corners"),
+        "Survey parameters OriginEasting, CornerTwoEasting and CornerThreeEasting are unassigned or not "
+        "positive. Give them in the project's survey file Survey/Survey.xml, or set the step's parameter "
+        "Corners in their place.");
+    EXPECT_EQ(UnassignedOrNotPositive({{"A", 1},
+                                       {"B", 0},
+                                       {"C", UndefinedDouble},
+                                       {"D", -SurveyRecord::NoOffset},
+                                       {"E", SurveyRecord::NoOffset}}),
+              QStringList({"B", "C", "D", "E"}));
 }

@@ -18,6 +18,7 @@ const StepInfo SbSCGainCorrections::Info{
     .Summary =
         "Splits the traces' amplitudes into source, receiver, structure and offset terms, and writes gain cards.",
     .WritesFiles = true,
+    .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_READS,
 };
 
 void SbSCGainCorrections::Describe(ParameterTable& table)
@@ -52,7 +53,7 @@ bool SbSCGainCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)
 // An offset bin is two midpoint bins wide on a line, and four in an area.
 bool SbSCGainCorrections::SetUpBinGrid()
 {
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     if (!survey.SurveyIsDefined)
         return Fail(
             QString(

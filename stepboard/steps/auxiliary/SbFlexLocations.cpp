@@ -14,6 +14,9 @@ const StepInfo SbFlexLocations::Info{
     .Summary = "Names the file of the bins into which flex binning puts each trace.",
     .CodeVersion = 3,
     .ParameterVersion = 3,
+    .SurveyReads =
+        "BinDefinition InlineBinSize CrosslineBinSize FirstInline InlineIncrement FirstCrossline "
+        "CrosslineIncrement MidpointIncrement InlineSine InlineCosine OriginEasting OriginNorthing",
 };
 
 void SbFlexLocations::Describe(ParameterTable& table)
@@ -46,5 +49,5 @@ bool SbFlexLocations::CheckSurveyParameters()
     if (!Project())
         return Console()->Fail(QString("%1 needs a project to compare its survey with.").arg(GetName()),
                                true);
-    return CheckSurveyParameters(Project()->Survey(), Project()->SurveyDimension);
+    return CheckSurveyParameters(Survey(), Project()->SurveyDimension);
 }

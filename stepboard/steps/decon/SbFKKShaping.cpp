@@ -15,6 +15,7 @@ const StepInfo SbFKKShaping::Info{
     .Help = "WaveletShapingSteps.html#FKKDomainSpectralShaping",
     .Summary = "Applies, removes or replaces an integrating filter on frequency slices.",
     .MultiThread = true,
+    .SurveyReads = "MidpointDimension CrosslineDimension InlineDimension",
 };
 
 void SbFKKShaping::Describe(ParameterTable& table)
@@ -81,10 +82,11 @@ bool SbFKKShaping::SetUpLine(int locations)
 {
     if (!IsCopy())
         Console()->Message("\n 2D FK Shaping \n");
-    const auto spacing =
-        SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(Project()->Survey().MidpointDimension);
+    const auto spacing = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(Survey().MidpointDimension);
     if (!(spacing > 0))
-        return Fail("The input group interval is bad");
+        return Fail("The input group interval is bad. " + StandInFault(SpecifyTraceSpacing, "TraceSpacing",
+                                                                       "SpecifyTraceSpacing",
+                                                                       {"MidpointDimension"}));
 
     BuildWavenumberGrid({pfa_valid_length_even(locations), spacing}, {});
     return true;
@@ -94,15 +96,19 @@ bool SbFKKShaping::SetUpGrid(int locations)
 {
     if (!IsCopy())
         Console()->Message("\n 3D FKK Shaping \n");
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     const auto traceSpacing =
         SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.CrosslineDimension);
     const auto lineSpacing = SpecifyLineSpacing ? LineSpacing : static_cast<float>(survey.InlineDimension);
     const int lines = CmpStationCount(InputData(), TraceHeaderKey::CmpLine);
     if (!(traceSpacing > 0))
-        return Fail("The input group interval is bad - Specify the trace spacing manually.");
+        return Fail(
+            "The input group interval is bad - Specify the trace spacing manually. " +
+            StandInFault(SpecifyTraceSpacing, "TraceSpacing", "SpecifyTraceSpacing", {"CrosslineDimension"}));
     if (!(lineSpacing > 0))
-        return Fail("The input line spacing is bad - Specify the trace spacing manually.");
+        return Fail(
+            "The input line spacing is bad - Specify the trace spacing manually. " +
+            StandInFault(SpecifyLineSpacing, "LineSpacing", "SpecifyLineSpacing", {"InlineDimension"}));
     if (TracesPerRecord() != lines) {
         return Fail(QString("\n Expected %1 cmp lines, but %2 complex samples read \n")
                         .arg(lines)

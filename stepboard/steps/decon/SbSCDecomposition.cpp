@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/VecComplex.h"
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
 #include "steps/decon/TermSpectra.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/TimeWindow.h"
@@ -15,6 +16,7 @@ const StepInfo SbSCDecomposition::Info{
     .Help = "WaveletShapingSteps.html#SurfaceConsistentDecomposition",
     .Summary = "Splits the traces' log amplitude spectra into source, receiver, midpoint and offset terms.",
     .MultiThread = true,
+    .SurveyReads = "MidpointDimension InlineBinSize CrosslineBinSize InlineDimension",
 };
 
 void SbSCDecomposition::Describe(ParameterTable& table)
@@ -58,7 +60,7 @@ bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (stop <= start)
         return Fail("Invalid start and stop times.  Correct and resubmit.");
 
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     m_dimension = Project()->SurveyDimension;
     if (!CheckSurvey(survey) || !ChooseOffsetBin(survey) ||
         (ApplyLMO && !IsPositive("MoveoutVelocity", MoveoutVelocity)) || !m_result.Find(*this))
@@ -104,8 +106,21 @@ bool SbSCDecomposition::ChooseOffsetBin(const SurveyRecord& survey)
             : std::abs(survey.InlineDimension);
     constexpr double smallest = 1, largest = 500;
     m_offsetBinSize = 2 * static_cast<float>(midpointBinSize);
-    return IsWithin(m_offsetBinSize, smallest, largest) ||
-           Fail("Invalid offset bin size obtained from survey geometry - please specify this size directly.");
+    if (IsWithin(m_offsetBinSize, smallest, largest))
+        return true;
+    const QString words =
+        "Invalid offset bin size obtained from survey geometry - please specify this size directly.";
+    // In 3-D the larger of the two bin sizes counts.
+    const QStringList lacking =
+        m_dimension == SurveyType::TwoD
+            ? UnassignedOrNotPositive({{"MidpointDimension", survey.MidpointDimension}})
+        : m_dimension == SurveyType::ThreeD
+            ? UnassignedOrNotPositive(
+                  {{"InlineBinSize", survey.InlineBinSize}, {"CrosslineBinSize", survey.CrosslineBinSize}})
+            : UnassignedOrNotPositive({{"InlineDimension", survey.InlineDimension}});
+    if (lacking.isEmpty() || (m_dimension == SurveyType::ThreeD && lacking.size() < 2))
+        return Fail(words);
+    return Fail(words + " " + SurveyParameterFault(lacking, "OffsetBin, with SpecifyOffsetBin on,"));
 }
 
 // The workers measure side by side and file in turn, so the sums are the same at any thread count.

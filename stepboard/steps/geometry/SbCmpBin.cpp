@@ -7,6 +7,7 @@
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/kit/LinkedCard.h"
+#include "steps/kit/SurveyBinGrid.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -40,6 +41,17 @@ const StepInfo SbCmpBin::Info{
         "increments, and the 3-D post-stack time migration the bin sizes. A flow made without the dialog "
         "needs a survey description that holds them, as the example project Cube has.</p>",
     .WritesFiles = true,
+    .SurveyReads =
+        "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing LineNumber LineAzimuth FirstMidpoint "
+        "MidpointIncrement MidpointDimension " STEPBOARD_SURVEY_GRID_READS
+        " InlineSine InlineCosine BinDefinition",
+    .SurveyWrites =
+        "SurveyDimension StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing LineNumber LineAzimuth "
+        "FirstMidpoint MidpointIncrement MidpointDimension InlineSine InlineCosine OriginEasting OriginNorthing "
+        "CornerTwoEasting CornerTwoNorthing CornerThreeEasting CornerThreeNorthing CornerFourEasting "
+        "CornerFourNorthing InlineBinSize CrosslineBinSize FirstInline InlineIncrement FirstCrossline "
+        "CrosslineIncrement SurveyOrientationMethod BinDefinition InlineAzimuth CrosslineAzimuth InlineRange "
+        "CrosslineRange InlineOffset CrosslineOffset CoordinateOrientation",
 };
 
 namespace {

@@ -92,7 +92,7 @@ void TakeSurvey(const SbCmpBin& step, Ui::Controls& controls)
 {
     if (!step.Project())
         return;
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     const SurveyType type = step.Project()->SurveyDimension;
     if (!survey.SurveyIsDefined || (type != SurveyType::TwoD && type != SurveyType::ThreeD))
         return;

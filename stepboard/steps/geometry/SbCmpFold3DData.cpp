@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
 #include "voklib/maps/BinData.h"
 #include "voklib/maps/UtmToLineLocation.h"
 
@@ -17,6 +18,10 @@ const StepInfo SbCmpFold3DData::Info{
         "of coverage as a bin fold file.",
     .MultiThread = true,
     .WritesFiles = true,
+    .SurveyReads =
+        "OriginEasting OriginNorthing CornerTwoEasting CornerTwoNorthing CornerThreeEasting "
+        "CornerThreeNorthing InlineBinSize CrosslineBinSize FirstInline InlineIncrement FirstCrossline "
+        "CrosslineIncrement BinDefinition MaximumOffset",
 };
 
 namespace {
@@ -102,15 +107,27 @@ bool SbCmpFold3DData::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Fail("The input data file name must be specified.");
     if (!Project())
         return Refuse("the step needs a project, whose survey grid places the bins");
-    const SurveyRecord survey = Project()->Survey();
-    for (const double value :
-         {survey.OriginEasting, survey.OriginNorthing, survey.CornerTwoEasting, survey.CornerTwoNorthing,
-          survey.CornerThreeEasting, survey.CornerThreeNorthing})
-        if (!(value > 0))
-            return Fail(
-                "The Survey Geometry corner points are invalid. CMP Binning (3D) must be used first.");
-    if (!(survey.InlineBinSize > 0) || !(survey.CrosslineBinSize > 0))
-        return Fail("The Survey Geometry bin sizes are invalid. CMP Binning (3D) must be used first.");
+    const SurveyRecord survey = Survey();
+    // The binning step in the same flow does not give them: it writes its grid into the survey only from
+    // its dialog, and a job reads the survey as it stood when the project was opened.
+    const char* const notInTheSameFlow =
+        " A CMP Binning (3D) step in the same flow does not write them: its dialog's \"Update project\" "
+        "does, or write them into the survey file yourself.";
+    if (const QStringList corners =
+            UnassignedOrNotPositive({{"OriginEasting", survey.OriginEasting},
+                                     {"OriginNorthing", survey.OriginNorthing},
+                                     {"CornerTwoEasting", survey.CornerTwoEasting},
+                                     {"CornerTwoNorthing", survey.CornerTwoNorthing},
+                                     {"CornerThreeEasting", survey.CornerThreeEasting},
+                                     {"CornerThreeNorthing", survey.CornerThreeNorthing}});
+        !corners.isEmpty())
+        return Fail("The Survey Geometry corner points are invalid. CMP Binning (3D) must be used first. " +
+                    SurveyParameterFault(corners) + notInTheSameFlow);
+    if (const QStringList sizes = UnassignedOrNotPositive(
+            {{"InlineBinSize", survey.InlineBinSize}, {"CrosslineBinSize", survey.CrosslineBinSize}});
+        !sizes.isEmpty())
+        return Fail("The Survey Geometry bin sizes are invalid. CMP Binning (3D) must be used first. " +
+                    SurveyParameterFault(sizes) + notInTheSameFlow);
 
     // The numbers of corners two and three, and the grid through the three corners.
     const double alongLocations = std::hypot(survey.CornerTwoEasting - survey.OriginEasting,

@@ -9,6 +9,8 @@ const StepInfo SbCrookedLineBinning::Info{
     .Summary = "Gives every live trace the number and coordinates of the crooked-line bin that holds its "
                "midpoint, with flex binning also of its neighbours, and leaves out traces in no bin.",
     .MultiThread = true,
+    .SurveyReads = "InlineDimension CrosslineDimension FirstCrossline",
+    .SurveyWrites = "InlineDimension CrosslineDimension FirstCrossline",
 };
 
 SbCrookedLineBinning::SbCrookedLineBinning() : SbProcessingStep(Info) {}

@@ -11,7 +11,7 @@ void TakeBinFromProject(SbCrookedLineBinning& step, Controls& controls)
 {
     if (!step.Project() || step.Project()->SurveyDimension != SurveyType::CrookedLine)
         return;
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     if (!survey.SurveyIsDefined)
         return;
     step.Line.MidpointInterval = static_cast<float>(survey.InlineDimension);

@@ -15,6 +15,9 @@ const StepInfo SbGeometry::Info{
         "azimuth from the SPS relation, source and receiver files.",
     .MultiThread = true,
     .WritesFiles = true,
+    .SurveyWrites =
+        "SurveyIsDefined SurveyDimension LineNumber FirstInline InlineIncrement FirstMidpoint FirstCrossline "
+        "CrosslineIncrement StartLineEasting StartLineNorthing MidpointDimension InlineSine InlineCosine",
 };
 
 namespace {

@@ -21,9 +21,9 @@ bool HasDefined3DSurvey(const KajProject* project)
 // The offset bins of the survey in memory, into the step and the form.
 void TakeBinsFromProject(SbOffsetBinning& step, Controls& controls)
 {
-    if (!step.Project() || !step.Project()->Survey().SurveyIsDefined)
+    if (!step.Project() || !step.Survey().SurveyIsDefined)
         return;
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     step.offsetsBinSize = survey.OffsetBinSize;
     step.useSignedOffsetBins = survey.SignedOffsetBins && !HasDefined3DSurvey(step.Project());
     step.BoundariesAtZero = survey.OffsetBinBoundaryAtZero;

@@ -15,6 +15,7 @@ const StepInfo SbSimpleMarineGeom::Info{
         "leaves out the channels that the streamer does not have.",
     .MultiThread = true,
     .WritesFiles = true,
+    .SurveyWrites = "MidpointDimension InlineSine InlineCosine",
 };
 
 namespace {

@@ -22,6 +22,7 @@ const StepInfo SbUkooaGeometry::Info{
         "Gives 2-D marine shot records their source, receiver and CMP positions, CMP numbers, offsets and "
         "azimuths from UKOOA P1/90 navigation, and leaves out traces without it.",
     .WritesFiles = true,
+    .SurveyWrites = "MidpointDimension InlineSine InlineCosine",
 };
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "voklib/geometry/LineDefinition.h"
 
@@ -84,7 +85,7 @@ QString SurveyBinGridFault(const SurveyRecord& survey, SurveyType dimension)
 {
     if (dimension == SurveyType::TwoD) {
         if (!IsBinSize(survey.MidpointDimension))
-            return "the 2D survey has no midpoint dimension";
+            return SurveyParameterFaultText({"MidpointDimension"}).chopped(1);
         if (!IsPoint(survey.StartLineEasting, survey.StartLineNorthing))
             return "the 2D survey's line has no start: StartLineEasting and StartLineNorthing are unassigned";
         if (!IsPoint(survey.EndLineEasting, survey.EndLineNorthing) && !HasDirection(survey))
@@ -94,8 +95,14 @@ QString SurveyBinGridFault(const SurveyRecord& survey, SurveyType dimension)
     }
     if (dimension != SurveyType::ThreeD)
         return "the survey must be 2D or 3D";
-    if (!IsBinSize(survey.InlineBinSize) || !IsBinSize(survey.CrosslineBinSize))
-        return "the 3D survey needs its inline and crossline bin sizes";
+    QStringList sizes;
+    for (const auto& [name, size] : {std::pair{"InlineBinSize", survey.InlineBinSize},
+                                     std::pair{"CrosslineBinSize", survey.CrosslineBinSize}}) {
+        if (!IsBinSize(size))
+            sizes << name;
+    }
+    if (!sizes.isEmpty())
+        return SurveyParameterFaultText(sizes).chopped(1);
     const std::pair<const char*, bool> corners[] = {
         {"the origin (OriginEasting, OriginNorthing)", IsPoint(survey.OriginEasting, survey.OriginNorthing)},
         {"corner two (CornerTwoEasting, CornerTwoNorthing)",
@@ -151,7 +158,7 @@ std::shared_ptr<const LineDefinition> SurveyCrookedLine(SbProcessingStep& step)
     if (loaded.Line)
         return loaded.Line;
 
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     if (survey.LineDefinition.isEmpty()) {
         step.Refuse("the crooked-line survey names no line definition");
         return nullptr;
@@ -162,7 +169,11 @@ std::shared_ptr<const LineDefinition> SurveyCrookedLine(SbProcessingStep& step)
         return step.FailJob(), nullptr;
     if (!IsDefinedDouble(survey.InlineDimension) ||
         !line->ResampleLine(survey.FirstCrossline, static_cast<float>(survey.InlineDimension)))
-        return step.Refuse("the crooked line cannot be resampled at the survey's inline dimension"), nullptr;
+        return step.Refuse("the crooked line cannot be resampled at the survey's inline dimension" +
+                           QString(IsDefinedDouble(survey.InlineDimension) && survey.InlineDimension > 0
+                                       ? ""
+                                       : ". " + step.SurveyParameterFault({"InlineDimension"}).chopped(1))),
+               nullptr;
     loaded.Line = std::move(line);
     return loaded.Line;
 }

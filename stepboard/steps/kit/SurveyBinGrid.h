@@ -11,6 +11,16 @@
 #include <memory>
 #include <optional>
 
+/// The survey parameters that SurveyBinGrid and SurveyBinGridFault read for a line, and for a grid, and
+/// those that SurveyCrookedLine reads: for the Info of the steps that call them.
+#define STEPBOARD_SURVEY_LINE_READS                                                                          \
+    "MidpointDimension StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing InlineSine "        \
+    "InlineCosine LineNumber FirstMidpoint InlineIncrement CrosslineIncrement"
+#define STEPBOARD_SURVEY_GRID_READS                                                                          \
+    "InlineBinSize CrosslineBinSize OriginEasting OriginNorthing CornerTwoEasting CornerTwoNorthing "        \
+    "CornerThreeEasting CornerThreeNorthing FirstInline FirstCrossline InlineIncrement CrosslineIncrement"
+#define STEPBOARD_SURVEY_CROOKED_LINE_READS "LineDefinition InlineDimension FirstCrossline"
+
 class LineDefinition;
 class SbProcessingStep;
 struct SurveyRecord;

@@ -20,6 +20,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
     .Summary = "Migrates frequency slices of a pre-stack 2-D line to time or depth by phase shift plus "
                "interpolation in midpoint and half-offset.",
     .MultiThread = true,
+    .SurveyReads = "MidpointDimension CrosslineDimension",
 };
 
 /// The image that every copy adds to, each in its slice's turn, and whether it has gone out.
@@ -122,13 +123,16 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
         static_cast<int>((m_halfOffsetLast - std::min(m_halfOffsetFirst, 0.0F)) / g.HalfOffsetStep + 1.5F);
     g.HalfOffsets = numerics::pfa_valid_length_even(n + static_cast<int>(std::lround(n * 0.25F)));
 
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     const double surveySpacing = Project()->SurveyDimension == SurveyType::ThreeD ? survey.CrosslineDimension
                                  : Project()->SurveyDimension == SurveyType::TwoD ? survey.MidpointDimension
                                                                                   : 0;
     g.CmpSpacing = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(surveySpacing);
     if (!(g.CmpSpacing > 0))
-        return Fail("The input group interval is bad - Specify the trace spacing manually.");
+        return Fail("The input group interval is bad - Specify the trace spacing manually. " +
+                    StandInFault(SpecifyTraceSpacing, "TraceSpacing", "SpecifyTraceSpacing",
+                                 {Project()->SurveyDimension == SurveyType::ThreeD ? "CrosslineDimension"
+                                                                                   : "MidpointDimension"}));
     g.Midpoints = numerics::pfa_valid_length_even(g.Cmps + Padding);
     if (g.Midpoints < g.Cmps + Padding || g.HalfOffsets < n)
         return Refuse("the padded line is more than the transform takes");

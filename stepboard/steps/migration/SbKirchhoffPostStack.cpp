@@ -3,6 +3,7 @@
 #include "base/Undefined.h"
 #include "numerics/Pfa.h"
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 #include "voklib/kernels/StoltKernels.h"
@@ -39,6 +40,7 @@ const StepInfo SbKirchhoffPostStack::Info{
         "out about 17 times the stack's along a line of 12.5 m CMPs, and about 170 times in a cube of "
         "12.5 by 25 m bins, where a point diffractor focuses to more than 1,000 times the stack's at its "
         "apex. Scale the output with a gain step where its level must compare with the stack's.</p>",
+    .SurveyReads = STEPBOARD_SURVEY_LINE_READS " InlineBinSize CrosslineBinSize",
 };
 
 /// A live input trace within the line and location limits, with the samples that it contributes.
@@ -129,7 +131,7 @@ bool SbKirchhoffPostStack::CheckInputSortKeys(DataSortKeys keys, QString& messag
 
 bool SbKirchhoffPostStack::SetTraceSpacing()
 {
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     if (!m_threeD) {
         Console()->Message("\n 2D Kirchhoff post-stack time migration \n");
         if (SpecifyTraceGeometry) {
@@ -139,7 +141,10 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
             m_traceSpacing = grid ? std::abs(grid->LocationSpacing) : 0;
         }
         if (!(m_traceSpacing > 0))
-            return Fail("\n ERROR: The input group interval is bad. Specify group interval manually \n");
+            return Fail("\n ERROR: The input group interval is bad. Specify group interval manually \n " +
+                        StandInFault(SpecifyTraceGeometry, "TraceSpacingValue", "SpecifyTraceGeometry",
+                                     {"MidpointDimension"}) +
+                        "\n");
         m_phase = LinePhase;
         return true;
     }
@@ -148,8 +153,15 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
         return IsDefinedDouble(binSize) ? static_cast<float>(binSize) : 0.0F;
     };
     const float inlineSize = size(survey.InlineBinSize), crosslineSize = size(survey.CrosslineBinSize);
-    if (!(inlineSize > 0 && (crosslineSize > 0 || TraceSpacingValue > 0)))
-        return Fail("\n ERROR: The input group interval is bad \n");
+    if (!(inlineSize > 0 && (crosslineSize > 0 || TraceSpacingValue > 0))) {
+        QStringList lacking =
+            UnassignedOrNotPositive({{"InlineBinSize", inlineSize}, {"CrosslineBinSize", crosslineSize}});
+        if (TraceSpacingValue > 0)
+            lacking.removeAll("CrosslineBinSize");
+        const bool standsIn = lacking == QStringList{"CrosslineBinSize"};
+        return Fail("\n ERROR: The input group interval is bad \n " +
+                    SurveyParameterFault(lacking, standsIn ? "TraceSpacingValue" : "") + "\n");
+    }
     m_traceSpacing = std::max(inlineSize, crosslineSize);
     m_phase = AreaPhase;
     if (!SpecifyTraceGeometry)

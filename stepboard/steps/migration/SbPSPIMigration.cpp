@@ -19,6 +19,7 @@ const StepInfo SbPSPIMigration::Info{
     .Summary = "Migrates frequency slices of a stacked line or volume to time or depth by phase shift plus "
                "interpolation, and gives the image as slices.",
     .MultiThread = true,
+    .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
 };
 
 /// The image that every copy adds to, each in its record's turn: one plane of lines by locations for each
@@ -88,7 +89,7 @@ bool SbPSPIMigration::SetGeometry()
                         .arg(m_locations)
                         .arg(SamplesPerTrace() / 2));
     }
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     const int columns = numerics::pfa_valid_length_even(m_locations + Padding);
     if (columns < m_locations + Padding)
         return Refuse("the padded CMP locations are more than the transform takes");
@@ -100,10 +101,14 @@ bool SbPSPIMigration::SetGeometry()
             Console()->Message("\n 3D Phase Shift Plus Interpolation post-stack migration \n");
         dx = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.CrosslineDimension);
         if (!(dx > 0))
-            return Fail("The input group interval is bad - Specify the trace spacing manually.");
+            return Fail("The input group interval is bad - Specify the trace spacing manually. " +
+                        StandInFault(SpecifyTraceSpacing, "TraceSpacing", "SpecifyTraceSpacing",
+                                     {"CrosslineDimension"}));
         dy = SpecifyLineSpacing ? LineSpacing : static_cast<float>(survey.InlineDimension);
         if (!(dy > 0))
-            return Fail("The input line spacing is bad - Specify the line spacing manually.");
+            return Fail(
+                "The input line spacing is bad - Specify the line spacing manually. " +
+                StandInFault(SpecifyLineSpacing, "LineSpacing", "SpecifyLineSpacing", {"InlineDimension"}));
         m_lines = CmpStationCount(data, TraceHeaderKey::CmpLine);
         m_firstLine = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLine].OrZero().Minimum);
         m_lineIncrement = static_cast<float>(data.Grid.LineIncrement);
@@ -125,7 +130,9 @@ bool SbPSPIMigration::SetGeometry()
             Console()->Message("\n 2D Phase Shift Plus Interpolation post-stack migration \n");
         dx = SpecifyTraceSpacing ? TraceSpacing : static_cast<float>(survey.MidpointDimension);
         if (!(dx > 0))
-            return Fail("The input group interval is bad");
+            return Fail("The input group interval is bad. " +
+                        StandInFault(SpecifyTraceSpacing, "TraceSpacing", "SpecifyTraceSpacing",
+                                     {"MidpointDimension"}));
         m_lines = 1;
         m_firstLine = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLine].OrZero().Minimum);
         m_lineIncrement = 1;

@@ -4,6 +4,7 @@
 #include "numerics/SincInterpolation.h"
 #include "numerics/WorkArray.h"
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "voklib/containers/Fft.h"
@@ -19,6 +20,7 @@ const StepInfo SbStoltMigration::Info{
     .Summary = "Migrates stacked lines and volumes in time by Stolt's frequency-wavenumber method, at a "
                "constant velocity or that of a velocity card, stretched in time.",
     .MultiThread = false,
+    .SurveyReads = STEPBOARD_SURVEY_GRID_READS,
 };
 
 namespace {
@@ -284,10 +286,16 @@ bool SbStoltMigration::Migrate3D()
         return Fail("\n Input seismic is not correctly sorted. Only 1 record allowed \n");
 
     const DatasetDescription& data = InputData();
-    const std::optional<BinGrid> grid = SurveyBinGrid(Project()->Survey(), SurveyType::ThreeD);
+    const std::optional<BinGrid> grid = SurveyBinGrid(Survey(), SurveyType::ThreeD);
     const float lineSpacing = grid ? static_cast<float>(std::abs(grid->LineSpacing)) : 0;
-    if (!(lineSpacing > 0))
-        return Refuse("the survey has no line spacing");
+    if (!(lineSpacing > 0)) {
+        const SurveyRecord survey = Survey();
+        return Refuse(
+            "the survey has no line spacing. " +
+            SurveyParameterFault(UnassignedOrNotPositive({{"InlineBinSize", survey.InlineBinSize},
+                                                          {"CrosslineBinSize", survey.CrosslineBinSize}}))
+                .chopped(1));
+    }
     const GridAxis lineAxis = GridAxis::Of(data, TraceHeaderKey::CmpLine, data.Grid.LineIncrement);
     const GridAxis locationAxis =
         GridAxis::Of(data, TraceHeaderKey::CmpLocation, data.Grid.LocationIncrement);

@@ -50,7 +50,7 @@ void TakeSurvey(const KajStep& step, Controls& controls)
 {
     if (!step.Project())
         return;
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     if (!survey.SurveyIsDefined)
         return;
     const bool isLine = survey.SurveyDimension == SurveyType::TwoD;

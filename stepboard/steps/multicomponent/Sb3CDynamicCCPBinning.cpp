@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/SelfWrittenStore.h"
+#include "steps/kit/SurveyBinGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,8 @@ const StepInfo Sb3CDynamicCCPBinning::Info{
     .Help = "MulticomponentSteps.html#CCPBinningDynamic",
     .Summary = "Bins converted-wave traces sample by sample at the conversion points of a gamma function, "
                "into the bins and offset classes of the file that follows.",
+    .SurveyReads =
+        "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
 
 void Sb3CDynamicCCPBinning::Describe(ParameterTable& table)

@@ -1,5 +1,7 @@
 #include "steps/multicomponent/SbMcCcpBinning.h"
 
+#include "steps/kit/SurveyBinGrid.h"
+
 #include <cmath>
 
 const StepInfo SbMcCcpBinning::Info{
@@ -8,6 +10,8 @@ const StepInfo SbMcCcpBinning::Info{
     .Help = "MulticomponentSteps.html#CCPBinningAsymptotic",
     .Summary = "Gives every live converted-wave trace the CMP line and location of the bin of its "
                "asymptotic conversion point for a constant gamma.",
+    .SurveyReads =
+        "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
 
 void SbMcCcpBinning::Describe(ParameterTable& table)

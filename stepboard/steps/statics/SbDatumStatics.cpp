@@ -19,6 +19,7 @@ const StepInfo SbDatumStatics::Info{
     .Summary = "Computes elevation statics to a flat or floating datum, records them in the headers and "
                "writes them to source, receiver and CMP static cards.",
     .WritesFiles = true,
+    .SurveyReads = STEPBOARD_SURVEY_GRID_READS " " STEPBOARD_SURVEY_CROOKED_LINE_READS " LineNumber",
 };
 
 void SbDatumStatics::Describe(ParameterTable& table)
@@ -67,7 +68,7 @@ bool SbDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbDatumStatics::SetUpPlaces()
 {
     m_dimension = Project()->SurveyDimension;
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     const bool smooths = ItsReferenceDatum == Reference::Floating && ApplySpatialSmoothing;
     switch (m_dimension) {
     case SurveyType::TwoD:
@@ -88,7 +89,8 @@ bool SbDatumStatics::SetUpPlaces()
     case SurveyType::CrookedLine:
         if (!survey.SurveyIsDefined || !IsDefinedDouble(survey.InlineDimension) ||
             !(std::abs(survey.InlineDimension) > 0))
-            return Refuse("a 2.5D survey needs its bins defined");
+            return Refuse("a 2.5D survey needs its bins defined. " +
+                          SurveyParameterFault({"InlineDimension"}).chopped(1));
         m_line = SurveyCrookedLine(*this);
         if (!m_line)
             return false;

@@ -23,6 +23,8 @@ const StepInfo SbSCResidualStatics::Info{
         "Solves the lags of CMP gathers against their pilots for surface-consistent source and receiver "
         "statics, and writes them to the linked cards.",
     .WritesFiles = true,
+    .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_READS
+                                               " " STEPBOARD_SURVEY_CROOKED_LINE_READS " LineNumber",
 };
 
 void SbSCResidualStatics::Describe(ParameterTable& table)
@@ -82,7 +84,7 @@ bool SbSCResidualStatics::SetUpWindow()
 bool SbSCResidualStatics::SetUpGrid()
 {
     m_places.Dimension = Project()->SurveyDimension;
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     const bool isLine = m_places.Dimension == SurveyType::TwoD;
     if (!isLine && m_places.Dimension != SurveyType::ThreeD && m_places.Dimension != SurveyType::CrookedLine)
         return Refuse("the survey must be 2D, 3D or 2.5D");
@@ -122,7 +124,8 @@ bool SbSCResidualStatics::SetUpGrid()
     }
     default:
         if (!IsDefinedDouble(survey.InlineDimension) || !(std::abs(survey.InlineDimension) > 0))
-            return Refuse("a 2.5D survey needs its inline dimension");
+            return Refuse("a 2.5D survey needs its inline dimension. " +
+                          SurveyParameterFault({"InlineDimension"}).chopped(1));
         m_places.Line = SurveyCrookedLine(*this);
         if (!m_places.Line)
             return false;

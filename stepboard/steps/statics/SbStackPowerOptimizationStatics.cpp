@@ -21,6 +21,8 @@ const StepInfo SbStackPowerOptimizationStatics::Info{
     .Summary = "Estimates source and receiver statics that maximise the power of the CMP stacks, and writes "
                "them to the linked cards.",
     .WritesFiles = true,
+    .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_READS
+                                               " " STEPBOARD_SURVEY_CROOKED_LINE_READS " LineNumber",
 };
 
 void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
@@ -73,7 +75,7 @@ bool SbStackPowerOptimizationStatics::SetUpWindow()
 bool SbStackPowerOptimizationStatics::SetUpGrid()
 {
     m_places.Dimension = Project()->SurveyDimension;
-    const SurveyRecord survey = Project()->Survey();
+    const SurveyRecord survey = Survey();
     if (m_places.Dimension != SurveyType::TwoD && m_places.Dimension != SurveyType::ThreeD &&
         m_places.Dimension != SurveyType::CrookedLine)
         return Refuse("the survey must be 2D, 3D or 2.5D");

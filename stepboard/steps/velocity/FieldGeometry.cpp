@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
+#include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 
 #include <algorithm>
@@ -237,8 +238,18 @@ bool FieldGeometry::BuildGrid(SbProcessingStep& step, const SurveyRecord& survey
         return step.Fail("the CrosslineBinSize in the seismic header is different from the CrosslineBinSize "
                          "in the project parameters. Check your geometry and submit again!");
     if (!(survey.InlineBinSize != 0 && survey.CrosslineBinSize != 0 && survey.CrosslineIncrement > 0 &&
-          survey.InlineIncrement > 0))
-        return step.Refuse("the survey needs bin sizes and line and location increments");
+          survey.InlineIncrement > 0)) {
+        QStringList lacking;
+        for (const auto& [name, size] : {std::pair{"InlineBinSize", survey.InlineBinSize},
+                                         std::pair{"CrosslineBinSize", survey.CrosslineBinSize}}) {
+            if (size == 0 || !IsDefinedDouble(size))
+                lacking << name;
+        }
+        lacking << UnassignedOrNotPositive({{"CrosslineIncrement", double(survey.CrosslineIncrement)},
+                                            {"InlineIncrement", double(survey.InlineIncrement)}});
+        return step.Refuse("the survey needs bin sizes and line and location increments. " +
+                           step.SurveyParameterFault(lacking).chopped(1));
+    }
 
     // Lines, each with its CMPs in location order. Every CMP of the list is distinct.
     std::ranges::sort(m_cmps, InLineOrder<FieldCmp>);

@@ -4,6 +4,7 @@
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/kit/SurveyBinGrid.h"
 #include "steps/velocity/FieldSmoothing.h"
 
 #include <cmath>
@@ -15,6 +16,7 @@ const StepInfo SbCreateVelocityField::Info{
     .Summary = "Makes a smoothed velocity field from a card or a layer-cake model, on the CMPs of a dataset "
                "or on a line of the user's.",
     .Links = RequiredLinks::Output,
+    .SurveyReads = STEPBOARD_SURVEY_GRID_READS " InlineSine InlineCosine",
 };
 
 SbCreateVelocityField::SbCreateVelocityField() : SbProcessingStep(Info) { VelocityPort.InUse = true; }
@@ -137,7 +139,7 @@ bool SbCreateVelocityField::BuildGeometry()
 
     const FieldExtension extension{ExtendVelocityField, ExtraLocs};
     if (m_dimension == 3) {
-        if (!m_geometry.BuildGrid(*this, Project()->Survey(), m_geometryDataset->Grid, extension))
+        if (!m_geometry.BuildGrid(*this, Survey(), m_geometryDataset->Grid, extension))
             return false;
     } else {
         m_geometry.BuildLine(extension);
@@ -167,7 +169,7 @@ DatasetDescription SbCreateVelocityField::FieldDescription() const
     field.CmpInterval = geometry.CmpInterval;
     field.Grid = geometry.Grid;
     if (m_dimension == 3) {
-        const SurveyRecord survey = Project()->Survey();
+        const SurveyRecord survey = Survey();
         field.Grid.LocationSpacing = survey.InlineBinSize;
         field.Grid.LineSpacing = survey.CrosslineBinSize;
     }

@@ -7,6 +7,8 @@ const StepInfo SbVspCalculateTraveltimes::Info{
     .Title = "Calculate VSP Traveltimes",
     .Help = "VSPSteps.html#CalculateVSPTraveltimes",
     .Summary = "Computes vertical times and interval velocities from the first-arrival pick of each trace.",
+    .SurveyReads = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
+    .SurveyWrites = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
 };
 
 namespace {

@@ -20,7 +20,7 @@ void TakeDatumsFromProject(SbVspCalculateTraveltimes& step, Controls& controls)
 {
     if (!IsVspProject(step.Project()))
         return;
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     if (!survey.SurveyIsDefined)
         return;
     step.KellyBushing = static_cast<float>(survey.KellyBushing);

@@ -12,6 +12,8 @@ const StepInfo SbVspGeometry::Info{
     .Summary = "Gives every trace of a VSP its stations, coordinates, depths, offset and azimuth from the "
                "observer notes and the point files.",
     .MultiThread = true,
+    .SurveyReads = "WellName WellNumber WellEasting WellNorthing",
+    .SurveyWrites = "WellName WellNumber WellEasting WellNorthing",
 };
 
 namespace {

@@ -12,7 +12,7 @@ void TakeWellFromProject(SbVspGeometry& step, Controls& controls)
 {
     if (!IsVspProject(step.Project()))
         return;
-    const SurveyRecord survey = step.Project()->Survey();
+    const SurveyRecord survey = step.Survey();
     if (!survey.SurveyIsDefined)
         return;
     step.WellName = survey.WellName;

@@ -1,3 +1,4 @@
+#include "steps/geometry/SbCmpBin.h"
 #include "steps/geometry/SbCmpFold3DData.h"
 #include "support/core/ScriptedPrompts.h"
 #include "support/flow/TestJob.h"
@@ -154,10 +155,45 @@ TEST(CmpFold, RefusesAJobWithoutFileOrSurveyGrid)
     job.Input(Traces({{1, 1}})).Then<SbCmpFold3DData>();
     EXPECT_THAT(job.Run().Console, HasSubstr("The input data file name must be specified."));
     job.Input(Traces({{1, 1}})).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
+    const std::string console = job.Run().Console;
+    EXPECT_THAT(
+        console,
+        HasSubstr("The Survey Geometry corner points are invalid. CMP Binning (3D) must be used first. "
+                  "Survey parameters OriginEasting, OriginNorthing, CornerTwoEasting, CornerTwoNorthing, "
+                  "CornerThreeEasting and CornerThreeNorthing are unassigned or not positive. Give them in "
+                  "the project's survey file Survey/Survey.xml."));
+    EXPECT_THAT(console, HasSubstr("A CMP Binning (3D) step in the same flow does not write them"));
+    EXPECT_FALSE(QFile::exists(job.Project.Path("Survey/fold.bsf")));
+}
+
+// A binning step before it in the flow writes nothing into the survey: the fold takes the grid from the
+// survey file alone, and names what it lacks there.
+TEST(CmpFold, NamesTheSurveyParametersThatItLacksWhateverBinsBeforeIt)
+{
+    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+        survey.OriginEasting = 1000;
+        survey.OriginNorthing = 2000;
+        survey.CornerTwoEasting = 1000;
+        survey.CornerTwoNorthing = 2600;
+        survey.CornerThreeEasting = 1750;
+        survey.CornerThreeNorthing = 2000;
+        survey.CrosslineBinSize = 25;
+    });
+    job.Input(Traces({{1, 1}}))
+        .Then<SbCmpBin>({{"X1", 1000},
+                         {"Y1", 2000},
+                         {"X2", 1000},
+                         {"Y2", 2600},
+                         {"X3", 1750},
+                         {"Y3", 2000},
+                         {"InlineDimension", 12.5},
+                         {"CrosslineDimension", 25}})
+        .Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
     EXPECT_THAT(
         job.Run().Console,
-        HasSubstr("The Survey Geometry corner points are invalid. CMP Binning (3D) must be used first."));
-    EXPECT_FALSE(QFile::exists(job.Project.Path("Survey/fold.bsf")));
+        HasSubstr("The Survey Geometry bin sizes are invalid. CMP Binning (3D) must be used first. Survey "
+                  "parameter InlineBinSize is unassigned or not positive. Give it in the project's survey "
+                  "file Survey/Survey.xml."));
 }
 
 TEST(CmpFoldDialog, RefusesEmptyRangesAndBrowsesWithoutTouchingTheFile)

@@ -42,7 +42,10 @@ TEST(SurveyBinGrid, ALineNeedsItsBinSizeAndAnAreaBothOfIts)
     survey.FirstCrossline = 10;
     survey.InlineBinSize = 25;
     EXPECT_FALSE(SurveyBinGrid(survey, SurveyType::TwoD));
-    EXPECT_EQ(SurveyBinGridFault(survey, SurveyType::TwoD), "the 2D survey has no midpoint dimension");
+    EXPECT_EQ(
+        SurveyBinGridFault(survey, SurveyType::TwoD),
+        "Survey parameter MidpointDimension is unassigned or not positive. Give it in the project's survey "
+        "file Survey/Survey.xml");
 
     survey.MidpointDimension = 12.5;
     EXPECT_NEAR(ConvertToBinGrid(700, 600, SurveyBinGrid(survey, SurveyType::TwoD).value()).Location, 50,

@@ -157,7 +157,14 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
          "Starting time is greater than recording length"},
         {{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 0}},
          "Initial migration velocity value is lower or equal to zero"},
-        {{}, "Specify group interval manually", 0},
+        {{},
+         "Specify group interval manually \n Survey parameter MidpointDimension is unassigned or not positive. "
+         "Give it in the project's survey file Survey/Survey.xml, or set the step's parameter TraceSpacingValue, "
+         "with SpecifyTraceGeometry on, in its place.",
+         0},
+        {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 0}},
+         "Specify group interval manually \n The step's parameter TraceSpacingValue is not positive.",
+         0},
     };
     const TestData line = Diffraction(5, 2, 0.2, 100);
     for (const Case& test : cases) {
@@ -186,8 +193,11 @@ TEST(KirchhoffPostStack, AreaDataTakeTheLargerBinSizeAndNoResidualMode)
     EXPECT_EQ(EnvelopePeak(image).Trace, 20);
     // Without a crossline bin size the trace spacing stands in for it.
     EXPECT_TRUE(migrate({}, UndefinedDouble).Completed());
-    EXPECT_THAT(migrate({{"TraceSpacingValue", 0}}, UndefinedDouble).Console,
-                HasSubstr("The input group interval is bad"));
+    EXPECT_THAT(
+        migrate({{"TraceSpacingValue", 0}}, UndefinedDouble).Console,
+        HasSubstr("The input group interval is bad \n Survey parameter CrosslineBinSize is unassigned or "
+                  "not positive. Give it in the project's survey file Survey/Survey.xml, or set the step's "
+                  "parameter TraceSpacingValue in its place."));
     EXPECT_THAT(migrate({{"ApplyResidualMigration", true}}, 12.5).Console,
                 HasSubstr("Residual Migration only for 2D seismic data"));
 }

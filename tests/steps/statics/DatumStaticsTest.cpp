@@ -224,7 +224,9 @@ TEST(DatumStatics, RefusesWhatItCannotPlace)
         TestJob job(SurveyType::ThreeD);
         job.Input(RisingLine()).Then<SbDatumStatics>();
         LinkCards(job, false);
-        EXPECT_THAT(job.Run().Console, HasSubstr("the 3D survey needs its inline and crossline bin sizes"));
+        EXPECT_THAT(
+            job.Run().Console,
+            HasSubstr("Survey parameters InlineBinSize and CrosslineBinSize are unassigned or not positive"));
     }
     {
         TestJob job(SurveyType::Vsp);

@@ -1,6 +1,9 @@
 #include "support/contract/StepContract.h"
 
 #include "engine/XmlFlow.h"
+#include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
+#include "project/SurveyRecord.h"
 #include "support/core/Pictures.h"
 #include "support/core/ScriptedPrompts.h"
 #include "support/flow/SyntheticSurvey.h"
@@ -301,7 +304,12 @@ TEST_P(StepContract, OneWorkerAndEightGiveTheSameOutput)
     BuildFlow(GetParam(), one, StandardInput(notes));
     BuildFlow(GetParam(), eight, StandardInput(notes));
 
+    const SurveyRecord before = one.Project.Get()->Survey();
     ExpectSameRecords(RequireCompleted(one.Run(1)), RequireCompleted(eight.Run(8)), notes.Tolerance);
+    // What a step writes into the survey, its Info declares: the help pages tell it from there.
+    const QStringList declared = GetParam().Registry.Make(notes.Code)->SurveyWrites();
+    for (const QString& changed : ChangedSurveyParameters(before, one.Project.Get()->Survey()))
+        EXPECT_TRUE(declared.contains(changed)) << "the job changed the survey's " << changed.toStdString();
     for (const QString& product : notes.Products) {
         EXPECT_FALSE(one.Project.Read(product).isEmpty()) << product;
         const auto comparable = [&](const TestJob& job) {
