@@ -232,8 +232,8 @@ void WriteShortTraces(const QString& path, int traces)
     for (int number = 1; number <= traces; ++number) {
         SeismicTrace& trace = record[0];
         trace.Header = {.FieldFile = number, .Channel = 1};
-        trace.Header.Cmp = static_cast<float>((qint64(number) * 7919) % traces + 1);
-        trace.Header.Offset = static_cast<float>(number % 480) * 25;
+        trace.Header.Cmp = static_cast<double>((qint64(number) * 7919) % traces + 1);
+        trace.Header.Offset = (number % 480) * 25;
         std::ranges::generate(trace.Samples(), [&] { return noise.Next(); });
         Require(data.WriteRecord(record), path, console);
     }

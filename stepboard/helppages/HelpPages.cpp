@@ -405,6 +405,18 @@ StandardWordCells WordCells(TraceHeaderKey key)
             word->NameInFormatFiles ? "<code>" + Escaped(word->NameInFormatFiles) + "</code>" : QString()};
 }
 
+// The keys that a trace holds in single precision, by name.
+QString SinglePrecisionKeys()
+{
+    QStringList names;
+    for (const TraceHeaderKeyInfo& key : TraceHeaderKeys()) {
+        if (key.Holds<float>())
+            names << Escaped(key.Name);
+    }
+    names.last().prepend("and ");
+    return names.join(", ");
+}
+
 QString HeaderKeysBody()
 {
     QString rows;
@@ -432,6 +444,12 @@ QString HeaderKeysBody()
            "index, where the index has a column for the key. " +
            Link(SegyFormatPage, "SEG-Y layout files") +
            " tells how such a file is written.</p>\n"
+           "<p>A trace keeps every value of a key's word in the standard layout exactly, through an import, "
+           "the index, sorting, the steps and a copy. These keys are held in single precision: " +
+           SinglePrecisionKeys() +
+           ". That holds every value of the words that the standard layout gives them, 2-byte integers "
+           "and the bits of a float; a layout file that moves one of them to a 4-byte integer word keeps "
+           "its values up to 16,777,216 exactly and rounds larger ones to about seven digits.</p>\n"
            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
            "<tr><th>Code</th><th>Name</th><th>Short name</th><th>Bytes in the standard layout</th>"
            "<th>The standard layout's field there</th><th>Field that moves it in a layout file</th></tr>\n" +

@@ -239,6 +239,12 @@ TEST(HelpPages, GiveEachHeaderKeyTheBytesOfTheStandardTraceHeader)
     for (const auto& [code, expected] : standard)
         EXPECT_EQ(bytes[code], expected) << code;
     EXPECT_EQ(bytes[15], "none");
+    // Only the keys of 2-byte words, of floats and of no word are held in single precision.
+    static const QRegularExpression single("These keys are held in single precision: ([^.]*)\\.");
+    const QString singleKeys = single.match(page).captured(1);
+    EXPECT_TRUE(singleKeys.startsWith("Gain, Static time, Uphole time, ")) << singleKeys.toStdString();
+    for (const char* exact : {"CMP", "Offset", "Azimuth", "Receiver Location", "Attribute", "VSP", "Monitor"})
+        EXPECT_FALSE(singleKeys.contains(exact)) << exact;
     // The layout's own name for the bytes of the key CMP, and the field name that moves the key.
     EXPECT_TRUE(
         page.contains("<td>21-24, 4-byte integer</td><td>CMP location</td><td><code>CMP</code></td>"));

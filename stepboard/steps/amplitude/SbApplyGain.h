@@ -58,5 +58,5 @@ private:
     // The factors as they are applied: the reciprocals, when the gain is removed.
     double m_constant = 1;
     numerics::WorkArray<double> m_rateCurve, m_function, m_traceFactors;
-    std::optional<std::pair<float, float>> m_functionBin; ///< The CMP line and location of m_function.
+    std::optional<std::pair<double, double>> m_functionBin; ///< The CMP line and location of m_function.
 };

@@ -138,7 +138,7 @@ SeismicRecord SbOffsetAmplitudeCorrections::BuildBinRecord()
         TraceHeaderValues& header = record[bin].Header;
         header.FieldFile = 1;
         header.Channel = bin + 1;
-        header.Offset = static_cast<float>(bin * OffsetBinSize);
+        header.Offset = bin * OffsetBinSize;
         header.Fold = m_traceCounts[bin];
         header.UserDefined6 = RmsAmplitude(m_envelopeSums[bin]);
         record[bin].SetSamples(m_envelopeSums[bin]);

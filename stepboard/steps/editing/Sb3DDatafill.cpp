@@ -179,7 +179,7 @@ void Sb3DDatafill::OutputLine(int record, const Window& window)
     const auto firstPresent = std::ranges::find(line.Present, true);
     // A line without any trace keeps its grid values and nothing else.
     TraceHeaderValues blank;
-    blank.CmpLine = static_cast<float>(m_lineMinimum + ((record - 1) % m_linesPerVolume) * m_lineInterval);
+    blank.CmpLine = m_lineMinimum + ((record - 1) % m_linesPerVolume) * m_lineInterval;
     const TraceHeaderValues* previous =
         firstPresent != line.Present.end() ? &line.Headers[firstPresent - line.Present.begin()] : &blank;
     for (int location = 0; location < m_locations; ++location) {

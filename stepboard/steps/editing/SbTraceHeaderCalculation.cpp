@@ -42,10 +42,10 @@ bool SbTraceHeaderCalculation::ProcessRecord()
         const double east = header.ReceiverEasting - header.SourceEasting;
         const double north = header.ReceiverNorthing - header.SourceNorthing;
         if (CalculateOffset)
-            header.Offset = static_cast<float>(std::sqrt(east * east + north * north));
+            header.Offset = std::sqrt(east * east + north * north);
         if (CalculateAzimuth) {
             const double azimuth = std::atan2(north, east) * 180 / std::numbers::pi * -1 + 90;
-            header.Azimuth = static_cast<float>(azimuth > 180 ? azimuth - 360 : azimuth);
+            header.Azimuth = azimuth > 180 ? azimuth - 360 : azimuth;
         }
         if (CalculateMidpoint) {
             header.CmpEasting = (header.ReceiverEasting + header.SourceEasting) * 0.5;

@@ -824,27 +824,27 @@ bool SbTcpipFieldFiles::ApplyInterrogatorGeometry()
         placed.CopyHeader(trace);
         TraceHeaderValues& header = placed.Header;
         header.SourceLine = place.SourceLine;
-        header.SourceLocation = static_cast<float>(place.SourceLocation);
+        header.SourceLocation = place.SourceLocation;
         header.SourceEasting = source->PointEasting;
         header.SourceNorthing = source->PointNorthing;
-        header.SourceElevation = static_cast<float>(source->SurfaceElevation);
+        header.SourceElevation = source->SurfaceElevation;
         header.ShotDepth = source->PointDepth;
-        header.SourceDatum = static_cast<float>(source->SeismicDatum);
+        header.SourceDatum = source->SeismicDatum;
         header.UpholeTime = static_cast<float>(source->UpholeTime);
         header.ReceiverLine = place.ReceiverLine;
-        header.ReceiverLocation = static_cast<float>(place.ReceiverLocation);
+        header.ReceiverLocation = place.ReceiverLocation;
         float receiverDepth = 0;
         if (receiver) {
             header.ReceiverEasting = receiver->PointEasting;
             header.ReceiverNorthing = receiver->PointNorthing;
-            header.ReceiverElevation = static_cast<float>(receiver->SurfaceElevation);
-            header.ReceiverDatum = static_cast<float>(receiver->SeismicDatum);
+            header.ReceiverElevation = receiver->SurfaceElevation;
+            header.ReceiverDatum = receiver->SeismicDatum;
             receiverDepth = receiver->PointDepth;
         } else {
             // A downhole point has no datum: the trace keeps its own.
             header.ReceiverEasting = downhole->PointEasting;
             header.ReceiverNorthing = downhole->PointNorthing;
-            header.ReceiverElevation = static_cast<float>(downhole->SurfaceElevation);
+            header.ReceiverElevation = downhole->SurfaceElevation;
             receiverDepth = static_cast<float>(downhole->PointDepth);
         }
         SetMidpointGeometry(header, place.SourceLine);

@@ -31,7 +31,7 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
     return true;
 }
 
-const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceHeaderKey key, float value,
+const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceHeaderKey key, double value,
                           const QString& mismatch)
 {
     const int number = step.Input().RecordNumber;

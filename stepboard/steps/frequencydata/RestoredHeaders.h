@@ -13,7 +13,7 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
 
 /// The original record of the input record in hand, checked to lie on the record's `key` value. Null, with
 /// the job failed, when it does not read, is empty or lies elsewhere.
-const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceHeaderKey key, float value,
+const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceHeaderKey key, double value,
                           const QString& mismatch);
 
 } // namespace restored_headers

@@ -196,14 +196,14 @@ void SbFreqSliceToTimeTrace::Transform()
 bool SbFreqSliceToTimeTrace::ProcessRecord()
 {
     const SeismicTrace& first = Input()[0];
-    const float recordValue = first.HeaderValue(m_recordKey);
+    const double recordValue = first.HeaderValue(m_recordKey);
     const SliceGrid& grid = m_layout.Grid;
     Transform();
 
     const auto finish = [&](SeismicTrace& trace, int row) {
         trace.SetSampleCount(m_outputSamples);
         trace.Header.StartTime = 0;
-        trace.SetHeaderValueFloat(m_recordKey, recordValue);
+        trace.SetHeaderValueDouble(m_recordKey, recordValue);
         if (row >= 0)
             trace.SetSamples(m_traces.rowSpan(row).first(m_outputSamples));
         else

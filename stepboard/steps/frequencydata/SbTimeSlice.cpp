@@ -150,7 +150,7 @@ float SbTimeSlice::SliceValue(std::span<const float> samples, int sample) const
 bool SbTimeSlice::ProcessRecord()
 {
     const SeismicTrace& first = Input()[0];
-    const float line = first.HeaderValue(CmpLine);
+    const double line = first.HeaderValue(CmpLine);
     m_values.fill(0.0F);
     bool live = false;
     for (const SeismicTrace& trace : Input()) {

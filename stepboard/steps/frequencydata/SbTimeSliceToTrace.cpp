@@ -158,7 +158,7 @@ void SbTimeSliceToTrace::Transpose()
 bool SbTimeSliceToTrace::ProcessRecord()
 {
     const SeismicTrace& first = Input()[0];
-    const float line = first.HeaderValue(CmpLine);
+    const double line = first.HeaderValue(CmpLine);
     const float start = InputData().StartValue;
     Transpose();
 

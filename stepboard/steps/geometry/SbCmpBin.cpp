@@ -233,7 +233,7 @@ void SbCmpBin::PutMidpoint(SeismicTrace& trace, const Midpoint& midpoint) const
 {
     if (UseCMPXYs)
         return;
-    trace.Header.Offset = static_cast<float>(midpoint.Offset);
+    trace.Header.Offset = midpoint.Offset;
     trace.Header.CmpEasting = midpoint.Easting;
     trace.Header.CmpNorthing = midpoint.Northing;
 }
@@ -291,8 +291,8 @@ bool SbCmpBin::BinRegularly()
             header.CmpLine = header.Cmp = header.CmpLocation = 0;
             header.TraceType = 2;
         } else {
-            header.CmpLine = static_cast<float>(line);
-            header.Cmp = header.CmpLocation = static_cast<float>(location);
+            header.CmpLine = line;
+            header.Cmp = header.CmpLocation = location;
         }
         PutMidpoint(trace, midpoint);
     }

@@ -185,12 +185,12 @@ bool SbCmpFold3DData::ProcessRecord()
             line * m_gridTransform[0][0] + location * m_gridTransform[1][0] + m_gridTransform[2][0];
         const double northing =
             line * m_gridTransform[0][1] + location * m_gridTransform[1][1] + m_gridTransform[2][1];
-        notes.push_back({{.BinKey1 = header.CmpLine,
-                          .BinKey2 = header.CmpLocation,
+        notes.push_back({{.BinKey1 = static_cast<float>(header.CmpLine),
+                          .BinKey2 = static_cast<float>(header.CmpLocation),
                           .Coordinate1 = easting,
                           .Coordinate2 = northing,
-                          .Value1 = header.Offset,
-                          .Value2 = header.Azimuth},
+                          .Value1 = static_cast<float>(header.Offset),
+                          .Value2 = static_cast<float>(header.Azimuth)},
                          &header});
     }
 

@@ -81,7 +81,7 @@ void SbCrookedLineBinning::RegisterOutputHeaders()
 void SbCrookedLineBinning::AddBinned(const SeismicTrace& trace, QPointF midpoint, const LineBin& bin)
 {
     TraceHeaderValues& header = Output().AddTrace(trace).Header;
-    header.Cmp = header.CmpLocation = static_cast<float>(bin.Sample.Location);
+    header.Cmp = header.CmpLocation = bin.Sample.Location;
     header.CmpEasting = Line.UseLineCoordinates ? bin.Sample.Easting : midpoint.x();
     header.CmpNorthing = Line.UseLineCoordinates ? bin.Sample.Northing : midpoint.y();
     header.UserDefined11 = static_cast<float>(bin.Along);

@@ -98,7 +98,7 @@ void SbExtractGeomtry::Collect(const TraceHeaderValues& header)
                                 .PointNumber = sourcePoint,
                                 .PointIndex = 1,
                                 .StaticTime = numerics::truncate_to<int>(header.SourceStatic),
-                                .PointDepth = header.ShotDepth,
+                                .PointDepth = static_cast<float>(header.ShotDepth),
                                 .SeismicDatum = numerics::truncate_to<int>(header.SourceDatum),
                                 .UpholeTime = numerics::truncate_to<int>(header.UpholeTime),
                                 .PointEasting = header.SourceEasting,
@@ -119,8 +119,9 @@ void SbExtractGeomtry::Collect(const TraceHeaderValues& header)
     if (NavigationPort.InUse) {
         if (m_seenChannels.insert({header.SourceLine, sourcePoint, header.Channel}).second)
             m_positions.push_back({header.SourceLine, sourcePoint, header.SourceEasting,
-                                   header.SourceNorthing, -header.SourceElevation, header.Channel,
-                                   header.ReceiverEasting, header.ReceiverNorthing, header.ReceiverDepth});
+                                   header.SourceNorthing, static_cast<float>(-header.SourceElevation),
+                                   header.Channel, header.ReceiverEasting, header.ReceiverNorthing,
+                                   static_cast<float>(header.ReceiverDepth)});
     }
     if (WarningNonUTM) {
         if (header.SourceEasting < UtmEastingFloor)

@@ -249,25 +249,25 @@ void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
 
     TraceHeaderValues& header = trace.Header;
     header.SourceLine = relation.SourceLine;
-    header.SourceLocation = static_cast<float>(relation.SourceLocation);
+    header.SourceLocation = relation.SourceLocation;
     header.SourceEasting = source.PointEasting;
     header.SourceNorthing = source.PointNorthing;
     header.SourceElevation = sourceElevation;
     header.ShotDepth = source.PointDepth;
-    header.SourceDatum = static_cast<float>(source.SeismicDatum);
+    header.SourceDatum = source.SeismicDatum;
     header.UpholeTime = static_cast<float>(source.UpholeTime);
     header.ReceiverLine = relation.ReceiverLine;
-    header.ReceiverLocation = static_cast<float>(stations.ReceiverStation);
+    header.ReceiverLocation = stations.ReceiverStation;
     header.ReceiverEasting = receiver.PointEasting;
     header.ReceiverNorthing = receiver.PointNorthing;
     header.ReceiverElevation = receiverElevation;
-    header.ReceiverDatum = static_cast<float>(receiver.SeismicDatum);
+    header.ReceiverDatum = receiver.SeismicDatum;
     if (AssignStatics) {
         // Milliseconds, in the SPS file as in the header.
         header.SourceStatic = static_cast<float>(source.StaticTime);
         header.ReceiverStatic = static_cast<float>(receiver.StaticTime);
     }
-    header.CmpLine = static_cast<float>((relation.SourceLine + relation.ReceiverLine) / 2);
+    header.CmpLine = (relation.SourceLine + relation.ReceiverLine) / 2;
     header.SetValue(TraceHeaderKey::Cmp,
                     static_cast<double>(relation.SourceLocation) + stations.ReceiverStation);
     header.CmpEasting = (source.PointEasting + receiver.PointEasting) * 0.5;

@@ -91,7 +91,7 @@ bool SbNodeGeometry::ProcessRecord()
         const std::span<const Deployment> rows = Deployments();
         if (const auto row = std::ranges::find_if(rows, covers); row != rows.end()) {
             header.SourceLine = NodeSourceLine;
-            header.SourceLocation = static_cast<float>(row->Node);
+            header.SourceLocation = row->Node;
             anyMatched = true;
         } else {
             header.TraceType = GeometryKill;

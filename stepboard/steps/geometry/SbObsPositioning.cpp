@@ -164,8 +164,8 @@ bool SbObsPositioning::ProcessRecord()
         TraceHeaderValues& header = trace.Header;
         header.ReceiverEasting = receiver->Easting;
         header.ReceiverNorthing = receiver->Northing;
-        header.ReceiverElevation = static_cast<float>(receiver->Elevation);
-        header.Attribute = static_cast<float>(receiver->Velocity);
+        header.ReceiverElevation = receiver->Elevation;
+        header.Attribute = receiver->Velocity;
         const auto distance = static_cast<float>(
             std::hypot(header.SourceEasting - receiver->Easting, header.SourceNorthing - receiver->Northing));
         header.Offset = header.SourceEasting > receiver->Easting ? distance : -distance;

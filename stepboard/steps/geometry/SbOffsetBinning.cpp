@@ -52,7 +52,7 @@ bool SbOffsetBinning::ProcessRecord()
         const int bin = BinOf(trace.Header.Offset);
         trace.Header.GatherIndex = bin;
         if (ResetToBinCenterOffset)
-            trace.Header.Offset = static_cast<float>(bin * offsetsBinSize);
+            trace.Header.Offset = bin * offsetsBinSize;
     }
     return true;
 }

@@ -209,7 +209,7 @@ void SbSimpleMarineGeom::PlaceTrace(SeismicTrace& trace, Carried& carried)
     header.SourceLocation = carried.SourceStation;
     header.ReceiverLine = carried.Line;
     header.ReceiverLocation = receiverStation;
-    header.CmpLine = static_cast<float>(carried.Line);
+    header.CmpLine = carried.Line;
     header.Cmp = header.CmpLocation = cmpStation;
     header.Offset = std::sqrt(east * east + north * north);
     header.CmpEasting = (carried.Source.Easting + carried.Receiver.Easting) * 0.5;

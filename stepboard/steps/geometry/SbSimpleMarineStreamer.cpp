@@ -92,8 +92,8 @@ void SbSimpleMarineStreamer::PlaceTrace(TraceHeaderValues& header) const
     header.GatherIndex = numerics::truncate_to<int>((std::abs(offset) + 0.01 * spacing) / spacing);
     header.SourceLine = header.ReceiverLine = 1;
     header.CmpLine = 1;
-    header.ReceiverLocation = static_cast<float>(receiverStation);
-    header.Cmp = header.CmpLocation = static_cast<float>(sourceStation + receiverStation);
+    header.ReceiverLocation = receiverStation;
+    header.Cmp = header.CmpLocation = sourceStation + receiverStation;
     header.Offset = offset;
     header.SourceElevation = header.ReceiverElevation = 0;
     if (!header.IsDead()) {

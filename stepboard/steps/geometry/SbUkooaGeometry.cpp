@@ -194,12 +194,12 @@ void SbUkooaGeometry::PlaceTrace(TraceHeaderValues& header, const Shot& shot)
     const double spacing = std::min(SourceInterval, GroupInterval);
 
     header.SourceLine = source.Line;
-    header.SourceLocation = static_cast<float>(numerics::truncate_to<int>(header.SourceLocation));
+    header.SourceLocation = numerics::truncate_to<int>(header.SourceLocation);
     header.SourceEasting = source.Easting;
     header.SourceNorthing = source.Northing;
     header.SourceElevation = -source.Depth;
     header.ShotDepth = source.Depth;
-    header.ReceiverLocation = static_cast<float>(receiver.Group);
+    header.ReceiverLocation = receiver.Group;
     header.ReceiverEasting = receiver.Easting;
     header.ReceiverNorthing = receiver.Northing;
     header.ReceiverElevation = -receiver.Depth;
@@ -207,7 +207,7 @@ void SbUkooaGeometry::PlaceTrace(TraceHeaderValues& header, const Shot& shot)
     header.CmpEasting = cmp.x();
     header.CmpNorthing = cmp.y();
     header.CmpElevation = (header.SourceElevation + header.ReceiverElevation) * 0.5F;
-    header.CmpLine = static_cast<float>((source.Line + header.ReceiverLine) / 2);
+    header.CmpLine = (source.Line + header.ReceiverLine) / 2;
     header.Cmp = header.CmpLocation = static_cast<float>(
         std::trunc(static_cast<float>(std::sqrt(east * east + north * north) / m_cmpInterval)) +
         FirstCMPLocation);

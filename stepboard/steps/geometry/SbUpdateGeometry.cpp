@@ -81,8 +81,8 @@ bool SbUpdateGeometry::ProcessRecord()
                 header.TraceType = GeometryKill;
             continue;
         }
-        header.CmpLine = static_cast<float>(sourceLine);
-        header.SourceLocation = static_cast<float>(*location);
+        header.CmpLine = sourceLine;
+        header.SourceLocation = *location;
         header.ReceiverLine = sourceLine;
         if (!header.IsDead())
             header.TraceType = LiveTraceType;

@@ -149,13 +149,13 @@ bool SbUpdatePositions::UpdateTrace(TraceHeaderValues& header) const
         header.ReceiverEasting = point->PointEasting;
         header.ReceiverNorthing = point->PointNorthing;
         header.ReceiverElevation = elevation;
-        header.ReceiverDatum = static_cast<float>(point->SeismicDatum);
+        header.ReceiverDatum = point->SeismicDatum;
     } else {
         header.SourceEasting = point->PointEasting;
         header.SourceNorthing = point->PointNorthing;
         header.SourceElevation = elevation;
         header.ShotDepth = point->PointDepth;
-        header.SourceDatum = static_cast<float>(point->SeismicDatum);
+        header.SourceDatum = point->SeismicDatum;
         header.UpholeTime = static_cast<float>(point->UpholeTime);
     }
     header.CmpEasting = (header.ReceiverEasting + header.SourceEasting) * 0.5;

@@ -43,7 +43,7 @@ bool SbMcCrookedLineCcpBinning::ProcessRecord()
         SeismicTrace& binned = Output().AddTrace(trace);
         TraceHeaderValues& header = binned.Header;
         header.CmpLine = TruncatedCmpLine(trace);
-        header.Cmp = header.CmpLocation = static_cast<float>(location->Location);
+        header.Cmp = header.CmpLocation = location->Location;
         header.CmpEasting = Line.UseLineCoordinates ? location->Easting : point.x();
         header.CmpNorthing = Line.UseLineCoordinates ? location->Northing : point.y();
     }

@@ -66,10 +66,10 @@ bool SbMcDynCrookedLineCcpBinning::CheckConstants()
 // offset of either sign.
 bool SbMcDynCrookedLineCcpBinning::DescribeOffsets()
 {
-    const float smallest = InputData().MinHeaderValue(TraceHeaderKey::Offset);
-    const float largest =
+    const double smallest = InputData().MinHeaderValue(TraceHeaderKey::Offset);
+    const double largest =
         std::max(std::abs(smallest), std::abs(InputData().MaxHeaderValue(TraceHeaderKey::Offset)));
-    const double binsToLargest = std::trunc(double{largest} / OffsetBinSize);
+    const double binsToLargest = std::trunc(largest / OffsetBinSize);
     if (!(binsToLargest < MostOffsetBins))
         return Refuse(QString("an OffsetBinSize of %1 gives too many offset bins").arg(OffsetBinSize));
     const int beyond = static_cast<int>(binsToLargest) + 1;
@@ -207,7 +207,7 @@ void SbMcDynCrookedLineCcpBinning::InitGather(const BinKey& key, const CrookedLi
         TraceHeaderValues& header = trace.Header;
         header.TraceType = LiveTraceType;
         header.CmpLine = std::get<0>(key);
-        header.Cmp = header.CmpLocation = static_cast<float>(std::get<1>(key));
+        header.Cmp = header.CmpLocation = std::get<1>(key);
         header.CmpEasting = bin.Location.x();
         header.CmpNorthing = bin.Location.y();
         header.Offset = m_offsets.Centre(offsetBin++);

@@ -82,7 +82,7 @@ bool SbStatisticalNoiseEdit::ProcessRecord()
         m_traces.push_back({.Trace = index++,
                             .FieldFile = trace.Header.FieldFile,
                             .Channel = trace.Header.Channel,
-                            .Offset = std::abs(trace.Header.Offset),
+                            .Offset = static_cast<float>(std::abs(trace.Header.Offset)),
                             .Amplitude = WindowAmplitude(trace)});
     }
     CompareWithBins();

@@ -284,11 +284,12 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
         const TraceHeaderValues& header = trace.Header;
         const SourceReceiverPosition candidate =
             RayTraceSources
-                ? SourceReceiverPosition{static_cast<float>(header.SourceLine), header.SourceLocation,
-                                         header.SourceEasting, header.SourceNorthing, header.SourceElevation}
-                : SourceReceiverPosition{static_cast<float>(header.ReceiverLine), header.ReceiverLocation,
-                                         header.ReceiverEasting, header.ReceiverNorthing,
-                                         header.ReceiverElevation};
+                ? SourceReceiverPosition{static_cast<float>(header.SourceLine),
+                                         static_cast<float>(header.SourceLocation), header.SourceEasting,
+                                         header.SourceNorthing, header.SourceElevation}
+                : SourceReceiverPosition{static_cast<float>(header.ReceiverLine),
+                                         static_cast<float>(header.ReceiverLocation), header.ReceiverEasting,
+                                         header.ReceiverNorthing, header.ReceiverElevation};
         const bool known = std::ranges::any_of(positions, [&](const SourceReceiverPosition& position) {
             return std::abs(position.Easting - candidate.Easting) < tolerance &&
                    std::abs(position.Northing - candidate.Northing) < tolerance;
@@ -475,7 +476,7 @@ void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<c
         header.SourceLocation = header.ReceiverLocation = place.Location;
         header.SourceEasting = header.ReceiverEasting = place.Easting;
         header.SourceNorthing = header.ReceiverNorthing = place.Northing;
-        header.SourceElevation = header.ReceiverElevation = static_cast<float>(place.Elevation);
+        header.SourceElevation = header.ReceiverElevation = place.Elevation;
         header.UserDefined1 = lateral;
         header.Offset = offset;
         trace.SetSamples(times.subspan(static_cast<std::size_t>(t) * depths, depths));

@@ -179,8 +179,8 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
             trace.GetSamples(samples);
             std::ranges::copy(samples,
                               model.Velocities.begin() + static_cast<std::ptrdiff_t>((ix * ny + iy) * nz));
-            line.push_back({trace.HeaderValue(TraceHeaderKey::CmpLine),
-                            trace.HeaderValue(TraceHeaderKey::CmpLocation),
+            line.push_back({trace.HeaderValueFloat(TraceHeaderKey::CmpLine),
+                            trace.HeaderValueFloat(TraceHeaderKey::CmpLocation),
                             trace.HeaderValue(TraceHeaderKey::CmpEasting),
                             trace.HeaderValue(TraceHeaderKey::CmpNorthing)});
         }
@@ -369,13 +369,13 @@ void SbFiniteDifferencesRayTracing::FillTraces(int index, std::span<const float>
                 header.SourceLocation = position.Location;
                 header.SourceEasting = position.Easting;
                 header.SourceNorthing = position.Northing;
-                header.SourceElevation = static_cast<float>(position.Elevation);
+                header.SourceElevation = position.Elevation;
             } else {
                 header.ReceiverLine = static_cast<int>(position.Line);
                 header.ReceiverLocation = position.Location;
                 header.ReceiverEasting = position.Easting;
                 header.ReceiverNorthing = position.Northing;
-                header.ReceiverElevation = static_cast<float>(position.Elevation);
+                header.ReceiverElevation = position.Elevation;
             }
             const CubeTracePosition& cmp =
                 model.TracePositions[static_cast<std::size_t>(iy)][static_cast<std::size_t>(ix)];

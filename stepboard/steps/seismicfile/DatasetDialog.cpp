@@ -368,7 +368,7 @@ void DatasetDialog::ShowStepLevel(int level)
     SetValue(Field(level, "Group"), values.GroupSize);
 }
 
-// As the dataset keeps them: most keys in single precision.
+// As the dataset keeps them: a key held in single precision shows its rounded range.
 HeaderRange DatasetDialog::RangeOf(TraceHeaderKey key) const
 {
     if (!Dataset() || key == None || !IsKnownKey(key))

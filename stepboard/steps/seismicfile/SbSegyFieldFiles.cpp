@@ -190,7 +190,7 @@ void SbSegyFieldFiles::StampLine(const QString& fileName, const QString& textHea
     const int line = LineNumberIn(textHeader);
     for (SeismicTrace& trace : Output()) {
         trace.Header.SourceLine = trace.Header.ReceiverLine = line;
-        trace.Header.SourceLocation = static_cast<float>(trace.Header.FieldFile);
+        trace.Header.SourceLocation = trace.Header.FieldFile;
     }
     if (Output().IsEmpty())
         return;

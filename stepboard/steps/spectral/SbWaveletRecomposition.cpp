@@ -288,7 +288,7 @@ void SbWaveletRecomposition::AddModelTraces(const SeismicTrace& trace,
         output.CopyHeader(trace);
         output.SetSampleCount(Window().Length);
         output.Header.StartTime = ProcessingStartTime;
-        output.Header.Offset = output.Header.Attribute = static_cast<float>(FirstModelFrequency() + row);
+        output.Header.Offset = output.Header.Attribute = FirstModelFrequency() + row;
         output.SetSamples(model[row]);
     }
 }

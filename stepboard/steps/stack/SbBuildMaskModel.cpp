@@ -169,8 +169,8 @@ void SbBuildMaskModel::MakeGrid()
         TraceHeaderValues& header = Output()[index].Header;
         const int line = index / NumberOfLocations + 1;
         const int location = index % NumberOfLocations + 1;
-        header.Cmp = header.CmpLine = static_cast<float>(line);
-        header.CmpLocation = header.Offset = static_cast<float>(location);
+        header.Cmp = header.CmpLine = line;
+        header.CmpLocation = header.Offset = location;
         header.TraceNumber = header.FieldFile = index;
     }
 }

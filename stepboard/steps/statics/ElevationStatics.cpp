@@ -62,7 +62,7 @@ void RecordDatumStatics(TraceHeaderValues& header, double datum, double sourceSt
                         bool setsStationHeaders)
 {
     const double total = sourceStatic + receiverStatic;
-    header.ReceiverDatum = header.SourceDatum = header.CmpDatum = static_cast<float>(datum);
+    header.ReceiverDatum = header.SourceDatum = header.CmpDatum = datum;
     if (setsStationHeaders) {
         header.ReceiverStatic = static_cast<float>(header.ReceiverStatic + receiverStatic);
         header.SourceStatic = static_cast<float>(header.SourceStatic + sourceStatic);

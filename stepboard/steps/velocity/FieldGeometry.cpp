@@ -129,17 +129,19 @@ bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
         for (const SeismicTrace& trace : *record) {
             const TraceHeaderValues& header = trace.Header;
             if (cmps.Insert(header.CmpLine, header.CmpLocation))
-                m_cmps.push_back({header.CmpLine, header.CmpLocation, header.CmpEasting, header.CmpNorthing,
-                                  header.CmpElevation});
+                m_cmps.push_back({static_cast<float>(header.CmpLine), static_cast<float>(header.CmpLocation),
+                                  header.CmpEasting, header.CmpNorthing, header.CmpElevation});
             const bool sourceIsNew = stations.Insert(header.SourceEasting, header.SourceNorthing);
             if (sourceIsNew)
-                m_stations.push_back({static_cast<float>(header.SourceLine), header.SourceLocation,
-                                      header.SourceEasting, header.SourceNorthing});
+                m_stations.push_back({static_cast<float>(header.SourceLine),
+                                      static_cast<float>(header.SourceLocation), header.SourceEasting,
+                                      header.SourceNorthing});
             const bool atSource = std::abs(header.ReceiverEasting - header.SourceEasting) < Tolerance &&
                                   std::abs(header.ReceiverNorthing - header.SourceNorthing) < Tolerance;
             if (!atSource && stations.Insert(header.ReceiverEasting, header.ReceiverNorthing))
-                m_stations.push_back({static_cast<float>(header.ReceiverLine), header.ReceiverLocation,
-                                      header.ReceiverEasting, header.ReceiverNorthing});
+                m_stations.push_back({static_cast<float>(header.ReceiverLine),
+                                      static_cast<float>(header.ReceiverLocation), header.ReceiverEasting,
+                                      header.ReceiverNorthing});
             for (const float elevation : {header.SourceElevation, header.ReceiverElevation}) {
                 m_highest = std::max(m_highest, elevation);
                 m_lowest = std::min(m_lowest, elevation);

@@ -307,7 +307,7 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
         header.CmpLocation = cmp->Location;
         header.CmpEasting = cmp->Easting;
         header.CmpNorthing = cmp->Northing;
-        header.CmpElevation = static_cast<float>(cmp->Elevation);
+        header.CmpElevation = cmp->Elevation;
         return;
     }
 
@@ -315,15 +315,15 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
     header.Offset = static_cast<float>(position) * LateralInterval;
     if (!UseCakelayeredModel) {
         header.SourceLine = header.ReceiverLine = m_card->MinimumLine();
-        header.CmpLine = static_cast<float>(header.SourceLine);
+        header.CmpLine = header.SourceLine;
         return;
     }
     header.SourceLine = header.ReceiverLine = 1;
     if (UseCMPLoc) {
         header.Cmp = header.CmpLine = 1;
-        header.CmpLocation = static_cast<float>(position + 1);
+        header.CmpLocation = position + 1;
     } else {
-        header.CmpLine = static_cast<float>(position + 1);
+        header.CmpLine = position + 1;
         header.CmpLocation = 1;
     }
 }

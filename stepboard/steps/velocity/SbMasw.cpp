@@ -24,7 +24,7 @@ complex PhaseOf(complex value)
     return magnitude > 0 ? complex(dcomplex(value) / magnitude) : complex();
 }
 
-float MeanOf(const SeismicRecord& record, float TraceHeaderValues::*field)
+float MeanOf(const SeismicRecord& record, double TraceHeaderValues::*field)
 {
     double sum = 0;
     for (const SeismicTrace& trace : record)

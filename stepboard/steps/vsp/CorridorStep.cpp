@@ -19,6 +19,6 @@ CorridorStep::Window CorridorStep::CorridorOf(const SeismicTrace& trace, int ind
 
 void CorridorStep::SetCmp(TraceHeaderValues& header) const
 {
-    header.CmpLine = static_cast<float>(LineNumber);
+    header.CmpLine = LineNumber;
     header.SetValue(TraceHeaderKey::CmpLocation, static_cast<float>(LocationNumber));
 }

@@ -194,7 +194,7 @@ bool SbVspCdpTransform::ProcessRecord()
             trace.Header.TraceType = DeadTraceType;
         trace.Header.Offset = static_cast<float>(bin) * BinSize + m_nearest;
         const int fromWell = LineOrientation == Orientation::LastAtWell ? m_bins - 1 - bin : bin;
-        trace.Header.CmpLine = static_cast<float>(LineNumber);
+        trace.Header.CmpLine = LineNumber;
         trace.Header.SetValue(TraceHeaderKey::CmpLocation,
                               FirstCMP + static_cast<double>(fromWell) * CMPIncrement);
         trace.SetSamples(stacked);

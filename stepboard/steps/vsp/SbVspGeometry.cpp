@@ -173,21 +173,21 @@ void SbVspGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations
                                                     receiver.PointEasting, receiver.PointNorthing);
 
     TraceHeaderValues& header = trace.Header;
-    header.CmpLine = static_cast<float>((relation.SourceLine + relation.ReceiverLine) / 2);
+    header.CmpLine = (relation.SourceLine + relation.ReceiverLine) / 2;
     header.SetValue(TraceHeaderKey::Cmp,
                     static_cast<double>(relation.SourceLocation) + stations.ReceiverLocation);
     header.CmpEasting = static_cast<float>((source.PointEasting + receiver.PointEasting) * 0.5);
     header.CmpNorthing = static_cast<float>((source.PointNorthing + receiver.PointNorthing) * 0.5);
     header.CmpElevation = (sourceElevation + receiverElevation) * 0.5F;
     header.SourceLine = relation.SourceLine;
-    header.SourceLocation = static_cast<float>(relation.SourceLocation);
+    header.SourceLocation = relation.SourceLocation;
     header.SourceEasting = source.PointEasting;
     header.SourceNorthing = source.PointNorthing;
     header.SourceElevation = sourceElevation;
     header.ShotDepth = shotDepth;
     header.UpholeTime = IsReverseVSP ? 0 : static_cast<float>(source.UpholeElevation);
     header.ReceiverLine = relation.ReceiverLine;
-    header.ReceiverLocation = static_cast<float>(stations.ReceiverLocation);
+    header.ReceiverLocation = stations.ReceiverLocation;
     header.ReceiverEasting = receiver.PointEasting;
     header.ReceiverNorthing = receiver.PointNorthing;
     header.ReceiverElevation = receiverElevation;

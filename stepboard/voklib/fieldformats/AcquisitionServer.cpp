@@ -179,9 +179,9 @@ void DecodeTraceHeader(const FieldBytes& bytes, const ShotLayout& layout, Seismi
     using enum TraceHeaderKey;
     TraceHeaderValues& header = trace.Header;
     trace.SetHeaderValueInt(Channel, bytes.I32(12));
-    trace.SetHeaderValueFloat(Offset, static_cast<float>(bytes.I32(36)));
-    trace.SetHeaderValueFloat(ShotDepth, static_cast<float>(bytes.I32(60)));
-    trace.SetHeaderValueFloat(ReceiverDepth, static_cast<float>(bytes.I32(64)));
+    trace.SetHeaderValueDouble(Offset, bytes.I32(36));
+    trace.SetHeaderValueDouble(ShotDepth, bytes.I32(60));
+    trace.SetHeaderValueDouble(ReceiverDepth, bytes.I32(64));
     header.ElevationScalar = bytes.I16(68);
     header.CoordinateScalar = bytes.I16(70);
     trace.SetHeaderValueDouble(SourceEasting, bytes.I32(72));
@@ -196,7 +196,7 @@ void DecodeTraceHeader(const FieldBytes& bytes, const ShotLayout& layout, Seismi
     trace.SetHeaderValueDouble(CmpEasting, bytes.I32(180));
     trace.SetHeaderValueDouble(CmpNorthing, bytes.I32(184));
     trace.SetHeaderValueInt(CmpLine, bytes.I32(188));
-    trace.SetHeaderValueFloat(CmpLocation, static_cast<float>(bytes.I32(192)));
+    trace.SetHeaderValueDouble(CmpLocation, bytes.I32(192));
     // Bytes 214 and 215, counted from 1, are in the sender's own order.
     const FieldBytes little(bytes.Span(), std::endian::little);
     trace.SetHeaderValueFloat(UserDefined9, static_cast<float>(little.I16(213)));
@@ -244,7 +244,7 @@ ShotFit DecodeShotReply(const QByteArray& reply, const ShotLayout& layout, Seism
         trace.SetSampleCount(layout.SamplesPerTrace);
         trace.SetHeaderValueInt(FieldFile, layout.FieldFile);
         trace.SetHeaderValueInt(SourceLine, layout.LineId);
-        trace.SetHeaderValueFloat(SourceLocation, static_cast<float>(layout.Shot));
+        trace.SetHeaderValueDouble(SourceLocation, layout.Shot);
         if (fit != ShotFit::Whole) {
             trace.ZeroSamples();
             log.push_back({.FieldFile = layout.FieldFile, .Channel = index});

@@ -234,8 +234,8 @@ bool RecorderSegyData::ReadOneTrace(SeismicTrace& trace)
     values.Fold = header.I16(30);
     values.UpholeTime = static_cast<float>(header.I16(94));
     if (m_layout.TraceFields == RecorderSegyLayout::Fields::Recorder) {
-        values.SourceLocation = static_cast<float>(header.I32(16));
-        values.ReceiverLocation = static_cast<float>(header.I32(180));
+        values.SourceLocation = header.I32(16);
+        values.ReceiverLocation = header.I32(180);
         values.ReceiverLine = header.I32(224);
         values.SourceLine = header.I32(228);
     } else {
@@ -250,9 +250,9 @@ bool RecorderSegyData::ReadOneTrace(SeismicTrace& trace)
             values.ReceiverNorthing = scaled(header.I32(84));
         }
         values.ReceiverLine = header.I32(188);
-        values.ReceiverLocation = static_cast<float>(header.I32(192));
+        values.ReceiverLocation = header.I32(192);
         values.SourceLine = header.I32(196);
-        values.SourceLocation = static_cast<float>(header.I32(200));
+        values.SourceLocation = header.I32(200);
         values.Offset = static_cast<float>(std::hypot(values.ReceiverEasting - values.SourceEasting,
                                                       values.ReceiverNorthing - values.SourceNorthing));
         values.SourceComponent = m_sourceKind;

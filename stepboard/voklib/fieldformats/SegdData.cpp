@@ -80,7 +80,7 @@ void SetMidpointGeometry(TraceHeaderValues& header, double sourceLine)
     constexpr double Pi = 3.14159;
     const double east = header.ReceiverEasting - header.SourceEasting;
     const double north = header.ReceiverNorthing - header.SourceNorthing;
-    header.CmpLine = static_cast<float>((header.ReceiverLine + sourceLine) / 2);
+    header.CmpLine = (header.ReceiverLine + sourceLine) / 2;
     header.CmpLocation = (header.SourceLocation + header.ReceiverLocation) / 2;
     header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
     header.CmpNorthing = (header.SourceNorthing + header.ReceiverNorthing) / 2;
@@ -88,8 +88,8 @@ void SetMidpointGeometry(TraceHeaderValues& header, double sourceLine)
     double azimuth = std::trunc(std::atan2(north, east) * 180 / Pi * -100) / 100;
     if (azimuth < 0)
         azimuth += 360;
-    header.Azimuth = static_cast<float>(azimuth);
-    header.Offset = static_cast<float>(std::sqrt(east * east + north * north));
+    header.Azimuth = azimuth;
+    header.Offset = std::sqrt(east * east + north * north);
 }
 
 SegdData::SegdData(std::unique_ptr<VokDevice> device, bool seismicChannelsOnly)
@@ -539,13 +539,13 @@ bool SegdData::ReadTrace(SeismicTrace& trace)
     header.FieldFile = m_fileNumber;
     header.TraceType = set.IsSeismic() ? 1 : 4;
     header.ReceiverLine = decoded.ReceiverLine;
-    header.ReceiverLocation = static_cast<float>(decoded.ReceiverPoint);
+    header.ReceiverLocation = decoded.ReceiverPoint;
     header.ReceiverEasting = decoded.ReceiverEasting;
     header.ReceiverNorthing = decoded.ReceiverNorthing;
-    header.ReceiverElevation = static_cast<float>(decoded.ReceiverElevation);
+    header.ReceiverElevation = decoded.ReceiverElevation;
     header.SourceEasting = m_sourceEasting;
     header.SourceNorthing = m_sourceNorthing;
-    header.SourceElevation = static_cast<float>(m_sourceElevation);
+    header.SourceElevation = m_sourceElevation;
     header.SourceLine = static_cast<int>(m_sourceLine);
     header.SourceLocation = m_sourcePoint;
     if (m_navigation) {

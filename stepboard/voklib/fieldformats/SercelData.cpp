@@ -369,7 +369,7 @@ void SetSercelTraceValues(SeismicTrace& trace, const SercelTraceExtension& exten
     header.SourceElevation = hasSourcePosition ? static_cast<float>(data.SourceElevation()) : 0;
     const SegdTraceHeader& decoded = data.TraceHeaders().back();
     header.ReceiverLine = decoded.ReceiverLine;
-    header.ReceiverLocation = static_cast<float>(decoded.ReceiverPoint);
+    header.ReceiverLocation = decoded.ReceiverPoint;
     header.SetValue(TraceHeaderKey::UserDefined2, static_cast<std::int8_t>(decoded.ReceiverPointIndex));
     header.SetValue(TraceHeaderKey::UserDefined4, extension.SensorType);
     header.SetValue(TraceHeaderKey::UserDefined9, extension.ConversionFactor);

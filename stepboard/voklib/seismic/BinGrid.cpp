@@ -33,14 +33,14 @@ BinPosition ConvertToBinGrid(double easting, double northing, const BinGrid& gri
             .Location = grid.FirstLocation + grid.LocationIncrement * Bins(north, grid.LocationSpacing)};
 }
 
-RotatedPosition RotateToGrid(double easting, double northing, const BinGrid& grid, float firstLine,
-                             float firstLocation)
+RotatedPosition RotateToGrid(double easting, double northing, const BinGrid& grid, double firstLine,
+                             double firstLocation)
 {
     const auto [east, signedNorth] = Rotate(easting, northing, grid);
     const double north = std::abs(signedNorth);
-    const auto lines = static_cast<float>(Bins(north, grid.LineSpacing));
-    const auto locations = static_cast<float>(Bins(east, grid.LocationSpacing));
-    return {.Line = firstLine + lines * static_cast<float>(grid.LineIncrement),
+    const double lines = Bins(north, grid.LineSpacing);
+    const double locations = Bins(east, grid.LocationSpacing);
+    return {.Line = firstLine + lines * grid.LineIncrement,
             .Location = firstLocation + locations * grid.LocationIncrement,
             .Easting = grid.OriginEasting + east,
             .Northing = grid.OriginNorthing + north};

@@ -26,8 +26,8 @@ struct BinPosition
 
 struct RotatedPosition
 {
-    float Line = 0;
-    float Location = 0;
+    double Line = 0;
+    double Location = 0;
     double Easting = 0;
     double Northing = 0;
 };
@@ -37,5 +37,5 @@ BinPosition ConvertToBinGrid(double easting, double northing, const BinGrid& gri
 
 /// For the geometry of an index: lines advance along the rotated northing axis, south of the origin as
 /// north of it, and the numbering starts from the given numbers, not the grid's.
-RotatedPosition RotateToGrid(double easting, double northing, const BinGrid& grid, float firstLine,
-                             float firstLocation);
+RotatedPosition RotateToGrid(double easting, double northing, const BinGrid& grid, double firstLine,
+                             double firstLocation);

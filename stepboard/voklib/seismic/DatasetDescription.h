@@ -131,13 +131,13 @@ struct DatasetDescription
     float RecordLength() const { return static_cast<float>(SamplesPerTrace) * SampleInterval; }
     bool Is3D() const { return Dimension == 3; }
 
-    /// In single precision, and 0 for keys that have no range; Ranges has the exact values.
-    float MinHeaderValue(TraceHeaderKey key) const { return static_cast<float>(ServedRange(key).Minimum); }
-    float MaxHeaderValue(TraceHeaderKey key) const { return static_cast<float>(ServedRange(key).Maximum); }
+    /// 0 for keys that have no range.
+    double MinHeaderValue(TraceHeaderKey key) const { return ServedRange(key).Minimum; }
+    double MaxHeaderValue(TraceHeaderKey key) const { return ServedRange(key).Maximum; }
 
     // Frequency data keep each trace's frequency in its attribute.
-    float FirstFrequency() const { return MinHeaderValue(TraceHeaderKey::Attribute); }
-    float LastFrequency() const { return MaxHeaderValue(TraceHeaderKey::Attribute); }
+    float FirstFrequency() const { return static_cast<float>(MinHeaderValue(TraceHeaderKey::Attribute)); }
+    float LastFrequency() const { return static_cast<float>(MaxHeaderValue(TraceHeaderKey::Attribute)); }
     void SetFrequencyRange(float first, float last) { Ranges[TraceHeaderKey::Attribute] = {first, last}; }
 
     bool operator==(const DatasetDescription&) const = default;

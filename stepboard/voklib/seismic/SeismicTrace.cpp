@@ -87,7 +87,7 @@ QVariant SeismicTrace::HeaderVariant(TraceHeaderKey key) const
     if (KeyInfo(key).Holds<int>())
         return HeaderValueInt(key);
     if (KeyInfo(key).Holds<float>())
-        return HeaderValue(key);
+        return HeaderValueFloat(key);
     return HeaderValueDouble(key);
 }
 

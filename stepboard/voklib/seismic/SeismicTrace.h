@@ -45,8 +45,8 @@ public:
     void AssignTraceNumber();
 
     // By key, in the caller's type; see TraceHeaderValues::Value and SetValue.
-    float HeaderValue(TraceHeaderKey key) const { return static_cast<float>(Header.Value(key)); }
-    float HeaderValueFloat(TraceHeaderKey key) const { return HeaderValue(key); }
+    double HeaderValue(TraceHeaderKey key) const { return Header.Value(key); }
+    float HeaderValueFloat(TraceHeaderKey key) const { return static_cast<float>(Header.Value(key)); }
     double HeaderValueDouble(TraceHeaderKey key) const { return Header.Value(key); }
     int HeaderValueInt(TraceHeaderKey key) const;
     /// In the field's own type. Empty for the original lines and locations.

@@ -27,7 +27,7 @@ double TraceHeaderValues::Value(TraceHeaderKey key) const { return IsReachable(k
 void TraceHeaderValues::SetValue(TraceHeaderKey key, double value)
 {
     if (IsCmpLocationKey(key))
-        Cmp = CmpLocation = static_cast<float>(value);
+        Cmp = CmpLocation = value;
     else if (IsReachable(key))
         SetField(key, value);
 }

@@ -19,31 +19,35 @@ struct TraceHeaderValues
     float SampleInterval = 0; ///< In the dataset's unit: milliseconds for time data.
     float StartTime = 0;      ///< The recording delay.
 
-    float Cmp = 0;
-    float CmpLine = 0;
-    float CmpLocation = 0;
+    // A value that a 4-byte integer word of a file carries, as it stands or scaled, is a double, so that
+    // every such word comes back as it was. The floats come from 2-byte words, from the bits of a float,
+    // or from no word at all.
+
+    double Cmp = 0;
+    double CmpLine = 0;
+    double CmpLocation = 0;
     double CmpEasting = 0;
     double CmpNorthing = 0;
-    float CmpElevation = 0;
-    float CmpDatum = 0;
+    double CmpElevation = 0;
+    double CmpDatum = 0;
 
     int SourceLine = 0;
-    float SourceLocation = 0;
+    double SourceLocation = 0;
     double SourceEasting = 0;
     double SourceNorthing = 0;
-    float SourceElevation = 0;
-    float SourceDatum = 0;
-    float ShotDepth = 0;
+    double SourceElevation = 0;
+    double SourceDatum = 0;
+    double ShotDepth = 0;
     float UpholeTime = 0;
     int SourceComponent = 0;
 
     int ReceiverLine = 0;
-    float ReceiverLocation = 0;
+    double ReceiverLocation = 0;
     double ReceiverEasting = 0;
     double ReceiverNorthing = 0;
-    float ReceiverElevation = 0;
-    float ReceiverDatum = 0;
-    float ReceiverDepth = 0;
+    double ReceiverElevation = 0;
+    double ReceiverDatum = 0;
+    double ReceiverDepth = 0;
     float ReceiverOrientation = 0;
     int ReceiverComponent = 0;
 
@@ -52,8 +56,8 @@ struct TraceHeaderValues
     int OriginalReceiverLine = 0;
     int OriginalReceiverLocation = 0;
 
-    float Offset = 0;
-    float Azimuth = 0;
+    double Offset = 0;
+    double Azimuth = 0;
     float Rotation = 0;
     float RayParameter = 0;
     int Fold = 0;
@@ -62,26 +66,26 @@ struct TraceHeaderValues
     float StaticTime = 0;
     float SourceStatic = 0;
     float ReceiverStatic = 0;
-    float Attribute = 0;
+    double Attribute = 0;
     int StackPanel = 0; ///< The panel of a constant-velocity stack.
     int SliceNumber = 0;
     int GatherIndex = 0;
     int AvaComponent = 0;
 
     // Times are taken from ground level or from the seismic reference datum.
-    float VspMeasuredDepth = 0;
-    float VspTrueDepth = 0;
-    float VspOneWayTime = 0;
-    float VspOneWayTimeGround = 0;
-    float VspOneWayTimeDatum = 0;
-    float VspTwoWayTimeGround = 0;
-    float VspTwoWayTimeDatum = 0;
-    float VspAverageVelocity = 0;
-    float VspIntervalVelocity = 0;
-    float VspRmsVelocity = 0;
+    double VspMeasuredDepth = 0;
+    double VspTrueDepth = 0;
+    double VspOneWayTime = 0;
+    double VspOneWayTimeGround = 0;
+    double VspOneWayTimeDatum = 0;
+    double VspTwoWayTimeGround = 0;
+    double VspTwoWayTimeDatum = 0;
+    double VspAverageVelocity = 0;
+    double VspIntervalVelocity = 0;
+    double VspRmsVelocity = 0;
     int VspComponent = 0;
-    float WeatheringDepth = 0;
-    float MonitorElevation = 0;
+    double WeatheringDepth = 0;
+    double MonitorElevation = 0;
 
     float UserDefined1 = 0;
     float UserDefined2 = 0;

@@ -80,9 +80,11 @@ void FlexEveryTrace(TestJob& job)
                 continue;
             trace.Header.GatherIndex = ++id;
             const TraceHeaderValues& home = record[0].Header;
-            bins.push_back({id, home.CmpLine, home.CmpLocation, home.CmpLocation, 0, trace.Header.Offset});
-            bins.push_back(
-                {id, home.CmpLine, home.CmpLocation, home.CmpLocation + 1, 0.3F, trace.Header.Offset});
+            const auto line = static_cast<float>(home.CmpLine),
+                       location = static_cast<float>(home.CmpLocation),
+                       offset = static_cast<float>(trace.Header.Offset);
+            bins.push_back({id, line, location, location, 0, offset});
+            bins.push_back({id, line, location, location + 1, 0.3F, offset});
         }
     }
     if (!bins.empty())

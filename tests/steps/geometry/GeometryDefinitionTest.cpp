@@ -177,7 +177,7 @@ TEST(GeometryDefinition, DerivesReceiverStationsFromTheRelation)
     {
         const char* Name;
         SpsRelationLine Relation;
-        std::vector<float> Stations;
+        std::vector<double> Stations;
     };
     const Case cases[] = {
         {"to receiver 0 and channel increment 0", {12, 1, 101, 1, 4, 0, 7, 101, 0}, {101, 102, 103, 104}},

@@ -59,7 +59,7 @@ TEST(UkooaGeometry, NumbersCmpsFromTheFarthestOfTheFirstShot)
     EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp), ElementsAre(1016, 1008, 1000));
     EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Offset), ElementsAre(-100, -200, -300));
     EXPECT_THAT(Field(output, 0, &TraceHeaderValues::GatherIndex), ElementsAre(8, 16, 24));
-    const std::vector<float> azimuths = Field(output, 0, &TraceHeaderValues::Azimuth);
+    const std::vector<double> azimuths = Field(output, 0, &TraceHeaderValues::Azimuth);
     ASSERT_EQ(azimuths.size(), 3u);
     EXPECT_NEAR(azimuths[0], 0, 1e-5); // due north of the reference
     EXPECT_NEAR(azimuths[1], 0, 1e-5);

@@ -129,8 +129,8 @@ TEST(UpdatePositions, SignsOffsetsByTheAzimuth)
     struct Case
     {
         Settings Parameters;
-        std::vector<float> Azimuths;
-        std::vector<float> Offsets;
+        std::vector<double> Azimuths;
+        std::vector<double> Offsets;
     };
     const Case cases[] = {
         {{{"AzimuthDefinition", 0}}, {0, -90, -180, 90}, {100, -100, -100, 100}},

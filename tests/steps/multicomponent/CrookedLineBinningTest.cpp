@@ -63,7 +63,7 @@ void LinkBentLine(TestJob& job) { LinkLine(job, {{0, 0}, {100, 0}, {100, 100}});
 
 struct Binned
 {
-    float Location;
+    double Location;
     double Easting;
     double Northing;
     double Value;

@@ -63,10 +63,10 @@ TEST(DynamicCcpBinning, AConstantGammaGivesEachTraceOneBinThatHoldsTheMean)
     };
     EXPECT_THAT(samples(traces[0]), Each(2));
     EXPECT_EQ(traces[0].Header.Fold, 2);
-    EXPECT_EQ(std::pair(traces[0].Header.CmpLine, traces[0].Header.CmpLocation), std::pair(1000.0F, 2006.0F));
+    EXPECT_EQ(std::pair(traces[0].Header.CmpLine, traces[0].Header.CmpLocation), std::pair(1000.0, 2006.0));
     // Offset 30 is in another class than 0 and 5.
     EXPECT_THAT(samples(traces[1]), Each(7));
-    EXPECT_EQ(std::pair(traces[1].Header.CmpLocation, traces[1].Header.Offset), std::pair(2006.0F, 30.0F));
+    EXPECT_EQ(std::pair(traces[1].Header.CmpLocation, traces[1].Header.Offset), std::pair(2006.0, 30.0));
     EXPECT_THAT(samples(traces[2]), Each(5));
     EXPECT_EQ(traces[2].Header.CmpLocation, 2012);
     EXPECT_EQ(bins.Description.Kind, DatasetKind::Stack);

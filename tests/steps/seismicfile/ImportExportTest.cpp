@@ -388,8 +388,7 @@ void ExpectCmpLines(const JobOutput& output, const LaidOutSegy& file)
     for (int line = 1; line <= 3; ++line) {
         for (int number = 0; number < 8; ++number) {
             const TraceHeaderValues& header = output.Trace(line - 1, number).Header;
-            ASSERT_EQ(std::pair(header.CmpLine, header.CmpLocation),
-                      std::pair(line * 1.0F, 1.0F + number / 2));
+            ASSERT_EQ(std::pair(header.CmpLine, header.CmpLocation), std::pair(line * 1.0, 1.0 + number / 2));
             const LaidOutTrace& laidOut = file.Traces.at((header.FieldFile - 1) * 4 + header.Channel - 1);
             ASSERT_EQ(std::pair(laidOut.CmpLine, laidOut.CmpLocation), std::pair(line, 1 + number / 2));
             ASSERT_EQ(output.Samples(line - 1, number), laidOut.Samples);

@@ -14,11 +14,21 @@ constexpr int Records = 4;
 constexpr int Channels = 3;
 constexpr int MeasurementSystemByte = 3255;
 
+/// A value of a 4-byte word that a float cannot hold: beyond 2^24, of either sign, and of no power of two.
+/// Bytes 233-236 of the first two traces hold two values that other readers' sample files hold there.
+std::int64_t LargeWordValue(int firstByte, int place)
+{
+    if (firstByte == 233 && place < 2)
+        return place == 0 ? 946'838'487 : -490'354'704;
+    return (place % 2 == 0 ? 1 : -1) * (16'777'217 + 7'000'003 * std::int64_t{firstByte} + place);
+}
+
 /// Every word of the standard's trace header holds a value of its own: a 2-byte word its first byte plus
-/// the trace's place in the file, a 4-byte word 10,000 times its first byte plus the place. Where a layout
-/// reads two 2-byte words as one 4-byte word, into a float too, the value stays below 2^24. Only the words
-/// that a writer sets itself hold what the copy is to hold, and the scalars are 1.
-LaidOutSegy EveryWordFile(bool littleEndian)
+/// the trace's place in the file, a 4-byte word 10,000 times its first byte plus the place, or with
+/// `largeWords` a LargeWordValue. Where a layout reads two 2-byte words as one 4-byte word, into a float
+/// too, the value stays below 2^24. Only the words that a writer sets itself hold what the copy is to hold,
+/// and the scalars are 1.
+LaidOutSegy EveryWordFile(bool littleEndian, bool largeWords = false)
 {
     LaidOutSegy file{.LittleEndian = littleEndian, .IntervalMicroseconds = 2000};
     file.BinaryWords = {{MeasurementSystemByte, 2, 2}};
@@ -26,7 +36,9 @@ LaidOutSegy EveryWordFile(bool littleEndian)
         LaidOutTrace& trace = file.Traces.emplace_back();
         trace.Samples = std::vector<double>(Samples, 1000.0 + place);
         for (LaidOutWord word : StandardTraceWords()) {
-            word.Value = word.Width == 2 ? word.FirstByte + place : 10'000 * word.FirstByte + place;
+            word.Value = word.Width == 2 ? word.FirstByte + place
+                         : largeWords    ? LargeWordValue(word.FirstByte, place)
+                                         : 10'000 * word.FirstByte + place;
             trace.Words.push_back(word);
         }
         const int record = place / Channels, channel = place % Channels;
@@ -78,6 +90,11 @@ bool WriteAsciiLayout(FileJob& job)
     SegyFormat format = standard.Format();
     format.TextHeaderCode = SegyTextCode::Ascii;
     return SegyFormatXml(job.Project->MakeSegyFormatPathAbsolute("Ascii.xml")).Write(format, "");
+}
+
+std::int32_t BigEndianWord32(const QByteArray& header, int firstByte)
+{
+    return static_cast<std::int32_t>(header.mid(firstByte - 1, 4).toHex().toUInt(nullptr, 16));
 }
 
 } // namespace
@@ -147,6 +164,77 @@ TEST(PlainCopy, TheFullInputHeaderComesThroughInTheOutputsByteOrder)
         {{"FileName", "export.sgy"}, {"FormatName", "Little.xml"}, {"CreateIndexFile", false}});
     EXPECT_THAT(RequireCompleted(job.Run()).Console, Not(HasSubstr("Error")));
     EXPECT_TRUE(Traces(job.Bytes("export.sgy")) == Traces(littleEndian.Bytes()));
+}
+
+// A 4-byte integer word keeps its value to the last digit, also beyond the 2^24 that a float holds
+// exactly, and every word that a key reads comes through without the option too.
+TEST(PlainCopy, FourByteWordsBeyondTwoToTheTwentyFourthComeThroughExactly)
+{
+    const LaidOutSegy file = EveryWordFile(false, true);
+    const QByteArray input = file.Bytes();
+
+    const QByteArray full = CopyOf(file, true);
+    ASSERT_EQ(full.size(), input.size());
+    EXPECT_TRUE(Traces(full) == Traces(input));
+
+    // The standard 4-byte words that a key reads, as they stand or times a scalar of 1.
+    constexpr int keyWords[] = {5,  17, 21, 37,  41,  45,  49,  53,  57,  61,  65, 73,
+                                77, 81, 85, 181, 185, 189, 193, 197, 225, 233, 237};
+    const QByteArray keysOnly = CopyOf(file, false);
+    ASSERT_EQ(keysOnly.size(), input.size());
+    for (int place = 0; place < Records * Channels; ++place) {
+        const QByteArray header = TraceHeader(keysOnly, place);
+        for (const int firstByte : keyWords)
+            EXPECT_EQ(BigEndianWord32(header, firstByte), LargeWordValue(firstByte, place))
+                << "byte " << firstByte << " of trace " << place + 1;
+        // Every other byte is the input's or 0.
+        const QByteArray inputHeader = TraceHeader(input, place);
+        for (int byte = 0; byte < 240; ++byte)
+            ASSERT_TRUE(header[byte] == inputHeader[byte] || header[byte] == 0)
+                << "byte " << byte + 1 << " of trace " << place + 1;
+    }
+    EXPECT_EQ(BigEndianWord32(TraceHeader(keysOnly, 0), 233), 946'838'487);
+    EXPECT_EQ(BigEndianWord32(TraceHeader(keysOnly, 1), 233), -490'354'704);
+}
+
+// Bins numbered inline x 100,000 + crossline lie beyond 2^24, where a float tells only every 16th number
+// from the next: sorted by CMP, each bin is a record of its own, and the output keeps its number.
+TEST(PlainCopy, CmpNumbersBeyondTwoToTheTwentyFourthSortIntoARecordEach)
+{
+    constexpr int shots = 6, channels = 8, firstCmp = 150'000'001;
+    LaidOutSegy file;
+    std::vector<int> fold(shots + channels - 1);
+    for (int shot = 0; shot < shots; ++shot) {
+        for (int channel = 0; channel < channels; ++channel) {
+            LaidOutTrace& trace = file.Traces.emplace_back();
+            trace.FieldFile = shot + 1;
+            trace.Channel = channel + 1;
+            trace.Samples = std::vector<double>(Samples, shot * channels + channel);
+            trace.Words = {{21, 4, firstCmp + shot + channel}, {37, 4, 100 * (channel + 1)}};
+            ++fold[shot + channel];
+        }
+    }
+    FileJob job;
+    file.Write(job.Path("bins.sgy"));
+    const Settings byCmp = {{"FileName", "bins.sgy"},
+                            {"PrimarySortKey", TraceHeaderKey::Cmp},
+                            {"SecondarySortKey", TraceHeaderKey::Offset}};
+    job.NewFlow().Then<SbSegyImport>(byCmp);
+    const JobOutput output = RequireCompleted(job.Collect());
+    EXPECT_EQ(TraceCounts(output), fold);
+    job.NewFlow().Then<SbSegyImport>(byCmp).Then<SbSeismicFile>({{"FileName", "sorted.sgy"}});
+    RequireCompleted(job.Run());
+
+    const QByteArray sorted = job.Bytes("sorted.sgy");
+    int place = 0;
+    for (int cmp = firstCmp; const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record) {
+            EXPECT_EQ(trace.Header.Cmp, cmp);
+            EXPECT_EQ(BigEndianWord32(TraceHeader(sorted, place++), 21), cmp);
+        }
+        ++cmp;
+    }
+    EXPECT_EQ(place, shots * channels);
 }
 
 // The bytes tell ASCII from EBCDIC; what is written takes the code of the output's layout.

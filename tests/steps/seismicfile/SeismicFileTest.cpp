@@ -93,7 +93,7 @@ TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
     const JobOutput supergathers = job.Collect();
     std::set<int> members;
     for (const SeismicTrace& trace : supergathers.Records.at(5)) {
-        EXPECT_EQ(std::pair(trace.Header.CmpLine, trace.Header.CmpLocation), std::pair(5.0F, 8.0F));
+        EXPECT_EQ(std::pair(trace.Header.CmpLine, trace.Header.CmpLocation), std::pair(5.0, 8.0));
         members.insert(trace.Header.FieldFile);
     }
     EXPECT_THAT(members, ElementsAre(34, 35, 36, 43, 44, 45, 52, 53, 54));

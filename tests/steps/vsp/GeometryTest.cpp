@@ -34,9 +34,10 @@ JobOutput RunGeometry(const TestData& shot, const QByteArray& relations, const S
     return job.Run(2);
 }
 
-std::vector<float> Field(const TestData& data, float TraceHeaderValues::*field)
+template <typename Value>
+std::vector<Value> Field(const TestData& data, Value TraceHeaderValues::*field)
 {
-    std::vector<float> values;
+    std::vector<Value> values;
     for (const SeismicTrace& trace : data.Records.at(0))
         values.push_back(trace.Header.*field);
     return values;

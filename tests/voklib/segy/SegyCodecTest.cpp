@@ -54,7 +54,7 @@ TEST_F(SegyCodec, AnOverlapThatLosesAValueIsWarnedOfOnce)
 TEST_F(SegyCodec, AValueTooLargeForItsScalarGetsACoarserOne)
 {
     const TraceHeaderValues read = RoundTrip({.SourceNorthing = 6543210.987,
-                                              .SourceElevation = 12.34F,
+                                              .SourceElevation = 12.34,
                                               .StaticTime = 40,
                                               .SourceStatic = -1.25,
                                               .CoordinateScalar = -1000,
@@ -65,7 +65,7 @@ TEST_F(SegyCodec, AValueTooLargeForItsScalarGetsACoarserOne)
     EXPECT_EQ(read.CoordinateScalar, -100);
     EXPECT_EQ(read.SourceNorthing, 6543210.99);
     EXPECT_EQ(read.ElevationScalar, -100);
-    EXPECT_EQ(read.SourceElevation, 12.34F);
+    EXPECT_EQ(read.SourceElevation, 12.34);
     EXPECT_EQ(RoundTrip({.StaticTime = 1e6, .TimeScalar = 0}).TimeScalar, 100);
     EXPECT_EQ(console.Text(), "");
 }

@@ -106,15 +106,15 @@ TEST_F(SegyIndexTest, TheDescriptionSurvives)
     Headers headers(2, {.ElevationScalar = -100});
     for (int code = 1; code < TraceHeaderKeyCount; ++code)
         headers[1].SetField(Key{code}, code % 30 + 1);
-    headers[1].CmpElevation = 12.34F;
+    headers[1].CmpElevation = 12.34;
 
     SegyData written = Create();
     SeismicRecord record = RecordOf(headers);
     ASSERT_TRUE(written.WriteRecord(record) && written.RebuildIndex({Key::CmpElevation}));
     const SegyData read = OpenIndexed();
     EXPECT_EQ(read.Format().ByteOrder, SegyByteOrder::BigEndian);
-    EXPECT_EQ(read.MaxHeaderValue(Key::CmpElevation), 12.34F);
-    EXPECT_EQ(read.HeaderKeys.ValueOf(read.Index()->Rows().Row(1), Key::CmpElevation), 12.34F);
+    EXPECT_EQ(read.MaxHeaderValue(Key::CmpElevation), 12.34);
+    EXPECT_EQ(read.HeaderKeys.ValueOf(read.Index()->Rows().Row(1), Key::CmpElevation), 12.34);
     EXPECT_EQ(read.MaximumAbsoluteAmplitude, 3);
     EXPECT_EQ(read.LastFrequency(), 8);
     EXPECT_EQ(std::tuple(read.Grid, read.AxisCount, read.TraceKeyLast), std::tuple(shape.Grid, 15, 20.F));

@@ -47,7 +47,8 @@ TEST(SeismicTrace, ValuesByKeyTakeTheFieldsType)
     EXPECT_EQ(trace.HeaderValueInt(Key::CmpEasting), -1234);
     EXPECT_EQ(trace.Header.Channel, std::numeric_limits<int>::max());
     EXPECT_EQ(trace.HeaderVariant(Key::Fold), QVariant(12));
-    EXPECT_EQ(trace.HeaderVariant(Key::Cmp).userType(), QMetaType::Float);
+    EXPECT_EQ(trace.HeaderVariant(Key::Cmp).userType(), QMetaType::Double);
+    EXPECT_EQ(trace.HeaderVariant(Key::Gain).userType(), QMetaType::Float);
     EXPECT_EQ(trace.HeaderVariant(Key::PickTime).userType(), QMetaType::Double);
 
     const SeismicTrace before = trace;
