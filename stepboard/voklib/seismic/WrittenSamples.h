@@ -1,0 +1,72 @@
+// What the writer of a dataset notes of the samples that it writes: those that no dataset can hold (not a
+// number, infinite, or beyond single precision, in which datasets keep samples), which are written as 0;
+// whether a trace was written at all; and whether any sample written was not 0. One object serves every
+// worker that writes to the output, so that what is said of it at the end is the same at any thread count.
+#pragma once
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+class WrittenSamples
+{
+public:
+    static bool Holds(double value) { return std::abs(value) <= FLT_MAX; }
+
+    /// What one record's traces held, as WrittenSamples::Clear notes it.
+    struct Tally
+    {
+        long long Unheld = 0;
+        long long Traces = 0;
+        bool HeldSignal = false;
+    };
+
+    /// Writes 0 over each sample that no dataset can hold, and notes the trace in `tally`. One pass over
+    /// the samples, without branches, and a second only where there is something to clear.
+    static void Clear(std::span<double> samples, Tally& tally)
+    {
+        std::uint32_t unheld = 0;
+        std::uint32_t nonZero = 0;
+        for (const double sample : samples) {
+            unheld |= static_cast<std::uint32_t>(!(std::abs(sample) <= FLT_MAX));
+            nonZero |= static_cast<std::uint32_t>(sample != 0);
+        }
+        ++tally.Traces;
+        if (unheld == 0) {
+            tally.HeldSignal = tally.HeldSignal || nonZero != 0;
+            return;
+        }
+        for (double& sample : samples) {
+            if (!Holds(sample)) {
+                sample = 0;
+                ++tally.Unheld;
+            } else if (sample != 0) {
+                tally.HeldSignal = true;
+            }
+        }
+    }
+
+    /// From any worker, once a record.
+    void Add(const Tally& tally)
+    {
+        if (tally.Unheld > 0)
+            m_unheld.fetch_add(tally.Unheld, std::memory_order_relaxed);
+        if (tally.Traces > 0)
+            m_traces.fetch_add(tally.Traces, std::memory_order_relaxed);
+        if (tally.HeldSignal && !m_heldSignal.load(std::memory_order_relaxed))
+            m_heldSignal.store(true, std::memory_order_relaxed);
+    }
+
+    /// Samples written as 0 because no dataset could hold them.
+    long long Unheld() const { return m_unheld.load(std::memory_order_relaxed); }
+    long long Traces() const { return m_traces.load(std::memory_order_relaxed); }
+    /// Whether any sample written was not 0.
+    bool HeldSignal() const { return m_heldSignal.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<long long> m_unheld{0};
+    std::atomic<long long> m_traces{0};
+    std::atomic<bool> m_heldSignal{false};
+};
