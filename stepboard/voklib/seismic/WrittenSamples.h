@@ -1,5 +1,5 @@
-// What the writer of a dataset notes of the samples that it writes: those that no dataset can hold (not a
-// number, infinite, or beyond single precision, in which datasets keep samples), which are written as 0;
+// What the writer of a dataset notes of the samples that it writes: those that its file cannot hold (not a
+// number, infinite, or beyond single precision where samples are kept as floats), which are written as 0;
 // whether a trace was written at all; and whether any sample written was not 0. One object serves every
 // worker that writes to the output, so that what is said of it at the end is the same at any thread count.
 #pragma once
@@ -13,8 +13,6 @@
 class WrittenSamples
 {
 public:
-    static bool Holds(double value) { return std::abs(value) <= FLT_MAX; }
-
     /// What one record's traces held, as WrittenSamples::Clear notes it.
     struct Tally
     {
@@ -23,14 +21,18 @@ public:
         bool HeldSignal = false;
     };
 
-    /// Writes 0 over each sample that no dataset can hold, and notes the trace in `tally`. One pass over
-    /// the samples, without branches, and a second only where there is something to clear.
-    static void Clear(std::span<double> samples, Tally& tally)
+    /// Beyond it, a sample is not held: single precision for samples kept as floats. An integer format
+    /// clips a finite sample to its range, as ever, and holds no sample that is not a number or infinite.
+    static double Limit(bool clipsToIntegers) { return clipsToIntegers ? DBL_MAX : FLT_MAX; }
+
+    /// Writes 0 over each sample beyond `limit` or not a number, and notes the trace in `tally`. One pass
+    /// over the samples, without branches, and a second only where there is something to clear.
+    static void Clear(std::span<double> samples, double limit, Tally& tally)
     {
         std::uint32_t unheld = 0;
         std::uint32_t nonZero = 0;
         for (const double sample : samples) {
-            unheld |= static_cast<std::uint32_t>(!(std::abs(sample) <= FLT_MAX));
+            unheld |= static_cast<std::uint32_t>(!(std::abs(sample) <= limit));
             nonZero |= static_cast<std::uint32_t>(sample != 0);
         }
         ++tally.Traces;
@@ -39,7 +41,7 @@ public:
             return;
         }
         for (double& sample : samples) {
-            if (!Holds(sample)) {
+            if (!(std::abs(sample) <= limit)) {
                 sample = 0;
                 ++tally.Unheld;
             } else if (sample != 0) {
