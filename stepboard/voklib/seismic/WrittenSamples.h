@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -26,18 +27,24 @@ public:
     static double Limit(bool clipsToIntegers) { return clipsToIntegers ? DBL_MAX : FLT_MAX; }
 
     /// Writes 0 over each sample beyond `limit` or not a number, and notes the trace in `tally`. One pass
-    /// over the samples, without branches, and a second only where there is something to clear.
+    /// over the samples, without branches, and a second only where there is something to clear. The pass
+    /// works on the bits of the magnitudes, which order as integers do, up to infinity's and past it for
+    /// NaN: so the compiler makes vector instructions of it.
     static void Clear(std::span<double> samples, double limit, Tally& tally)
     {
-        std::uint32_t unheld = 0;
-        std::uint32_t nonZero = 0;
+        constexpr std::uint64_t magnitudeBits = ~(std::uint64_t{1} << 63);
+        const auto limitBits = std::bit_cast<std::uint64_t>(std::abs(limit));
+        std::uint64_t unheld = 0;
+        std::uint64_t anyBits = 0;
         for (const double sample : samples) {
-            unheld |= static_cast<std::uint32_t>(!(std::abs(sample) <= limit));
-            nonZero |= static_cast<std::uint32_t>(sample != 0);
+            const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(sample) & magnitudeBits;
+            unheld |= (limitBits - magnitude) >> 63; // 1 where the magnitude is above the limit's
+            anyBits |= magnitude;
         }
+        const bool nonZero = anyBits != 0;
         ++tally.Traces;
         if (unheld == 0) {
-            tally.HeldSignal = tally.HeldSignal || nonZero != 0;
+            tally.HeldSignal = tally.HeldSignal || nonZero;
             return;
         }
         for (double& sample : samples) {
