@@ -128,8 +128,7 @@ void SbFrequencyCubes::FinalizeJob()
     for (std::unique_ptr<DatasetWriter>& writer : m_writers) {
         if (!keeps || failed)
             writer->Abandon();
-        else if (ReportWrittenOutput(*this, writer->Written(), writer->OutputPath(), WritesProducts());
-                 !writer->Commit())
+        else if (ReportWrittenOutput(*this, *writer, WritesProducts()); !writer->Commit())
             failed = true;
         else
             OutputPutInPlace(writer->OutputPath());

@@ -105,7 +105,7 @@ void SbFrequencyMaps::FinalizeJob()
             map.Ranges[Attribute] = frequencies;
             map.FrequencyIncrement = increment;
         };
-        ReportWrittenOutput(*this, m_writer->Written(), m_writer->OutputPath(), WritesProducts());
+        ReportWrittenOutput(*this, *m_writer, WritesProducts());
         if (m_writer->Commit(describe)) {
             OutputPutInPlace(m_writer->OutputPath());
             Console()->Message(QString("Index file complete: %1\n").arg(name));

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/DatasetWriter.h"
 #include "voklib/seismic/WrittenSamples.h"
 
 /// By the flow's own step, at the job's end, for an output that the job keeps, before it is put in place;
-/// `name` is the output as the user named it, and `hadRecords` the step's WritesProducts().
+/// `name` is the output as the user named it, and `hadRecords` the step's WritesProducts(). Of an output
+/// that was appended to, what the job gave it is spoken of, not what it holds.
 void ReportWrittenOutput(const SbProcessingStep& step, const WrittenSamples& written, const QString& name,
-                         bool hadRecords);
+                         bool hadRecords, bool appends = false);
+/// The same for the one dataset of `writer`.
+void ReportWrittenOutput(const SbProcessingStep& step, const DatasetWriter& writer, bool hadRecords);

@@ -154,8 +154,7 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
             Console()->Message(QString("%1 holds the records that the job acquired; the next job that reads "
                                        "it indexes them.\n")
                                    .arg(QFileInfo(GetFileName()).fileName()));
-    } else if (ReportWrittenOutput(*this, writer.Written(), writer.OutputPath(), WritesProducts());
-               !writer.Commit()) {
+    } else if (ReportWrittenOutput(*this, writer, WritesProducts()); !writer.Commit()) {
         FailJob();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else {
@@ -182,7 +181,7 @@ bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::s
     if (!writer ||
         !std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }))
         return false;
-    ReportWrittenOutput(*this, writer->Written(), writer->OutputPath(), WritesProducts());
+    ReportWrittenOutput(*this, *writer, WritesProducts());
     if (!writer->Commit())
         return false;
     OutputPutInPlace(writer->OutputPath());

@@ -143,6 +143,18 @@ TEST(WrittenOutput, AnOutputWithoutATraceOrWithNothingButZerosIsNamed)
     }
 }
 
+// The earlier traces of a dataset appended to are still there: the job names what it gave.
+TEST(WrittenOutput, AnAppendThatGivesNoTraceSaysSoOfWhatItGave)
+{
+    WrittenJob job([](SeismicRecord& record) { record.Clear(); });
+    job.Save("out.sgy", job.Gathers(2, 3));
+    const JobOutput output = job.Write({{"FileName", "out.sgy"}, {"AppendOutput", true}}, 2);
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_THAT(output.Console, HasSubstr("/out.sgy was given no trace to append, though the job processed"));
+    EXPECT_THAT(output.Console, Not(HasSubstr(NoTrace)));
+    EXPECT_EQ(job.Load("out.sgy").Records.size(), 2U);
+}
+
 // A mute, a kill of some traces or a window that zeros a part of the data says nothing, and neither does an
 // output of zeros from an input of zeros.
 TEST(WrittenOutput, ZerosInAPartOfTheOutputOrFromAnInputOfZerosGiveNoWord)
