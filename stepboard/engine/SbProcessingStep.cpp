@@ -74,7 +74,9 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         m_output.Clear();
         m_output.RecordNumber = number;
         m_output.Status = RecordStatus::Live;
-        return ProcessRecord();
+        const bool processed = ProcessRecord();
+        NoteInputSignal();
+        return processed;
     }
 
     for (const SeismicTrace& trace : *m_input) {
@@ -98,6 +100,26 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         m_output.Source = m_input->Source;
     }
     return (isEmpty && !m_processesEmptyRecords) || ProcessRecord();
+}
+
+// Until one is found: a sample that is not 0 ends the search, mostly in the first trace of the first record.
+void SbProcessingStep::NoteInputSignal()
+{
+    if (!m_segment || m_segment->InputHeldSignal.load(std::memory_order_relaxed))
+        return;
+    const SeismicRecord* const record = GetOutputRecord();
+    if (!record)
+        return;
+    const auto holdsSignal = [](const SeismicTrace& trace) {
+        return std::ranges::any_of(trace.Samples(), [](double sample) { return sample != 0; });
+    };
+    if (std::ranges::any_of(*record, holdsSignal))
+        m_segment->InputHeldSignal.store(true, std::memory_order_relaxed);
+}
+
+bool SbProcessingStep::InputHeldSignal() const
+{
+    return m_segment && m_segment->InputHeldSignal.load(std::memory_order_relaxed);
 }
 
 SeismicRecord* SbProcessingStep::GetOutputRecord()

@@ -158,6 +158,9 @@ public:
                 Refuse(QString("%1 is %2, but the flow gives fewer").arg(name).arg(count)));
     }
 
+    /// Whether the segment's first step gave a record with a sample that was not 0.
+    bool InputHeldSignal() const;
+
     /// Gives the warning once a job, whichever copy comes first. Texts of one topic count as the same.
     void WarnOnce(const QString& text) { WarnOnce(text, text); }
     void WarnOnce(const QString& topic, const QString& text);
@@ -297,6 +300,7 @@ private:
     struct JobState;
 
     void* SharedObject(std::type_index type, std::shared_ptr<void> (*make)());
+    void NoteInputSignal();
     bool UsesPort(AuxiliaryPort::Kind kind, int code) const;
 
     SegmentRun* m_segment = nullptr;

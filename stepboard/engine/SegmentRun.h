@@ -4,6 +4,7 @@
 #include "engine/DisplayFeed.h"
 #include "engine/RecordCounter.h"
 
+#include <atomic>
 #include <memory>
 
 class SbProcessingStep;
@@ -30,6 +31,9 @@ struct SegmentRun
     std::vector<std::unique_ptr<DisplayFeed>> Displays;
     /// Set before any step but the first is initialised.
     bool RealTime = false;
+    /// Whether a record of the segment's first step held a sample that was not 0, so that an output that
+    /// holds nothing but zeros is worth a word.
+    std::atomic<bool> InputHeldSignal = false;
 
     /// Whether what the segment wrote is to be kept: not after a failure, and not after a stop unless the
     /// input is real time, for which a stop is the normal end. Asked once the records are through, as

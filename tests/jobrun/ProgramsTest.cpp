@@ -23,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -891,6 +892,45 @@ TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
               0);
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     EXPECT_TRUE(QFileInfo::exists(job.Project.Path("Seismic/in.indx")));
+}
+
+// A conversion that makes nothing but samples that are not numbers, and a Trace Header Math whose expression
+// does not compile: the first ends well and names its output, which holds numbers only; the second fails.
+TEST_F(Programs, RunFlowNamesAnOutputOfSamplesThatWereNotNumbersAndRefusesAnExpressionOfNoToken)
+{
+    SaveDataset(job.Project, "in.sgy",
+                MakeGathers({.Records = 10, .Traces = 12}, [](const TraceHeaderValues& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    const QString input = Element(0, "Seismic File", 1317, {R"(FromIndex="HeadNode" ToIndex="1")"}, "in.sgy");
+    const QString output =
+        Element(2, "Seismic File", 1317, {R"(FromIndex="1" ToIndex="TailNode")"}, "out.sgy");
+    EXPECT_EQ(RunToExit("run_flow", "4",
+                        HandWrittenFlow(
+                            {input,
+                             Element(1, "Convert Time to Depth", 902, {R"(FromIndex="0" ToIndex="2")"}, {},
+                                     R"(<StepParameter Name="ConstantVelocity" Type="Float" )"
+                                     R"(Value="1e30"/>)"),
+                             output})),
+              0);
+    EXPECT_THAT(printed, HasSubstr("Seismic/out.sgy was given 120000 samples that were not numbers"));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    for (const SeismicRecord& record : ReadDataset(job.Project, "out.sgy").Records) {
+        for (const SeismicTrace& trace : record)
+            EXPECT_TRUE(std::ranges::all_of(trace.Samples(), [](double sample) { return sample == 0; }));
+    }
+
+    const QString tokens = R"(<StepParameter Name="TraceHeaderToModify" Type="Integer" Value="40"/>)"
+                           R"(<StepParameter Name="Argument1" Type="String" Value="Offset"/>)"
+                           R"(<StepParameter Name="Argument2" Type="String" Value="*"/>)"
+                           R"(<StepParameter Name="Argument3" Type="String" Value="2"/>)";
+    EXPECT_EQ(RunToExit("run_flow", "4",
+                        HandWrittenFlow({input,
+                                         Element(1, "Trace Header Math", 516,
+                                                 {R"(FromIndex="0" ToIndex="2")"}, {}, tokens),
+                                         output})),
+              1);
+    EXPECT_THAT(printed, HasSubstr("Argument2, \"*\", is no token"));
 }
 
 // The help page's flow of two segments runs as the page shows it: the second reads what the first wrote.

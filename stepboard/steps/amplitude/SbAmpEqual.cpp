@@ -33,6 +33,11 @@ bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
         return false;
+    // A level of 0, or a clip at 0, would make every sample 0.
+    if (RmsLevel == 0)
+        return Refuse("RmsLevel is 0, which makes every sample 0");
+    if (!IsPositive("Clipping", Clipping))
+        return false;
     return !ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity);
 }
 

@@ -27,6 +27,7 @@ bool SbAvaCalculator::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_cosine = static_cast<float>(std::cos(radians));
     m_sine = static_cast<float>(std::sin(radians));
     SetOutputRule(OutputRule::Shaped);
+    m_metTraces = m_madeTrace = false;
     return true;
 }
 
@@ -39,7 +40,18 @@ bool SbAvaCalculator::ProcessRecord()
         if (group.size() == 2 && qint64{group[0]->Header.AvaComponent} + group[1]->Header.AvaComponent == 1)
             CombinePair(*group[0], *group[1]);
     }
+    m_metTraces = m_metTraces || !Input().IsEmpty();
+    m_madeTrace = m_madeTrace || !Output().IsEmpty();
     return true;
+}
+
+// Every trace was dropped: the output holds none, and the reason is the step's own.
+void SbAvaCalculator::EndOfData()
+{
+    if (m_metTraces && !m_madeTrace)
+        Console()->Warning(QString("%1: no CMP of the input held one intercept and one gradient trace (\"AVA "
+                                   "component\" 0 and 1), so the step gave no trace.")
+                               .arg(GetName()));
 }
 
 void SbAvaCalculator::AddToGroup(const SeismicTrace& trace)

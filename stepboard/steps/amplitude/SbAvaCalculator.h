@@ -28,6 +28,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void EditParameters() override;
 
 private:
@@ -43,4 +44,6 @@ private:
 
     std::map<std::pair<int, int>, AvaTraceGroup> m_groups; ///< By CMP line and location.
     float m_cosine = 1, m_sine = 0;
+    bool m_metTraces = false; ///< The step runs on one worker.
+    bool m_madeTrace = false;
 };

@@ -31,6 +31,8 @@ bool SbSphDivCorr::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!CheckVelocityCard())
         return false;
+    if (TimeMultiplier == 0)
+        return Refuse("TimeMultiplier is 0, which makes every sample 0");
     MakeGainCurve();
     return std::ranges::all_of(m_gain, [](float gain) { return std::isfinite(gain); }) ||
            Refuse("the gain grows beyond what a sample can hold");

@@ -7,12 +7,59 @@
 
 #include <cmath>
 
+namespace {
+
+/// The tokens, and a flow's lines for one expression, with the header names from their table.
+const char* HelpDetails()
+{
+    static const QByteArray text = [] {
+        QStringList names = TraceHeaderShortNames();
+        names.removeFirst(); // None
+        for (QString& name : names)
+            name = "<code>" + name + "</code>";
+        return QString(
+                   "<p>The expression is a list of tokens in infix order, one to each <code>Argument</code>, numbered "
+                   "from 1. A token is one of these, written exactly so, blanks included:</p>"
+                   "<ul><li>an operator, its sign with one blank on each side: <code>\" + \"</code>, "
+                   "<code>\" - \"</code>, <code>\" * \"</code>, <code>\" / \"</code> (<code>\" ! \"</code> and "
+                   "<code>\" % \"</code> give 0);</li>"
+                   "<li>a function, its name with one blank on each side, which applies to all that follows it up to "
+                   "the end of its group: <code>\" Reciprocal \"</code>, <code>\" Square \"</code>, "
+                   "<code>\" SquareRoot \"</code>, <code>\" AbsoluteValue \"</code>, <code>\" IntegerPart \"</code>, "
+                   "<code>\" FractionalPart \"</code>, <code>\" ChangeSign \"</code>, <code>\" SignOf \"</code>, "
+                   "<code>\" NaturalLog \"</code>, <code>\" Log10 \"</code>, <code>\" InverseSine \"</code>, "
+                   "<code>\" InverseCosine \"</code>, <code>\" InverseTangent \"</code>;</li>"
+                   "<li>a parenthesis, <code>\" ( \"</code> or <code>\" ) \"</code>;</li>"
+                   "<li>a header's value, its name as the dialog's list gives it, blanks and case as they stand: %1;</li>"
+                   "<li>a number, such as <code>2</code> or <code>0.5</code>;</li>"
+                   "<li><code>\" = \"</code>, which the calculator's = button adds, and which is passed over.</li></ul>"
+                   "<p>A token of no other kind, parentheses that do not pair, or an expression that leaves no value "
+                   "or more than one (two numbers side by side, an operator without its values) fail the job at its "
+                   "start, naming the token. Twice the offset, plus 1, into the first user-defined header:</p>"
+                   "<pre>"
+                   "&lt;StepParameter Name=\"TraceHeaderToModify\" Type=\"Integer\" Value=\"40\"/&gt;\n"
+                   "&lt;StepParameter Name=\"UpdateIndex\" Type=\"Boolean\" Value=\"false\"/&gt;\n"
+                   "&lt;StepParameter Name=\"Argument1\" Type=\"String\" Value=\"Offset\"/&gt;\n"
+                   "&lt;StepParameter Name=\"Argument2\" Type=\"String\" Value=\" * \"/&gt;\n"
+                   "&lt;StepParameter Name=\"Argument3\" Type=\"String\" Value=\"2\"/&gt;\n"
+                   "&lt;StepParameter Name=\"Argument4\" Type=\"String\" Value=\" + \"/&gt;\n"
+                   "&lt;StepParameter Name=\"Argument5\" Type=\"String\" Value=\"1\"/&gt;"
+                   "</pre>")
+            .arg(names.join(", "))
+            .toUtf8();
+    }();
+    return text.constData();
+}
+
+} // namespace
+
 const StepInfo SbTraceHeaderMath::Info{
     .Code = 516,
     .Title = "Trace Header Math",
     .Help = "EditingSteps.html#TraceHeaderMath",
     .Summary = "Sets a trace header to an arithmetic expression over header values and constants.",
     .MultiThread = true,
+    .Details = HelpDetails(),
 };
 
 const QStringList SbTraceHeaderMath::Operators{" + ", " - ", " * ", " / ", " ! ", " % "};
@@ -112,14 +159,55 @@ void SbTraceHeaderMath::Describe(ParameterTable& table)
         });
 }
 
-// Operators wait on a stack for those of lower precedence; a function or " ( " on top holds them there.
-std::optional<QStringList> SbTraceHeaderMath::Compile(const std::vector<QString>& tokens)
+namespace {
+
+const QString PassedOver = " = ";
+
+QString TokenKinds()
 {
+    return "an operator is its sign with one blank on each side (\" * \"), a function its name so "
+           "(\" SquareRoot \"), a parenthesis \" ( \" or \" ) \", a header value its name as the dialog "
+           "lists it (Offset, CMP line), and a number its digits";
+}
+
+/// The values that a postfix expression leaves, or the first operator or function that finds too few.
+std::optional<QString> CheckValueCount(const QStringList& postfix)
+{
+    qsizetype values = 0;
+    for (const QString& token : postfix) {
+        const qsizetype needs = SbTraceHeaderMath::Operators.contains(token)   ? 2
+                                : SbTraceHeaderMath::Functions.contains(token) ? 1
+                                                                               : 0;
+        if (values < needs)
+            return QString("\"%1\" finds no value to work on").arg(token);
+        values += needs == 0 ? 1 : 1 - needs;
+    }
+    if (values == 0)
+        return QString("the expression leaves no value");
+    if (values > 1)
+        return QString("the expression leaves %1 values, not one: an operator is missing between them")
+            .arg(values);
+    return std::nullopt;
+}
+
+} // namespace
+
+// Operators wait on a stack for those of lower precedence; a function or " ( " on top holds them there.
+std::optional<QStringList> SbTraceHeaderMath::Compile(const std::vector<QString>& tokens, QString* fault)
+{
+    const auto fails = [&](const QString& text) -> std::optional<QStringList> {
+        if (fault)
+            *fault = text;
+        return std::nullopt;
+    };
     QStringList stack, output;
-    for (const QString& token : tokens) {
+    std::vector<int> openedAt; ///< The token numbers of the open parentheses.
+    for (int number = 1; const QString& token : tokens) {
         if (IsNumber(token) || IsHeaderName(token)) {
             output << token;
         } else if (Functions.contains(token) || token == LeftParenthesis) {
+            if (token == LeftParenthesis)
+                openedAt.push_back(number);
             stack << token;
         } else if (Operators.contains(token)) {
             const bool rightAssociative = Symbol(token) == '!';
@@ -133,20 +221,24 @@ std::optional<QStringList> SbTraceHeaderMath::Compile(const std::vector<QString>
         } else if (token == RightParenthesis) {
             while (true) {
                 if (stack.isEmpty())
-                    return std::nullopt;
+                    return fails(QString("Argument%1 is a \" ) \" that no \" ( \" opens").arg(number));
                 const QString top = stack.takeLast();
                 if (top == LeftParenthesis)
                     break;
                 output << top;
             }
+            openedAt.pop_back();
+        } else if (token != PassedOver) {
+            return fails(QString("Argument%1, \"%2\", is no token: %3").arg(number).arg(token, TokenKinds()));
         }
+        ++number;
     }
-    while (!stack.isEmpty()) {
-        const QString top = stack.takeLast();
-        if (top == LeftParenthesis || top == RightParenthesis)
-            return std::nullopt;
-        output << top;
-    }
+    if (!openedAt.empty())
+        return fails(QString("the \" ( \" of Argument%1 is not closed by a \" ) \"").arg(openedAt.back()));
+    while (!stack.isEmpty())
+        output << stack.takeLast();
+    if (const std::optional<QString> count = CheckValueCount(output))
+        return fails(*count);
     return output;
 }
 
@@ -177,7 +269,19 @@ double SbTraceHeaderMath::Evaluate(const QStringList& postfix, const TraceHeader
 
 bool SbTraceHeaderMath::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_postfix = Compile(Arguments).value_or(QStringList());
+    m_postfix.clear();
+    // Without tokens and without a header to set, there is nothing to do.
+    if (Arguments.empty() && TraceHeaderToModify == TraceHeaderKey::None)
+        return true;
+    QString fault;
+    const std::optional<QStringList> postfix = Compile(Arguments, &fault);
+    if (!postfix) {
+        QString expression;
+        for (const QString& token : Arguments)
+            expression += token;
+        return Refuse(QString("the expression \"%1\" does not compile: %2").arg(expression, fault));
+    }
+    m_postfix = *postfix;
     return true;
 }
 

@@ -24,8 +24,10 @@ public:
 
     SbTraceHeaderMath() : SbProcessingStep(Info) {}
 
-    /// Empty when the parentheses do not pair. Tokens of no known kind are dropped.
-    static std::optional<QStringList> Compile(const std::vector<QString>& tokens);
+    /// Empty, with the fault in `fault`, when a token is of no kind, the parentheses do not pair, an
+    /// operator or a function finds no value to work on, or the expression leaves no value or more than
+    /// one. A " = " is dropped.
+    static std::optional<QStringList> Compile(const std::vector<QString>& tokens, QString* fault = nullptr);
     /// The single value that the postfix expression leaves; 0 when it leaves another number of values.
     static double Evaluate(const QStringList& postfix, const TraceHeaderValues& header);
 

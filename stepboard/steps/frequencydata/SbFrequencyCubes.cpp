@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "steps/kit/FilesInUse.h"
+#include "steps/kit/WrittenOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,7 +128,7 @@ void SbFrequencyCubes::FinalizeJob()
     for (std::unique_ptr<DatasetWriter>& writer : m_writers) {
         if (!keeps || failed)
             writer->Abandon();
-        else if (!writer->Commit())
+        else if (ReportWrittenOutput(*this, *writer, WritesProducts()); !writer->Commit())
             failed = true;
         else
             OutputPutInPlace(writer->OutputPath());

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "steps/kit/FilesInUse.h"
+#include "steps/kit/WrittenOutput.h"
 
 #include <QFileInfo>
 
@@ -104,6 +105,7 @@ void SbFrequencyMaps::FinalizeJob()
             map.Ranges[Attribute] = frequencies;
             map.FrequencyIncrement = increment;
         };
+        ReportWrittenOutput(*this, *m_writer, WritesProducts());
         if (m_writer->Commit(describe)) {
             OutputPutInPlace(m_writer->OutputPath());
             Console()->Message(QString("Index file complete: %1\n").arg(name));

@@ -127,6 +127,13 @@ DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile
       m_lock(std::move(lock))
 {
     m_dataset->WriteDeadTraces = !file.DropsDeadTraces;
+    m_dataset->NoteWrittenSamples(m_written);
+}
+
+void DatasetWriter::NoteWrittenIn(WrittenSamples& written)
+{
+    m_written = &written;
+    m_dataset->NoteWrittenSamples(m_written);
 }
 
 std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const OutputFile& file,

@@ -79,6 +79,12 @@ public:
     bool IsInPlace() const { return m_inPlace; }
     /// After Commit or Abandon: whether a write, by any worker, or the close has failed.
     bool WriteFailed() const { return m_writeFailed; }
+    /// What was written, over every worker: samples written as 0 that no dataset could hold, traces, and
+    /// whether any sample was not 0. See ReportWrittenOutput.
+    const WrittenSamples& Written() const { return *m_written; }
+    /// From here on the samples are noted in `written`, for an output of several datasets that is spoken
+    /// of as one. It must outlast the writer.
+    void NoteWrittenIn(WrittenSamples& written);
 
     /// For several workers at once, each with a buffer of its own: encodes, waits for the turn, and writes.
     /// The traces get the number, type and position that they have in the file.
@@ -120,6 +126,8 @@ private:
     bool PutInPlace();
 
     std::unique_ptr<SegyData> m_dataset;
+    WrittenSamples m_ownWritten;
+    WrittenSamples* m_written = &m_ownWritten;
     /// Buffers of the writes behind, to be used again; no more than there are records in hand.
     std::vector<std::shared_ptr<EncodedRecord>> m_spareBuffers;
     std::mutex m_spareMutex;

@@ -28,6 +28,9 @@ bool SbDespike::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowSamples = std::min(SamplesIn(WindowLength, SampleInterval()), SamplesPerTrace());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
         return false;
+    // At 0 or below every sample of a window that is not all zeros would count as a spike.
+    if (!IsPositive("VarianceLimit", VarianceLimit))
+        return false;
     m_window.assign(m_windowSamples, 0);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "steps/seismicfile/SbSegyFieldFilesExport.h"
 
+#include "steps/kit/WrittenOutput.h"
+
 #include <QFileInfo>
 
 const StepInfo SbSegyFieldFilesExport::Info{
@@ -76,13 +78,24 @@ bool SbSegyFieldFilesExport::ProcessRecord()
         return false;
     const auto writer =
         DatasetWriter::Create(Console(), DescribeOutputFile(), InputData(), m_filesInUse, *reserved);
+    if (writer)
+        writer->NoteWrittenIn(*m_written);
     return (writer && writer->Write(IncomingRecord()) && writer->Commit() && m_files.Finish(*this, target)) ||
            FailJob();
+}
+
+bool SbSegyFieldFilesExport::InitializeJob(SeismicRecord* input, SeismicRecord*)
+{
+    m_written = &Shared<WrittenSamples>();
+    return StartWriting(*input);
 }
 
 void SbSegyFieldFilesExport::FinalizeJob()
 {
     FinishWriting();
+    // The files of the records are one output, named by the folder and the prefix.
+    if (!IsCopy() && !SelfWritingInput() && JobEndsWell())
+        ReportWrittenOutput(*this, *m_written, PathStart(), WritesProducts());
     if (m_files.End(*this, JobEndsWell()) && JobEndsWell())
         Console()->Message(
             QString("SEGY Field Files export complete for: %1\n").arg(QFileInfo(GetFileName()).fileName()));

@@ -22,7 +22,7 @@ public:
 
     SbSegyFieldFilesExport() : SbSeismicFile(Info) {}
 
-    bool InitializeJob(SeismicRecord* input, SeismicRecord*) override { return StartWriting(*input); }
+    bool InitializeJob(SeismicRecord* input, SeismicRecord*) override;
     bool ProcessRecord() override;
     void FinalizeJob() override;
     void EditParameters() override;
@@ -48,5 +48,6 @@ private:
 
     FilesInUse m_filesInUse;
     QSet<QString> m_writtenFiles;
-    JobOutputFiles m_files; ///< Held by the name of the prefix alone.
+    JobOutputFiles m_files;              ///< Held by the name of the prefix alone.
+    WrittenSamples* m_written = nullptr; ///< Of all the files, over the job.
 };

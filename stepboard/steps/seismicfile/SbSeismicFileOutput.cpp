@@ -1,5 +1,6 @@
 // The seismic file step after the head of a segment: creating or extending its dataset, and ending it.
 #include "engine/SegmentRun.h"
+#include "steps/kit/WrittenOutput.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 
 #include <QFile>
@@ -153,7 +154,7 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
             Console()->Message(QString("%1 holds the records that the job acquired; the next job that reads "
                                        "it indexes them.\n")
                                    .arg(QFileInfo(GetFileName()).fileName()));
-    } else if (!writer.Commit()) {
+    } else if (ReportWrittenOutput(*this, writer, WritesProducts()); !writer.Commit()) {
         FailJob();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else {
@@ -178,8 +179,10 @@ bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::s
     file.IsRealTime = false;
     const auto writer = DatasetWriter::Create(Console(), file, description, FilesInUse(*this));
     if (!writer ||
-        !std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }) ||
-        !writer->Commit())
+        !std::ranges::all_of(records, [&](SeismicRecord& record) { return writer->Write(record); }))
+        return false;
+    ReportWrittenOutput(*this, *writer, WritesProducts());
+    if (!writer->Commit())
         return false;
     OutputPutInPlace(writer->OutputPath());
     return true;

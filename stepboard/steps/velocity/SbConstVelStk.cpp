@@ -40,6 +40,7 @@ bool SbConstVelStk::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!CheckRangeLimits() || !m_windows.Initialize(*this, Grid))
         return false;
+    m_analysed = &Shared<Analysed>();
     ChooseDistanceScale();
     return InitializeVelocityScan(DatasetKind::ConstantVelocityStacks,
                                   TrialValues::Counting::TruncatedThenOneMore);
@@ -88,6 +89,7 @@ bool SbConstVelStk::ProcessRecord()
     if (!window)
         return true;
 
+    m_analysed->store(true, std::memory_order_relaxed);
     ScanVelocities();
     const float distance = (LeadLocation() - m_firstLocation) * m_groupInterval / m_locationIncrement;
     for (SeismicTrace& trace : Output()) {
@@ -96,4 +98,18 @@ bool SbConstVelStk::ProcessRecord()
         trace.Header.Offset = distance;
     }
     return true;
+}
+
+// Every record was dropped: the output holds no trace, and the reason is the step's own.
+void SbConstVelStk::EndOfData()
+{
+    if (WritesProducts() && !m_analysed->load(std::memory_order_relaxed))
+        Console()->Warning(
+            QString("%1: no CMP of the input lies within the analysis windows (lines %2 to %3, "
+                    "locations %4 to %5), so the step made no stack.")
+                .arg(GetName())
+                .arg(Grid.FirstLine)
+                .arg(Grid.LastLine)
+                .arg(Grid.FirstLocation)
+                .arg(Grid.LastLocation));
 }

@@ -5,6 +5,8 @@
 #include "steps/kit/AnalysisWindows.h"
 #include "steps/velocity/VelocityScanStep.h"
 
+#include <atomic>
+
 class SbConstVelStk : public VelocityScanStep
 {
 public:
@@ -19,14 +21,20 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void EditParameters() override;
 
 private:
+    /// Whether a record of the job, on any worker, lay within a window.
+    struct Analysed : std::atomic<bool>
+    {};
+
     void Describe(ParameterTable& table) override;
     bool CheckRangeLimits();
     void ChooseDistanceScale();
 
     AnalysisWindows m_windows;
+    Analysed* m_analysed = nullptr;
     // For the distance along the line, which the panels have as their offset.
     float m_firstLocation = 0;
     float m_locationIncrement = 1;

@@ -16,6 +16,7 @@
 #include "voklib/segy/SegyLayout.h"
 #include "voklib/segy/SegyTraceEncoder.h"
 #include "voklib/seismic/SeismicData.h"
+#include "voklib/seismic/WrittenSamples.h"
 
 #include <QStringList>
 
@@ -128,6 +129,10 @@ public:
     /// At the device's position. At the end of the file the trace becomes a record of its own.
     bool WriteTrace(SeismicTrace& trace);
     bool WriteTraceAt(SeismicTrace& trace, int number) override;
+
+    /// Where the samples that are written are noted, from here on; null notes nothing. Samples that no
+    /// dataset can hold are written as 0 either way.
+    void NoteWrittenSamples(WrittenSamples* written) { m_written = written; }
 
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
@@ -266,6 +271,7 @@ private:
     std::vector<TraceRun> m_appendedRecords; ///< The last records, where the index does not know them yet.
 
     EncodingWarnings m_warnings;
+    WrittenSamples* m_written = nullptr;
     Once m_fixedPointWarning;
     mutable std::mutex m_mutex; ///< Covers the file's position and all that writing changes.
 };

@@ -316,12 +316,21 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
     encoded.MaximumAbsoluteAmplitude = NoAmplitude;
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
+    WrittenSamples::Tally tally;
+    const double limit = WrittenSamples::Limit(SampleFormatCode != SampleFormat::IbmFloat &&
+                                               SampleFormatCode != SampleFormat::IeeeFloat);
     for (int place = 0; SeismicTrace * trace : encoded.Traces) {
+        // What the file cannot hold is written as 0, here where every writer of samples passes, and stays
+        // 0 in the record for the steps that follow.
+        WrittenSamples::Clear(trace->Samples().first(std::clamp(SamplesPerTrace, 0, trace->SampleCount())),
+                              limit, tally);
         const float largest =
             encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
         ++place;
     }
+    if (m_written)
+        m_written->Add(tally);
 }
 
 void SegyData::EncodeRecord(SeismicRecord& record, EncodedRecord& encoded) const

@@ -69,12 +69,37 @@ TEST(TraceHeaderMath, FollowsPrecedenceAssociationAndTheReachOfFunctions)
     EXPECT_THAT(Calculate("IntegerPart -2.7"), Optional(-2));
     EXPECT_THAT(Calculate("FractionalPart -2.7"), Optional(DoubleNear(-0.7, 1e-12)));
     EXPECT_THAT(Calculate("SignOf 0"), Optional(1));
-    EXPECT_EQ(Calculate("( Offset + 1"), std::nullopt);
-    EXPECT_EQ(Calculate("Offset + 1 )"), std::nullopt);
-    EXPECT_THAT(Calculate(""), Optional(0));
-    EXPECT_THAT(Calculate("+ 1"), Optional(0)) << "too few operands";
-    EXPECT_THAT(Calculate("offset 1", 41), Optional(1)) << "a header name in another case is dropped";
     EXPECT_THAT(SbTraceHeaderMath::Evaluate({"2", "*", "3"}, {}), 0) << "an operator needs its blanks";
+}
+
+// Each fails the job at its start, naming the token or the parenthesis and what the fault is; before, each
+// compiled to something that set every header to 0 without a word.
+TEST(TraceHeaderMath, AnExpressionThatDoesNotCompileFailsTheJobNamingTheToken)
+{
+    const struct
+    {
+        std::vector<QString> Tokens;
+        const char* Fault;
+    } cases[] = {
+        {{"Offset", "*", "2", "+", "1"},
+         "Argument2, \"*\", is no token: an operator is its sign with one blank"},
+        {{"offset", " + ", "1"}, "Argument1, \"offset\", is no token"},
+        {{" ( ", "Offset", " + ", "1"}, "the \" ( \" of Argument1 is not closed by a \" ) \""},
+        {{"Offset", " + ", "1", " ) "}, "Argument4 is a \" ) \" that no \" ( \" opens"},
+        {{" + ", "1"}, "\" + \" finds no value to work on"},
+        {{"Offset", "2"}, "the expression leaves 2 values, not one"},
+        {{" ( ", " ) "}, "the expression leaves no value"},
+        {{}, "the expression leaves no value"},
+    };
+    for (const auto& test : cases) {
+        Settings settings = {{"TraceHeaderToModify", UserDefinedKey(1)}};
+        for (int number = 1; const QString& token : test.Tokens)
+            settings.emplace_back(QString("Argument%1").arg(number++), token);
+        const JobOutput output = TryStep<SbTraceHeaderMath>(WithHeader(Offset, {100}), settings);
+        EXPECT_TRUE(output.Failed()) << test.Fault;
+        EXPECT_THAT(output.Console, testing::HasSubstr(test.Fault));
+        EXPECT_THAT(output.Console, testing::HasSubstr("does not compile"));
+    }
 }
 
 TEST(TraceHeaderMath, SetsTheChosenHeaderOfEveryTrace)

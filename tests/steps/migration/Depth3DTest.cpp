@@ -68,13 +68,16 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
                 HasSubstr("The first Auxiliary record has to be a Source Travel Times Table(s)!"));
 
     // A time that is no number, met by one of the threads that share the record, fails the job.
-    TestData receivers = CubeTables(TableKind::Receivers, Receivers());
-    for (SeismicTrace& trace : receivers.Records.at(10))
-        trace.Samples()[3] = std::nan("");
+    const TestData receivers = CubeTables(TableKind::Receivers, Receivers());
     TestJob broken(SurveyType::ThreeD);
     broken.Input(CubeShot()).Then<Sb3DKirchhoffPreStackDepth>(Grid);
     SaveDataset(broken.Project, "sources.sgy", CubeTables(TableKind::Sources, {Source}));
     SaveDataset(broken.Project, "receivers.sgy", receivers);
+    qint64 firstOfRecord11 = 0;
+    for (int record = 0; record < 10; ++record)
+        firstOfRecord11 += receivers.Records.at(record).TraceCount();
+    for (int trace = 0; trace < receivers.Records.at(10).TraceCount(); ++trace)
+        WriteNotANumber(broken.Project, "receivers.sgy", firstOfRecord11 + trace, 3);
     broken.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
         .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     const JobOutput nan = broken.Run(8);

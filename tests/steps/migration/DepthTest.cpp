@@ -127,9 +127,13 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
     });
     EXPECT_THAT(unsorted.Console, HasSubstr("has to be sorted as: CmpLine / CmpLoc / ReceiverLoc"));
 
-    TestData broken = receivers;
-    broken.Trace(40, 60).Samples()[5] = std::nan("");
-    const JobOutput nan = run([&](TestJob& job) { LinkTables(job, sources, broken); });
+    qint64 fileTrace = 60;
+    for (int record = 0; record < 40; ++record)
+        fileTrace += receivers.Records.at(record).TraceCount();
+    const JobOutput nan = run([&](TestJob& job) {
+        LinkTables(job, sources, receivers);
+        WriteNotANumber(job.Project, "receivers.sgy", fileTrace, 5);
+    });
     EXPECT_THAT(nan.Console, HasSubstr("no number"));
 
     TestData elsewhere = Shot();

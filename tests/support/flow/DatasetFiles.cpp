@@ -3,6 +3,10 @@
 #include "support/core/RecordingConsole.h"
 #include "voklib/segy/SegyData.h"
 
+#include <QFile>
+#include <QtEndian>
+
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -46,4 +50,37 @@ TestData ReadDataset(const TemporaryProject& project, const QString& name)
         data.Records.emplace_back().CopyFrom(record);
     }
     return data;
+}
+
+void WriteNotANumber(const TemporaryProject& project, const QString& name, qint64 fileTrace, int sample)
+{
+    const QString path = project->MakeSeismicPathAbsolute(name);
+    const std::filesystem::path filePath = path.toStdString();
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(filePath);
+    QFile file(path);
+    const auto require = [&](bool succeeded, const char* what) {
+        if (!succeeded)
+            throw std::runtime_error(path.toStdString() + ": " + what);
+    };
+    require(file.open(QIODevice::ReadWrite), "cannot be opened");
+    // The binary header's sample count (bytes 3221-3222) and format code (3225-3226), in either order.
+    require(file.seek(3220), "has no binary header");
+    const QByteArray words = file.read(6);
+    require(words.size() == 6, "has no binary header");
+    const bool bigEndian = qFromBigEndian<qint16>(words.constData() + 4) == 5;
+    require(bigEndian || qFromLittleEndian<qint16>(words.constData() + 4) == 5, "is not in IEEE floats");
+    const qint16 samples =
+        bigEndian ? qFromBigEndian<qint16>(words.constData()) : qFromLittleEndian<qint16>(words.constData());
+    require(sample >= 0 && sample < samples, "has no such sample");
+    char notANumber[4];
+    const quint32 bits = 0x7FC0'0000;
+    if (bigEndian)
+        qToBigEndian(bits, notANumber);
+    else
+        qToLittleEndian(bits, notANumber);
+    require(file.seek(3600 + fileTrace * (240 + 4 * qint64{samples}) + 240 + 4 * qint64{sample}),
+            "has no such trace");
+    require(file.write(notANumber, 4) == 4, "cannot be written");
+    file.close();
+    std::filesystem::last_write_time(filePath, changed);
 }

@@ -11,3 +11,8 @@ QString SaveDataset(const TemporaryProject& project, const QString& name, TestDa
 
 /// The records in the order of the index.
 TestData ReadDataset(const TemporaryProject& project, const QString& name);
+
+/// Puts a sample that is not a number into a file that SaveDataset wrote, as a foreign writer might: a job's
+/// writers never write one. `fileTrace` counts the traces from 0 in the order of the file, `sample` from 0.
+/// The file's time of change stays, so that its index still stands for it. IEEE floats only.
+void WriteNotANumber(const TemporaryProject& project, const QString& name, qint64 fileTrace, int sample);

@@ -87,6 +87,42 @@ TEST_F(SegyCodec, WhatDoesNotFitIsCutOrClippedWithOneWarningEach)
     EXPECT_EQ(trace.Header.Offset, 12);
 }
 
+// Every writer of samples passes here: what the file cannot hold is written as 0 and noted, and a finite
+// sample too large for an integer format is clipped, as ever.
+TEST_F(SegyCodec, SamplesThatTheFileCannotHoldAreWrittenAsZeroAndCounted)
+{
+    const struct
+    {
+        SampleFormat Format;
+        std::vector<double> Read;
+        long long Unheld;
+    } cases[] = {
+        {SampleFormat::IeeeFloat, {1, 0, 0, 0, 0, -2}, 4},
+        {SampleFormat::IbmFloat, {1, 0, 0, 0, 0, -2}, 4},
+        {SampleFormat::Int16, {1, 0, 0, 0, 32767, -2}, 3},
+    };
+    shape.SamplesPerTrace = 6;
+    for (const auto& test : cases) {
+        format.SampleFormatWord = {format.SampleFormatWord.Location, true, test.Format};
+        SeismicRecord record = RecordOf({{}, {}});
+        record[0].SetSamplesDouble(std::array<double, 6>{1, std::nan(""), INFINITY, -INFINITY, 1e39, -2});
+        record[1].SetSamplesDouble(std::array{0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+        WrittenSamples written;
+        {
+            SegyData data = Create();
+            data.NoteWrittenSamples(&written);
+            ASSERT_TRUE(data.WriteRecord(record));
+        }
+        EXPECT_THAT(SamplesOf(record[0]), testing::ElementsAre(1, 0, 0, 0, testing::_, -2))
+            << "in the record too, for the steps that follow";
+        SegyData data = OpenPlain();
+        EXPECT_EQ(SamplesOf(Read(data)[0]), test.Read);
+        EXPECT_EQ(written.Unheld(), test.Unheld);
+        EXPECT_EQ(written.Traces(), 2);
+        EXPECT_TRUE(written.HeldSignal());
+    }
+}
+
 TEST_F(SegyCodec, WordsFollowTheFormat)
 {
     using enum SegyDataType;
