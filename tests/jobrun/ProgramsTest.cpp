@@ -224,6 +224,18 @@ TEST_F(Programs, RunFlowSaysWhyAJobDidNotComplete)
 
     EXPECT_EQ(RunToExit("run_flow", "1", "missing.xml"), 1);
     EXPECT_THAT(printed, HasSubstr("missing.xml"));
+    EXPECT_THAT(printed, Not(HasSubstr("SbExec started")));
+
+    // A path relative to the folder where the program was started counts from the root folder.
+    const QString flow = CountingFlow({{"Records", 5}});
+    const QString fromHere = QFileInfo(job.Project.Root()).dir().relativeFilePath(flow);
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(job.Project.Root()).dir().filePath(fromHere)));
+    EXPECT_EQ(RunToExit("run_flow", "1", fromHere), 1);
+    EXPECT_THAT(printed, HasSubstr("/Flows/Jobs/"));
+    EXPECT_THAT(printed, HasSubstr(QString(" does not exist; a relative path counts from the root folder %1.")
+                                       .arg(QDir(job.Project.Root()).absolutePath())
+                                       .toStdString()));
+    EXPECT_THAT(printed, Not(HasSubstr("SbExec started")));
 
     job.Project.Write("Survey/Survey.xml", "<SurveyDescription");
     EXPECT_EQ(RunToExit("run_flow", "1", CountingFlow({{"Records", 5}})), 1);
