@@ -118,8 +118,20 @@ void VokExec::LimitThreadCount(const Segment& steps)
     const auto single = std::ranges::find(steps, false, &KajStep::IsMultiThread);
     if (m_threadCount == 1 || single == steps.end())
         return;
-    Console()->Warning(QString("process '%1' is not multi-thread enabled -").arg((*single)->GetName()));
-    Console()->Warning(QString("segment %1 will be processed with a single thread.").arg(m_segmentNumber));
+    // A step that shares the work of each record keeps every thread busy, one record after the other.
+    const auto unshared = std::ranges::find_if(
+        steps, [](const KajStep* step) { return !step->IsMultiThread() && !step->SharesRecordWork(); });
+    if (unshared != steps.end()) {
+        Console()->Warning(QString("process '%1' is not multi-thread enabled -").arg((*unshared)->GetName()));
+        Console()->Warning(
+            QString("segment %1 will be processed with a single thread.").arg(m_segmentNumber));
+    } else {
+        Say(QString("process '%1' takes one record at a time -").arg((*single)->GetName()));
+        Say(QString("segment %1 processes its records one by one, and the work of each is shared among %2 "
+                    "threads.")
+                .arg(m_segmentNumber)
+                .arg(m_team->Size()));
+    }
     Say(" ");
     m_threadCount = 1;
 }

@@ -323,6 +323,16 @@ TEST_F(Executor, OneSingleThreadedStepSlowsAllLaterSegments)
     EXPECT_THAT(output.Console, HasSubstr("Execution of segment 2 complete."));
 }
 
+TEST_F(Executor, AStepThatSharesTheWorkOfEachRecordTakesOneRecordAtATimeAndSaysSo)
+{
+    const JobOutput output = RequireCompleted(RunTwoSegments(4, Probe::SharingCode));
+    EXPECT_THAT(Steps.Events("init"), ElementsAre("init A0", "init D0", "init B0", "init C0", "init E0"));
+    EXPECT_THAT(Job.Console.Warnings(), IsEmpty());
+    EXPECT_THAT(output.Console,
+                HasSubstr("process 'B' takes one record at a time -\nsegment 1 processes its records one by "
+                          "one, and the work of each is shared among 4 threads."));
+}
+
 TEST_F(Executor, ABypassedStepHandsOnItsInputWithinItsOwnBranch)
 {
     Steps.React = [](ProbeStep& step, const QString& event) {

@@ -18,6 +18,7 @@ const StepInfo SbKirchhoffPostStack::Info{
     .Summary = "Migrates each record of stacked traces in time by summation along diffraction hyperbolas, "
                "optionally after a constant-velocity F-K migration.",
     .MultiThread = false,
+    .SharesRecordWork = true,
 };
 
 /// A live input trace within the line and location limits, with the samples that it contributes.

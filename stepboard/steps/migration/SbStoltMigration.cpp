@@ -19,6 +19,7 @@ const StepInfo SbStoltMigration::Info{
     .Summary = "Migrates stacked lines and volumes in time by Stolt's frequency-wavenumber method, at a "
                "constant velocity or that of a velocity card, stretched in time.",
     .MultiThread = false,
+    .SharesRecordWork = true,
 };
 
 namespace {
