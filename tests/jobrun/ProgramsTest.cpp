@@ -452,6 +452,86 @@ TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
 
 namespace {
 
+/// Starts its program with a stop already sent: the signal waits, blocked, from before the program's first
+/// instant, and arrives when the program unblocks it.
+class StoppedAtItsStart : public QProcess
+{
+public:
+    explicit StoppedAtItsStart(int signal) : m_signal(signal) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, m_signal);
+        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+        ::raise(m_signal);
+    }
+
+private:
+    int m_signal;
+};
+
+/// Whether the process catches `signal`, by its status in /proc; false once it is gone.
+bool Catches(qint64 process, int signal)
+{
+    QFile status(QString("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1) != 0;
+    return false;
+}
+
+} // namespace
+
+// A stop at any moment is a stop, also in the first instants of the program, before its job is made: the job
+// takes no record, and the program says that it was stopped.
+TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
+{
+    const QString flow = CountingFlow({{"Records", 5000}});
+    const QFileInfo root(job.Project.Root());
+    const QStringList arguments{root.fileName(), TemporaryProject::Name, "2", flow};
+    for (const int signal : {SIGTERM, SIGINT}) {
+        for (const bool pending : {true, false}) {
+            SCOPED_TRACE(QString("signal %1%2")
+                             .arg(signal)
+                             .arg(pending ? ", sent before the start" : "")
+                             .toStdString());
+            QFile::remove(job.Project.Path("Report/count.txt"));
+            StoppedAtItsStart early(signal);
+            QProcess plain;
+            QProcess& stopped = pending ? early : plain;
+            stopped.setWorkingDirectory(root.path());
+            stopped.start(Built("run_flow"), arguments);
+            ASSERT_TRUE(stopped.waitForStarted(PatienceMs));
+            if (!pending) {
+                // As soon as it can be caught, the program held where it is while the signal comes.
+                const qint64 id = stopped.processId();
+                QElapsedTimer clock;
+                clock.start();
+                while (!Catches(id, signal) && stopped.state() == QProcess::Running &&
+                       clock.elapsed() < PatienceMs)
+                    ;
+                ASSERT_EQ(::kill(pid_t(id), SIGSTOP), 0);
+                ::kill(pid_t(id), signal);
+                ::kill(pid_t(id), SIGCONT);
+            }
+            ASSERT_TRUE(stopped.waitForFinished(PatienceMs));
+            const std::string text = stopped.readAllStandardOutput().toStdString();
+            EXPECT_EQ(stopped.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(stopped.exitCode(), 1) << text;
+            EXPECT_THAT(text, EndsWith("Processing stopped\n"));
+            EXPECT_THAT(text, Not(HasSubstr(" Processing record ")));
+            EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
+        }
+    }
+}
+
+namespace {
+
 /// A shot of four traces for the watched folder, each trace holding its channel number.
 void PutShot(const QString& folder, int fieldFile)
 {
