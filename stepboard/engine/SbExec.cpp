@@ -78,6 +78,7 @@ void SbExec::StartRealTime(SegmentRun& segment)
 {
     m_realTime = segment.RealTime = true;
     segment.Records.SetTotal(std::nullopt);
+    segment.Records.StopEndsInput();
     emit renameAbort(true);
     emit initializeProgressBar("Executing real-time process...", 0);
 }

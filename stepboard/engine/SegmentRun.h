@@ -30,6 +30,12 @@ struct SegmentRun
     std::vector<std::unique_ptr<DisplayFeed>> Displays;
     /// Set before any step but the first is initialised.
     bool RealTime = false;
+    /// Every step of every worker was initialised, and the records began to go out.
+    bool Began = false;
+
+    /// Whether the segment goes on taking records: not after a failure, and not after a stop unless the
+    /// input is real time, for which a stop is the end of the input.
+    bool TakesRecords() const { return !Job.HasFailed() && (RealTime || !Job.StopRequested()); }
 
     /// Whether what the segment wrote is to be kept: not after a failure, and not after a stop unless the
     /// input is real time, for which a stop is the normal end. Asked once the records are through, as

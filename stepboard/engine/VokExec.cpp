@@ -96,6 +96,9 @@ void VokExec::RunSegment(const Segment& steps)
     SegmentRun segment(m_job, m_threadCount, m_team.get());
     if (ChooseSteps(steps, segment))
         RunWorkers(segment);
+    // A job whose input waits for data until the user stops it ends by that stop, keeping what it wrote.
+    if (segment.RealTime && segment.Began && m_job.TakeStopAsEndOfInput())
+        Say("The stop ended the real-time input; the job keeps what it acquired.");
     SegmentEnded(segment);
     if (m_job.HasFailed())
         return;
@@ -169,17 +172,21 @@ void VokExec::RunWorkers(SegmentRun& segment)
     QThreadPool pool;
     pool.setMaxThreadCount(m_threadCount);
 
-    for (int index = 0; index < m_threadCount && !m_job.Ending(); ++index) {
+    bool initialized = true;
+    for (int index = 0; index < m_threadCount && initialized && segment.TakesRecords(); ++index) {
         std::unique_ptr<VokJobThread> worker = MakeWorker(segment, index);
         if (!worker->CloneSteps(factory))
             break;
         pool.start(workers.emplace_back(std::move(worker)).get());
         workers.back()->WaitUntilInitialized();
+        initialized = workers.back()->IsInitialized();
     }
     if (workers.empty())
         return;
-    if (!m_job.Ending())
+    if (initialized && segment.TakesRecords()) {
+        segment.Began = true;
         SegmentInitialized(segment);
+    }
 
     for (const auto& worker : workers)
         worker->BeginRecords();

@@ -21,6 +21,8 @@ public:
     bool CloneSteps(const StepFactory& factory);
     /// After the worker has been started: returns when its steps are initialised, or never will be.
     void WaitUntilInitialized() { m_initialized.acquire(); }
+    /// After WaitUntilInitialized: whether every step of the worker was initialised.
+    bool IsInitialized() const { return m_initializedSteps == m_steps.size(); }
     void BeginRecords() { m_mayBegin.release(); }
     /// After the worker has ended: EndOfData for its steps in order.
     void SignalEndOfData();

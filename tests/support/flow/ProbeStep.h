@@ -64,6 +64,11 @@ public:
 
     bool ProcessRecord() override
     {
+        // A real-time input ends at a stop, as a recorder's does.
+        if (m_isSource && m_probe.RealTime && IsJobEnding()) {
+            EndInput();
+            return false;
+        }
         if (m_isSource)
             Output().AddTrace().Samples()[0] = CurrentRecordNumber();
         return m_probe.Happen(*this, "record");
