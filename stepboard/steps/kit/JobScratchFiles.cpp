@@ -51,11 +51,21 @@ bool JobScratchFiles::IsScratchName(const QString& fileName)
 
 QString JobScratchFiles::NewFile(SbProcessingStep& step, const QString& folder, const QString& suffix)
 {
-    const QDir dir(folder);
-    if (!dir.exists()) {
+    if (!QDir(folder).exists()) {
         step.Fail(QString("the folder %1 for the job's scratch files does not exist").arg(Printable(folder)));
         return {};
     }
+    const QString path = NewFile(folder, suffix);
+    if (path.isEmpty())
+        step.Fail(QString("cannot find a free name for a scratch file in %1").arg(Printable(folder)));
+    return path;
+}
+
+QString JobScratchFiles::NewFile(const QString& folder, const QString& suffix)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return {};
     if (!m_foldersCleared.contains(dir.absolutePath())) {
         RemoveLeftovers(folder);
         m_foldersCleared << dir.absolutePath();
@@ -69,7 +79,6 @@ QString JobScratchFiles::NewFile(SbProcessingStep& step, const QString& folder, 
         m_files.push_back({dir.absolutePath(), stem, std::move(lock)});
         return dir.filePath(stem + suffix);
     }
-    step.Fail(QString("cannot find a free name for a scratch file in %1").arg(Printable(folder)));
     return {};
 }
 

@@ -38,6 +38,9 @@ public:
     /// A new name in `folder`, ending in `suffix` (such as ".sgy"), that no file holds, claimed for the job;
     /// what killed jobs left in the folder goes first. Empty, having failed the job, when none can be made.
     QString NewFile(SbProcessingStep& step, const QString& folder, const QString& suffix);
+    /// Like that, for a caller that reports the failure itself: empty, and nothing said, when the folder
+    /// does not exist or no free name was found.
+    QString NewFile(const QString& folder, const QString& suffix);
     /// A new name for a dataset and its index, which a DatasetWriter makes there and closes (Create with the
     /// reserved value). None, having failed the job.
     std::optional<ReservedDataset> NewDataset(SbProcessingStep& step, const QString& folder);
