@@ -34,10 +34,10 @@ bool VokJobThread::CloneSteps(const StepFactory& factory)
 
 void VokJobThread::run()
 {
-    const bool initialized = InitializeJob();
+    m_ready = InitializeJob();
     m_initialized.release();
     m_mayBegin.acquire();
-    if (!initialized)
+    if (!m_ready)
         return;
 
     std::optional<RecordCounter::Leaving> done;
