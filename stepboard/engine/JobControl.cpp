@@ -47,6 +47,12 @@ void JobControl::ResumeAfterSegment()
     });
 }
 
+bool JobControl::TakeStopAsEndOfInput()
+{
+    State state = State::Stopped;
+    return m_state.compare_exchange_strong(state, State::Running);
+}
+
 JobResult JobControl::Result() const
 {
     switch (m_state.load()) {

@@ -32,6 +32,9 @@ public:
     bool PassPointOfNoReturn();
     /// The segment has ended; a stop that it held now stops the job.
     void ResumeAfterSegment();
+    /// A segment whose input is real time has ended, and a stop was the end of its input, not of the job:
+    /// whether it was stopped. The job goes on as after an input that has ended.
+    bool TakeStopAsEndOfInput();
     /// Whether a stop came after the outputs had begun to be put in place.
     bool StopCameTooLate() const { return m_state == State::CommittedStopHeld; }
 

@@ -89,6 +89,8 @@ public:
     bool IsSetUp() const { return m_setUp; }
     /// A user step is never copied, so it runs on one worker whatever it says.
     bool IsMultiThread() const { return m_info.MultiThread && m_node.DllName.isEmpty(); }
+    /// Whether a step that runs on one worker shares the work of each record among the job's threads.
+    bool SharesRecordWork() const { return m_info.SharesRecordWork; }
     /// 0 for the flow's own step, else the worker whose copy this is.
     int ThreadIndex() const { return m_threadIndex; }
     bool IsCopy() const { return m_threadIndex != 0; }

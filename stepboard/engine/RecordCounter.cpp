@@ -14,6 +14,8 @@ int RecordCounter::Take(const Announce& announce, std::optional<Leaving> leaving
     if (leaving) {
         std::erase(m_inHand, leaving->Number);
         m_processed += leaving->Existed ? 1 : 0;
+        if (!leaving->Existed && m_stopEndsInput && m_job.StopRequested())
+            m_inputEnded = true;
     }
     m_hasRoom.wait(lock, [this] { return HasRoom(); });
 
@@ -37,6 +39,12 @@ void RecordCounter::EndInput()
     m_inputEnded = true;
 }
 
+void RecordCounter::StopEndsInput()
+{
+    const std::scoped_lock lock(m_mutex);
+    m_stopEndsInput = true;
+}
+
 RecordCounter::Total RecordCounter::GetTotal() const
 {
     const std::scoped_lock lock(m_mutex);
@@ -53,5 +61,6 @@ bool RecordCounter::HasRoom() const { return m_inHand.empty() || m_last - m_inHa
 
 bool RecordCounter::HasWork() const
 {
-    return !m_job.Ending() && !m_inputEnded && m_last < m_total.value_or(INT_MAX);
+    const bool stopped = m_job.StopRequested() && !m_stopEndsInput;
+    return !m_job.HasFailed() && !stopped && !m_inputEnded && m_last < m_total.value_or(INT_MAX);
 }

@@ -34,6 +34,9 @@ public:
     int Take(const Announce& announce, std::optional<Leaving> leaving = std::nullopt);
     /// The input has no more records, whatever the total says.
     void EndInput();
+    /// For an input whose normal end is a stop (real time): a stop ends the input, not the handing out of
+    /// numbers. The input delivers what it holds, and the first number for which it has no record ends it.
+    void StopEndsInput();
 
     Total GetTotal() const;
     int Processed() const;
@@ -48,6 +51,7 @@ private:
     std::condition_variable m_hasRoom;
     Total m_total = 0;
     bool m_inputEnded = false;
+    bool m_stopEndsInput = false;
     int m_last = 0;
     int m_processed = 0;
     std::vector<int> m_inHand; // ascending

@@ -37,7 +37,9 @@ SbExec::SbExec(const JobSetup& setup, JobHost* host) : VokExec(setup), m_host(ho
         m_sharedMemory.attach();
         ConnectSignals();
     }
-    Say("SbExec started");
+    // Only a job that has a flow to run begins.
+    if (IsLoaded())
+        Say("SbExec started");
 }
 
 SbExec::~SbExec() { StopAndWait(); }
@@ -76,6 +78,7 @@ void SbExec::StartRealTime(SegmentRun& segment)
 {
     m_realTime = segment.RealTime = true;
     segment.Records.SetTotal(std::nullopt);
+    segment.Records.StopEndsInput();
     emit renameAbort(true);
     emit initializeProgressBar("Executing real-time process...", 0);
 }

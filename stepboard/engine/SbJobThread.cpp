@@ -20,10 +20,11 @@ bool SbJobThread::OpenInput(SbProcessingStep& input)
         if (SeismicData* const dataset = input.GetOutputRecord()->Dataset)
             dataset->AbortRequested = [&job = m_segment.Job] { return job.Ending(); };
     }
+    // A file that has come is a record of the job, even when a stop comes as it is read.
     while (!input.HasRealTimeData()) {
         QCoreApplication::processEvents();
         input.ProcessRecord();
-        if (m_segment.Job.Ending())
+        if (m_segment.Job.HasFailed() || (!input.HasRealTimeData() && m_segment.Job.Ending()))
             return false;
     }
     return true;

@@ -35,6 +35,13 @@ struct SegmentRun
     /// holds nothing but zeros is worth a word.
     std::atomic<bool> InputHeldSignal = false;
 
+    /// Every step of every worker was initialised, and the records began to go out.
+    bool Began = false;
+
+    /// Whether the segment goes on taking records: not after a failure, and not after a stop unless the
+    /// input is real time, for which a stop is the end of the input.
+    bool TakesRecords() const { return !Job.HasFailed() && (RealTime || !Job.StopRequested()); }
+
     /// Whether what the segment wrote is to be kept: not after a failure, and not after a stop unless the
     /// input is real time, for which a stop is the normal end. Asked once the records are through, as
     /// outputs are about to be put in place: a yes is final, for a stop that comes later is too late.

@@ -16,7 +16,9 @@ struct StepInfo
     const char* Help = "";    ///< "Page.html#Anchor"
     const char* Summary = ""; ///< One sentence for the help page.
     bool MultiThread = false; ///< Copies of the step may run side by side.
-    bool Dataset = false;     ///< The step stands for a dataset.
+    /// Not multi-thread, but the work of each record is shared among the job's threads (ShareWork).
+    bool SharesRecordWork = false;
+    bool Dataset = false; ///< The step stands for a dataset.
     RequiredLinks Links = RequiredLinks::InputAndOutput;
     int CodeVersion = 1;
     int ParameterVersion = 1;

@@ -5,11 +5,13 @@
 #include <sys/socket.h>
 
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_watched = false; ///< An object of the class watches the pipe.
 constexpr int Signals[2] = {SIGINT, SIGTERM};
 
 void Handle(int)
@@ -18,20 +20,54 @@ void Handle(int)
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
 }
 
-} // namespace
-
-StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
+/// False when no pipe could be made: the signals then keep their ordinary effect.
+bool Catch()
 {
-    if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
-        return;
-    m_notifier = std::make_unique<QSocketNotifier>(g_pipe[1], QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &StopSignals::Arrived);
+    if (g_pipe[0] >= 0)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+        return false;
     struct sigaction action = {};
     action.sa_handler = Handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : Signals)
         sigaction(signal, &action, nullptr);
+    return true;
+}
+
+/// Reads what the handler wrote; whether it wrote anything.
+bool TakeArrivals()
+{
+    char bytes[16];
+    bool arrived = false;
+    while (::recv(g_pipe[1], bytes, sizeof bytes, MSG_DONTWAIT) > 0)
+        arrived = true;
+    return arrived;
+}
+
+} // namespace
+
+void StopSignals::CatchFromStart()
+{
+    if (!Catch())
+        return;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : Signals)
+        sigaddset(&stops, signal);
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
+{
+    if (g_watched || !Catch())
+        return;
+    g_watched = true;
+    m_notifier = std::make_unique<QSocketNotifier>(g_pipe[1], QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &StopSignals::Arrived);
+    if (TakeArrivals() && m_stop)
+        m_stop();
 }
 
 StopSignals::~StopSignals()
@@ -49,12 +85,11 @@ StopSignals::~StopSignals()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+    g_watched = false;
 }
 
 void StopSignals::Arrived()
 {
-    char bytes[16];
-    [[maybe_unused]] const ssize_t read = ::read(g_pipe[1], bytes, sizeof bytes);
-    if (m_stop)
+    if (TakeArrivals() && m_stop)
         m_stop();
 }

@@ -2,6 +2,10 @@
 // `stop` on the thread that made it, from its event loop. A handler may do nothing but write a byte, so it
 // writes one to a pipe whose other end the event loop watches. Once the object is gone, both signals are
 // ignored: the process is ending, and ends with its job's own status.
+//
+// A program catches them from its first instant (CatchFromStart, the first line of main), so that a signal
+// that comes while it starts up is not its end: the byte waits in the pipe, and the object, once made,
+// runs `stop` at once.
 #pragma once
 
 #include <QObject>
@@ -14,9 +18,14 @@ class QSocketNotifier;
 class StopSignals : public QObject
 {
 public:
+    /// Runs `stop` at once if a signal came since CatchFromStart.
     explicit StopSignals(std::function<void()> stop);
     ~StopSignals() override;
     Q_DISABLE_COPY_MOVE(StopSignals)
+
+    /// Catches both signals, and unblocks them where the process was started with them blocked, so that
+    /// one that is pending arrives now. Once a process; before any thread is made.
+    static void CatchFromStart();
 
 private:
     void Arrived();

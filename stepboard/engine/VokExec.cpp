@@ -127,6 +127,9 @@ void VokExec::RunSegment(const Segment& steps)
     SegmentRun segment(m_job, m_threadCount, m_team.get());
     if (ChooseSteps(steps, segment))
         RunWorkers(segment);
+    // A job whose input waits for data until the user stops it ends by that stop, keeping what it wrote.
+    if (segment.RealTime && segment.Began && m_job.TakeStopAsEndOfInput())
+        Say("The stop ended the real-time input; the job keeps what it acquired.");
     SegmentEnded(segment);
     if (m_job.HasFailed())
         return;
@@ -149,8 +152,20 @@ void VokExec::LimitThreadCount(const Segment& steps)
     const auto single = std::ranges::find(steps, false, &KajStep::IsMultiThread);
     if (m_threadCount == 1 || single == steps.end())
         return;
-    Console()->Warning(QString("process '%1' is not multi-thread enabled -").arg((*single)->GetName()));
-    Console()->Warning(QString("segment %1 will be processed with a single thread.").arg(m_segmentNumber));
+    // A step that shares the work of each record keeps every thread busy, one record after the other.
+    const auto unshared = std::ranges::find_if(
+        steps, [](const KajStep* step) { return !step->IsMultiThread() && !step->SharesRecordWork(); });
+    if (unshared != steps.end()) {
+        Console()->Warning(QString("process '%1' is not multi-thread enabled -").arg((*unshared)->GetName()));
+        Console()->Warning(
+            QString("segment %1 will be processed with a single thread.").arg(m_segmentNumber));
+    } else {
+        Say(QString("process '%1' takes one record at a time -").arg((*single)->GetName()));
+        Say(QString("segment %1 processes its records one by one, and the work of each is shared among %2 "
+                    "threads.")
+                .arg(m_segmentNumber)
+                .arg(m_team->Size()));
+    }
     Say(" ");
     m_threadCount = 1;
 }
@@ -188,17 +203,21 @@ void VokExec::RunWorkers(SegmentRun& segment)
     QThreadPool pool;
     pool.setMaxThreadCount(m_threadCount);
 
-    for (int index = 0; index < m_threadCount && !m_job.Ending(); ++index) {
+    bool initialized = true;
+    for (int index = 0; index < m_threadCount && initialized && segment.TakesRecords(); ++index) {
         std::unique_ptr<VokJobThread> worker = MakeWorker(segment, index);
         if (!worker->CloneSteps(factory))
             break;
         pool.start(workers.emplace_back(std::move(worker)).get());
         workers.back()->WaitUntilInitialized();
+        initialized = workers.back()->IsInitialized();
     }
     if (workers.empty())
         return;
-    if (!m_job.Ending())
+    if (initialized && segment.TakesRecords()) {
+        segment.Began = true;
         SegmentInitialized(segment);
+    }
 
     for (const auto& worker : workers)
         worker->BeginRecords();

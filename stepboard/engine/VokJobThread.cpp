@@ -35,10 +35,10 @@ bool VokJobThread::CloneSteps(const StepFactory& factory)
 void VokJobThread::run()
 {
     const JobClaims::Working working(m_executor.Claims());
-    const bool initialized = InitializeJob();
+    m_ready = InitializeJob();
     m_initialized.release();
     m_mayBegin.acquire();
-    if (!initialized)
+    if (!m_ready)
         return;
 
     std::optional<RecordCounter::Leaving> done;

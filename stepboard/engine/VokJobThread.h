@@ -21,6 +21,8 @@ public:
     bool CloneSteps(const StepFactory& factory);
     /// After the worker has been started: returns when its steps are initialised, or never will be.
     void WaitUntilInitialized() { m_initialized.acquire(); }
+    /// After WaitUntilInitialized: whether every step of the worker was initialised.
+    bool IsInitialized() const { return m_ready; }
     void BeginRecords() { m_mayBegin.release(); }
     /// After the worker has ended: EndOfData for its steps in order.
     void SignalEndOfData();
@@ -58,5 +60,6 @@ private:
     std::vector<std::unique_ptr<KajStep>> m_copies;
     std::vector<SbProcessingStep*> m_steps;
     size_t m_initializedSteps = 0;
+    bool m_ready = false; ///< Every step initialised, and the input open.
     QSemaphore m_initialized, m_mayBegin;
 };

@@ -2,6 +2,7 @@
 
 #include "project/KajProject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,8 +59,15 @@ bool XmlFlow::ReadFlow()
         m_path.replace("$$PROJECTROOT$$", ItsProject->GetRootDirectory());
 
     const std::optional<QString> path = FindFile();
-    if (!path)
-        return m_console->Fail(QString("flow file %1 does not exist.").arg(Printable(m_path)), true);
+    if (!path) {
+        // The program works in its root folder, so that a relative path counts from there, not from the
+        // folder where it was started.
+        const QString where = QFileInfo(m_path).isRelative()
+                                  ? QString("; a relative path counts from the root folder %1")
+                                        .arg(Printable(QDir::currentPath()))
+                                  : QString();
+        return m_console->Fail(QString("flow file %1 does not exist%2.").arg(Printable(m_path), where), true);
+    }
 
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -225,7 +225,10 @@ QString FactsHtml(const KajStep& step)
     if (step.IsProcessingStep()) {
         facts << QString("In the flow editor it needs %1.").arg(LinksText(info.Links));
         facts << (info.MultiThread ? "Its copies run side by side on every worker."
-                                   : "A segment that holds it runs on one worker.");
+                  : info.SharesRecordWork
+                      ? "A segment that holds it takes one record at a time, and the work "
+                        "of each is shared among the job's threads."
+                      : "A segment that holds it runs on one worker.");
     }
     if (info.Dataset)
         facts << "It stands for a dataset: its element has <code>IconType=\"1\"</code>.";

@@ -10,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // A signal that comes while the program starts up stops the job as soon as it runs.
+    StopSignals::CatchFromStart();
     // First, because the application removes the arguments that it understands itself.
     const std::optional<StartupValues> startup = ParseCommandLine(argc, argv);
     if (!startup)
@@ -18,14 +20,15 @@ int main(int argc, char** argv)
     DesktopPrompts prompts;
     const PromptsInForce inForce(prompts);
     JobrunApp application(argc, argv, *startup, BuiltInSteps());
-    // The jobs finish the records in hand and write their products, as when the user stops them.
+    if (const int result = application.CreateMainWindow(); result < 1)
+        return result;
+    // The jobs finish the records in hand and write their products, as when the user stops them. The
+    // program ends once its event loop runs, also for a signal that came before.
     const StopSignals stop([&application] {
         if (JobrunMainWindow* window = application.MainWindow())
             window->StopJobs();
-        QApplication::quit();
+        QMetaObject::invokeMethod(&application, &QApplication::quit, Qt::QueuedConnection);
     });
-    if (const int result = application.CreateMainWindow(); result < 1)
-        return result;
 
     QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
     return QApplication::exec();

@@ -235,7 +235,12 @@ TEST_F(Executor, AStopIsTheNormalEndOfARealTimeInputAndKeepsTheProducts)
     };
     Chain({"A", "B"});
     const JobOutput output = Job.Run(4);
-    EXPECT_EQ(output.Result, JobResult::Stopped);
+    // The stop ends the input, and the job completes with what it acquired.
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
+    EXPECT_THAT(output.Console,
+                HasSubstr("The stop ended the real-time input; the job keeps what it acquired."));
+    EXPECT_THAT(output.Console, EndsWith("\nProcessing complete"));
+    EXPECT_GE(output.Records.size(), 5U);
     EXPECT_TRUE(writes);
     EXPECT_TRUE(endsWell);
 }
@@ -285,12 +290,13 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
     };
     Chain({"A", "B"});
 
+    // A stop is the end of a real-time input, once it has begun.
     const JobOutput counted = Job.Run(JobStop::AfterRecord(3));
-    EXPECT_EQ(counted.Result, JobResult::Stopped) << counted.Console;
+    EXPECT_EQ(counted.Result, JobResult::Completed) << counted.Console;
     EXPECT_EQ(counted.Records.size(), 3U);
 
     const JobOutput timed = Job.Run(JobStop::After(200ms), 4);
-    EXPECT_EQ(timed.Result, JobResult::Stopped) << timed.Console;
+    EXPECT_EQ(timed.Result, JobResult::Completed) << timed.Console;
     EXPECT_FALSE(timed.Records.empty());
     EXPECT_LT(timed.EndedAfterStop.value_or(99s), 1s);
 
@@ -321,6 +327,16 @@ TEST_F(Executor, OneSingleThreadedStepSlowsAllLaterSegments)
     EXPECT_THAT(Job.Console.Warnings(), ElementsAre("process 'B' is not multi-thread enabled -",
                                                     "segment 1 will be processed with a single thread."));
     EXPECT_THAT(output.Console, HasSubstr("Execution of segment 2 complete."));
+}
+
+TEST_F(Executor, AStepThatSharesTheWorkOfEachRecordTakesOneRecordAtATimeAndSaysSo)
+{
+    const JobOutput output = RequireCompleted(RunTwoSegments(4, Probe::SharingCode));
+    EXPECT_THAT(Steps.Events("init"), ElementsAre("init A0", "init D0", "init B0", "init C0", "init E0"));
+    EXPECT_THAT(Job.Console.Warnings(), IsEmpty());
+    EXPECT_THAT(output.Console,
+                HasSubstr("process 'B' takes one record at a time -\nsegment 1 processes its records one by "
+                          "one, and the work of each is shared among 4 threads."));
 }
 
 TEST_F(Executor, ABypassedStepHandsOnItsInputWithinItsOwnBranch)
@@ -536,7 +552,7 @@ TEST_F(Executor, AHostHearsItsStepsAndMayAbort)
     executor.Abort();
     executor.wait();
     EXPECT_THAT(host.Report, ElementsAre("third"));
-    EXPECT_EQ(executor.Result(), JobResult::Stopped);
+    EXPECT_EQ(executor.Result(), JobResult::Completed);
     EXPECT_THAT(Job.Console.Text(), HasSubstr("Real-time input ended by user."));
 }
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <unistd.h>
 
@@ -225,6 +226,18 @@ TEST_F(Programs, RunFlowSaysWhyAJobDidNotComplete)
 
     EXPECT_EQ(RunToExit("run_flow", "1", "missing.xml"), 1);
     EXPECT_THAT(printed, HasSubstr("missing.xml"));
+    EXPECT_THAT(printed, Not(HasSubstr("SbExec started")));
+
+    // A path relative to the folder where the program was started counts from the root folder.
+    const QString flow = CountingFlow({{"Records", 5}});
+    const QString fromHere = QFileInfo(job.Project.Root()).dir().relativeFilePath(flow);
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(job.Project.Root()).dir().filePath(fromHere)));
+    EXPECT_EQ(RunToExit("run_flow", "1", fromHere), 1);
+    EXPECT_THAT(printed, HasSubstr("/Flows/Jobs/"));
+    EXPECT_THAT(printed, HasSubstr(QString(" does not exist; a relative path counts from the root folder %1.")
+                                       .arg(QDir(job.Project.Root()).absolutePath())
+                                       .toStdString()));
+    EXPECT_THAT(printed, Not(HasSubstr("SbExec started")));
 
     job.Project.Write("Survey/Survey.xml", "<SurveyDescription");
     EXPECT_EQ(RunToExit("run_flow", "1", CountingFlow({{"Records", 5}})), 1);
@@ -462,6 +475,86 @@ TEST_F(Programs, ATerminationSignalStopsTheJobAsTheUserWould)
 
 namespace {
 
+/// Starts its program with a stop already sent: the signal waits, blocked, from before the program's first
+/// instant, and arrives when the program unblocks it.
+class StoppedAtItsStart : public QProcess
+{
+public:
+    explicit StoppedAtItsStart(int signal) : m_signal(signal) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, m_signal);
+        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+        ::raise(m_signal);
+    }
+
+private:
+    int m_signal;
+};
+
+/// Whether the process catches `signal`, by its status in /proc; false once it is gone.
+bool Catches(qint64 process, int signal)
+{
+    QFile status(QString("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1) != 0;
+    return false;
+}
+
+} // namespace
+
+// A stop at any moment is a stop, also in the first instants of the program, before its job is made: the job
+// takes no record, and the program says that it was stopped.
+TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
+{
+    const QString flow = CountingFlow({{"Records", 5000}});
+    const QFileInfo root(job.Project.Root());
+    const QStringList arguments{root.fileName(), TemporaryProject::Name, "2", flow};
+    for (const int signal : {SIGTERM, SIGINT}) {
+        for (const bool pending : {true, false}) {
+            SCOPED_TRACE(QString("signal %1%2")
+                             .arg(signal)
+                             .arg(pending ? ", sent before the start" : "")
+                             .toStdString());
+            QFile::remove(job.Project.Path("Report/count.txt"));
+            StoppedAtItsStart early(signal);
+            QProcess plain;
+            QProcess& stopped = pending ? early : plain;
+            stopped.setWorkingDirectory(root.path());
+            stopped.start(Built("run_flow"), arguments);
+            ASSERT_TRUE(stopped.waitForStarted(PatienceMs));
+            if (!pending) {
+                // As soon as it can be caught, the program held where it is while the signal comes.
+                const qint64 id = stopped.processId();
+                QElapsedTimer clock;
+                clock.start();
+                while (!Catches(id, signal) && stopped.state() == QProcess::Running &&
+                       clock.elapsed() < PatienceMs)
+                    ;
+                ASSERT_EQ(::kill(pid_t(id), SIGSTOP), 0);
+                ::kill(pid_t(id), signal);
+                ::kill(pid_t(id), SIGCONT);
+            }
+            ASSERT_TRUE(stopped.waitForFinished(PatienceMs));
+            const std::string text = stopped.readAllStandardOutput().toStdString();
+            EXPECT_EQ(stopped.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(stopped.exitCode(), 1) << text;
+            EXPECT_THAT(text, EndsWith("Processing stopped\n"));
+            EXPECT_THAT(text, Not(HasSubstr(" Processing record ")));
+            EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
+        }
+    }
+}
+
+namespace {
+
 /// A shot of four traces for the watched folder, each trace holding its channel number.
 void PutShot(const QString& folder, int fieldFile)
 {
@@ -517,7 +610,8 @@ TEST_F(Programs, ARealTimeJobThatIsKilledLeavesItsWholeRecordsUnderTheOutputsNam
     EXPECT_THAT(printed, Not(HasSubstr("*** Error")));
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3}));
 
-    // The next job that writes it takes nothing of it for a leftover; stopped, it commits what it acquired.
+    // The next job that writes it takes nothing of it for a leftover; stopped, it commits what it acquired,
+    // which is its normal end.
     PutShot(job.Project.Path("Seismic/Field"), 4);
     printed.clear();
     Start("run_flow", "1", flow);
@@ -528,10 +622,94 @@ TEST_F(Programs, ARealTimeJobThatIsKilledLeavesItsWholeRecordsUnderTheOutputsNam
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     printed = process.readAllStandardOutput().toStdString();
-    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("out.sgy holds 4 records."));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     EXPECT_THAT(printed, Not(HasSubstr("Removed the temporary files")));
     EXPECT_TRUE(OutputIsIndexed());
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), (std::vector{1, 2, 3, 4}));
+}
+
+// A stop is the normal end of a job whose input is real time: it keeps every record that it announced, also
+// one that it announced just before the stop or that it had begun as its output appeared, ends well and
+// says what the output holds.
+TEST_F(Programs, AWatchedFolderJobThatIsStoppedKeepsEveryRecordItAnnouncedAndEndsWell)
+{
+    const QString flow = WatchingFlow();
+    const QString field = job.Project.Path("Seismic/Field");
+    const QString out = job.Project.Path("Seismic/out.sgy");
+    struct Case
+    {
+        int Shots;
+        const char* StopAfter; ///< The stop comes once this is printed; without it, once out.sgy is there.
+        int Signal;
+    };
+    for (const auto& [shots, stopAfter, signal] :
+         {Case{1, " Processing record 0  -  shot1.sgy", SIGINT},
+          Case{1, " Processing record 0  -  shot1.sgy", SIGTERM}, Case{1, nullptr, SIGINT},
+          Case{3, " Processing record 3  -  shot", SIGINT}}) {
+        SCOPED_TRACE(stopAfter ? stopAfter : "out.sgy made");
+        for (const QString& name : QDir(field).entryList(QDir::Files))
+            QFile::remove(field + '/' + name);
+        QFile::remove(out);
+        for (int shot = 1; shot <= shots; ++shot)
+            PutShot(field, shot);
+        printed.clear();
+        Start("run_flow", "1", flow);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!stopAfter)
+                    return QFileInfo::exists(out) || process.state() != QProcess::Running;
+                process.waitForReadyRead(0);
+                printed += process.readAllStandardOutput().toStdString();
+                return printed.find(stopAfter) != std::string::npos || process.state() != QProcess::Running;
+            },
+            PatienceMs))
+            << printed;
+        // Held where it is, so that the signal lands just then.
+        const auto id = static_cast<pid_t>(process.processId());
+        ASSERT_EQ(::kill(id, SIGSTOP), 0);
+        ::kill(id, signal);
+        ::kill(id, SIGCONT);
+        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        printed += process.readAllStandardOutput().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << printed;
+        EXPECT_THAT(printed, HasSubstr(QString("out.sgy holds %1 %2.")
+                                           .arg(shots)
+                                           .arg(shots == 1 ? "record" : "records")
+                                           .toStdString()));
+        EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+        std::vector<int> all(shots);
+        std::iota(all.begin(), all.end(), 1);
+        EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), all);
+    }
+}
+
+// Killed as its output is made, before any record is in it, a real-time job leaves an output that the next
+// job that reads it indexes, as it does one that holds records.
+TEST_F(Programs, ARealTimeOutputKilledBeforeItsFirstRecordIsIndexedByTheNextReader)
+{
+    const QString flow = WatchingFlow();
+    const QString out = job.Project.Path("Seismic/out.sgy");
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString reading = job.SaveFlow("read.xml");
+    PutShot(job.Project.Path("Seismic/Field"), 1);
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(out) || process.state() != QProcess::Running; }, PatienceMs));
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    const QStringList left = QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.contains("out.indx")) << left.join(' ').toStdString();
+
+    ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+    EXPECT_THAT(printed, Not(HasSubstr("has no index")));
+    EXPECT_LE(ReadDataset(job.Project, "copy.sgy").Records.size(), 1U);
 }
 
 // Each record's file of a real-time export is put in place as soon as it is whole.
@@ -592,12 +770,14 @@ TEST_F(Programs, AShotFileNameWithLineBreaksStaysOnItsOwnLine)
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     printed += process.readAllStandardOutput().toStdString();
     EXPECT_THAT(printed, HasSubstr(" Processing record 0  -  " + shown + " ["));
-    for (const QString& line : QString::fromStdString(printed).split('\n')) {
+    // The stop is the job's end, which its last line gives, and no other.
+    const QStringList lines = QString::fromStdString(printed).split('\n');
+    for (const QString& line : lines) {
         EXPECT_FALSE(line.contains("forged") && !line.contains(QString::fromStdString(shown))) << printed;
-        EXPECT_NE(line, "Processing complete") << printed;
         EXPECT_FALSE(line.contains(QChar(1))) << printed;
     }
-    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_EQ(lines.count("Processing complete"), 1) << printed;
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
 }
 
 // The server takes the connection and says nothing, so the job's first step waits in its initialisation
@@ -730,8 +910,10 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
         ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(PatienceMs));
         printed = process.readAllStandardOutput().toStdString();
         if (end == End::Stop) {
+            EXPECT_EQ(process.exitCode(), 0) << printed;
             EXPECT_THAT(printed, HasSubstr(" Processed 4 records"));
-            EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+            EXPECT_THAT(printed, HasSubstr("out.sgy holds 4 records."));
+            EXPECT_THAT(printed, EndsWith("Processing complete\n"));
         } else if (end == End::Failure) {
             EXPECT_THAT(printed, HasSubstr("http://127.0.24.6:8000/datadownload?lid=7&sid=105"));
             EXPECT_THAT(printed, HasSubstr("out.sgy holds the records that the job acquired"));
@@ -811,7 +993,7 @@ TEST_F(Programs, AWatchedFileWhoseNameIsNotUtf8IsNamedAsItIsPassedOver)
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     printed += process.readAllStandardOutput().toStdString();
     EXPECT_THAT(printed, HasSubstr(shown));
-    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), std::vector{2});
 }
 

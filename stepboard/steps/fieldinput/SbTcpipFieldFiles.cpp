@@ -599,7 +599,8 @@ void SbTcpipFieldFiles::GeoSurveReplyError(int code)
 bool SbTcpipFieldFiles::ReadServerRecord()
 {
     // Lines are taken, and shots downloaded, in the records' order, at any number of workers.
-    if (!WaitForTurn())
+    // After a stop no further shot is begun: the stop is the end of the input.
+    if (!WaitForTurn() || IsJobEnding())
         return false;
     ServerFeedJob& job = *m_server;
     const auto ending = [this] { return IsJobEnding(); };

@@ -1,6 +1,9 @@
 #include "steps/filter/SbButterDipFilter.h"
 
+#include "project/KajProject.h"
 #include "steps/kit/Units.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +53,8 @@ bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_spectrum = SpectralFilter::Spectrum(m_transform.BinCount());
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_passed = numerics::WorkArray<float>(SamplesPerTrace());
-    m_forward.emplace(Console());
+    // Where the project's data are planned, for a record whose spectra do not fit in memory.
+    m_forward.emplace(Console(), Project() ? Project()->GetSeismicDirectory() : QDir::tempPath());
     DesignFrequencyTaper();
     return true;
 }

@@ -10,7 +10,11 @@ bool SpectrumStack::Open(int count, int bins, int mostInMemory)
     if (const int wanted = std::min(count, mostInMemory); wanted != m_chunkCount || bins != m_chunk.columns())
         AllocateChunk(wanted, bins);
     m_file.reset();
-    return m_chunkCount == count || m_file.emplace().open() ||
+    m_scratch.RemoveAll();
+    if (m_chunkCount == count)
+        return true;
+    const QString path = m_scratch.NewFile(m_scratchFolder, ".spectra");
+    return (!path.isEmpty() && m_file.emplace(path).open(QIODevice::ReadWrite | QIODevice::Truncate)) ||
            Fail("Could not open temp file. Correct and re-submit.\n");
 }
 

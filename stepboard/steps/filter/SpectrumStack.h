@@ -1,12 +1,14 @@
 // Holds the spectra of a record between a pass over its traces and the pass back. They stay in memory if
-// there is room; otherwise whole chunks of them wait in a temporary file. Failures are reported.
+// there is room; otherwise whole chunks of them wait in a scratch file of the job's own in the folder
+// given, which goes with the record. Failures are reported.
 #pragma once
 
 #include "base/VokConsole.h"
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/JobScratchFiles.h"
 
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <optional>
 #include <span>
@@ -14,7 +16,9 @@
 class SpectrumStack
 {
 public:
-    explicit SpectrumStack(VokConsole* console) : m_console(console) {}
+    SpectrumStack(VokConsole* console, QString scratchFolder)
+        : m_console(console), m_scratchFolder(std::move(scratchFolder))
+    {}
 
     /// Makes room for `count` spectra, of which no more than `mostInMemory` stay in memory. Throws when
     /// not even one fits. What an earlier Open held is dropped, but memory of the same size is kept.
@@ -33,5 +37,7 @@ private:
     numerics::WorkArray<numerics::complex, 2> m_chunk;
     int m_chunkCount = 0;
     int m_count = 0;
-    std::optional<QTemporaryFile> m_file;
+    QString m_scratchFolder;
+    JobScratchFiles m_scratch;
+    std::optional<QFile> m_file;
 };

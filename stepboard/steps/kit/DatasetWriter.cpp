@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <filesystem>
@@ -119,6 +120,39 @@ void RemoveTemporary(const QString& path)
     static_cast<void>(SavingFile::RemoveLeftovers(path));
 }
 
+// The index of an empty dataset of the shape, made beside the output from a file of its own, takes the place
+// of the earlier index before the data file is emptied. A kill leaves it beside the earlier records, the
+// emptied file or the records written since: the next reader finds that it was not built from them, and
+// indexes every whole record.
+bool PlaceEmptyIndex(VokConsole* console, const OutputFile& file, const DatasetDescription& described,
+                     const DatasetPlace& place)
+{
+    const QString empty = place.Data.TemporaryPath();
+    const auto removeEmpty = qScopeGuard([&] {
+        QFile::remove(empty);
+        SegyIndex::RemoveFiles(empty);
+    });
+    const bool made = [&] {
+        if (empty.isEmpty())
+            return false;
+        SegyData blank(console, empty, OpenMode::Write, file.Format, described);
+        if (!blank.IsValid() || !blank.Close())
+            return false;
+        SegyData emptied(console, empty, OpenMode::Read, file.Format);
+        emptied.SortKeys = described.SortKeys;
+        emptied.Dimension = described.Dimension;
+        emptied.SetIndexFileName(place.Index.Name(), QFileInfo(place.Data.Name()).fileName());
+        return emptied.IsValid() && emptied.RebuildIndex(described.HeaderKeys);
+    }();
+    if (!made)
+        return console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
+    QFile::remove(SegyIndex::BackupPath(place.Data.Name()));
+    // Beside the file that a link leads to, an index would be taken for that file's.
+    if (SegyIndex::IndexPath(place.Data.Target()) != place.Index.Name())
+        SegyIndex::RemoveFiles(place.Data.Target());
+    return true;
+}
+
 } // namespace
 
 DatasetWriter::DatasetWriter(std::unique_ptr<SegyData> dataset, const OutputFile& file, DatasetPlace place,
@@ -208,23 +242,13 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
                                                             OpenMode mode, DatasetPlace place,
                                                             std::unique_ptr<OutputLock> lock)
 {
-    // Never an index beside records that it was not built from.
-    if (!RemoveIndex(console, place.Data))
+    // Never an index beside records that it was not built from, and never the data without an index.
+    if (!(file.WritesIndex ? PlaceEmptyIndex(console, file, described, place)
+                           : RemoveIndex(console, place.Data)))
         return nullptr;
     auto dataset = std::make_unique<SegyData>(console, file.Path, mode, file.Format, described);
     if (!dataset->IsValid())
         return nullptr;
-    // An index of the emptied file, which a kill leaves beside the records written since: the next reader
-    // finds that it was not built from them, and indexes every whole record.
-    if (file.WritesIndex) {
-        SegyData emptied(console, file.Path, OpenMode::Read, file.Format);
-        emptied.SortKeys = described.SortKeys;
-        emptied.Dimension = described.Dimension;
-        if (!emptied.IsValid() || !emptied.RebuildIndex(described.HeaderKeys)) {
-            console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
-            return nullptr;
-        }
-    }
     dataset->WriteBackEvery(WriteBackPart);
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));

@@ -19,6 +19,7 @@ const StepInfo SbKirchhoffPostStack::Info{
     .Summary = "Migrates each record of stacked traces in time by summation along diffraction hyperbolas, "
                "optionally after a constant-velocity F-K migration.",
     .MultiThread = false,
+    .SharesRecordWork = true,
     .Details =
         "<p>Each record is migrated by itself: an output trace sums the traces of its own record only. Read "
         "a 2-D stack with a record for each line (a record at each change of CMP line), and a 3-D stack as "

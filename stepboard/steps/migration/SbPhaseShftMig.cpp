@@ -20,6 +20,7 @@ const StepInfo SbPhaseShftMig::Info{
     .Summary = "Migrates each record of stacked traces in two-way time by phase shift, at a constant "
                "velocity or one function of a velocity card.",
     .MultiThread = false,
+    .SharesRecordWork = true,
 };
 
 void SbPhaseShftMig::Describe(ParameterTable& table)

@@ -20,6 +20,7 @@ const StepInfo SbStoltMigration::Info{
     .Summary = "Migrates stacked lines and volumes in time by Stolt's frequency-wavenumber method, at a "
                "constant velocity or that of a velocity card, stretched in time.",
     .MultiThread = false,
+    .SharesRecordWork = true,
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS,
 };
 

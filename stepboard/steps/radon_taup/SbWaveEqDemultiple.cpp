@@ -7,6 +7,7 @@
 #include "steps/kit/DatasetWriter.h"
 #include "steps/kit/ParaxialFan.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -80,8 +81,6 @@ bool SbWaveEqDemultiple::CheckInputSortKeys(DataSortKeys keys, QString& message)
 
 QString SbWaveEqDemultiple::TableFile() const
 {
-    if (!ExportTravelTimes)
-        return Project() ? Project()->GetSeismicDirectory() + "/temp.segy" : QString("temp.segy");
     if (TravelTimeFileName.isEmpty() || QFileInfo(TravelTimeFileName).isAbsolute() || !Project())
         return TravelTimeFileName;
     return Project()->MakeReportPathAbsolute(TravelTimeFileName);
@@ -118,8 +117,12 @@ bool SbWaveEqDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_picks)
         return Refuse("the sea-bottom picks need a linked first-break pick card");
     m_tableInHand = -1;
-    if (!(TablePort.InUse ? OpenTables() : ComputeTables()))
+    if (!(TablePort.InUse ? OpenTables() : ComputeTables())) {
+        // A step whose initialisation fails is not finalised.
+        m_ownTables.reset();
+        m_scratch.RemoveAll();
         return false;
+    }
 
     const std::vector<TraceHeaderKey> axis =
         NorthingDirection ? std::vector{TraceHeaderKey::SourceNorthing, TraceHeaderKey::ReceiverNorthing}
@@ -214,22 +217,28 @@ bool SbWaveEqDemultiple::ComputeTables()
               .FirstPositionOffset = 0,
               .PositionSpacing = spacing};
 
-    const QString path = TableFile();
     const FilesInUse inUse(*this);
-    if (!inUse.FindClash(path).isEmpty())
-        return Refuse(QString("the traveltime table file %1 is read in this segment").arg(path));
-    if (QFileInfo::exists(path))
-        Console()->Warning(QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path),
-                           false);
-    // Exported tables take the place of the earlier ones only when the job ends well; until then the job
-    // reads them from beside it.
     m_exported = {};
-    if (ExportTravelTimes && !m_exported.Claim(*this, path))
-        return false;
+    m_scratch = {};
     std::optional<ReservedDataset> reserved;
-    if (ExportTravelTimes && !(reserved = m_exported.ReserveDataset(*this, path)))
-        return false;
-    OutputFile file{.Path = reserved ? reserved->Data : path};
+    if (ExportTravelTimes) {
+        const QString path = TableFile();
+        if (!inUse.FindClash(path).isEmpty())
+            return Refuse(QString("the traveltime table file %1 is read in this segment").arg(path));
+        if (QFileInfo::exists(path))
+            Console()->Warning(
+                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path), false);
+        // Exported tables take the place of the earlier ones only when the job ends well; until then the
+        // job reads them from beside it.
+        if (!m_exported.Claim(*this, path) || !(reserved = m_exported.ReserveDataset(*this, path)))
+            return false;
+    } else {
+        // Tables for this job alone are scratch, which takes no name that a user's file may hold.
+        const QString folder = Project() ? Project()->GetSeismicDirectory() : QDir::currentPath();
+        if (!(reserved = m_scratch.NewDataset(*this, folder)))
+            return false;
+    }
+    OutputFile file{.Path = reserved->Data};
     using Key = TraceHeaderKey;
     for (const Key key :
          {Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation, Key::CmpLine,
@@ -237,8 +246,7 @@ bool SbWaveEqDemultiple::ComputeTables()
         file.IndexKeys.AddKey(key);
     const DatasetDescription described = DescribeTables(TableKind::Receivers, m_grid);
     const std::unique_ptr<DatasetWriter> writer =
-        reserved ? DatasetWriter::Create(Console(), file, described, inUse, *reserved)
-                 : DatasetWriter::Create(Console(), file, described, inUse);
+        DatasetWriter::Create(Console(), file, described, inUse, *reserved);
     if (!writer)
         return FailJob();
 
@@ -283,12 +291,18 @@ bool SbWaveEqDemultiple::ComputeTables()
         return FailJob();
     m_ownTables = std::make_unique<SegyData>(Console(), file.Path, IndexMode::FullRead);
     if (!m_ownTables->IsValid())
-        return Fail(QString("the traveltime tables %1 do not open again").arg(path));
+        return Fail(QString("the traveltime tables %1 do not open again").arg(Printable(file.Path)));
     m_tableRecord = SeismicRecord(m_ownTables.get());
     return true;
 }
 
-void SbWaveEqDemultiple::FinalizeJob() { m_exported.End(*this, JobEndsWell()); }
+void SbWaveEqDemultiple::FinalizeJob()
+{
+    m_tableRecord = {};
+    m_ownTables.reset();
+    m_scratch.RemoveAll();
+    m_exported.End(*this, JobEndsWell());
+}
 
 bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> rows)
 {

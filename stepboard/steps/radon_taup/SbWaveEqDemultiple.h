@@ -7,6 +7,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/JobOutputFiles.h"
+#include "steps/kit/JobScratchFiles.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/TableDatuming.h"
@@ -52,8 +53,7 @@ public:
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     void EditParameters() override;
 
-    /// The file of the ray-traced tables: the exported one, in the Report folder when relative, or the
-    /// temporary one in the Seismic folder.
+    /// The file of the exported tables, in the Report folder when relative.
     QString TableFile() const;
 
 private:
@@ -72,6 +72,7 @@ private:
     LinkedDataset m_linkedTables;
     std::unique_ptr<SegyData> m_ownTables;
     JobOutputFiles m_exported; ///< The tables, when they are exported.
+    JobScratchFiles m_scratch; ///< The tables, when they are the job's alone.
     SeismicRecord m_tableRecord;
     int m_tableInHand = -1;
     LinkedCard<FirstBreakTimes> m_picks;

@@ -145,6 +145,7 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         return OutputEnd::NoFile;
 
     DatasetWriter& writer = *m_run->Writer;
+    const int records = writer.Dataset().NumberOfRecords();
     OutputEnd end = OutputEnd::Committed;
     if (!JobEndsWell()) {
         // Failed, or stopped: the earlier output stays as it was. A real-time job keeps what it acquired.
@@ -159,6 +160,12 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else {
         OutputPutInPlace(writer.OutputPath());
+        // A real-time job ends when the user says so, and what it acquired until then is its result.
+        if (IsRealTime())
+            Console()->Message(QString("%1 holds %2 %3.\n")
+                                   .arg(Printable(QFileInfo(GetFileName()).fileName()))
+                                   .arg(records)
+                                   .arg(records == 1 ? "record" : "records"));
     }
     // A step that was given the dataset is yet to be finalised.
     if (!SelfWritingInput())

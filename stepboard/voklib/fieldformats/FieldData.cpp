@@ -71,6 +71,9 @@ bool FieldData::TakeFile()
         return WaitForFirstFile();
     if (!m_recordTaken)
         return true;
+    // After a stop, the file in hand is the last record; none that waits behind it is begun.
+    if (AbortRequested && AbortRequested())
+        return Stopped();
     if (!m_device->WaitForNextFile(AbortRequested))
         return Stopped();
     return Described();

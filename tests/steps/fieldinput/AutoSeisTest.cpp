@@ -194,7 +194,7 @@ TEST(AutoSeis, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
     MakeOlder(first);
     job.NewFlow().Then<SbAutoSeisRealTimeInput>({{"InputRootDirectoryName", "$$PROJECT$$/Tree"}});
     const JobOutput output = job.Collect(JobStop::AfterRecord(2, 800ms));
-    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     ASSERT_EQ(output.Records.size(), 2U) << output.Console;
     EXPECT_EQ(output.Records[0][1].Header.FieldFile, 1);
     EXPECT_EQ(output.Records[1][1].Header.FieldFile, 2);

@@ -71,7 +71,7 @@ TEST(RealTimeInput, ReadsTheFilesThatArriveWhileTheJobRuns)
                 std::this_thread::sleep_for(300ms);
             }
         }));
-        EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+        EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
         ASSERT_EQ(output.Records.size(), 3U) << output.Console;
         for (int shot = 1; shot <= 3; ++shot) {
             const SegyioFile peer = SegyioFile::Read(job.Path(QString("shot%1.sgy").arg(shot)));
@@ -207,7 +207,7 @@ TEST(RealTimeInput, AStopWhileItWaitsEndsTheInputWithTheRecordsItHad)
     ASSERT_TRUE(MakeOlder(job.Path("a.sgy")));
     job.NewFlow().Then<SbRealTimeInput>(Watched());
     const JobOutput output = job.Collect(JobStop::AfterRecord(2, 800ms));
-    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     ASSERT_EQ(output.Records.size(), 2U) << output.Console;
     EXPECT_EQ(output.Records[0][0].Header.FieldFile, 1);
     EXPECT_EQ(output.Records[1][0].Header.FieldFile, 2);

@@ -108,7 +108,7 @@ TEST_P(TapeInputPaths, CopiesEveryTapeFileWholeAndReadsTheCopiesAsTheImportDoes)
     TapeJob job(GetParam(), tape);
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
     const JobOutput output = job.Collect(JobStop::AfterRecord(3));
-    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     for (int shot = 1; shot <= 3; ++shot)
         EXPECT_EQ(ReadFileBytes(job.Archive(QString("line_%1.sgd").arg(shot, 5, 10, QChar('0')))),
                   shots[shot - 1]);
@@ -133,7 +133,7 @@ TEST_P(TapeInputPaths, ReadsRecordsThatArriveWhileItWaits)
             AppendToTape(job.Image, file.mid(40000));
         }
     }));
-    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     ExpectSameRecords(Imported(shots), output);
     for (int shot = 1; shot <= 3; ++shot)
         EXPECT_EQ(ReadFileBytes(job.Archive(QString("line_%1.sgd").arg(shot, 5, 10, QChar('0')))),
@@ -166,7 +166,7 @@ TEST(TapeInput, AStopDuringTheWaitGivesNoFurtherRecord)
     TapeJob job(Way::Numbered, TapeFile(Shot(1)) + TapeFile(Shot(2)) + third.left(40000));
     job.NewFlow().Then<SbVTapeInput>(job.Parameters());
     const JobOutput output = job.Collect(JobStop::AfterRecord(2, 1200ms));
-    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     ASSERT_EQ(output.Records.size(), 2U);
     EXPECT_EQ(output.Trace(1).Header.FieldFile, 2);
     EXPECT_FALSE(QFile::exists(job.Archive("line_00003.sgd")));

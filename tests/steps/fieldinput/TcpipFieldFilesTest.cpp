@@ -380,7 +380,7 @@ TEST(TcpipFieldFiles, ASilentServerIsWaitedOnUntilTheStop)
     FieldJob job;
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
     const JobOutput output = job.Collect(JobStop::AfterRecord(1, 800ms), 2);
-    EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+    EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
     EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
 }

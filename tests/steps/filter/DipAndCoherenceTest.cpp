@@ -1,6 +1,7 @@
 #include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbCoherenceEnhancement.h"
 #include "steps/filter/SpectrumStack.h"
+#include "support/core/Files.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -78,10 +79,16 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
 TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
 {
     RecordingConsole console;
-    // One stack, opened again with the memory that it has or with other sizes.
-    SpectrumStack reopened(&console);
+    const ScratchFolder folder;
+    const auto scratch = [&] {
+        return QDir(folder.Path()).entryList({".sbscratch-*"}, QDir::Files | QDir::Hidden).size();
+    };
+    // One stack, opened again with the memory that it has or with other sizes. The spectra that do not fit
+    // wait in a scratch file of the record's own, which no other record finds.
+    SpectrumStack reopened(&console, folder.Path());
     for (const int inMemory : {7, 7, 3, 1, 1, 7}) {
         ASSERT_TRUE(reopened.Open(7, 2, inMemory));
+        EXPECT_EQ(scratch(), inMemory < 7 ? 1 : 0);
         for (float number = 0; number < 7; ++number)
             ASSERT_TRUE(reopened.Push(std::vector<numerics::complex>(2, number)));
         std::vector<numerics::complex> spectrum(2);
@@ -91,11 +98,14 @@ TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
         }
     }
 
-    SpectrumStack stack(&console);
-    const FullDisk full(8);
-    ASSERT_TRUE(stack.Open(7, 2, 1));
-    EXPECT_FALSE(stack.Push(std::vector<numerics::complex>(2)));
-    EXPECT_THAT(console.WarningText(), HasSubstr("Temporary file write error."));
+    {
+        SpectrumStack stack(&console, folder.Path());
+        const FullDisk full(8);
+        ASSERT_TRUE(stack.Open(7, 2, 1));
+        EXPECT_FALSE(stack.Push(std::vector<numerics::complex>(2)));
+        EXPECT_THAT(console.WarningText(), HasSubstr("Temporary file write error."));
+    }
+    EXPECT_EQ(scratch(), 0);
 }
 
 TEST(CoherenceEnhancement, RaisesAPlaneWavesOneAmplitudeToThePower)

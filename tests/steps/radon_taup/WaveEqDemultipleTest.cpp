@@ -3,7 +3,11 @@
 #include "support/flow/ProbeStep.h"
 #include "support/segyio/SegyioFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -18,15 +22,42 @@ TestJob& WaveEqJob(TestJob& job, TestData shots, const Settings& settings = {})
     return job;
 }
 
+/// The hidden files in the project's Seismic folder: those of a job.
+QStringList HiddenFiles(const TestJob& job)
+{
+    return QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden).filter(QRegExp("^\\."));
+}
+
+/// A dataset of a user's that has the name that the tables once took.
+struct UsersTempFile
+{
+    explicit UsersTempFile(const TestJob& job) : Job(job)
+    {
+        job.Project.Write("Seismic/temp.segy", Data);
+        job.Project.Write("Seismic/temp.indx", Index);
+    }
+    bool StandsAsItWas() const
+    {
+        return Job.Project.Read("Seismic/temp.segy") == Data &&
+               Job.Project.Read("Seismic/temp.indx") == Index;
+    }
+
+    const TestJob& Job;
+    const QByteArray Data = QByteArray(19000, 'u');
+    const QByteArray Index = "the user's index";
+};
+
 } // namespace
 
 TEST(WaveEqDemultiple, RayTracesOneTableForEverySecondPositionOfTheField)
 {
     TestJob job;
-    const JobOutput output = RequireCompleted(WaveEqJob(job, ShotGathers()).Run());
+    const JobOutput output = RequireCompleted(
+        WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
+            .Run());
     EXPECT_THAT(output.Console, HasSubstr("Number of records to process 50."));
     // Read by a reader of its own: 50 records of 100 traces.
-    const SegyioFile tables = SegyioFile::Read(job.Project.Path("Seismic/temp.segy"));
+    const SegyioFile tables = SegyioFile::Read(job.Project.Path("Report/tables.sgy"));
     ASSERT_EQ(tables.Traces.size(), 5000u);
     ASSERT_EQ(tables.SampleCount, 200);
     const auto table = std::span(tables.Traces).subspan(24 * 100, 100);
@@ -151,4 +182,99 @@ TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
     for (int trace = 0; trace < 24; ++trace)
         EXPECT_LT(LargestDifference(read.Samples(0, trace), traced.Samples(0, trace)),
                   1e-4 * (1 + Rms(traced.Trace(0, trace).Samples())));
+}
+
+// Tables traced for one job are its scratch: under a name that no user's file holds, and gone at its end,
+// whether it completes, is stopped or fails.
+TEST(WaveEqDemultiple, TablesForTheJobAloneTakeNoUsersNameAndAreGoneAtTheJobsEnd)
+{
+    TestJob job;
+    const UsersTempFile users(job);
+    Probe probe(job);
+    for (const JobResult end : {JobResult::Completed, JobResult::Stopped, JobResult::Failed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        QStringList whileRunning;
+        probe.React = [&](ProbeStep& step, const QString& event) {
+            if (event != "record")
+                return true;
+            whileRunning = HiddenFiles(job);
+            if (end == JobResult::Stopped)
+                step.RequestStop();
+            return end != JobResult::Failed;
+        };
+        WaveEqJob(job, ShotGathers()).Flow.Then(Probe::Code);
+        const JobOutput output = job.Run();
+        EXPECT_EQ(output.Result, end) << output.Console;
+        EXPECT_THAT(output.Console, Not(HasSubstr("temp.segy")));
+        EXPECT_EQ(whileRunning.filter(QRegExp("^\\.sbscratch-")).size(), 2)
+            << whileRunning.join(' ').toStdString();
+        EXPECT_TRUE(users.StandsAsItWas());
+        EXPECT_THAT(HiddenFiles(job), testing::IsEmpty());
+    }
+}
+
+// The real job runner beside a user's temp.segy: killed while it traces its tables, it leaves them under
+// their own name, which the next job removes; a job that fails, and one that completes, leave none.
+TEST(WaveEqDemultiple, AJobRunnerThatTracesTablesLeavesAUsersTempSegyByteForByte)
+{
+    TestJob job;
+    const UsersTempFile users(job);
+    const auto flow = [&](TestData shots, const QString& name) {
+        SaveDataset(job.Project, name + ".sgy", shots);
+        job.InputData = std::move(shots);
+        job.NewFlow().Then<SbSeismicFile>({{"FileName", name + ".sgy"}}).Then<SbWaveEqDemultiple>();
+        LinkWaterModel(job);
+        job.Flow.Then<SbSeismicFile>({{"FileName", "datumed.sgy"}});
+        return job.SaveFlow(name + ".xml");
+    };
+    TestData single = ShotGathers();
+    for (SeismicRecord& record : single.Records)
+        record.Resize(1);
+    single.UpdateDescription();
+    const QString failing = flow(single, "single");
+    const QString whole = flow(ShotGathers(), "whole");
+
+    QProcess process;
+    const auto start = [&](const QString& flowPath) {
+        const QFileInfo root(job.Project.Root());
+        process.setWorkingDirectory(root.path());
+        process.start(QCoreApplication::applicationDirPath() + "/run_flow",
+                      {root.fileName(), TemporaryProject::Name, "1", flowPath});
+        return process.waitForStarted(60'000);
+    };
+    const auto run = [&](const QString& flowPath) {
+        EXPECT_TRUE(start(flowPath));
+        EXPECT_TRUE(process.waitForFinished(120'000));
+        const std::string printed = process.readAllStandardOutput().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << printed;
+        return std::pair{process.exitCode(), printed};
+    };
+
+    ASSERT_TRUE(start(whole));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return HiddenFiles(job).filter(QRegExp("^\\.sbscratch-.*\\.sgy$")).size() == 1 ||
+                   process.state() != QProcess::Running;
+        },
+        120'000));
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_TRUE(users.StandsAsItWas());
+    EXPECT_FALSE(HiddenFiles(job).filter(QRegExp("^\\.sbscratch-")).isEmpty());
+
+    const auto [failed, failure] = run(failing);
+    EXPECT_EQ(failed, 1);
+    EXPECT_THAT(failure, HasSubstr("needs two traces or more"));
+    EXPECT_TRUE(users.StandsAsItWas());
+    EXPECT_THAT(HiddenFiles(job), testing::IsEmpty());
+
+    const auto [completed, printed] = run(whole);
+    EXPECT_EQ(completed, 0) << printed;
+    EXPECT_THAT(printed, Not(HasSubstr("temp.segy")));
+    EXPECT_TRUE(users.StandsAsItWas());
+    EXPECT_THAT(HiddenFiles(job), testing::IsEmpty());
+    std::size_t traces = 0;
+    for (const SeismicRecord& record : ReadDataset(job.Project, "datumed.sgy").Records)
+        traces += static_cast<std::size_t>(record.TraceCount());
+    EXPECT_EQ(traces, 48U);
 }

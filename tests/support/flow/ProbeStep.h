@@ -10,14 +10,16 @@ class ProbeStep;
 
 struct Probe
 {
-    static constexpr int Code = 9100, SingleThreadCode = 9101, DatasetCode = 9102, WriterCode = 9103;
+    static constexpr int Code = 9100, SingleThreadCode = 9101, DatasetCode = 9102, WriterCode = 9103,
+                         SharingCode = 9104;
 
     /// Is called for each event ("copy", "init", "record", "end", "final"), and gives its result.
     std::function<bool(ProbeStep& step, const QString& event)> React = [](auto&, auto&) { return true; };
     int SourceRecords = 20; ///< That a probe gives when it begins a segment.
     bool RealTime = false;
 
-    /// Adds the four kinds of probe step to the job. A writer says that it writes files of its own.
+    /// Adds the five kinds of probe step to the job. A writer says that it writes files of its own; a sharer
+    /// runs on one worker and shares the work of each record.
     explicit Probe(TestJob& job);
 
     /// Like "final B0": the event, the step's name and its worker.
@@ -62,6 +64,11 @@ public:
 
     bool ProcessRecord() override
     {
+        // A real-time input ends at a stop, as a recorder's does.
+        if (m_isSource && m_probe.RealTime && IsJobEnding()) {
+            EndInput();
+            return false;
+        }
         if (m_isSource)
             Output().AddTrace().Samples()[0] = CurrentRecordNumber();
         return m_probe.Happen(*this, "record");
@@ -92,7 +99,8 @@ inline Probe::Probe(TestJob& job)
     static constexpr StepInfo kinds[] = {{.Code = Code, .MultiThread = true},
                                          {.Code = SingleThreadCode},
                                          {.Code = DatasetCode, .MultiThread = true, .Dataset = true},
-                                         {.Code = WriterCode, .MultiThread = true, .WritesFiles = true}};
+                                         {.Code = WriterCode, .MultiThread = true, .WritesFiles = true},
+                                         {.Code = SharingCode, .SharesRecordWork = true}};
     for (const StepInfo& info : kinds)
         job.Flow.Registry.Add(info.Code, [&] { return std::make_unique<ProbeStep>(info, *this); });
 }

@@ -55,6 +55,7 @@ public:
         if (!job.IsLoaded())
             return false;
         connect(&job, &QThread::finished, this, &QApplication::quit);
+        // Before the job starts, so that a signal that came since the program began stops it.
         const StopSignals stop([&job] { job.RequestStop(); });
         job.start();
         exec();
@@ -71,6 +72,8 @@ constexpr const char* Usage = "Usage: run_flow [--display-host FOLDER] ROOT PROJ
 
 int main(int argc, char** argv)
 {
+    // A signal that comes while the program starts up stops the job before its first record.
+    StopSignals::CatchFromStart();
     QString displayFolder;
     if (argc > 1 && std::strcmp(argv[1], "--display-host") == 0) {
         if (argc < 3 || !QFileInfo(QString::fromLocal8Bit(argv[2])).isDir()) {
