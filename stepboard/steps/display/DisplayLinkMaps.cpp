@@ -133,7 +133,7 @@ bool DisplayLink::ConfigureDataQC()
         return false;
     TakeRanges();
     // The data QC map lies in a folder of its own, named after the dataset.
-    const QString file = SourceData ? QFileInfo(SourceData->ValidFileName()).fileName() : QString();
+    const QString file = SourceData ? QFileInfo(SourceData->SourceFileName()).fileName() : QString();
     const QString base = file.section('.', 0, 0);
     if (base.isEmpty() || SurveyDirectory.isEmpty()) {
         m_console->Warning(DisplayTitle + ": the data has no file name, so the data QC map has no file.");

@@ -114,7 +114,7 @@ void SbCmpBin::Describe(ParameterTable& table)
 
 QString SbCmpBin::ReportPath(const QString& extension) const
 {
-    const QString name = QFileInfo(InputData().DataFileName()).fileName().section('.', 0, 0);
+    const QString name = QFileInfo(InputData().SourceFileName()).fileName().section('.', 0, 0);
     return Project()->GetSurveyDirectory() + "/" + name + extension;
 }
 

@@ -31,7 +31,10 @@ SeismicData::SeismicData(const DatasetDescription& description, VokConsole* cons
     : DatasetDescription(description), m_console(console ? console : VokConsole::Silent())
 {}
 
-SeismicData::SeismicData(const SeismicData& other) : SeismicData(other.Description(), other.m_console) {}
+SeismicData::SeismicData(const SeismicData& other) : SeismicData(other.Description(), other.m_console)
+{
+    m_copiedSourceFileName = other.SourceFileName();
+}
 
 QString SeismicData::DataFileName() const
 {
@@ -44,6 +47,8 @@ QString SeismicData::ShownFileName() const
     return m_device && !m_device->ShownPath().isEmpty() ? QFileInfo(m_device->ShownPath()).absoluteFilePath()
                                                         : QString();
 }
+
+QString SeismicData::SourceFileName() const { return m_device ? ShownFileName() : m_copiedSourceFileName; }
 
 QString SeismicData::ValidFileName() const
 {

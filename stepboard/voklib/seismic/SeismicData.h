@@ -23,7 +23,7 @@ public:
 
     explicit SeismicData(std::unique_ptr<VokDevice> device = nullptr);
     explicit SeismicData(const DatasetDescription& description, VokConsole* console = nullptr);
-    /// The other's description and console, without a device.
+    /// The other's description and console, and the file its records come from, without a device.
     SeismicData(const SeismicData& other);
     SeismicData& operator=(const SeismicData&) = delete;
 
@@ -44,6 +44,10 @@ public:
     QString ShownFileName() const;
     /// The file's name without its folder; empty without a device, or when a count or size is negative.
     QString ValidFileName() const;
+    /// The full path of the file that the records come from, as messages name it: the device's, or for a
+    /// copy that of the dataset copied, through any number of steps. Empty for a description made from
+    /// nothing. Reports and maps that are named after the data take their names from it.
+    QString SourceFileName() const;
     /// Whether the device is fed while the job runs, and whether its first file has come.
     bool IsRealTime() const { return m_device && m_device->Kind() == DeviceKind::RealTime; }
     bool HasRealTimeData() const { return m_device && m_device->HasDataArrived(); }
@@ -122,6 +126,7 @@ protected:
 
 private:
     VokConsole* m_console;
+    QString m_copiedSourceFileName;
     int m_uniqueId = 0;
     int m_samplesInFile = 0;
 };

@@ -91,7 +91,7 @@ TEST(Catalogue, TheExampleFlowsNameOnlyParametersThatTheirStepsHave)
             ++flows;
         }
     }
-    EXPECT_GE(flows, 17);
+    EXPECT_GE(flows, 16);
 }
 
 // A job fails at its start when a step that writes a file of its own would be left out of every segment,

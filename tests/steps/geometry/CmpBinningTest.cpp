@@ -1,8 +1,10 @@
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/SbCmpBin.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/ProbeStep.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
@@ -243,6 +245,31 @@ TEST(CmpBinning, WritesTheBinningAndCoverageFiles)
     EXPECT_EQ(coverage[1], "CMPLINE CMPLOC X Y FOLD");
     EXPECT_EQ(coverage.mid(2), QStringList({"1000 2000 500010.000000 500005.000000 2",
                                             "1000 2001 500010.000000 500030.000000 2", ""}));
+}
+
+// A step before the binning that describes its own output, as Geometry Definition does, passes on no
+// file; the reports are still named after the one that the records came from.
+TEST(CmpBinning, NamesTheReportsAfterTheFileThatTheRecordsCameFrom)
+{
+    TestJob job;
+    SaveDataset(job.Project, "line.sgy", Midpoints({{10, 30}, {10, 5}}));
+    Probe probe(job);
+    probe.React = [](ProbeStep& step, const QString& event) {
+        if (event == "init")
+            step.DescribeOutput().GroupInterval = 25;
+        return true;
+    };
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "line.sgy"}})
+        .Then(Probe::Code)
+        .Then<SbCmpBin>(
+            With(NorthGrid, {{"OutputAsciiBinningFile", true}, {"OutputAsciiCoverageFile", true}}));
+    ASSERT_TRUE(job.Run(2).Completed()) << job.Console.Text();
+    EXPECT_EQ(
+        QDir(job.Project.Path("Survey")).entryList({"*.Binning", "*.Coverage"}, QDir::Files | QDir::Hidden),
+        QStringList({"line.Binning", "line.Coverage"}));
+    EXPECT_THAT(job.Project.Read("Survey/line.Coverage").toStdString(),
+                HasSubstr("1000 2000 500010.000000 500005.000000 1\n1000 2001"));
 }
 
 TEST(CmpBinning, WritesOneFlexRecordForEachBinOfATracesNeighbourhood)

@@ -625,7 +625,7 @@ bool Check(const QString& root)
     const QString seismic = project->GetSeismicDirectory() + '/';
     std::printf("The 3-D survey, against its model:\n");
     bool holds = CheckBinning(ReadTraces(seismic + "binned.sgy"));
-    holds &= CheckCoverage(project->GetSurveyDirectory() + "/geometry.Coverage");
+    holds &= CheckCoverage(project->GetSurveyDirectory() + "/raw.Coverage");
     const SeismicRecord stack = ReadTraces(seismic + "stack.sgy");
     holds &= CheckBins(stack);
     holds &= CheckStackTimes(stack);

@@ -41,7 +41,7 @@ public:
 
     using SbProcessingStep::CurrentRecordNumber, SbProcessingStep::EndInput, SbProcessingStep::RequestStop,
         SbProcessingStep::SetOutputRule, SbProcessingStep::WaitForTurn, SbProcessingStep::WritesProducts,
-        SbProcessingStep::IsJobEnding, SbProcessingStep::JobEndsWell;
+        SbProcessingStep::IsJobEnding, SbProcessingStep::JobEndsWell, SbProcessingStep::DescribeOutput;
 
     bool Is(const QString& name, int record = 0) const
     {

@@ -1,6 +1,9 @@
 #include "voklib/seismic/SeismicData.h"
 
 #include "support/core/RecordingConsole.h"
+#include "voklib/devices/DiskDevice.h"
+
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -79,6 +82,22 @@ TEST(SeismicData, ACopyTakesTheDescriptionAndNothingOfTheJob)
     EXPECT_TRUE(copy.WriteDeadTraces && !copy.SelfWriting && copy.UniqueId() == 0);
     EXPECT_EQ(copy.MaxHeaderValue(Key::VspOneWayTime), 9);
     EXPECT_EQ(copy.MaxHeaderValue(Key::TraceNumber), 0);
+}
+
+// A copy has no file, but reports and maps are still named after the one that the records came from, by
+// the name that it is to have.
+TEST(SeismicData, ACopyKnowsTheFileOfItsOriginalWithoutHavingIt)
+{
+    const QTemporaryDir folder;
+    const QString shown = folder.filePath("line.sgy");
+    SeismicData original(
+        std::make_unique<DiskDevice>(nullptr, folder.filePath(".line.sgy.part"), OpenMode::Write, shown));
+    const SeismicData copy(original);
+    const SeismicData copyOfCopy(copy);
+    EXPECT_EQ(copyOfCopy.SourceFileName(), shown);
+    EXPECT_EQ(copyOfCopy.Device(), nullptr);
+    EXPECT_TRUE(copyOfCopy.DataFileName().isEmpty() && copyOfCopy.ValidFileName().isEmpty());
+    EXPECT_TRUE(SeismicData(DatasetDescription{}).SourceFileName().isEmpty());
 }
 
 TEST(SeismicData, AFileWithAnotherSampleCountIsWarnedOf)
