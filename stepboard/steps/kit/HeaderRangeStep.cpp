@@ -33,7 +33,7 @@ void HeaderRangeStep::DescribeTable(ParameterTable& table)
     }
 }
 
-// A bound that is a whole number is written as one.
+// A bound that is a whole number is written as one; any other keeps the type of a real that flows give it.
 void HeaderRangeStep::GetParameters(StepParameterList& parameters) const
 {
     const auto first = std::ssize(parameters);
@@ -43,6 +43,8 @@ void HeaderRangeStep::GetParameters(StepParameterList& parameters) const
         const double value = parameter.Value.toDouble();
         if (const int whole = numerics::truncate_to(value); whole == value)
             parameter = {parameter.Name, whole, ParameterType::Integer};
+        else
+            parameter = {parameter.Name, value, ParameterType::Float};
     }
 }
 
@@ -78,7 +80,7 @@ Form HeaderRangeColumns(HeaderRangeStep& step)
 {
     // Enough for every whole number that a bound can hold.
     constexpr int BoundDigits = 8;
-    const auto bounds = [](const QString& heading, std::vector<float>& values) {
+    const auto bounds = [](const QString& heading, std::vector<double>& values) {
         return TableColumn(Number("", heading).Digits(BoundDigits), values).NewRows(Code(0));
     };
 

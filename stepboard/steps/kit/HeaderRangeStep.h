@@ -15,8 +15,9 @@ public:
     struct KeyRanges
     {
         std::vector<TraceHeaderKey> Keys;
-        std::vector<float> Starts;
-        std::vector<float> Stops;
+        /// In double precision, as the header values that they bound.
+        std::vector<double> Starts;
+        std::vector<double> Stops;
     };
 
     /// As they stand in the names of the parameters.

@@ -58,6 +58,36 @@ TEST(SelectTraces, KeepsTheTracesForWhichSomeRowHolds)
                 HasSubstr("the flow gives fewer"));
 }
 
+// Header values beyond 2^24 are whole numbers apart, and so are the bounds that pick them.
+TEST(SelectTraces, ABoundBeyondTwoToTheTwentyFourthPicksItsOwnCmp)
+{
+    constexpr int FirstCmp = 150'000'001;
+    TestData input = FileJob::Gathers(1, 4);
+    input.Change([](SeismicTrace& trace) { trace.Header.Cmp = FirstCmp + trace.Header.Channel - 1; });
+    JobOutput output = RunStep<SbSelectTraces>(input, Rows({{{{Cmp, FirstCmp + 2, FirstCmp + 2}}}}));
+    std::vector<double> kept;
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record)
+            if (!trace.Header.IsDead())
+                kept.push_back(trace.Header.Cmp);
+    EXPECT_THAT(kept, ElementsAre(FirstCmp + 2));
+
+    SbSelectTraces step;
+    step.SetParameters({{"NumberOfRows", 1},
+                        {"PrimaryHeader1", static_cast<int>(Cmp)},
+                        {"PrimaryRangeStart1", FirstCmp},
+                        {"PrimaryRangeStop1", FirstCmp + 0.5}});
+    StepParameterList parameters;
+    step.GetParameters(parameters);
+    const auto written = [&](const QString& name) {
+        return *std::ranges::find(parameters, name, &StepParameter::Name);
+    };
+    EXPECT_EQ(written("PrimaryRangeStart1").Value.toInt(), FirstCmp);
+    EXPECT_EQ(written("PrimaryRangeStart1").Type, ParameterType::Integer);
+    EXPECT_EQ(written("PrimaryRangeStop1").Value.toDouble(), FirstCmp + 0.5);
+    EXPECT_EQ(written("PrimaryRangeStop1").Type, ParameterType::Float);
+}
+
 TEST(SelectTraces, WritesRowByRowAndKeepsFractions)
 {
     SbSelectTraces step;
