@@ -25,6 +25,7 @@
 
 class KajProject;
 enum class ProjectFolder;
+enum class TraceHeaderKey : qint32;
 
 template <class T>
 concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || std::same_as<T, int> ||
@@ -132,7 +133,7 @@ public:
         /// otherwise the rule's text is not empty.
         const QVariant& LeftOutValue() const { return m_leftOutValue; }
         const QString& LeftOutRule() const { return m_leftOutRule; }
-        /// Whether the member is an enum, whose codes OneOf lists.
+        /// Whether the member is an enum of the step's codes, which OneOf lists; a header key is none.
         bool IsChoice() const { return m_isChoice; }
         const std::vector<int>& Codes() const { return m_codes; }
         /// What the entry takes, as the help page shows it; empty for anything of its type.
@@ -184,7 +185,7 @@ public:
     {
         Entry& entry = AddComputed<T>(
             name, [&member] { return member; }, [&member](T value) { member = value; }, meaning);
-        entry.m_isChoice = std::is_enum_v<T>;
+        entry.m_isChoice = IsStepChoice<T>;
         return entry;
     }
 
@@ -218,7 +219,7 @@ public:
         };
         Entry& entry = AddEntry(pattern, TypeOf<T>(), meaning, get, set);
         entry.m_isRows = true;
-        entry.m_isChoice = std::is_enum_v<T>;
+        entry.m_isChoice = IsStepChoice<T>;
         return entry;
     }
 
@@ -278,6 +279,10 @@ private:
         void* Address;
         void (*Assign)(void* to, const void* from);
     };
+
+    // A header key is no choice of the step's: it names a key of the trace header's table.
+    template <class T>
+    static constexpr bool IsStepChoice = std::is_enum_v<T> && !std::same_as<T, TraceHeaderKey>;
 
     template <class T>
     static constexpr ParameterType TypeOf()
