@@ -327,7 +327,8 @@ QString ParameterTable::Misfit(const QString& name, ParameterType type, const QS
     const QString flag = text.trimmed().toLower();
 
     QString problem;
-    if (text.isEmpty() || type == ParameterType::String)
+    // An empty number is no number, as "abc" is not.
+    if (type == ParameterType::String || (text.isEmpty() && type == ParameterType::Boolean))
         return {};
     if (type == ParameterType::Boolean) {
         if (flag == "true" || flag == "false" || isWhole)

@@ -387,6 +387,11 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
         {R"(<StepParameter Name="Hertz" Type="Float" Value="7.5"/>)",
          misfit.arg("Hertz", "7.5", "is not a whole number", "0"),
          [](auto& step) { return step.Hertz == 0; }},
+        // Empty, a number is no number either.
+        {R"(<StepParameter Name="Hertz" Type="Float" Value=""/>)",
+         misfit.arg("Hertz", "", "is not a number", "0"), [](auto& step) { return step.Hertz == 0; }},
+        {R"(<StepParameter Name="Method" Value=""/>)", misfit.arg("Method", "", "is not a number", "0"),
+         [](auto& step) { return static_cast<int>(step.Method) == 0; }},
         // A type given by its code is converted by the reader.
         {R"(<StepParameter Name="Method" Type="2" Value="abc"/>)",
          misfit.arg("Method", "abc", "is not a number", "0"),
@@ -398,7 +403,7 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
              return step.Starts == std::vector<float>{0, 0};
          }},
         {R"(<StepParameter Name="Interval" Type="Double" Value=" 1.5e-3 "/><StepParameter Name="Method" Value="102"/>
-            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Hertz" Value=""/>
+            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Flag1" Value=""/>
             <StepParameter Name="Window1Length" Value="-7"/><StepParameter Name="UseFile" Value="true"/>
             <StepParameter Name="Window7Start" Value="3"/><StepParameter Name="LastStart" Value="4"/>)",
          "", [](auto& step) { return step.Interval == 1.5e-3 && step.Method == AwkwardStep::Mode::Exact; }},
