@@ -137,6 +137,8 @@ bool SbPSPIMigration::SetGeometry()
 
 bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
+    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     if (InputData().Kind != DatasetKind::FrequencySlices) {
         Console()->Error(
             "\n The input data is not frequency slices. Please use Frequency Slice to convert the "
@@ -424,6 +426,7 @@ bool SbPSPIMigration::WriteImage(float frequency)
             header.Azimuth = 0;
             trace.AssignTraceNumber();
             trace.SetSamples(plane.rowSpan(l));
+            m_unheld.Replace(trace.Samples());
         }
     }
     return true;

@@ -23,7 +23,7 @@ void SbFKFilter::Describe(ParameterTable& table)
     table.Add("TraceSpacing", TraceSpacing, "trace spacing, m or ft");
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "non-zero: TraceSpacing; 0: the group interval");
-    table.Add("FilterType", FilterType, "0 reject the zone, 1 pass it");
+    table.Add("FilterType", FilterType, "0 reject the zone, 1 pass it").OneOf({Zone::Reject, Zone::Pass});
     DescribeTaperAndAgc(table, TaperType, DoAGC, AgcLength);
 }
 

@@ -22,9 +22,11 @@ void SbFKVelocityFilter::Describe(ParameterTable& table)
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing,
               "non-zero: UserTraceSpacing; 0: the group interval");
-    table.Add("VelocityType", VelocityType,
-              "0 double sided, 1 single sided (positive offsets), 2 single sided (negative offsets)");
-    table.Add("FilterType", FilterType, "0 reject the fan, 1 pass it");
+    table
+        .Add("VelocityType", VelocityType,
+             "0 double sided, 1 single sided (positive offsets), 2 single sided (negative offsets)")
+        .OneOf({Sides::Double, Sides::Positive, Sides::Negative});
+    table.Add("FilterType", FilterType, "0 reject the fan, 1 pass it").OneOf({Zone::Reject, Zone::Pass});
     DescribeTaperAndAgc(table, TaperType, DoAGC, AgcLength);
 }
 
