@@ -97,10 +97,10 @@ public:
     bool UseVelocity = true;
     std::vector<float> Gates{10, 20};
 
+    // The window's end is a count that the table cannot check.
     bool InitializeJob(SeismicRecord*, SeismicRecord*) override
     {
-        Initialized = true;
-        return true;
+        return SamplesOf("Start + Length", double{Start} + Length).has_value();
     }
     bool ProcessRecord() override { return true; }
     void EditParameters() override {}
@@ -115,8 +115,6 @@ public:
         table.Add("Iterations", Iterations, "").Count().Between(1, 50).Otherwise("too many iterations");
         table.AddRows("Gate%1", Gates, "ms").Above(0);
     }
-
-    bool Initialized = false;
 };
 
 QStringList Written(const KajStep& step)
@@ -200,7 +198,9 @@ TEST(ParameterTable, AValueOutsideWhatTheTableSaysItTakesIsRefusedBeforeTheStepS
         {{{"Length", 1e30}},
          "Length must be at least 0, and a time of at most 16777216 samples either way, "
          "not 1e+30"},
-        {{{"Length", 4 * 16777216.0}}, ""},
+        {{{"Length", 4 * 16777216.0 - 100}}, ""},
+        {{{"Length", 4 * 16777216.0}},
+         "Start + Length must be a time of at most 16777216 samples either way, not 67108964"},
         {{{"Iterations", 0}}, "too many iterations"},
         {{{"Gate2", 1e-30}}, ""},
         {{{"Gate2", 0}}, "Gate2 must be above 0, not 0"},
