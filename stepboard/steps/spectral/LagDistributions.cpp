@@ -192,7 +192,7 @@ void SbWindowedWigner::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
     DescribeFrequencies(table);
-    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms");
+    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms").Samples();
     table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum")
         .OneOf({Quantity::Magnitude, Quantity::Phase});
 }
@@ -200,7 +200,7 @@ void SbWindowedWigner::Describe(ParameterTable& table)
 std::vector<float> SbWindowedWigner::LagWindow(int lagCount, int windowLength)
 {
     std::vector<float> weights(lagCount, 0);
-    const auto divisor = static_cast<float>(static_cast<double>(windowLength * windowLength) / 5.0);
+    const auto divisor = static_cast<float>(static_cast<double>(windowLength) * windowLength / 5.0);
     for (int lag = 0; lag < std::min(windowLength, lagCount); ++lag)
         weights[lag] = std::exp(-static_cast<float>(lag * lag) / divisor);
     return weights;
