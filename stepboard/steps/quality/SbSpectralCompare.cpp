@@ -37,7 +37,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
 {
     table.AddPath("AlarmFileName", AlarmFileName, ProjectFolder::Program, "the alarm's sound, an mp3 file");
     table.Add("OutputReport", OutputReport, "write the quality log");
-    table.Add("Volume", Volume, "of the alarm, 0 to 100");
+    table.Add("Volume", Volume, "of the alarm, 0 to 100").Between(0, 100);
     table
         .Add(
             "SignatureType", SignatureType,
@@ -62,7 +62,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
     table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window");
-    table.Add("StartTime", StartTime, "start of the analysis window, ms");
+    table.Add("StartTime", StartTime, "start of the analysis window, ms").Samples();
     table.Add("EndTime", EndTime, "end of the analysis window, ms");
     table.Add("StartTimeSignature", StartTimeSignature, "kept in the flow: pilots use the analysis window");
     table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow");
