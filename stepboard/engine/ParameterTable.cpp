@@ -94,6 +94,100 @@ Entry& Entry::Required(const QString& count)
     return *this;
 }
 
+Entry& Entry::Above(double least)
+{
+    m_least = least;
+    m_aboveLeast = true;
+    return *this;
+}
+
+Entry& Entry::AtLeast(double least)
+{
+    m_least = least;
+    m_aboveLeast = false;
+    return *this;
+}
+
+Entry& Entry::AtMost(double most)
+{
+    m_most = most;
+    return *this;
+}
+
+Entry& Entry::Count()
+{
+    m_fit = Fit::Count;
+    return *this;
+}
+
+Entry& Entry::Samples()
+{
+    m_fit = Fit::Samples;
+    return *this;
+}
+
+Entry& Entry::InTrace()
+{
+    m_fit = Fit::InTrace;
+    return *this;
+}
+
+Entry& Entry::CheckedIf(bool condition)
+{
+    m_checked = m_checked && condition;
+    return *this;
+}
+
+Entry& Entry::Otherwise(const QString& problem)
+{
+    m_otherwise = problem;
+    return *this;
+}
+
+namespace {
+
+QString Number(double value) { return QString::number(value, 'g', 10); }
+
+// As short as it can be and still read back as the same value, a float's as a float.
+QString ValueText(const QVariant& value)
+{
+    if (value.userType() != QMetaType::Float)
+        return value.toString();
+    const float number = value.toFloat();
+    for (int digits = 6;; ++digits) {
+        const QString text = QString::number(number, 'g', digits);
+        if (text.toFloat() == number || digits == 9)
+            return text;
+    }
+}
+
+} // namespace
+
+QString Entry::Takes() const
+{
+    QStringList parts;
+    if (!m_codes.empty()) {
+        QStringList codes;
+        for (const int code : m_codes)
+            codes << QString::number(code);
+        parts << (codes.size() == 1 ? codes[0] : "one of " + codes.join(", "));
+    }
+    const bool hasLeast = std::isfinite(m_least), hasMost = std::isfinite(m_most);
+    if (hasLeast && hasMost && !m_aboveLeast)
+        parts << QString("from %1 to %2").arg(Number(m_least), Number(m_most));
+    else if (hasLeast)
+        parts << QString(m_aboveLeast ? "above %1" : "at least %1").arg(Number(m_least));
+    if (hasMost && (!hasLeast || m_aboveLeast))
+        parts << QString("at most %1").arg(Number(m_most));
+    switch (m_fit) {
+    case Fit::Any: break;
+    case Fit::Count: parts << QString("a count within %1 either way").arg(MostCount); break;
+    case Fit::Samples: parts << QString("a time of at most %1 samples either way").arg(MostCount); break;
+    case Fit::InTrace: parts << "a time before the end of the trace"; break;
+    }
+    return parts.join(", and ");
+}
+
 bool Entry::Reads(const QString& name) const
 {
     if (m_matches)
@@ -233,7 +327,8 @@ QString ParameterTable::Misfit(const QString& name, ParameterType type, const QS
     const QString flag = text.trimmed().toLower();
 
     QString problem;
-    if (text.isEmpty() || type == ParameterType::String)
+    // An empty number is no number, as "abc" is not.
+    if (type == ParameterType::String || (text.isEmpty() && type == ParameterType::Boolean))
         return {};
     if (type == ParameterType::Boolean) {
         if (flag == "true" || flag == "false" || isWhole)
@@ -319,6 +414,38 @@ bool ParameterTable::CopyFrom(const ParameterTable& other) const
     for (size_t index = 0; index < m_copied.size(); ++index)
         m_copied[index].Assign(m_copied[index].Address, other.m_copied[index].Address);
     return true;
+}
+
+QString ParameterTable::Objection(const Trace* trace) const
+{
+    for (const Entry& entry : m_entries) {
+        if (!entry.m_read || !entry.m_checked)
+            continue;
+        const QVariantList values = entry.m_get();
+        for (int row = 0; row < std::ssize(values); ++row) {
+            const double value = values[row].toDouble();
+            const bool isCode =
+                entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt());
+            const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
+                                 value <= entry.m_most;
+            const bool isCount = entry.m_fit != Entry::Fit::Count || std::abs(value) <= MostCount;
+            const bool fitsSamples =
+                !trace || (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
+                std::abs(value / trace->Interval) <= MostCount;
+            const double traceEnd = trace ? trace->Interval * trace->Samples : 0;
+            const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < traceEnd;
+            if (isCode && inRange && isCount && fitsSamples && inTrace)
+                continue;
+            if (!entry.m_otherwise.isEmpty())
+                return entry.m_otherwise;
+            QString takes = entry.Takes();
+            if (entry.m_fit == Entry::Fit::InTrace && trace)
+                takes += QString(", at %1 ms").arg(Number(traceEnd));
+            const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
+            return QString("%1 must be %2, not %3").arg(name, takes, ValueText(values[row]));
+        }
+    }
+    return {};
 }
 
 QStringList ParameterTable::NonFiniteReals(const StepParameterList& parameters) const

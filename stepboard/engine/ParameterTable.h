@@ -1,7 +1,9 @@
 // The one declaration of a step's parameters. From it come what a flow file holds, how it is read
 // back, what a worker's copy of the step receives, the step's ports and its entry in the help pages.
 //
-//     table.Add("Velocity", Velocity, "moveout velocity, m/s").Alias("Speed");
+//     table.Add("Velocity", Velocity, "moveout velocity, m/s").Alias("Speed").Above(0);
+//     table.Add("Output", Output, "what the step writes").OneOf({Result::Primaries, Result::Multiples});
+//     table.Add("WindowLength", WindowLength, "ms").Samples();
 //     table.Add("UseCard", VelocityPort, "take velocities from the linked card");
 //     table.AddRows("Window%1Start", WindowStarts, "ms").Matching({"Start"});
 //     table.AddPath("FileName", FileName, ProjectFolder::Report, "report file");
@@ -16,12 +18,14 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <concepts>
 #include <deque>
 #include <functional>
 
 class KajProject;
 enum class ProjectFolder;
+enum class TraceHeaderKey : qint32;
 
 template <class T>
 concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || std::same_as<T, int> ||
@@ -83,6 +87,36 @@ public:
         /// Rows: have no defaults; a flow gives one for each of `count`.
         Entry& Required(const QString& count);
 
+        // What the parameter takes, each row of it alike. Before a step starts, the job refuses any other
+        // value with "<name> must be <what it takes>, not <value>", and the help page shows the same.
+
+        Entry& Above(double least);
+        Entry& AtLeast(double least);
+        Entry& AtMost(double most);
+        Entry& Between(double least, double most) { return AtLeast(least).AtMost(most); }
+        /// A count of samples, traces or iterations, or an index: a whole number within MostCount either way.
+        Entry& Count();
+        /// Milliseconds that the step turns into a count of samples or an index at the input's interval,
+        /// which must fit as a Count does.
+        Entry& Samples();
+        /// Milliseconds at which a window or gate starts, which must lie before the end of the trace; a
+        /// time within it, as well, fits as Samples does.
+        Entry& InTrace();
+        /// A code from a list, such as the values of the member's enum.
+        template <class Code>
+        requires std::is_enum_v<Code> || std::same_as<Code, int> Entry&
+        OneOf(std::initializer_list<Code> codes)
+        {
+            m_codes.clear();
+            for (const Code code : codes)
+                m_codes.push_back(static_cast<int>(code));
+            return *this;
+        }
+        /// What it takes is checked only where `condition` holds, as where the mode that reads it is chosen.
+        Entry& CheckedIf(bool condition);
+        /// The step's own words for a value that the entry does not take, in place of the common form.
+        Entry& Otherwise(const QString& problem);
+
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
         const QStringList& Aliases() const { return m_aliases; }
@@ -99,6 +133,11 @@ public:
         /// otherwise the rule's text is not empty.
         const QVariant& LeftOutValue() const { return m_leftOutValue; }
         const QString& LeftOutRule() const { return m_leftOutRule; }
+        /// Whether the member is an enum of the step's codes, which OneOf lists; a header key is none.
+        bool IsChoice() const { return m_isChoice; }
+        const std::vector<int>& Codes() const { return m_codes; }
+        /// What the entry takes, as the help page shows it; empty for anything of its type.
+        QString Takes() const;
 
     private:
         friend class ParameterTable;
@@ -119,15 +158,35 @@ public:
         QVariant m_leftOutValue;
         bool m_required = false;
         std::function<QVariant(int row)> m_fill;
+
+        enum class Fit { Any, Count, Samples, InTrace };
+        double m_least = -HUGE_VAL, m_most = HUGE_VAL;
+        bool m_aboveLeast = false, m_checked = true, m_isChoice = false;
+        Fit m_fit = Fit::Any;
+        std::vector<int> m_codes;
+        QString m_otherwise;
     };
+
+    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
+    struct Trace
+    {
+        double Interval = 0;
+        int Samples = 0;
+    };
+
+    /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
+    /// of them in an int, and more than any trace or record holds.
+    static constexpr int MostCount = 1 << 24;
 
     explicit ParameterTable(const KajProject* project) : m_project(project) {}
 
     template <ParameterValue T>
     Entry& Add(const QString& name, T& member, const QString& meaning)
     {
-        return AddComputed<T>(
+        Entry& entry = AddComputed<T>(
             name, [&member] { return member; }, [&member](T value) { member = value; }, meaning);
+        entry.m_isChoice = IsStepChoice<T>;
+        return entry;
     }
 
     /// A port, and the flag that says whether it is in use.
@@ -160,6 +219,7 @@ public:
         };
         Entry& entry = AddEntry(pattern, TypeOf<T>(), meaning, get, set);
         entry.m_isRows = true;
+        entry.m_isChoice = IsStepChoice<T>;
         return entry;
     }
 
@@ -206,6 +266,9 @@ public:
     bool CopyFrom(const ParameterTable& other) const;
     /// Those of `parameters` that a real of the table reads and that hold no finite number, such as "nan".
     QStringList NonFiniteReals(const StepParameterList& parameters) const;
+    /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
+    /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`.
+    QString Objection(const Trace* trace) const;
 
     const std::deque<Entry>& Entries() const { return m_entries; }
     const std::vector<AuxiliaryPort*>& Ports() const { return m_ports; }
@@ -216,6 +279,10 @@ private:
         void* Address;
         void (*Assign)(void* to, const void* from);
     };
+
+    // A header key is no choice of the step's: it names a key of the trace header's table.
+    template <class T>
+    static constexpr bool IsStepChoice = std::is_enum_v<T> && !std::same_as<T, TraceHeaderKey>;
 
     template <class T>
     static constexpr ParameterType TypeOf()

@@ -4,8 +4,10 @@
 #include "engine/SbAuxiliary.h"
 #include "engine/SegmentRun.h"
 #include "engine/WorkTeam.h"
+#include "numerics/CheckedConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 // What a step and its copies have in common during one job.
@@ -61,6 +63,9 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
     if (const auto first = NonFiniteParameters().constBegin(); first != NonFiniteParameters().constEnd())
         return Refuse(
             QString("%1 holds \"%2\", which is not a finite number").arg(first.key(), first.value()));
+    const ParameterTable::Trace trace{input ? SampleInterval() : 0.0, input ? SamplesPerTrace() : 0};
+    if (const QString objection = Parameters().Objection(input ? &trace : nullptr); !objection.isEmpty())
+        return Refuse(objection);
     if (!InitializeJob(input, &m_output) || HasJobFailed())
         return false;
     RegisterOutputHeaders();
@@ -199,6 +204,29 @@ bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least
 {
     return value >= least ||
            Refuse(QString("%1 must be at least %2, not %3").arg(name).arg(least).arg(value));
+}
+
+std::optional<int> SbProcessingStep::CountOf(const QString& name, double value)
+{
+    if (std::abs(value) <= ParameterTable::MostCount)
+        return numerics::truncate_to(value);
+    Refuse(QString("%1 must be a count within %2 either way, not %3")
+               .arg(name)
+               .arg(ParameterTable::MostCount)
+               .arg(value, 0, 'g', 10));
+    return std::nullopt;
+}
+
+std::optional<int> SbProcessingStep::SamplesOf(const QString& name, double milliseconds)
+{
+    const double samples = milliseconds / SampleInterval();
+    if (std::abs(samples) <= ParameterTable::MostCount)
+        return numerics::truncate_to(samples);
+    Refuse(QString("%1 must be a time of at most %2 samples either way, not %3")
+               .arg(name)
+               .arg(ParameterTable::MostCount)
+               .arg(milliseconds, 0, 'g', 10));
+    return std::nullopt;
 }
 
 bool SbProcessingStep::HoldsSamples(const QString& name, double milliseconds, int samples)

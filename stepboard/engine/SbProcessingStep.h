@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <typeindex>
 
@@ -149,6 +150,13 @@ public:
     bool HoldsSamples(const QString& name, double milliseconds, int samples);
     /// As above, for a window that `window` describes with its values, as "the window from 60 to 20 ms".
     bool HoldsSamples(const QString& window, int samples);
+    /// A real that becomes a count of samples, traces or iterations, or an index, truncated toward 0; none,
+    /// refused with the parameter's name and value, when it is beyond ParameterTable::MostCount either way.
+    /// For a count that the table cannot check, because the step derives it; the table's Count is the
+    /// declaration for a parameter that is one.
+    std::optional<int> CountOf(const QString& name, double value);
+    /// As CountOf, for `milliseconds` at the input's sample interval.
+    std::optional<int> SamplesOf(const QString& name, double milliseconds);
     /// Every list has at least `count` rows.
     template <class... Lists>
     bool HasRows(const QString& name, int count, const Lists&... lists)

@@ -175,11 +175,11 @@ QString ParametersHtml(const ParameterTable& table)
     if (table.Entries().empty())
         return "<p>It has no parameters.</p>\n";
     QString html = "<h3>Parameters</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-                   "<tr><th>Name</th><th>Type</th><th>Default</th><th>Meaning</th></tr>\n";
+                   "<tr><th>Name</th><th>Type</th><th>Default</th><th>Meaning</th><th>Takes</th></tr>\n";
     for (const ParameterTable::Entry& entry : table.Entries())
-        html +=
-            QString("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
-                .arg(NameCell(entry), TypeName(entry.Type()), DefaultCell(entry), Escaped(entry.Meaning()));
+        html += QString("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+                    .arg(NameCell(entry), TypeName(entry.Type()), DefaultCell(entry),
+                         Escaped(entry.Meaning()), Escaped(entry.Takes()));
     return html + "</table>\n";
 }
 

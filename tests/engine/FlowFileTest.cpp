@@ -82,6 +82,41 @@ struct AlarmStep : SbProcessingStep
     }
 };
 
+// A step whose table says what each parameter takes.
+class RangedStep : public SbProcessingStep
+{
+public:
+    enum class Mode { Fast = 101, Exact = 102 };
+    static constexpr StepInfo Info{.Code = 4, .Title = "Ranged", .MultiThread = true};
+
+    RangedStep() : SbProcessingStep(Info) {}
+
+    Mode Method = Mode::Fast;
+    float Velocity = 2000, Start = 100, Length = 200;
+    int Iterations = 3;
+    bool UseVelocity = true;
+    std::vector<float> Gates{10, 20};
+
+    // The window's end is a count that the table cannot check.
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override
+    {
+        return SamplesOf("Start + Length", double{Start} + Length).has_value();
+    }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+
+    void Describe(ParameterTable& table) override
+    {
+        table.Add("Method", Method, "").OneOf({Mode::Fast, Mode::Exact});
+        table.Add("UseVelocity", UseVelocity, "");
+        table.Add("Velocity", Velocity, "m/s").Above(0).CheckedIf(UseVelocity);
+        table.Add("Start", Start, "ms").InTrace();
+        table.Add("Length", Length, "ms").Samples().AtLeast(0);
+        table.Add("Iterations", Iterations, "").Count().Between(1, 50).Otherwise("too many iterations");
+        table.AddRows("Gate%1", Gates, "ms").Above(0);
+    }
+};
+
 QStringList Written(const KajStep& step)
 {
     StepParameterList parameters;
@@ -145,6 +180,59 @@ TEST(ParameterTable, RealsThatAreNotFiniteAreNamedForTheJobToRefuse)
 
     step.SetParameters({{"Interval", "2"}});
     EXPECT_THAT(step.NonFiniteParameters().keys(), ElementsAre("Window3Length"));
+}
+
+// Before the step starts, with the input's 250 samples of 4 ms.
+TEST(ParameterTable, AValueOutsideWhatTheTableSaysItTakesIsRefusedBeforeTheStepStarts)
+{
+    const QString refusal = "Ranged: %1.  Correct and resubmit.";
+    const std::pair<Settings, QString> cases[] = {
+        {{}, ""},
+        {{{"Method", 0}}, "Method must be one of 101, 102, not 0"},
+        {{{"Method", "-1"}}, "Method must be one of 101, 102, not -1"},
+        {{{"Velocity", 0}}, "Velocity must be above 0, not 0"},
+        {{{"Velocity", -1}, {"UseVelocity", false}}, ""},
+        {{{"Start", 999.9}}, ""},
+        {{{"Start", 1000}}, "Start must be a time before the end of the trace, at 1000 ms, not 1000"},
+        {{{"Start", -1e30}}, "Start must be a time before the end of the trace, at 1000 ms, not -1e+30"},
+        {{{"Length", 1e30}},
+         "Length must be at least 0, and a time of at most 16777216 samples either way, "
+         "not 1e+30"},
+        {{{"Length", 4 * 16777216.0 - 100}}, ""},
+        {{{"Length", 4 * 16777216.0}},
+         "Start + Length must be a time of at most 16777216 samples either way, not 67108964"},
+        {{{"Iterations", 0}}, "too many iterations"},
+        {{{"Gate2", 1e-30}}, ""},
+        {{{"Gate2", 0}}, "Gate2 must be above 0, not 0"},
+    };
+    for (const auto& [settings, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        TestJob job;
+        job.Flow.Registry.Add<RangedStep>();
+        job.Input(MakeGathers({.Traces = 2, .Samples = 250, .SampleInterval = 4},
+                              [](const TraceHeaderValues&, double time) { return time; }))
+            .Then<RangedStep>(settings);
+        const JobOutput output = job.Run(2);
+        if (problem.isEmpty()) {
+            EXPECT_TRUE(output.Completed()) << output.Console;
+        } else {
+            EXPECT_TRUE(output.Failed());
+            EXPECT_THAT(job.Console.Errors(), testing::Contains(refusal.arg(problem)));
+        }
+    }
+}
+
+TEST(ParameterTable, TheHelpSaysWhatEachEntryTakes)
+{
+    RangedStep step;
+    const ParameterTable table = step.Parameters();
+    QStringList takes;
+    for (const ParameterTable::Entry& entry : table.Entries())
+        takes << entry.Takes();
+    EXPECT_THAT(takes, ElementsAre("one of 101, 102", "", "above 0", "a time before the end of the trace",
+                                   "at least 0, and a time of at most 16777216 samples either way",
+                                   "from 1 to 50, and a count within 16777216 either way", "above 0"));
+    EXPECT_TRUE(table.Entries()[0].IsChoice());
 }
 
 TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)
@@ -299,6 +387,11 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
         {R"(<StepParameter Name="Hertz" Type="Float" Value="7.5"/>)",
          misfit.arg("Hertz", "7.5", "is not a whole number", "0"),
          [](auto& step) { return step.Hertz == 0; }},
+        // Empty, a number is no number either.
+        {R"(<StepParameter Name="Hertz" Type="Float" Value=""/>)",
+         misfit.arg("Hertz", "", "is not a number", "0"), [](auto& step) { return step.Hertz == 0; }},
+        {R"(<StepParameter Name="Method" Value=""/>)", misfit.arg("Method", "", "is not a number", "0"),
+         [](auto& step) { return static_cast<int>(step.Method) == 0; }},
         // A type given by its code is converted by the reader.
         {R"(<StepParameter Name="Method" Type="2" Value="abc"/>)",
          misfit.arg("Method", "abc", "is not a number", "0"),
@@ -310,7 +403,7 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
              return step.Starts == std::vector<float>{0, 0};
          }},
         {R"(<StepParameter Name="Interval" Type="Double" Value=" 1.5e-3 "/><StepParameter Name="Method" Value="102"/>
-            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Hertz" Value=""/>
+            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Flag1" Value=""/>
             <StepParameter Name="Window1Length" Value="-7"/><StepParameter Name="UseFile" Value="true"/>
             <StepParameter Name="Window7Start" Value="3"/><StepParameter Name="LastStart" Value="4"/>)",
          "", [](auto& step) { return step.Interval == 1.5e-3 && step.Method == AwkwardStep::Mode::Exact; }},

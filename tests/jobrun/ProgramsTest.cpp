@@ -1115,6 +1115,60 @@ TEST_F(Programs, RunFlowNamesAnOutputOfSamplesThatWereNotNumbersAndRefusesAnExpr
     EXPECT_THAT(printed, HasSubstr("Argument2, \"*\", is no token"));
 }
 
+// A value that a step does not take ends the job before its first record, with the step's and the
+// parameter's names: a window or gate that starts beyond the trace or holds more samples than a count can,
+// a choice outside its list, a velocity of 0 or below. Nothing is written and the input stays as it was.
+TEST_F(Programs, RunFlowRefusesAValueThatAStepDoesNotTakeBeforeItsFirstRecord)
+{
+    SaveDataset(job.Project, "in.sgy",
+                MakeGathers({.Records = 2, .Traces = 6}, [](const TraceHeaderValues& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    const QByteArray before = job.Project.Read("Seismic/in.sgy");
+    const struct
+    {
+        const char* Step;
+        int Code;
+        const char* Name;
+        const char* Value;
+        const char* Says;
+    } cases[] = {
+        {"Trim Statics", 1812, "WinStart", "1e30", "WinStart must be a time before the end of the trace"},
+        {"Trim Statics", 1812, "WinLength", "1e30", "WinLength must be a time of at most 16777216 samples"},
+        {"Trim Statics", 1812, "MaxStatic", "-1e30", "MaxStatic must be a time of at most 16777216 samples"},
+        {"Adaptive Radon Demultiple", 602, "OutputType", "0", "OutputType must be one of 101, 102, not 0"},
+        {"Adaptive Radon Demultiple", 602, "OutputType", "-1", "OutputType must be one of 101, 102, not -1"},
+        {"Amplitude Spectrum", 1204, "StartTime", "1e30",
+         "StartTime must be a time before the end of the trace"},
+        {"Autocorrelation", 1205, "StartTime", "1e30",
+         "StartTime must be a time before the end of the trace"},
+        {"Apply PS Nonhyperbolic Moveout", 1002, "ConstantMoveoutVelocity", "0",
+         "ConstantMoveoutVelocity must be above 0, not 0"},
+        {"Apply PS Nonhyperbolic Moveout", 1002, "ConstantMoveoutVelocity", "-1",
+         "ConstantMoveoutVelocity must be above 0, not -1"},
+        {"Apply PP Nonhyperbolic NMO", 2003, "ConstantMoveoutVelocity", "-1",
+         "ConstantMoveoutVelocity must be at least 0, not -1"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Step << ", " << test.Name << " = " << test.Value);
+        const QString parameter = QString(R"(<StepParameter Name="%1" Type="Float" Value="%2"/>)"
+                                          "\n")
+                                      .arg(test.Name, test.Value);
+        EXPECT_EQ(
+            RunToExit(
+                "run_flow", "2",
+                HandWrittenFlow(
+                    {Element(0, "Seismic File", 1317, {R"(FromIndex="HeadNode" ToIndex="1")"}, "in.sgy"),
+                     Element(1, test.Step, test.Code, {R"(FromIndex="0" ToIndex="2")"}, {}, parameter),
+                     Element(2, "Seismic File", 1317, {R"(FromIndex="1" ToIndex="TailNode")"}, "out.sgy")})),
+            1);
+        EXPECT_THAT(printed, HasSubstr(QString("%1: %2").arg(test.Step, test.Says).toStdString()));
+        EXPECT_THAT(printed, Not(HasSubstr("Processing record")));
+        EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Seismic/out.sgy")));
+        EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == before);
+    }
+}
+
 // The help page's flow of two segments runs as the page shows it: the second reads what the first wrote.
 TEST_F(Programs, TheHelpPagesFlowOfTwoSegmentsReadsInItsSecondWhatItsFirstWrote)
 {

@@ -23,7 +23,8 @@ void SbAmpEqual::Describe(ParameterTable& table)
     table.Add("WindowLength", WindowLength, "length of the window, ms");
     table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to");
     table.Add("Clipping", Clipping, "largest magnitude of the output");
-    table.Add("Method", Method, "0 one factor for each trace, 1 one for each record");
+    table.Add("Method", Method, "0 one factor for each trace, 1 one for each record")
+        .OneOf({Scope::Trace, Scope::Record});
     table.Add("ApplyMoveout", ApplyMoveout, "delay the window by the signed offset over MoveoutVelocity");
     table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second");
 }

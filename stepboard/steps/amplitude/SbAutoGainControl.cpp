@@ -19,7 +19,8 @@ void SbAutoGainControl::Describe(ParameterTable& table)
     table.Add("NumberOfWindows", NumberOfWindows, "number of operators");
     table.Add("WindowOverlap", WindowOverlap, "cross-fade from one operator to the next, ms");
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
-    table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions");
+    table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions")
+        .OneOf({Product::GainedTraces, Product::GainFunctions});
     table.AddRows("Window%1Start", WindowStarts, "time from which the operator applies, ms")
         .Matching({"Start"})
         .LeftOut("NumberOfWindows", std::vector<float>{0});

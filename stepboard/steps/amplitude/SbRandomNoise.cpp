@@ -21,7 +21,8 @@ const StepInfo SbRandomNoise::Info{
 void SbRandomNoise::Describe(ParameterTable& table)
 {
     table.Add("Ratio", Ratio, "signal over noise, in the measure of Type");
-    table.Add("Mode", Mode, "0 the signal level of each trace, 1 one level for the record");
+    table.Add("Mode", Mode, "0 the signal level of each trace, 1 one level for the record")
+        .OneOf({Scope::SingleChannel, Scope::MultiChannel});
     table.Add(
         "Type", Type,
         "0 RMS, 1 average magnitude, 3 largest magnitude, 4 power, 5 average amplitude, 6 largest amplitude");

@@ -18,8 +18,10 @@ const StepInfo SbQFilter::Info{
 
 void SbQFilter::Describe(ParameterTable& table)
 {
-    table.Add("OperatorType", OperatorType, "0 forward Q (modelling), 1 inverse Q (compensation)");
-    table.Add("CompensationType", CompensationType, "0 phase only, 1 phase and amplitude");
+    table.Add("OperatorType", OperatorType, "0 forward Q (modelling), 1 inverse Q (compensation)")
+        .OneOf({Direction::Forward, Direction::Inverse});
+    table.Add("CompensationType", CompensationType, "0 phase only, 1 phase and amplitude")
+        .OneOf({Compensation::PhaseOnly, Compensation::PhaseAndAmplitude});
     table.Add("ConstantQ", ConstantQ, "quality factor");
     table.Add("ReferenceFrequency", ReferenceFrequency, "frequency that dispersion does not move, Hz");
     table.Add("GainLimit", GainLimit, "largest amplification of inverse Q, dB");

@@ -19,12 +19,13 @@ const StepInfo SbSCDeconvolution::Info{
 
 void SbSCDeconvolution::Describe(ParameterTable& table)
 {
-    table.Add("OperatorType", OperatorType, "101 spiking, 102 predictive");
+    table.Add("OperatorType", OperatorType, "101 spiking, 102 predictive")
+        .OneOf({Operator::Spiking, Operator::Predictive});
     table.Add("PredictionLength", PredictionLength, "prediction distance of a predictive operator, ms");
     table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag");
     table.Add("FilterLength", FilterLength, "length of the prediction filter, ms");
-    table.Add("OutputType", OutputType,
-              "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets");
+    table.Add("OutputType", OutputType, "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets")
+        .OneOf({Product::Traces, Product::Operators, Product::Wavelets});
     table.AddPort(SpectraPort);
 }
 

@@ -15,14 +15,19 @@ const StepInfo SbSignatureDeconvolution::Info{
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag");
-    table.Add("SignatureStartTime", SignatureStartTime, "where the signature starts in its trace, ms");
-    table.Add("SignatureLength", SignatureLength, "length of the signature, ms");
-    table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's");
-    table.Add("TimeShift", TimeShift, "delay of the output, ms");
+    table.Add("SignatureStartTime", SignatureStartTime, "where the signature starts in its trace, ms")
+        .Samples();
+    table.Add("SignatureLength", SignatureLength, "length of the signature, ms").Samples();
+    table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's")
+        .Samples();
+    table.Add("TimeShift", TimeShift, "delay of the output, ms").Samples();
     table.Add("UseAuxiliarySignature", SignaturePort, "a dataset of signatures is linked");
-    table.Add("SignatureType", SignatureType,
-              "from the linked dataset: 0 its first trace, 1 the first of the record with the same number, "
-              "2 the same trace of that record; 3 a sweep trace of the record itself");
+    table
+        .Add("SignatureType", SignatureType,
+             "from the linked dataset: 0 its first trace, 1 the first of the record with the same number, "
+             "2 the same trace of that record; 3 a sweep trace of the record itself")
+        .OneOf(
+            {Source::LinkedPerDataset, Source::LinkedPerRecord, Source::LinkedPerTrace, Source::SweepTrace});
     table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1");
     table.Add("FirstKilledTrace", FirstKilledTrace, "lowers the declared traces per record; none is removed");
     table.Add("LastKilledTrace", LastKilledTrace, "likewise; 0 declares no change");

@@ -26,7 +26,9 @@ void SbPhaseRotation::Describe(ParameterTable& table)
     table.Add("RotateBasedOnHeader", RotateBasedOnHeader,
               "rotate only the traces that meet the header relation");
     table.Add("ComponentHeader", ComponentHeader, "header key whose value is tested");
-    table.Add("IfRelation", IfRelation, "0 >, 1 >=, 2 <, 3 <=, 4 ==, 5 !=");
+    table.Add("IfRelation", IfRelation, "0 >, 1 >=, 2 <, 3 <=, 4 ==, 5 !=")
+        .OneOf({Relation::Greater, Relation::GreaterOrEqual, Relation::Less, Relation::LessOrEqual,
+                Relation::Equal, Relation::NotEqual});
     table.Add("HeaderConstant", HeaderConstant, "right-hand side of the relation");
     table.Add("RotateUsingHeaderValue", RotateUsingHeaderValue, "take the angle from a trace header");
     table.Add("RotationHeader", RotationHeader, "header key that holds the angle, degrees");

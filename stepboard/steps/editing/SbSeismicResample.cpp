@@ -41,7 +41,11 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("OutputSampleInterval must be above 0");
     m_outputInterval = ItResamples ? OutputSampleInterval : inputInterval;
     const float outputLength = ItChangesLength ? OutputRecordLength : inputLength;
-    m_outputSamples = numerics::truncate_to(outputLength / m_outputInterval);
+    const std::optional<int> outputSamples =
+        CountOf("OutputRecordLength / OutputSampleInterval", outputLength / m_outputInterval);
+    if (!outputSamples)
+        return false;
+    m_outputSamples = *outputSamples;
     if (m_outputSamples < 1)
         return Refuse("the output traces would have no samples");
 

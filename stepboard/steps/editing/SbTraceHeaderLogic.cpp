@@ -13,7 +13,9 @@ const StepInfo SbTraceHeaderLogic::Info{
 void SbTraceHeaderLogic::Describe(ParameterTable& table)
 {
     table.Add("IfLeftOperand", IfLeftOperand, "header key that is compared");
-    table.Add("IfRelation", IfRelation, "0 >, 1 >=, 2 <, 3 <=, 4 ==, 5 !=");
+    table.Add("IfRelation", IfRelation, "0 >, 1 >=, 2 <, 3 <=, 4 ==, 5 !=")
+        .OneOf({Relation::Greater, Relation::GreaterOrEqual, Relation::Less, Relation::LessOrEqual,
+                Relation::Equal, Relation::NotEqual});
     table.Add("IfRightOperand", IfRightOperand, "header key compared with; 0 for IfConstant");
     table.Add("IfConstant", IfConstant, "value compared with");
     table.Add("ThenLeftOperand", ThenLeftOperand, "header key set when the relation holds");

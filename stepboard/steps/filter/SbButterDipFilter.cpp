@@ -21,15 +21,18 @@ const StepInfo SbButterDipFilter::Info{
 
 void SbButterDipFilter::Describe(ParameterTable& table)
 {
-    table.Add("FilterType", FilterType, "1 pass the range, 0 reject it");
-    table.Add("DipType", DipType, "101 dips in ms per trace, 102 apparent velocities");
+    table.Add("FilterType", FilterType, "1 pass the range, 0 reject it")
+        .OneOf({Action::Reject, Action::Pass});
+    table.Add("DipType", DipType, "101 dips in ms per trace, 102 apparent velocities")
+        .OneOf({DipUnit::MsPerTrace, DipUnit::Velocity});
     table.Add("lowMsTrDip", lowMsTrDip, "minimum dip, ms per trace");
     table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased");
     table.Add("lowVelocity", lowVelocity, "minimum apparent velocity");
     table.Add("highVelocity", highVelocity, "maximum apparent velocity");
     table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range");
-    table.Add("AmplitudeType", AmplitudeType,
-              "101 scale each trace to a peak of 1 first, 102 true amplitudes");
+    table
+        .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")
+        .OneOf({Amplitudes::Relative, Amplitudes::True});
     table.Add("maxFrequency", maxFrequency, "highest frequency passed, whole Hz");
     table.AfterReading([this] { maxFrequency = std::round(maxFrequency); });
 }

@@ -18,10 +18,13 @@ void SbCrossCorrelation::Describe(ParameterTable& table)
     table.Add("InputEndTime", InputEndTime, "window end on the input, ms; has no effect");
     table.Add("AuxiliaryStartTime", AuxiliaryStartTime, "window start on the pilot, ms; has no effect");
     table.Add("AuxiliaryEndTime", AuxiliaryEndTime, "window end on the pilot, ms; has no effect");
-    table.Add("ZeroLagTime", ZeroLagTime, "output time of zero lag, ms; at most half the input's length");
-    table.Add("OutputLength", OutputLength, "length of the output traces, ms");
-    table.Add("AuxiliaryInputType", AuxiliaryInputType,
-              "1 the pilot is in the record of the input record's number, 2 in the first record");
+    table.Add("ZeroLagTime", ZeroLagTime, "output time of zero lag, ms; at most half the input's length")
+        .Samples();
+    table.Add("OutputLength", OutputLength, "length of the output traces, ms").Samples();
+    table
+        .Add("AuxiliaryInputType", AuxiliaryInputType,
+             "1 the pilot is in the record of the input record's number, 2 in the first record")
+        .OneOf({Pilots::PerRecord, Pilots::PerDataset});
 }
 
 bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)

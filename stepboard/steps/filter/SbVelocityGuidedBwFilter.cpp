@@ -20,7 +20,8 @@ void SbVelocityGuidedBwFilter::Describe(ParameterTable& table)
               "velocity of the cone, offset units per second");
     table.Add("BulkShift", BulkShift, "time of the cone at zero offset, ms");
     SbBwFilter::Describe(table);
-    table.Add("FilterType", FilterType, "0 filter inside the cone (from its time on), 1 outside (before it)");
+    table.Add("FilterType", FilterType, "0 filter inside the cone (from its time on), 1 outside (before it)")
+        .OneOf({Region::InsideCone, Region::OutsideCone});
 }
 
 bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord* output)

@@ -121,9 +121,12 @@ void SbCoordinateConversion::DescribeSide(ParameterTable& table, const QString& 
 void SbCoordinateConversion::Describe(ParameterTable& table)
 {
     const auto addHead = [&](const QString& prefix, Side& side) {
-        table.Add(prefix + "CoordinateDefinition", side.System,
-                  "0 latitude and longitude in degrees, 1 transverse Mercator, 2 polar stereographic (not "
-                  "converted), 3 UTM");
+        table
+            .Add(prefix + "CoordinateDefinition", side.System,
+                 "0 latitude and longitude in degrees, 1 transverse Mercator, 2 polar stereographic (not "
+                 "converted), 3 UTM")
+            .OneOf({CoordinateSystem::Geographic, CoordinateSystem::TransverseMercator,
+                    CoordinateSystem::PolarStereographic, CoordinateSystem::Utm});
         table.AddComputed<QString>(
             prefix + "ReferenceDatum", [&side] { return QString(EllipsoidTable[side.DatumIndex].Name); },
             [&side](const QString& name) {

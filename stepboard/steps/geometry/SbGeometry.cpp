@@ -65,8 +65,10 @@ void SbGeometry::Describe(ParameterTable& table)
               "negate the offset of a receiver that lies nearer the opposite of the survey orientation");
     table.Add("SurveyOrientation", SurveyOrientation,
               "survey orientation, degrees, as AzimuthDefinition says");
-    table.Add("AzimuthDefinition", AzimuthDefinition,
-              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise");
+    table
+        .Add("AzimuthDefinition", AzimuthDefinition,
+             "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")
+        .OneOf({AzimuthOrigin::ZeroEast, AzimuthOrigin::ZeroNorth});
     table.Add("GroupInterval", GroupInterval,
               "nominal receiver interval; the CMP interval is half of it, and offset classes are this wide");
     table.AddPort(SourcePort);

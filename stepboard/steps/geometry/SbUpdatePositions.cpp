@@ -49,8 +49,10 @@ void SbUpdatePositions::Describe(ParameterTable& table)
     table.Add("DefineSurveyOrienation", DefineSurveyOrienation,
               "kept for the dialog: the offset takes the sign of the azimuth");
     table.Add("SurveyOrientation", SurveyOrientation, "kept for the dialog, degrees");
-    table.Add("AzimuthDefinition", AzimuthDefinition,
-              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise");
+    table
+        .Add("AzimuthDefinition", AzimuthDefinition,
+             "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")
+        .OneOf({AzimuthOrigin::ZeroEast, AzimuthOrigin::ZeroNorth});
     if (m_end.IsReceiver) // the same for every step of the class
         table.Add("GroupInterval", GroupInterval, "nominal receiver interval, for the dataset");
     table.AddPort(PointPort);

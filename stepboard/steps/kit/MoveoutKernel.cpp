@@ -14,7 +14,8 @@ void MoveoutParameters::DescribeValues(ParameterTable& table)
 {
     table.Add("PercentStretch", PercentStretch, "stretch limit, percent");
     table.Add("TaperLength", TaperLength, "length of the mute's ramp, samples");
-    table.Add("InterpolationType", InterpolationType, "101 linear, 102 quadratic");
+    table.Add("InterpolationType", InterpolationType, "101 linear, 102 quadratic")
+        .OneOf({numerics::MoveoutInterpolation::Linear, numerics::MoveoutInterpolation::Quadratic});
 }
 
 MoveoutKernel::MoveoutKernel(const MoveoutParameters& parameters, int unusedSamples)

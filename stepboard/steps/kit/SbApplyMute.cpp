@@ -24,7 +24,9 @@ void SbApplyMute::Describe(ParameterTable& table)
 void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
 {
     table.Add("VelocityofMute", VelocityofMute, "the constant velocity, offset units per second");
-    table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper");
+    table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper")
+        .OneOf({numerics::WindowShape::Hanning, numerics::WindowShape::Hamming,
+                numerics::WindowShape::Blackman, numerics::WindowShape::Zero});
     table.Add("TaperLength", TaperLength, "length of a ramp, samples; it lies inside the muted zone");
     table.Add("OffsetScaler", OffsetScaler, "no effect");
     table.Add("MuteInterpolation", MuteInterpolation, "no effect: a card is always interpolated");

@@ -81,6 +81,8 @@ bool Sb2DPreStackPSPIMigration::CheckParameters()
 
 bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
+    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     const DatasetDescription& data = InputData();
     if (QString problem; !FrequencySliceLayout::Read(data, problem))
         return Fail(problem);
@@ -487,6 +489,7 @@ bool Sb2DPreStackPSPIMigration::WriteImage()
             samples[static_cast<std::size_t>(k)] =
                 m_image->Samples[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
         trace.SetSamples(samples);
+        m_unheld.Replace(trace.Samples());
         trace.AssignTraceNumber();
     }
     m_image->Written = true;

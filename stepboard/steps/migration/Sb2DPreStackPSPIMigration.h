@@ -7,6 +7,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/UnheldSamples.h"
 #include "steps/migration/PspiCore.h"
 #include "steps/migration/PspiParameters.h"
 #include "voklib/cards/VelocityFunction.h"
@@ -25,6 +26,7 @@ public:
     bool CanConnect(const KajStep& other) const override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void EndOfData() override { m_unheld.Report(*this); }
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -53,6 +55,7 @@ public:
     void SetGeometry(const Geometry& geometry) { m_geometry = geometry; }
 
 private:
+    UnheldSamples m_unheld;
     struct Image;
     struct Velocities
     {

@@ -1,5 +1,6 @@
 #include "steps/migration/SbPSPIMigration.h"
 
+#include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
 #include "project/KajProject.h"
 #include "steps/kit/FrequencySlices.h"
@@ -144,6 +145,8 @@ bool SbPSPIMigration::SetGeometry()
 
 bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
+    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     if (InputData().Kind != DatasetKind::FrequencySlices) {
         Console()->Error(
             "\n The input data is not frequency slices. Please use Frequency Slice to convert the "
@@ -164,7 +167,11 @@ bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_depth = DepthMigration;
     m_interval = m_depth ? DzOut : SampleInterval();
     const float last = m_depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
-    m_outputCount = static_cast<int>(double{last} + 1.5);
+    const std::optional<int> outputCount =
+        CountOf(m_depth ? "MaxDepth / DzOut" : "MaxTime", double{last} + 1.5);
+    if (!outputCount)
+        return false;
+    m_outputCount = *outputCount;
     m_steps = (m_outputCount - 2) / MigrationStep + 1;
     if (m_outputCount < 2)
         return Refuse("the output holds fewer than 2 samples");
@@ -216,9 +223,9 @@ bool SbPSPIMigration::BuildRun(Run& run)
     run.Band = {LowCutFrequency, LowPassFrequency, HighPassFrequency, HighCutFrequency};
     pspi::Band& band = run.Band;
     const auto spareAbove = [&](float cut) {
-        return static_cast<int>(double{m_lastFrequency - cut} / m_frequencyStep + 1e-4);
+        return numerics::truncate_to(double{m_lastFrequency - cut} / m_frequencyStep + 1e-4);
     };
-    if (10 * spareAbove(band.HighCut) < m_outputCount) {
+    if (10 * qint64{spareAbove(band.HighCut)} < m_outputCount) {
         Console()->Error("There are insufficient unused high frequencies for migrated data output. \n", true);
         band.HighCut = static_cast<float>(m_lastFrequency - double{m_frequencyStep} * (m_outputCount / 10));
         Console()->Error(QString("The maximum migration frequency will be reduced to %1 Hertz. \n")
@@ -431,6 +438,7 @@ bool SbPSPIMigration::WriteImage(float frequency)
             header.Azimuth = 0;
             trace.AssignTraceNumber();
             trace.SetSamples(plane.rowSpan(l));
+            m_unheld.Replace(trace.Samples());
         }
     }
     return true;

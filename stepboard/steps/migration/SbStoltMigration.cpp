@@ -92,6 +92,8 @@ bool SbStoltMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) c
 
 bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
+    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     m_threeD = InputData().Dimension == 3;
     m_interval = SampleInterval() / 1000;
     m_prepared = false;
@@ -218,6 +220,7 @@ void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
     out.CopyHeader(in, true);
     const auto kept = std::min(in.Samples().size(), samples.size());
     out.SetSamples(std::span<const float>(samples).first(kept));
+    m_unheld.Replace(out.Samples());
 }
 
 bool SbStoltMigration::ProcessRecord()

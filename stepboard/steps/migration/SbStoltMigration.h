@@ -8,6 +8,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/UnheldSamples.h"
 #include "voklib/cards/VelocityFunction.h"
 #include "voklib/kernels/StoltKernels.h"
 
@@ -35,10 +36,12 @@ public:
     bool CanConnect(const KajStep& other) const override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    void EndOfData() override { m_unheld.Report(*this); }
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
+    UnheldSamples m_unheld;
     void Describe(ParameterTable& table) override;
     bool PrepareVelocity(const SeismicTrace& first);
     /// The lateral extension, in traces, for a spacing.

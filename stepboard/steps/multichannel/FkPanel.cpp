@@ -65,6 +65,10 @@ void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<flo
 {
     const int count = static_cast<int>(mask.size());
     std::ranges::fill(mask, 1.0F);
+    // Edges this far beyond the mask place its ramps as any farther ones would.
+    const qint64 reach = qint64{count} + std::max(taper, 0) + 1;
+    first = static_cast<int>(std::clamp<qint64>(first, -reach, reach));
+    last = static_cast<int>(std::clamp<qint64>(last, -reach, reach));
     const int half = taper / 2;
     const int fallStart = std::max(first - half, 0);
     const int riseCandidate = last - half + taper > count ? count - taper - 1 : last - half;

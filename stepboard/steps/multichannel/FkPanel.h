@@ -54,7 +54,8 @@ void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<flo
 template <class Taper>
 void DescribeTaperAndAgc(ParameterTable& table, Taper& taper, bool& agc, float& agcLength)
 {
-    table.Add("TaperType", taper, "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines");
+    table.Add("TaperType", taper, "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines")
+        .OneOf({Taper::Hanning, Taper::Blackman, Taper::Hamming, Taper::None});
     table.Add("DoAGC", agc, "apply an AGC before the filter and remove it afterwards");
     table.Add("AgcLength", agcLength, "AGC operator length, ms");
 }

@@ -34,8 +34,10 @@ void DampedSmooth(std::span<double> values, std::span<const double> edges, doubl
 
 void Sb2DDampedLeastSquares::Describe(ParameterTable& table)
 {
-    table.Add("XOperator", XOperator, "damping of the smoothing across the traces");
-    table.Add("ZOperator", ZOperator, "damping of the smoothing along the traces");
+    // A negative damping makes the systems indefinite, and their elimination may divide by zero; beyond a
+    // million a sample's own value is lost in the sums, and the line is as smooth as it can be.
+    table.Add("XOperator", XOperator, "damping of the smoothing across the traces").Between(0, 1e6);
+    table.Add("ZOperator", ZOperator, "damping of the smoothing along the traces").Between(0, 1e6);
     table.Add("ApplySpatially", ApplySpatially, "smooth across the traces");
     table.Add("ApplyTemporally", ApplyTemporally, "smooth along the traces");
     table.Add("OnWindow", OnWindow, "smooth only inside the window");
@@ -48,9 +50,6 @@ void Sb2DDampedLeastSquares::Describe(ParameterTable& table)
 
 bool Sb2DDampedLeastSquares::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    // A negative damping makes the systems indefinite, and their elimination may divide by zero.
-    if (!IsAtLeast("XOperator", XOperator, 0) || !IsAtLeast("ZOperator", ZOperator, 0))
-        return false;
     m_traces = std::max(1, TracesPerRecord());
     if (OnWindow)
         BuildWindowWeights();

@@ -16,25 +16,31 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
 {
     table.Add("UseEdgePreservingFilter", UseEdgePreservingFilter,
               "structure method: slow the smoothing across edges");
-    table.Add("GradientScale", GradientScale,
-              "structure method: Gaussian sigma before the gradient, samples");
-    table.Add(
-        "StructureScale", StructureScale,
-        "structure method: Gaussian sigma of the structure tensor, samples; an eighth is the time step");
-    table.Add("NumberOfIterations", NumberOfIterations, "structure method: diffusion steps");
+    table.Add("GradientScale", GradientScale, "structure method: Gaussian sigma before the gradient, samples")
+        .Between(1, 99)
+        .CheckedIf(!UseTukey);
+    table
+        .Add("StructureScale", StructureScale,
+             "structure method: Gaussian sigma of the structure tensor, samples; an eighth is the time step")
+        .Between(1, 99)
+        .CheckedIf(!UseTukey);
+    table.Add("NumberOfIterations", NumberOfIterations, "structure method: diffusion steps")
+        .AtLeast(0)
+        .Count()
+        .CheckedIf(!UseTukey);
     table.Add("UseTukey", UseTukey, "true: Tukey diffusion; false: structure-gradient diffusion");
-    table.Add("Sigma", Sigma, "Tukey method: threshold, percent of the panel's largest magnitude");
-    table.Add("Lambda", Lambda, "Tukey method: diffusion step, percent");
-    table.Add("TukeyIterations", TukeyIterations, "Tukey method: iterations");
+    table.Add("Sigma", Sigma, "Tukey method: threshold, percent of the panel's largest magnitude")
+        .Between(1, 99)
+        .CheckedIf(UseTukey);
+    table.Add("Lambda", Lambda, "Tukey method: diffusion step, percent").Between(1, 99).CheckedIf(UseTukey);
+    table.Add("TukeyIterations", TukeyIterations, "Tukey method: iterations")
+        .AtLeast(0)
+        .Count()
+        .CheckedIf(UseTukey);
 }
 
-bool SbDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
-{
-    if (UseTukey)
-        return IsPositive("Sigma", Sigma) && IsAtLeast("TukeyIterations", TukeyIterations, 0);
-    return IsPositive("GradientScale", GradientScale) && IsPositive("StructureScale", StructureScale) &&
-           IsAtLeast("NumberOfIterations", NumberOfIterations, 0);
-}
+// The table's ranges, which are the dialog's, are all that the job checks.
+bool SbDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
 
 bool SbDiffusionFilter::ProcessRecord() { return UseTukey ? ProcessTukey() : ProcessStructureGradient(); }
 

@@ -21,9 +21,11 @@ void SbFKFilter::Describe(ParameterTable& table)
     table.Add("UsePositiveK", UsePositiveK, "remove the positive wavenumbers");
     table.Add("UseNegativeK", UseNegativeK, "remove the negative wavenumbers");
     table.Add("TraceSpacing", TraceSpacing, "trace spacing, m or ft");
-    table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples");
+    table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
+        .AtLeast(0)
+        .Count();
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "non-zero: TraceSpacing; 0: the group interval");
-    table.Add("FilterType", FilterType, "0 reject the zone, 1 pass it");
+    table.Add("FilterType", FilterType, "0 reject the zone, 1 pass it").OneOf({Zone::Reject, Zone::Pass});
     DescribeTaperAndAgc(table, TaperType, DoAGC, AgcLength);
 }
 
@@ -40,8 +42,6 @@ bool SbFKFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         if (m_card->FunctionCount() < 1)
             return Refuse("the FK mute card holds no function");
     }
-    if (!IsAtLeast("TaperLength", TaperLength, 0))
-        return false;
 
     m_traceSpacing = SpecifyTraceSpacing != 0 ? TraceSpacing : InputData().GroupInterval;
     if (m_traceSpacing == 0)

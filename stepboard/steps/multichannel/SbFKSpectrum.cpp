@@ -17,10 +17,14 @@ const StepInfo SbFKSpectrum::Info{
 
 void SbFKSpectrum::Describe(ParameterTable& table)
 {
-    table.Add("InputAmplitudeTreatment", InputAmplitudeTreatment,
-              "0 true amplitudes, 1 each trace scaled to a mean absolute amplitude of 1");
-    table.Add("OutputAmplitudeTreatment", OutputAmplitudeTreatment,
-              "0 amplitude, 1 decibel; decibels are written for both");
+    table
+        .Add("InputAmplitudeTreatment", InputAmplitudeTreatment,
+             "0 true amplitudes, 1 each trace scaled to a mean absolute amplitude of 1")
+        .OneOf({InputAmplitudes::True, InputAmplitudes::Relative});
+    table
+        .Add("OutputAmplitudeTreatment", OutputAmplitudeTreatment,
+             "0 amplitude, 1 decibel; decibels are written for both")
+        .OneOf({OutputScale::Amplitude, OutputScale::Decibel});
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use UserTraceSpacing, not the group interval");
     table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
     table.Add("SetZeroDBValue", SetZeroDBValue,

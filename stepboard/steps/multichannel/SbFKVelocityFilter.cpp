@@ -19,19 +19,21 @@ void SbFKVelocityFilter::Describe(ParameterTable& table)
     table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
     table.Add("MinimumVelocity", MinimumVelocity, "velocity of the first edge of the fan");
     table.Add("MaximumVelocity", MaximumVelocity, "velocity of the second edge of the fan");
-    table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples");
+    table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
+        .AtLeast(0)
+        .Count();
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing,
               "non-zero: UserTraceSpacing; 0: the group interval");
-    table.Add("VelocityType", VelocityType,
-              "0 double sided, 1 single sided (positive offsets), 2 single sided (negative offsets)");
-    table.Add("FilterType", FilterType, "0 reject the fan, 1 pass it");
+    table
+        .Add("VelocityType", VelocityType,
+             "0 double sided, 1 single sided (positive offsets), 2 single sided (negative offsets)")
+        .OneOf({Sides::Double, Sides::Positive, Sides::Negative});
+    table.Add("FilterType", FilterType, "0 reject the fan, 1 pass it").OneOf({Zone::Reject, Zone::Pass});
     DescribeTaperAndAgc(table, TaperType, DoAGC, AgcLength);
 }
 
 bool SbFKVelocityFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("TaperLength", TaperLength, 0))
-        return false;
     m_traceSpacing = SpecifyTraceSpacing != 0 ? UserTraceSpacing : InputData().GroupInterval;
     if (!(m_traceSpacing > 0))
         m_traceSpacing = 1;

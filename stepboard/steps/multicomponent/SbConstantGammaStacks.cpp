@@ -30,8 +30,10 @@ void SbConstantGammaStacks::Describe(ParameterTable& table)
     Moveout.DescribeSwitch(table);
     table.Add("ApplyFileMute", MutePort, "apply the linked early-mute card, if the stretch mute is off");
     Moveout.DescribeValues(table);
-    table.Add("AmplitudeType", AmplitudeType,
-              "101 each trace scaled to a peak of 32768 before stacking, 102 true amplitudes");
+    table
+        .Add("AmplitudeType", AmplitudeType,
+             "101 each trace scaled to a peak of 32768 before stacking, 102 true amplitudes")
+        .OneOf({ScanAmplitudes::Relative, ScanAmplitudes::True});
     table.Add("NormalizationExponent", NormalizationExponent,
               "not applied: stacks are divided by the number of gammas");
 }

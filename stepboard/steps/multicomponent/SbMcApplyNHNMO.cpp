@@ -10,10 +10,14 @@ const StepInfo SbMcApplyNHNMO::Info{
 
 void SbMcApplyNHNMO::Describe(ParameterTable& table)
 {
-    table.Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
-              "RMS P velocity without a card, offset units per second");
+    table
+        .Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
+             "RMS P velocity without a card, offset units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort));
     table.Add("VelocityScalar", VelocityScalar, "not applied");
-    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card");
+    // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
+    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card").Above(0).CheckedIf(!HasCard(GammaPort));
     table.Add("GammaScalar", GammaScalar, "not applied");
     Moveout.DescribeSwitch(table);
     table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");
@@ -43,11 +47,8 @@ bool SbMcApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
     m_kernel = MoveoutKernel(Moveout);
     m_moved.resize(SamplesPerTrace());
-    if (!m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) ||
-        !m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension))
-        return false;
-    // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
-    return !m_gamma.IsConstant() || IsPositive("ConstantGamma", ConstantGamma);
+    return m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) &&
+           m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension);
 }
 
 bool SbMcApplyNHNMO::ProcessRecord()

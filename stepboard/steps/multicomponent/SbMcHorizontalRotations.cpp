@@ -16,14 +16,17 @@ const StepInfo SbMcHorizontalRotations::Info{
 
 void SbMcHorizontalRotations::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfComponents", NumberOfComponents,
-              "0 three components a station (vertical, inline, crossline), 1 the two horizontal ones");
+    table
+        .Add("NumberOfComponents", NumberOfComponents,
+             "0 three components a station (vertical, inline, crossline), 1 the two horizontal ones")
+        .OneOf({Layout::ThreeComponents, Layout::TwoHorizontal});
     table.Add("IsFixedOrientation", IsFixedOrientation,
               "one inline orientation for every station, rather than one from a header");
     table.Add("InlineOrientation", InlineOrientation, "azimuth of the inline component, degrees");
     table.Add("XlineOrientation", XlineOrientation, "azimuth of the crossline component, degrees; not used");
     table.Add("OrientationHeader", OrientationHeader, "header key that holds the inline component's azimuth");
-    table.Add("ItsOrientationUnits", ItsOrientationUnits, "units of that header: 0 degrees, 1 radians");
+    table.Add("ItsOrientationUnits", ItsOrientationUnits, "units of that header: 0 degrees, 1 radians")
+        .OneOf({AngleUnits::Degrees, AngleUnits::Radians});
     table.Add("VerticalLabel", VerticalLabel, "receiver component of a vertical trace");
     table.Add("InlineLabel", InlineLabel, "receiver component of an inline trace");
     table.Add("CrosslineLabel", CrosslineLabel, "receiver component of a crossline trace");

@@ -11,11 +11,16 @@ void FrequencyRecordEdit::DescribeShared(ParameterTable& table, const char* calc
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
     table.Add("NumberOfWindows", NumberOfWindows, "number of windows");
-    table.Add("CalculationMethod", CalculationMethod, calculationMeaning);
-    table.Add("SignalWindowType", SignalWindowType,
-              "0 the window table, 1 the linked window definition card, 3 the whole trace");
-    table.Add("ItsEditCriteria", ItsEditCriteria,
-              "fails when 0 all windows, 1 any window fail; 2 analysis only");
+    table.Add("CalculationMethod", CalculationMethod, calculationMeaning)
+        .OneOf({Calculation::RecordBased, Calculation::TraceByTrace});
+    table
+        .Add("SignalWindowType", SignalWindowType,
+             "0 the window table, 1 the linked window definition card, 3 the whole trace")
+        .OneOf({WindowSource::Table, WindowSource::Card, WindowSource::WholeTrace});
+    table
+        .Add("ItsEditCriteria", ItsEditCriteria,
+             "fails when 0 all windows, 1 any window fail; 2 analysis only")
+        .OneOf({EditCriteria::AllWindows, EditCriteria::AnyWindow, EditCriteria::AnalysisOnly});
     table.Add("UseExclusionZones", ExclusionPort, "take the traces by the linked exclusion zones");
     table.Add("UseSignalWindow", SignalPort, "link a window definition card");
     table.Add("IsInclusive", IsInclusive, "measure only the traces inside a zone");

@@ -32,8 +32,10 @@ void SbAutoTrace::Describe(ParameterTable& table)
         .As(ParameterType::Integer);
     table.Add("PowerRatioCutoff", PowerRatioCutoff, "least power decay from the top to the bottom window, dB")
         .As(ParameterType::Integer);
-    table.Add("TraceMethod", TraceMethod,
-              "0 spectral semblance, 1 power ratio, 2 both tests must fail, 3 either test failing kills");
+    table
+        .Add("TraceMethod", TraceMethod,
+             "0 spectral semblance, 1 power ratio, 2 both tests must fail, 3 either test failing kills")
+        .OneOf({Method::SpectralSemblance, Method::PowerRatio, Method::Both, Method::Either});
     table.Add("SplitOnRecvLinesFlag", SplitOnRecvLinesFlag,
               "a record without traces in the mean spectrum passes unedited");
     table.Add("Bypass", Bypass, "leave the step out of the job");

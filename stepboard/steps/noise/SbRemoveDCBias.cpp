@@ -20,7 +20,8 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
     table.Add("MaxTime", MaxTime, "end of the estimation window, ms");
     table.Add("CalcDCWindow", CalcDCWindow, "estimate within the window; otherwise over the whole trace")
         .As(ParameterType::Integer);
-    table.Add("BiasType", BiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2");
+    table.Add("BiasType", BiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2")
+        .OneOf({Estimator::Median, Estimator::Mean, Estimator::MidRange});
     table.Add("UseRunningAverage", UseRunningAverage, "smooth the estimates across neighbouring channels")
         .As(ParameterType::Integer);
     table.Add("ChannelsToAverage", ChannelsToAverage, "number of channels of that smoothing");

@@ -27,14 +27,18 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
     table.Add("NumberOfWindows", NumberOfWindows, "number of windows");
-    table.Add("AmplitudeType", AmplitudeType, "1 average power, 2 average RMS, 3 average absolute amplitude");
-    table.Add("CalculationMethod", CalculationMethod,
-              "0 over the record, 1 trace by trace and then averaged");
-    table.Add("SignalWindowType", SignalWindowType,
-              "0 the window table, 1 the linked window definition card");
-    table.Add("NoiseWindowType", NoiseWindowType, "0 the window table, 1 the linked window definition card");
-    table.Add("ItsEditCriteria", ItsEditCriteria,
-              "a record fails when 0 all windows, 1 any window fail; 2 analysis only");
+    table.Add("AmplitudeType", AmplitudeType, "1 average power, 2 average RMS, 3 average absolute amplitude")
+        .OneOf({Amplitude::AveragePower, Amplitude::AverageRms, Amplitude::AverageAbsolute});
+    table.Add("CalculationMethod", CalculationMethod, "0 over the record, 1 trace by trace and then averaged")
+        .OneOf({Calculation::RecordBased, Calculation::TraceByTrace});
+    table.Add("SignalWindowType", SignalWindowType, "0 the window table, 1 the linked window definition card")
+        .OneOf({WindowSource::Table, WindowSource::Card});
+    table.Add("NoiseWindowType", NoiseWindowType, "0 the window table, 1 the linked window definition card")
+        .OneOf({WindowSource::Table, WindowSource::Card});
+    table
+        .Add("ItsEditCriteria", ItsEditCriteria,
+             "a record fails when 0 all windows, 1 any window fail; 2 analysis only")
+        .OneOf({EditCriteria::AllWindows, EditCriteria::AnyWindow, EditCriteria::AnalysisOnly});
     table.Add("UseExclusionZones", ExclusionPort, "take the traces by the linked exclusion zones");
     table.Add("UseSignalWindow", SignalPort, "link a signal window definition card");
     table.Add("UseNoiseWindow", NoisePort, "link a noise window definition card");

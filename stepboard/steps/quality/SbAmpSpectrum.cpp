@@ -21,10 +21,13 @@ const StepInfo SbAmpSpectrum::Info{
 void SbAmpSpectrum::Describe(ParameterTable& table)
 {
     table.Add("SpecifyTraceWindow", SpecifyTraceWindow, "kept for the dialog; the window is always used");
-    table.Add("StartTime", StartTime, "start of the window, ms");
-    table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length");
+    table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
+    table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length")
+        .Samples();
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
-    table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second");
+    table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
+        .Above(0)
+        .CheckedIf(UseVelocity);
     table.Add("ZerodBAmp", ZerodBAmp, "the amplitude of 0 dB, when UsedBValue is set");
     table.Add("AverageTraces", AverageTraces, "kept for the dialog; each trace has its own spectrum");
     table.Add("UsedBValue", UsedBValue, "take ZerodBAmp as 0 dB, not each trace's largest amplitude");
@@ -36,8 +39,6 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
 
 bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (UseVelocity && !IsPositive("LmoVelocity", LmoVelocity))
-        return false;
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
     // A window of no sample would give every trace a spectrum of zeros.
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))

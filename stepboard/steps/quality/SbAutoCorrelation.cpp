@@ -20,15 +20,15 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
 {
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
-    table.Add("StartTime", StartTime, "start of the window, ms");
-    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms");
-    table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second");
+    table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
+    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms").Samples();
+    table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
+        .Above(0)
+        .CheckedIf(UseVelocity);
 }
 
 bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (UseVelocity && !IsPositive("LmoVelocity", LmoVelocity))
-        return false;
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
         return false;

@@ -15,7 +15,9 @@ void SbDeadTraceAnalysis::Describe(ParameterTable& table)
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");
     table.Add("KillUsingHeaderValues", KillUsingHeaderValues, "kill the traces for which the relation holds");
     table.Add("IfLeftOperand", IfLeftOperand, "header key on the left of the relation");
-    table.Add("IfRelation", IfRelation, "0 >, 1 >=, 2 <, 3 <=, 4 ==, 5 !=");
+    table.Add("IfRelation", IfRelation, "0 >, 1 >=, 2 <, 3 <=, 4 ==, 5 !=")
+        .OneOf({Relation::Greater, Relation::GreaterOrEqual, Relation::Less, Relation::LessOrEqual,
+                Relation::Equal, Relation::NotEqual});
     table.Add("IfRightOperand", IfRightOperand, "header key on the right; 0 for the constant");
     table.Add("IfConstant", IfConstant, "the constant on the right");
     table.Add("KillRcvLineUsingAdjacentDead", KillRcvLineUsingAdjacentDead,

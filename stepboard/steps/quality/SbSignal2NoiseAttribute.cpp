@@ -44,10 +44,12 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("NoiseEndTime", NoiseEndTime, "noise window end, ms");
     table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart, "signal window start with a noise record, ms");
     table.Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd, "signal window end with a noise record, ms");
-    table.Add("SignalMinChannel", SignalMinChannel, "lowest signal channel").As(ParameterType::Float);
-    table.Add("SignalMaxChannel", SignalMaxChannel, "highest signal channel").As(ParameterType::Float);
-    table.Add("NoiseMinChannel", NoiseMinChannel, "lowest noise channel").As(ParameterType::Float);
-    table.Add("NoiseMaxChannel", NoiseMaxChannel, "highest noise channel").As(ParameterType::Float);
+    table.Add("SignalMinChannel", SignalMinChannel, "lowest signal channel").As(ParameterType::Float).Count();
+    table.Add("SignalMaxChannel", SignalMaxChannel, "highest signal channel")
+        .As(ParameterType::Float)
+        .Count();
+    table.Add("NoiseMinChannel", NoiseMinChannel, "lowest noise channel").As(ParameterType::Float).Count();
+    table.Add("NoiseMaxChannel", NoiseMaxChannel, "highest noise channel").As(ParameterType::Float).Count();
     table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record");
     table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record");
     table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
@@ -56,15 +58,21 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("VelSignalLength", VelSignalLength, "signal window length, ms");
     table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
     table.Add("VelNoiseLength", VelNoiseLength, "noise window length, ms");
-    table.Add("VelSignalWindowMinCh", VelSignalWindowMinCh, "lowest signal channel").As(ParameterType::Float);
+    table.Add("VelSignalWindowMinCh", VelSignalWindowMinCh, "lowest signal channel")
+        .As(ParameterType::Float)
+        .Count();
     table.Add("VelSignalWindowMaxCh", VelSignalWindowMaxCh, "highest signal channel")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Count();
     table.Add("VelNoiseWindowMinCh", VelNoiseWindowMinCh, "kept in the flow: the noise takes every trace")
-        .As(ParameterType::Float);
-    table.Add("VelNoiseWindowMaxCh", VelNoiseWindowMaxCh, "kept in the flow").As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Count();
+    table.Add("VelNoiseWindowMaxCh", VelNoiseWindowMaxCh, "kept in the flow")
+        .As(ParameterType::Float)
+        .Count();
     table.Add("MinimumSNRatio", MinimumSNRatio, "a lower ratio raises its flag");
-    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms");
-    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms");
+    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms").Samples();
+    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms").Samples();
     table.Add("OverlappingArea", OverlappingArea,
               "least noise area that makes a record good, % of the signal's");
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz");
@@ -74,13 +82,17 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("FreqNoiseStartTime", FreqNoiseStartTime, "spectral noise window start, ms");
     table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms");
     table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Count();
     table.Add("FreqSignalMaxChannel", FreqSignalMaxChannel, "highest spectral signal channel")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Count();
     table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Count();
     table.Add("FreqNoiseMaxChannel", FreqNoiseMaxChannel, "highest spectral noise channel")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Count();
     table.Add("HeaderSpacePower", HeaderSpacePower, "header key of the energy ratio");
     table.Add("HeaderSpaceRMS", HeaderSpaceRMS, "header key of the RMS ratio");
     table.Add("HeaderSpaceAbsolute", HeaderSpaceAbsolute, "header key of the mean-absolute ratio");
@@ -89,8 +101,10 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("HeaderSpaceAvgRMSFlag", HeaderSpaceAvgRMSFlag, "header key of the RMS flag");
     table.Add("HeaderSpaceAvgAbsFlag", HeaderSpaceAvgAbsFlag, "header key of the mean-absolute flag");
     table.Add("AppendToReport", AppendToReport, "append to an existing report");
-    table.Add("CalculationMethod", CalculationMethod,
-              "0 over the whole record, 1 trace by trace, then averaged");
+    table
+        .Add("CalculationMethod", CalculationMethod,
+             "0 over the whole record, 1 trace by trace, then averaged")
+        .OneOf({Calculation::RecordBasis, Calculation::TraceByTrace});
     table.AddPath("ReportFileName", ReportFileName, ProjectFolder::Report, "the report");
     table.Add("HasAuxiliarySeismic", NoisePort, "a noise dataset is linked");
 }

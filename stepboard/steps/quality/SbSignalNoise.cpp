@@ -19,8 +19,8 @@ const StepInfo SbSignalNoise::Info{
 void SbSignalNoise::Describe(ParameterTable& table)
 {
     table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
-    table.Add("StartTime", StartTime, "start of the window, ms");
-    table.Add("LengthInSamples", LengthInSamples, "length of the window, samples");
+    table.Add("StartTime", StartTime, "start of the window, ms").Samples();
+    table.Add("LengthInSamples", LengthInSamples, "length of the window, samples").Count();
 }
 
 // A start before the trace starts at its first sample; a window past its end is shortened.

@@ -28,10 +28,11 @@ void SbSourceEnergyEstimation::Describe(ParameterTable& table)
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
     table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
-    table.Add("NoiseStartTime", NoiseStartTime, "only traces muted above this time count, ms");
-    table.Add("NoiseLengthInSamples", NoiseLengthInSamples, "longest noise window, from the first sample");
-    table.Add("SignalStartTime", SignalStartTime, "start of the data window below the mute, ms");
-    table.Add("SignalLengthInSamples", SignalLengthInSamples, "length of the data window, samples");
+    table.Add("NoiseStartTime", NoiseStartTime, "only traces muted above this time count, ms").Samples();
+    table.Add("NoiseLengthInSamples", NoiseLengthInSamples, "longest noise window, from the first sample")
+        .Count();
+    table.Add("SignalStartTime", SignalStartTime, "start of the data window below the mute, ms").Samples();
+    table.Add("SignalLengthInSamples", SignalLengthInSamples, "length of the data window, samples").Count();
     table.Add("StartOffset", StartOffset, "least offset that counts");
     table.Add("EndOffset", EndOffset, "largest offset that counts");
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");

@@ -37,11 +37,14 @@ void SbSpectralCompare::Describe(ParameterTable& table)
 {
     table.AddPath("AlarmFileName", AlarmFileName, ProjectFolder::Program, "the alarm's sound, an mp3 file");
     table.Add("OutputReport", OutputReport, "write the quality log");
-    table.Add("Volume", Volume, "of the alarm, 0 to 100");
-    table.Add(
-        "SignatureType", SignatureType,
-        "the pilot: 101 the pilot dataset's first trace, 102 a channel, 103 prior traces, 104 the receiver "
-        "line, 105 a range of channels, 106 the pilot trace of the record's header value");
+    table.Add("Volume", Volume, "of the alarm, 0 to 100").Between(0, 100);
+    table
+        .Add(
+            "SignatureType", SignatureType,
+            "the pilot: 101 the pilot dataset's first trace, 102 a channel, 103 prior traces, 104 the receiver "
+            "line, 105 a range of channels, 106 the pilot trace of the record's header value")
+        .OneOf({Pilot::DatasetTrace, Pilot::RecordChannel, Pilot::PriorTraces, Pilot::ReceiverLine,
+                Pilot::ChannelMean, Pilot::MatchingHeader});
     table.Add("HasAuxiliarySeismic", PilotPort, "a pilot dataset is linked");
     table.Add("UseAuxiliaryPilot", UseAuxiliaryPilot, "kept in the flow");
     table.Add("AppendToReport", AppendToReport, "append to an existing log");
@@ -59,7 +62,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
     table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window");
-    table.Add("StartTime", StartTime, "start of the analysis window, ms");
+    table.Add("StartTime", StartTime, "start of the analysis window, ms").Samples();
     table.Add("EndTime", EndTime, "end of the analysis window, ms");
     table.Add("StartTimeSignature", StartTimeSignature, "kept in the flow: pilots use the analysis window");
     table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow");
@@ -78,7 +81,8 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("DCMinTime", DCMinTime, "start of the level's window, ms");
     table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms");
     table.Add("DCCalcDCWindow", DCCalcDCWindow, "take the level in the window, else over the trace");
-    table.Add("DCBiasType", DCBiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2");
+    table.Add("DCBiasType", DCBiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2")
+        .OneOf({LevelEstimator::Median, LevelEstimator::Mean, LevelEstimator::MidRange});
     table.Add("DCUseRunningAverage", DCUseRunningAverage, "average the levels over the channels before");
     table.Add("DCChannelsToAverage", DCChannelsToAverage, "twice the channels of that average");
     table.Add("DCUseGatherAverage", DCUseGatherAverage, "average each channel's level over prior records");

@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Smoothing.h"
 
+#include <algorithm>
 #include <cmath>
 
 void AppendHorizonFiles(const KajStep& step, StepParameterList& parameters)
@@ -29,10 +30,10 @@ RadonBand RadonBand::Clamped(float nyquist) const
 
 int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces)
 {
-    const auto range = static_cast<long long>(std::trunc(maxMoveout - minMoveout));
-    const auto cut = static_cast<long long>(std::trunc(highCut));
-    const long long count = range * cut * 2 / 1000 + 1;
-    return static_cast<int>(std::clamp<long long>(std::max<long long>(count, traces), 2, 100000));
+    // In double, whose whole numbers are exact this far, so that moveouts and cuts of any size give a count.
+    const double range = std::trunc(maxMoveout - minMoveout), cut = std::trunc(highCut);
+    const double count = std::trunc(range * cut * 2 / 1000) + 1;
+    return std::clamp(numerics::truncate_to(std::max(count, static_cast<double>(traces))), 2, 100000);
 }
 
 const ParabolicRadon& RadonForCount::For(RadonDesign design, int moveouts)

@@ -20,8 +20,10 @@ SbAdaptiveRadonDemultiple::SbAdaptiveRadonDemultiple() : SbProcessingStep(Info) 
 void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
 {
     table.Add("LimitTimes", LimitTimes, "subtract only below StartTime, after a taper");
-    table.Add("StartTimeType", StartTimeType,
-              "201 a constant start time; 202 a horizon, which limits nothing");
+    table
+        .Add("StartTimeType", StartTimeType, "201 a constant start time; 202 a horizon, which limits nothing")
+        .OneOf({StartTimes::Constant, StartTimes::Horizon})
+        .CheckedIf(LimitTimes);
     table.Add("StartTime", StartTime, "start time, ms");
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not read");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
@@ -52,8 +54,8 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
         .As(ParameterType::Float);
-    table.Add("OutputType", OutputType,
-              "101 the estimated primaries, 102 the multiple model; others give zeros");
+    table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
+        .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted");
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
     table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/Butterworth.h"
+#include "numerics/CheckedConversion.h"
 #include "voklib/kernels/MedianFilters.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ void SbRadialTransformFilter::Describe(ParameterTable& table)
     table.Add("RadialTraces", RadialTraces, "output the radial traces instead of the filtered gather");
     table.Add("FilterRegion", FilterRegion,
               "output a model of the region that the filter replaces: offsets, negated inside the fan");
-    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms");
+    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms").Samples();
     table.Add("MinimumVelocity", MinimumVelocity,
               "lower end of the apparent-velocity range, offset units per s");
     table.Add("MaximumVelocity", MaximumVelocity,
@@ -80,7 +81,7 @@ bool SbRadialTransformFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("MaximumVelocity must lie above MinimumVelocity");
     const int samples = SamplesPerTrace();
     const float interval = SampleInterval();
-    m_firstSample = static_cast<int>(std::round(StartTime / interval));
+    m_firstSample = numerics::round_to(StartTime / interval);
     const int window = samples - m_firstSample;
     if (m_firstSample < 0 || window < 2)
         return Refuse("StartTime lies outside the traces");
@@ -203,7 +204,7 @@ void SbRadialTransformFilter::FilterRadialTraces(numerics::MatrixView<float> pan
     const double interval = SampleInterval() * 0.001F;
     const int window = panel.columns();
     if (LowCutFiltered) {
-        const int poles = std::clamp(static_cast<int>((DBperOctave + 3) / 6), 1, 30);
+        const int poles = std::clamp(numerics::truncate_to((DBperOctave + 3) / 6), 1, 30);
         const double cutoff = 2 * std::numbers::pi * LowCutFrequency * interval;
         for (int j = 0; j < panel.rows(); ++j)
             if (liveEnds[j] > 1)

@@ -40,7 +40,8 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
         .As(ParameterType::Float);
-    table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model");
+    table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
+        .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
     table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
 }

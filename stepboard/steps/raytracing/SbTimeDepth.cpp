@@ -74,6 +74,9 @@ bool SbTimeDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_card && !IsPositive("ConstantVelocity", ConstantVelocity))
         return false;
 
+    // A velocity so large or so small that the depths overflow, or all fall on one, leaves no sample.
+    m_unheld.Start(*this, "%1 samples were converted from depths or times beyond single precision, and were "
+                          "written as 0.");
     SeismicData& output = DescribeOutput();
     output.SampleInterval = Increment;
     output.SamplesPerTrace = NumberOutputSamples;
@@ -134,7 +137,9 @@ bool SbTimeDepth::ProcessRecord()
         trace.CopyHeader(input);
         trace.Header.SampleInterval = Increment;
         trace.SetSampleCount(NumberOutputSamples);
-        trace.SetSamples(std::span<const float>(&output[0], static_cast<std::size_t>(NumberOutputSamples)));
+        const std::span<float> converted(&output[0], static_cast<std::size_t>(NumberOutputSamples));
+        m_unheld.Replace(converted);
+        trace.SetSamples(std::span<const float>(converted));
     }
     return true;
 }

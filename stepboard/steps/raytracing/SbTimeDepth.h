@@ -6,6 +6,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/UnheldSamples.h"
 #include "voklib/cards/VelocityFunction.h"
 
 class SbTimeDepth : public SbProcessingStep
@@ -31,6 +32,7 @@ public:
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override { m_unheld.Report(*this); }
     void EditParameters() override;
 
 private:
@@ -40,5 +42,6 @@ private:
                   KAJvec<float>& depths) const;
 
     LinkedCard<VelocityFunction> m_card;
+    UnheldSamples m_unheld;
     int m_dimension = 2;
 };

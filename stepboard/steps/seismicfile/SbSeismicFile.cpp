@@ -102,10 +102,13 @@ void SbSeismicFile::DescribeOrder(ParameterTable& table, const char* primaryKeyM
         table.Add(name + "Interval", level.Interval, "step between the values that are read");
         table.Add(name + "GroupSize", level.GroupSize, "neighbouring values that are read with each of them");
     }
-    table.Add(
-        "RecordKey", RecordKey,
-        "input: a record ends where the 0 primary, 1 secondary, 2 tertiary, 3 quaternary value changes; "
-        "4 with each trace, 5 with the last");
+    table
+        .Add("RecordKey", RecordKey,
+             "input: a record ends where the 0 primary, 1 secondary, 2 tertiary, 3 quaternary value changes; "
+             "4 with each trace, 5 with the last")
+        .OneOf({RecordFlag::OnPrimary, RecordFlag::OnSecondary, RecordFlag::OnTertiary,
+                RecordFlag::OnQuaternary, RecordFlag::OnEachTrace, RecordFlag::OnLastTrace,
+                RecordFlag::Undefined});
     table.Add("CreateSupergathers", CreateSupergathers,
               "input: join each group into one record; needs a limit on a record's level");
     table.Add("OverrideSort", OverrideSort, "input: sort by these keys instead of the index's own");

@@ -39,7 +39,8 @@ void DecompositionStep::DescribeFrequencies(ParameterTable& table)
 
 void DecompositionStep::DescribeOutputType(ParameterTable& table)
 {
-    table.Add("OutputType", OutputType, "0 magnitude, 1 phase in radians");
+    table.Add("OutputType", OutputType, "0 magnitude, 1 phase in radians")
+        .OneOf({Quantity::Magnitude, Quantity::Phase, Quantity::PhaseAndMagnitude});
 }
 
 bool DecompositionStep::ChooseWindow()

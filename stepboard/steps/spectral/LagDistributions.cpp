@@ -97,7 +97,8 @@ void SbWigner::Describe(ParameterTable& table)
     table.Add("OutputStartTime", OutputStartTime, "with the horizon, the time above it, ms");
     table.Add("OutputEndTime", OutputEndTime, "with the horizon, the time below it, ms");
     DescribeFrequencies(table);
-    table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum");
+    table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum")
+        .OneOf({Quantity::Magnitude, Quantity::Phase});
 }
 
 bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -191,14 +192,15 @@ void SbWindowedWigner::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
     DescribeFrequencies(table);
-    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms");
-    table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum");
+    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms").Samples();
+    table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum")
+        .OneOf({Quantity::Magnitude, Quantity::Phase});
 }
 
 std::vector<float> SbWindowedWigner::LagWindow(int lagCount, int windowLength)
 {
     std::vector<float> weights(lagCount, 0);
-    const auto divisor = static_cast<float>(static_cast<double>(windowLength * windowLength) / 5.0);
+    const auto divisor = static_cast<float>(static_cast<double>(windowLength) * windowLength / 5.0);
     for (int lag = 0; lag < std::min(windowLength, lagCount); ++lag)
         weights[lag] = std::exp(-static_cast<float>(lag * lag) / divisor);
     return weights;

@@ -24,8 +24,11 @@ void SbShortTimeFourier::Describe(ParameterTable& table)
     DescribeWindow(table);
     DescribeFrequencies(table);
     table.Add("WindowLength", WindowLength, "length of the sliding taper, ms");
-    table.Add("WindowType", WindowType,
-              "0 Gaussian, 1 Papoulis, 2 Blackman, 3 Hanning, 4 Hamming, 5 rectangle");
+    table
+        .Add("WindowType", WindowType,
+             "0 Gaussian, 1 Papoulis, 2 Blackman, 3 Hanning, 4 Hamming, 5 rectangle")
+        .OneOf({Taper::Gaussian, Taper::Papoulis, Taper::Blackman, Taper::Hanning, Taper::Hamming,
+                Taper::Rectangle});
     DescribeOutputType(table);
 }
 

@@ -82,7 +82,8 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
     table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1");
-    table.Add("OutputType", OutputType, "0 enhanced trace, 1 last harmonic, 2 gains by frequency");
+    table.Add("OutputType", OutputType, "0 enhanced trace, 1 last harmonic, 2 gains by frequency")
+        .OneOf({Product::EnhancedTrace, Product::Harmonic, Product::ScalarModel, Product::PhaseModel});
 }
 
 float SbWaveletRecomposition::GainLimit() const

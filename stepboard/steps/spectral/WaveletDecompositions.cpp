@@ -104,7 +104,8 @@ void SbWaveletTransform::Describe(ParameterTable& table)
     DescribeWindow(table);
     DescribeFrequencies(table);
     DescribeWavelets(table);
-    table.Add("OutputType", OutputType, "0 magnitude, 1 phase, 2 real part, 3 the daughter wavelets");
+    table.Add("OutputType", OutputType, "0 magnitude, 1 phase, 2 real part, 3 the daughter wavelets")
+        .OneOf({Quantity::Magnitude, Quantity::Phase, RealPart, Wavelets});
 }
 
 bool SbWaveletTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -188,7 +189,9 @@ void SbMatchingPursuit::Describe(ParameterTable& table)
     DescribeWindow(table);
     DescribeFrequencies(table);
     DescribeWavelets(table);
-    table.Add("OutputType", OutputType, "0 magnitude, 1 phase, 2 phase and magnitude, 3 wavelets");
+    table.Add("OutputType", OutputType, "0 magnitude, 1 phase, 2 phase and magnitude, 3 wavelets")
+        .OneOf({Quantity::Magnitude, Quantity::Phase, Quantity::PhaseAndMagnitude,
+                SbWaveletTransform::Wavelets});
 }
 
 bool SbMatchingPursuit::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -18,15 +18,20 @@ const StepInfo SbHorizTraceSum::Info{
 
 void SbHorizTraceSum::Describe(ParameterTable& table)
 {
-    table.Add("SumType", SumType,
-              "a group is: 101 sequential traces, 102 an offset bin, 103 a receiver, 104 a value of "
-              "HeaderWord, 105 a source");
+    table
+        .Add("SumType", SumType,
+             "a group is: 101 sequential traces, 102 an offset bin, 103 a receiver, 104 a value of "
+             "HeaderWord, 105 a source")
+        .OneOf({Grouping::Sequential, Grouping::OffsetBin, Grouping::Receiver, Grouping::HeaderValue,
+                Grouping::Source});
     table.Add("NumberOfTraces", NumberOfTraces,
               "traces in a sequential group; those left over at a record's end are dropped");
     table.Add("OffsetSize", OffsetSize, "width of an offset bin; bin 0 reaches that far to either side of 0");
     table.Add("HeaderWord", HeaderWord, "header key whose value, without its fraction, makes a group");
-    table.Add("SumMethod", SumMethod,
-              "0 mean, 1 mean weighted by inverse energy, 2 mean of the values around the median");
+    table
+        .Add("SumMethod", SumMethod,
+             "0 mean, 1 mean weighted by inverse energy, 2 mean of the values around the median")
+        .OneOf({Method::Average, Method::DiversityWeighted, Method::DiversityEdit});
     table.Add(
         "DiversityPercentage", DiversityPercentage,
         "share of the values that method 2 keeps; up to 100, a group of three or more loses its two extremes");

@@ -3,6 +3,8 @@
 #include "steps/statics/SbSCResidualStatics.h"
 #include "steps/statics/StationCards.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 using numerics::truncate_to;
@@ -55,9 +57,20 @@ void SbSCResidualStatics::Smooth(TermKind kind, float radius)
 {
     SurfaceConsistentModel::TermMap& terms = m_model->Terms(kind);
     const bool isOffset = kind == TermKind::Offset;
-    const auto cellsIn = [radius](double spacing) { return spacing > 0 ? truncate_to(radius / spacing) : 0; };
-    const int lineReach = isOffset ? 0 : cellsIn(m_lineSpacing);
-    const int locationReach = isOffset ? cellsIn(m_classWidth) : cellsIn(m_locationSpacing);
+    // A reach beyond the terms' own extent takes no more of them, however large the radius.
+    int firstLine = INT_MAX, lastLine = INT_MIN, firstLocation = INT_MAX, lastLocation = INT_MIN;
+    for (const auto& [key, term] : terms) {
+        firstLine = std::min(firstLine, key.Line), lastLine = std::max(lastLine, key.Line);
+        firstLocation = std::min(firstLocation, key.Location),
+        lastLocation = std::max(lastLocation, key.Location);
+    }
+    const auto cellsIn = [radius](double spacing, int first, int last) {
+        const double extent = std::max(static_cast<double>(last) - first, 0.0);
+        return spacing > 0 ? truncate_to(std::clamp(radius / spacing, 0.0, extent)) : 0;
+    };
+    const int lineReach = isOffset ? 0 : cellsIn(m_lineSpacing, firstLine, lastLine);
+    const int locationReach = isOffset ? cellsIn(m_classWidth, firstLocation, lastLocation)
+                                       : cellsIn(m_locationSpacing, firstLocation, lastLocation);
     std::vector<float> smoothed;
     smoothed.reserve(terms.size());
     for (const auto& [key, term] : terms) {

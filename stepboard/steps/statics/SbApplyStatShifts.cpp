@@ -30,8 +30,10 @@ void SbApplyStatShifts::Describe(ParameterTable& table)
     table.Add("UseFieldFileStatic", FieldFilePort.InUse,
               "add the static of the linked field file statics card");
     table.Add("UseTraceStatic", TracePort.InUse, "add the static of the linked trace statics card");
-    table.Add("CoarseOrFineGrained", CoarseOrFineGrained,
-              "101 fine, a phase shift in the frequency domain; 102 coarse, to the nearest whole sample");
+    table
+        .Add("CoarseOrFineGrained", CoarseOrFineGrained,
+             "101 fine, a phase shift in the frequency domain; 102 coarse, to the nearest whole sample")
+        .OneOf({numerics::ShiftMode::Fractional, numerics::ShiftMode::WholeSamples});
     table.Add("ApplyHeaderStatic", ApplyHeaderStatic, "add the header that StaticHeader names, ms");
     table.Add("StaticHeader", StaticHeader, "key of that header; 40 is User defined 1");
     table.Add("ApplyNegativeStatic", ApplyNegativeStatic, "apply the negative of the total static");
@@ -48,9 +50,6 @@ void SbApplyStatShifts::GetParameters(StepParameterList& parameters) const
 
 bool SbApplyStatShifts::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    using enum numerics::ShiftMode;
-    if (CoarseOrFineGrained != Fractional && CoarseOrFineGrained != WholeSamples)
-        return Refuse("CoarseOrFineGrained must be 101 (fine) or 102 (coarse)");
     for (const AuxiliaryPort* port : {&SourcePort, &ReceiverPort, &CmpPort, &TracePort, &FieldFilePort})
         WarnIfUnlinked(*this, *port);
     if (!m_sources.Load(*this, SourcePort) || !m_receivers.Load(*this, ReceiverPort) ||

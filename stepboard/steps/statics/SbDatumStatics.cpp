@@ -24,7 +24,8 @@ const StepInfo SbDatumStatics::Info{
 
 void SbDatumStatics::Describe(ParameterTable& table)
 {
-    table.Add("ItsReferenceDatum", ItsReferenceDatum, "0 the flat datum, 1 a floating datum");
+    table.Add("ItsReferenceDatum", ItsReferenceDatum, "0 the flat datum, 1 a floating datum")
+        .OneOf({Reference::Flat, Reference::Floating});
     table.Add("ItsFloatingDatum", ItsFloatingDatum, "0 mean, 1 median, 2 offset weighted; not used");
     table.Add("FinalDatumElevation", FinalDatumElevation, "elevation of the flat datum");
     table.Add("Multiplier", Multiplier, "of the offset weighting; not used");

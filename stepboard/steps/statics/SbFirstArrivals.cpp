@@ -22,9 +22,12 @@ const StepInfo SbFirstArrivals::Info{
 
 void SbFirstArrivals::Describe(ParameterTable& table)
 {
-    table.Add("ItsPickingMethod", ItsPickingMethod,
-              "0 energy ratio, 1 modified energy ratio, 2 STA/LTA, 3 peak tracking, 4 array energy ratio, 5 "
-              "gradient normal");
+    table
+        .Add("ItsPickingMethod", ItsPickingMethod,
+             "0 energy ratio, 1 modified energy ratio, 2 STA/LTA, 3 peak tracking, 4 array energy ratio, 5 "
+             "gradient normal")
+        .OneOf({ArrivalMethod::EnergyRatio, ArrivalMethod::ModifiedEnergyRatio, ArrivalMethod::StaLta,
+                ArrivalMethod::PeakTracking, ArrivalMethod::ArrayEnergyRatio, ArrivalMethod::GradientNormal});
     table.Add("DCRemoval", DCRemoval, "subtract the median of the window's samples");
     table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut Butterworth filter");
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut Butterworth filter");
@@ -37,14 +40,15 @@ void SbFirstArrivals::Describe(ParameterTable& table)
     table.Add("EndAtPick", EndAtPick, "the window ends at the time in the EndingPick header");
     table.Add("StartingPick", StartingPick, "key of the header of the window's start, ms");
     table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms");
-    table.Add("ParameterOne", ParameterOne, "energy window, or the short-term window of STA/LTA, ms");
-    table.Add("ParameterTwo", ParameterTwo, "long-term window of STA/LTA, ms");
+    table.Add("ParameterOne", ParameterOne, "energy window, or the short-term window of STA/LTA, ms")
+        .Samples();
+    table.Add("ParameterTwo", ParameterTwo, "long-term window of STA/LTA, ms").Samples();
     table.Add("SetTimeWindow", SetTimeWindow, "pick within a time window");
-    table.Add("StartingTime", StartingTime, "start of the window, ms");
-    table.Add("EndingTime", EndingTime, "end of the window, ms");
+    table.Add("StartingTime", StartingTime, "start of the window, ms").Samples();
+    table.Add("EndingTime", EndingTime, "end of the window, ms").Samples();
     table.Add("SetThresholdVal", SetThresholdVal, "for the dialog; Threshold is used in any case");
     table.Add("Threshold", Threshold, "of the pick search, per cent from 0 to 100");
-    table.Add("SearchLength", SearchLength, "length of the trough search about the pick, ms");
+    table.Add("SearchLength", SearchLength, "length of the trough search about the pick, ms").Samples();
     table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
     table.Add("ItOutputsPickTrace", ItOutputsPickTrace, "the output is the characteristic function");
     table.Add("OutputPickTimes", PicksPort, "write the picks to the linked first-break card");

@@ -21,14 +21,16 @@ const StepInfo SbFirstBreakAutopicker::Info{
 
 void SbFirstBreakAutopicker::Describe(ParameterTable& table)
 {
-    table.Add("EnergyWindowLength", EnergyWindowLength,
-              "energy window, about one period of the first arrival, ms");
-    table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms");
+    table
+        .Add("EnergyWindowLength", EnergyWindowLength,
+             "energy window, about one period of the first arrival, ms")
+        .Samples();
+    table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms").Samples();
     table.Add("SetStartTime", SetStartTime, "search from StartTime on");
-    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms");
+    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms").Samples();
     table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
     table.Add("SetEndTime", SetEndTime, "search up to EndTime");
-    table.Add("EndTime", EndTime, "latest first break, ms");
+    table.Add("EndTime", EndTime, "latest first break, ms").Samples();
     table.Add("CorrectBadPicks", CorrectBadPicks, "check the picks against local lines along the record");
     table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent");
     table.Add("InterpolateMissing", InterpolateMissing,

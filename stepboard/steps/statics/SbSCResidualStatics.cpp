@@ -35,12 +35,12 @@ void SbSCResidualStatics::Describe(ParameterTable& table)
               "a seismic file is linked for the pilots; the pilots are built all the same");
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
-    table.Add("WindowStart", WindowStart, "start of the correlation window, ms");
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms");
+    table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms").Samples();
     table.Add("RefinePilot", RefinePilot, "1: the pilot sums the traces aligned with the first pilot");
     table.Add("OutputPilot", OutputPilot,
               "1: each gather leaves as its pilot; 0: the gathers pass unchanged");
-    table.Add("MaximumStatic", MaximumStatic, "largest lag searched and filed, ms");
+    table.Add("MaximumStatic", MaximumStatic, "largest lag searched and filed, ms").Samples();
     table.Add("RmsDifference", RmsDifference, "the solution ends when the RMS change falls by less, ms");
     table.Add("MinimumFold", MinimumFold, "fewest traces of a gather that is used, and of a structure term");
     table.Add("ComputeSource", ComputeSource, "1: solve the source terms");

@@ -33,13 +33,18 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
               "a seismic file is linked for the pilots; they are built all the same");
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
-    table.Add("WindowStart", WindowStart, "start of the correlation window, ms");
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms");
-    table.Add("PilotStackType", PilotStackType,
-              "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "
-              "receiver, 5 midpoint and source, 6 midpoint and receiver, 7 all three");
-    table.Add("MaximumStatic", MaximumStatic,
-              "largest update of a static, and the reach of the correlation, ms");
+    table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms").Samples();
+    table
+        .Add("PilotStackType", PilotStackType,
+             "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "
+             "receiver, 5 midpoint and source, 6 midpoint and receiver, 7 all three")
+        .OneOf({Stacks::None, Stacks::Midpoint, Stacks::Source, Stacks::Receiver, Stacks::SourceAndReceiver,
+                Stacks::MidpointAndSource, Stacks::MidpointAndReceiver, Stacks::All});
+    table
+        .Add("MaximumStatic", MaximumStatic,
+             "largest update of a static, and the reach of the correlation, ms")
+        .Samples();
     table.Add("TerminationPercentage", TerminationPercentage,
               "the iterations end when the stack power grows less, %");
     table.Add("MaximumIterations", MaximumIterations, "most iterations, at least 1");

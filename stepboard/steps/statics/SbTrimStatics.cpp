@@ -18,9 +18,9 @@ const StepInfo SbTrimStatics::Info{
 void SbTrimStatics::Describe(ParameterTable& table)
 {
     table.Add("UseAuxPilot", PilotPort, "take the pilots from the linked seismic file");
-    table.Add("WinStart", WinStart, "start of the correlation window, ms");
-    table.Add("WinLength", WinLength, "length of the correlation window, ms");
-    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms");
+    table.Add("WinStart", WinStart, "start of the correlation window, ms").InTrace();
+    table.Add("WinLength", WinLength, "length of the correlation window, ms").Samples();
+    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms").Samples();
 }
 
 bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -8,15 +8,9 @@ using numerics::ShiftMode;
 void LinearMoveoutStep::DescribeShift(ParameterTable& table)
 {
     table.Add("BulkShift", BulkShift, "constant shift to later times, ms");
-    table.Add("ApplicationMode", ApplicationMode, "101 by fractions of a sample, 102 to the nearest sample");
+    table.Add("ApplicationMode", ApplicationMode, "101 by fractions of a sample, 102 to the nearest sample")
+        .OneOf({ShiftMode::Fractional, ShiftMode::WholeSamples});
     table.Add("ApplyInverse", ApplyInverse, "undo the moveout and the bulk shift");
-}
-
-bool LinearMoveoutStep::CheckApplicationMode()
-{
-    return ApplicationMode == ShiftMode::Fractional || ApplicationMode == ShiftMode::WholeSamples ||
-           Refuse(
-               QString("ApplicationMode must be 101 or 102, not %1").arg(static_cast<int>(ApplicationMode)));
 }
 
 void LinearMoveoutStep::Shift(std::span<float> samples, float distance, float velocity) const

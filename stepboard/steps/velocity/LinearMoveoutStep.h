@@ -16,7 +16,6 @@ protected:
     using SbProcessingStep::SbProcessingStep;
 
     void DescribeShift(ParameterTable& table);
-    bool CheckApplicationMode();
     /// A trace that is moved by its length or more becomes zero.
     void Shift(std::span<float> samples, float distance, float velocity) const;
 };

@@ -116,6 +116,10 @@ bool ResidualMoveoutScan::ScanGather(numerics::MatrixView<const float> gather, s
 // Output sample j takes the trace at j - shift, interpolated linearly; where that lies outside, 0.
 void ResidualMoveoutScan::ShiftAndSum(std::span<const float> trace, float shift)
 {
+    // A shift that is no number, as a trial of an infinite coefficient at offset 0 gives, moves the trace
+    // past every sample.
+    if (std::isnan(shift))
+        return;
     const int samples = m_settings.Samples;
     const auto limit = static_cast<float>(samples - 1);
     shift = std::clamp(shift, -limit, limit);

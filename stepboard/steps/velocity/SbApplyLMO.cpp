@@ -26,7 +26,7 @@ void SbApplyLMO::Describe(ParameterTable& table)
 
 bool SbApplyLMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!CheckApplicationMode() || !LoadCard())
+    if (!LoadCard())
         return false;
     if (m_card && InputData().Is3D())
         return Refuse("a linear velocity card cannot be used on 3-D data");

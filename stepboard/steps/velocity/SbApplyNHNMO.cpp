@@ -10,8 +10,12 @@ const StepInfo SbApplyNHNMO::Info{
 
 void SbApplyNHNMO::Describe(ParameterTable& table)
 {
-    table.Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
-              "velocity without a card, offset units per second");
+    table
+        .Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
+             "velocity without a card, offset units per second")
+        // At 0 the step moves nothing; below it the moveout would take the root of a negative.
+        .AtLeast(0)
+        .CheckedIf(!HasCard(VelocityPort));
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     table.Add("ConstantEta", ConstantEta, "eta without a card");
     table.Add("EtaScalar", EtaScalar, "not applied");

@@ -37,8 +37,12 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("DepthInterval", DepthInterval, "sample interval of the manual line, ms");
     table.Add("ExtendVelocityField", ExtendVelocityField,
               "extend the CMPs of the dataset to cover all its sources and receivers");
-    table.Add("LateralSmoothingOperator", LateralSmoothingOperator, "weight of the smoothing across a line");
-    table.Add("DepthSmoothingOperator", DepthSmoothingOperator, "weight of the smoothing down a trace");
+    // Beyond a weight of a million a sample's own value is lost in the sums: the line is as smooth as it can
+    // be.
+    table.Add("LateralSmoothingOperator", LateralSmoothingOperator, "weight of the smoothing across a line")
+        .Between(0, 1e6);
+    table.Add("DepthSmoothingOperator", DepthSmoothingOperator, "weight of the smoothing down a trace")
+        .Between(0, 1e6);
     table.Add("ScaleVelocities", ScaleVelocities, "factor of every output value");
     table.Add("IntervalVel", IntervalVel, "output interval velocities");
     table.Add("RMSVel", RMSVel, "output RMS velocities, unless one of the others is chosen");
@@ -98,9 +102,7 @@ bool SbCreateVelocityField::CheckParameters()
         !(IsAtLeast("NbrOfCakeLayers", NbrOfCakeLayers, 1) &&
           HasRows("NbrOfCakeLayers", NbrOfCakeLayers, CakeDepthSamples, CakeVelocities)))
         return false;
-    if (!IsAtLeast("LateralSmoothingOperator", LateralSmoothingOperator, 0) ||
-        !IsAtLeast("DepthSmoothingOperator", DepthSmoothingOperator, 0) ||
-        (ExtendVelocityField && !IsAtLeast("ExtraLocs", ExtraLocs, 0)))
+    if (ExtendVelocityField && !IsAtLeast("ExtraLocs", ExtraLocs, 0))
         return false;
 
     if (!UseManualGeometry)

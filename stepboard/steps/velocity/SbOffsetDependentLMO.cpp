@@ -31,7 +31,7 @@ bool SbOffsetDependentLMO::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("every window needs a start offset, a stop offset and a velocity");
     if (const auto zero = std::ranges::find(Velocities, 0.0F); zero != Velocities.end())
         return Refuse(QString("the velocity of window %1 is 0").arg(zero - Velocities.begin() + 1));
-    return HasRows("NumberOfWindows", NumberOfWindows, Velocities) && CheckApplicationMode();
+    return HasRows("NumberOfWindows", NumberOfWindows, Velocities);
 }
 
 bool SbOffsetDependentLMO::ProcessRecord()

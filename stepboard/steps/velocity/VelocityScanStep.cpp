@@ -12,8 +12,8 @@ void VelocityScanStep::DescribeMoveout(ParameterTable& table, const QString& car
     Moveout.DescribeSwitch(table);
     table.Add("ApplyFileMute", MutePort, cardMuteMeaning);
     Moveout.DescribeValues(table);
-    table.Add("AmplitudeType", AmplitudeType,
-              "101 each trace scaled to a peak of 32768, 102 true amplitudes");
+    table.Add("AmplitudeType", AmplitudeType, "101 each trace scaled to a peak of 32768, 102 true amplitudes")
+        .OneOf({ScanAmplitudes::Relative, ScanAmplitudes::True});
 }
 
 bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Counting counting,

@@ -10,8 +10,10 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
 
 void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
 {
-    table.Add("CoarseOrFineGrained", CoarseOrFineGrained,
-              "101 fractional shift in the frequency domain, 102 whole samples");
+    table
+        .Add("CoarseOrFineGrained", CoarseOrFineGrained,
+             "101 fractional shift in the frequency domain, 102 whole samples")
+        .OneOf({numerics::ShiftMode::Fractional, numerics::ShiftMode::WholeSamples});
     table.Add("ApplyNegativeStatic", ApplyNegativeStatic, "reverse the sign of the shift");
     table.Add("BulkShift", BulkShift, "ms added to every shift; the target time of a constant correction");
     table.Add(
@@ -22,9 +24,6 @@ void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
 
 bool SbVspApplyTraveltimeCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    using enum numerics::ShiftMode;
-    if (CoarseOrFineGrained != Fractional && CoarseOrFineGrained != WholeSamples)
-        return Refuse("CoarseOrFineGrained must be 101 (fine) or 102 (coarse)");
     m_shifter.Prepare(SamplesPerTrace(), CoarseOrFineGrained);
     return true;
 }

@@ -24,7 +24,8 @@ SbVspCdpTransform::SbVspCdpTransform() : SbProcessingStep(Info) { FirstArrivalPo
 
 void SbVspCdpTransform::Describe(ParameterTable& table)
 {
-    table.Add("LineOrientation", LineOrientation, "0: the first CMP lies at the well, 1: the last");
+    table.Add("LineOrientation", LineOrientation, "0: the first CMP lies at the well, 1: the last")
+        .OneOf({Orientation::FirstAtWell, Orientation::LastAtWell});
     table.Add("LineNumber", LineNumber, "CMP line of the output");
     table.Add("FirstCMP", FirstCMP, "first CMP location number");
     table.Add("CMPIncrement", CMPIncrement, "CMP location increment");

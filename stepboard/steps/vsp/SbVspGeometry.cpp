@@ -42,8 +42,10 @@ void SbVspGeometry::Describe(ParameterTable& table)
               "negate the offset of a receiver that lies nearer the opposite of the survey orientation");
     table.Add("SurveyOrientation", SurveyOrientation,
               "survey orientation, degrees, as AzimuthDefinition says");
-    table.Add("AzimuthDefinition", AzimuthDefinition,
-              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise");
+    table
+        .Add("AzimuthDefinition", AzimuthDefinition,
+             "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")
+        .OneOf({Azimuth::ZeroEast, Azimuth::ZeroNorth});
     table.Add("NominalSpacing", NominalSpacing, "nominal receiver spacing, given to the following steps");
     table.Add("IsReverseVSP", IsReverseVSP,
               "the sources are the downhole points, the receivers the surface points");

@@ -1,5 +1,6 @@
 #include "voklib/kernels/RayGrid.h"
 
+#include "numerics/CheckedConversion.h"
 #include "numerics/CubicInterpolation.h"
 #include "numerics/LinearInterpolation.h"
 
@@ -55,8 +56,8 @@ Cell CellAt(const RayGrid& grid, float x, float z)
     const float u = (x - grid.ox) * grid.rdx;
     const float w = (z - grid.oz) * grid.rdz;
     Cell cell;
-    cell.i = std::clamp(static_cast<int>(std::trunc(u)), 0, std::max(grid.nx - 2, 0));
-    cell.j = std::clamp(static_cast<int>(std::trunc(w)), 0, std::max(grid.nz - 2, 0));
+    cell.i = std::clamp(numerics::truncate_to(u), 0, std::max(grid.nx - 2, 0));
+    cell.j = std::clamp(numerics::truncate_to(w), 0, std::max(grid.nz - 2, 0));
     cell.t = u - static_cast<float>(cell.i);
     cell.s = w - static_cast<float>(cell.j);
     return cell;

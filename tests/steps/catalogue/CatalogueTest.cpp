@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <set>
 
 TEST(Catalogue, EveryStepDescribesItselfAndItsParameters)
 {
@@ -25,6 +26,54 @@ TEST(Catalogue, EveryStepDescribesItselfAndItsParameters)
         for (const ParameterTable table = step->Parameters(); const auto& entry : table.Entries())
             EXPECT_FALSE(entry.Meaning().isEmpty()) << entry.Name();
     }
+}
+
+// A choice lists its codes, so that the job refuses another, unless the step reads another code as one of
+// its own, refuses it in its own words, or its help says that it has no effect. Every default is a value
+// that its row takes.
+TEST(Catalogue, EveryChoiceListsItsCodesAndEveryDefaultIsTaken)
+{
+    const std::set<std::pair<int, QString>> readingEveryCode{
+        {607, "PhaseType"},
+        {1204, "ScaleType"},
+        {1813, "PhaseType"},
+        {902, "InterpolationType"},
+        {2208, "SubtractionMethod"},
+        {2208, "FilterMethod"},
+        {634, "PhaseType"},
+        // Codes outside the list that the step reads as one of them, or refuses in its own words.
+        {108, "Type"},
+        {114, "Method"},
+        {116, "ReferenceType"},
+        {118, "AttributeType"},
+        {504, "OperatorType"},
+        {519, "OperationType"},
+        {520, "PilotType"},
+        {702, "CoordinateDefinition"},
+        {1005, "CoordinateDefinition"},
+        {1006, "CoordinateDefinition"},
+        {1203, "AnalysisType"},
+        {1209, "AnalysisType"},
+        {1330, "PilotType"},
+        {1701, "stackRangeType"},
+        {1708, "stackRangeType"},
+        {1709, "stackRangeType"},
+        {2201, "CorrectionType"},
+    };
+    std::set<std::pair<int, QString>> unlisted;
+    for (const int code : BuiltInSteps().Codes()) {
+        SCOPED_TRACE(code);
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const ParameterTable table = step->Parameters();
+        EXPECT_EQ(table.Objection(nullptr), "");
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            const bool saysSo =
+                entry.Meaning().contains("no effect") || entry.Meaning().contains("not applied");
+            if (entry.IsChoice() && entry.Codes().empty() && !saysSo)
+                unlisted.insert({code, entry.Name()});
+        }
+    }
+    EXPECT_THAT(unlisted, testing::IsSubsetOf(readingEveryCode));
 }
 
 namespace {

@@ -44,6 +44,17 @@ TEST(SeismicResample, CoarserSamplingKeepsEveryKthSample)
         HasSubstr("Requested data sampling 2 is the same as the input sampling."));
 }
 
+// A length and an interval whose ratio is no count of samples that a trace can have.
+TEST(SeismicResample, RefusesAnOutputOfMoreSamplesThanACountHolds)
+{
+    const TestData ramp = MakeTraces({{0, 1, 2, 3}}, 2);
+    EXPECT_THAT(
+        TryStep<SbSeismicResample>(ramp, {{"OutputSampleInterval", 1e-30}, {"ItChangesLength", false}})
+            .Console,
+        HasSubstr("Resample Seismic: OutputRecordLength / OutputSampleInterval must be a count within "
+                  "16777216 either way, not "));
+}
+
 TEST(SeismicResample, TheAntiAliasFilterKeepsWhatIsBelowItsCutoff)
 {
     const auto sine = [](double frequency) {

@@ -73,11 +73,12 @@ TEST(AmplitudeSpectrum, ACosineOnABinHasHalfItsAmplitudeThereAndZeroDecibels)
         input, {{"WindowLength", 960}, {"ScaleType", 0}, {"UsedBValue", 1}, {"ZerodBAmp", 25}});
     EXPECT_NEAR(given.Samples()[30], -20, 1e-4);
 
-    // A dead trace, and a window after the trace, give zeros; in dB too.
+    // A dead trace gives zeros, in dB too; a window after the trace is refused.
     TestData dead = input;
     dead.Trace().Header.Kill();
     EXPECT_THAT(RunStep<SbAmpSpectrum>(dead, {{"WindowLength", 960}, {"ScaleType", 0}}).Samples(), Each(0));
-    EXPECT_THAT(RunStep<SbAmpSpectrum>(input, {{"StartTime", 2000}, {"ScaleType", 0}}).Samples(), Each(0));
+    EXPECT_THAT(TryStep<SbAmpSpectrum>(input, {{"StartTime", 2000}, {"ScaleType", 0}}).Console,
+                HasSubstr("StartTime must be a time before the end of the trace, at 960 ms, not 2000"));
 }
 
 TEST(AmplitudeSpectrum, TheMoveoutDelaysTheWindowInMilliseconds)

@@ -229,3 +229,14 @@ TEST(AdaptiveRadonDemultiple, VelocitiesConvertAtEachRecordWhateverTheWorkers)
         for (int trace = 0; trace < 24; ++trace)
             ASSERT_EQ(one.Samples(record, trace), four.Samples(record, trace)) << record << " " << trace;
 }
+
+// The count follows the moveout range and the high cut, at least the traces and within its bounds, for
+// moveouts and cuts of any size.
+TEST(RadonDemultiple, TheAutomaticMoveoutCountHoldsForMoveoutsOfAnySize)
+{
+    EXPECT_EQ(AutomaticMoveoutCount(-200, 1800, 65, 10), 261);
+    EXPECT_EQ(AutomaticMoveoutCount(-200, 1800, 65, 300), 300);
+    EXPECT_EQ(AutomaticMoveoutCount(0, 1e30F, 65, 10), 100000);
+    EXPECT_EQ(AutomaticMoveoutCount(-1e30F, 1e30F, 1e30F, 10), 100000);
+    EXPECT_EQ(AutomaticMoveoutCount(1e30F, 0, 65, 10), 10);
+}

@@ -93,7 +93,8 @@ TEST(OffsetDependentLinearMoveout, RefusesWindowsThatGiveNoShift)
         {{}, "no offset windows"},
         {{{"OffsetStart1", 0}, {"Velocity1", 1500}}, "every window needs"},
         {{{"OffsetStart1", 0}, {"OffsetStop1", 0}, {"Velocity1", 0}}, "velocity of window 1 is 0"},
-        {{{"OffsetStart1", 0}, {"OffsetStop1", 0}, {"Velocity1", 1}, {"ApplicationMode", 0}}, "101 or 102"},
+        {{{"OffsetStart1", 0}, {"OffsetStop1", 0}, {"Velocity1", 1}, {"ApplicationMode", 0}},
+         "ApplicationMode must be one of 101, 102, not 0"},
     };
     for (const auto& [settings, says] : cases)
         EXPECT_THAT(TryStep<SbOffsetDependentLMO>(DirectWave(), settings).Console, HasSubstr(says));

@@ -28,6 +28,13 @@ bool IsWindowLike(const StepParameter& parameter)
     return IsNumber(parameter) && windowLike.match(parameter.Name).hasMatch();
 }
 
+/// Where a window or gate starts, which may lie beyond the trace.
+bool IsStartLike(const StepParameter& parameter)
+{
+    static const QRegularExpression startLike("Start|Begin|First.*Time|Top");
+    return IsReal(parameter) && startLike.match(parameter.Name).hasMatch();
+}
+
 bool HasLiveSamples(const TestData& output)
 {
     return std::ranges::any_of(output.Records, [](const SeismicRecord& record) {
@@ -136,7 +143,8 @@ void ExpectLinkedFlowReadsBackWithoutUnknownNames(const StepUnderTest& tested)
         << job.Project.Read("Flows/Jobs/written.xml").toStdString();
 }
 
-void ExpectResultOrClearError(TestJob& job)
+/// With `parameter`, a failure must name it.
+void ExpectResultOrClearError(TestJob& job, const QString& parameter = {})
 {
     static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
 
@@ -145,6 +153,9 @@ void ExpectResultOrClearError(TestJob& job)
         job.Console.Errors() + job.Console.Warnings() + job.Console.Messages().filter("ERROR");
     EXPECT_TRUE(!output.Failed() || complaints.size() > complaints.filter(fromTheEngine).size())
         << "a failure without a reason:\n"
+        << output.Console;
+    EXPECT_TRUE(!output.Failed() || parameter.isEmpty() || !complaints.filter(parameter).isEmpty())
+        << "a failure that does not name " << parameter.toStdString() << ":\n"
         << output.Console;
     for (const SeismicRecord& record : output.Records) {
         for (const SeismicTrace& trace : record)
@@ -279,12 +290,21 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
     const FlowBuilder flow = job.Flow;
     const JobOutput standardOutput = job.Run(2);
     const bool givesSamples = standardOutput.Completed() && HasLiveSamples(standardOutput);
-    for (const StepParameter& parameter : ParametersOf(*MakeStep(GetParam(), job))) {
-        for (const int value : IsNumber(parameter) ? std::vector{0, -1} : std::vector<int>()) {
-            SCOPED_TRACE(testing::Message() << parameter.Name.toStdString() << " = " << value);
+    const auto step = MakeStep(GetParam(), job);
+    const ParameterTable table = step->Parameters();
+    for (const StepParameter& parameter : ParametersOf(*step)) {
+        // Numbers at the ends of what a real holds, and none at all.
+        const std::vector<QVariant> values{0, -1, 1e30, -1e30, 1e-30, ""};
+        for (const QVariant& value : IsNumber(parameter) ? values : std::vector<QVariant>()) {
+            const bool isEnd = value.userType() == QMetaType::Double && std::abs(value.toDouble()) > 1;
+            SCOPED_TRACE(testing::Message()
+                         << parameter.Name.toStdString() << " = \"" << value.toString().toStdString() << '"');
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
-            ExpectResultOrClearError(job);
-            if (IsWindowLike(parameter) && givesSamples)
+            // An empty number is warned of by name; a far one may be refused in the words of what it
+            // becomes, such as "the velocity range".
+            ExpectResultOrClearError(job, value.toString().isEmpty() ? parameter.Name : QString());
+            const bool mayLieBeyond = IsStartLike(parameter) && isEnd;
+            if ((IsWindowLike(parameter) || mayLieBeyond) && givesSamples)
                 ExpectNoSilentZeros(job);
         }
         if (IsWindowLike(parameter) && IsReal(parameter) && standardOutput.Completed()) {
@@ -292,6 +312,16 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, "nan"}});
             EXPECT_THAT(job.Run(2).Console, testing::HasSubstr("which is not a finite number"));
         }
+    }
+
+    // A code from outside a choice's list.
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        if (entry.Codes().empty() || entry.IsRows())
+            continue;
+        const int outside = std::ranges::max(entry.Codes()) + 1;
+        SCOPED_TRACE(testing::Message() << entry.Name().toStdString() << " = " << outside);
+        (job.Flow = flow).Set(GetParam().Notes.Code, {{entry.Name(), outside}});
+        ExpectResultOrClearError(job, entry.Name());
     }
 }
 

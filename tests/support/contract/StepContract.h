@@ -2,8 +2,10 @@
 //
 //   1. its parameters survive a flow file and a worker copy;
 //   2. its dialog opens, and both Ok untouched and Cancel leave its values as they were;
-//   3. odd records, and each number set to 0 or -1, give finite samples or a clear error; a window, gate
-//      or operator length set so, or to "nan", gives no output of zeros without a word;
+//   3. odd records, each number set to 0, -1, 1e30, -1e30, 1e-30 or "", and each choice set to a code
+//      outside its list, give finite samples or a clear error, which names the parameter where the value
+//      is far out, empty or not listed; a window, gate or operator length set so, a start set far out, or
+//      either set to "nan", gives no output of zeros without a word;
 //   4. one worker and eight give the same output.
 //
 // A family puts all its registered steps under them, with notes for those that need more than their
