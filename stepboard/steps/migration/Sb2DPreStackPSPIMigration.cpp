@@ -99,7 +99,11 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     g.Depth = DepthMigration;
     g.OutputStep = g.Depth ? DzOut : SampleInterval();
     const float last = g.Depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
-    m_outputCount = static_cast<int>(double{last} + 1.5);
+    const std::optional<int> outputCount =
+        CountOf(g.Depth ? "MaxDepth / DzOut" : "MaxTime", double{last} + 1.5);
+    if (!outputCount)
+        return false;
+    m_outputCount = *outputCount;
     if (m_outputCount < 2)
         return Refuse("the output holds fewer than 2 samples");
     m_steps = (m_outputCount - 2) / MigrationStep + 1;
