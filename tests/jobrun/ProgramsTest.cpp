@@ -1076,9 +1076,10 @@ TEST_F(Programs, AFlowThatWouldRunNothingOrLeaveOutADatasetFailsAtItsStart)
     EXPECT_TRUE(QFileInfo::exists(job.Project.Path("Seismic/in.indx")));
 }
 
-// A conversion that makes nothing but samples that are not numbers, and a Trace Header Math whose expression
-// does not compile: the first ends well and names its output, which holds numbers only; the second fails.
-TEST_F(Programs, RunFlowNamesAnOutputOfSamplesThatWereNotNumbersAndRefusesAnExpressionOfNoToken)
+// A conversion that makes nothing but samples that no dataset holds, and a Trace Header Math whose
+// expression does not compile: the first ends well, counts them and names its output, which holds zeros
+// only; the second fails.
+TEST_F(Programs, RunFlowNamesAnOutputOfSamplesThatNoDatasetHoldsAndRefusesAnExpressionOfNoToken)
 {
     SaveDataset(job.Project, "in.sgy",
                 MakeGathers({.Records = 10, .Traces = 12}, [](const TraceHeaderValues& header, double time) {
@@ -1095,7 +1096,9 @@ TEST_F(Programs, RunFlowNamesAnOutputOfSamplesThatWereNotNumbersAndRefusesAnExpr
                                      R"(Value="1e30"/>)"),
                              output})),
               0);
-    EXPECT_THAT(printed, HasSubstr("Seismic/out.sgy was given 120000 samples that were not numbers"));
+    EXPECT_THAT(printed,
+                HasSubstr("120000 samples were converted from depths or times beyond single precision"));
+    EXPECT_THAT(printed, HasSubstr("Seismic/out.sgy holds no sample that is not 0"));
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     for (const SeismicRecord& record : ReadDataset(job.Project, "out.sgy").Records) {
         for (const SeismicTrace& trace : record)

@@ -22,11 +22,12 @@ void SbAmpEqual::Describe(ParameterTable& table)
     table.Add("WindowStart", WindowStart, "start of the window that is measured, ms");
     table.Add("WindowLength", WindowLength, "length of the window, ms");
     table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to");
-    table.Add("Clipping", Clipping, "largest magnitude of the output");
+    // A clip at 0 would make every sample 0.
+    table.Add("Clipping", Clipping, "largest magnitude of the output").Above(0);
     table.Add("Method", Method, "0 one factor for each trace, 1 one for each record")
         .OneOf({Scope::Trace, Scope::Record});
     table.Add("ApplyMoveout", ApplyMoveout, "delay the window by the signed offset over MoveoutVelocity");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyMoveout);
 }
 
 bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -34,12 +35,10 @@ bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
         return false;
-    // A level of 0, or a clip at 0, would make every sample 0.
+    // A level of 0 would make every sample 0.
     if (RmsLevel == 0)
         return Refuse("RmsLevel is 0, which makes every sample 0");
-    if (!IsPositive("Clipping", Clipping))
-        return false;
-    return !ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity);
+    return true;
 }
 
 bool SbAmpEqual::ProcessRecord()

@@ -18,8 +18,11 @@ const StepInfo SbDespike::Info{
 void SbDespike::Describe(ParameterTable& table)
 {
     table.Add("ReplaceSpikes", ReplaceSpikes, "kept for the dialog; spikes are always set to zero");
-    table.Add("VarianceLimit", VarianceLimit,
-              "a sample is a spike when the window's variance over that without it exceeds this");
+    table
+        .Add("VarianceLimit", VarianceLimit,
+             "a sample is a spike when the window's variance over that without it exceeds this")
+        // At 0 or below every sample of a window that is not all zeros would count as a spike.
+        .Above(0);
     table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
 }
 
@@ -27,9 +30,6 @@ bool SbDespike::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::min(SamplesIn(WindowLength, SampleInterval()), SamplesPerTrace());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
-        return false;
-    // At 0 or below every sample of a window that is not all zeros would count as a spike.
-    if (!IsPositive("VarianceLimit", VarianceLimit))
         return false;
     m_window.assign(m_windowSamples, 0);
     return true;

@@ -50,8 +50,16 @@ JobOutput RunCase(TestJob& job, const Case& test, int threads)
 }
 
 const Case Cases[] = {
-    {902, "Convert Time to Depth", {{"ConstantVelocity", 1e30}}, {NotNumbers}},
-    {613, "Diffusion Filter", {{"StructureScale", 1e-30}}, {NotNumbers}},
+    // The step counts what it could not convert itself, and the output that it leaves is named as well.
+    {902,
+     "Convert Time to Depth",
+     {{"ConstantVelocity", 1e30}},
+     {"samples were converted from depths or times beyond single precision, and were written as 0", AllZero}},
+    {613,
+     "Diffusion Filter",
+     {{"StructureScale", 1e-30}},
+     {"StructureScale must be from 1 to 99, not 1e-30"},
+     true},
     {118, "AVA Calculator", {}, {NoTrace, "no CMP of the input held one intercept and one gradient trace"}},
     {2005,
      "Constant Velocity Stacks",
@@ -103,11 +111,11 @@ TEST_P(OutputWords, AreSaidOnceAndTheSameAtAnyThreadCount)
 
 INSTANTIATE_TEST_SUITE_P(, OutputWords, testing::ValuesIn(Cases));
 
-// What a later job reads of an output that was given samples that are not numbers: numbers only.
+// What a later job reads of an output whose step made samples that are not numbers: numbers only.
 TEST(LaterJob, ReadsOnlyNumbersWhereTheStepMadeNone)
 {
     TestJob job;
-    ASSERT_TRUE(RunCase(job, Cases[1], 4).Completed());
+    ASSERT_TRUE(RunCase(job, Cases[0], 4).Completed());
     const TestData written = ReadDataset(job.Project, "out.sgy");
     ASSERT_FALSE(written.Records.empty());
     for (const SeismicRecord& record : written.Records) {
