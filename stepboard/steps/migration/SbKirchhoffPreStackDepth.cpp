@@ -154,7 +154,12 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
 
     // The last depth itself is left out of the output.
-    m_depthCount = static_cast<int>(std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement));
+    const std::optional<int> depthCount =
+        CountOf("The number of depths from FirstDepth to LastDepth at DepthIncrement",
+                std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement));
+    if (!depthCount)
+        return false;
+    m_depthCount = *depthCount;
     SeismicData& output = DescribeOutput();
     output.SampleInterval = DepthIncrement;
     output.StartValue = static_cast<float>(FirstDepth);
