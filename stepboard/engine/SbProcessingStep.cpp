@@ -208,24 +208,22 @@ bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least
 
 std::optional<int> SbProcessingStep::CountOf(const QString& name, double value)
 {
-    if (std::abs(value) <= ParameterTable::MostCount)
-        return numerics::truncate_to(value);
-    Refuse(QString("%1 must be a count within %2 either way, not %3")
-               .arg(name)
-               .arg(ParameterTable::MostCount)
-               .arg(value, 0, 'g', 10));
-    return std::nullopt;
+    return FittingCount(value, QString("%1 must be a count within %2 either way, not %3"), name, value);
 }
 
 std::optional<int> SbProcessingStep::SamplesOf(const QString& name, double milliseconds)
 {
-    const double samples = milliseconds / SampleInterval();
-    if (std::abs(samples) <= ParameterTable::MostCount)
-        return numerics::truncate_to(samples);
-    Refuse(QString("%1 must be a time of at most %2 samples either way, not %3")
-               .arg(name)
-               .arg(ParameterTable::MostCount)
-               .arg(milliseconds, 0, 'g', 10));
+    return FittingCount(milliseconds / SampleInterval(),
+                        QString("%1 must be a time of at most %2 samples either way, not %3"), name,
+                        milliseconds);
+}
+
+std::optional<int> SbProcessingStep::FittingCount(double count, const QString& refusal, const QString& name,
+                                                  double given)
+{
+    if (std::abs(count) <= ParameterTable::MostCount)
+        return numerics::truncate_to(count);
+    Refuse(refusal.arg(name).arg(ParameterTable::MostCount).arg(given, 0, 'g', 10));
     return std::nullopt;
 }
 
