@@ -44,3 +44,9 @@ void PlaceDepths(const TableGrid& grid, int firstDepth, float increment, int las
         depths.Weight.push_back(below == above ? 0.0F : (z - upper) / (lower - upper));
     }
 }
+
+std::optional<int> DepthCount(SbProcessingStep& step, double firstDepth, double lastDepth, double increment)
+{
+    return step.CountOf("The number of depths from FirstDepth to LastDepth at DepthIncrement",
+                        std::ceil(static_cast<float>(lastDepth - firstDepth) / increment));
+}

@@ -6,6 +6,7 @@
 #include "steps/kit/TraveltimeTables.h"
 #include "voklib/seismic/SeismicTrace.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct TableDepths
     std::vector<int> Above;
     std::vector<float> Weight; ///< Of the sample Above; 0 where both are the same.
 };
+
+/// The output's depths from FirstDepth up to LastDepth, which is left out, every DepthIncrement metres; none,
+/// refused, where more than a count holds.
+std::optional<int> DepthCount(SbProcessingStep& step, double firstDepth, double lastDepth, double increment);
 
 /// `count` depths from `firstDepth` every `increment`, none below `lastDepth`, in the tables of `grid`.
 void PlaceDepths(const TableGrid& grid, int firstDepth, float increment, int lastDepth, int count,

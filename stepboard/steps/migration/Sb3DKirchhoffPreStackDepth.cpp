@@ -102,10 +102,7 @@ bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
                        static_cast<float>(LastDepth), LinkedTables::Records::Alike))
         return false;
 
-    // The last depth itself is left out of the output.
-    const std::optional<int> depthCount =
-        CountOf("The number of depths from FirstDepth to LastDepth at DepthIncrement",
-                std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement));
+    const std::optional<int> depthCount = DepthCount(*this, FirstDepth, LastDepth, DepthIncrement);
     if (!depthCount)
         return false;
     m_depthCount = *depthCount;

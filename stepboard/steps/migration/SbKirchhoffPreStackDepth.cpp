@@ -153,10 +153,7 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
                        static_cast<float>(LastDepth)))
         return false;
 
-    // The last depth itself is left out of the output.
-    const std::optional<int> depthCount =
-        CountOf("The number of depths from FirstDepth to LastDepth at DepthIncrement",
-                std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement));
+    const std::optional<int> depthCount = DepthCount(*this, FirstDepth, LastDepth, DepthIncrement);
     if (!depthCount)
         return false;
     m_depthCount = *depthCount;
