@@ -22,6 +22,7 @@ private:
     bool ReadContents(ColumnReader& reader) override;
     void ReadValueLine(ColumnReader& reader, SeismicPick row) override;
     void WriteValueLine(ColumnWriter& writer, const SeismicPick& row) const override;
+    bool FitsColumns(const ColumnReader& reader) const override;
 
     KeyOrder RecordOrder(RecordFlag) const override { return SeismicPick::LessByKeys; }
     KeyOrder LookupOrder(RecordFlag) const override { return SeismicPick::LessByThreeKeys; }
