@@ -7,6 +7,16 @@ const StepInfo SbVspCalculateTraveltimes::Info{
     .Title = "Calculate VSP Traveltimes",
     .Help = "VSPSteps.html#CalculateVSPTraveltimes",
     .Summary = "Computes vertical times and interval velocities from the first-arrival pick of each trace.",
+    .Details =
+        "<p>Each trace finds its first arrival in the linked VSP First Arrival Times card by the card's sort "
+        "keys, normally source line, source location and VSP measured depth; a trace without a pick is "
+        "dropped. It reads the trace's <i>VSP measured depth</i>, <i>Offset</i>, <i>Source elevation</i> "
+        "and, for a marine VSP, <i>Shot depth</i>, and writes, in ms and per second: <i>VSP one-way "
+        "time</i> (the pick), <i>VSP one-way time - Ground Level</i> (the pick made vertical), <i>VSP "
+        "one-way time - Seismic Reference Datum</i>, <i>VSP two-way time - Ground Level</i>, <i>VSP "
+        "two-way time - Seismic Reference Datum</i>, <i>VSP true depth</i> (the measured depth), "
+        "<i>VSP average velocity</i>, <i>VSP interval velocity</i> and <i>VSP RMS velocity</i>, the "
+        "last two from one trace of the record to the next, in the record's order.</p>",
     .SurveyReads = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
     .SurveyWrites = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
 };

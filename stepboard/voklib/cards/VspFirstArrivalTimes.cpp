@@ -9,9 +9,8 @@ namespace {
 constexpr double DepthTolerance = 0.06;
 
 // The card writes the depth once more over the layout's flag, and the flag at the end of the line.
-constexpr ColumnField WrittenDepth{126, 6};
-constexpr ColumnField WrittenFlag{140, 2};
-constexpr int WrittenDepthDecimals = 2;
+constexpr ColumnField WrittenDepth = VspFirstArrivalTimes::WrittenDepthColumns;
+constexpr ColumnField WrittenFlag = VspFirstArrivalTimes::WrittenFlagColumns;
 
 /// What a line says where it fits. A first-break file read in these columns has a pick time that runs
 /// into its pick flag and field file, and an offset that runs into its time.
