@@ -128,3 +128,20 @@ TEST(VspTraveltimes, AFirstBreakFileIsRefusedAndSaysWhichFileAndLine)
                 HasSubstr("breaks.txt, line 10: the pick time in columns 118-125 reads"));
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("which the VSP First Arrival Times step names"));
 }
+
+TEST(VspTraveltimes, SaysHowManyTracesHadNoPick)
+{
+    TestJob job;
+    job.Input(Levels(2)).Then<SbVspCalculateTraveltimes>();
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return trace.Header.Channel == 2 ? std::optional(180.0) : std::nullopt;
+    });
+    const JobOutput output = RequireCompleted(job.Run(2));
+    EXPECT_EQ(output.Records.at(0).TraceCount(), 1);
+    EXPECT_THAT(
+        job.Console.WarningText(),
+        HasSubstr("6 of 8 traces have no pick in " +
+                  job.Project.Path("Auxiliary/arrivals.txt").toStdString() +
+                  " under its sort keys (Source line, Source location, VSP measured depth), and were left "
+                  "out."));
+}
