@@ -63,10 +63,10 @@ VspFirstArrivalTimes::VspFirstArrivalTimes(VokConsole* console, QString fileName
 
 bool VspFirstArrivalTimes::ReadContents(ColumnReader& reader)
 {
-    // A first-break file has the same header line, but other columns.
+    // A first-break file has the same header line, but other columns. An editor reads it as it can.
     VspFirstArrivalTimeFormat format(FileName());
     CardColumnLayout described = m_layout;
-    if (!format.Read(described)) {
+    if (!format.Read(described) && LoadedFor() == CardAccess::Read) {
         CardColumnLayout firstBreaks = CardColumnLayout().SetFirstBreakDefaults();
         if (FirstBreakTimeFormat(FileName()).Read(firstBreaks))
             return Console()->Fail(
