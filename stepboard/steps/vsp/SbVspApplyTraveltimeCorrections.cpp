@@ -14,7 +14,9 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
         "It writes the shift that it applies into <i>Static time</i>, so that a later run moves the "
         "first arrival from where the trace had it first: type 0 flattens the "
         "downgoing wave at <code>BulkShift</code> ms, and type 5 after it brings the upgoing wave to its two-way time, "
-        "which the corridor steps need.</p>",
+        "which the corridor steps need.</p>"
+        "<p>The standard SEG-Y layout holds the VSP times in whole milliseconds: shifts from a dataset "
+        "that was written after Calculate VSP Traveltimes are whole milliseconds too.</p>",
 };
 
 void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)

@@ -16,7 +16,11 @@ const StepInfo SbVspCdpTransform::Info{
         "its traces at their <i>VSP one-way time - Seismic Reference Datum</i>. Each output trace is a "
         "bin, with the headers of the last trace that reached it, its distance from the well in "
         "<i>Offset</i>, <code>LineNumber</code> in <i>CMP line</i>, its number in <i>CMP</i> and <i>CMP location</i>, "
-        "and the output sample interval.</p>",
+        "and the output sample interval.</p>"
+        "<p>The standard SEG-Y layout holds <i>VSP true depth</i> and <i>VSP one-way time</i> in bytes "
+        "that overlap, so that a dataset written after Calculate VSP Traveltimes keeps the time and "
+        "loses the depth: run the transform in the flow that calculates the times, or write the "
+        "dataset in a layout that moves one of them.</p>",
 };
 
 namespace {
