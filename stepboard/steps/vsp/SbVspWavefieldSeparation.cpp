@@ -15,6 +15,14 @@ const StepInfo SbVspWavefieldSeparation::Info{
     .Title = "VSP Wavefield Separation",
     .Help = "VSPSteps.html#VSPWavefieldSeparation",
     .Summary = "Separates the flattened downgoing wavefield of each VSP record from the upgoing one.",
+    .Details =
+        "<p>The f-k filter (<code>FilterMethod</code> 2) keeps, as the downgoing wavefield, the apparent "
+        "velocities between <code>MinVelocity</code> and <code>MaxVelocity</code> in the length unit of the "
+        "trace spacing per second, with raised-cosine flanks of 10 frequency samples where the band ends "
+        "inside the spectrum. A flattened downgoing wave lies at wavenumber 0, where the apparent velocity "
+        "exceeds twice the frequency over the wavenumber step: it is kept at the frequencies up to "
+        "<code>MaxVelocity</code> times half the wavenumber step, so that the band holds it whole only when "
+        "<code>MaxVelocity</code> is very large. A band from 0 to such a velocity keeps the whole record.</p>",
 };
 
 namespace {

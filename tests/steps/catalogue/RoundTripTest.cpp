@@ -156,6 +156,24 @@ const RoundTrip Pairs[] = {
                      WholeBand));
      },
      0.01},
+    {"AdaptiveRadonModelOfEveryMoveout", ParabolicEvents,
+     [](FlowBuilder& flow) {
+         Then(flow, 602,
+              Joined({{"OutputType", 102},
+                      {"UseDifferentialMoveout", false},
+                      {"MinMoveout", -100},
+                      {"MaxMoveout", 400},
+                      {"MinMultipleMoveout", -1000},
+                      {"NumberOfRayParameters", 100},
+                      {"PercentPreWhiten", 0.1}},
+                     WholeBand));
+     },
+     0.01},
+    {"FKVelocityFilterRejectingAlmostNoVelocity", PrimaryAndDip,
+     [](FlowBuilder& flow) {
+         Then(flow, 604, {{"FilterType", 0}, {"MinimumVelocity", 0.001}, {"MaximumVelocity", 0.002}});
+     },
+     1e-4},
 };
 
 class RoundTripTest : public testing::TestWithParam<RoundTrip>
