@@ -21,13 +21,15 @@ const StepInfo SbQFilter::Info{
         "being the reference frequency. Inverse Q takes each output sample back by the reciprocal for its "
         "own time, so that where the gain limit does not bind it undoes forward Q: a spike comes back at "
         "its own time and height. The two are not exact inverses: where the gain that inverse Q applies "
-        "stays below about 35 dB, side lobes of a few percent of a spike remain; where the gain nears 60 dB, "
-        "the noise that follows a spike grows to about a fifth of it. The gain limit stops the "
+        "stays below about 35 dB, side lobes of a few percent of a spike remain, and a ripple at the Nyquist "
+        "frequency grows towards the trace's end; where the gain nears 60 dB, the noise that follows a "
+        "spike grows to between a fifth and a half of it. The gain limit stops the "
         "amplification of each frequency at the time at which it reaches the limit; from there on the "
         "frequency keeps its phase correction and the limit's gain. A spike later than that time comes back "
         "weaker and broader, as its frequencies above the limit's are restored only in part.</p>"
         "<p>Phase only moves every frequency to its dispersed time by interpolating the spectrum; forward "
-        "and then inverse give a spike back to within a few percent, less closely the later it is.</p>",
+        "and then inverse give a spike back to within about a tenth of its height, less closely the later "
+        "it is: at Q 50 and 2 ms, spikes at 0.4, 1.0 and 1.6 s come back at 0.98, 0.92 and 1.05.</p>",
 };
 
 void SbQFilter::Describe(ParameterTable& table)
