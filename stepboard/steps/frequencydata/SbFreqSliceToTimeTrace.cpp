@@ -59,6 +59,9 @@ bool SbFreqSliceToTimeTrace::CheckInputSortKeys(DataSortKeys keys, QString& mess
 
 bool SbFreqSliceToTimeTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::FrequencySlices, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message.isEmpty() ? QString("The input's sort keys do not suit the step.") : message,
                          true);

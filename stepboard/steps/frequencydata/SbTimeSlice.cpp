@@ -59,6 +59,9 @@ bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 
 bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -181,8 +184,8 @@ bool SbTimeSlice::ProcessRecord()
         trace.Header.StartTime = output.StartValue + static_cast<float>(slice) * output.SliceSpacing;
         trace.SetSampleCount(m_grid.Count);
         trace.Header.CmpLine = line;
-        trace.Header.CmpLocation =
-            slice == 0 ? first.Header.CmpLocation : Input().end()[-1].Header.CmpLocation;
+        trace.Header.CmpLocation = m_grid.First;
+        trace.Header.Cmp = first.Header.Cmp + (m_grid.First - first.Header.CmpLocation);
         trace.Header.TraceType = live ? LiveTraceType : DeadTraceType;
         trace.SetSamples(m_values.rowSpan(slice));
     }

@@ -53,7 +53,12 @@ bool SbTimeSliceToTrace::CheckInputSortKeys(DataSortKeys keys, QString& message)
 
 namespace {
 
-// The locations' increment, as the slices recorded it, counts only within 0.25 to 8.
+/// Microseconds, the most that the 16-bit sample interval words of SEG-Y hold.
+constexpr int LargestSampleInterval = 65535;
+
+// The locations' increment, as the slices recorded it, counts only within 0.25 to 8. Every slice carries
+// the location of its first sample, so the locations' extent in the dataset is that alone where the slices
+// were written, and their samples give the count; a wider extent gives its own.
 SliceGrid LocationGrid(const DatasetDescription& slices)
 {
     float increment = slices.Grid.LocationIncrement;
@@ -61,10 +66,11 @@ SliceGrid LocationGrid(const DatasetDescription& slices)
         increment = 1;
     const HeaderRange range = slices.Ranges[CmpLocation].OrZero();
     const double steps = std::round((range.Maximum - range.Minimum) / increment);
+    const int count = steps >= 0 && steps < 1e7 ? static_cast<int>(steps) + 1 : 1;
     return {.Key = CmpLocation,
             .First = static_cast<float>(range.Minimum),
             .Increment = increment,
-            .Count = steps >= 0 && steps < 1e7 ? static_cast<int>(steps) + 1 : 1};
+            .Count = count > 1 ? count : slices.SamplesPerTrace};
 }
 
 } // namespace
@@ -72,6 +78,9 @@ SliceGrid LocationGrid(const DatasetDescription& slices)
 bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const SeismicData& input = InputData();
+    if (const QString objection = SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(input.SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -101,6 +110,12 @@ bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.Kind = DatasetKind::Stack;
     output.SetSamplesPerTrace(m_slices);
     output.SampleInterval = input.SliceSpacing > 0 ? input.SliceSpacing : input.SampleInterval;
+    if (!(double{output.SampleInterval} * 1000 <= LargestSampleInterval))
+        return Refuse(QString("the slices lie %1 ms apart, and a trace's sample interval of %2 microseconds is "
+                              "more than the %3 that its SEG-Y word holds")
+                          .arg(double{output.SampleInterval})
+                          .arg(double{output.SampleInterval} * 1000, 0, 'f', 0)
+                          .arg(LargestSampleInterval));
     output.TracesPerRecord = m_rows;
     const DataSortKeys keys = input.SortKeys;
     output.SortKeys = keys.Flag == RecordFlag::OnSecondary
@@ -155,6 +170,17 @@ void SbTimeSliceToTrace::Transpose()
     }
 }
 
+// A rebuilt trace's CMP number runs with its location, as binning numbers them, from the slices' own. The
+// slices hold no place of the trace on the map: its CMP coordinates are 0, and the original data on the
+// port give them.
+void SbTimeSliceToTrace::PlaceAtLocation(SeismicTrace& trace, const SeismicTrace& slice, float location)
+{
+    TraceHeaderValues& header = trace.Header;
+    header.CmpLocation = location;
+    header.Cmp = slice.Header.Cmp + (location - slice.Header.CmpLocation);
+    header.CmpEasting = header.CmpNorthing = 0;
+}
+
 bool SbTimeSliceToTrace::ProcessRecord()
 {
     const SeismicTrace& first = Input()[0];
@@ -167,7 +193,7 @@ bool SbTimeSliceToTrace::ProcessRecord()
         for (int row = 0; row < m_rows; ++row) {
             SeismicTrace& trace = Output()[row];
             trace.CopyHeader(first, true);
-            trace.Header.CmpLocation = m_grid.ValueAt(row);
+            PlaceAtLocation(trace, first, m_grid.ValueAt(row));
             trace.SetSampleCount(m_slices);
             trace.Header.StartTime = start;
             trace.Header.CmpLine = line;

@@ -18,8 +18,9 @@
 // and sort keys with Slice number at the level that formed the records, the record key below it and the
 // grid's key below that.
 //
-// Each slice trace carries its Slice number (from 1), its frequency in Attribute, the record key's value
-// of the record's first trace, and the grid's key: TraceKeyFirst on slice 1, TraceKeyLast on the others.
+// Each slice trace carries its Slice number (from 1), its frequency in Attribute, the grid's key at its
+// first position (TraceKeyFirst, with the CMP number that goes with a CMP location), and every other word
+// of the record's first trace.
 #pragma once
 
 #include "voklib/seismic/SeismicData.h"
@@ -99,6 +100,17 @@ struct FrequencySliceLayout
     /// too short for its grid's positions.
     static std::optional<FrequencySliceLayout> Read(const DatasetDescription& data, QString& problem);
 };
+
+/// What a slice step takes as its input.
+enum class SliceInput {
+    Traces,          ///< Traces of a stacked line or volume, not slices of them.
+    TimeSlices,      ///< DatasetKind::Slices: Time Slices or PSPI Post Stack Migration made them.
+    FrequencySlices, ///< DatasetKind::FrequencySlices: Frequency Slices made them.
+};
+
+/// Why the step `title` cannot take `data`, naming what it takes, which steps make that, and where the data
+/// should go instead; empty when it can take it.
+QString SliceInputObjection(const DatasetDescription& data, SliceInput takes, const QString& title);
 
 /// Stations of a CMP key across the dataset, from its range and its grid increment: CmpLine with
 /// Grid.LineIncrement, CmpLocation with Grid.LocationIncrement, Cmp with CmpNumberIncrement.

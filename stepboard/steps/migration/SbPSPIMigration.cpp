@@ -36,6 +36,16 @@ constexpr double TwoPi = 6.283185307179586;
 
 } // namespace
 
+// The slices hold the spectrum's non-negative frequencies alone, at 1 / nfft: a frequency above 0 and
+// below Nyquist stands for itself and its negative twin, whose real parts are the same, so it counts twice
+// in the image, which is then the data's own scale.
+float SbPSPIMigration::SpectrumSideWeight(float frequency) const
+{
+    const double nyquist = 500.0 / SampleInterval();
+    const bool own = frequency <= 0 || std::abs(frequency - nyquist) < m_frequencyStep / 2;
+    return own ? 1.0F : 2.0F;
+}
+
 void SbPSPIMigration::Describe(ParameterTable& table)
 {
     DescribeMode(table);
@@ -82,9 +92,12 @@ bool SbPSPIMigration::CheckParameters()
 bool SbPSPIMigration::SetGeometry()
 {
     const DatasetDescription& data = InputData();
-    m_locations = CmpStationCount(data, TraceHeaderKey::CmpLocation);
-    m_firstLocation = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLocation].OrZero().Minimum);
-    m_locationIncrement = data.Grid.LocationIncrement;
+    // The grid along the slices' traces, as the slices record it.
+    m_locations = data.TraceKeyCount;
+    m_firstLocation = data.TraceKeyFirst;
+    m_locationIncrement = m_locations > 1 ? (data.TraceKeyLast - data.TraceKeyFirst) /
+                                                static_cast<float>(m_locations - 1)
+                                          : 1.0F;
     if (SamplesPerTrace() / 2 != m_locations) {
         return Fail(QString("\n Expected %1 cmp locations per trace, but %2 complex samples read \n")
                         .arg(m_locations)
@@ -307,7 +320,7 @@ bool SbPSPIMigration::ProcessRecord()
 
     const std::optional<float> weight = OutputVelocityField ? std::nullopt : m_run->Band.Weight(frequency);
     if (weight)
-        return Migrate(frequency, *weight);
+        return Migrate(frequency, *weight * SpectrumSideWeight(frequency));
     if (frequency <= m_run->Band.HighCut)
         return true;
     return WriteImage(frequency);
@@ -422,7 +435,6 @@ bool SbPSPIMigration::WriteImage(float frequency)
     if (!WaitForTurn())
         return false;
     const SeismicTrace& lead = Input()[0];
-    const float lastLocation = m_firstLocation + static_cast<float>(m_locations - 1) * m_locationIncrement;
     Output().Reset((last - first + 1) * m_lines);
     int index = 0;
     for (int k = first; k <= last; ++k) {
@@ -433,7 +445,7 @@ bool SbPSPIMigration::WriteImage(float frequency)
             TraceHeaderValues& header = trace.Header;
             header.SliceNumber = k + 1;
             header.CmpLine = m_firstLine + static_cast<float>(l) * m_lineIncrement;
-            header.CmpLocation = k == 0 ? m_firstLocation : lastLocation;
+            header.CmpLocation = m_firstLocation;
             header.TraceType = 1;
             header.Azimuth = 0;
             trace.AssignTraceNumber();

@@ -52,6 +52,7 @@ private:
     bool SampleVelocity(Run& run);
     bool WriteImage(float frequency);
     bool Migrate(float frequency, float weight);
+    float SpectrumSideWeight(float frequency) const;
 
     LinkedCard<VelocityFunction> m_card;
     std::shared_ptr<const Run> m_run;

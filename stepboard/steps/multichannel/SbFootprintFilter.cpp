@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
+#include "steps/kit/FrequencySlices.h"
 #include "voklib/containers/Fft.h"
 
 #include <algorithm>
@@ -68,6 +69,11 @@ bool SbFootprintFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) 
 
 bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::TimeSlices, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
+    if (QString message; !CheckInputSortKeys(InputData().SortKeys, message))
+        return Fail(message);
     if (ApplyHighCut && !(HighPassFrequencyPercent < HighCutFrequencyPercent))
         return Refuse("HighPassFrequencyPercent must be below HighCutFrequencyPercent");
     if (NoiseRemoval && !IsAtLeast("PatchWidth", PatchWidth, 2))

@@ -79,6 +79,9 @@ bool SbFrequencySlice::CheckInputSortKeys(DataSortKeys keys, QString& message) c
 
 bool SbFrequencySlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();

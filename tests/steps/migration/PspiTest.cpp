@@ -86,8 +86,9 @@ TEST(PspiMigration, DepthImageFocusesAtTheDiffractorAtAnyWorkerCount)
         traces += record.TraceCount();
     EXPECT_EQ(traces, 151);
     EXPECT_EQ(output.Trace(30, 0).Header.SliceNumber, 1);
+    // Each slice lies at the first location, where its first sample does.
     EXPECT_EQ(output.Trace(30, 0).Header.CmpLocation, 1);
-    EXPECT_EQ(output.Trace(30, 1).Header.CmpLocation, 201);
+    EXPECT_EQ(output.Trace(30, 1).Header.CmpLocation, 1);
     const JobOutput parallel = RequireCompleted(Migrate(slices, DepthImage, 4));
     EXPECT_EQ(Section(parallel, 201, 151), section);
 }
@@ -142,7 +143,7 @@ TEST(PspiMigration, RefusesWhatItCannotMigrate)
          [](TestData& data) { data.Description.FrequencyIncrement = 0; }},
         {{},
          "Expected 101 cmp locations per trace, but 201 complex samples read",
-         [](TestData& data) { data.Description.Grid.LocationIncrement = 2; }},
+         [](TestData& data) { data.Description.TraceKeyCount = 101; }},
         {{},
          "slice 99 lies outside the frequencies",
          [](TestData& data) { data.Trace(3, 0).Header.SliceNumber = 99; }},

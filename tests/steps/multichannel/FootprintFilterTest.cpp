@@ -11,8 +11,16 @@ namespace {
 // A slice of 30 lines by 60 locations (samples of 1 ms), lengths that the transforms take as they are.
 TestData Slice(const std::function<double(int line, int location)>& value)
 {
-    return MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
-        return value(header.Channel - 1, static_cast<int>(std::lround(time)));
+    TestData data =
+        MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
+            return value(header.Channel - 1, static_cast<int>(std::lround(time)));
+        });
+    data.Description.Kind = DatasetKind::Slices;
+    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    return data.Change([](SeismicTrace& trace) {
+        trace.Header.SliceNumber = trace.Header.FieldFile;
+        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
     });
 }
 
