@@ -15,6 +15,17 @@ const StepInfo SbTimeSliceToTrace::Info{
     .Summary =
         "Turns records of time slices back into traces, with the headers of the original data if linked.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes time slices (dataset kind 32), which Time Slices and PSPI Post Stack Migration make, "
+        "read by CMP line and Slice number with a record at each CMP line; frequency slices and traces "
+        "are refused, naming what it takes. It makes stacked traces (dataset kind 9): a record for each "
+        "CMP line, a trace for each CMP location, a sample for each slice. Their sample interval is the "
+        "slices' spacing: a spacing of more than 65.535 ms, which the SEG-Y sample interval words cannot "
+        "hold in microseconds, is refused. Without RestoreHeaders each trace carries its own CMP line, "
+        "CMP location and CMP number, which runs with the location, and the other words of the line's "
+        "first slice; the slices hold no map position of the traces, so their CMP easting and northing "
+        "are 0. With RestoreHeaders each trace takes the whole header of the original trace at its "
+        "location.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbTimeSliceToTrace::Describe(ParameterTable& table)
@@ -111,11 +122,12 @@ bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.SetSamplesPerTrace(m_slices);
     output.SampleInterval = input.SliceSpacing > 0 ? input.SliceSpacing : input.SampleInterval;
     if (!(double{output.SampleInterval} * 1000 <= LargestSampleInterval))
-        return Refuse(QString("the slices lie %1 ms apart, and a trace's sample interval of %2 microseconds is "
-                              "more than the %3 that its SEG-Y word holds")
-                          .arg(double{output.SampleInterval})
-                          .arg(double{output.SampleInterval} * 1000, 0, 'f', 0)
-                          .arg(LargestSampleInterval));
+        return Refuse(
+            QString("the slices lie %1 ms apart, and a trace's sample interval of %2 microseconds is "
+                    "more than the %3 that its SEG-Y word holds")
+                .arg(double{output.SampleInterval})
+                .arg(double{output.SampleInterval} * 1000, 0, 'f', 0)
+                .arg(LargestSampleInterval));
     output.TracesPerRecord = m_rows;
     const DataSortKeys keys = input.SortKeys;
     output.SortKeys = keys.Flag == RecordFlag::OnSecondary

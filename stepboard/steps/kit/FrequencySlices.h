@@ -101,6 +101,24 @@ struct FrequencySliceLayout
     static std::optional<FrequencySliceLayout> Read(const DatasetDescription& data, QString& problem);
 };
 
+/// The help pages' account of the roads through slices, which every slice step's page gives.
+#define STEPBOARD_SLICE_ROADS_HTML                                                                           \
+    "<p>The road of the PSPI migration, in three flows, for a 2-D line as for a 3-D cube: (1) Seismic File " \
+    "reading the stack by CMP line and CMP location, a record at each CMP line, then Frequency Slices "      \
+    "in processing mode, then Seismic File writing the frequency slices; (2) Seismic File reading them by "  \
+    "Slice number and CMP line, a record at each slice number, then PSPI Post Stack Migration, then "        \
+    "Seismic File writing the image, which is time slices; (3) Seismic File reading the image by CMP line "  \
+    "and Slice number, a record at each CMP line, then Time Slices To Traces, with the stack linked on its " \
+    "port to restore every trace's header, then Seismic File writing the migrated traces.</p>\n"             \
+    "<p>The road of the footprint filter, in three flows: (1) Seismic File reading the stacked cube by CMP " \
+    "line and CMP location, a record at each CMP line, then Time Slices, then Seismic File writing the "     \
+    "slices; (2) Seismic File reading them by Slice number and CMP line, a record at each slice number, "    \
+    "then Poststack Footprint Filtering, then Seismic File writing the filtered slices; (3) Seismic File "   \
+    "reading those by CMP line and Slice number, a record at each CMP line, then Time Slices To Traces, "    \
+    "with the stack on its port, then Seismic File writing the filtered cube.</p>\n"                         \
+    "<p>Frequency slices that are not migrated go back to traces through Frequency Slices To Time Traces, "  \
+    "read as in (3). The example projects Road and Cube hold these flows.</p>\n"
+
 /// What a slice step takes as its input.
 enum class SliceInput {
     Traces,          ///< Traces of a stacked line or volume, not slices of them.

@@ -20,6 +20,16 @@ const StepInfo SbPSPIMigration::Info{
     .Summary = "Migrates frequency slices of a stacked line or volume to time or depth by phase shift plus "
                "interpolation, and gives the image as slices.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes frequency slices (dataset kind 42) of a stacked line or cube, which Frequency Slices "
+        "makes in processing mode, read by Slice number and CMP line with a record at each slice number: "
+        "a 2-D line is a record of one trace for each frequency, a cube a record of a trace for each CMP "
+        "line. Its output is time slices (dataset kind 32), a trace for each CMP line at each output "
+        "time or depth, which the slices above the band carry out: Time Slices To Traces turns them into "
+        "traces, Frequency Slices To Time Traces does not take them.</p>\n<p>The image has the stack's "
+        "scale and phase: the slices hold the spectrum's frequencies from 0 Hz to Nyquist divided by the "
+        "transform's length, and every frequency between them counts twice, for itself and its negative "
+        "twin. A flat reflector at zero dip comes out as it went in.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
 };
 
@@ -95,9 +105,9 @@ bool SbPSPIMigration::SetGeometry()
     // The grid along the slices' traces, as the slices record it.
     m_locations = data.TraceKeyCount;
     m_firstLocation = data.TraceKeyFirst;
-    m_locationIncrement = m_locations > 1 ? (data.TraceKeyLast - data.TraceKeyFirst) /
-                                                static_cast<float>(m_locations - 1)
-                                          : 1.0F;
+    m_locationIncrement = m_locations > 1
+                              ? (data.TraceKeyLast - data.TraceKeyFirst) / static_cast<float>(m_locations - 1)
+                              : 1.0F;
     if (SamplesPerTrace() / 2 != m_locations) {
         return Fail(QString("\n Expected %1 cmp locations per trace, but %2 complex samples read \n")
                         .arg(m_locations)
