@@ -225,7 +225,7 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
         for (int row = 0; row < grid.Count; ++row) {
             SeismicTrace& trace = Output()[row];
             trace.CopyHeader(first, true);
-            trace.SetHeaderValueFloat(grid.Key, grid.ValueAt(row));
+            PlaceRebuiltTrace(trace, first, grid.Key, grid.ValueAt(row));
             trace.Header.TraceType = LiveTraceType;
             finish(trace, row);
         }

@@ -182,17 +182,6 @@ void SbTimeSliceToTrace::Transpose()
     }
 }
 
-// A rebuilt trace's CMP number runs with its location, as binning numbers them, from the slices' own. The
-// slices hold no place of the trace on the map: its CMP coordinates are 0, and the original data on the
-// port give them.
-void SbTimeSliceToTrace::PlaceAtLocation(SeismicTrace& trace, const SeismicTrace& slice, float location)
-{
-    TraceHeaderValues& header = trace.Header;
-    header.CmpLocation = location;
-    header.Cmp = slice.Header.Cmp + (location - slice.Header.CmpLocation);
-    header.CmpEasting = header.CmpNorthing = 0;
-}
-
 bool SbTimeSliceToTrace::ProcessRecord()
 {
     const SeismicTrace& first = Input()[0];
@@ -205,7 +194,7 @@ bool SbTimeSliceToTrace::ProcessRecord()
         for (int row = 0; row < m_rows; ++row) {
             SeismicTrace& trace = Output()[row];
             trace.CopyHeader(first, true);
-            PlaceAtLocation(trace, first, m_grid.ValueAt(row));
+            PlaceRebuiltTrace(trace, first, CmpLocation, m_grid.ValueAt(row));
             trace.SetSampleCount(m_slices);
             trace.Header.StartTime = start;
             trace.Header.CmpLine = line;

@@ -27,7 +27,6 @@ private:
     void Describe(ParameterTable& table) override;
     bool IncrementsAgree();
     void Transpose();
-    static void PlaceAtLocation(SeismicTrace& trace, const SeismicTrace& slice, float location);
 
     int m_slices = 0; ///< The last slice number.
     int m_rows = 0;   ///< Samples of a slice: one for each location.

@@ -204,6 +204,15 @@ void WriteSlice(std::span<const std::complex<float>> values, SeismicTrace& trace
     trace.SetSamples(numerics::as_parts(values));
 }
 
+void PlaceRebuiltTrace(SeismicTrace& trace, const SeismicTrace& slice, TraceHeaderKey key, float value)
+{
+    trace.SetHeaderValueFloat(key, value);
+    if (key == CmpLocation) {
+        trace.Header.Cmp = slice.Header.Cmp + (value - slice.Header.CmpLocation);
+        trace.Header.CmpEasting = trace.Header.CmpNorthing = 0;
+    }
+}
+
 void SetSliceHeader(SeismicTrace& slice, const SeismicTrace& first, const FrequencySliceLayout& layout,
                     int sliceNumber, float frequency, bool live)
 {

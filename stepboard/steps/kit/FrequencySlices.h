@@ -142,6 +142,11 @@ void ReadSlice(const SeismicTrace& trace, std::span<std::complex<float>> values)
 /// Sets the trace's samples from the values, as many as the trace holds.
 void WriteSlice(std::span<const std::complex<float>> values, SeismicTrace& trace);
 
+/// Places a trace rebuilt from slices at `value` of the slices' grid key, its header copied from a slice:
+/// a CMP number runs with its CMP location, and since slices hold no map position of the traces along
+/// them, a rebuilt trace's CMP coordinates are 0.
+void PlaceRebuiltTrace(SeismicTrace& trace, const SeismicTrace& slice, TraceHeaderKey key, float value);
+
 /// The header of slice `sliceNumber` (from 1), from the first trace of the record that was sliced.
 void SetSliceHeader(SeismicTrace& slice, const SeismicTrace& first, const FrequencySliceLayout& layout,
                     int sliceNumber, float frequency, bool live);

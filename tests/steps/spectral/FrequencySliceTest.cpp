@@ -222,6 +222,13 @@ TEST(FrequencySlice, RefusesWhatWouldOverrunOrHasNoSliceLevel)
         input.Description.SortKeys = keys;
         ExpectRefusal(Slice(parameters, input), text);
     }
+    // Slices are not sliced again.
+    for (const DatasetKind kind : {DatasetKind::Slices, DatasetKind::FrequencySlices}) {
+        TestData input = Lines();
+        input.Description.Kind = kind;
+        ExpectRefusal(Slice({}, input),
+                      "Frequency Slices takes traces of a stacked line or volume, not slices");
+    }
 }
 
 TEST(FrequencySlice, TheDialogStartsProcessingAtZeroAndChecksTheDensity)
