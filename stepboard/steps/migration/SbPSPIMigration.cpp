@@ -40,12 +40,6 @@ struct SbPSPIMigration::Image
     std::vector<KAJmat<float>> Samples;
 };
 
-namespace {
-
-constexpr double TwoPi = 6.283185307179586;
-
-} // namespace
-
 // The slices hold the spectrum's non-negative frequencies alone, at 1 / nfft: a frequency above 0 and
 // below Nyquist stands for itself and its negative twin, whose real parts are the same, so it counts twice
 // in the image, which is then the data's own scale.
@@ -70,15 +64,6 @@ void SbPSPIMigration::Describe(ParameterTable& table)
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
 
-bool SbPSPIMigration::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (other.IsProcessingStep())
-        return !HasPrimaryInput();
-    return other.GetTypeCode() == VelocityPort.Code;
-}
-
 bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
     using enum TraceHeaderKey;
@@ -89,14 +74,6 @@ bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) co
         "PSPI Migration step requires that the\nsort keys of the input data file must be set to:\n\n  Primary "
         "sort key - Slice Number\n  Secondary sort key - CMP Line\n  Create record at - Change in primary";
     return false;
-}
-
-// The dialog's checks, for flows that were not written by it.
-bool SbPSPIMigration::CheckParameters()
-{
-    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
-        return Refuse(*problem);
-    return true;
 }
 
 bool SbPSPIMigration::SetGeometry()
@@ -168,46 +145,8 @@ bool SbPSPIMigration::SetGeometry()
 
 bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
-    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
-    if (InputData().Kind != DatasetKind::FrequencySlices) {
-        Console()->Error(
-            "\n The input data is not frequency slices. Please use Frequency Slice to convert the "
-            "data first.\n",
-            true);
-        return FailJob();
-    }
-    if (QString problem; !FrequencySliceLayout::Read(InputData(), problem))
-        return Fail(problem);
-    m_frequencyStep = InputData().FrequencyIncrement;
-    if (!IsPositive("the frequency step of the slices", m_frequencyStep))
+    if (!ReadSlicesAndSettings() || !CountOutput() || !SetGeometry() || !LoadVelocity())
         return false;
-    m_firstFrequency = InputData().FirstFrequency();
-    m_lastFrequency = InputData().LastFrequency();
-    if (!CheckParameters())
-        return false;
-
-    m_depth = DepthMigration;
-    m_interval = m_depth ? DzOut : SampleInterval();
-    const float last = m_depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
-    const std::optional<int> outputCount =
-        CountOf(m_depth ? "MaxDepth / DzOut" : "MaxTime", double{last} + 1.5);
-    if (!outputCount)
-        return false;
-    m_outputCount = *outputCount;
-    m_steps = (m_outputCount - 2) / MigrationStep + 1;
-    if (m_outputCount < 2)
-        return Refuse("the output holds fewer than 2 samples");
-    if (!SetGeometry())
-        return false;
-
-    WarnIfUnlinked(*this, VelocityPort);
-    if (!m_card.Load(*this, VelocityPort))
-        return false;
-    if (m_card && m_card->FunctionCount() == 0)
-        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
-    if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
-        return Refuse("the constant velocity must be above 0");
 
     m_run = SharedBuilt<Run>([this](Run& run) { return BuildRun(run); });
     if (!m_run)
@@ -229,7 +168,7 @@ bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     SeismicData& output = DescribeOutput();
     output.Kind = DatasetKind::Slices;
     output.SetSamplesPerTrace(m_locations);
-    output.SliceSpacing = m_interval;
+    output.SliceSpacing = m_outputStep;
     output.TracesPerRecord = m_lines * m_run->PerRecord;
     output.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
                        .Secondary = TraceHeaderKey::CmpLine,
@@ -274,13 +213,9 @@ bool SbPSPIMigration::SampleVelocity(Run& run)
     if (!m_card)
         return true;
     kaj::trigrid grid;
-    if (!m_card->SetGridVertices(*Project(), grid)) {
-        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
-        return false;
-    }
     KAJmat<float> functions;
-    m_card->SampleFunctions({VelocityKind::Interval, static_cast<float>(MigrationStep) * m_interval, m_depth},
-                            m_steps, functions);
+    if (!SampleCardFunctions(grid, functions))
+        return false;
     if (m_threeD)
         grid.velocityCoefficients2(m_firstLocation, m_locationIncrement, m_locations, m_firstLine,
                                    m_lineIncrement, m_lines);
@@ -317,10 +252,9 @@ bool SbPSPIMigration::ProcessRecord()
     Output().Reset(0);
     const SeismicRecord& input = Input();
     const int slice = input[0].Header.SliceNumber;
-    const std::optional<float> sliceFrequency =
-        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    const std::optional<float> sliceFrequency = SliceFrequency();
     if (!sliceFrequency)
-        return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+        return false;
     const float frequency = *sliceFrequency;
     if (input.TraceCount() != m_lines)
         return Refuse(QString("slice %1 has %2 traces, not one for each of the %3 CMP lines")
@@ -382,7 +316,7 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
 
         // Exploding reflectors: the waves travel at half the velocity. The operators of the step above
         // serve again where its references and thickness were the same.
-        const float thickness = static_cast<float>(levels) * m_interval;
+        const float thickness = static_cast<float>(levels) * m_outputStep;
         if (references != operatorReferences || thickness != operatorThickness) {
             operators.resize(references.size());
             share(static_cast<int>(references.size()), [&](int first, int end) {
@@ -399,12 +333,12 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
         }
         pspi::Plane lens;
         if (!m_depth) {
-            const float x = omega * m_interval * 0.001F;
+            const float x = omega * m_outputStep * 0.001F;
             lens = pspi::Plane(1, 1, {std::cos(x), std::sin(x)});
         } else {
             lens = pspi::Plane(local.rows, local.cols);
             std::transform(local.begin(), local.end(), lens.begin(), [&](float v) {
-                const float phase = 2 * omega * m_interval / v;
+                const float phase = 2 * omega * m_outputStep / v;
                 return std::complex<float>(std::cos(phase), std::sin(phase));
             });
         }
