@@ -43,5 +43,6 @@ void AsSlices(TestData& data)
 
 } // namespace
 
-STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute}, {.Code = 639, .Input = AsSlices},
+STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute},
+              {.Code = 639, .Input = AsSlices},
               {.Code = 641, .Parameters = {{"CorrWindowLength", 40}}, .Input = AsInlines});
