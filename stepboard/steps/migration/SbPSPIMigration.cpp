@@ -389,7 +389,11 @@ bool SbPSPIMigration::WriteImage(float frequency)
             TraceHeaderValues& header = trace.Header;
             header.SliceNumber = k + 1;
             header.CmpLine = m_firstLine + static_cast<float>(l) * m_lineIncrement;
+            // Each slice lies where its first sample does; the lead slice's map position is its own
+            // line's alone.
             header.CmpLocation = m_firstLocation;
+            if (l > 0)
+                header.CmpEasting = header.CmpNorthing = 0;
             header.TraceType = 1;
             header.Azimuth = 0;
             trace.AssignTraceNumber();
