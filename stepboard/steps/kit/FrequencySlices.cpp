@@ -183,6 +183,10 @@ QString SliceInputObjection(const DatasetDescription& data, SliceInput takes, co
 
 int CmpStationCount(const DatasetDescription& data, TraceHeaderKey key)
 {
+    // The slices' traces all carry the grid's first position, so read back from a file they give no
+    // extent of the grid's key but their own record of it.
+    if (data.Kind == DatasetKind::FrequencySlices && data.TraceKey == key && data.TraceKeyCount > 0)
+        return data.TraceKeyCount;
     const double increment = key == CmpLine       ? data.Grid.LineIncrement
                              : key == CmpLocation ? double{data.Grid.LocationIncrement}
                                                   : double{data.CmpNumberIncrement};

@@ -131,7 +131,8 @@ enum class SliceInput {
 QString SliceInputObjection(const DatasetDescription& data, SliceInput takes, const QString& title);
 
 /// Stations of a CMP key across the dataset, from its range and its grid increment: CmpLine with
-/// Grid.LineIncrement, CmpLocation with Grid.LocationIncrement, Cmp with CmpNumberIncrement.
+/// Grid.LineIncrement, CmpLocation with Grid.LocationIncrement, Cmp with CmpNumberIncrement; along the grid
+/// of frequency slices, the grid's count.
 int CmpStationCount(const DatasetDescription& data, TraceHeaderKey key);
 
 /// The extent of a sort level's key in a description, as a slice dataset records it.
