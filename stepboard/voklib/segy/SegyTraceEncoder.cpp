@@ -94,7 +94,7 @@ public:
         case CoordinateScalar: return m_coordinateScalar;
         case ElevationScalar: return m_elevationScalar;
         case TimeScalar: return m_timeScalar;
-        case RecordingDelay: return m_header.StartTime;
+        case RecordingDelay: return std::round(double{m_header.StartTime});
         default: break;
         }
 
@@ -103,7 +103,7 @@ public:
         case WordCoding::Coordinate: return ScaledValue(value, m_coordinateScalar, m_format.Word(info.Word));
         case WordCoding::Elevation: return ScaledValue(value, m_elevationScalar, m_format.Word(info.Word));
         case WordCoding::Time: return ScaledValue(value, m_timeScalar, m_format.Word(info.Word));
-        default: return value;
+        default: return ScaledValue(value, 1, m_format.Word(info.Word));
         }
     }
 

@@ -84,7 +84,27 @@ TEST_F(SegyCodec, WhatDoesNotFitIsCutOrClippedWithOneWarningEach)
     const SeismicTrace trace = Read(data)[0];
     EXPECT_THAT(SamplesOf(trace), ElementsAre(32767, -32768, -2, 0));
     EXPECT_EQ(trace.Header.Fold, 1);
-    EXPECT_EQ(trace.Header.Offset, 12);
+    EXPECT_EQ(trace.Header.Offset, 13);
+}
+
+// A distance, an azimuth or a delay that a step computes is written as the nearest whole number, as a
+// coordinate is within its scalar.
+TEST_F(SegyCodec, AnIntegerWordTakesTheNearestWholeNumberOfItsValue)
+{
+    const TraceHeaderValues read = RoundTrip({.StartTime = 99.6F,
+                                              .SourceEasting = 1000.126,
+                                              .Offset = 200.515,
+                                              .Azimuth = -86.64,
+                                              .Attribute = 1.5,
+                                              .CoordinateScalar = -100});
+    EXPECT_EQ(read.Offset, 201);
+    EXPECT_EQ(read.Azimuth, -87);
+    EXPECT_EQ(read.Attribute, 2);
+    EXPECT_EQ(read.StartTime, 100);
+    EXPECT_EQ(read.SourceEasting, 1000.13);
+    EXPECT_EQ(RoundTrip({.Offset = -341.7}).Offset, -342);
+    EXPECT_EQ(RoundTrip({.Offset = -200.4}).Offset, -200);
+    EXPECT_EQ(console.Text(), "");
 }
 
 // Every writer of samples passes here: what the file cannot hold is written as 0 and noted, and a finite
