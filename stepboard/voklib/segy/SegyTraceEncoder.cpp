@@ -289,6 +289,9 @@ void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWrit
         writer.PutFixed("Sequential trace", m_sequenceField->Location, header.TraceNumber);
     if (m_fieldFileField)
         writer.PutFixed("Field File Number", m_fieldFileField->Location, header.FieldFile);
+    // A word in use that shares the bytes takes them, and the loss is warned of.
+    if (header.CoordinateUnits != 0)
+        writer.PutFixed("Coordinate units", CoordinateUnitsWord, header.CoordinateUnits, true);
 }
 
 void SegyTraceEncoder::Warn(const Once& once, const QString& text) const

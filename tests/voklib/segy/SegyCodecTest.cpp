@@ -107,6 +107,25 @@ TEST_F(SegyCodec, AnIntegerWordTakesTheNearestWholeNumberOfItsValue)
     EXPECT_EQ(console.Text(), "");
 }
 
+// Bytes 89-90 hold the standard's code of the coordinates' unit, unless a word in use takes them.
+TEST_F(SegyCodec, TheCoordinateUnitsWordHoldsTheStandardsCodes)
+{
+    const TraceHeaderValues degrees =
+        RoundTrip({.CmpEasting = 9.1234, .CoordinateScalar = -10000, .CoordinateUnits = 3});
+    EXPECT_EQ(HeaderHex(89, 2), "0003");
+    EXPECT_EQ(degrees.CoordinateUnits, 3);
+    EXPECT_EQ(degrees.CmpEasting, 9.1234);
+    EXPECT_EQ(RoundTrip({}).CoordinateUnits, 0);
+    EXPECT_EQ(console.Text(), "");
+
+    // A VSP time from the datum shares the bytes; it wins, and its value is not read as a unit.
+    shape.HeaderKeys = {Key::VspOneWayTimeDatum};
+    const TraceHeaderValues vsp = RoundTrip({.VspOneWayTimeDatum = 3 * 65536 + 7, .CoordinateUnits = 2});
+    EXPECT_EQ(vsp.VspOneWayTimeDatum, 3 * 65536 + 7);
+    EXPECT_THAT(console.WarningText(), HasSubstr("\"Coordinate units\""));
+    EXPECT_EQ(RoundTrip({.VspOneWayTimeDatum = 100 * 65536}).CoordinateUnits, 0);
+}
+
 // Every writer of samples passes here: what the file cannot hold is written as 0 and noted, and a finite
 // sample too large for an integer format is clipped, as ever.
 TEST_F(SegyCodec, SamplesThatTheFileCannotHoldAreWrittenAsZeroAndCounted)
