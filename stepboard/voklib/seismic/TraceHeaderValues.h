@@ -122,6 +122,9 @@ struct TraceHeaderValues
     double Value(TraceHeaderKey key) const;
     /// An integer field drops the fraction. Cmp and CmpLocation each set both fields.
     void SetValue(TraceHeaderKey key, double value);
+    /// As SetValue, but an integer field takes the nearest whole number, as its file word does: for a
+    /// value computed from others.
+    void SetNearest(TraceHeaderKey key, double value);
 
     /// The one field that the key names, as files and index rows see it: None is the byte position.
     double Field(TraceHeaderKey key) const;
