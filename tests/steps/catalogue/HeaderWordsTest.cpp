@@ -198,6 +198,12 @@ const Case Cases[] = {
      {{"NumberOfChannels", 24}},
      {{.What = Word::Key, .Key = Offset, .Value = 38, .Channel = 2}},
      Input::Streamer},
+    // The near group 18.75 m from the source.
+    {719,
+     "Update Marine Streamer",
+     {{"NearOffset", 18.75}, {"NumberOfChannels", 24}},
+     {{.What = Word::Key, .Key = Offset, .Value = 19, .Channel = 1}},
+     Input::Streamer},
 
     // Places: each trace its own.
     {2015,
