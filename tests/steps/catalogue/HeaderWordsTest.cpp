@@ -20,7 +20,8 @@ constexpr float Delay = 100;
 constexpr int CopiedFold = 7;
 
 /// What a row reads of one output trace.
-enum class Word { Key, StartTime, SampleCount, CoordinateUnits };
+/// PeakTime is the time of the largest sample on the trace's own axis: where an event stands.
+enum class Word { Key, StartTime, SampleCount, CoordinateUnits, PeakTime };
 
 struct Expected
 {
@@ -39,6 +40,7 @@ Expected Key(TraceHeaderKey key, double value, int record = 0, int trace = 0, do
 }
 Expected StartTime(double value) { return {Word::StartTime, None, value}; }
 Expected SampleCount(double value) { return {Word::SampleCount, None, value}; }
+Expected PeakTime(double value, double tolerance) { return {Word::PeakTime, None, value, 0, 0, tolerance}; }
 
 enum class Input { Gathers, Streamer, Utm, None };
 
@@ -61,15 +63,15 @@ double AzimuthOf(int channel)
     return 90 - std::atan2(ReceiverAside, 100.0 * (channel - 1)) * 180 / std::numbers::pi;
 }
 
-/// Three CMP gathers of four traces, 250 samples of 2 ms from a delay of 100 ms.
+/// Three CMP gathers of four traces, 250 samples of 2 ms from a delay of 100 ms, with a wavelet of 30 Hz
+/// at 300 ms.
 TestData Gathers()
 {
-    return MakeGathers({.Records = 3, .Traces = 4, .Samples = 250},
-                       [](const TraceHeaderValues& header, double time) {
-                           return Ricker(time - 200, 30) +
-                                  0.1 * Noise(header.FieldFile, header.Channel, time);
-                       })
-        .Change([](SeismicTrace& trace) {
+    TestData data =
+        MakeGathers({.Records = 3, .Traces = 4, .Samples = 250}, [](const TraceHeaderValues& header,
+                                                                    double time) {
+            return Ricker(time - 200, 30) + 0.1 * Noise(header.FieldFile, header.Channel, time);
+        }).Change([](SeismicTrace& trace) {
             TraceHeaderValues& header = trace.Header;
             header.StartTime = Delay;
             header.Fold = CopiedFold;
@@ -82,6 +84,8 @@ TestData Gathers()
             header.ReceiverLocation = 100 + header.Channel;
             header.CoordinateScalar = -100;
         });
+    data.Description.StartValue = Delay;
+    return data;
 }
 
 /// Two shots of a streamer of 24 channels, field files 1001 and 1002.
@@ -113,22 +117,23 @@ const Case Cases[] = {
     {1313,
      "Resample Seismic",
      {{"ItChangesLength", true},
-      {"StartTime", 150},
+      {"StartTime", 250},
       {"OutputRecordLength", 100},
       {"OutputSampleInterval", 2}},
-     {StartTime(150), SampleCount(50)}},
+     {StartTime(250), SampleCount(50), PeakTime(300, 0)}},
     {622, "Quadrature Filter", Window, {StartTime(Delay + 100), SampleCount(100)}},
-    {1907, "Instantaneous Amplitude", Window, {StartTime(Delay), SampleCount(250)}},
+    {1907, "Instantaneous Amplitude", Window, {StartTime(Delay), SampleCount(250), PeakTime(300, 6)}},
     {1908, "Instantaneous Frequency", Window, {StartTime(Delay), SampleCount(250)}},
     {1909, "Instantaneous Phase", Window, {StartTime(Delay), SampleCount(250)}},
-    {1609, "Band Aid", Window, {StartTime(Delay + 100), SampleCount(100)}},
+    {1609, "Band Aid", Window, {StartTime(Delay + 100), SampleCount(100), PeakTime(300, 4)}},
     {1604,
      "Short-Time Fourier Transform",
      {{"ProcessingStartTime", 101}, {"ProcessingEndTime", 301}, {"WindowLength", 40}},
-     {StartTime(Delay + 100), SampleCount(100)}},
-    {1204, "Amplitude Spectrum", {{"WindowLength", 400}}, {StartTime(0)}},
+     {StartTime(Delay + 100), SampleCount(100), PeakTime(300, 10)}},
+    // Frequency steps of 2.5 Hz from 0 Hz; the wavelet's spectrum peaks at 30 Hz.
+    {1204, "Amplitude Spectrum", {{"WindowLength", 400}}, {StartTime(0), PeakTime(30, 2.5)}},
     // 200 samples: zero lag at sample 100, so the first is the lag of -200 ms.
-    {1205, "Autocorrelation", {{"WindowLength", 400}}, {StartTime(-200), SampleCount(200)}},
+    {1205, "Autocorrelation", {{"WindowLength", 400}}, {StartTime(-200), SampleCount(200), PeakTime(0, 0)}},
 
     // Folds: the number of traces combined.
     {1709, "Source Order Stack", {}, {Key(Fold, 4)}},
@@ -245,6 +250,8 @@ double Read(const SeismicTrace& trace, const Expected& word)
     case Word::StartTime: return trace.Header.StartTime;
     case Word::SampleCount: return trace.SampleCount();
     case Word::CoordinateUnits: return trace.Header.CoordinateUnits;
+    case Word::PeakTime:
+        return trace.Header.StartTime + PeakIndex(trace.Samples()) * double{trace.Header.SampleInterval};
     }
     return 0;
 }
@@ -256,6 +263,7 @@ std::string NameOf(const Expected& word)
     case Word::StartTime: return "start time";
     case Word::SampleCount: return "sample count";
     case Word::CoordinateUnits: return "coordinate units";
+    case Word::PeakTime: return "time of the largest sample";
     }
     return {};
 }
