@@ -13,6 +13,11 @@ const StepInfo SbCoordinateConversion::Info{
     .Summary = "Converts the CMP, receiver and source coordinates between latitude and longitude, transverse "
                "Mercator and UTM, each side on its own ellipsoid.",
     .MultiThread = true,
+    .Details = "<p>Latitude and longitude are held in decimal degrees, the longitude in the easting and the "
+               "latitude in the northing. A trace whose coordinates become degrees gets the coordinate "
+               "scalar -10000, so that a SEG-Y file keeps them to a ten-thousandth of a degree, and the "
+               "coordinate units code 3 (degrees) in bytes 89-90; coordinates that become metres get code 1 "
+               "(length), and from degrees the scalar -100.</p>",
 };
 
 namespace {
@@ -276,6 +281,29 @@ void SbCoordinateConversion::ConvertPair(double& easting, double& northing)
                                 .arg(northing, 0, 'f', 2));
 }
 
+// Degrees at a ten-thousandth, about 11 m, the finest that the coordinate scalar allows; metres at a
+// centimetre.
+constexpr int DegreesScalar = -10000;
+constexpr int MetresScalar = -100;
+
+void SbCoordinateConversion::SetUnit(TraceHeaderValues& header)
+{
+    if (!ConvertCMPs && !ConvertReceivers && !ConvertSources)
+        return;
+    const bool toDegrees = OutputSide.System == CoordinateSystem::Geographic;
+    const bool fromDegrees = InputSide.System == CoordinateSystem::Geographic;
+    header.CoordinateUnits = static_cast<int>(toDegrees ? CoordinateUnit::Degrees : CoordinateUnit::Length);
+    if (toDegrees)
+        header.CoordinateScalar = DegreesScalar;
+    else if (fromDegrees)
+        header.CoordinateScalar = MetresScalar;
+    if (toDegrees != fromDegrees && !(ConvertCMPs && ConvertReceivers && ConvertSources))
+        WarnOnce("mixed",
+                 QString("%1: the pairs that are not converted keep their values, but a trace has one "
+                         "coordinate unit and scalar, which are those of the converted pairs.")
+                     .arg(GetName()));
+}
+
 bool SbCoordinateConversion::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
@@ -286,6 +314,7 @@ bool SbCoordinateConversion::ProcessRecord()
             ConvertPair(header.ReceiverEasting, header.ReceiverNorthing);
         if (ConvertSources)
             ConvertPair(header.SourceEasting, header.SourceNorthing);
+        SetUnit(header);
     }
     return true;
 }

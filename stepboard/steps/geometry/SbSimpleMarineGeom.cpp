@@ -198,10 +198,17 @@ void SbSimpleMarineGeom::PlaceTrace(SeismicTrace& trace, Carried& carried)
         carried.Receiver = {0, carried.Source.Northing - nominalOffset};
     }
 
+    // Receiver and CMP stations count in station spacings. A field file number counts shots, which lie
+    // SourceInterval apart, so that it becomes a station on that count first; otherwise one CMP number
+    // would stand for midpoints of several places.
+    const float sourceStation =
+        ShotEqualToFFID
+            ? static_cast<float>(carried.SourceStation * static_cast<double>(SourceInterval) / spacing)
+            : carried.SourceStation;
     const float receiverStation =
-        carried.SourceStation -
+        sourceStation -
         static_cast<float>(numerics::truncate_to<int>(nominalOffset / static_cast<double>(spacing)));
-    const float cmpStation = receiverStation + carried.SourceStation;
+    const float cmpStation = receiverStation + sourceStation;
     const auto east = static_cast<float>(carried.Receiver.Easting - carried.Source.Easting);
     const auto north = static_cast<float>(carried.Receiver.Northing - carried.Source.Northing);
 

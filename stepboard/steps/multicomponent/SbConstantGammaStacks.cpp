@@ -6,6 +6,12 @@ const StepInfo SbConstantGammaStacks::Info{
     .Help = "MulticomponentSteps.html#ConstantGammaStacks",
     .Summary = "Stacks the converted-wave CMP gathers of each analysis window once for every trial gamma.",
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>Each panel trace carries its gamma in Attribute (key 37) and in User defined 1 (key 40), its "
+        "analysis window in Gather index (key 74), the number of live traces that it stacks in Fold "
+        "(key 16), and the distance of its CMP from the input's first CMP in Offset (key 10). A SEG-Y "
+        "file keeps Attribute as a whole number only, so that gammas such as 1.8 and 2.2 are told "
+        "apart there by User defined 1, which keeps the value in full.</p>",
 };
 
 void SbConstantGammaStacks::Describe(ParameterTable& table)
@@ -51,7 +57,8 @@ bool SbConstantGammaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                         .Trials = {FirstGamma, LastGamma, GammaIncrement},
                         .TrialName = "gamma",
                         .Amplitudes = AmplitudeType,
-                        .Moveout = Moveout};
+                        .Moveout = Moveout,
+                        .FullValueWord = TraceHeaderKey::UserDefined1};
     // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
     if (!IsPositive("FirstGamma", FirstGamma) || !m_windows.Initialize(*this, grid) ||
         !m_velocity.Initialize(*this, VelocityPort, ConstantVelocity, InputData().Dimension) ||

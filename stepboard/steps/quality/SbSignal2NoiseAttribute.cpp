@@ -406,10 +406,8 @@ bool SbSignal2NoiseAttribute::TimeDomain()
     const auto ratio = [](double signalValue, double noiseValue) {
         return signalValue == 0 || noiseValue == 0 ? 0.0 : signalValue / noiseValue;
     };
-    const double energyRatio = signalMeasures.Energy == 0 || noiseMeasures.Energy == 0
-                                   ? 0.0
-                                   : std::sqrt(signalMeasures.Energy / noiseMeasures.Energy);
-    const double ratios[] = {energyRatio, ratio(signalMeasures.Rms, noiseMeasures.Rms),
+    const double ratios[] = {ratio(signalMeasures.Energy, noiseMeasures.Energy),
+                             ratio(signalMeasures.Rms, noiseMeasures.Rms),
                              ratio(signalMeasures.Absolute, noiseMeasures.Absolute)};
     const int flags[] = {MinimumSNRatio > ratios[0], MinimumSNRatio > ratios[1], MinimumSNRatio > ratios[2]};
     const double measures[] = {signalMeasures.Energy, signalMeasures.Rms, signalMeasures.Absolute,

@@ -43,9 +43,12 @@ bool SbStack::ProcessRecord()
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
     stack.Header.Offset = stack.Header.CmpLocation * InputData().CmpInterval;
+    stack.Header.Fold = m_stacked.Fold();
     SetOrderHeaders(stack.Header, m_stacked);
     return true;
 }
+
+void SbStack::RegisterOutputHeaders() { Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Fold); }
 
 // A trace of zeros counts as dead.
 void SbStack::SumGather()

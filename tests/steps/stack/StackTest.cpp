@@ -77,8 +77,9 @@ TEST(OrderStacks, DeadAndZeroTracesStayOutOfTheSumAndTheHeaders)
             header.UserDefined12, double(KeyCode(output.Description.SortKeys.Secondary))};
     };
     EXPECT_THAT(headers(RunStep<SbStackCmp>(input)), ElementsAre(2, 25, 250, 250, 250, 5));
-    EXPECT_THAT(headers(RunStep<SbStackShot>(input)), ElementsAre(0, 250, 0, 250, 250, 7));
-    EXPECT_THAT(headers(RunStep<SbStackReceiver>(input)), ElementsAre(0, 25, 0, 0, 0, 9));
+    // Every order stack's fold counts the traces that it summed, whatever the first trace said.
+    EXPECT_THAT(headers(RunStep<SbStackShot>(input)), ElementsAre(2, 250, 0, 250, 250, 7));
+    EXPECT_THAT(headers(RunStep<SbStackReceiver>(input)), ElementsAre(2, 25, 0, 0, 0, 9));
 
     input.Records[0].Resize(2);
     const JobOutput nothing = RunStep<SbStackCmp>(input);
