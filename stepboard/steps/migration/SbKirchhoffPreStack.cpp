@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 const StepInfo SbKirchhoffPreStack::Info{
@@ -14,6 +15,31 @@ const StepInfo SbKirchhoffPreStack::Info{
     .Summary = "Migrates each shot or receiver gather in time by summation along double-square-root "
                "traveltimes, with velocities from a velocity field, a card or a constant.",
     .MultiThread = true,
+    .Details =
+        "<p>Each record is migrated by itself: output trace i is the image at the CMP of input trace i, "
+        "summed over the live traces of its own record. Stack the images of the records afterwards (CMP "
+        "Stack on the output sorted by CMP).</p>\n"
+        "<p>A sum along a traveltime curve turns a wavelet and takes its high frequencies: along a line of "
+        "receivers by (-i&omega;)<sup>-1/2</sup>, 45 degrees and some 4 ms early for a 25 Hz wavelet; over "
+        "an area by (-i&omega;)<sup>-1</sup>. Each input trace is therefore filtered first by "
+        "(-i&omega;)<sup>1/2</sup> (&omega; in radians per second), or in 3-D data by -i&omega; where the "
+        "record's receivers cover an area (they spread across their line by more than a tenth of their "
+        "spread along it), so that a zero-phase reflector comes out zero-phase at its time. Within an "
+        "aperture of a few Fresnel zones over an area some 10 to 25 degrees remain.</p>\n"
+        "<p>The output is the weighted sum of the filtered contributions, not their mean, and is not scaled "
+        "back: it grows with the receivers within an event's aperture and with the frequency. A flat "
+        "reflector of height 1 at 400 ms in 2000 m/s, under a line of receivers every 25 m, comes out about "
+        "2,400 high with <code>TrueAmplitude</code> and about 120 without it. Ratios of events of one "
+        "wavelet keep the ratios of their reflections; scale the image with a gain step where its level "
+        "must compare with a stack's.</p>\n"
+        "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
+        "where the dataset gives none, the median distance from each receiver of a record to its nearest "
+        "neighbour.</p>\n"
+        "<p>Headers read: the source and receiver easting and northing and the CMP easting and northing "
+        "(distances are taken from these coordinates, not from station numbers), the trace type (dead "
+        "traces are left out), the CMP line and location (to find a trace's velocities in a velocity "
+        "field, and the keys of a velocity card), and with <code>RuggedTopography</code> the CMP, source "
+        "and receiver elevations.</p>",
 };
 
 /// What a piece of the work needs for one output trace: its velocities, what its samples have in common
@@ -57,6 +83,52 @@ float SquaredDistance(double eastingA, double northingA, double eastingB, double
 {
     const double north = northingA - northingB, east = eastingA - eastingB;
     return static_cast<float>(north * north + east * east);
+}
+
+/// Receivers nearer each other than this (in the unit of the coordinates) stand at one place.
+constexpr double SamePlace = 1e-3;
+/// The receivers of a record cover an area where they spread across their line by at least this share of
+/// their spread along it (standard deviations about the principal axes).
+constexpr double AreaShare = 0.1;
+
+struct Place
+{
+    double Easting = 0;
+    double Northing = 0;
+};
+
+std::vector<Place> ReceiverPlaces(const SeismicRecord& record)
+{
+    std::vector<Place> places;
+    for (const SeismicTrace& trace : record)
+        if (!trace.IsDead())
+            places.push_back({trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
+    return places;
+}
+
+// From the covariance of the receivers' coordinates: its smaller eigenvalue against its larger.
+bool CoverArea(const std::vector<Place>& places)
+{
+    if (places.size() < 3)
+        return false;
+    double east = 0, north = 0;
+    for (const Place& place : places) {
+        east += place.Easting;
+        north += place.Northing;
+    }
+    const auto count = static_cast<double>(places.size());
+    east /= count;
+    north /= count;
+    double ee = 0, nn = 0, en = 0;
+    for (const Place& place : places) {
+        const double e = place.Easting - east, n = place.Northing - north;
+        ee += e * e;
+        nn += n * n;
+        en += e * n;
+    }
+    const double mean = (ee + nn) / 2, spread = std::hypot((ee - nn) / 2, en);
+    const double along = mean + spread, across = mean - spread;
+    return along > 0 && across > AreaShare * AreaShare * along;
 }
 
 } // namespace
@@ -129,11 +201,18 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     // The window is a run value; the parameters keep what the user gave.
     m_start = ConstantStartTime ? ConstantStartTimeValue : 0;
     m_end = ConstantEndTime ? ConstantEndTimeValue : m_recordLength;
-    m_traceSpacing = InputData().GroupInterval;
+    m_groupInterval = InputData().GroupInterval;
     m_nyquist = 1 / (2 * m_interval);
-    if (!IsCopy())
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
+        return Refuse("the traces are too long for the wavelet filter");
+    if (!IsCopy()) {
         Console()->Message(m_threeD ? "\n 3D Kirchhoff pre-stack time migration \n"
                                     : "\n 2D Kirchhoff pre-stack time migration \n");
+        if (ApplyAntiAlias && !(m_groupInterval > 0))
+            Console()->Message("The input dataset gives no group interval: the anti-alias filter takes the "
+                               "receiver spacing of each record from its receivers' coordinates.");
+    }
 
     // Whatever is linked is used, whichever source the dialog chose.
     if (!LoadField())
@@ -290,16 +369,16 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
 
     for (int j = 0; j < input.TraceCount(); ++j)
         if (!input[j].IsDead())
-            AddInput(point, input[j], scratch);
+            AddInput(point, input[j], m_filtered[static_cast<std::size_t>(j)], scratch);
 }
 
 // One live input trace's contributions to every sample of the image trace whose source legs `scratch` holds.
 void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const SeismicTrace& trace,
-                                   Scratch& scratch) const
+                                   std::span<const double> samples, Scratch& scratch) const
 {
     const auto nyquist = static_cast<float>(m_nyquist);
     const kaj::SincTable& sinc = kaj::SincTable::Shared();
-    const auto samples = static_cast<std::size_t>(SamplesPerTrace());
+    const auto count = static_cast<std::size_t>(SamplesPerTrace());
     const double* slowness2 = scratch.Slowness2.data();
     const double* vertical2 = scratch.Vertical2.data();
     const double* depths = scratch.Depths.data();
@@ -320,18 +399,18 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
         static_cast<float>(std::abs(static_cast<double>(receiver.ReceiverElevation)));
     // The receiver legs, then the two-way times and the weights.
     if (RuggedTopography) {
-        for (std::size_t k = 0; k < samples; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             const double rise = depths[k] - receiverElevation;
             totals[k] = (rise * rise + distance2) * slowness2[k];
         }
     } else {
-        for (std::size_t k = 0; k < samples; ++k)
+        for (std::size_t k = 0; k < count; ++k)
             totals[k] = distance2 * slowness2[k] + vertical2[k];
     }
     if (TrueAmplitude) {
         // sqrt(t/(2 tr) · t/(2 ts)) · sqrt(tr ts) / v is t/(2v); (ts/tr + tr/ts)(1/tr + 1/ts) is
         // (ts² + tr²)(ts + tr) / (ts tr)².
-        for (std::size_t k = 0; k < samples; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             const double receiverTime2 = totals[k];
             const double receiverTime = std::sqrt(receiverTime2);
             const double time = sourceTimes[k] + receiverTime;
@@ -340,18 +419,18 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
                          (sourceTimes2[k] + receiverTime2) * time / (sourceTimes2[k] * receiverTime2);
         }
     } else {
-        for (std::size_t k = 0; k < samples; ++k)
+        for (std::size_t k = 0; k < count; ++k)
             totals[k] = sourceTimes[k] + std::sqrt(totals[k]);
     }
     // The sinc reads a single-precision time.
-    for (std::size_t k = 0; k < samples; ++k)
+    for (std::size_t k = 0; k < count; ++k)
         positions[k] = static_cast<float>(totals[k]) / interval;
 
     const double inverseDistance = 1 / static_cast<double>(distance);
     // The highest unaliased frequency t·v²/(4·x·dx), as a share of the Nyquist frequency.
     const float aliasFactor = 0.25F / (distance * m_traceSpacing) / nyquist;
     const bool antiAlias = ApplyAntiAlias && distance != 0;
-    for (std::size_t k = 1; k < samples; ++k) {
+    for (std::size_t k = 1; k < count; ++k) {
         if (!scratch.Migrated[k])
             continue;
         const double time = totals[k];
@@ -363,9 +442,55 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
         const float ratio =
             antiAlias ? std::min(1.0F, static_cast<float>(time) * scratch.VelocitySquares[k] * aliasFactor)
                       : 1.0F;
-        const double sample = sinc.ReadAt(trace.Samples(), positions[k], ratio);
+        const double sample = sinc.ReadAt(samples, positions[k], ratio);
         scratch.Sums[k] += (TrueAmplitude ? weights[k] : 1.0) * sample;
     }
+}
+
+// The summation along a line of receivers, or over an area of them, and the wavelet filter that undoes what
+// it does to the wavelet: each live trace is filtered once, before it is summed.
+void SbKirchhoffPreStack::FilterInputs()
+{
+    const SeismicRecord& input = Input();
+    const std::vector<Place> places = ReceiverPlaces(input);
+    const auto aperture = m_threeD && CoverArea(places) ? KirchhoffWaveletFilter::Aperture::Area
+                                                        : KirchhoffWaveletFilter::Aperture::Line;
+    m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
+    ShareWork(
+        input.TraceCount(),
+        [&](int first, int end) {
+            std::vector<double> work;
+            for (int j = first; j < end; ++j) {
+                std::vector<double>& filtered = m_filtered[static_cast<std::size_t>(j)];
+                filtered.assign(static_cast<std::size_t>(SamplesPerTrace()), 0.0);
+                if (!input[j].IsDead())
+                    m_filter.Apply(aperture, input[j].Samples(), filtered, work);
+            }
+        },
+        1);
+}
+
+// The median distance from each receiver to its nearest neighbour; 0 where fewer than two places hold one.
+float SbKirchhoffPreStack::ReceiverSpacing() const
+{
+    const std::vector<Place> places = ReceiverPlaces(Input());
+    std::vector<double> nearest;
+    for (const Place& place : places) {
+        double closest = std::numeric_limits<double>::infinity();
+        for (const Place& other : places) {
+            const double distance =
+                std::hypot(place.Easting - other.Easting, place.Northing - other.Northing);
+            if (distance > SamePlace)
+                closest = std::min(closest, distance);
+        }
+        if (std::isfinite(closest))
+            nearest.push_back(closest);
+    }
+    if (nearest.empty())
+        return 0;
+    const auto middle = nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2);
+    std::ranges::nth_element(nearest, middle);
+    return static_cast<float>(*middle);
 }
 
 bool SbKirchhoffPreStack::ProcessRecord()
@@ -373,6 +498,8 @@ bool SbKirchhoffPreStack::ProcessRecord()
     const SeismicRecord& input = Input();
     const int traces = input.TraceCount();
     const int count = SamplesPerTrace();
+    m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : ReceiverSpacing();
+    FilterInputs();
     // The output traces are shared among the job's threads; each is the same whichever takes it.
     std::vector<char> uncovered(static_cast<std::size_t>(traces));
     ShareWork(
