@@ -1,11 +1,11 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 const StepInfo SbKirchhoffPreStack::Info{
@@ -83,52 +83,6 @@ float SquaredDistance(double eastingA, double northingA, double eastingB, double
 {
     const double north = northingA - northingB, east = eastingA - eastingB;
     return static_cast<float>(north * north + east * east);
-}
-
-/// Receivers nearer each other than this (in the unit of the coordinates) stand at one place.
-constexpr double SamePlace = 1e-3;
-/// The receivers of a record cover an area where they spread across their line by at least this share of
-/// their spread along it (standard deviations about the principal axes).
-constexpr double AreaShare = 0.1;
-
-struct Place
-{
-    double Easting = 0;
-    double Northing = 0;
-};
-
-std::vector<Place> ReceiverPlaces(const SeismicRecord& record)
-{
-    std::vector<Place> places;
-    for (const SeismicTrace& trace : record)
-        if (!trace.IsDead())
-            places.push_back({trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
-    return places;
-}
-
-// From the covariance of the receivers' coordinates: its smaller eigenvalue against its larger.
-bool CoverArea(const std::vector<Place>& places)
-{
-    if (places.size() < 3)
-        return false;
-    double east = 0, north = 0;
-    for (const Place& place : places) {
-        east += place.Easting;
-        north += place.Northing;
-    }
-    const auto count = static_cast<double>(places.size());
-    east /= count;
-    north /= count;
-    double ee = 0, nn = 0, en = 0;
-    for (const Place& place : places) {
-        const double e = place.Easting - east, n = place.Northing - north;
-        ee += e * e;
-        nn += n * n;
-        en += e * n;
-    }
-    const double mean = (ee + nn) / 2, spread = std::hypot((ee - nn) / 2, en);
-    const double along = mean + spread, across = mean - spread;
-    return along > 0 && across > AreaShare * AreaShare * along;
 }
 
 } // namespace
@@ -210,8 +164,7 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
         Console()->Message(m_threeD ? "\n 3D Kirchhoff pre-stack time migration \n"
                                     : "\n 2D Kirchhoff pre-stack time migration \n");
         if (ApplyAntiAlias && !(m_groupInterval > 0))
-            Console()->Message("The input dataset gives no group interval: the anti-alias filter takes the "
-                               "receiver spacing of each record from its receivers' coordinates.");
+            Console()->Message(kirchhoff::SpacingFromReceivers);
     }
 
     // Whatever is linked is used, whichever source the dialog chose.
@@ -447,50 +400,18 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
     }
 }
 
-// The summation along a line of receivers, or over an area of them, and the wavelet filter that undoes what
-// it does to the wavelet: each live trace is filtered once, before it is summed.
+// Each live trace is filtered once, before it is summed.
 void SbKirchhoffPreStack::FilterInputs()
 {
     const SeismicRecord& input = Input();
-    const std::vector<Place> places = ReceiverPlaces(input);
-    const auto aperture = m_threeD && CoverArea(places) ? KirchhoffWaveletFilter::Aperture::Area
-                                                        : KirchhoffWaveletFilter::Aperture::Line;
+    const KirchhoffWaveletFilter::Aperture aperture = kirchhoff::SummedOver(input, m_threeD);
     m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
     ShareWork(
         input.TraceCount(),
         [&](int first, int end) {
-            std::vector<double> work;
-            for (int j = first; j < end; ++j) {
-                std::vector<double>& filtered = m_filtered[static_cast<std::size_t>(j)];
-                filtered.assign(static_cast<std::size_t>(SamplesPerTrace()), 0.0);
-                if (!input[j].IsDead())
-                    m_filter.Apply(aperture, input[j].Samples(), filtered, work);
-            }
+            kirchhoff::FilterTraces(input, m_filter, aperture, first, end, m_filtered);
         },
         1);
-}
-
-// The median distance from each receiver to its nearest neighbour; 0 where fewer than two places hold one.
-float SbKirchhoffPreStack::ReceiverSpacing() const
-{
-    const std::vector<Place> places = ReceiverPlaces(Input());
-    std::vector<double> nearest;
-    for (const Place& place : places) {
-        double closest = std::numeric_limits<double>::infinity();
-        for (const Place& other : places) {
-            const double distance =
-                std::hypot(place.Easting - other.Easting, place.Northing - other.Northing);
-            if (distance > SamePlace)
-                closest = std::min(closest, distance);
-        }
-        if (std::isfinite(closest))
-            nearest.push_back(closest);
-    }
-    if (nearest.empty())
-        return 0;
-    const auto middle = nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2);
-    std::ranges::nth_element(nearest, middle);
-    return static_cast<float>(*middle);
 }
 
 bool SbKirchhoffPreStack::ProcessRecord()
@@ -498,7 +419,7 @@ bool SbKirchhoffPreStack::ProcessRecord()
     const SeismicRecord& input = Input();
     const int traces = input.TraceCount();
     const int count = SamplesPerTrace();
-    m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : ReceiverSpacing();
+    m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : kirchhoff::ReceiverSpacing(input);
     FilterInputs();
     // The output traces are shared among the job's threads; each is the same whichever takes it.
     std::vector<char> uncovered(static_cast<std::size_t>(traces));

@@ -67,7 +67,6 @@ private:
     const std::vector<float>* FieldVelocities(const SeismicTrace& trace) const;
     bool VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const;
     void FilterInputs();
-    float ReceiverSpacing() const;
     void MigrateTrace(int image, Scratch& scratch) const;
     void AddInput(const TraceHeaderValues& point, const SeismicTrace& trace, std::span<const double> samples,
                   Scratch& scratch) const;

@@ -2,7 +2,10 @@
 // comes out at the reflector's time and zero-phase, along a line and over an area of receivers, and the
 // anti-alias filter works on a line whose dataset gives no group interval.
 #include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
+#include "support/cards/CardFiles.h"
 
 #include <gmock/gmock.h>
 
@@ -198,4 +201,34 @@ TEST(KirchhoffPreStackWavelet, WithoutAGroupIntervalTheAntiAliasFilterTakesTheRe
     EXPECT_GT(LargestDifference(filtered.Samples(0, 24), unfiltered.Samples(0, 24)),
               0.05 * Rms(unfiltered.Samples(0, 24)));
     ExpectZeroPhaseAtReflectors(filtered, {24}, 1, 10);
+}
+
+TEST(KirchhoffPreStackWavelet, TheVelocityPanelAtTheTrueVelocityIsTheReflectorsWaveletAtItsTime)
+{
+    TestData shot = ShotOverReflectors(Spread(), 250, false);
+    shot.Description.GroupInterval = 25;
+    TestJob job;
+    job.Input(shot).Then<SbConstantVelocityPrestackMig>({{"FirstVelocity", 1900},
+                                                         {"VelocityIncrement", 100},
+                                                         {"NumberOfVelocities", 3},
+                                                         {"VelocityWindow", 300},
+                                                         {"MigrateZeros", true}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
+    const JobOutput panels = RequireCompleted(job.Run());
+    // Each input trace gives a trace at each velocity; the second is 2000 m/s. The panels' weight falls
+    // with the receiver leg's time, which narrows the aperture: at 400 ms the wavelet keeps some 18
+    // degrees (some 65 without the filter).
+    for (const int trace : {44, 48, 52}) {
+        const SeismicTrace& panel = panels.Trace(0, 3 * trace + 1);
+        ASSERT_EQ(panel.Header.Attribute, 2000);
+        for (const double t0 : Reflectors) {
+            const std::span<const double> samples = panel.Samples();
+            const Event event = EventNear(std::vector<double>(samples.begin(), samples.end()), t0);
+            EXPECT_NEAR(event.Time, t0, 2) << "trace " << trace;
+            EXPECT_NEAR(event.Phase, 0, 25) << "trace " << trace << " at " << t0 << " ms";
+        }
+    }
 }
