@@ -27,11 +27,15 @@ const StepInfo SbKirchhoffPreStack::Info{
         "spread along it), so that a zero-phase reflector comes out zero-phase at its time. Within an "
         "aperture of a few Fresnel zones over an area some 10 to 25 degrees remain.</p>\n"
         "<p>The output is the weighted sum of the filtered contributions, not their mean, and is not scaled "
-        "back: it grows with the receivers within an event's aperture and with the frequency. A flat "
-        "reflector of height 1 at 400 ms in 2000 m/s, under a line of receivers every 25 m, comes out about "
-        "2,400 high with <code>TrueAmplitude</code> and about 120 without it. Ratios of events of one "
-        "wavelet keep the ratios of their reflections; scale the image with a gain step where its level "
-        "must compare with a stack's.</p>\n"
+        "back. With <code>TrueAmplitude</code> each contribution is weighted so that reflections of one "
+        "strength come out alike at every time, in traces whose spreading has been corrected; along a "
+        "line of receivers the weight also takes back the spreading out of the line's plane, "
+        "v&middot;sqrt(t<sub>s</sub>t<sub>r</sub>/(t<sub>s</sub> + t<sub>r</sub>)) with the source and "
+        "receiver legs' times. A flat reflector of height 1 at 400 ms in 2000 m/s, under a line of "
+        "receivers every 25 m, comes out about 1,500,000 high with it. Without it the image grows with "
+        "the root of the time along a line (about 120 at 400 ms and 180 at 700 ms there). Ratios of events "
+        "keep the ratios of their reflections where the record's receivers hold the point of each "
+        "reflection; scale the image with a gain step where its level must compare with a stack's.</p>\n"
         "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
         "where the dataset gives none, the median distance from each receiver of a record to its nearest "
         "neighbour.</p>\n"
@@ -371,6 +375,13 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
             weights[k] = halfTimeOverVelocity[k] +
                          (sourceTimes2[k] + receiverTime2) * time / (sourceTimes2[k] * receiverTime2);
         }
+        // The weight is one for a sum over an area. A sum along a line gathers a wave that spread out of
+        // the line's plane too: its image grows with the root of the time, which the out-of-plane spreading
+        // v·sqrt(ts·tr/(ts + tr)) takes back.
+        if (m_aperture == KirchhoffWaveletFilter::Aperture::Line)
+            for (std::size_t k = 0; k < count; ++k)
+                weights[k] *= static_cast<double>(scratch.Velocities[k]) *
+                              std::sqrt(sourceTimes[k] * (totals[k] - sourceTimes[k]) / totals[k]);
     } else {
         for (std::size_t k = 0; k < count; ++k)
             totals[k] = sourceTimes[k] + std::sqrt(totals[k]);
@@ -404,7 +415,7 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
 void SbKirchhoffPreStack::FilterInputs()
 {
     const SeismicRecord& input = Input();
-    const KirchhoffWaveletFilter::Aperture aperture = kirchhoff::SummedOver(input, m_threeD);
+    const KirchhoffWaveletFilter::Aperture aperture = m_aperture = kirchhoff::SummedOver(input, m_threeD);
     m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
     ShareWork(
         input.TraceCount(),

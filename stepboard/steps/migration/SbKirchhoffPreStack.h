@@ -84,6 +84,8 @@ private:
     float m_groupInterval = 0; ///< The dataset's; where it gives none, each record's receivers give theirs.
     float m_traceSpacing = 0;  ///< The current record's.
     KirchhoffWaveletFilter m_filter;
+    KirchhoffWaveletFilter::Aperture m_aperture =
+        KirchhoffWaveletFilter::Aperture::Line; ///< The current record's.
     /// The current record's traces through the wavelet filter, as they are summed.
     std::vector<std::vector<double>> m_filtered;
 };

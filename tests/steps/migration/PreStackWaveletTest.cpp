@@ -165,7 +165,15 @@ TEST(KirchhoffPreStackWavelet, AlongALineTheImageIsTheReflectorsWaveletAtItsTime
 {
     TestData shot = ShotOverReflectors(Spread(), 250, false);
     shot.Description.GroupInterval = 25;
-    ExpectZeroPhaseAtReflectors(RequireCompleted(Migrate(shot, {})), {44, 48, 52}, 1, 10);
+    const JobOutput image = RequireCompleted(Migrate(shot, {}));
+    ExpectZeroPhaseAtReflectors(image, {44, 48, 52}, 1, 10);
+    // With the true-amplitude weight, reflectors of one height in traces without spreading come out alike
+    // (without the weight of the line, 700 ms would come out some 0.7 of 400 ms).
+    for (const int trace : {44, 48, 52})
+        EXPECT_NEAR(EventNear(image.Samples(0, trace), 700).Height /
+                        EventNear(image.Samples(0, trace), 400).Height,
+                    1, 0.15)
+            << trace;
 }
 
 TEST(KirchhoffPreStackWavelet, OverAnAreaOfReceiversTheImageIsTheReflectorsWaveletAtItsTime)
