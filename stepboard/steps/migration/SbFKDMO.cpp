@@ -16,6 +16,7 @@ const StepInfo SbFKDMO::Info{
     .Help = "MigrationSteps.html#FKDipMoveout",
     .Summary = "Applies dip moveout to common-offset records by the log-stretch F-K method at one velocity.",
     .MultiThread = true,
+    .TakesSection = true,
     .Details =
         "<p>Each record must hold the traces of one offset, after normal moveout, side by side along a "
         "line: the traces are taken as one line of CMPs the dataset's CMP interval apart, and a record whose "

@@ -2,6 +2,7 @@
 #include "SliceModels.h"
 #include "StackedDiffraction.h"
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbPhaseShftMig.h"
 
 #include <gmock/gmock.h>
