@@ -231,6 +231,9 @@ QString FactsHtml(const KajStep& step)
                         "of each is shared among the job's threads."
                       : "A segment that holds it runs on one worker.");
     }
+    if (info.TakesSection)
+        facts << "It takes each record as one 2-D section: in 3-D data it refuses a record whose traces lie "
+                 "on more than one CMP line. Read such data a record to a CMP line.";
     if (info.Dataset)
         facts << "It stands for a dataset: its element has <code>IconType=\"1\"</code>.";
     const auto surveyFact = [&](const QStringList& keys, const char* verb) {

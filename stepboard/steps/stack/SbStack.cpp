@@ -1,6 +1,7 @@
 #include "steps/stack/SbStack.h"
 
 #include "numerics/VecArithmetic.h"
+#include "steps/stack/BinAcrossLines.h"
 
 void SbStack::Describe(ParameterTable& table)
 {
@@ -31,6 +32,8 @@ bool SbStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbStack::ProcessRecord()
 {
+    if (GathersByBin())
+        WarnOfBinAcrossLines(*this);
     SumGather();
 
     SeismicTrace& stack = Output().AddTrace();

@@ -168,3 +168,29 @@ TEST(MedianStack, SumsTheMiddleRanksOfTheLiveTraces)
     EXPECT_EQ(output.Trace().Header.Offset, 250);
     EXPECT_EQ(output.Description.SortKeys.Secondary, Key::Cmp);
 }
+
+// In 3-D data CMP holds the location alone: gathers sorted by it take the bins of every line at once.
+TEST(CmpStack, WarnsOfARecordThatGathersBinsOfSeveralLinesIn3D)
+{
+    TestData gathers =
+        MakeGathers({.Records = 2, .Traces = 6, .Samples = 10}, [](auto&, double) { return 1.0; });
+    gathers.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 2 + (trace.Header.Channel - 1) % 3;
+        trace.Header.CmpLocation = static_cast<float>(10 + trace.Header.FieldFile);
+    });
+    gathers.Description.Dimension = 3;
+    TestJob job(SurveyType::ThreeD);
+    job.Input(gathers).Then<SbStackCmp>();
+    RequireCompleted(job.Run());
+    ASSERT_EQ(job.Console.Warnings().size(), 1);
+    EXPECT_THAT(job.Console.Warnings()[0].toStdString(),
+                testing::AllOf(HasSubstr("record 1"), HasSubstr("CMP lines 2 and 3"),
+                               HasSubstr("CMP line 2 and CMP location 11")));
+
+    // Along a 2-D line the CMP line may change within a record without a word.
+    gathers.Description.Dimension = 2;
+    TestJob line;
+    line.Input(gathers).Then<SbStackCmp>();
+    RequireCompleted(line.Run());
+    EXPECT_THAT(line.Console.Warnings(), testing::IsEmpty());
+}
