@@ -31,7 +31,9 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int outputSamples = SamplesIn(OutputLength, SampleInterval());
     if (outputSamples < 1)
-        return Refuse("OutputLength is shorter than one sample");
+        return Refuse(QString("OutputLength must be at least one sample interval, %1 ms, not %2")
+                          .arg(SampleInterval())
+                          .arg(OutputLength));
 
     DescribeOutput().SetSamplesPerTrace(outputSamples);
     SetOutputRule(OutputRule::Shaped);

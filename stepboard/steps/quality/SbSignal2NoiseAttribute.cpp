@@ -53,7 +53,9 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record");
     table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record");
     table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
-    table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second");
+    table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second")
+        .Above(0)
+        .CheckedIf(ChosenMode() == Mode::Velocity);
     table.Add("VelSignalStart", VelSignalStart, "signal window start below the moveout, ms");
     table.Add("VelSignalLength", VelSignalLength, "signal window length, ms");
     table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
@@ -71,11 +73,24 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .As(ParameterType::Float)
         .Count();
     table.Add("MinimumSNRatio", MinimumSNRatio, "a lower ratio raises its flag");
-    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms").Samples();
-    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms").Samples();
-    table.Add("OverlappingArea", OverlappingArea,
-              "least noise area that makes a record good, % of the signal's");
-    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz");
+    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms").AtLeast(0).Samples();
+    table
+        .Add("BottomMute", BottomMute,
+             "time left out at the bottom of each trace, ms; at most the trace's length")
+        .Samples();
+    table
+        .Add("OverlappingArea", OverlappingArea,
+             "least noise area that makes a record good, % of the signal's")
+        .Above(0)
+        .AtMost(100)
+        .CheckedIf(ChosenMode() == Mode::Spectrum)
+        .Otherwise(
+            QString("Incorrect percentage of overlapping area: %1; OverlappingArea must be above 0, and at "
+                    "most 100")
+                .arg(OverlappingArea));
+    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz")
+        .AtLeast(0)
+        .CheckedIf(ChosenMode() == Mode::Spectrum);
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz");
     table.Add("FreqSignalStartTime", FreqSignalStartTime, "spectral signal window start, ms");
     table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms");
@@ -164,15 +179,17 @@ bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (m_mode == Mode::Spectrum && !CheckSpectralParameters())
         return false;
-    if (TopMute < 0 || BottomMute > static_cast<float>(m_recordLength))
-        return Refuse("Incorrect Top or Bottom mute definition. Correct and re-submit.");
+    if (BottomMute > static_cast<float>(m_recordLength))
+        return Refuse(
+            QString("Incorrect Top or Bottom mute definition: BottomMute must be at most the record "
+                    "length, %1 ms, not %2")
+                .arg(m_recordLength)
+                .arg(BottomMute));
     const int last = SamplesPerTrace() - 1;
     m_topMute = std::clamp(SamplesIn(TopMute, SampleInterval()), 0, last);
     m_bottomMute = std::clamp(
         numerics::truncate_to(static_cast<float>(SamplesPerTrace()) - BottomMute / SampleInterval()), 0,
         last);
-    if (m_mode == Mode::Velocity && !IsPositive("VelocitySignal", VelocitySignal))
-        return false;
     if (m_mode == Mode::AuxiliaryNoise && !OpenNoiseRecord())
         return false;
     if (!ChangeNoiseWindow && !TakeNoiseWindow())
@@ -201,13 +218,23 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
 
 bool SbSignal2NoiseAttribute::CheckSpectralParameters()
 {
-    if (FreqSignalStartTime > FreqSignalEndTime || FreqNoiseStartTime > FreqNoiseEndTime ||
-        FreqSignalMinChannel > FreqSignalMaxChannel)
-        return Fail("Incorrect window definition for spectral comparison.");
-    if (!(OverlappingArea > 0 && OverlappingArea <= 100))
-        return Fail(QString("Incorrect percentage of overlapping area: %1").arg(OverlappingArea));
-    if (MinimumFrequency < 0 || MinimumFrequency > MaximumFrequency)
-        return Fail("Incorrect frequency window to compute spectrum");
+    const auto ordered = [this](const char* first, double least, const char* second, double value) {
+        return value >= least ||
+               Refuse(QString("Incorrect window definition for spectral comparison: %1 must "
+                              "be at least %2, %3, not %4")
+                          .arg(second, first)
+                          .arg(least)
+                          .arg(value));
+    };
+    if (!ordered("FreqSignalStartTime", FreqSignalStartTime, "FreqSignalEndTime", FreqSignalEndTime) ||
+        !ordered("FreqNoiseStartTime", FreqNoiseStartTime, "FreqNoiseEndTime", FreqNoiseEndTime) ||
+        !ordered("FreqSignalMinChannel", FreqSignalMinChannel, "FreqSignalMaxChannel", FreqSignalMaxChannel))
+        return false;
+    if (MinimumFrequency > MaximumFrequency)
+        return Refuse(QString("Incorrect frequency window to compute spectrum: MaximumFrequency must be at "
+                              "least MinimumFrequency, %1, not %2")
+                          .arg(MinimumFrequency)
+                          .arg(MaximumFrequency));
 
     const int samples = SamplesPerTrace();
     const int length = numerics::pfa_valid_length_even(samples);
@@ -237,7 +264,11 @@ bool SbSignal2NoiseAttribute::TakeNoiseWindow()
     if (m_noise.Start > m_noise.End)
         std::swap(m_noise.Start, m_noise.End);
     if (NoiseMinChannel > TracesPerRecord())
-        return Fail("Incorrect noise channel window start defition. Correct and resubmit.");
+        return Refuse(
+            QString("Incorrect noise channel window start defition: NoiseMinChannel must be at most "
+                    "the %1 traces of a record, not %2")
+                .arg(TracesPerRecord())
+                .arg(NoiseMinChannel));
     m_noise.HighChannel = std::min(m_noise.HighChannel, static_cast<float>(TracesPerRecord()));
     return true;
 }
@@ -332,7 +363,12 @@ SbSignal2NoiseAttribute::Measures SbSignal2NoiseAttribute::Finished(const Lanes&
 
 bool SbSignal2NoiseAttribute::CheckSignalChannels(const Window& signal)
 {
-    return signal.LowChannel <= signal.HighChannel || Fail("Incorrect signal channel definition.");
+    return signal.LowChannel <= signal.HighChannel ||
+           Refuse(
+               QString("Incorrect signal channel definition: the lowest signal channel, %1, lies above the "
+                       "highest, %2")
+                   .arg(signal.LowChannel)
+                   .arg(signal.HighChannel));
 }
 
 bool SbSignal2NoiseAttribute::ProcessRecord()
