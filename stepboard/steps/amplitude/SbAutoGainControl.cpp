@@ -27,7 +27,8 @@ void SbAutoGainControl::Describe(ParameterTable& table)
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
         .LeftOut("NumberOfWindows", std::vector<float>{500})
-        .AtLeast(0);
+        .AtLeast(0)
+        .Needs("at least one sample interval");
 }
 
 bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)

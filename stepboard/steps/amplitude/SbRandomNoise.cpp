@@ -20,7 +20,7 @@ const StepInfo SbRandomNoise::Info{
 
 void SbRandomNoise::Describe(ParameterTable& table)
 {
-    table.Add("Ratio", Ratio, "signal over noise, in the measure of Type");
+    table.Add("Ratio", Ratio, "signal over noise, in the measure of Type").NotZero();
     table.Add("Mode", Mode, "0 the signal level of each trace, 1 one level for the record")
         .OneOf({Scope::SingleChannel, Scope::MultiChannel});
     table
@@ -33,8 +33,6 @@ void SbRandomNoise::Describe(ParameterTable& table)
 
 bool SbRandomNoise::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (Ratio == 0)
-        return Refuse("Ratio must not be 0");
     m_noise = numerics::WorkArray<float>(SamplesPerTrace());
     return true;
 }

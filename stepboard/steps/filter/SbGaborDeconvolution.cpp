@@ -35,8 +35,10 @@ int TransformLengthWithin(int wanted, int most)
 
 void SbGaborDeconvolution::Describe(ParameterTable& table)
 {
-    table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
-    table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms");
+    table.Add("WindowLength", WindowLength, "length of the analysis window, ms")
+        .Needs("longer than one sample interval");
+    table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms")
+        .Needs("at least half a sample interval");
     table.Add("FrequencyIncrement", FrequencyIncrement, "largest spacing of the transform's frequencies, Hz")
         .Above(0);
     table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz")

@@ -34,6 +34,14 @@ float ToFloat(double value) { return static_cast<float>(value); }
 
 void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
 {
+    const bool spectrum = ChosenMode() == Mode::Spectrum;
+    const auto windowOrder = [](const char* name, const char* other, double least, double value) {
+        return QString(
+                   "Incorrect window definition for spectral comparison: %1 must be at least %2, %3, not %4")
+            .arg(name, other)
+            .arg(least)
+            .arg(value);
+    };
     table.Add("SpecifyWindows", SpecifyWindows, "windows of given times and channels");
     table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset");
     table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra");
@@ -74,34 +82,52 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .Count();
     table.Add("MinimumSNRatio", MinimumSNRatio, "a lower ratio raises its flag");
     table.Add("TopMute", TopMute, "time left out at the top of each trace, ms").AtLeast(0).Samples();
-    table
-        .Add("BottomMute", BottomMute,
-             "time left out at the bottom of each trace, ms; at most the trace's length")
-        .Samples();
+    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms")
+        .Samples()
+        .Needs("at most the length of the trace");
     table
         .Add("OverlappingArea", OverlappingArea,
              "least noise area that makes a record good, % of the signal's")
         .Above(0)
         .AtMost(100)
-        .CheckedIf(ChosenMode() == Mode::Spectrum)
+        .CheckedIf(spectrum)
         .Otherwise(
             QString("Incorrect percentage of overlapping area: %1; OverlappingArea must be above 0, and at "
                     "most 100")
                 .arg(OverlappingArea));
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz")
         .AtLeast(0)
-        .CheckedIf(ChosenMode() == Mode::Spectrum);
-    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz");
+        .CheckedIf(spectrum);
+    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz")
+        .AtLeast("MinimumFrequency")
+        .CheckedIf(spectrum)
+        .Otherwise(
+            QString("Incorrect frequency window to compute spectrum: MaximumFrequency must be at least "
+                    "MinimumFrequency, %1, not %2")
+                .arg(MinimumFrequency)
+                .arg(MaximumFrequency));
     table.Add("FreqSignalStartTime", FreqSignalStartTime, "spectral signal window start, ms");
-    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms");
+    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms")
+        .AtLeast("FreqSignalStartTime")
+        .CheckedIf(spectrum)
+        .Otherwise(
+            windowOrder("FreqSignalEndTime", "FreqSignalStartTime", FreqSignalStartTime, FreqSignalEndTime));
     table.Add("FreqNoiseStartTime", FreqNoiseStartTime, "spectral noise window start, ms");
-    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms");
+    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms")
+        .AtLeast("FreqNoiseStartTime")
+        .CheckedIf(spectrum)
+        .Otherwise(
+            windowOrder("FreqNoiseEndTime", "FreqNoiseStartTime", FreqNoiseStartTime, FreqNoiseEndTime));
     table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel")
         .As(ParameterType::Float)
         .Count();
     table.Add("FreqSignalMaxChannel", FreqSignalMaxChannel, "highest spectral signal channel")
         .As(ParameterType::Float)
-        .Count();
+        .Count()
+        .AtLeast("FreqSignalMinChannel")
+        .CheckedIf(spectrum)
+        .Otherwise(windowOrder("FreqSignalMaxChannel", "FreqSignalMinChannel", FreqSignalMinChannel,
+                               FreqSignalMaxChannel));
     table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel")
         .As(ParameterType::Float)
         .Count();
@@ -218,24 +244,6 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
 
 bool SbSignal2NoiseAttribute::CheckSpectralParameters()
 {
-    const auto ordered = [this](const char* first, double least, const char* second, double value) {
-        return value >= least ||
-               Refuse(QString("Incorrect window definition for spectral comparison: %1 must "
-                              "be at least %2, %3, not %4")
-                          .arg(second, first)
-                          .arg(least)
-                          .arg(value));
-    };
-    if (!ordered("FreqSignalStartTime", FreqSignalStartTime, "FreqSignalEndTime", FreqSignalEndTime) ||
-        !ordered("FreqNoiseStartTime", FreqNoiseStartTime, "FreqNoiseEndTime", FreqNoiseEndTime) ||
-        !ordered("FreqSignalMinChannel", FreqSignalMinChannel, "FreqSignalMaxChannel", FreqSignalMaxChannel))
-        return false;
-    if (MinimumFrequency > MaximumFrequency)
-        return Refuse(QString("Incorrect frequency window to compute spectrum: MaximumFrequency must be at "
-                              "least MinimumFrequency, %1, not %2")
-                          .arg(MinimumFrequency)
-                          .arg(MaximumFrequency));
-
     const int samples = SamplesPerTrace();
     const int length = numerics::pfa_valid_length_even(samples);
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));

@@ -52,7 +52,13 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("SignatureChannelNumber", SignatureChannelNumber, "the pilot channel, from 1")
         .AtLeast(1)
         .CheckedIf(SignatureType == Pilot::RecordChannel);
-    table.Add("MaxSignatureChannelNumber", MaxSignatureChannelNumber, "last channel of the mean pilot");
+    table.Add("MaxSignatureChannelNumber", MaxSignatureChannelNumber, "last channel of the mean pilot")
+        .AtLeast("MinSignatureChannelNumber")
+        .CheckedIf(SignatureType == Pilot::ChannelMean)
+        .Otherwise(QString("Incorrect range of channel number: MaxSignatureChannelNumber must be at least "
+                           "MinSignatureChannelNumber, %1, not %2")
+                       .arg(MinSignatureChannelNumber)
+                       .arg(MaxSignatureChannelNumber));
     table.Add("UseScaleSpectra", UseScaleSpectra, "compare only the bins above the baseline");
     table.Add("ScaleSpectraValue", ScaleSpectraValue, "the baseline, dB");
     table.Add("MinSignatureChannelNumber", MinSignatureChannelNumber, "first channel of the mean pilot")
@@ -62,10 +68,21 @@ void SbSpectralCompare::Describe(ParameterTable& table)
             QString("Incorrect Minimum Channel number: MinSignatureChannelNumber must be at least 1, not %1")
                 .arg(MinSignatureChannelNumber));
     table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter before the spectra");
-    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz");
+    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz")
+        .AtMost("HighCutFrequency")
+        .CheckedIf(ApplyLowCut && ApplyHighCut)
+        .Otherwise(
+            QString("Low-cut higher than high-cut: LowCutFrequency must be at most HighCutFrequency, %1, "
+                    "not %2")
+                .arg(HighCutFrequency)
+                .arg(LowCutFrequency))
+        .Needs("at most the input's Nyquist frequency");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter before the spectra");
-    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz").Above(0).CheckedIf(ApplyHighCut);
+    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz")
+        .Above(0)
+        .CheckedIf(ApplyHighCut)
+        .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
     table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window")
@@ -127,11 +144,6 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!HoldsSamples(QString("the analysis window from %1 to %2 ms").arg(StartTime).arg(EndTime),
                       m_end - m_start))
         return false;
-    if (SignatureType == Pilot::ChannelMean && MaxSignatureChannelNumber < MinSignatureChannelNumber)
-        return Refuse(QString("Incorrect range of channel number: MaxSignatureChannelNumber must be at least "
-                              "MinSignatureChannelNumber, %1, not %2")
-                          .arg(MinSignatureChannelNumber)
-                          .arg(MaxSignatureChannelNumber));
     if (!PrepareFilters())
         return false;
     if (UseRemoveDCBias) {
@@ -199,12 +211,6 @@ bool SbSpectralCompare::PrepareFilters()
                           .arg(nyquist)
                           .arg(frequency));
     };
-    if (ApplyLowCut && ApplyHighCut && LowCutFrequency > HighCutFrequency)
-        return Refuse(
-            QString("Low-cut higher than high-cut: LowCutFrequency must be at most HighCutFrequency, "
-                    "%1, not %2")
-                .arg(HighCutFrequency)
-                .arg(LowCutFrequency));
     m_lowPoles = m_highPoles = 0;
     if (ApplyLowCut) {
         if (std::max(LowCutFrequency, 0.0F) > nyquist)

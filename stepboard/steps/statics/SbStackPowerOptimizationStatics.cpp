@@ -47,7 +47,7 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
         .Samples();
     table.Add("TerminationPercentage", TerminationPercentage,
               "the iterations end when the stack power grows less, %");
-    table.Add("MaximumIterations", MaximumIterations, "most iterations, at least 1");
+    table.Add("MaximumIterations", MaximumIterations, "most iterations").AtLeast(1);
     table.Add("MinimumFold", MinimumFold, "records with fewer traces are not used");
     table.Add("ComputeSource", ComputeSource, "kept for the dialog");
     table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog");
@@ -104,10 +104,6 @@ bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecor
 {
     if (!SetUpWindow())
         return false;
-    if (MaximumIterations < 1)
-        return Refuse("MaximumIterations must be at least 1");
-    if (static_cast<int>(PilotStackType) < 0 || static_cast<int>(PilotStackType) > 7)
-        return Refuse("PilotStackType must lie from 0 to 7");
     if (PilotStackType != Stacks::None && !m_stacks.Find(*this))
         return false;
     if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||

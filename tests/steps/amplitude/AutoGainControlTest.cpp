@@ -77,7 +77,7 @@ TEST(AutoGainControl, RefusesWindowsThatAreMissingOrNegative)
     EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"NumberOfWindows", 2}}).Console,
                 HasSubstr("NumberOfWindows is 2"));
     EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"Window1Length", -5}}).Console,
-                HasSubstr("Window1Length must be at least 0, not -5"));
+                HasSubstr("Window1Length must be at least 0, and at least one sample interval, not -5"));
 }
 
 // On ones, whose every window has RMS 1, an operator of any length gives a gain of 1; one that averages

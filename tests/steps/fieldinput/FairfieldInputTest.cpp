@@ -116,8 +116,9 @@ TEST(FairfieldInput, TakesOnePilotForTheDatasetFromALinkedFile)
 TEST(FairfieldInput, RefusesWhatCannotGiveARecord)
 {
     for (const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
-             {{{"PilotLength", 1}}, "PilotLength must be at least one sample"},
-             {{{"PilotType", 3}, {"PilotLength", 4000}, {"SweepTrace", 0}}, "SweepTrace is 0"},
+             {{{"PilotLength", 1}}, "PilotLength must be at least one sample interval, 2 ms, not 1"},
+             {{{"PilotType", 3}, {"PilotLength", 4000}, {"SweepTrace", 0}},
+              "SweepTrace must be at least 1, not 0"},
              {{{"PilotType", 2}}, "A problem occurred with the input pilot."},
              {{{"PilotType", 4}}, "A problem occurred with the input pilot."},
              {{{"PilotType", 0}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},

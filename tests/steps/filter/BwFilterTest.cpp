@@ -56,7 +56,8 @@ TEST(BwFilter, CornersMustLieBetweenZeroAndNyquist)
         {{"HighCutFrequency", 251.5},
          "Error: Butterworth Filtering: High-cut frequency exceeds Nyquist frequency. HighCutFrequency must be "
          "at most 250 Hz, the input's Nyquist frequency, not 251.5."},
-        {{"HighCutFrequency", -1}, "HighCutFrequency must be at least 0, not -1"},
+        {{"HighCutFrequency", -1},
+         "HighCutFrequency must be at least 0, and at most the input's Nyquist frequency, not -1"},
         {{"HighCutFrequency", 250}, "Processing complete"},
     };
     for (const auto& [setting, says] : cases)
