@@ -20,7 +20,9 @@ const StepInfo SbAmpEqual::Info{
 void SbAmpEqual::Describe(ParameterTable& table)
 {
     table.Add("WindowStart", WindowStart, "start of the window that is measured, ms");
-    table.Add("WindowLength", WindowLength, "length of the window, ms").Needs("at least one sample interval");
+    table.Add("WindowLength", WindowLength, "length of the window, ms")
+        .Above(0)
+        .Needs("at least one sample interval");
     // A level of 0 would make every sample 0.
     table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to").NotZero();
     // A clip at 0 would make every sample 0.

@@ -27,7 +27,7 @@ void SbAutoGainControl::Describe(ParameterTable& table)
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
         .LeftOut("NumberOfWindows", std::vector<float>{500})
-        .AtLeast(0)
+        .Above(0)
         .Needs("at least one sample interval");
 }
 

@@ -14,6 +14,7 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime, "start of the window and of the output, ms");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+        .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 

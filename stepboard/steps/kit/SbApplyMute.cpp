@@ -31,7 +31,8 @@ void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
     table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper")
         .OneOf({numerics::WindowShape::Hanning, numerics::WindowShape::Hamming,
                 numerics::WindowShape::Blackman, numerics::WindowShape::Zero});
-    table.Add("TaperLength", TaperLength, "length of a ramp, samples; it lies inside the muted zone").AtLeast(0);
+    table.Add("TaperLength", TaperLength, "length of a ramp, samples; it lies inside the muted zone")
+        .AtLeast(0);
     table.Add("OffsetScaler", OffsetScaler, "no effect");
     table.Add("MuteInterpolation", MuteInterpolation, "no effect: a card is always interpolated");
 }

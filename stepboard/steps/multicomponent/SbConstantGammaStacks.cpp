@@ -26,8 +26,9 @@ void SbConstantGammaStacks::Describe(ParameterTable& table)
               "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
     table.Add("LastLocation", LastLocation, "upper end of the windows' centres").AtLeast("FirstLocation");
     table.Add("LocationIncrement", LocationIncrement, "step between the windows' centres").Above(0);
-    table.Add("LocationsPerAnalysis", LocationsPerAnalysis,
-              "a window reaches half as many locations, rounded down, to either side")
+    table
+        .Add("LocationsPerAnalysis", LocationsPerAnalysis,
+             "a window reaches half as many locations, rounded down, to either side")
         .AtLeast(0);
     Moveout.DescribeSwitch(table);
     table.Add("ApplyFileMute", MutePort, "apply the linked early-mute card, if the stretch mute is off");

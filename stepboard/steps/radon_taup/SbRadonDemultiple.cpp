@@ -29,9 +29,10 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
     table.Add("AgcLength", AgcLength, "AGC window, ms").Needs("with DoAGC, at least two sample intervals");
     table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0").AtLeast(0);
-    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1");
-    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall");
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0");
+    // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
+    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
+    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0").Above(0);
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
         .Above("MinMoveout");

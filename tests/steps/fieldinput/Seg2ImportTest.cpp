@@ -64,7 +64,7 @@ TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
     for (const auto& [name, value, text] :
          {std::tuple("UserNumChan", 7, "UserNumChan is 7, but the first file has 6 traces"),
           std::tuple("UserNumChan", 0, "UserNumChan is 0"),
-          std::tuple("UserSampIntvl", 0, "UserSampIntvl is 0")}) {
+          std::tuple("UserSampIntvl", 0, "UserSampIntvl must be above 0, not 0")}) {
         job.NewFlow().Then<SbSeg2Import>(FieldFiles(
             "a.dat", {{"ORSampleIntvl", true}, {"UserSampIntvl", 0.5}, {"ORNumChan", true}, {name, value}}));
         const JobOutput refused = job.Collect();
