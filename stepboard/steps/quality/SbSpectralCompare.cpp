@@ -92,7 +92,10 @@ void SbSpectralCompare::Describe(ParameterTable& table)
                            "NumberOfPriorTracesInWindow must be at least 1, not %1")
                        .arg(NumberOfPriorTracesInWindow));
     table.Add("StartTime", StartTime, "start of the analysis window, ms").Samples();
-    table.Add("EndTime", EndTime, "end of the analysis window, ms");
+    table
+        .Add("EndTime", EndTime,
+             "end of the analysis window, ms; one before StartTime, or beyond the trace, is its end")
+        .Needs("at least one sample interval after StartTime");
     table.Add("StartTimeSignature", StartTimeSignature, "kept in the flow: pilots use the analysis window");
     table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow");
     table.Add("PercentFailedTrace", PercentFailedTrace, "kept in the flow");
@@ -108,7 +111,8 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .WrittenIf(pilots != nullptr);
     table.Add("UseRemoveDCBias", UseRemoveDCBias, "remove each trace's level before the spectra");
     table.Add("DCMinTime", DCMinTime, "start of the level's window, ms");
-    table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms");
+    table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms")
+        .Needs("with DCCalcDCWindow, at least one sample interval after DCMinTime");
     table.Add("DCCalcDCWindow", DCCalcDCWindow, "take the level in the window, else over the trace");
     table.Add("DCBiasType", DCBiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2")
         .OneOf({LevelEstimator::Median, LevelEstimator::Mean, LevelEstimator::MidRange});

@@ -34,7 +34,9 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
     table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms").Samples();
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
+        .Samples()
+        .Needs("at least one sample interval after WindowStart, within the trace");
     table
         .Add("PilotStackType", PilotStackType,
              "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "
@@ -68,10 +70,13 @@ bool SbStackPowerOptimizationStatics::SetUpWindow()
     const float interval = SampleInterval();
     m_first = std::max(RoundedSamples(WindowStart, interval), 0);
     const int last = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace() - 1);
-    if (last <= m_first) {
-        Console()->Warning("Invalid start and stop times. Correct and re-submit", true);
-        return FailJob();
-    }
+    if (last <= m_first)
+        return Refuse(
+            QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
+                    "holds no sample interval within the trace, which ends at %3 ms")
+                .arg(WindowStart)
+                .arg(WindowStop)
+                .arg(static_cast<float>(SamplesPerTrace() - 1) * interval));
     m_length = last - m_first;
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
     return true;

@@ -82,8 +82,9 @@ TEST(SCResidualStatics, OutputsThePilotOfEachGather)
 TEST(SCResidualStatics, RefusesWhatItCannotUse)
 {
     const TestData input = StaticsLine().CmpGathers();
-    EXPECT_THAT(RunResidualStatics(input, {{"WindowStart", 1500}, {"WindowStop", 1200}})->Output.Console,
-                HasSubstr("Invalid start and stop times"));
+    EXPECT_THAT(
+        RunResidualStatics(input, {{"WindowStart", 1500}, {"WindowStop", 1200}})->Output.Console,
+        HasSubstr("Invalid start and stop times: the window from WindowStart 1500 to WindowStop 1200 ms"));
     TestData shots = input;
     shots.Description.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel};
     EXPECT_TRUE(RunResidualStatics(shots)->Output.Failed());
