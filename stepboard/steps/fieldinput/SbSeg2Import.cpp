@@ -36,7 +36,10 @@ void SbSeg2Import::Describe(ParameterTable& table)
     table.Add("ORNumChan", ORNumChan, "override the number of channels");
     table.Add("ORNumSamples", ORNumSamples, "override the number of samples");
     table.Add("ORSampleIntvl", ORSampleIntvl, "override the sample interval");
-    table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan");
+    table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan")
+        .AtLeast(1)
+        .CheckedIf(ORNumChan)
+        .Needs("at most the traces of the first file");
     table.Add("UserNumSamples", UserNumSamples, "samples per trace with ORNumSamples")
         .AtLeast(1)
         .CheckedIf(ORNumSamples);
@@ -74,8 +77,8 @@ bool SbSeg2Import::InitializeJob(SeismicRecord* input, SeismicRecord*)
     auto reader = std::make_shared<Seg2Data>(std::move(files), IgnoreTraceSize);
     if (!reader->IsValid())
         return FailJob();
-    if (ORNumChan && (UserNumChan < 1 || UserNumChan > reader->TracesInFile()))
-        return Refuse(QString("UserNumChan is %1, but the first file has %2 traces")
+    if (ORNumChan && UserNumChan > reader->TracesInFile())
+        return Refuse(QString("UserNumChan must be at most the %2 traces of the first file, not %1")
                           .arg(UserNumChan)
                           .arg(reader->TracesInFile()));
     if (ORSampleIntvl)
