@@ -38,6 +38,13 @@ void SbSCResidualStatics::Describe(ParameterTable& table)
     table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
     table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
         .Samples()
+        .Above("WindowStart")
+        .Otherwise(WindowStop > WindowStart
+                       ? QString()
+                       : QString("Invalid start and stop times: WindowStop must be above "
+                                 "WindowStart, %1, not %2")
+                             .arg(WindowStart)
+                             .arg(WindowStop))
         .Needs("at least one sample interval after WindowStart, within the trace");
     table.Add("RefinePilot", RefinePilot, "1: the pilot sums the traces aligned with the first pilot");
     table.Add("OutputPilot", OutputPilot,

@@ -36,6 +36,13 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
     table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
     table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
         .Samples()
+        .Above("WindowStart")
+        .Otherwise(WindowStop > WindowStart
+                       ? QString()
+                       : QString("Invalid start and stop times: WindowStop must be above "
+                                 "WindowStart, %1, not %2")
+                             .arg(WindowStart)
+                             .arg(WindowStop))
         .Needs("at least one sample interval after WindowStart, within the trace");
     table
         .Add("PilotStackType", PilotStackType,

@@ -34,8 +34,12 @@ void SbVspDecon::Describe(ParameterTable& table)
     table.Add("OperatorLength", OperatorLength, "operator length, ms").Needs("at least one sample interval");
     table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms")
         .Needs("without spiking deconvolution, at least one sample interval");
-    table.Add("WindowStart", WindowStart, "start of the design window, ms");
-    table.Add("WindowLength", WindowLength, "length of the design window, ms");
+    table.Add("WindowStart", WindowStart, "start of the design window, ms")
+        .InTrace()
+        .Needs("no earlier than one sample interval before the trace's start");
+    table.Add("WindowLength", WindowLength, "length of the design window, ms")
+        .Above(0)
+        .Needs("at least one sample interval");
 }
 
 void SbVspDecon::GetParameters(StepParameterList& parameters) const

@@ -148,8 +148,8 @@ TEST(StackPowerStatics, RefusesWhatCannotEnd)
     EXPECT_TRUE(RunStackPower(input, {{"PilotStackType", 1}})->Output.Failed());
     EXPECT_THAT(
         RunStackPower(input, {{"WindowStart", 1200}, {"WindowStop", 1200}})->Output.Console,
-        HasSubstr("Stack-Power Optimization Statics: Invalid start and stop times: the window from "
-                  "WindowStart 1200 to WindowStop 1200 ms holds no sample interval within the trace"));
+        HasSubstr("Stack-Power Optimization Statics: Invalid start and stop times: WindowStop must be above "
+                  "WindowStart, 1200, not 1200."));
 }
 
 // A line as the 2-D geometry leaves the survey: its start and its direction, but no end. Its receivers are

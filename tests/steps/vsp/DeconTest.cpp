@@ -113,7 +113,7 @@ TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
     const std::pair<Setting, const char*> cases[] = {
         {{"OperatorLength", 1}, "OperatorLength must be at least one sample interval, 2 ms, not 1"},
         {{"OperatorLength", 1000}, "longer than the trace"},
-        {{"WindowStart", 1000}, "the design window from 1000 ms, of"},
+        {{"WindowStart", 1000}, "WindowStart must be a time before the end of the trace, at 1000 ms"},
         {{"WindowStart", -10}, "the design window from -10 ms, of"},
         {{"UseDowngoingAsInput", true}, "no seismic file of the downgoing wavefield"},
     };
