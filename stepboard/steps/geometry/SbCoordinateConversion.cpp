@@ -136,7 +136,8 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
             },
             "name of the ellipsoid in the table");
         table.Add(prefix + "LongOrientation", side.LongOrientation, "0 west, 1 east; kept");
-        table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere");
+        table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere")
+            .OneOf({0, 1});
         table.Add("Override" + prefix + "Datum", side.OverrideDatum, "the ellipsoid's values are the user's");
     };
     const auto addMeridian = [&](const QString& prefix, Side& side) {
