@@ -785,18 +785,17 @@ TEST_F(Programs, AShotFileNameWithLineBreaksStaysOnItsOwnLine)
 TEST_F(Programs, ATerminationSignalStopsAJobWhoseInputIsStillInitialising)
 {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress("127.0.24.1"), 50051));
-    Start("run_flow", "2", ServerFlow("127.0.24.1"));
+    const QString address = FreeServerAddress();
+    ASSERT_TRUE(server.listen(QHostAddress(address), ServerLinePort));
+    Start("run_flow", "2", ServerFlow(address));
     ASSERT_TRUE(process.waitForStarted(PatienceMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return server.hasPendingConnections() || process.state() != QProcess::Running; }, PatienceMs));
     ASSERT_TRUE(server.hasPendingConnections()) << process.readAllStandardOutput().toStdString();
     QTest::qWait(500);
-    QElapsedTimer stopping;
-    stopping.start();
     process.terminate();
+    // A job that went on waiting would end by its time-out, with an error.
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
-    EXPECT_LT(stopping.elapsed(), 2000);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     printed = process.readAllStandardOutput().toStdString();
     EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
@@ -807,7 +806,7 @@ TEST_F(Programs, ATerminationSignalStopsAJobWhoseInputIsStillInitialising)
 // the shots after it, in little memory.
 TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
 {
-    const QString address = "127.0.24.2";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     // Shots of 1.5 MB, which pass through the download's buffer in turns.
     downloads.Write("lid=7", LineHeaderReply(47, 1, 1000, 8000));
@@ -821,8 +820,8 @@ TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
     DownloadServer http(address, downloads);
     ASSERT_TRUE(lines.IsListening() && http.IsListening());
     EXPECT_EQ(RunCappedToExit("run_flow", "2", ServerFlow(address)), 0) << printed;
-    EXPECT_THAT(printed, HasSubstr("Download failed from: http://127.0.24.2:8000/datadownload?lid=7&sid=102: "
-                                   "its body was cut off after"));
+    EXPECT_THAT(printed, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7&sid=102") +
+                                   ": its body was cut off after"));
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     const TestData written = ReadDataset(job.Project, "out.sgy");
     ASSERT_EQ(written.Records.size(), 2U);
@@ -836,7 +835,7 @@ TEST_F(Programs, AnEndlessDownloadIsCutOffAndHeldInLittleMemory)
 
 TEST_F(Programs, ALineHeaderBeyondTheBudgetOfOneRecordFailsTheJob)
 {
-    const QString address = "127.0.24.3";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     downloads.Write("lid=7", LineHeaderReply(32767, 32767, 1000, 32767));
     LineServer lines(address, {{"MTSTARTED,7\nMTSHOT,1,100,7\nMTSHOT,1,101,7\nMTSTOPPED\n", 0ms}});
@@ -871,9 +870,10 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
         .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
     const QString reading = job.SaveFlow("read.xml");
-    for (const auto& [end, address] :
-         {std::pair{End::Stop, "127.0.24.4"}, {End::Kill, "127.0.24.5"}, {End::Failure, "127.0.24.6"}}) {
-        SCOPED_TRACE(address);
+    for (const auto& [end, address] : {std::pair{End::Stop, FreeServerAddress()},
+                                       {End::Kill, FreeServerAddress()},
+                                       {End::Failure, FreeServerAddress()}}) {
+        SCOPED_TRACE(address.toStdString());
         for (const QString& name : QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(job.Project.Path("Seismic/" + name));
         ScratchFolder downloads;
@@ -915,7 +915,7 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
             EXPECT_THAT(printed, HasSubstr("out.sgy holds 4 records."));
             EXPECT_THAT(printed, EndsWith("Processing complete\n"));
         } else if (end == End::Failure) {
-            EXPECT_THAT(printed, HasSubstr("http://127.0.24.6:8000/datadownload?lid=7&sid=105"));
+            EXPECT_THAT(printed, HasSubstr(DownloadUrl(address, "lid=7&sid=105")));
             EXPECT_THAT(printed, HasSubstr("out.sgy holds the records that the job acquired"));
             EXPECT_THAT(printed, EndsWith("Processing failed\n"));
         }
@@ -936,7 +936,7 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
 // no more of them are held than the queue takes, the server waits, and every line after the flood arrives.
 TEST_F(Programs, AFloodOfLinesIsHeldInLittleMemoryAndNoLineIsLost)
 {
-    const QString address = "127.0.24.7";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     downloads.Write("lid=7", LineHeaderReply(4, 0, 1000, 25));
     downloads.Write("lid=7&sid=101.silent", {});
@@ -957,8 +957,7 @@ TEST_F(Programs, AFloodOfLinesIsHeldInLittleMemoryAndNoLineIsLost)
                                   {"GeoresourceAsciiLog", false}})
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     EXPECT_EQ(RunCappedToExit("run_flow", "2", job.SaveFlow("flood.xml")), 0) << printed;
-    EXPECT_THAT(printed,
-                HasSubstr("Download failed from: http://127.0.24.7:8000/datadownload?lid=7&sid=101"));
+    EXPECT_THAT(printed, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7&sid=101")));
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), (std::vector{2, 3}));
     RecordProperty("peak_kB", std::to_string(peakKb));

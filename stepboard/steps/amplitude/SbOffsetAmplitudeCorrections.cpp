@@ -15,7 +15,18 @@ const StepInfo SbOffsetAmplitudeCorrections::Info{
     .Code = 117,
     .Title = "Offset Amplitude Corrections",
     .Help = "AmplitudeAdjustmentSteps.html#OffsetAmplitudeCorrections",
-    .Summary = "Sums the envelopes of the traces by offset, and writes the gains that level the sums.",
+    .Summary = "Sums the envelopes of the traces by offset, and writes the gains that level the bins.",
+    .Details =
+        "<p>Each live trace that is not all zeros adds its envelope, the magnitude of its analytic signal, to "
+        "the bin of its absolute offset. Bin b, written at the offset b times <code>OffsetBinSize</code>, "
+        "takes the offsets from a tenth of a bin above that to a tenth above the next, the first bin from 0; "
+        "there are as many bins as the largest offset of the input, over the bin size, holds whole, and one "
+        "more. A bin's level is the RMS of its envelope sum over its trace count, the RMS of its mean "
+        "envelope. The gain of a bin that holds <code>MinimumHitCount</code> traces is the mean level of "
+        "such bins over its own level; a bin with fewer traces, or none, gets 1 and a warning.</p>"
+        "<p>The gains go to the linked offset gain card. The step that follows writes one record of a trace "
+        "for each bin: its envelope sum, with the bin's trace count in Fold and the RMS of the sum in User "
+        "defined 6.</p>",
     .WritesFiles = true,
 };
 
@@ -105,13 +116,24 @@ void SbOffsetAmplitudeCorrections::EndOfData()
         Console()->Message("Output of gain corrections complete.");
 }
 
-// Each bin's RMS is brought to the mean over all bins, the empty ones included.
+// A bin's level is the RMS of its mean envelope, its sum over its trace count, so that the number of traces
+// in a bin does not weigh on its gain. Each bin that holds MinimumHitCount traces, and one at least, has its
+// level brought to the mean level of those bins; the others keep 1.
 std::vector<CorrectionRecord> SbOffsetAmplitudeCorrections::ComputeOffsetScalars() const
 {
+    const auto measured = [this](int bin) {
+        return m_traceCounts[bin] > 0 && m_traceCounts[bin] >= MinimumHitCount;
+    };
     std::vector<float> levels;
-    for (int bin = 0; bin < BinCount(); ++bin)
-        levels.push_back(RmsAmplitude(m_envelopeSums[bin]));
-    const float mean = numerics::vec_sum(levels) / static_cast<float>(BinCount());
+    float total = 0;
+    int counted = 0;
+    for (int bin = 0; bin < BinCount(); ++bin) {
+        const int count = std::max(m_traceCounts[bin], 1);
+        levels.push_back(RmsAmplitude(m_envelopeSums[bin]) / static_cast<float>(count));
+        if (measured(bin))
+            total += levels.back(), ++counted;
+    }
+    const float mean = counted > 0 ? total / static_cast<float>(counted) : 0.0F;
 
     std::vector<CorrectionRecord> scalars;
     for (int bin = 0; bin < BinCount(); ++bin) {
@@ -125,7 +147,7 @@ std::vector<CorrectionRecord> SbOffsetAmplitudeCorrections::ComputeOffsetScalars
                     .arg(scalar.Offset)
                     .arg(m_traceCounts[bin]),
                 true);
-        } else if (levels[bin] != 0) {
+        } else if (measured(bin) && levels[bin] != 0) {
             scalar.Factor = mean / levels[bin];
         }
     }

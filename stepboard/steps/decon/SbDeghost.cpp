@@ -14,6 +14,10 @@ const StepInfo SbDeghost::Info{
     .Summary =
         "Removes a surface ghost by trying predictive operators for a range of delays, window by window.",
     .MultiThread = true,
+    .Details =
+        "<p>Each operator is a least-squares prediction-error filter designed with the white noise, and "
+        "weakens the ghost rather than undoing it: the ghost's notches are filled only in part, the less "
+        "the stronger the ghost and the more white noise.</p>",
 };
 
 void SbDeghost::Describe(ParameterTable& table)

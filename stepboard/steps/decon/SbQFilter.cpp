@@ -14,6 +14,22 @@ const StepInfo SbQFilter::Info{
     .Help = "WaveletShapingSteps.html#QFilter",
     .Summary = "Models or compensates the dispersion and attenuation of an earth with constant Q.",
     .MultiThread = true,
+    .Details =
+        "<p>Each sample's time is its travel time. With phase and amplitude, forward Q sends every sample "
+        "through the earth for its own time: frequency f of a sample at time T arrives exp(-pi f T / Q) as "
+        "strong and T (f / fr)^(-1 / (pi Q)) late, which is T (1 - ln(f / fr) / (pi Q)) to first order, fr "
+        "being the reference frequency. Inverse Q takes each output sample back by the reciprocal for its "
+        "own time, so that where the gain limit does not bind it undoes forward Q: a spike comes back at "
+        "its own time and height. The two are not exact inverses: where the gain that inverse Q applies "
+        "stays below about 35 dB, side lobes of a few percent of a spike remain, and a ripple at the Nyquist "
+        "frequency grows towards the trace's end; where the gain nears 60 dB, the noise that follows a "
+        "spike grows to between a fifth and a half of it. The gain limit stops the "
+        "amplification of each frequency at the time at which it reaches the limit; from there on the "
+        "frequency keeps its phase correction and the limit's gain. A spike later than that time comes back "
+        "weaker and broader, as its frequencies above the limit's are restored only in part.</p>"
+        "<p>Phase only moves every frequency to its dispersed time by interpolating the spectrum; forward "
+        "and then inverse give a spike back to within about a tenth of its height, less closely the later "
+        "it is: at Q 50 and 2 ms, spikes at 0.4, 1.0 and 1.6 s come back at 0.98, 0.92 and 1.05.</p>",
 };
 
 void SbQFilter::Describe(ParameterTable& table)
@@ -40,7 +56,10 @@ bool SbQFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_transform = SpectralFilter(padding * SamplesPerTrace());
         BuildInterpolators();
     } else {
-        m_transform = SpectralFilter(SamplesPerTrace());
+        // Room for what the forward filter delays past the trace's end, so that it does not come round to
+        // its start.
+        const std::ptrdiff_t padding = OperatorType == Direction::Forward ? 2 : 1;
+        m_transform = SpectralFilter(padding * SamplesPerTrace());
         BuildAmplitudeTables();
     }
     return true;
@@ -115,37 +134,69 @@ void SbQFilter::ApplyPhaseOnly(std::span<float> samples)
     m_transform.TransformBack(m_warpedSpectrum, samples);
 }
 
-// Bins whose gain reaches the limit within a few samples of each other stop together.
+// Both directions step with the earth of the positive Q: each sample of travel time multiplies bin f by
+// e^(2 pi i h dt) e^(-pi f dt / Q), h = f (f / reference)^(-1 / (pi Q)) the frequency that dispersion gives
+// its phase. The inverse steps by the reciprocal, bins whose gain reaches the limit within a few samples of
+// each other stopping together.
 void SbQFilter::BuildAmplitudeTables()
 {
     constexpr int samplesApart = 5;
     const double seconds = SampleInterval() / 1000.0;
+    const double exponent = 1 / (pi * ConstantQ);
     for (int bin = 0; bin < m_transform.BinCount() - 1; ++bin) {
-        // The attenuation goes with the frequency warped the opposite way to the phase.
-        const double cycles = seconds * WarpedFrequency(bin, DispersionExponent());
-        const double damped = seconds * WarpedFrequency(bin, -DispersionExponent());
-        const auto factor = static_cast<float>(std::exp(-pi * damped / SignedQ()));
+        const double cycles = seconds * WarpedFrequency(bin, -exponent);
+        const double attenuation = std::exp(-pi * seconds * Frequency(bin) / ConstantQ);
+        if (OperatorType == Direction::Forward) {
+            m_fullSteps.push_back(numerics::from_polar(attenuation, 2 * pi * cycles));
+            continue;
+        }
+        const double factor = 1 / attenuation;
         m_phaseSteps.push_back(numerics::from_polar(1, -2 * pi * cycles));
-        m_fullSteps.push_back(m_phaseSteps.back() * double{factor});
+        m_fullSteps.push_back(numerics::from_polar(factor, -2 * pi * cycles));
         if (factor <= 1)
             continue;
 
-        const int limitSample =
-            std::max(numerics::truncate_to(GainLimit / (20 * std::log10(double{factor}))), 0);
+        const int limitSample = std::max(numerics::truncate_to(GainLimit / (20 * std::log10(factor))), 0);
         if (limitSample <
             (m_gainStops.empty() ? SamplesPerTrace() : m_gainStops.back().Sample) - samplesApart)
             m_gainStops.push_back({limitSample, bin});
     }
     std::ranges::reverse(m_gainStops);
+    if (OperatorType == Direction::Forward)
+        m_warpedSpectrum = SpectralFilter::Spectrum(m_transform.BinCount());
 }
 
-// The spectrum travels one sample at a time, and each output sample is what it then has at time zero. In
-// single precision the attenuated bins would sink into denormal numbers, which are very slow.
 void SbQFilter::ApplyPhaseAndAmplitude(std::span<float> samples)
+{
+    OperatorType == Direction::Forward ? Attenuate(samples) : Compensate(samples);
+}
+
+// Each input sample is a reflection at its own time, sent through the earth for that time: bin f of the
+// output is the sum over the samples of x(t) times the step to the power t, taken by Horner's rule from
+// the last sample.
+void SbQFilter::Attenuate(std::span<float> samples)
+{
+    const auto bins = static_cast<int>(m_fullSteps.size());
+    for (int bin = 0; bin < bins; ++bin) {
+        const dcomplex step = m_fullSteps[bin];
+        dcomplex sum;
+        for (auto sample = std::ssize(samples); sample-- > 0;)
+            sum = numerics::product(sum, step) + double{samples[sample]};
+        m_warpedSpectrum[bin] = complex(sum);
+    }
+    m_warpedSpectrum[bins] = 0;
+    m_transform.TransformBack(m_warpedSpectrum, samples);
+}
+
+// The spectrum travels back one sample at a time, and each output sample is what it then has at time zero.
+// In single precision the bins would sink into denormal numbers, which are very slow.
+void SbQFilter::Compensate(std::span<float> samples)
 {
     const auto bins = static_cast<int>(m_phaseSteps.size());
     const std::span<const complex> spectrum = m_transform.Load(samples).first(bins);
     m_travelling.assign(spectrum.begin(), spectrum.end());
+    // Zero frequency has no mirror among the negative frequencies.
+    m_travelling[0] *= 0.5;
 
     const auto advance = [this](const std::vector<dcomplex>& steps, int first, int end) {
         double sum = 0;
@@ -156,10 +207,11 @@ void SbQFilter::ApplyPhaseAndAmplitude(std::span<float> samples)
         return sum;
     };
     auto nextStop = m_gainStops.begin();
+    const double scale = 2.0 / m_transform.Length();
     for (int sample = 0, firstStopped = bins; sample < std::ssize(samples); ++sample) {
         if (nextStop != m_gainStops.end() && nextStop->Sample == sample)
             firstStopped = nextStop++->FirstBin;
         const double sum = advance(m_fullSteps, 0, firstStopped) + advance(m_phaseSteps, firstStopped, bins);
-        samples[sample] = static_cast<float>(sum / bins);
+        samples[sample] = static_cast<float>(sum * scale);
     }
 }

@@ -1,6 +1,7 @@
 // The constant-Q earth filter, forward or inverse, with each sample's time as its travel time. Dispersion
-// makes frequency f advance in phase as if it were the warped frequency f (f / reference)^(-1 / (pi Q)); the
-// inverse filter is the forward one with Q negated.
+// makes frequency f advance in phase as if it were the warped frequency f (f / reference)^(-1 / (pi Q)).
+// With amplitude, the forward filter sends each input sample through the earth for its own time, and the
+// inverse takes each output sample back by the reciprocal for its own time, which undoes it.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
@@ -57,6 +58,8 @@ private:
     void ApplyPhaseOnly(std::span<float> samples);
     void BuildAmplitudeTables();
     void ApplyPhaseAndAmplitude(std::span<float> samples);
+    void Attenuate(std::span<float> samples);
+    void Compensate(std::span<float> samples);
 
     SpectralFilter m_transform;
 

@@ -3,6 +3,12 @@
 
 #include "steps/decon/SbDecon.h"
 
+/// What the help pages of the four say of the output's amplitude.
+inline constexpr const char* DeconAmplitudeDetails =
+    "<p>Each gate's output is scaled to the RMS amplitude of the input under the same gate weights, so that "
+    "a deconvolved trace keeps its input's RMS amplitude, gate by gate; with one gate, the whole trace is "
+    "scaled to the input's RMS.</p>";
+
 struct SbSpikingDecon : SbDecon
 {
     static constexpr StepInfo Info{
@@ -11,6 +17,7 @@ struct SbSpikingDecon : SbDecon
         .Help = "WaveletShapingSteps.html#SpikingDeconvolution",
         .Summary = "Compresses the wavelet of each trace with operators designed from that trace.",
         .MultiThread = true,
+        .Details = DeconAmplitudeDetails,
     };
     SbSpikingDecon() : SbDecon(Info, {}) {}
 };
@@ -23,6 +30,7 @@ struct SbPredictiveDecon : SbDecon
         .Help = "WaveletShapingSteps.html#PredictiveDeconvolution",
         .Summary = "Removes reverberations from each trace with operators designed from that trace.",
         .MultiThread = true,
+        .Details = DeconAmplitudeDetails,
     };
     SbPredictiveDecon() : SbDecon(Info, {.Predictive = true}) {}
 };
@@ -35,6 +43,7 @@ struct SbSpikingMultiChannelDecon : SbDecon
         .Help = "WaveletShapingSteps.html#SpikingMultichannelDeconvolution",
         .Summary = "Compresses the wavelet with operators designed from the whole record.",
         .MultiThread = true,
+        .Details = DeconAmplitudeDetails,
     };
     SbSpikingMultiChannelDecon() : SbDecon(Info, {.MultiChannel = true}) {}
 };
@@ -47,6 +56,7 @@ struct SbPredictiveMultiChannelDecon : SbDecon
         .Help = "WaveletShapingSteps.html#PredicitveMultichannelDeconvolution",
         .Summary = "Removes reverberations with operators designed from the whole record.",
         .MultiThread = true,
+        .Details = DeconAmplitudeDetails,
     };
     SbPredictiveMultiChannelDecon() : SbDecon(Info, {.Predictive = true, .MultiChannel = true}) {}
 };

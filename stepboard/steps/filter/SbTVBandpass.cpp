@@ -6,7 +6,8 @@ const StepInfo SbTVBandpass::Info{
     .Code = 629,
     .Title = "Time Variant Bandpass",
     .Help = "FilteringSteps.html#TimeVariantBandpass",
-    .Summary = "Filters up to ten time windows, each with its own pass band, at half amplitude.",
+    .Summary =
+        "Filters up to ten time windows, each with its own pass band; what the band passes comes out at half its input amplitude.",
     .MultiThread = true,
 };
 

@@ -18,7 +18,8 @@ const StepInfo SbTVButterworth::Info{
     .Code = 630,
     .Title = "Time Variant Butterworth",
     .Help = "FilteringSteps.html#TimeVariantButterworth",
-    .Summary = "Filters up to ten time windows, each with its own Butterworth response, at half amplitude.",
+    .Summary =
+        "Filters up to ten time windows, each with its own Butterworth response; what the band passes comes out at half its input amplitude.",
     .MultiThread = true,
 };
 

@@ -17,6 +17,13 @@ const StepInfo SbFreqSliceToTimeTrace::Info{
     .Help = "DisplaySteps.html#FrequencySlicestoTimeTraces",
     .Summary = "Turns records of frequency slices back into time traces.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes frequency slices (dataset kind 42), which Frequency Slices makes in processing mode, "
+        "with every bin from 0 Hz, read by the key that formed their records and Slice number, a record "
+        "at each change of that key. Time slices, such as the image of PSPI Post Stack Migration, are "
+        "refused, as are traces: Time Slices To Traces turns time slices into traces. It makes traces at "
+        "the scale of the data that was sliced (dataset kind 9 where the slices ran along the CMP "
+        "locations of CMP lines, else 31), each carrying the grid's key at its own position.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)
@@ -61,6 +68,9 @@ bool SbFreqSliceToTimeTrace::CheckInputSortKeys(DataSortKeys keys, QString& mess
 
 bool SbFreqSliceToTimeTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::FrequencySlices, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message.isEmpty() ? QString("The input's sort keys do not suit the step.") : message,
                          true);
@@ -220,7 +230,7 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
         for (int row = 0; row < grid.Count; ++row) {
             SeismicTrace& trace = Output()[row];
             trace.CopyHeader(first, true);
-            trace.SetHeaderValueFloat(grid.Key, grid.ValueAt(row));
+            PlaceRebuiltTrace(trace, first, grid.Key, grid.ValueAt(row));
             trace.Header.TraceType = LiveTraceType;
             finish(trace, row);
         }

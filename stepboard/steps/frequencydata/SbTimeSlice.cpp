@@ -16,6 +16,14 @@ const StepInfo SbTimeSlice::Info{
     .Help = "DisplaySteps.html#TimeSlices",
     .Summary = "Turns each CMP line into time slices, a trace for each time across the survey's locations.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes traces of a stacked line or cube, of any dataset kind but slices, read by CMP line and "
+        "CMP location with a record at each CMP line (or by them below another key, a record at each CMP "
+        "line), and makes time slices (dataset kind 32): a record for each CMP line, a trace for each "
+        "slice time, a sample for each CMP location of the survey's range. Each slice carries its line, "
+        "the first location of that range, where its first sample lies, with the CMP number that goes "
+        "with it, and the other words of the line's first trace. Time Slices To Traces and Poststack "
+        "Footprint Filtering read time slices.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbTimeSlice::Describe(ParameterTable& table)
@@ -65,6 +73,9 @@ bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 
 bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -183,8 +194,8 @@ bool SbTimeSlice::ProcessRecord()
         trace.Header.StartTime = output.StartValue + static_cast<float>(slice) * output.SliceSpacing;
         trace.SetSampleCount(m_grid.Count);
         trace.Header.CmpLine = line;
-        trace.Header.CmpLocation =
-            slice == 0 ? first.Header.CmpLocation : Input().end()[-1].Header.CmpLocation;
+        trace.Header.CmpLocation = m_grid.First;
+        trace.Header.Cmp = first.Header.Cmp + (m_grid.First - first.Header.CmpLocation);
         trace.Header.TraceType = live ? LiveTraceType : DeadTraceType;
         trace.SetSamples(m_values.rowSpan(slice));
     }

@@ -15,6 +15,17 @@ const StepInfo SbTimeSliceToTrace::Info{
     .Summary =
         "Turns records of time slices back into traces, with the headers of the original data if linked.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes time slices (dataset kind 32), which Time Slices and PSPI Post Stack Migration make, "
+        "read by CMP line and Slice number with a record at each CMP line; frequency slices and traces "
+        "are refused, naming what it takes. It makes stacked traces (dataset kind 9): a record for each "
+        "CMP line, a trace for each CMP location, a sample for each slice. Their sample interval is the "
+        "slices' spacing: a spacing of more than 65.535 ms, which the SEG-Y sample interval words cannot "
+        "hold in microseconds, is refused. Without RestoreHeaders each trace carries its own CMP line, "
+        "CMP location and CMP number, which runs with the location, and the other words of the line's "
+        "first slice; the slices hold no map position of the traces, so their CMP easting and northing "
+        "are 0. With RestoreHeaders each trace takes the whole header of the original trace at its "
+        "location.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbTimeSliceToTrace::Describe(ParameterTable& table)
@@ -53,7 +64,12 @@ bool SbTimeSliceToTrace::CheckInputSortKeys(DataSortKeys keys, QString& message)
 
 namespace {
 
-// The locations' increment, as the slices recorded it, counts only within 0.25 to 8.
+/// Microseconds, the most that the 16-bit sample interval words of SEG-Y hold.
+constexpr int LargestSampleInterval = 65535;
+
+// The locations' increment, as the slices recorded it, counts only within 0.25 to 8. Every slice carries
+// the location of its first sample, so the locations' extent in the dataset is that alone where the slices
+// were written, and their samples give the count; a wider extent gives its own.
 SliceGrid LocationGrid(const DatasetDescription& slices)
 {
     float increment = slices.Grid.LocationIncrement;
@@ -61,10 +77,11 @@ SliceGrid LocationGrid(const DatasetDescription& slices)
         increment = 1;
     const HeaderRange range = slices.Ranges[CmpLocation].OrZero();
     const double steps = std::round((range.Maximum - range.Minimum) / increment);
+    const int count = steps >= 0 && steps < 1e7 ? static_cast<int>(steps) + 1 : 1;
     return {.Key = CmpLocation,
             .First = static_cast<float>(range.Minimum),
             .Increment = increment,
-            .Count = steps >= 0 && steps < 1e7 ? static_cast<int>(steps) + 1 : 1};
+            .Count = count > 1 ? count : slices.SamplesPerTrace};
 }
 
 } // namespace
@@ -72,6 +89,9 @@ SliceGrid LocationGrid(const DatasetDescription& slices)
 bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const SeismicData& input = InputData();
+    if (const QString objection = SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(input.SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -101,6 +121,13 @@ bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.Kind = DatasetKind::Stack;
     output.SetSamplesPerTrace(m_slices);
     output.SampleInterval = input.SliceSpacing > 0 ? input.SliceSpacing : input.SampleInterval;
+    if (!(double{output.SampleInterval} * 1000 <= LargestSampleInterval))
+        return Refuse(
+            QString("the slices lie %1 ms apart, and a trace's sample interval of %2 microseconds is "
+                    "more than the %3 that its SEG-Y word holds")
+                .arg(double{output.SampleInterval})
+                .arg(double{output.SampleInterval} * 1000, 0, 'f', 0)
+                .arg(LargestSampleInterval));
     output.TracesPerRecord = m_rows;
     const DataSortKeys keys = input.SortKeys;
     output.SortKeys = keys.Flag == RecordFlag::OnSecondary
@@ -167,7 +194,7 @@ bool SbTimeSliceToTrace::ProcessRecord()
         for (int row = 0; row < m_rows; ++row) {
             SeismicTrace& trace = Output()[row];
             trace.CopyHeader(first, true);
-            trace.Header.CmpLocation = m_grid.ValueAt(row);
+            PlaceRebuiltTrace(trace, first, CmpLocation, m_grid.ValueAt(row));
             trace.SetSampleCount(m_slices);
             trace.Header.StartTime = start;
             trace.Header.CmpLine = line;

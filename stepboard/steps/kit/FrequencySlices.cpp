@@ -144,8 +144,49 @@ std::optional<FrequencySliceLayout> FrequencySliceLayout::Read(const DatasetDesc
     return layout;
 }
 
+namespace {
+
+SliceInput InputOf(DatasetKind kind)
+{
+    return kind == DatasetKind::Slices            ? SliceInput::TimeSlices
+           : kind == DatasetKind::FrequencySlices ? SliceInput::FrequencySlices
+                                                  : SliceInput::Traces;
+}
+
+/// What each kind is, who makes it and who reads it.
+QString KindWords(SliceInput input)
+{
+    switch (input) {
+    case SliceInput::TimeSlices:
+        return "time slices (dataset kind 32), which Time Slices and PSPI Post Stack Migration make, and "
+               "which Time Slices To Traces and Poststack Footprint Filtering read";
+    case SliceInput::FrequencySlices:
+        return "frequency slices (dataset kind 42), which Frequency Slices makes, and which PSPI Post Stack "
+               "Migration and Frequency Slices To Time Traces read";
+    case SliceInput::Traces: break;
+    }
+    return "traces of a stacked line or volume, not slices of them";
+}
+
+} // namespace
+
+QString SliceInputObjection(const DatasetDescription& data, SliceInput takes, const QString& title)
+{
+    const SliceInput given = InputOf(data.Kind);
+    if (given == takes)
+        return {};
+    const QString is = given == SliceInput::Traces
+                           ? QString("The input data is not slices (dataset kind %1).").arg(qint32(data.Kind))
+                           : QString("The input data is %1.").arg(KindWords(given));
+    return QString("%1 %2 takes %3.").arg(is, title, KindWords(takes));
+}
+
 int CmpStationCount(const DatasetDescription& data, TraceHeaderKey key)
 {
+    // The slices' traces all carry the grid's first position, so read back from a file they give no
+    // extent of the grid's key but their own record of it.
+    if (data.Kind == DatasetKind::FrequencySlices && data.TraceKey == key && data.TraceKeyCount > 0)
+        return data.TraceKeyCount;
     const double increment = key == CmpLine       ? data.Grid.LineIncrement
                              : key == CmpLocation ? double{data.Grid.LocationIncrement}
                                                   : double{data.CmpNumberIncrement};
@@ -167,6 +208,15 @@ void WriteSlice(std::span<const std::complex<float>> values, SeismicTrace& trace
     trace.SetSamples(numerics::as_parts(values));
 }
 
+void PlaceRebuiltTrace(SeismicTrace& trace, const SeismicTrace& slice, TraceHeaderKey key, float value)
+{
+    trace.SetHeaderValueFloat(key, value);
+    if (key == CmpLocation) {
+        trace.Header.Cmp = slice.Header.Cmp + (value - slice.Header.CmpLocation);
+        trace.Header.CmpEasting = trace.Header.CmpNorthing = 0;
+    }
+}
+
 void SetSliceHeader(SeismicTrace& slice, const SeismicTrace& first, const FrequencySliceLayout& layout,
                     int sliceNumber, float frequency, bool live)
 {
@@ -175,6 +225,9 @@ void SetSliceHeader(SeismicTrace& slice, const SeismicTrace& first, const Freque
     slice.SetSampleCount(2 * layout.Grid.Count);
     slice.SetHeaderValueInt(SliceNumber, sliceNumber);
     slice.SetHeaderValueFloat(Attribute, frequency);
-    slice.SetHeaderValueFloat(layout.Grid.Key, sliceNumber == 1 ? layout.Grid.First : layout.Grid.Last());
+    // Every slice lies where its first value does; a CMP number runs with its location.
+    if (layout.Grid.Key == CmpLocation)
+        slice.Header.Cmp = first.Header.Cmp + (layout.Grid.First - first.Header.CmpLocation);
+    slice.SetHeaderValueFloat(layout.Grid.Key, layout.Grid.First);
     slice.SetHeaderValueInt(TraceType, live ? 1 : 2);
 }

@@ -18,8 +18,9 @@
 // and sort keys with Slice number at the level that formed the records, the record key below it and the
 // grid's key below that.
 //
-// Each slice trace carries its Slice number (from 1), its frequency in Attribute, the record key's value
-// of the record's first trace, and the grid's key: TraceKeyFirst on slice 1, TraceKeyLast on the others.
+// Each slice trace carries its Slice number (from 1), its frequency in Attribute, the grid's key at its
+// first position (TraceKeyFirst, with the CMP number that goes with a CMP location), and every other word
+// of the record's first trace.
 #pragma once
 
 #include "voklib/seismic/SeismicData.h"
@@ -100,8 +101,38 @@ struct FrequencySliceLayout
     static std::optional<FrequencySliceLayout> Read(const DatasetDescription& data, QString& problem);
 };
 
+/// The help pages' account of the roads through slices, which every slice step's page gives.
+#define STEPBOARD_SLICE_ROADS_HTML                                                                           \
+    "<p>The road of the PSPI migration, in three flows, for a 2-D line as for a 3-D cube: (1) Seismic File " \
+    "reading the stack by CMP line and CMP location, a record at each CMP line, then Frequency Slices "      \
+    "in processing mode, then Seismic File writing the frequency slices; (2) Seismic File reading them by "  \
+    "Slice number and CMP line, a record at each slice number, then PSPI Post Stack Migration, then "        \
+    "Seismic File writing the image, which is time slices; (3) Seismic File reading the image by CMP line "  \
+    "and Slice number, a record at each CMP line, then Time Slices To Traces, with the stack linked on its " \
+    "port to restore every trace's header, then Seismic File writing the migrated traces.</p>\n"             \
+    "<p>The road of the footprint filter, in three flows: (1) Seismic File reading the stacked cube by CMP " \
+    "line and CMP location, a record at each CMP line, then Time Slices, then Seismic File writing the "     \
+    "slices; (2) Seismic File reading them by Slice number and CMP line, a record at each slice number, "    \
+    "then Poststack Footprint Filtering, then Seismic File writing the filtered slices; (3) Seismic File "   \
+    "reading those by CMP line and Slice number, a record at each CMP line, then Time Slices To Traces, "    \
+    "with the stack on its port, then Seismic File writing the filtered cube.</p>\n"                         \
+    "<p>Frequency slices that are not migrated go back to traces through Frequency Slices To Time Traces, "  \
+    "read as in (3). The example projects Road and Cube hold these flows.</p>\n"
+
+/// What a slice step takes as its input.
+enum class SliceInput {
+    Traces,          ///< Traces of a stacked line or volume, not slices of them.
+    TimeSlices,      ///< DatasetKind::Slices: Time Slices or PSPI Post Stack Migration made them.
+    FrequencySlices, ///< DatasetKind::FrequencySlices: Frequency Slices made them.
+};
+
+/// Why the step `title` cannot take `data`, naming what it takes, which steps make that, and where the data
+/// should go instead; empty when it can take it.
+QString SliceInputObjection(const DatasetDescription& data, SliceInput takes, const QString& title);
+
 /// Stations of a CMP key across the dataset, from its range and its grid increment: CmpLine with
-/// Grid.LineIncrement, CmpLocation with Grid.LocationIncrement, Cmp with CmpNumberIncrement.
+/// Grid.LineIncrement, CmpLocation with Grid.LocationIncrement, Cmp with CmpNumberIncrement; along the grid
+/// of frequency slices, the grid's count.
 int CmpStationCount(const DatasetDescription& data, TraceHeaderKey key);
 
 /// The extent of a sort level's key in a description, as a slice dataset records it.
@@ -111,6 +142,11 @@ void SetKeyExtent(DatasetDescription& data, const SortLevelExtent& level);
 void ReadSlice(const SeismicTrace& trace, std::span<std::complex<float>> values);
 /// Sets the trace's samples from the values, as many as the trace holds.
 void WriteSlice(std::span<const std::complex<float>> values, SeismicTrace& trace);
+
+/// Places a trace rebuilt from slices at `value` of the slices' grid key, its header copied from a slice:
+/// a CMP number runs with its CMP location, and since slices hold no map position of the traces along
+/// them, a rebuilt trace's CMP coordinates are 0.
+void PlaceRebuiltTrace(SeismicTrace& trace, const SeismicTrace& slice, TraceHeaderKey key, float value);
 
 /// The header of slice `sliceNumber` (from 1), from the first trace of the record that was sliced.
 void SetSliceHeader(SeismicTrace& slice, const SeismicTrace& first, const FrequencySliceLayout& layout,

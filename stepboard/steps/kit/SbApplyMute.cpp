@@ -31,7 +31,12 @@ void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
     table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper")
         .OneOf({numerics::WindowShape::Hanning, numerics::WindowShape::Hamming,
                 numerics::WindowShape::Blackman, numerics::WindowShape::Zero});
-    table.Add("TaperLength", TaperLength, "length of a ramp, samples; it lies inside the muted zone")
+    table
+        .Add("TaperLength", TaperLength,
+             "length of a ramp, samples. The ramp at a muted zone's top falls inside the zone from its "
+             "top sample, which keeps its value, as a tail mute's does; the ramp at its bottom rises over "
+             "the samples up to and including the bottom sample, which takes the ramp's last weight (0.976 "
+             "for a Hanning ramp of 10), as an early mute's does")
         .AtLeast(0);
     table.Add("OffsetScaler", OffsetScaler, "no effect");
     table.Add("MuteInterpolation", MuteInterpolation, "no effect: a card is always interpolated");

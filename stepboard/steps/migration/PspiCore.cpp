@@ -284,26 +284,31 @@ Plane ExtrapolateStep(const Share& share, const Plane& wavefield, std::span<cons
     return bottom;
 }
 
+// A raised cosine of 50 points at each end of an axis, or of a quarter of the axis where that is shorter,
+// so that the two ends never meet and the middle of a small line or volume keeps its amplitude.
 void TaperEdges(Plane& wavefield, int rows, int columns)
 {
-    constexpr int Length = 50;
-    const auto ramp = [](int j) { return static_cast<float>(0.5 - 0.5 * std::cos((j + 1) * 0.06283185631)); };
-    // Both ends are tapered, and with fewer than 50 the ramps keep to the data.
-    for (int j = 0; j < Length; ++j) {
-        const float weight = ramp(j);
+    static constexpr int Longest = 50;
+    const auto ramp = [](int j, int length) {
+        return static_cast<float>(0.5 - 0.5 * std::cos((j + 1) * 0.06283185631 * Longest / length));
+    };
+    const auto lengthOf = [](int count) { return std::min<int>(Longest, count / 4); };
+    const int across = lengthOf(columns);
+    for (int j = 0; j < across; ++j) {
+        const float weight = ramp(j, across);
         for (int r = 0; r < rows; ++r) {
-            if (j < columns)
-                wavefield[r][j] *= weight;
-            if (columns - 1 - j >= 0)
-                wavefield[r][columns - 1 - j] *= weight;
+            wavefield[r][j] *= weight;
+            wavefield[r][columns - 1 - j] *= weight;
         }
-        if (wavefield.rows > 1) {
-            for (int c = 0; c < columns; ++c) {
-                if (j < rows)
-                    wavefield[j][c] *= weight;
-                if (rows - 1 - j >= 0)
-                    wavefield[rows - 1 - j][c] *= weight;
-            }
+    }
+    if (wavefield.rows == 1)
+        return;
+    const int down = lengthOf(rows);
+    for (int j = 0; j < down; ++j) {
+        const float weight = ramp(j, down);
+        for (int c = 0; c < columns; ++c) {
+            wavefield[j][c] *= weight;
+            wavefield[rows - 1 - j][c] *= weight;
         }
     }
 }

@@ -80,7 +80,7 @@ Plane ExtrapolateStep(const Share& share, const Plane& wavefield, std::span<cons
                       int levels, int rows, int columns, std::span<KAJmat<float>> images);
 
 /// A 50-point raised cosine over the first and last CMP locations of the data's rows, and in 3-D over the
-/// first and last lines; it keeps to the data when there are fewer.
+/// first and last lines; over a quarter of an axis of fewer than 200, so that its ends never meet.
 void TaperEdges(Plane& wavefield, int rows, int columns);
 
 /// Fills the padding of a velocity plane, whose data lie in the first rows and columns, by running from

@@ -32,7 +32,6 @@ struct Sb2DPreStackPSPIMigration::Image
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 /// CMPs tapered at each end of the line.
 constexpr int EdgeTaper = 100;
 
@@ -50,15 +49,6 @@ void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
     table.Add("UseCMPVelocity", UseCMPVelocity, "image in depth at each CMP's velocity, not along the legs");
 }
 
-bool Sb2DPreStackPSPIMigration::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (other.IsProcessingStep() && !HasPrimaryInput())
-        return true;
-    return other.GetTypeCode() == VelocityPort.Code;
-}
-
 bool Sb2DPreStackPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
     using enum TraceHeaderKey;
@@ -72,41 +62,20 @@ bool Sb2DPreStackPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& m
     return false;
 }
 
-bool Sb2DPreStackPSPIMigration::CheckParameters()
-{
-    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
-        return Refuse(*problem);
-    return true;
-}
-
 bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
-    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     const DatasetDescription& data = InputData();
-    if (QString problem; !FrequencySliceLayout::Read(data, problem))
-        return Fail(problem);
-    m_frequencyStep = data.FrequencyIncrement;
-    if (!IsPositive("the frequency step of the slices", m_frequencyStep) || !CheckParameters())
+    if (!ReadSlicesAndSettings())
         return false;
-    m_firstFrequency = data.FirstFrequency();
-    m_lastFrequency = data.LastFrequency();
     m_band = {LowCutFrequency, LowPassFrequency, HighPassFrequency, HighCutFrequency};
     if (!(m_lastFrequency > HighCutFrequency))
         return Refuse("the slices end at or below HighCutFrequency, and no slice would hand out the image");
 
-    Geometry& g = m_geometry;
-    g.Depth = DepthMigration;
-    g.OutputStep = g.Depth ? DzOut : SampleInterval();
-    const float last = g.Depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
-    const std::optional<int> outputCount =
-        CountOf(g.Depth ? "MaxDepth / DzOut" : "MaxTime", double{last} + 1.5);
-    if (!outputCount)
+    if (!CountOutput())
         return false;
-    m_outputCount = *outputCount;
-    if (m_outputCount < 2)
-        return Refuse("the output holds fewer than 2 samples");
-    m_steps = (m_outputCount - 2) / MigrationStep + 1;
+    Geometry& g = m_geometry;
+    g.Depth = m_depth;
+    g.OutputStep = m_outputStep;
 
     g.Cmps = CmpStationCount(data, TraceHeaderKey::Cmp);
     m_firstCmp = static_cast<float>(data.Ranges[TraceHeaderKey::Cmp].OrZero().Minimum);
@@ -146,13 +115,8 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     g.HalfOffsetWavenumber =
         static_cast<float>(TwoPi / (static_cast<float>(g.HalfOffsets) * g.HalfOffsetStep));
 
-    WarnIfUnlinked(*this, VelocityPort);
-    if (!m_card.Load(*this, VelocityPort))
+    if (!LoadVelocity())
         return false;
-    if (m_card && m_card->FunctionCount() == 0)
-        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
-    if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
-        return Refuse("the constant velocity must be above 0");
     m_velocities = SharedBuilt<Velocities>([this](Velocities& table) { return BuildVelocities(table); });
     if (!m_velocities)
         return FailJob();
@@ -182,14 +146,9 @@ bool Sb2DPreStackPSPIMigration::BuildVelocities(Velocities& table)
     if (!m_card)
         return true;
     kaj::trigrid grid;
-    if (!m_card->SetGridVertices(*Project(), grid)) {
-        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
-        return false;
-    }
     KAJmat<float> functions;
-    m_card->SampleFunctions(
-        {VelocityKind::Interval, static_cast<float>(MigrationStep) * m_geometry.OutputStep, m_geometry.Depth},
-        m_steps, functions);
+    if (!SampleCardFunctions(grid, functions))
+        return false;
     grid.velocityCoefficients(m_firstCmp, m_cmpIncrement, m_geometry.Cmps);
     KAJvec<float> column(functions.rows);
     for (int s = 0; s < m_steps; ++s) {
@@ -219,10 +178,9 @@ bool Sb2DPreStackPSPIMigration::ProcessRecord()
     Output().Reset(0);
     const SeismicRecord& input = Input();
     const int slice = input[0].Header.SliceNumber;
-    const std::optional<float> sliceFrequency =
-        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    const std::optional<float> sliceFrequency = SliceFrequency();
     if (!sliceFrequency)
-        return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+        return false;
     const float frequency = *sliceFrequency;
     if (input.TraceCount() > m_geometry.Cmps)
         return Refuse(QString("slice %1 has more traces than the dataset has CMPs").arg(slice));

@@ -4,29 +4,22 @@
 // zero offset into one image, which the first slice above the band hands out as one record of the CMPs.
 #pragma once
 
-#include "engine/SbProcessingStep.h"
-#include "steps/kit/LinkedCard.h"
-#include "steps/kit/SampledFunction.h"
-#include "steps/kit/UnheldSamples.h"
 #include "steps/migration/PspiCore.h"
-#include "steps/migration/PspiParameters.h"
-#include "voklib/cards/VelocityFunction.h"
+#include "steps/migration/PspiMigrationStep.h"
 
 #include <memory>
 
-class Sb2DPreStackPSPIMigration : public SbProcessingStep, public PspiParameters
+class Sb2DPreStackPSPIMigration : public PspiMigrationStep
 {
 public:
     static const StepInfo Info;
 
     bool UseCMPVelocity = true; ///< Off: the depth imaging follows each cell's source and receiver.
 
-    Sb2DPreStackPSPIMigration() : SbProcessingStep(Info) {}
+    Sb2DPreStackPSPIMigration() : PspiMigrationStep(Info) {}
 
-    bool CanConnect(const KajStep& other) const override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
-    void EndOfData() override { m_unheld.Report(*this); }
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -55,7 +48,6 @@ public:
     void SetGeometry(const Geometry& geometry) { m_geometry = geometry; }
 
 private:
-    UnheldSamples m_unheld;
     struct Image;
     struct Velocities
     {
@@ -69,7 +61,6 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    bool CheckParameters();
     bool BuildVelocities(Velocities& table);
     bool WriteImage();
     bool Migrate(float frequency, float weight);
@@ -80,19 +71,13 @@ private:
                             float omega, std::span<std::vector<float>> images, Operators& operators) const;
     void PrepareWavefield(pspi::Plane& wavefield, int traces) const;
 
-    LinkedCard<VelocityFunction> m_card;
     std::shared_ptr<const Velocities> m_velocities;
     Image* m_image = nullptr;
     Geometry m_geometry;
     pspi::Band m_band;
-    int m_outputCount = 0;
-    int m_steps = 0;
     int m_offsets = 0;
     float m_halfOffsetFirst = 0;
     float m_halfOffsetLast = 0;
     float m_firstCmp = 0;
     float m_cmpIncrement = 1;
-    float m_firstFrequency = 0;
-    float m_frequencyStep = 0;
-    float m_lastFrequency = 0;
 };

@@ -20,6 +20,16 @@ const StepInfo SbPSPIMigration::Info{
     .Summary = "Migrates frequency slices of a stacked line or volume to time or depth by phase shift plus "
                "interpolation, and gives the image as slices.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes frequency slices (dataset kind 42) of a stacked line or cube, which Frequency Slices "
+        "makes in processing mode, read by Slice number and CMP line with a record at each slice number: "
+        "a 2-D line is a record of one trace for each frequency, a cube a record of a trace for each CMP "
+        "line. Its output is time slices (dataset kind 32), a trace for each CMP line at each output "
+        "time or depth, which the slices above the band carry out: Time Slices To Traces turns them into "
+        "traces, Frequency Slices To Time Traces does not take them.</p>\n<p>The image has the stack's "
+        "scale and phase: the slices hold the spectrum's frequencies from 0 Hz to Nyquist divided by the "
+        "transform's length, and every frequency between them counts twice, for itself and its negative "
+        "twin. A flat reflector at zero dip comes out as it went in.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
 };
 
@@ -30,11 +40,15 @@ struct SbPSPIMigration::Image
     std::vector<KAJmat<float>> Samples;
 };
 
-namespace {
-
-constexpr double TwoPi = 6.283185307179586;
-
-} // namespace
+// The slices hold the spectrum's non-negative frequencies alone, at 1 / nfft: a frequency above 0 and
+// below Nyquist stands for itself and its negative twin, whose real parts are the same, so it counts twice
+// in the image, which is then the data's own scale.
+float SbPSPIMigration::SpectrumSideWeight(float frequency) const
+{
+    const double nyquist = 500.0 / SampleInterval();
+    const bool own = frequency <= 0 || std::abs(frequency - nyquist) < m_frequencyStep / 2;
+    return own ? 1.0F : 2.0F;
+}
 
 void SbPSPIMigration::Describe(ParameterTable& table)
 {
@@ -50,15 +64,6 @@ void SbPSPIMigration::Describe(ParameterTable& table)
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
 
-bool SbPSPIMigration::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (other.IsProcessingStep())
-        return !HasPrimaryInput();
-    return other.GetTypeCode() == VelocityPort.Code;
-}
-
 bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 {
     using enum TraceHeaderKey;
@@ -71,20 +76,15 @@ bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) co
     return false;
 }
 
-// The dialog's checks, for flows that were not written by it.
-bool SbPSPIMigration::CheckParameters()
-{
-    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
-        return Refuse(*problem);
-    return true;
-}
-
 bool SbPSPIMigration::SetGeometry()
 {
     const DatasetDescription& data = InputData();
-    m_locations = CmpStationCount(data, TraceHeaderKey::CmpLocation);
-    m_firstLocation = static_cast<float>(data.Ranges[TraceHeaderKey::CmpLocation].OrZero().Minimum);
-    m_locationIncrement = data.Grid.LocationIncrement;
+    // The grid along the slices' traces, as the slices record it.
+    m_locations = data.TraceKeyCount;
+    m_firstLocation = data.TraceKeyFirst;
+    m_locationIncrement = m_locations > 1
+                              ? (data.TraceKeyLast - data.TraceKeyFirst) / static_cast<float>(m_locations - 1)
+                              : 1.0F;
     if (SamplesPerTrace() / 2 != m_locations) {
         return Fail(QString("\n Expected %1 cmp locations per trace, but %2 complex samples read \n")
                         .arg(m_locations)
@@ -145,46 +145,8 @@ bool SbPSPIMigration::SetGeometry()
 
 bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
-    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
-    if (InputData().Kind != DatasetKind::FrequencySlices) {
-        Console()->Error(
-            "\n The input data is not frequency slices. Please use Frequency Slice to convert the "
-            "data first.\n",
-            true);
-        return FailJob();
-    }
-    if (QString problem; !FrequencySliceLayout::Read(InputData(), problem))
-        return Fail(problem);
-    m_frequencyStep = InputData().FrequencyIncrement;
-    if (!IsPositive("the frequency step of the slices", m_frequencyStep))
+    if (!ReadSlicesAndSettings() || !CountOutput() || !SetGeometry() || !LoadVelocity())
         return false;
-    m_firstFrequency = InputData().FirstFrequency();
-    m_lastFrequency = InputData().LastFrequency();
-    if (!CheckParameters())
-        return false;
-
-    m_depth = DepthMigration;
-    m_interval = m_depth ? DzOut : SampleInterval();
-    const float last = m_depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
-    const std::optional<int> outputCount =
-        CountOf(m_depth ? "MaxDepth / DzOut" : "MaxTime", double{last} + 1.5);
-    if (!outputCount)
-        return false;
-    m_outputCount = *outputCount;
-    m_steps = (m_outputCount - 2) / MigrationStep + 1;
-    if (m_outputCount < 2)
-        return Refuse("the output holds fewer than 2 samples");
-    if (!SetGeometry())
-        return false;
-
-    WarnIfUnlinked(*this, VelocityPort);
-    if (!m_card.Load(*this, VelocityPort))
-        return false;
-    if (m_card && m_card->FunctionCount() == 0)
-        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
-    if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
-        return Refuse("the constant velocity must be above 0");
 
     m_run = SharedBuilt<Run>([this](Run& run) { return BuildRun(run); });
     if (!m_run)
@@ -206,7 +168,7 @@ bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     SeismicData& output = DescribeOutput();
     output.Kind = DatasetKind::Slices;
     output.SetSamplesPerTrace(m_locations);
-    output.SliceSpacing = m_interval;
+    output.SliceSpacing = m_outputStep;
     output.TracesPerRecord = m_lines * m_run->PerRecord;
     output.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
                        .Secondary = TraceHeaderKey::CmpLine,
@@ -251,13 +213,9 @@ bool SbPSPIMigration::SampleVelocity(Run& run)
     if (!m_card)
         return true;
     kaj::trigrid grid;
-    if (!m_card->SetGridVertices(*Project(), grid)) {
-        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
-        return false;
-    }
     KAJmat<float> functions;
-    m_card->SampleFunctions({VelocityKind::Interval, static_cast<float>(MigrationStep) * m_interval, m_depth},
-                            m_steps, functions);
+    if (!SampleCardFunctions(grid, functions))
+        return false;
     if (m_threeD)
         grid.velocityCoefficients2(m_firstLocation, m_locationIncrement, m_locations, m_firstLine,
                                    m_lineIncrement, m_lines);
@@ -294,10 +252,9 @@ bool SbPSPIMigration::ProcessRecord()
     Output().Reset(0);
     const SeismicRecord& input = Input();
     const int slice = input[0].Header.SliceNumber;
-    const std::optional<float> sliceFrequency =
-        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    const std::optional<float> sliceFrequency = SliceFrequency();
     if (!sliceFrequency)
-        return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+        return false;
     const float frequency = *sliceFrequency;
     if (input.TraceCount() != m_lines)
         return Refuse(QString("slice %1 has %2 traces, not one for each of the %3 CMP lines")
@@ -307,7 +264,7 @@ bool SbPSPIMigration::ProcessRecord()
 
     const std::optional<float> weight = OutputVelocityField ? std::nullopt : m_run->Band.Weight(frequency);
     if (weight)
-        return Migrate(frequency, *weight);
+        return Migrate(frequency, *weight * SpectrumSideWeight(frequency));
     if (frequency <= m_run->Band.HighCut)
         return true;
     return WriteImage(frequency);
@@ -359,7 +316,7 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
 
         // Exploding reflectors: the waves travel at half the velocity. The operators of the step above
         // serve again where its references and thickness were the same.
-        const float thickness = static_cast<float>(levels) * m_interval;
+        const float thickness = static_cast<float>(levels) * m_outputStep;
         if (references != operatorReferences || thickness != operatorThickness) {
             operators.resize(references.size());
             share(static_cast<int>(references.size()), [&](int first, int end) {
@@ -376,12 +333,12 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
         }
         pspi::Plane lens;
         if (!m_depth) {
-            const float x = omega * m_interval * 0.001F;
+            const float x = omega * m_outputStep * 0.001F;
             lens = pspi::Plane(1, 1, {std::cos(x), std::sin(x)});
         } else {
             lens = pspi::Plane(local.rows, local.cols);
             std::transform(local.begin(), local.end(), lens.begin(), [&](float v) {
-                const float phase = 2 * omega * m_interval / v;
+                const float phase = 2 * omega * m_outputStep / v;
                 return std::complex<float>(std::cos(phase), std::sin(phase));
             });
         }
@@ -422,7 +379,6 @@ bool SbPSPIMigration::WriteImage(float frequency)
     if (!WaitForTurn())
         return false;
     const SeismicTrace& lead = Input()[0];
-    const float lastLocation = m_firstLocation + static_cast<float>(m_locations - 1) * m_locationIncrement;
     Output().Reset((last - first + 1) * m_lines);
     int index = 0;
     for (int k = first; k <= last; ++k) {
@@ -433,7 +389,11 @@ bool SbPSPIMigration::WriteImage(float frequency)
             TraceHeaderValues& header = trace.Header;
             header.SliceNumber = k + 1;
             header.CmpLine = m_firstLine + static_cast<float>(l) * m_lineIncrement;
-            header.CmpLocation = k == 0 ? m_firstLocation : lastLocation;
+            // Each slice lies where its first sample does; the lead slice's map position is its own
+            // line's alone.
+            header.CmpLocation = m_firstLocation;
+            if (l > 0)
+                header.CmpEasting = header.CmpNorthing = 0;
             header.TraceType = 1;
             header.Azimuth = 0;
             trace.AssignTraceNumber();

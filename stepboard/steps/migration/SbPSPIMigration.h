@@ -4,17 +4,12 @@
 // band, which are not migrated, then hand the image out as slices of one output time or depth each.
 #pragma once
 
-#include "engine/SbProcessingStep.h"
-#include "steps/kit/LinkedCard.h"
-#include "steps/kit/SampledFunction.h"
-#include "steps/kit/UnheldSamples.h"
 #include "steps/migration/PspiCore.h"
-#include "steps/migration/PspiParameters.h"
-#include "voklib/cards/VelocityFunction.h"
+#include "steps/migration/PspiMigrationStep.h"
 
 #include <memory>
 
-class SbPSPIMigration : public SbProcessingStep, public PspiParameters
+class SbPSPIMigration : public PspiMigrationStep
 {
 public:
     static const StepInfo Info;
@@ -23,12 +18,10 @@ public:
     float LineSpacing = 0;
     bool OutputVelocityField = false;
 
-    SbPSPIMigration() : SbProcessingStep(Info) {}
+    SbPSPIMigration() : PspiMigrationStep(Info) {}
 
-    bool CanConnect(const KajStep& other) const override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
-    void EndOfData() override { m_unheld.Report(*this); }
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -42,33 +35,24 @@ public:
     };
 
 private:
-    UnheldSamples m_unheld;
     struct Image;
 
     void Describe(ParameterTable& table) override;
-    bool CheckParameters();
     bool SetGeometry();
     bool BuildRun(Run& run);
     bool SampleVelocity(Run& run);
     bool WriteImage(float frequency);
     bool Migrate(float frequency, float weight);
+    float SpectrumSideWeight(float frequency) const;
 
-    LinkedCard<VelocityFunction> m_card;
     std::shared_ptr<const Run> m_run;
     Image* m_image = nullptr;
-    bool m_depth = false;
     bool m_threeD = false;
-    float m_interval = 0; ///< Of the output, ms or a depth.
-    int m_outputCount = 0;
-    int m_steps = 0;
     int m_locations = 0;
     int m_lines = 1;
     float m_firstLocation = 0;
     float m_locationIncrement = 1;
     float m_firstLine = 0;
     float m_lineIncrement = 1;
-    float m_firstFrequency = 0;
-    float m_frequencyStep = 0;
-    float m_lastFrequency = 0;
     pspi::Wavenumbers m_grid;
 };

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
+#include "steps/kit/FrequencySlices.h"
 #include "voklib/containers/Fft.h"
 
 #include <algorithm>
@@ -17,6 +18,15 @@ const StepInfo SbFootprintFilter::Info{
     .Help = "FilteringSteps.html#FootprintFilter",
     .Summary = "Attenuates the acquisition footprint of slices of a stacked volume in the wavenumber domain.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes time slices (dataset kind 32), which Time Slices makes: a record for each slice time, "
+        "a trace for each CMP line, a sample for each CMP location, read back by Slice number and CMP "
+        "line with a record at each slice number. Traces of a stack are refused, as are frequency "
+        "slices. It gives time slices of the same layout, which Time Slices To Traces turns back into "
+        "the cube. A footprint stands in a slice's spectrum as isolated spikes; so does a steep dipping "
+        "event or a diffraction in a small cube, which the patch test takes for one at the default "
+        "threshold: in slices of a few tens of lines raise NoiseThreshold and "
+        "ExclusionZonePercent.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbFootprintFilter::Describe(ParameterTable& table)
@@ -68,6 +78,11 @@ bool SbFootprintFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) 
 
 bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::TimeSlices, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
+    if (QString message; !CheckInputSortKeys(InputData().SortKeys, message))
+        return Fail(message);
     if (ApplyHighCut && !(HighPassFrequencyPercent < HighCutFrequencyPercent))
         return Refuse("HighPassFrequencyPercent must be below HighCutFrequencyPercent");
     if (NoiseRemoval && !IsAtLeast("PatchWidth", PatchWidth, 2))

@@ -168,6 +168,28 @@ void InverseRadial(numerics::MatrixView<const float> panel, const RadialFan& fan
     }
 }
 
+void InterpolateRadial(numerics::MatrixView<const float> panel, const RadialFan& fan,
+                       std::span<const float> times, const RadialGather& gather)
+{
+    const int rows = gather.Rows.rows();
+    const int count = fan.Count();
+    std::vector<float> radial(count);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        for (int j = 0; j < count; ++j)
+            radial[j] = fan.Velocities[j] * times[k];
+        const auto sample = static_cast<std::ptrdiff_t>(gather.FirstSample + k);
+        const auto column = static_cast<std::ptrdiff_t>(k);
+        for (int i = 0; i < rows; ++i) {
+            const float position = gather.Positions[i];
+            const int m = AtOrBelow(radial, position);
+            if (m < 1 || m > count - 3 || !(radial[m + 1] > radial[m]))
+                continue;
+            const float share = (position - radial[m]) / (radial[m + 1] - radial[m]);
+            gather.Rows[i][sample] = std::lerp(panel[m][column], panel[m + 1][column], share);
+        }
+    }
+}
+
 std::vector<float> MuteTaper(int count, float fraction, float level)
 {
     int rounded = static_cast<int>(std::round(static_cast<float>(count) * fraction));

@@ -61,6 +61,11 @@ void ForwardRadial(const RadialGather& gather, const RadialFan& fan, std::span<c
 void InverseRadial(numerics::MatrixView<const float> panel, const RadialFan& fan,
                    std::span<const float> times, const RadialGather& gather);
 
+/// Gives each row the radial traces on either side of its position, interpolated linearly, where both lie
+/// inside the outermost ones; the other rows keep their samples.
+void InterpolateRadial(numerics::MatrixView<const float> panel, const RadialFan& fan,
+                       std::span<const float> times, const RadialGather& gather);
+
 /// The mute weight of each of `count` radial traces: near 1 at both ends, a cosine down to the level over
 /// `fraction` of them, the level between.
 std::vector<float> MuteTaper(int count, float fraction, float level);

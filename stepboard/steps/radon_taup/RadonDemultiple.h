@@ -10,9 +10,9 @@
 /// The type code of the horizon-picks card step.
 inline constexpr int HorizonPicksCode = 207;
 
-/// What the transform pair models is a quarter of the band-limited amplitude; the factor also makes up for
-/// part of the damping.
-inline constexpr float ModelledScale = 4.1887903F;
+/// What the transform pair models is a quarter of the band-limited amplitude, as each of its two ways back to
+/// time takes the band's positive frequencies alone.
+inline constexpr float ModelledScale = 4;
 
 /// The file names of the linked horizon steps, written as "HorizonFile" and never read back.
 void AppendHorizonFiles(const KajStep& step, StepParameterList& parameters);

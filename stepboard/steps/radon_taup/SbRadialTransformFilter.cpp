@@ -5,7 +5,9 @@
 #include "numerics/CheckedConversion.h"
 #include "voklib/kernels/MedianFilters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 const StepInfo SbRadialTransformFilter::Info{
@@ -188,6 +190,7 @@ bool SbRadialTransformFilter::ProcessRecord()
                                        : Quadratic ? RadialInterpolation::Quadratic
                                                    : RadialInterpolation::Linear;
     ForwardRadial(gather, m_fan, m_times, method, panel);
+    const std::vector<float> unprocessed(panel.begin(), panel.end());
     if (FilterRegion)
         std::ranges::for_each(panel, [](float& value) { value = -value; });
     else if (ApplyFilter)
@@ -199,12 +202,32 @@ bool SbRadialTransformFilter::ProcessRecord()
         OutputRadialTraces(panel, liveEnds);
         return true;
     }
-    InverseRadial(panel, m_fan, m_times, gather);
+    if (FilterRegion)
+        InverseRadial(panel, m_fan, m_times, gather);
+    else
+        SubtractRemoved(unprocessed, panel, gather);
     row = 1;
     for (SeismicTrace& trace : Output())
         if (!trace.IsDead())
             trace.SetSamples(rows[row++]);
     return true;
+}
+
+// Only what the filter and the mute took from the radial traces goes back to the offsets, and is taken from
+// the gather: the mapping there and back is an interpolation, and would blur the data that they kept. What
+// they leave alone comes out as it went in.
+void SbRadialTransformFilter::SubtractRemoved(std::span<const float> unprocessed,
+                                              numerics::MatrixView<float> panel,
+                                              const RadialGather& gather) const
+{
+    std::transform(unprocessed.begin(), unprocessed.end(), panel.flat().begin(), panel.flat().begin(),
+                   std::minus<>());
+    numerics::WorkArray<float, 2> removed(gather.Rows.columns(), gather.Rows.rows());
+    removed.fill(0);
+    InterpolateRadial(panel, m_fan, m_times,
+                      {.Rows = removed, .Positions = gather.Positions, .FirstSample = gather.FirstSample});
+    std::transform(gather.Rows.flat().begin(), gather.Rows.flat().end(), removed.begin(),
+                   gather.Rows.flat().begin(), std::minus<>());
 }
 
 void SbRadialTransformFilter::FilterRadialTraces(numerics::MatrixView<float> panel,

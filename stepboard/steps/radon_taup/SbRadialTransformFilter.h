@@ -45,6 +45,8 @@ private:
     void Describe(ParameterTable& table) override;
     bool SetFan(const RadialOffsets& offsets, int liveTraces);
     void FilterRadialTraces(numerics::MatrixView<float> panel, const std::vector<int>& liveEnds) const;
+    void SubtractRemoved(std::span<const float> unprocessed, numerics::MatrixView<float> panel,
+                         const RadialGather& gather) const;
     void Mute(numerics::MatrixView<float> panel, bool split);
     void OutputRadialTraces(numerics::MatrixView<float> panel, const std::vector<int>& liveEnds);
 

@@ -10,6 +10,16 @@ const StepInfo SbRadonDemultiple::Info{
     .Help = "FilteringSteps.html#RadonDemultiple",
     .Summary = "Removes multiples from each gather by a least-squares parabolic Radon transform.",
     .MultiThread = true,
+    .Details =
+        "<p>The model is the least-squares parabolic Radon transform of the gather over the moveouts from "
+        "<code>MinMoveout</code> to <code>MaxMoveout</code>, frequency by frequency in the band, damped by "
+        "the pre-whitening. The multiples are the model's moveouts beyond <code>MinMultipleMoveout</code>, "
+        "brought back to the offsets at their own amplitude; the primaries are the input less them.</p>"
+        "<p>A least-squares model of a gather of a few dozen traces is not sparse: a flat primary spreads "
+        "over moveouts on both sides of <code>MinMultipleMoveout</code>, and what lies beyond is taken away "
+        "with the multiples, most at the nearest and the farthest traces. At the defaults a flat primary "
+        "on 24 traces out to 2300 m keeps 0.83 of its amplitude at the nearest trace, about 1 in the middle "
+        "of the gather and 0.64 at the farthest. Less pre-whitening does not take this away.</p>",
 };
 
 SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}

@@ -18,6 +18,13 @@ const StepInfo SbTauPInverse::Info{
     .Summary = "Brings tau-p gathers back to offsets by a least-squares inverse, at the offsets of a linked "
                "dataset or at a regular axis.",
     .MultiThread = true,
+    .Details =
+        "<p>The model is the least-squares solution, frequency by frequency, of the tau-p traces that Tau-P "
+        "Transform made: the gather that comes back has the input's own amplitude, band-passed by the window "
+        "of this step's four filter frequencies and by that of the forward step. Where both pass a frequency "
+        "whole, the gather comes back as it went in, for events whose moveout lies in the forward step's "
+        "range and whose stack lay within its traces. Pre-whitening weakens the "
+        "least-squares fit a little.</p>",
 };
 
 SbTauPInverse::SbTauPInverse() : SbProcessingStep(Info) {}

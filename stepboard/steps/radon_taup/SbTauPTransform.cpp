@@ -15,6 +15,17 @@ const StepInfo SbTauPTransform::Info{
     .Help = "FilteringSteps.html#TauPTransform",
     .Summary = "Slant-stacks each offset gather into linear or parabolic tau-p traces over a frequency band.",
     .MultiThread = true,
+    .Details =
+        "<p>Each tau-p trace is the plain sum of the live input traces along its line or parabola, band-passed "
+        "by the window of the four filter frequencies: an event that lies on the trace's ray parameter stacks "
+        "to the number of live traces times its amplitude. The sum is not weighted; Tau-P Inverse Transform "
+        "undoes its blurring by least squares and gives the gather back at its own amplitude.</p>"
+        "<p>A tau-p trace is as long as the input traces. Where, for some ray parameter of the range, an event "
+        "would stack at a time before 0 or after the end of the trace (an early event and a large ray "
+        "parameter, or a late one and a large negative one), that part of the stack is lost, and the inverse "
+        "gives the event back weaker at the offsets that it reaches farthest. Events whose moveout lies "
+        "outside the range, or in the gap that <code>SplitSpread</code> leaves around 0, are not held by the "
+        "transform and do not come back.</p>",
 };
 
 SbTauPTransform::SbTauPTransform() : SbProcessingStep(Info) {}

@@ -69,14 +69,21 @@ void RowsFromBand(numerics::MatrixView<const complex> spectra, int fftLength, in
 {
     std::vector<complex> buffer(fftLength);
     const int samples = std::min(rows.columns(), fftLength);
+    // A real trace's negative frequencies mirror its positive ones, so the band stands for both halves:
+    // each bin counts twice, but for 0 and the Nyquist bin, which have no mirror.
+    const int nyquist = fftLength / 2;
+    const auto scale = 2.0F / static_cast<float>(fftLength);
     for (int row = 0; row < rows.rows(); ++row) {
         std::fill(buffer.begin(), buffer.end(), complex());
         const std::span<const complex> spectrum = spectra[row];
         std::copy(spectrum.begin(), spectrum.end(), buffer.begin() + firstBin);
+        for (const int unmirrored : {0, nyquist})
+            if (unmirrored >= firstBin && unmirrored < firstBin + std::ssize(spectrum))
+                buffer[unmirrored] *= 0.5F;
         numerics::fft_radix2(buffer, -1);
         const std::span<float> values = rows[row];
         for (int t = 0; t < samples; ++t)
-            values[t] = buffer[t].real();
+            values[t] = buffer[t].real() * scale;
     }
 }
 

@@ -1,6 +1,7 @@
 // What the forward and inverse tau-p steps share: the band window over FFT bins, the offset interval of
 // a gather, and the transforms of trace rows to the band's spectra and back. Spectra hold only the band:
-// column k is bin FirstBin + k. Nothing is normalised.
+// column k is bin FirstBin + k. The way back is scaled so that rows taken to their band and back are the
+// rows, band-passed: neither the FFT length nor the missing negative frequencies change the amplitude.
 #pragma once
 
 #include "numerics/Complex.h"
@@ -35,7 +36,9 @@ int TaupFftLength(int samplesPerTrace);
 /// Rows of samples to their band spectra (exponent +1), zero-padded to `fftLength`.
 void BandSpectra(numerics::MatrixView<const float> rows, int fftLength, int firstBin,
                  numerics::MatrixView<numerics::complex> spectra);
-/// Band spectra to rows: the band's bins of an otherwise zero spectrum, exponent -1, real parts.
+/// Band spectra to rows: the band's bins of an otherwise zero spectrum, exponent -1, real parts, scaled by
+/// 2 / `fftLength` (1 / `fftLength` for bin 0 and the Nyquist bin), the inverse of `BandSpectra` for real
+/// rows.
 void RowsFromBand(numerics::MatrixView<const numerics::complex> spectra, int fftLength, int firstBin,
                   numerics::MatrixView<float> rows);
 /// Every row times the window.

@@ -25,6 +25,18 @@ const StepInfo SbFrequencySlice::Info{
     .Summary =
         "Turns each record into frequency slices: a trace for each frequency, across the record's traces.",
     .MultiThread = true,
+    .Details =
+        "<p>Takes traces of any dataset kind but slices, a record at each change of the key above the "
+        "one along which the slices run: for a stack, by CMP line and CMP location with a record at each "
+        "CMP line. It makes frequency slices (dataset kind 42): a trace for each frequency of each "
+        "record, two samples (the real and the imaginary part) for each position of the grid. The values "
+        "are the spectrum divided by the transform's length; PSPI Post Stack Migration, which counts "
+        "every frequency between 0 Hz and Nyquist twice, and Frequency Slices To Time Traces give the "
+        "data back at its own scale. Each slice carries the grid's first position and the other words of "
+        "the record's first trace.</p>\n<p>A slice's frequency is the dataset's first frequency plus its "
+        "Slice number less one times the dataset's frequency increment, in hertz. The Attribute word "
+        "holds it as well, but a SEG-Y file keeps that word in whole hertz, which cannot tell apart "
+        "slices less than 1 Hz apart: take the frequency from the Slice number.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbFrequencySlice::Describe(ParameterTable& table)
@@ -79,6 +91,9 @@ bool SbFrequencySlice::CheckInputSortKeys(DataSortKeys keys, QString& message) c
 
 bool SbFrequencySlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
+        !objection.isEmpty())
+        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();

@@ -12,6 +12,9 @@ const StepInfo SbVspDecon::Info{
     .Help = "vspdeconvolution.html",
     .Summary = "Deconvolves each trace with a Wiener filter designed on it or on the downgoing wavefield.",
     .MultiThread = true,
+    .Details =
+        "<p>Each deconvolved trace is scaled to the RMS amplitude of its input trace, over the whole trace, "
+        "so that its level does not follow the operator.</p>",
 };
 
 namespace {

@@ -15,6 +15,14 @@ const StepInfo SbVspWavefieldSeparation::Info{
     .Title = "VSP Wavefield Separation",
     .Help = "VSPSteps.html#VSPWavefieldSeparation",
     .Summary = "Separates the flattened downgoing wavefield of each VSP record from the upgoing one.",
+    .Details =
+        "<p>The f-k filter (<code>FilterMethod</code> 2) keeps, as the downgoing wavefield, the apparent "
+        "velocities between <code>MinVelocity</code> and <code>MaxVelocity</code> in the length unit of the "
+        "trace spacing per second, with raised-cosine flanks of 10 frequency samples where the band ends "
+        "inside the spectrum. A flattened downgoing wave lies at wavenumber 0, where the apparent velocity "
+        "exceeds twice the frequency over the wavenumber step: it is kept at the frequencies up to "
+        "<code>MaxVelocity</code> times half the wavenumber step, so that the band holds it whole only when "
+        "<code>MaxVelocity</code> is very large. A band from 0 to such a velocity keeps the whole record.</p>",
 };
 
 namespace {
@@ -157,35 +165,52 @@ void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimat
     }
 }
 
+// The pass band of one wavenumber over the frequencies, with raised-cosine flanks at its ends. Wavenumber 0
+// stands for the half step about it, so that the events flatter than any other wavenumber can hold pass
+// where the band reaches their velocities. A band that reaches 0 Hz or the last frequency has no flank
+// there, so that a band of every velocity passes everything.
 std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns, float wavenumberStep) const
 {
     const int entries = columns / 2;
     const float frequencyStep = 1 / (static_cast<float>(columns) * SampleInterval() / 1000);
     const float along = static_cast<float>(wavenumber) * wavenumberStep;
     const float lowest = std::abs(along * MinVelocity) / frequencyStep;
-    const float highest = std::abs(along * MaxVelocity) / frequencyStep;
+    const float highest =
+        std::abs((wavenumber == 0 ? wavenumberStep / 2 : along) * MaxVelocity) / frequencyStep;
     const int high = std::min(static_cast<int>(std::min(highest, 1e9F)), entries - 1);
     const int low = std::min(static_cast<int>(std::min(lowest, 1e9F)), high);
+    const bool fromZero = low == 0;
+    const bool toTop = high == entries - 1;
 
-    // Room past the end for the flank that the band's top may lay there; only `entries` are read.
-    std::vector<float> reject(static_cast<std::size_t>(entries + 2 * FKTaperLength + 2), 1.0F);
     const int start = std::max(low - FKTaperLength / 2, 0);
     int end = high - FKTaperLength / 2;
     if (end + FKTaperLength > entries)
         end = entries - FKTaperLength - 1;
     const int middle = std::max(start, end);
     const int width = std::clamp(middle - start, 1, FKTaperLength);
-    for (int i = 0; i <= width; ++i) {
-        const auto rise = static_cast<float>((1 - std::cos(2 * std::numbers::pi * i / (2.0 * width))) / 2);
-        reject[start + i] = 1 - rise;
-        reject[middle + i] = rise;
-    }
-    for (int i = start + width + 1; i < middle; ++i)
-        reject[i] = 0;
+    const auto rise = [width](int i) {
+        return static_cast<float>((1 - std::cos(2 * std::numbers::pi * i / (2.0 * width))) / 2);
+    };
 
     std::vector<float> pass(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i)
-        pass[i] = 1 - reject[i];
+    if (!fromZero && !toTop) {
+        // Room past the end for the flank that the band's top may lay there; only `entries` are read.
+        std::vector<float> reject(static_cast<std::size_t>(entries + 2 * FKTaperLength + 2), 1.0F);
+        for (int i = 0; i <= width; ++i) {
+            reject[start + i] = 1 - rise(i);
+            reject[middle + i] = rise(i);
+        }
+        for (int i = start + width + 1; i < middle; ++i)
+            reject[i] = 0;
+        for (int i = 0; i < entries; ++i)
+            pass[i] = 1 - reject[i];
+        return pass;
+    }
+    for (int i = 0; i < entries; ++i) {
+        const float up = fromZero || i > start + width ? 1.0F : i < start ? 0.0F : rise(i - start);
+        const float down = toTop || i < middle ? 1.0F : i > middle + width ? 0.0F : 1 - rise(i - middle);
+        pass[i] = std::min(up, down);
+    }
     return pass;
 }
 

@@ -268,7 +268,7 @@ TYPED_TEST(GainCardOutput, NoFileIsLostAndNoFailureGoesUnnoticed)
     EXPECT_THAT(job.Run().Console, HasSubstr("Output directory for Offset card does not exist."));
 }
 
-TEST(OffsetAmplitudes, TheScalarsLevelTheSumsOfTheBins)
+TEST(OffsetAmplitudes, TheScalarsLevelTheMeanEnvelopesOfTheBins)
 {
     TestData input =
         SinesAt({{0, 0.5}, {1100, 0.5}, {1150, 1}, {-1500, 2}, {1200, 50}, {1200, 0}, {-3200, 4}});
@@ -281,12 +281,18 @@ TEST(OffsetAmplitudes, TheScalarsLevelTheSumsOfTheBins)
     EXPECT_THAT(output.Console, HasSubstr("Bin number3, Bin offset 2000, Trace count 0. Offset scalar"));
     EXPECT_THAT(output.Console, HasSubstr("Bin number4, Bin offset 3000, Trace count 1."));
     EXPECT_THAT(output.Console, Not(HasSubstr("Bin number2")));
-    // The sums are 1, 3, 0 and 4.
+    // The mean amplitudes are 0.5 and 1.5 in the two bins of two traces, whose mean is 1.
     EXPECT_THAT(job.OffsetColumn(&SeismicPick::Offset), ElementsAre(0, 1000, 2000, 3000));
     EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Near({2, 2.0 / 3, 1, 1}));
 
+    // The bin of one trace takes part too, and the empty one keeps 1: the mean is 2.
     RequireCompleted(job.Analyse<SbOffsetAmplitudeCorrections>(input, {{"MinimumHitCount", 0}}));
-    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Near({2, 2.0 / 3, 1, 0.5}));
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Near({4, 4.0 / 3, 1, 0.5}));
+
+    // Bins of the same amplitude get the same scalar, however many traces they hold.
+    const TestData uneven = SinesAt({{0, 1}, {500, 1}, {1200, 1}, {1300, 1}, {1400, 1}, {1500, 1}});
+    RequireCompleted(job.Analyse<SbOffsetAmplitudeCorrections>(uneven, {{"MinimumHitCount", 2}}));
+    EXPECT_THAT(job.OffsetColumn(&SeismicPick::Static), Near({1, 1}));
 }
 
 TEST(OffsetAmplitudes, TheFollowingFileHoldsTheBinRecordAlone)

@@ -16,13 +16,33 @@ TestData Cosine(
 
 } // namespace
 
-TEST(QFilter, ForwardQAttenuatesTheReferenceFrequencyWithoutMovingIt)
+// A spike at T through the earth: frequency f arrives e^(-pi f T / Q) as strong, delayed by
+// T (1 - ln(f / fr) / (pi Q)). The model is summed here over a fine grid of frequencies.
+TEST(QFilter, ForwardQFollowsTheConstantQModel)
 {
-    const JobOutput output = RunStep<SbQFilter>(
-        Cosine(25),
-        {{"OperatorType", 0}, {"CompensationType", 1}, {"ReferenceFrequency", 25}, {"ConstantQ", 80}});
-    const TestData expected = Cosine(25, [](double time) { return std::exp(-pi * 25 * time / 80); });
-    EXPECT_LT(LargestDifference(output.Samples(), expected.Samples()), 1e-3);
+    constexpr double quality = 50, reference = 10, interval = 2, arrival = 0.6;
+    constexpr int samples = 1000;
+    const TestData spike = MakeTraces({Spikes({{300, 1}}, samples)}, interval);
+    const Samples output = RunStep<SbQFilter>(spike, {{"OperatorType", 0},
+                                                      {"CompensationType", 1},
+                                                      {"ConstantQ", quality},
+                                                      {"ReferenceFrequency", reference}})
+                               .Samples();
+    constexpr int frequencies = 4000;
+    const double nyquist = 500 / interval, step = nyquist / frequencies;
+    Samples model(samples, 0.0);
+    for (int k = 1; k < frequencies; ++k) {
+        const double frequency = k * step;
+        const double amplitude = std::exp(-pi * frequency * arrival / quality);
+        const double delay = arrival * (1 - std::log(frequency / reference) / (pi * quality));
+        for (int t = 0; t < samples; ++t)
+            model[t] += 2 * step * interval / 1000 * amplitude *
+                        std::cos(2 * pi * frequency * (t * interval / 1000 - delay));
+    }
+    const double peak = model[PeakIndex(model)];
+    EXPECT_LT(LargestDifference(output, model), 0.01 * peak);
+    // Dispersion brings the peak forward of the spike's time.
+    EXPECT_LT(PeakIndex(output), 300);
 }
 
 TEST(QFilter, InverseQAmplifiesUpToTheLimitAndHoldsItToTheEnd)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTcpServer>
 
 #include <thread>
 
@@ -239,7 +240,7 @@ TEST(AcquisitionServer, PassesTheFirstTracesOfAReplyWithAuxiliaryTraces)
 
 TEST(ServerLineFeed, QueuesEveryCompleteLineAndDropsOverLongOnes)
 {
-    const QString address = "127.0.23.11";
+    const QString address = FreeServerAddress();
     LineServer server(address, {{"MTSTARTED,1\nMTSHOT,1,2,1\nMTSH", 200ms},
                                 {"OT,2,3,1\n" + QByteArray(1500, 'x') + "\nMTSHOT,9\n", 100ms},
                                 {QByteArray(1100, 'y'), 100ms},
@@ -264,7 +265,7 @@ TEST(ServerLineFeed, QueuesEveryCompleteLineAndDropsOverLongOnes)
 // queue has room, and every one of them arrives, in order.
 TEST(ServerLineFeed, HoldsNoMoreLinesThanItsBoundAndLosesNone)
 {
-    const QString address = "127.0.23.13";
+    const QString address = FreeServerAddress();
     const int count = 3 * ServerLineFeed::MostQueuedLines;
     QByteArray flood;
     for (int shot = 1; shot <= count; ++shot)
@@ -290,7 +291,7 @@ TEST(ServerLineFeed, HoldsNoMoreLinesThanItsBoundAndLosesNone)
 
 TEST(ServerLineFeed, AStopEndsTheWaitOnASilentServer)
 {
-    const QString address = "127.0.23.12";
+    const QString address = FreeServerAddress();
     LineServer server(address, {}, LineServer::AtEnd::StaySilent);
     RecordingConsole console;
     ServerLineFeed feed(&console);
@@ -299,8 +300,9 @@ TEST(ServerLineFeed, AStopEndsTheWaitOnASilentServer)
         address, ServerLinePort, 3s, [] { return false; }, &problem));
     const auto start = std::chrono::steady_clock::now();
     const auto stopAfter = [&] { return std::chrono::steady_clock::now() - start > 300ms; };
+    // Not the time-out's end, nor the server's.
     EXPECT_EQ(feed.Next(stopAfter).Outcome, ServerLineFeed::Result::Stopped);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(server.TimedOut());
 }
 
 // ---- Jobs against a server --------------------------------------------------------------------------
@@ -309,7 +311,7 @@ TEST(TcpipFieldFiles, RecordsFollowTheLinesAtAnyThreadCount)
 {
     for (const int threads : {1, 8}) {
         SCOPED_TRACE(threads);
-        const QString address = QString("127.0.23.%1").arg(20 + threads);
+        const QString address = FreeServerAddress();
         ScratchFolder downloads;
         ServeLine(downloads, {101, 102, 104, 105, 106, 107});
         // At 8 workers the server keeps the connection after its stop line.
@@ -320,11 +322,13 @@ TEST(TcpipFieldFiles, RecordsFollowTheLinesAtAnyThreadCount)
         FieldJob job;
         job.NewFlow().Then<SbTcpipFieldFiles>(
             ServerSettings(address, {{"GeoresourceUpperLimit", 40}, {"GeoresourceLowerLimit", 41}}));
-        const auto start = std::chrono::steady_clock::now();
         const JobOutput output = job.Collect(threads);
         ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
-        // The records after the stop line wait for no more lines.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        // The records after the stop line wait for no more lines: the job ends while the server still
+        // holds the connection.
+        if (threads == 8) {
+            EXPECT_FALSE(lines.TimedOut());
+        }
         // Shot 103 is not on the server and is passed over.
         EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 2, 4, 5, 6, 7}));
         EXPECT_THAT(output.Console, HasSubstr("Shot #103 was not found and therefore skipped!"));
@@ -357,7 +361,7 @@ TEST(TcpipFieldFiles, RecordsFollowTheLinesAtAnyThreadCount)
 
 TEST(TcpipFieldFiles, ADroppedConnectionEndsTheInputAfterTheQueuedLines)
 {
-    const QString address = "127.0.23.31";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     ServeLine(downloads, {101, 102});
     LineServer lines(address, ShotScript(2, false));
@@ -372,7 +376,7 @@ TEST(TcpipFieldFiles, ADroppedConnectionEndsTheInputAfterTheQueuedLines)
 
 TEST(TcpipFieldFiles, ASilentServerIsWaitedOnUntilTheStop)
 {
-    const QString address = "127.0.23.32";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     ServeLine(downloads, {101});
     LineServer lines(address, ShotScript(1, false), LineServer::AtEnd::StaySilent);
@@ -382,14 +386,16 @@ TEST(TcpipFieldFiles, ASilentServerIsWaitedOnUntilTheStop)
     const JobOutput output = job.Collect(JobStop::AfterRecord(1, 800ms), 2);
     EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
     EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
-    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+    ASSERT_TRUE(output.EndedAfterStop);
+    // The stop, not the server's end, ended the wait.
+    EXPECT_FALSE(lines.TimedOut());
 }
 
 // Until the start line comes the step waits in the job's initialisation, on a server that says nothing.
 // The user's stop ends the wait: the job ends soon, cleanly, with no record.
 TEST(TcpipFieldFiles, AStopBeforeTheStartLineEndsTheJobWithNoRecord)
 {
-    const QString address = "127.0.23.40";
+    const QString address = FreeServerAddress();
     LineServer lines(address, {}, LineServer::AtEnd::StaySilent);
     FieldJob job;
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
@@ -403,14 +409,16 @@ TEST(TcpipFieldFiles, AStopBeforeTheStartLineEndsTheJobWithNoRecord)
                     2);
     EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
     EXPECT_TRUE(output.Records.empty());
-    EXPECT_LT(output.EndedAfterStop.value_or(99s), 2s);
+    ASSERT_TRUE(output.EndedAfterStop);
+    // The stop, not the server's end, ended the wait.
+    EXPECT_FALSE(lines.TimedOut());
     EXPECT_THAT(output.Console, HasSubstr("Processing stopped"));
     EXPECT_THAT(output.Console, testing::Not(HasSubstr("rror")));
 }
 
 TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
 {
-    const QString address = "127.0.23.33";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     ServeLine(downloads, {101, 103});
     downloads.Write("lid=7&sid=102.silent", {});
@@ -425,8 +433,7 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
     // Shot 102 is not answered within the time-out; 103 is one byte short; 104 has three stray bytes before
     // its traces, fewer than the traces.
     EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3, 4}));
-    EXPECT_THAT(output.Console,
-                HasSubstr("Download failed from: http://127.0.23.33:8000/datadownload?lid=7&sid=102"));
+    EXPECT_THAT(output.Console, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7&sid=102")));
     for (const char* sizes : {"(1119 bytes received, 1120 bytes of whole traces expected)",
                               "(1123 bytes received, 1120 bytes of whole traces expected)"})
         EXPECT_THAT(output.Console, HasSubstr(" The received data is not the same size as the excpected, "
@@ -442,7 +449,7 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
 // first is cut off at that size, the second at once, and their downloads fail; the others arrive whole.
 TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
 {
-    const QString address = "127.0.23.38";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     ServeLine(downloads, {101, 103});
     downloads.Write("lid=7&sid=102.endless", ShotReply(102, 4, 10));
@@ -451,16 +458,12 @@ TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
     DownloadServer http(address, downloads);
     FieldJob job;
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
-    const auto start = std::chrono::steady_clock::now();
     const JobOutput output = job.Collect(2);
     ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
-    // Well within the time-out of 3 s.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
     EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3}));
     // 4 traces of 240 + 40 bytes and a file header's 3,600 bytes.
-    EXPECT_THAT(output.Console,
-                HasSubstr("Download failed from: http://127.0.23.38:8000/datadownload?lid=7&sid=102: "
-                          "its body was cut off after"));
+    EXPECT_THAT(output.Console, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7&sid=102") +
+                                          ": its body was cut off after"));
     EXPECT_THAT(output.Console, HasSubstr("more than the 4720 bytes that it may hold"));
     EXPECT_THAT(output.Console,
                 HasSubstr("sid=104: its Content-Length of 1000000000000 bytes is more than the "
@@ -473,7 +476,7 @@ TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
 
 TEST(TcpipFieldFiles, AnEndlessLineHeaderFailsTheJob)
 {
-    const QString address = "127.0.23.41";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     downloads.Write("lid=7.endless", LineHeaderReply(3, 1, 1000, 10));
     LineServer lines(address, ShotScript(1));
@@ -482,15 +485,14 @@ TEST(TcpipFieldFiles, AnEndlessLineHeaderFailsTheJob)
     job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceAsciiLog", false}}));
     const JobOutput output = job.Collect(2);
     EXPECT_EQ(output.Result, JobResult::Failed);
-    EXPECT_THAT(output.Console,
-                HasSubstr("Download failed from: http://127.0.23.41:8000/datadownload?lid=7: its "
-                          "body was cut off after"));
+    EXPECT_THAT(output.Console, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7") +
+                                          ": its body was cut off after"));
     EXPECT_THAT(output.Console, HasSubstr("more than the 1048576 bytes that it may hold"));
 }
 
 TEST(TcpipFieldFiles, ASizeBeyondTheRecordBudgetFailsTheJob)
 {
-    const QString address = "127.0.23.39";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     downloads.Write("lid=7", LineHeaderReply(32767, 32767, 1000, 32767));
     downloads.Write("lid=7&sid=101", ShotReply(101, 4, 10));
@@ -519,7 +521,7 @@ TEST(TcpipFieldFiles, ASizeBeyondTheRecordBudgetFailsTheJob)
 
 TEST(TcpipFieldFiles, AMissingShotEndsTheJobUnlessItMayBeSkipped)
 {
-    const QString address = "127.0.23.37";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     ServeLine(downloads, {101});
     LineServer lines(address, ShotScript(2));
@@ -531,12 +533,12 @@ TEST(TcpipFieldFiles, AMissingShotEndsTheJobUnlessItMayBeSkipped)
     EXPECT_EQ(output.Result, JobResult::Failed);
     EXPECT_EQ(FieldFiles(output), std::vector<int>{1});
     EXPECT_THAT(output.Console, HasSubstr("HttpNetwork error :: ContentNotFoundError"));
-    EXPECT_THAT(output.Console, HasSubstr("http://127.0.23.37:8000/datadownload?lid=7&sid=102"));
+    EXPECT_THAT(output.Console, HasSubstr(DownloadUrl(address, "lid=7&sid=102")));
 }
 
 TEST(TcpipFieldFiles, ContinuousRecordingPassesOverTheShotsBetweenLines)
 {
-    const QString address = "127.0.23.34";
+    const QString address = FreeServerAddress();
     ScratchFolder downloads;
     ServeLine(downloads, {101, 102, 103, 104});
     LineServer lines(address, {{"MTSTARTED,7\n" + ShotLine(1, 100) + ShotLine(1, 101) + "MTSTOPPED\n" +
@@ -560,12 +562,14 @@ TEST(TcpipFieldFiles, ContinuousRecordingPassesOverTheShotsBetweenLines)
 
 TEST(TcpipFieldFiles, RefusesWhatWouldNeverWork)
 {
-    const QString address = "127.0.23.35";
+    const QString address = FreeServerAddress();
+    // Where no server listens.
+    const QString silent = FreeServerAddress();
     ScratchFolder downloads;
     downloads.Write("lid=7", LineHeaderReply(3, 0, 1000, 0));
     LineServer lines(address, ShotScript(1));
     DownloadServer http(address, downloads);
-    const std::pair<Settings, const char*> cases[] = {
+    const std::pair<Settings, std::string> cases[] = {
         {ServerSettings(address), "the line header gives 3 data traces"},
         {ServerSettings(address, {{"GeoresourceOverwiteParam", true}, {"GeoresourceNumberOfTracess", 0}}),
          "GeoresourceNumberOfTracess"},
@@ -573,7 +577,7 @@ TEST(TcpipFieldFiles, RefusesWhatWouldNeverWork)
          "GeoresourceSampleInterval"},
         {ServerSettings(address, {{"GeoresourceUpperLimit", 40}, {"GeoresourceWaterVelocity", 0}}),
          "GeoresourceWaterVelocity"},
-        {ServerSettings("127.0.23.36"), "127.0.23.36"},
+        {ServerSettings(silent), silent.toStdString()},
     };
     for (const auto& [settings, message] : cases) {
         SCOPED_TRACE(message);
@@ -665,15 +669,24 @@ namespace {
 /// The interrogator's settings in the installation, for one test.
 struct InterrogatorSettings
 {
-    explicit InterrogatorSettings(const QString& address)
+    explicit InterrogatorSettings(const QString& address, quint16 port = 6000)
     {
         QSettings settings;
         settings.beginGroup("Interrogator");
         settings.setValue("Host", address);
+        settings.setValue("Port", port);
         settings.setValue("AccessText", "s3cret-Access");
     }
     ~InterrogatorSettings() { QSettings().remove("Interrogator"); }
 };
+
+/// A loopback port on which nothing listens, as far as the system can tell.
+quint16 UnusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 
 QByteArray DataBlock(int count)
 {
@@ -728,10 +741,10 @@ TEST(TcpipFieldFiles, StartsTheInterrogatorOnceAndPlacesTheTraces)
 {
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        const QString address = QString("127.0.23.%1").arg(40 + threads);
-        const InterrogatorSettings installation(address);
+        const QString address = "127.0.0.1";
         InterrogatorServer interrogator(address, "GEOMETRY 1000 1000 2 2000\n",
                                         "STATE 9\nCODE 5\n" + DataBlock(4000) + DataBlock(10));
+        const InterrogatorSettings installation(address, interrogator.Port());
         FieldJob job;
         job.Input(InterrogatorRecords()).Then<SbTcpipFieldFiles>(InterrogatorStep());
         LinkPoints(job);
@@ -762,24 +775,24 @@ TEST(TcpipFieldFiles, StartsTheInterrogatorOnceAndPlacesTheTraces)
         EXPECT_THAT(output.Console, HasSubstr("2 traces found no place in the spread table"));
         EXPECT_THAT(output.Console, Not(HasSubstr("s3cret")));
         EXPECT_EQ(interrogator.Connections(), 1);
-        EXPECT_EQ(interrogator.Received(),
+        EXPECT_EQ(interrogator.ReceivedOnceClosed(),
                   QStringList({"ACCESS s3cret-Access", "MODE ACOUSTIC", "START", "STOP"}));
     }
 }
 
 TEST(TcpipFieldFiles, RunsWithoutAnInterrogatorThatCannotBeMade)
 {
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"127.0.23.51", "GEOMETRY 1000 0 2 2000\n"},
-        {"127.0.23.52", QByteArray(1200, 'G') + "\n"},
-        {"127.0.23.53", ""}, // no interrogator listens
+    const QByteArray cases[] = {
+        "GEOMETRY 1000 0 2 2000\n", QByteArray(1200, 'G') + "\n",
+        "", // no interrogator listens
     };
-    for (const auto& [address, geometry] : cases) {
-        SCOPED_TRACE(address);
-        const InterrogatorSettings installation(address);
+    for (const QByteArray& geometry : cases) {
+        SCOPED_TRACE(geometry.left(40).toStdString());
+        const QString address = "127.0.0.1";
         std::optional<InterrogatorServer> interrogator;
         if (!geometry.isEmpty())
             interrogator.emplace(address, geometry, "");
+        const InterrogatorSettings installation(address, interrogator ? interrogator->Port() : UnusedPort());
         FieldJob job;
         job.Input(InterrogatorRecords(1))
             .Then<SbTcpipFieldFiles>(InterrogatorStep({{"GeoresourceTimeout", 3000}}));
@@ -834,7 +847,7 @@ TEST(TcpipFieldFiles, RefusesAnInterrogatorModeThatCannotPlaceTraces)
     };
     for (const auto& [settings, message] : cases) {
         SCOPED_TRACE(message);
-        const InterrogatorSettings installation("127.0.23.54");
+        const InterrogatorSettings installation("127.0.0.1", UnusedPort());
         FieldJob job;
         job.Input(InterrogatorRecords(1)).Then<SbTcpipFieldFiles>(settings);
         LinkPoints(job);

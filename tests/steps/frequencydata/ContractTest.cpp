@@ -28,6 +28,7 @@ void AsSlices(TestData& data)
     data.Change([](SeismicTrace& trace) { trace.Header.SliceNumber = trace.Header.Channel; });
     data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::SliceNumber, TraceHeaderKey::None,
                                  TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Description.Kind = DatasetKind::Slices;
 }
 
 /// Each record as frequency slices from 0 Hz on, in steps of the bins of a transform of about 256 points.

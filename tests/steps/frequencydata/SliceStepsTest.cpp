@@ -30,8 +30,11 @@ TestData Volume()
     data.Description.Dimension = 3;
     data.Description.SampleFormatCode = SampleFormat::IeeeFloat;
     return data.Change([](SeismicTrace& trace) {
-        trace.Header.CmpLine = static_cast<float>(trace.Header.FieldFile);
-        trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.FieldFile);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 12.5 * header.CmpLocation;
+        header.CmpNorthing = 2000 + 25 * header.CmpLine;
     });
 }
 
@@ -143,6 +146,7 @@ TEST(FrequencySlicesToTraces, ProcessingSlicesTurnBackIntoTheInput)
         ASSERT_EQ(output.Records[record].TraceCount(), 5);
         for (int trace = 0; trace < 5; ++trace) {
             EXPECT_FLOAT_EQ(output.Trace(record, trace).Header.CmpLocation, static_cast<float>(trace + 1));
+            EXPECT_FLOAT_EQ(output.Trace(record, trace).Header.Cmp, static_cast<float>(trace + 1));
             EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-5)
                 << record << " " << trace;
         }
@@ -261,4 +265,100 @@ TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
     EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5);
     EXPECT_FALSE(output.Trace(2, 0).IsDead());
     EXPECT_LT(LargestDifference(output.Samples(2, 0), input.Samples(2, 0)), 1e-5);
+}
+
+// Without the originals every rebuilt trace stands at its own line, location and CMP, holds its own
+// samples at their own scale, and claims no map position that the slices do not hold; every slice stands
+// where its first sample does.
+TEST(TimeSlices, TracesRebuiltWithoutTheOriginalsStandAtTheirOwnPlaces)
+{
+    TestJob job;
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    const JobOutput slices = RequireCompleted(job.Run(3));
+    for (const SeismicRecord& record : slices.Records)
+        for (const SeismicTrace& slice : record) {
+            EXPECT_EQ(slice.Header.CmpLocation, 1);
+            EXPECT_EQ(slice.Header.Cmp, 1);
+        }
+
+    ReadSlicesByLine(job).Then<SbTimeSliceToTrace>();
+    const JobOutput output = RequireCompleted(job.Run(3));
+    const TestData input = Volume();
+    ASSERT_EQ(output.Records.size(), 3U);
+    for (int record = 0; record < 3; ++record) {
+        ASSERT_EQ(output.Records[record].TraceCount(), 5);
+        for (int trace = 0; trace < 5; ++trace) {
+            const TraceHeaderValues& header = output.Trace(record, trace).Header;
+            EXPECT_EQ(header.CmpLine, record + 1);
+            EXPECT_EQ(header.CmpLocation, trace + 1);
+            EXPECT_EQ(header.Cmp, trace + 1);
+            EXPECT_EQ(header.CmpEasting, 0);
+            EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-6)
+                << record << " " << trace;
+        }
+    }
+}
+
+TEST(SliceSteps, RefuseDataOfAnotherKindNamingWhatTheyTakeAndWhoMakesIt)
+{
+    TestJob job;
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "frequencies.sgy"}});
+    RequireCompleted(job.Run());
+    const auto byLine = [&](const char* file) -> FlowBuilder& {
+        return job.NewFlow().Then<SbSeismicFile>({{"FileName", file},
+                                                  {"OverrideSort", true},
+                                                  {"PrimarySortKey", CmpLine},
+                                                  {"SecondarySortKey", SliceNumber},
+                                                  {"RecordKey", RecordFlag::OnPrimary}});
+    };
+
+    // Time slices, as the PSPI migration's image is, are refused for what they are, whatever their sort.
+    byLine("slices.sgy").Then<SbFreqSliceToTimeTrace>({{"MaxTime", 100}});
+    ExpectRefusal(job.Run(),
+                  "The input data is time slices (dataset kind 32), which Time Slices and PSPI Post "
+                  "Stack Migration make");
+    byLine("slices.sgy").Then<SbFreqSliceToTimeTrace>({{"MaxTime", 100}});
+    EXPECT_THAT(job.Run().Console,
+                HasSubstr("Frequency Slices To Time Traces takes frequency slices (dataset "
+                          "kind 42), which Frequency Slices makes"));
+    byLine("frequencies.sgy").Then<SbTimeSliceToTrace>();
+    ExpectRefusal(job.Run(), "The input data is frequency slices (dataset kind 42)");
+    byLine("frequencies.sgy").Then<SbTimeSliceToTrace>();
+    EXPECT_THAT(job.Run().Console,
+                HasSubstr("Time Slices To Traces takes time slices (dataset kind 32), which "
+                          "Time Slices and PSPI Post Stack Migration make"));
+    ExpectRefusal(TryStep<SbTimeSliceToTrace>(Volume()),
+                  "The input data is not slices (dataset kind 31). Time Slices To Traces takes time slices");
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", CmpLine},
+                              {"SecondarySortKey", CmpLocation},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<SbTimeSlice>();
+    ExpectRefusal(job.Run(), "Time Slices takes traces of a stacked line or volume, not slices of them");
+}
+
+// A slice spacing that a SEG-Y sample interval cannot hold in microseconds is refused, not wrapped.
+TEST(TimeSlicesToTraces, RefusesASliceSpacingThatNoSampleIntervalWordHolds)
+{
+    for (const auto& [increment, holds] : {std::pair{64, true}, std::pair{68, false}}) {
+        TestJob job;
+        job.Input(Volume())
+            .Then<SbTimeSlice>({{"SelectedData", true},
+                                {"FirstSlice", 0},
+                                {"LastSlice", 136},
+                                {"SliceIncrement", increment}})
+            .Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run());
+        ReadSlicesByLine(job).Then<SbTimeSliceToTrace>();
+        const JobOutput output = job.Run();
+        if (holds)
+            EXPECT_EQ(RequireCompleted(output).Description.SampleInterval, 64);
+        else
+            ExpectRefusal(output, "the slices lie 68 ms apart, and a trace's sample interval of 68000 "
+                                  "microseconds is more than the 65535 that its SEG-Y word holds");
+    }
 }

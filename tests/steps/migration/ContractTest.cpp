@@ -37,12 +37,16 @@ TestData ContractSlices()
     data.Description.Kind = DatasetKind::FrequencySlices;
     data.Description.FrequencyIncrement = 10;
     data.Description.Grid = {.LineIncrement = 1, .LocationIncrement = 1};
+    data.Description.TraceKey = TraceHeaderKey::CmpLocation;
+    data.Description.TraceKeyFirst = 1;
+    data.Description.TraceKeyLast = 8;
+    data.Description.TraceKeyCount = 8;
     return data.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.SliceNumber = header.FieldFile;
         header.Attribute = 10.0F * static_cast<float>(header.FieldFile);
         header.CmpLine = 1;
-        header.CmpLocation = header.FieldFile == 1 ? 1 : 8;
+        header.CmpLocation = 1;
     });
 }
 

@@ -86,8 +86,9 @@ TEST(PspiMigration, DepthImageFocusesAtTheDiffractorAtAnyWorkerCount)
         traces += record.TraceCount();
     EXPECT_EQ(traces, 151);
     EXPECT_EQ(output.Trace(30, 0).Header.SliceNumber, 1);
+    // Each slice lies at the first location, where its first sample does.
     EXPECT_EQ(output.Trace(30, 0).Header.CmpLocation, 1);
-    EXPECT_EQ(output.Trace(30, 1).Header.CmpLocation, 201);
+    EXPECT_EQ(output.Trace(30, 1).Header.CmpLocation, 1);
     const JobOutput parallel = RequireCompleted(Migrate(slices, DepthImage, 4));
     EXPECT_EQ(Section(parallel, 201, 151), section);
 }
@@ -142,7 +143,7 @@ TEST(PspiMigration, RefusesWhatItCannotMigrate)
          [](TestData& data) { data.Description.FrequencyIncrement = 0; }},
         {{},
          "Expected 101 cmp locations per trace, but 201 complex samples read",
-         [](TestData& data) { data.Description.Grid.LocationIncrement = 2; }},
+         [](TestData& data) { data.Description.TraceKeyCount = 101; }},
         {{},
          "slice 99 lies outside the frequencies",
          [](TestData& data) { data.Trace(3, 0).Header.SliceNumber = 99; }},
@@ -342,5 +343,60 @@ TEST(PspiMigration, KernelsGiveTheSameValuesAtAnyCutOfTheirRowsAndColumns)
             EXPECT_TRUE(
                 std::equal(imagesWhole[level].begin(), imagesWhole[level].end(), imagesCut[level].begin()))
                 << level;
+    }
+}
+
+// A flat reflector at zero dip is its own image: from slices of every bin of a trace that holds a 25 Hz
+// Ricker wavelet at 400 ms, as the frequency slices hold them (the transform divided by its length), the
+// image at the middle of a line, and of a cube of few lines, holds the wavelet at its own amplitude.
+TEST(PspiMigration, AFlatReflectorComesOutAtItsOwnScaleOnALineAndInASmallCube)
+{
+    constexpr int Length = 256, Bins = Length / 2 + 1;
+    std::vector<double> trace(Length);
+    for (int n = 0; n < Length; ++n)
+        trace[static_cast<std::size_t>(n)] = Ricker(4.0 * n - 400);
+    std::vector<std::complex<double>> spectrum(Bins);
+    for (int b = 0; b < Bins; ++b)
+        for (int n = 0; n < Length; ++n)
+            spectrum[static_cast<std::size_t>(b)] +=
+                trace[static_cast<std::size_t>(n)] *
+                std::polar(1.0 / Length, -2 * std::numbers::pi * b * n / Length);
+
+    // The cube's 15 lines, 25 m apart, hold less than the wavelet's Fresnel zone at 400 ms, whose edges
+    // ring into the middle by a few percent.
+    for (const auto& [lines, locations, tolerance] : {std::tuple{1, 60, 0.03}, std::tuple{15, 40, 0.06}}) {
+        TestData slices =
+            MakeGathers({.Records = Bins, .Traces = lines, .Samples = 2 * locations, .SampleInterval = 4},
+                        [&](const TraceHeaderValues& header, double time) {
+                            const int part = static_cast<int>(std::round(time / 4));
+                            const std::complex<double> value =
+                                spectrum[static_cast<std::size_t>(header.FieldFile - 1)];
+                            return part % 2 == 0 ? value.real() : value.imag();
+                        });
+        DescribeLineSlices(slices, locations, 125.0 / (Bins - 1), lines > 1);
+        slices.Change([](SeismicTrace& slice) {
+            slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
+        });
+        slices.Description.SetFrequencyRange(0, 125);
+        TestJob job(lines > 1 ? SurveyType::ThreeD : SurveyType::TwoD);
+        job.Project->ChangeSurvey([](SurveyRecord& survey) {
+            survey.MidpointDimension = survey.CrosslineDimension = 10;
+            survey.InlineDimension = 25;
+        });
+        job.Input(std::move(slices))
+            .Then<SbPSPIMigration>({{"MaxTime", 800},
+                                    {"HighCutFrequency", 75},
+                                    {"HighPassFrequency", 60},
+                                    {"UseConstantVelocity", true},
+                                    {"UseAuxiliaryVelocityField", false}});
+        const JobOutput output = RequireCompleted(job.Run(2));
+        std::vector<double> middle(201);
+        for (const SeismicRecord& record : output.Records)
+            for (const SeismicTrace& slice : record)
+                if (static_cast<int>(slice.Header.CmpLine) == (lines + 1) / 2)
+                    middle[static_cast<std::size_t>(slice.Header.SliceNumber - 1)] =
+                        slice.Samples()[locations / 2];
+        EXPECT_EQ(PeakIndex(middle), 100) << lines;
+        EXPECT_NEAR(middle[100], 1, tolerance) << lines;
     }
 }

@@ -27,19 +27,23 @@ inline Settings PspiDepthImage(int maxDepth, int step = 1, int highCut = 60, int
 }
 
 /// Marks records of one slice a record, every `step` Hz from `step`, as the slices of a stacked line of
-/// `traces` CMPs, which the slice's first record says begins at CMP 1 and the others end at `traces`. In a
-/// volume each trace of a slice is a line of its own.
+/// `traces` CMPs from CMP location 1, as its grid says. In a volume each trace of a slice is a line of its
+/// own.
 inline void DescribeLineSlices(TestData& data, int traces, double step, bool volume = false)
 {
     data.Description.Kind = DatasetKind::FrequencySlices;
     data.Description.FrequencyIncrement = static_cast<float>(step);
     data.Description.Grid = {.LineIncrement = 1, .LocationIncrement = 1};
+    data.Description.TraceKey = TraceHeaderKey::CmpLocation;
+    data.Description.TraceKeyFirst = 1;
+    data.Description.TraceKeyLast = static_cast<float>(traces);
+    data.Description.TraceKeyCount = traces;
     data.Change([=](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.SliceNumber = header.FieldFile;
         header.Attribute = static_cast<float>(step * header.FieldFile);
         header.CmpLine = volume ? static_cast<float>(header.Channel) : 1.0F;
-        header.CmpLocation = header.FieldFile == 1 ? 1.0F : static_cast<float>(traces);
+        header.CmpLocation = 1;
     });
 }
 

@@ -29,7 +29,20 @@ void AsInlines(TestData& data)
     });
 }
 
+/// Each record as a time slice, a trace for each CMP line.
+void AsSlices(TestData& data)
+{
+    data.Description.Kind = DatasetKind::Slices;
+    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.SliceNumber = trace.Header.FieldFile;
+        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
+    });
+}
+
 } // namespace
 
 STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute},
+              {.Code = 639, .Input = AsSlices},
               {.Code = 641, .Parameters = {{"CorrWindowLength", 40}}, .Input = AsInlines});

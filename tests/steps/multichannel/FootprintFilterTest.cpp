@@ -11,8 +11,16 @@ namespace {
 // A slice of 30 lines by 60 locations (samples of 1 ms), lengths that the transforms take as they are.
 TestData Slice(const std::function<double(int line, int location)>& value)
 {
-    return MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
-        return value(header.Channel - 1, static_cast<int>(std::lround(time)));
+    TestData data =
+        MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
+            return value(header.Channel - 1, static_cast<int>(std::lround(time)));
+        });
+    data.Description.Kind = DatasetKind::Slices;
+    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    return data.Change([](SeismicTrace& trace) {
+        trace.Header.SliceNumber = trace.Header.FieldFile;
+        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
     });
 }
 
@@ -82,4 +90,27 @@ TEST(FootprintFilter, ASpikeOfTheSpectrumIsBroughtDownAndTheMaskKeepsEmptyAreas)
     const JobOutput masked = RunStep<SbFootprintFilter>(holes);
     const std::vector<double> samples = masked.Samples(0, 7);
     EXPECT_THAT(std::vector(samples.begin(), samples.begin() + 20), testing::Each(0));
+}
+
+// The stack's traces, or its slices read back in another order, are refused, naming what the filter takes.
+TEST(FootprintFilter, RefusesWhatIsNotTimeSlicesARecordASlice)
+{
+    TestData stack = Slice([](int line, int location) { return Wave(0.1, 0.2, line, location); });
+    stack.Description.Kind = DatasetKind::Stack;
+    stack.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
+                                  TraceHeaderKey::None, RecordFlag::OnPrimary};
+    const JobOutput traces = TryStep<SbFootprintFilter>(stack);
+    EXPECT_TRUE(traces.Failed());
+    EXPECT_THAT(traces.Console, testing::HasSubstr("The input data is not slices (dataset kind 9). Poststack "
+                                                   "Footprint Filtering takes time slices (dataset kind 32), "
+                                                   "which Time Slices and PSPI Post Stack Migration make"));
+
+    TestData byLine = Slice([](int line, int location) { return Wave(0.1, 0.2, line, location); });
+    byLine.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::SliceNumber, TraceHeaderKey::None,
+                                   TraceHeaderKey::None, RecordFlag::OnPrimary};
+    const JobOutput lines = TryStep<SbFootprintFilter>(byLine);
+    EXPECT_TRUE(lines.Failed());
+    EXPECT_THAT(lines.Console,
+                testing::HasSubstr("Footprint Filter step requires the input data file \nTertiary "
+                                   "sort key to be CMP Line"));
 }

@@ -240,3 +240,148 @@ TEST(RadonDemultiple, TheAutomaticMoveoutCountHoldsForMoveoutsOfAnySize)
     EXPECT_EQ(AutomaticMoveoutCount(-1e30F, 1e30F, 1e30F, 10), 100000);
     EXPECT_EQ(AutomaticMoveoutCount(1e30F, 0, 65, 10), 10);
 }
+
+namespace {
+
+using Complex = std::complex<double>;
+
+/// Solves a x = b by Gaussian elimination with partial pivoting; `a` is n by n, row by row.
+std::vector<Complex> Solve(std::vector<Complex> a, std::vector<Complex> b)
+{
+    const std::size_t n = b.size();
+    for (std::size_t column = 0; column < n; ++column) {
+        std::size_t pivot = column;
+        for (std::size_t row = column + 1; row < n; ++row)
+            if (std::abs(a[row * n + column]) > std::abs(a[pivot * n + column]))
+                pivot = row;
+        for (std::size_t k = 0; k < n; ++k)
+            std::swap(a[column * n + k], a[pivot * n + k]);
+        std::swap(b[column], b[pivot]);
+        for (std::size_t row = column + 1; row < n; ++row) {
+            const Complex factor = a[row * n + column] / a[column * n + column];
+            for (std::size_t k = column; k < n; ++k)
+                a[row * n + k] -= factor * a[column * n + k];
+            b[row] -= factor * b[column];
+        }
+    }
+    std::vector<Complex> x(n);
+    for (std::size_t row = n; row-- > 0;) {
+        Complex sum = b[row];
+        for (std::size_t k = row + 1; k < n; ++k)
+            sum -= a[row * n + k] * x[k];
+        x[row] = sum / a[row * n + row];
+    }
+    return x;
+}
+
+struct RadonReference
+{
+    double Interval = 4;        ///< ms
+    int FftLength = 0;          ///< that of the step, for the same frequencies
+    double ReferenceOffset = 0; ///< where the moveouts are measured
+    double MinMoveout = 0, MaxMoveout = 0, MultipleMoveout = 0; ///< ms at the reference offset
+    int Moveouts = 0;
+    double LowCut = 0, LowPass = 0, HighPass = 0, HighCut = 0; ///< Hz
+    double PreWhitening = 0;                                   ///< a share of the zero lag
+};
+
+/// The primaries of a least-squares parabolic Radon demultiple, frequency by frequency: the model m solves
+/// (LᴴL + whitening) m = w Lᴴd, L = e^(iω q x²) (a delay of q x²), w the band's weight; the multiples are
+/// L m over the moveouts beyond the multiple moveout, and the primaries the data less them.
+std::vector<std::vector<double>> ReferencePrimaries(const TestData& data, const RadonReference& radon)
+{
+    const int traces = data.Records[0].TraceCount();
+    const auto samples = static_cast<int>(data.Samples(0, 0).size());
+    const double seconds = radon.Interval / 1000, binSpacing = 1 / (radon.FftLength * seconds);
+    std::vector<double> offsets, moveouts; // moveouts in s per squared offset unit
+    for (int i = 0; i < traces; ++i)
+        offsets.push_back(data.Trace(0, i).Header.Offset);
+    const double squared = radon.ReferenceOffset * radon.ReferenceOffset;
+    for (int p = 0; p < radon.Moveouts; ++p)
+        moveouts.push_back(
+            (radon.MinMoveout + p * (radon.MaxMoveout - radon.MinMoveout) / (radon.Moveouts - 1)) / 1000 /
+            squared);
+    const auto weight = [&](double f) {
+        const double pi = std::numbers::pi;
+        if (f < radon.LowCut || f > radon.HighCut)
+            return 0.0;
+        if (f < radon.LowPass)
+            return 0.5 * (1 + std::cos((radon.LowPass - f) * pi / (radon.LowPass - radon.LowCut)));
+        if (f > radon.HighPass)
+            return 0.5 * (1 + std::cos((f - radon.HighPass) * pi / (radon.HighCut - radon.HighPass)));
+        return 1.0;
+    };
+
+    std::vector<std::vector<double>> primaries;
+    for (int i = 0; i < traces; ++i)
+        primaries.push_back(data.Samples(0, i));
+    const int first = std::max(static_cast<int>(radon.LowCut / binSpacing), 1);
+    const int last = std::min(static_cast<int>(radon.HighCut / binSpacing), radon.FftLength / 2 - 1);
+    const auto n = static_cast<std::size_t>(radon.Moveouts);
+    for (int bin = first; bin <= last; ++bin) {
+        const double omega = 2 * std::numbers::pi * bin * binSpacing;
+        std::vector<Complex> spectra(traces);
+        for (int i = 0; i < traces; ++i) {
+            const auto trace = data.Samples(0, i);
+            for (int t = 0; t < samples; ++t)
+                spectra[i] += trace[t] * std::polar(1.0, omega * t * seconds);
+        }
+        std::vector<Complex> normal(n * n), adjoint(n);
+        for (std::size_t p = 0; p < n; ++p) {
+            for (int i = 0; i < traces; ++i)
+                adjoint[p] += std::polar(1.0, -omega * moveouts[p] * offsets[i] * offsets[i]) * spectra[i];
+            adjoint[p] *= weight(bin * binSpacing);
+            for (std::size_t r = 0; r < n; ++r)
+                for (int i = 0; i < traces; ++i)
+                    normal[p * n + r] +=
+                        std::polar(1.0, omega * (moveouts[r] - moveouts[p]) * offsets[i] * offsets[i]);
+            normal[p * n + p] += radon.PreWhitening * traces;
+        }
+        const std::vector<Complex> model = Solve(normal, adjoint);
+        for (int i = 0; i < traces; ++i) {
+            Complex multiple;
+            for (std::size_t p = 0; p < n; ++p)
+                if (moveouts[p] * squared * 1000 > radon.MultipleMoveout)
+                    multiple += std::polar(1.0, omega * moveouts[p] * offsets[i] * offsets[i]) * model[p];
+            for (int t = 0; t < samples; ++t)
+                primaries[i][t] -=
+                    2.0 / radon.FftLength * (multiple * std::polar(1.0, -omega * t * seconds)).real();
+        }
+    }
+    return primaries;
+}
+
+} // namespace
+
+// A flat primary and a parabolic multiple at the defaults: the step's primaries are those of a least-squares
+// Radon computed here. Where the primary is weak at the edges of the gather, that is what the least-squares
+// model with its pre-whitening costs, not the step.
+TEST(RadonDemultiple, PrimariesAreThoseOfALeastSquaresRadon)
+{
+    TestData input =
+        MakeGathers({.Traces = 24, .Samples = 500, .SampleInterval = 4, .OffsetInterval = 100},
+                    [](const TraceHeaderValues& header, double time) {
+                        const double reach = header.Offset / 2300;
+                        return Ricker(time - 600, 20) + 0.8 * Ricker(time - (1000 + 200 * reach * reach), 20);
+                    });
+    const SbRadonDemultiple defaults;
+    const RadonReference radon{.FftLength = 1024,
+                               .ReferenceOffset = 2300,
+                               .MinMoveout = defaults.MinMoveout,
+                               .MaxMoveout = defaults.MaxMoveout,
+                               .MultipleMoveout = defaults.MinMultipleMoveout,
+                               .Moveouts = AutomaticMoveoutCount(defaults.MinMoveout, defaults.MaxMoveout,
+                                                                 defaults.FilterHighCut, 24),
+                               .LowCut = defaults.FilterLowCut,
+                               .LowPass = defaults.FilterLowPass,
+                               .HighPass = defaults.FilterHighPass,
+                               .HighCut = defaults.FilterHighCut,
+                               .PreWhitening = defaults.PercentPreWhiten / 100};
+    const JobOutput output = RunStep<SbRadonDemultiple>(input);
+    const auto expected = ReferencePrimaries(input, radon);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_LT(LargestDifference(output.Samples(0, i), expected[i]), 0.002) << i;
+    // What the page says the edges cost.
+    EXPECT_NEAR(output.Samples(0, 0)[150], 0.83, 0.01);
+    EXPECT_NEAR(output.Samples(0, 23)[150], 0.64, 0.01);
+}

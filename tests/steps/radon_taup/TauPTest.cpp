@@ -109,7 +109,8 @@ TEST(TauPTransform, LinearEventStacksOnItsSlope)
     }
     EXPECT_EQ(output.Trace(0, best).Header.RayParameter, 20);
     EXPECT_EQ(PeakIndex(output.Trace(0, best).Samples()), 250);
-    EXPECT_NEAR(largest, 512.0 * 41, 0.02 * 512 * 41);
+    // The plain sum of the 41 traces along the line.
+    EXPECT_NEAR(largest, 41, 0.02 * 41);
 
     const TraceHeaderValues& header = output.Trace(0, 5).Header;
     EXPECT_EQ(output.Trace(0, 0).Header.UserDefined2, 0);
@@ -179,8 +180,7 @@ TEST(TauPInverse, RoundTripReturnsTheGatherAtItsOriginalOffsets)
         product += actual[i] * expected[i];
         power += expected[i] * expected[i];
     }
-    const double scale = 512.0 * 512 / 4;
-    EXPECT_NEAR(product / power, scale, 0.03 * scale);
+    EXPECT_NEAR(product / power, 1, 0.01);
 }
 
 TEST(TauPInverse, RegularOffsetsComeFromTheHeadersOfTheForwardStep)

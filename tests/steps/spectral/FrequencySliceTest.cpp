@@ -26,6 +26,7 @@ TestData Lines()
         TraceHeaderValues& header = trace.Header;
         header.CmpLine = static_cast<float>(header.FieldFile);
         header.CmpLocation = static_cast<float>(header.Channel <= 2 ? header.Channel : header.Channel + 1);
+        header.Cmp = header.CmpLocation;
         if (header.CmpLocation == 2 || header.CmpLocation == 5)
             trace.Samples()[static_cast<int>(header.CmpLine + header.CmpLocation)] = 1;
     });
@@ -84,7 +85,9 @@ TEST(FrequencySlice, ProcessingSlicesHoldEachBinOfEachTraceAtItsGridPosition)
             EXPECT_EQ(trace.Header.SliceNumber, slice + 1);
             EXPECT_FLOAT_EQ(trace.Header.Attribute, static_cast<float>(slice * spacing));
             EXPECT_FLOAT_EQ(trace.Header.CmpLine, static_cast<float>(record + 1));
-            EXPECT_FLOAT_EQ(trace.Header.CmpLocation, slice == 0 ? 1.0F : 5.0F);
+            // Every slice lies at its first position, and its CMP with it.
+            EXPECT_FLOAT_EQ(trace.Header.CmpLocation, 1.0F);
+            EXPECT_FLOAT_EQ(trace.Header.Cmp, trace.Header.CmpLocation);
             EXPECT_FALSE(trace.IsDead());
             for (int position = 0; position < 5; ++position) {
                 const int location = position + 1;
@@ -218,6 +221,13 @@ TEST(FrequencySlice, RefusesWhatWouldOverrunOrHasNoSliceLevel)
         TestData input = Lines();
         input.Description.SortKeys = keys;
         ExpectRefusal(Slice(parameters, input), text);
+    }
+    // Slices are not sliced again.
+    for (const DatasetKind kind : {DatasetKind::Slices, DatasetKind::FrequencySlices}) {
+        TestData input = Lines();
+        input.Description.Kind = kind;
+        ExpectRefusal(Slice({}, input),
+                      "Frequency Slices takes traces of a stacked line or volume, not slices");
     }
 }
 

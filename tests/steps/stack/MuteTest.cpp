@@ -304,3 +304,27 @@ TEST(MuteDialogs, TheChosenSourceSwitchesThePorts)
     EXPECT_TRUE(tail.AcceptsAuxiliaryStep(314));
     EXPECT_FALSE(tail.UsesVelocity);
 }
+
+// A ramp of 10 Hanning weights 0.5 + 0.5 cos(pi k / 10): an early mute's rises over the ten samples up to its
+// mute sample, whose weight is that of k = 1; a tail mute's falls from its mute sample, which keeps 1.
+TEST(Mutes, TheRampsEndAtTheMuteSample)
+{
+    const auto weight = [](int k) { return 0.5 + 0.5 * std::cos(std::numbers::pi * k / 10); };
+    const Settings byVelocity{{"VelocityofMute", 2000}, {"TaperLength", 10}, {"TaperType", 0}};
+    TestData input = Ones(1, 4);
+    input.Change([](SeismicTrace& trace) { trace.Header.Offset *= 2; });
+    // 600 m at 2000 m/s: 0.3 s, sample 150 at 2 ms.
+    const JobOutput early = RunStep<SbApplyEarlyMute>(input, byVelocity);
+    const std::vector<double> muted = early.Samples(0, 3);
+    ASSERT_EQ(early.Trace(0, 3).Header.EarlyMuteTime, 150);
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_NEAR(muted[151 - k], weight(k), 1e-6) << k;
+    EXPECT_EQ(muted[140], 0);
+    EXPECT_EQ(muted[151], 1);
+
+    const std::vector<double> tail = RunStep<SbApplyTailMute>(input, byVelocity).Samples(0, 3);
+    EXPECT_EQ(tail[149], 1);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_NEAR(tail[150 + k], weight(k), 1e-6) << k;
+    EXPECT_EQ(tail[160], 0);
+}

@@ -578,6 +578,100 @@ bool CheckImage(const SeismicRecord& image, const SeismicRecord& stack)
                           worst, Tolerance, bins, FirstFlat, Mean(scales), alike));
 }
 
+// The cube that phase shift plus interpolation migrates, held to the model as the Kirchhoff image is, and
+// at the stack's own scale: on the bins of the stack's checks, the 400 ms reflector as strong as in the
+// stack, the others as strong against it as in the model, each flat reflector's wavelet turned by no more
+// than 15 degrees from the stack's, and their times within 1 ms on average.
+bool CheckPspiImage(const SeismicRecord& image, const SeismicRecord& stack)
+{
+    constexpr double Window = 20, LargestScaleError = 0.1, LargestRatioError = 0.1, LargestTurn = 15,
+                     LargestMeanLag = 1;
+    std::printf("The cube of phase shift plus interpolation, against the model:\n");
+    bool holds = CheckImage(image, stack) && CheckDiffractor(image, stack);
+    std::map<Bin, const SeismicTrace*> stacked;
+    for (const SeismicTrace& trace : stack)
+        stacked[BinOfTrace(trace)] = &trace;
+    std::vector<double> first, reference, second, dipping, turns, lags;
+    for (const SeismicTrace& trace : image) {
+        const Bin bin = BinOfTrace(trace);
+        const Point m = CentreOf(bin);
+        const double diffraction = DiffractionZeroOffsetTime(m);
+        if (!IsWellCovered(bin) || !stacked.contains(bin) || std::abs(diffraction - FirstFlat) < 100 ||
+            std::abs(diffraction - SecondFlat) < 100)
+            continue;
+        const SeismicTrace& input = *stacked.at(bin);
+        for (const auto& [time, polarity, peaks] :
+             {std::tuple{FirstFlat, 1.0, &first}, std::tuple{SecondFlat, -1.0, &second}}) {
+            const auto [peak, value] = PeakIn(trace, SampleInterval, time - Window, time + Window, polarity);
+            peaks->push_back(value);
+            lags.push_back(peak - time);
+            turns.push_back(PhaseAgainst(trace, input, SampleInterval, time - Window, time + Window));
+        }
+        reference.push_back(PeakIn(input, SampleInterval, FirstFlat - Window, FirstFlat + Window, 1).second);
+        if (const double dip = DipMigratedTime(m); std::abs(dip - DiffractorMigratedTime) > 100)
+            dipping.push_back(PeakIn(trace, SampleInterval, dip - Window, dip + Window, 1).second);
+    }
+    const double scale = Mean(first) / Mean(reference);
+    const double secondRatio = Mean(second) / Mean(first), dipRatio = Mean(dipping) / Mean(first);
+    const double secondModel = std::abs(SecondAmplitude / FirstAmplitude),
+                 dipModel = DipAmplitude / FirstAmplitude;
+    // The phase of each reflector's wavelet over the CMPs, and how far one CMP's strays from it.
+    std::vector<double> firstTurns, secondTurns;
+    for (std::size_t index = 0; index < turns.size(); ++index)
+        (index % 2 == 0 ? firstTurns : secondTurns).push_back(turns[index]);
+    const double worstTurn = std::max(std::abs(Mean(firstTurns)), std::abs(Mean(secondTurns)));
+    double strayTurn = 0;
+    for (const double turn : turns)
+        strayTurn = std::max(strayTurn, std::abs(turn));
+    holds &= Verdict(!first.empty() && std::abs(Mean(lags)) <= LargestMeanLag,
+                     QString::asprintf("its flat reflectors lie %+.2f ms from their times on average (at "
+                                       "most %g), on %zu bins",
+                                       Mean(lags), LargestMeanLag, first.size()));
+    holds &= Verdict(std::abs(scale - 1) <= LargestScaleError,
+                     QString::asprintf("its reflector at %.0f ms is %.3f of the stack's (within %.1f of 1)",
+                                       FirstFlat, scale, LargestScaleError));
+    holds &= Verdict(std::abs(secondRatio - secondModel) <= LargestRatioError &&
+                         std::abs(dipRatio - dipModel) <= LargestRatioError,
+                     QString::asprintf("its reflector at %.0f ms is %.2f of the one at %.0f ms (the model's "
+                                       "%.2f) and the dipping one %.2f of it (the model's %.2f), within %.1f",
+                                       SecondFlat, secondRatio, FirstFlat, secondModel, dipRatio, dipModel,
+                                       LargestRatioError));
+    holds &= Verdict(worstTurn <= LargestTurn,
+                     QString::asprintf("the flat reflectors' wavelets are turned by %+.1f and %+.1f degrees "
+                                       "from the stack's (at most %g), one trace's by %.1f at worst",
+                                       Mean(firstTurns), Mean(secondTurns), LargestTurn, strayTurn));
+    return holds;
+}
+
+// The cube has no footprint, so the footprint filter leaves it as it was: on the well covered bins the
+// filtered traces differ from the stack's by a few percent of their RMS at most.
+bool CheckFootprintFilter(const SeismicRecord& filtered, const SeismicRecord& stack)
+{
+    constexpr double LargestChange = 0.05;
+    std::map<Bin, const SeismicTrace*> stacked;
+    for (const SeismicTrace& trace : stack)
+        stacked[BinOfTrace(trace)] = &trace;
+    double difference = 0, energy = 0;
+    int bins = 0;
+    for (const SeismicTrace& trace : filtered) {
+        const Bin bin = BinOfTrace(trace);
+        if (!IsWellCovered(bin) || !stacked.contains(bin))
+            continue;
+        ++bins;
+        const std::span<const double> after = trace.Samples(), before = stacked.at(bin)->Samples();
+        for (std::size_t index = 0; index < std::min(after.size(), before.size()); ++index) {
+            difference += (after[index] - before[index]) * (after[index] - before[index]);
+            energy += before[index] * before[index];
+        }
+    }
+    const double change = energy > 0 ? std::sqrt(difference / energy) : 1;
+    return Verdict(
+        bins >= 100 && change <= LargestChange,
+        QString::asprintf("the footprint filter changes the cube, which has no footprint, by %.1f %% "
+                          "of its RMS (at most %g %%), on %d bins",
+                          100 * change, 100 * LargestChange, bins));
+}
+
 } // namespace
 
 void Make(const QString& root)
@@ -633,6 +727,8 @@ bool Check(const QString& root)
     const SeismicRecord image = ReadTraces(seismic + "migrated.sgy");
     holds &= CheckImage(image, stack);
     holds &= CheckDiffractor(image, stack);
+    holds &= CheckPspiImage(ReadTraces(seismic + "pspi.sgy"), stack);
+    holds &= CheckFootprintFilter(ReadTraces(seismic + "filtered.sgy"), stack);
     return holds;
 }
 

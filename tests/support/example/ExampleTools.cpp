@@ -1,6 +1,7 @@
 #include "ExampleTools.h"
 
 #include "base/VokConsole.h"
+#include "numerics/Convolution.h"
 #include "support/cards/CardFiles.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
@@ -125,6 +127,24 @@ std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, dou
         }
     }
     return {(peak + between) * interval, polarity * value};
+}
+
+// A wave cos(ωt) turned by φ is cos(ωt)·cos φ − sin(ωt)·sin φ; the filter gives −sin for cos, so the
+// reference turned by φ is r·cos φ + h·sin φ, and the fit has tan φ = Σ s·h / Σ s·r.
+double PhaseAgainst(const SeismicTrace& trace, const SeismicTrace& reference, double interval, double from,
+                    double to)
+{
+    const std::span<const double> samples = trace.Samples(), own = reference.Samples();
+    std::vector<float> values(own.begin(), own.end()), turned(own.size());
+    numerics::hilbert_fir(values, turned);
+    const int first = std::max(0, int(std::ceil(from / interval)));
+    const int last = std::min({int(samples.size()), int(own.size())}) - 1;
+    double along = 0, across = 0;
+    for (int index = first; index <= std::min(last, int(std::floor(to / interval))); ++index) {
+        along += samples[index] * own[index];
+        across += samples[index] * turned[index];
+    }
+    return std::atan2(across, along) * 180 / std::numbers::pi;
 }
 
 double Mean(const std::vector<double>& values)

@@ -34,6 +34,12 @@ QImage SideBySide(const std::vector<QImage>& pictures);
 std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, double from, double to,
                                  double polarity);
 
+/// Degrees by which the wavelet of `trace` within the window is turned against that of `reference` at the
+/// same times: the constant phase rotation of the reference that fits the trace best by least squares.
+/// Times in ms, both traces' samples `interval` apart.
+double PhaseAgainst(const SeismicTrace& trace, const SeismicTrace& reference, double interval, double from,
+                    double to);
+
 double Mean(const std::vector<double>& values);
 
 /// Prints the line with whether what it measures holds, and returns that.

@@ -666,6 +666,63 @@ bool CheckImageTimes(const SeismicRecord& image)
                                      figures.Cmps));
 }
 
+// The image of the road of phase shift plus interpolation, held to the model as the Kirchhoff image is,
+// and at the stack's own scale: the 400 ms reflector as strong as in the stack, the other two as strong
+// against it as in the model, and each flat reflector's wavelet turned by no more than 15 degrees from the
+// stack's, on the CMPs of full fold.
+bool CheckPspiImage(const SeismicRecord& image, const SeismicRecord& stack)
+{
+    constexpr double Window = 24, LargestScaleError = 0.1, LargestRatioError = 0.1, LargestTurn = 15;
+    std::printf("The image of phase shift plus interpolation, against the model:\n");
+    bool holds = CheckImageTimes(image) && CheckDip(image) && CheckDiffractor(image);
+    std::map<int, const SeismicTrace*> stacked;
+    for (const SeismicTrace& trace : stack)
+        stacked[int(trace.Header.CmpLocation)] = &trace;
+    std::vector<double> first, reference, second, dipping, turns;
+    for (const SeismicTrace& trace : image) {
+        const int cmp = int(trace.Header.CmpLocation);
+        if (Example.FoldAt(cmp) < Example.Half / 2 || !stacked.contains(cmp))
+            continue;
+        const SeismicTrace& input = *stacked.at(cmp);
+        first.push_back(PeakIn(trace, FirstFlat - Window, FirstFlat + Window, 1).second);
+        reference.push_back(PeakIn(input, FirstFlat - Window, FirstFlat + Window, 1).second);
+        second.push_back(PeakIn(trace, SecondFlat - Window, SecondFlat + Window, -1).second);
+        if (const double time = DipTime(CmpAlong(cmp)); std::abs(time - DiffractorTime) > 150 &&
+                                                        cmp > Example.FirstCmp() + 40 &&
+                                                        cmp < Example.LastCmp() - 80)
+            dipping.push_back(PeakIn(trace, time - Window, time + Window, 1).second);
+        for (const double time : {FirstFlat, SecondFlat})
+            turns.push_back(PhaseAgainst(trace, input, Example.SampleInterval, time - Window, time + Window));
+    }
+    const double scale = Mean(first) / Mean(reference);
+    const double secondRatio = Mean(second) / Mean(first), dipRatio = Mean(dipping) / Mean(first);
+    const double secondModel = std::abs(SecondAmplitude / FirstAmplitude),
+                 dipModel = DipAmplitude / FirstAmplitude;
+    // The phase of each reflector's wavelet over the CMPs, and how far one CMP's strays from it.
+    std::vector<double> firstTurns, secondTurns;
+    for (std::size_t index = 0; index < turns.size(); ++index)
+        (index % 2 == 0 ? firstTurns : secondTurns).push_back(turns[index]);
+    const double worstTurn = std::max(std::abs(Mean(firstTurns)), std::abs(Mean(secondTurns)));
+    double strayTurn = 0;
+    for (const double turn : turns)
+        strayTurn = std::max(strayTurn, std::abs(turn));
+    holds &= Verdict(!first.empty() && std::abs(scale - 1) <= LargestScaleError,
+                     QString::asprintf("the image's reflector at %.0f ms is %.3f of the stack's (within "
+                                       "%.1f of 1), on %zu CMPs",
+                                       FirstFlat, scale, LargestScaleError, first.size()));
+    holds &= Verdict(std::abs(secondRatio - secondModel) <= LargestRatioError &&
+                         std::abs(dipRatio - dipModel) <= LargestRatioError,
+                     QString::asprintf("its reflector at %.0f ms is %.2f of the one at %.0f ms (the model's "
+                                       "%.2f) and the dipping one %.2f of it (the model's %.2f), within %.1f",
+                                       SecondFlat, secondRatio, FirstFlat, secondModel, dipRatio, dipModel,
+                                       LargestRatioError));
+    holds &= Verdict(worstTurn <= LargestTurn,
+                     QString::asprintf("the flat reflectors' wavelets are turned by %+.1f and %+.1f degrees "
+                                       "from the stack's (at most %g), one trace's by %.1f at worst",
+                                       Mean(firstTurns), Mean(secondTurns), LargestTurn, strayTurn));
+    return holds;
+}
+
 void Make(const QString& root, const Spread& spread)
 {
     const std::unique_ptr<KajProject> project = MakeExampleProject(root, ProjectName);
@@ -725,6 +782,7 @@ bool Check(const QString& root)
     holds &= CheckImageTimes(image);
     holds &= CheckDip(image);
     holds &= CheckDiffractor(image);
+    holds &= CheckPspiImage(ReadTraces(seismic + "pspi.sgy"), stack);
     return holds;
 }
 

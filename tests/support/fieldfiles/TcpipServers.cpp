@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 
 #include <bit>
+#include <random>
 
 using namespace std::chrono_literals;
 
@@ -87,7 +88,34 @@ void PutLittleEndian(QByteArray& bytes, int offset, qint32 value, int width)
         bytes[offset + index] = static_cast<char>((static_cast<quint32>(value) >> (8 * index)) & 0xFF);
 }
 
+bool PortIsFree(const QHostAddress& address, quint16 port)
+{
+    QTcpServer probe;
+    return probe.listen(address, port);
+}
+
 } // namespace
+
+QString FreeServerAddress()
+{
+    std::random_device entropy;
+    std::uniform_int_distribution<int> byte(1, 254);
+    for (;;) {
+        const QString text = QString("127.%1.%2.%3").arg(byte(entropy)).arg(byte(entropy)).arg(byte(entropy));
+        const QHostAddress address(text);
+        if (PortIsFree(address, ServerLinePort) && PortIsFree(address, ServerDownloadPort))
+            return text;
+    }
+}
+
+std::string DownloadUrl(const QString& address, const QString& query)
+{
+    return QString("http://%1:%2/datadownload?%3")
+        .arg(address)
+        .arg(ServerDownloadPort)
+        .arg(query)
+        .toStdString();
+}
 
 LineServer::LineServer(const QString& address, std::vector<LineStep> script, AtEnd atEnd,
                        std::chrono::seconds bound)
@@ -107,13 +135,15 @@ void LineServer::Run(QString address, std::chrono::seconds bound)
 {
     const auto start = std::chrono::steady_clock::now();
     QTcpServer server;
-    m_listening = server.listen(QHostAddress(address), 50051);
+    m_listening = server.listen(QHostAddress(address), ServerLinePort);
     m_ready = true;
     if (!m_listening)
         return;
     while (!server.hasPendingConnections() && !server.waitForNewConnection(100))
-        if (m_quit || PastBound(start, bound))
+        if (m_quit || PastBound(start, bound)) {
+            m_timedOut = !m_quit;
             return;
+        }
     QTcpSocket* client = server.nextPendingConnection();
     m_connected = true;
     for (const LineStep& step : m_script) {
@@ -128,6 +158,7 @@ void LineServer::Run(QString address, std::chrono::seconds bound)
     if (m_atEnd == AtEnd::StaySilent)
         while (!m_quit && !PastBound(start, bound) && client->state() == QAbstractSocket::ConnectedState)
             client->waitForReadyRead(100);
+    m_timedOut = PastBound(start, bound);
     client->disconnectFromHost();
     if (client->state() != QAbstractSocket::UnconnectedState)
         client->waitForDisconnected(1000);
@@ -175,23 +206,31 @@ QStringList InterrogatorServer::Received() const
     return m_received;
 }
 
+QStringList InterrogatorServer::ReceivedOnceClosed(int connections) const
+{
+    while (m_closed < connections && !m_over)
+        std::this_thread::sleep_for(10ms);
+    return Received();
+}
+
 void InterrogatorServer::Run(QString address, std::chrono::seconds bound)
 {
     const auto start = std::chrono::steady_clock::now();
     QTcpServer server;
-    const bool listening = server.listen(QHostAddress(address), 6000);
+    const bool listening = server.listen(QHostAddress(address), 0);
+    m_port = server.serverPort();
     m_ready = true;
-    if (!listening)
+    if (!listening) {
+        m_over = true;
         return;
+    }
     while (!m_quit && !PastBound(start, bound)) {
         if (!server.hasPendingConnections() && !server.waitForNewConnection(100))
             continue;
         ++m_connections;
         std::unique_ptr<QTcpSocket> client(server.nextPendingConnection());
         QByteArray pending;
-        while (!m_quit && !PastBound(start, bound) && client->state() == QAbstractSocket::ConnectedState) {
-            if (!client->waitForReadyRead(100))
-                continue;
+        const auto answer = [&] {
             pending += client->readAll();
             for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
                 const QByteArray line = pending.left(end);
@@ -203,10 +242,18 @@ void InterrogatorServer::Run(QString address, std::chrono::seconds bound)
                     client->write(m_geometry);
                 else if (line == "START")
                     client->write(m_stream);
-                client->waitForBytesWritten(1000);
+                if (client->state() == QAbstractSocket::ConnectedState)
+                    client->waitForBytesWritten(1000);
             }
-        }
+        };
+        while (!m_quit && !PastBound(start, bound) && client->state() == QAbstractSocket::ConnectedState)
+            if (client->waitForReadyRead(100))
+                answer();
+        // What came with the client's farewell.
+        answer();
+        ++m_closed;
     }
+    m_over = true;
 }
 
 QByteArray LineHeaderReply(int dataTraces, int auxiliaryTraces, int intervalMicroseconds, int samples,

@@ -1,9 +1,13 @@
 // Stand-ins for the peers of the TCP/IP field data: a scripted line server, an HTTP download server (in
 // Python) and a scripted interrogator. Each listens on a loopback address of its own and ends after a
-// bound on its time, or when the test ends it.
+// bound on its time, or when the test ends it. The acquisition server's ports are fixed, so a test takes
+// an address of its own from FreeServerAddress; the interrogator listens on a port that the system gives,
+// which the test hands to the step through the installation's settings. Any number of copies of a test
+// program can then run at once.
 #pragma once
 
 #include "support/core/Files.h"
+#include "voklib/fieldformats/AcquisitionServer.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -15,6 +19,12 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+/// A loopback address, drawn at random from 127.0.0.0/8, on which the acquisition server's line and
+/// download ports are free.
+QString FreeServerAddress();
+/// The address of a download from the server at `address`, as the step names it in its messages.
+std::string DownloadUrl(const QString& address, const QString& query);
 
 /// What the line server does, in turn: send bytes, then pause.
 struct LineStep
@@ -35,6 +45,8 @@ public:
     bool IsListening() const { return m_listening; }
     /// A client has connected.
     bool HasClient() const { return m_connected; }
+    /// The server's bound on its time ended its wait for a client, its script or its silence.
+    bool TimedOut() const { return m_timedOut; }
 
 private:
     void Run(QString address, std::chrono::seconds bound);
@@ -42,7 +54,8 @@ private:
     std::vector<LineStep> m_script;
     AtEnd m_atEnd;
     std::thread m_thread;
-    std::atomic<bool> m_quit = false, m_listening = false, m_ready = false, m_connected = false;
+    std::atomic<bool> m_quit = false, m_listening = false, m_ready = false, m_connected = false,
+                      m_timedOut = false;
 };
 
 /// Serves "/datadownload?<query>" on `address`:8000 from the file of the folder named as the query, as
@@ -66,15 +79,20 @@ private:
     bool m_listening = false;
 };
 
-/// An interrogator on `address`:6000: after the access line and the mode it sends `geometry`; after START,
-/// `stream`. It notes every line it receives.
+/// An interrogator on `address` and a port that the system gives: after the access line and the mode it
+/// sends `geometry`; after START, `stream`. It notes every line it receives.
 class InterrogatorServer
 {
 public:
     InterrogatorServer(const QString& address, QByteArray geometry, QByteArray stream,
                        std::chrono::seconds bound = std::chrono::seconds(30));
     ~InterrogatorServer();
+    quint16 Port() const { return m_port; }
+    /// The lines received so far.
     QStringList Received() const;
+    /// The lines received, once `connections` clients have come and gone, or the server's time is up: a
+    /// client's last lines may still be on their way when the client itself is done.
+    QStringList ReceivedOnceClosed(int connections = 1) const;
     int Connections() const { return m_connections; }
 
 private:
@@ -82,8 +100,9 @@ private:
 
     QByteArray m_geometry, m_stream;
     std::thread m_thread;
-    std::atomic<bool> m_quit = false, m_ready = false;
-    std::atomic<int> m_connections = 0;
+    std::atomic<bool> m_quit = false, m_ready = false, m_over = false;
+    std::atomic<quint16> m_port = 0;
+    std::atomic<int> m_connections = 0, m_closed = 0;
     mutable std::mutex m_mutex;
     QStringList m_received;
 };

@@ -1,0 +1,85 @@
+#include "steps/migration/PspiMigrationStep.h"
+
+#include "steps/kit/FrequencySlices.h"
+#include "steps/kit/PortWarnings.h"
+#include "steps/kit/SampledFunction.h"
+#include "steps/migration/PspiSettings.h"
+#include "steps/migration/PspiSlices.h"
+#include "voklib/kernels/trigrid.h"
+
+bool PspiMigrationStep::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep())
+        return !HasPrimaryInput();
+    return other.GetTypeCode() == VelocityPort.Code;
+}
+
+bool PspiMigrationStep::ReadSlicesAndSettings()
+{
+    // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
+    m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
+    const DatasetDescription& data = InputData();
+    if (QString problem; !FrequencySliceLayout::Read(data, problem))
+        return Fail(problem);
+    m_frequencyStep = data.FrequencyIncrement;
+    if (!IsPositive("the frequency step of the slices", m_frequencyStep))
+        return false;
+    m_firstFrequency = data.FirstFrequency();
+    m_lastFrequency = data.LastFrequency();
+    // The dialog's checks, for flows that were not written by it.
+    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
+        return Refuse(*problem);
+    return true;
+}
+
+bool PspiMigrationStep::CountOutput()
+{
+    m_depth = DepthMigration;
+    m_outputStep = m_depth ? DzOut : SampleInterval();
+    const float last = m_depth ? MaxDepth / DzOut : MaxTime / SampleInterval();
+    const std::optional<int> outputCount =
+        CountOf(m_depth ? "MaxDepth / DzOut" : "MaxTime", double{last} + 1.5);
+    if (!outputCount)
+        return false;
+    m_outputCount = *outputCount;
+    if (m_outputCount < 2)
+        return Refuse("the output holds fewer than 2 samples");
+    m_steps = (m_outputCount - 2) / MigrationStep + 1;
+    return true;
+}
+
+bool PspiMigrationStep::LoadVelocity()
+{
+    WarnIfUnlinked(*this, VelocityPort);
+    if (!m_card.Load(*this, VelocityPort))
+        return false;
+    if (m_card && m_card->FunctionCount() == 0)
+        return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
+    if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
+        return Refuse("the constant velocity must be above 0");
+    return true;
+}
+
+bool PspiMigrationStep::SampleCardFunctions(kaj::trigrid& grid, KAJmat<float>& functions)
+{
+    if (!m_card->SetGridVertices(*Project(), grid)) {
+        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
+        return false;
+    }
+    m_card->SampleFunctions(
+        {VelocityKind::Interval, static_cast<float>(MigrationStep) * m_outputStep, m_depth}, m_steps,
+        functions);
+    return true;
+}
+
+std::optional<float> PspiMigrationStep::SliceFrequency()
+{
+    const int slice = Input()[0].Header.SliceNumber;
+    const std::optional<float> frequency =
+        PspiSliceFrequency(slice, m_firstFrequency, m_frequencyStep, m_lastFrequency);
+    if (!frequency)
+        Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
+    return frequency;
+}

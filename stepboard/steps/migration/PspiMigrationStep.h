@@ -1,0 +1,52 @@
+// What the two PSPI migrations share of their setup: their link rule, the reading of the frequency slices'
+// axis, the check of the settings that both hold, the output's extent in time or depth, the velocity card
+// or the constant velocity, and the card's functions sampled at the top of every migration step.
+#pragma once
+
+#include "engine/SbProcessingStep.h"
+#include "steps/kit/LinkedCard.h"
+#include "steps/kit/UnheldSamples.h"
+#include "steps/migration/PspiParameters.h"
+#include "voklib/cards/VelocityFunction.h"
+#include "voklib/containers/KAJmat.h"
+
+#include <optional>
+
+namespace kaj {
+class trigrid;
+}
+
+class PspiMigrationStep : public SbProcessingStep, public PspiParameters
+{
+public:
+    using SbProcessingStep::SbProcessingStep;
+
+    /// The primary input, and a velocity card on the port.
+    bool CanConnect(const KajStep& other) const override;
+    void EndOfData() override { m_unheld.Report(*this); }
+
+protected:
+    static constexpr double TwoPi = 6.283185307179586;
+
+    /// Starts the count of samples that overflow, reads the slices' frequency axis and checks the settings.
+    bool ReadSlicesAndSettings();
+    /// The output's interval and count of samples, and the migration steps that cover them.
+    bool CountOutput();
+    /// The card on the port, or the constant velocity that stands in for it.
+    bool LoadVelocity();
+    /// The card's interval velocities at the top of each migration step, a row for each function, once the
+    /// functions are placed on the survey's grid; false, with the error said, where they cannot be.
+    bool SampleCardFunctions(kaj::trigrid& grid, KAJmat<float>& functions);
+    /// The frequency of the record's slice; none, with the job refused, where it lies outside the slices.
+    std::optional<float> SliceFrequency();
+
+    UnheldSamples m_unheld;
+    LinkedCard<VelocityFunction> m_card;
+    bool m_depth = false;
+    float m_outputStep = 0; ///< ms, or a depth.
+    int m_outputCount = 0;
+    int m_steps = 0;
+    float m_firstFrequency = 0;
+    float m_frequencyStep = 0;
+    float m_lastFrequency = 0;
+};
