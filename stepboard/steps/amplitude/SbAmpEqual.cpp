@@ -24,7 +24,9 @@ void SbAmpEqual::Describe(ParameterTable& table)
         .Above(0)
         .Needs("at least one sample interval");
     // A level of 0 would make every sample 0.
-    table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to").NotZero();
+    table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to")
+        .NotZero()
+        .Otherwise("RmsLevel is 0, which makes every sample 0");
     // A clip at 0 would make every sample 0.
     table.Add("Clipping", Clipping, "largest magnitude of the output").Above(0);
     table.Add("Method", Method, "0 one factor for each trace, 1 one for each record")

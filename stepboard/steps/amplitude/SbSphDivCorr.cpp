@@ -18,7 +18,9 @@ const StepInfo SbSphDivCorr::Info{
 void SbSphDivCorr::Describe(ParameterTable& table)
 {
     // A multiplier of 0 would make every sample 0.
-    table.Add("TimeMultiplier", TimeMultiplier, "the gain at the first sample").NotZero();
+    table.Add("TimeMultiplier", TimeMultiplier, "the gain at the first sample")
+        .NotZero()
+        .Otherwise("TimeMultiplier is 0, which makes every sample 0");
     table.Add("TimeExponent", TimeExponent, "power of 1 + t, with t in seconds");
     table.Add("VelocityMultiplier", VelocityMultiplier, "has no effect");
     table.Add("VelocityExponent", VelocityExponent, "has no effect");
