@@ -35,7 +35,10 @@ float ToFloat(double value) { return static_cast<float>(value); }
 void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
 {
     const bool spectrum = ChosenMode() == Mode::Spectrum;
+    // The step's own words where the window's ends are out of order; the common form for anything else.
     const auto windowOrder = [](const char* name, const char* other, double least, double value) {
+        if (value >= least)
+            return QString();
         return QString(
                    "Incorrect window definition for spectral comparison: %1 must be at least %2, %3, not %4")
             .arg(name, other)
