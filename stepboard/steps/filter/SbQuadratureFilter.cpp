@@ -14,7 +14,9 @@ const StepInfo SbQuadratureFilter::Info{
 void SbQuadratureFilter::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime, "start of the window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+        .Above("ProcessingStartTime")
+        .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)

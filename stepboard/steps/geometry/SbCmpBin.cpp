@@ -87,7 +87,7 @@ struct SbCmpBin::Shared
 
 void SbCmpBin::Describe(ParameterTable& table)
 {
-    Grid.Describe(table,
+    Grid.Describe(table, {2}, {},
                   [&] { table.Add("LineAzimuth", LineAzimuth, "azimuth of a 2-D line, degrees; kept"); });
     table.Add("UseCMPXYs", UseCMPXYs, "take the midpoint and offset from the CMP coordinates and offset");
     table.Add("FlexTraces", FlexTraces, "copy every trace into each bin of its flex neighbourhood");
@@ -126,13 +126,6 @@ bool SbCmpBin::CheckGrid()
 {
     if (Grid.X1 == Grid.X2 && Grid.X2 == Grid.X3)
         return Fail("Survey Corners have not been set.  Provide survey corners and resubmit.");
-    if (!Grid.Check(*this, {2}))
-        return false;
-    using enum CornerBinGrid::Corners;
-    if (Grid.CoordinateDefinition != BinCentres && Grid.CoordinateDefinition != BinCorners)
-        return Refuse(
-            QString("CoordinateDefinition is %1, but the corners are bin centres (0) or corners (1)")
-                .arg(static_cast<int>(Grid.CoordinateDefinition)));
     return true;
 }
 

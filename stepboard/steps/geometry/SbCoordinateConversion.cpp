@@ -127,11 +127,12 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
 {
     const auto addHead = [&](const QString& prefix, Side& side) {
         table
-            .Add(prefix + "CoordinateDefinition", side.System,
-                 "0 latitude and longitude in degrees, 1 transverse Mercator, 2 polar stereographic (not "
-                 "converted), 3 UTM")
-            .OneOf({CoordinateSystem::Geographic, CoordinateSystem::TransverseMercator,
-                    CoordinateSystem::PolarStereographic, CoordinateSystem::Utm});
+            .Add(
+                prefix + "CoordinateDefinition", side.System,
+                "0 latitude and longitude in degrees, 1 transverse Mercator, 3 UTM; 2, polar stereographic, is "
+                "not converted")
+            .OneOf(
+                {CoordinateSystem::Geographic, CoordinateSystem::TransverseMercator, CoordinateSystem::Utm});
         table.AddComputed<QString>(
             prefix + "ReferenceDatum", [&side] { return QString(EllipsoidTable[side.DatumIndex].Name); },
             [&side](const QString& name) {
@@ -140,7 +141,8 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
             },
             "name of the ellipsoid in the table");
         table.Add(prefix + "LongOrientation", side.LongOrientation, "0 west, 1 east; kept");
-        table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere");
+        table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere")
+            .OneOf({0, 1});
         table.Add("Override" + prefix + "Datum", side.OverrideDatum, "the ellipsoid's values are the user's");
     };
     const auto addMeridian = [&](const QString& prefix, Side& side) {
@@ -162,13 +164,6 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
 
 bool SbCoordinateConversion::CheckSide(const QString& prefix, const Side& side)
 {
-    const int code = static_cast<int>(side.System);
-    if (code < 0 || code > 3)
-        return Refuse(
-            QString("%1CoordinateDefinition is %2, but the systems are 0 to 3").arg(prefix).arg(code));
-    if (side.System == CoordinateSystem::PolarStereographic)
-        return Refuse(
-            QString("%1CoordinateDefinition is polar stereographic, which is not converted").arg(prefix));
     if (side.System == CoordinateSystem::TransverseMercator && !side.OverrideCentralMeridian)
         return Refuse(QString("transverse Mercator needs the %1 central meridian").arg(prefix.toLower()));
     if (side.DatumIndex < 0 || side.DatumIndex >= std::ssize(EllipsoidTable))

@@ -23,7 +23,9 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
     table.Add("SpecifyTraceWindow", SpecifyTraceWindow, "kept for the dialog; the window is always used");
     table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length")
-        .Samples();
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
         .Above(0)

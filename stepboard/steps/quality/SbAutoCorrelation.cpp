@@ -22,7 +22,10 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
     table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
-    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms").Samples();
+    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
         .Above(0)
         .CheckedIf(UseVelocity);

@@ -30,7 +30,8 @@ void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
     table.Add(
         "CorrectionType", CorrectionType,
         "the first arrival moves to: 0 a constant time, 1 the pick, 2 the one-way vertical time from ground "
-        "level, 3 from the datum, 4 the two-way vertical time from ground level, 5 from the datum");
+        "level, 3 from the datum, 4 the two-way vertical time from ground level, 5 from the datum; any other "
+        "code as 0");
 }
 
 bool SbVspApplyTraveltimeCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)

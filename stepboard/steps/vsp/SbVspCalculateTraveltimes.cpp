@@ -37,11 +37,18 @@ SbVspCalculateTraveltimes::SbVspCalculateTraveltimes() : SbProcessingStep(Info)
 void SbVspCalculateTraveltimes::Describe(ParameterTable& table)
 {
     table.Add("IsMarineVsp", IsMarineVsp, "marine VSP: the time through the fluid is added");
-    table.Add("WeatheringVelocity", WeatheringVelocity, "velocity of the weathering layer, per second");
-    table.Add("ReplacementVelocity", ReplacementVelocity,
-              "replacement velocity below the weathering, per second");
+    table
+        .Add("WeatheringVelocity", WeatheringVelocity,
+             "velocity of the weathering layer, depth units per second")
+        .Above(0);
+    table
+        .Add("ReplacementVelocity", ReplacementVelocity,
+             "replacement velocity below the weathering, depth units per second")
+        .Above(0);
     table.Add("WeatheringDepth", WeatheringDepth, "thickness of the weathering below the source elevation");
-    table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, per second");
+    table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, depth units per second")
+        .Above(0)
+        .CheckedIf(IsMarineVsp);
     table.Add("GroundElevation", GroundElevation, "elevation of the ground at the well");
     table.Add("KellyBushing", KellyBushing, "elevation of the kelly bushing, from which depths are measured");
     table.Add("SeismicReferenceDatum", SeismicReferenceDatum, "elevation of the seismic reference datum");
@@ -60,10 +67,6 @@ void SbVspCalculateTraveltimes::GetParameters(StepParameterList& parameters) con
 
 bool SbVspCalculateTraveltimes::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("ReplacementVelocity", ReplacementVelocity) ||
-        !IsPositive("WeatheringVelocity", WeatheringVelocity) ||
-        (IsMarineVsp && !IsPositive("FluidVelocity", FluidVelocity)))
-        return false;
     if (!m_picks.Load(*this, FirstArrivalPort))
         return false;
     m_counts = &Shared<Counts>();

@@ -41,8 +41,8 @@ void SbVspCdpTransform::Describe(ParameterTable& table)
     table.Add("LineNumber", LineNumber, "CMP line of the output");
     table.Add("FirstCMP", FirstCMP, "first CMP location number");
     table.Add("CMPIncrement", CMPIncrement, "CMP location increment");
-    table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets");
-    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms");
+    table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets").Above(0);
+    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms").Above(0);
     table.AddPort(FirstArrivalPort);
 }
 
@@ -57,8 +57,6 @@ void SbVspCdpTransform::GetParameters(StepParameterList& parameters) const
 
 bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("BinSize", BinSize) || !IsPositive("OutputSampleInterval", OutputSampleInterval))
-        return false;
     const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
     m_outputSamples = numerics::truncate_to<int>(recordLength / OutputSampleInterval + 0.5F);
     // The interpolation reads a sample before and two after, and the times are kept two samples off the ends.

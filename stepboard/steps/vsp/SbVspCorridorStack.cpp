@@ -17,8 +17,10 @@ const StepInfo SbVspCorridorStack::Info{
 void SbVspCorridorStack::Describe(ParameterTable& table)
 {
     table.Add("CorridorLength", CorridorLength, "corridor length, ms");
-    table.Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
-              "copies of the stack written for each record");
+    table
+        .Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
+             "copies of the stack written for each record")
+        .AtLeast(0);
     table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
               "the last traces of a record, one fewer than this, contribute down to the end of the trace");
     table.Add("LineNumber", LineNumber, "CMP line of the output traces");
@@ -27,8 +29,6 @@ void SbVspCorridorStack::Describe(ParameterTable& table)
 
 bool SbVspCorridorStack::InitializeJob(SeismicRecord* input, SeismicRecord* output)
 {
-    if (!IsAtLeast("NumberOfDuplicateTraces", NumberOfDuplicateTraces, 0))
-        return false;
     SetOutputRule(OutputRule::Shaped);
     SeismicData& description = DescribeOutput();
     description.TracesPerRecord = NumberOfDuplicateTraces;
