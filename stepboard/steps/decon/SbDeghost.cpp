@@ -24,9 +24,14 @@ void SbDeghost::Describe(ParameterTable& table)
     table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms");
     table.Add("DesignLength", DesignLength, "length of the design window, ms");
     table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second")
+        .Above(0)
+        .CheckedIf(ApplyMoveout);
     table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace");
-    table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record");
+    // A window of one trace has no neighbour to compare its choice with.
+    table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record")
+        .AtLeast(2)
+        .CheckedIf(WindowWidth > 0);
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
     table.Add("AllowUnfiltered", AllowUnfiltered, "the unfiltered trace competes too");
     table.Add("ApplyMoveout", ApplyMoveout, "move the design window along a hyperbola");
@@ -51,9 +56,7 @@ bool SbDeghost::CheckParameters()
 {
     return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
            IsAtLeast("MaxDelay", MaxDelay, MinDelay) &&
-           (!ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity)) &&
-           (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval())) &&
-           (WindowWidth <= 0 || IsAtLeast("WindowWidth", WindowWidth, 2));
+           (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval()));
 }
 
 // One for every delay in samples, or for evenly spaced ones where they would be too many.

@@ -25,7 +25,9 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("ApplyMode", ApplyMode, "apply the filter at the slice's frequency");
     table.Add("RemoveMode", RemoveMode, "remove the filter at the slice's frequency");
     table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz");
-    table.Add("Velocity", Velocity, "migration velocity, distance units a second");
+    table.Add("Velocity", Velocity, "migration velocity, distance units a second")
+        .Above(0)
+        .CheckedIf(UsesVelocity());
     table.Add("PhaseShift", PhaseShift, "turn the phase by 90 degrees");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use TraceSpacing, not the survey's");
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "use LineSpacing, not the survey's");
@@ -58,7 +60,7 @@ bool SbFKKShaping::InitializeJob(SeismicRecord*, SeismicRecord*)
                         .arg(locations)
                         .arg(SamplesPerTrace() / 2));
     }
-    if ((UsesVelocity() && !IsPositive("Velocity", Velocity)) || !BuildFilterCurve())
+    if (!BuildFilterCurve())
         return false;
 
     switch (Project()->SurveyDimension) {

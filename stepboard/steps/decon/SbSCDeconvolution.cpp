@@ -83,8 +83,6 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
 
 bool SbSCDeconvolution::PrepareOperator()
 {
-    if (OutputType != Product::Traces && OutputType != Product::Operators)
-        return Refuse("OutputType must be 0, 1 or 2");
     if (!IsAtLeast("FilterLength", FilterLength, SampleInterval()))
         return false;
 

@@ -16,7 +16,8 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag");
     table.Add("SignatureStartTime", SignatureStartTime, "where the signature starts in its trace, ms")
-        .Samples();
+        .Samples()
+        .AtLeast(0);
     table.Add("SignatureLength", SignatureLength, "length of the signature, ms").Samples();
     table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's")
         .Samples();
@@ -74,10 +75,7 @@ bool SbSignatureDeconvolution::CheckParameters()
                 .arg(SignatureLength)
                 .arg(FilterLength));
     }
-    if (SignatureType < Source::LinkedPerDataset || SignatureType > Source::SweepTrace)
-        return Refuse("SignatureType must be 0, 1, 2 or 3");
-    return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
-           IsAtLeast("SignatureStartTime", SignatureStartTime, 0);
+    return IsAtLeast("FilterLength", FilterLength, SampleInterval());
 }
 
 // It is the signature type that asks for the dataset, whatever the port's flag says.
