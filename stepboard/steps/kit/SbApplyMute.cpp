@@ -23,11 +23,14 @@ void SbApplyMute::Describe(ParameterTable& table)
 
 void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
 {
-    table.Add("VelocityofMute", VelocityofMute, "the constant velocity, offset units per second");
+    table.Add("VelocityofMute", VelocityofMute, "the constant velocity, offset units per second")
+        .Above(0)
+        .CheckedIf(UsesVelocity);
     table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper")
         .OneOf({numerics::WindowShape::Hanning, numerics::WindowShape::Hamming,
                 numerics::WindowShape::Blackman, numerics::WindowShape::Zero});
-    table.Add("TaperLength", TaperLength, "length of a ramp, samples; it lies inside the muted zone");
+    table.Add("TaperLength", TaperLength, "length of a ramp, samples; it lies inside the muted zone")
+        .AtLeast(0);
     table.Add("OffsetScaler", OffsetScaler, "no effect");
     table.Add("MuteInterpolation", MuteInterpolation, "no effect: a card is always interpolated");
 }
@@ -43,10 +46,8 @@ void SbApplyMute::GetParameters(StepParameterList& parameters) const
 
 bool SbApplyMute::PrepareGate()
 {
-    if (TaperType < numerics::WindowShape::Hanning || TaperType > numerics::WindowShape::Zero)
-        return Refuse("TaperType must be 0, 1, 2 or 3");
     m_gate = MuteGate(TaperType, TaperLength);
-    return IsAtLeast("TaperLength", TaperLength, 0);
+    return true;
 }
 
 int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const

@@ -40,7 +40,6 @@ private:
     bool CheckGrid();
     bool CheckTimeGate();
     bool CheckCardWithin(const HeaderRanges& ranges);
-    bool Reject(const char* problem) const;
     DatasetDescription GridDescription() const;
     void PrepareSamples(const DatasetDescription& output);
     void MakeGrid();
