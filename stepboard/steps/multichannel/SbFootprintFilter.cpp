@@ -28,7 +28,9 @@ void SbFootprintFilter::Describe(ParameterTable& table)
               "radius from which the taper is 0, percent of Nyquist");
     table.Add("NoiseRemoval", NoiseRemoval, "remove isolated spikes of the amplitude spectrum");
     table.Add("NoiseThreshold", NoiseThreshold, "spike threshold, standard deviations");
-    table.Add("PatchWidth", PatchWidth, "side of the square patch, spectrum samples");
+    table.Add("PatchWidth", PatchWidth, "side of the square patch, spectrum samples")
+        .AtLeast(2)
+        .CheckedIf(NoiseRemoval);
     table.Add("Iterations", Iterations, "most passes of the patch test");
     table.Add("ExclusionZonePercent", ExclusionZonePercent, "protected low wavenumbers, percent of Nyquist");
     table.Add("ReplaceNoise", ReplaceNoise, "true: spikes take the patch median; false: they become 0");
@@ -70,9 +72,6 @@ bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (ApplyHighCut && !(HighPassFrequencyPercent < HighCutFrequencyPercent))
         return Refuse("HighPassFrequencyPercent must be below HighCutFrequencyPercent");
-    if (NoiseRemoval && !IsAtLeast("PatchWidth", PatchWidth, 2))
-        return false;
-
     const float first = InputData().MinHeaderValue(TraceHeaderKey::CmpLine);
     const float last = InputData().MaxHeaderValue(TraceHeaderKey::CmpLine);
     const int increment = InputData().Grid.LineIncrement;
