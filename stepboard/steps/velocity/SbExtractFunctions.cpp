@@ -47,10 +47,14 @@ void SbExtractFunctions::Describe(ParameterTable& table)
     table.Add("AverageVel_output", AverageVel_output, "the card is to hold average velocities");
     table.Add("FirstLine", FirstLine, "first CMP line to extract");
     table.Add("LastLine", LastLine, "last CMP line to extract");
-    table.Add("LineIncrement", LineIncrement, "step between extracted lines");
+    table.Add("LineIncrement", LineIncrement, "step between extracted lines")
+        .Above(0)
+        .CheckedIf(UseRegularLocations);
     table.Add("FirstLocation", FirstLocation, "first CMP location to extract");
     table.Add("LastLocation", LastLocation, "last CMP location to extract");
-    table.Add("LocationIncrement", LocationIncrement, "step between extracted locations");
+    table.Add("LocationIncrement", LocationIncrement, "step between extracted locations")
+        .Above(0)
+        .CheckedIf(UseRegularLocations);
     table.Add("UseKneePoints", UseKneePoints, "pick the knee points; else pick at a regular interval");
     table.Add("AverageKneePoints", AverageKneePoints,
               "a function of no more samples keeps them all; otherwise no limit");
@@ -112,8 +116,6 @@ bool SbExtractFunctions::SelectLocations()
     m_locations.clear();
     if (!UseRegularLocations)
         return true;
-    if (!IsPositive("LineIncrement", LineIncrement) || !IsPositive("LocationIncrement", LocationIncrement))
-        return false;
     if (LastLine < FirstLine || LastLocation < FirstLocation)
         return Refuse("the last line or location to extract comes before the first");
 

@@ -208,8 +208,13 @@ TEST(ResidualMoveout, AnalysisGivesZeroFunctionsForGathersItCannotAnalyse)
 TEST(ResidualMoveout, AnalysisRefusesWhatWouldDivideByZero)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{}, "MaxOffset must be above 0"},
-        {{{"MaxOffset", 1100}}, "MaxShift must be above 0"},
+        // Neither default can scan: the refusal says that the value must be given.
+        {{},
+         "Residual Moveout Analysis: MaxOffset must be given, as the largest offset expected in the data, "
+         "above 0, not 0."},
+        {{{"MaxOffset", 1100}},
+         "MaxShift must be given, as the largest residual shift in ms at MaxOffset, "
+         "above 0, not 0."},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"SemblanceWidth", 0}}, "SemblanceWidth"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"MaxPeaks", 0}}, "MaxPeaks"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"MinRefOffset", 0}},
