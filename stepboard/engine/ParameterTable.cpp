@@ -114,6 +114,29 @@ Entry& Entry::AtMost(double most)
     return *this;
 }
 
+Entry& Entry::NotZero()
+{
+    m_notZero = true;
+    return *this;
+}
+
+Entry& Entry::Relative(Order kind, const QString& other)
+{
+    m_relations.push_back({kind, other});
+    return *this;
+}
+
+Entry& Entry::Below(const QString& other) { return Relative(Order::Below, other); }
+Entry& Entry::AtMost(const QString& other) { return Relative(Order::AtMost, other); }
+Entry& Entry::Above(const QString& other) { return Relative(Order::Above, other); }
+Entry& Entry::AtLeast(const QString& other) { return Relative(Order::AtLeast, other); }
+
+Entry& Entry::Needs(const QString& words)
+{
+    m_needs = words;
+    return *this;
+}
+
 Entry& Entry::Count()
 {
     m_fit = Fit::Count;
@@ -163,7 +186,9 @@ QString ValueText(const QVariant& value)
 
 } // namespace
 
-QString Entry::Takes() const
+QString Entry::Takes() const { return TakesParts(nullptr, 0, nullptr).join(", and "); }
+
+QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace* trace) const
 {
     QStringList parts;
     if (!m_codes.empty()) {
@@ -172,20 +197,52 @@ QString Entry::Takes() const
             codes << QString::number(code);
         parts << (codes.size() == 1 ? codes[0] : "one of " + codes.join(", "));
     }
-    const bool hasLeast = std::isfinite(m_least), hasMost = std::isfinite(m_most);
-    if (hasLeast && hasMost && !m_aboveLeast)
-        parts << QString("from %1 to %2").arg(Number(m_least), Number(m_most));
-    else if (hasLeast)
-        parts << QString(m_aboveLeast ? "above %1" : "at least %1").arg(Number(m_least));
-    if (hasMost && (!hasLeast || m_aboveLeast))
-        parts << QString("at most %1").arg(Number(m_most));
-    switch (m_fit) {
-    case Fit::Any: break;
-    case Fit::Count: parts << QString("a count within %1 either way").arg(MostCount); break;
-    case Fit::Samples: parts << QString("a time of at most %1 samples either way").arg(MostCount); break;
-    case Fit::InTrace: parts << "a time before the end of the trace"; break;
+    // A count's own reach is part of its range.
+    double least = m_least, most = m_most;
+    if (m_fit == Fit::Count) {
+        least = std::max<double>(least, -MostCount);
+        most = std::min<double>(most, MostCount);
     }
-    return parts.join(", and ");
+    const bool hasLeast = std::isfinite(least), hasMost = std::isfinite(most);
+    if (hasLeast && hasMost && !m_aboveLeast)
+        parts << QString("from %1 to %2").arg(Number(least), Number(most));
+    else if (hasLeast)
+        parts << QString(m_aboveLeast ? "above %1" : "at least %1").arg(Number(least));
+    if (hasMost && (!hasLeast || m_aboveLeast))
+        parts << QString("at most %1").arg(Number(most));
+    const bool rangeHasZero = (m_aboveLeast ? least < 0 : least <= 0) && most >= 0;
+    if (m_notZero && rangeHasZero)
+        parts << "other than 0";
+    for (const Relation& relation : m_relations) {
+        static const char* const words[] = {"below", "at most", "above", "at least"};
+        const QVariant other = table ? table->ValueOf(relation.Other, row) : QVariant();
+        // A row is measured against the same row of the other.
+        const bool isRow = relation.Other.contains("%1");
+        const QString otherName = !isRow            ? relation.Other
+                                  : other.isValid() ? table->RowName(relation.Other, row)
+                                                    : relation.Other.arg("N") + " of the same row";
+        QString part = QString("%1 %2").arg(words[static_cast<int>(relation.Kind)], otherName);
+        if (other.isValid())
+            part += ", at " + ValueText(other);
+        parts << part;
+    }
+    switch (m_fit) {
+    case Fit::Any:
+    case Fit::Count: break;
+    case Fit::Samples:
+        parts << (trace ? QString("a time within the trace's reach, %1 ms either way")
+                              .arg(Number(MostCount * trace->Interval))
+                        : QString("a time within the trace's reach"));
+        break;
+    case Fit::InTrace:
+        parts << (trace ? QString("a time before the end of the trace, at %1 ms")
+                              .arg(Number(trace->Interval * trace->Samples))
+                        : QString("a time before the end of the trace"));
+        break;
+    }
+    if (!m_needs.isEmpty())
+        parts << m_needs;
+    return parts;
 }
 
 bool Entry::Reads(const QString& name) const
@@ -416,6 +473,31 @@ bool ParameterTable::CopyFrom(const ParameterTable& other) const
     return true;
 }
 
+void ParameterTable::Rising(const QStringList& names)
+{
+    for (int index = 1; index < names.size(); ++index) {
+        const auto entry = std::ranges::find(m_entries, names[index], &Entry::m_name);
+        Q_ASSERT_X(entry != m_entries.end(), "ParameterTable::Rising", qPrintable(names[index]));
+        if (entry != m_entries.end())
+            entry->AtLeast(names[index - 1]);
+    }
+}
+
+QVariant ParameterTable::ValueOf(const QString& name, int row) const
+{
+    const auto entry = std::ranges::find(m_entries, name, &Entry::m_name);
+    if (entry == m_entries.end())
+        return {};
+    const QVariantList values = entry->m_get();
+    return values.value(entry->m_isRows ? row : 0);
+}
+
+QString ParameterTable::RowName(const QString& name, int row) const
+{
+    const auto entry = std::ranges::find(m_entries, name, &Entry::m_name);
+    return entry != m_entries.end() && entry->m_isRows ? name.arg(row + entry->m_firstNumber) : name;
+}
+
 QString ParameterTable::Objection(const Trace* trace) const
 {
     for (const Entry& entry : m_entries) {
@@ -427,22 +509,33 @@ QString ParameterTable::Objection(const Trace* trace) const
             const bool isCode =
                 entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt());
             const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
-                                 value <= entry.m_most;
+                                 value <= entry.m_most && (!entry.m_notZero || value != 0);
             const bool isCount = entry.m_fit != Entry::Fit::Count || std::abs(value) <= MostCount;
             const bool fitsSamples =
                 !trace || (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
                 std::abs(value / trace->Interval) <= MostCount;
             const double traceEnd = trace ? trace->Interval * trace->Samples : 0;
             const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < traceEnd;
-            if (isCode && inRange && isCount && fitsSamples && inTrace)
+            const bool inOrder = std::ranges::all_of(entry.m_relations, [&](const Entry::Relation& relation) {
+                const QVariant other = ValueOf(relation.Other, row);
+                if (!other.isValid())
+                    return true;
+                const double bound = other.toDouble();
+                switch (relation.Kind) {
+                case Entry::Order::Below: return value < bound;
+                case Entry::Order::AtMost: return value <= bound;
+                case Entry::Order::Above: return value > bound;
+                case Entry::Order::AtLeast: break;
+                }
+                return value >= bound;
+            });
+            if (isCode && inRange && isCount && fitsSamples && inTrace && inOrder)
                 continue;
             if (!entry.m_otherwise.isEmpty())
                 return entry.m_otherwise;
-            QString takes = entry.Takes();
-            if (entry.m_fit == Entry::Fit::InTrace && trace)
-                takes += QString(", at %1 ms").arg(Number(traceEnd));
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
-            return QString("%1 must be %2, not %3").arg(name, takes, ValueText(values[row]));
+            return QString("%1 must be %2, not %3")
+                .arg(name, entry.TakesParts(this, row, trace).join(", and "), ValueText(values[row]));
         }
     }
     return {};

@@ -34,6 +34,13 @@ concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || st
 class ParameterTable
 {
 public:
+    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
+    struct Trace
+    {
+        double Interval = 0;
+        int Samples = 0;
+    };
+
     /// One parameter, or one column of numbered rows. The modifiers chain.
     class Entry
     {
@@ -94,6 +101,14 @@ public:
         Entry& AtLeast(double least);
         Entry& AtMost(double most);
         Entry& Between(double least, double most) { return AtLeast(least).AtMost(most); }
+        /// Anything but 0.
+        Entry& NotZero();
+        /// Below, at most, above or at least the value of the parameter `other` of the same table, named as
+        /// the flow names it; row by row where both are rows.
+        Entry& Below(const QString& other);
+        Entry& AtMost(const QString& other);
+        Entry& Above(const QString& other);
+        Entry& AtLeast(const QString& other);
         /// A count of samples, traces or iterations, or an index: a whole number within MostCount either way.
         Entry& Count();
         /// Milliseconds that the step turns into a count of samples or an index at the input's interval,
@@ -116,6 +131,9 @@ public:
         Entry& CheckedIf(bool condition);
         /// The step's own words for a value that the entry does not take, in place of the common form.
         Entry& Otherwise(const QString& problem);
+        /// What the value must be where only the input's data can tell, as the help page shows it. The
+        /// step checks it itself.
+        Entry& Needs(const QString& words);
 
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
@@ -160,18 +178,23 @@ public:
         std::function<QVariant(int row)> m_fill;
 
         enum class Fit { Any, Count, Samples, InTrace };
+        enum class Order { Below, AtMost, Above, AtLeast };
+        struct Relation
+        {
+            Order Kind;
+            QString Other;
+        };
+        Entry& Relative(Order kind, const QString& other);
+        /// What it takes, with the values that it is measured against where the table and the input are
+        /// known.
+        QStringList TakesParts(const ParameterTable* table, int row, const Trace* trace) const;
+
         double m_least = -HUGE_VAL, m_most = HUGE_VAL;
-        bool m_aboveLeast = false, m_checked = true, m_isChoice = false;
+        bool m_aboveLeast = false, m_checked = true, m_isChoice = false, m_notZero = false;
         Fit m_fit = Fit::Any;
         std::vector<int> m_codes;
-        QString m_otherwise;
-    };
-
-    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
-    struct Trace
-    {
-        double Interval = 0;
-        int Samples = 0;
+        std::vector<Relation> m_relations;
+        QString m_otherwise, m_needs;
     };
 
     /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
@@ -236,6 +259,10 @@ public:
             [set](const QVariantList& values) { set(FromVariant<T>(values.last())); });
     }
 
+    /// Parameters of the table that must rise, each at least the one before it, such as the corners of a
+    /// band. They must have been added.
+    void Rising(const QStringList& names);
+
     /// A member that worker copies receive but flows do not hold.
     template <std::copyable T>
     void Copy(T& member)
@@ -269,6 +296,11 @@ public:
     /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
     /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`.
     QString Objection(const Trace* trace) const;
+
+    /// The value of the parameter `name`, of row `row` where it is rows; invalid where there is none.
+    QVariant ValueOf(const QString& name, int row = 0) const;
+    /// The name in the flow of row `row` (from 0) of the parameter `name`, or `name` where it is no rows.
+    QString RowName(const QString& name, int row) const;
 
     const std::deque<Entry>& Entries() const { return m_entries; }
     const std::vector<AuxiliaryPort*>& Ports() const { return m_ports; }

@@ -208,22 +208,25 @@ bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least
 
 std::optional<int> SbProcessingStep::CountOf(const QString& name, double value)
 {
-    return FittingCount(value, QString("%1 must be a count within %2 either way, not %3"), name, value);
+    return FittingCount(
+        value, QString("%1 must be a count from -%2 to %2, not %3").arg(name).arg(ParameterTable::MostCount),
+        value);
 }
 
 std::optional<int> SbProcessingStep::SamplesOf(const QString& name, double milliseconds)
 {
     return FittingCount(milliseconds / SampleInterval(),
-                        QString("%1 must be a time of at most %2 samples either way, not %3"), name,
+                        QString("%1 must be a time within the trace's reach, %2 ms either way")
+                            .arg(name)
+                            .arg(ParameterTable::MostCount * SampleInterval(), 0, 'g', 10),
                         milliseconds);
 }
 
-std::optional<int> SbProcessingStep::FittingCount(double count, const QString& refusal, const QString& name,
-                                                  double given)
+std::optional<int> SbProcessingStep::FittingCount(double count, const QString& refusal, double given)
 {
     if (std::abs(count) <= ParameterTable::MostCount)
         return numerics::truncate_to(count);
-    Refuse(refusal.arg(name).arg(ParameterTable::MostCount).arg(given, 0, 'g', 10));
+    Refuse(QString("%1, not %2").arg(refusal).arg(given, 0, 'g', 10));
     return std::nullopt;
 }
 

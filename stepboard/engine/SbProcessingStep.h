@@ -305,9 +305,9 @@ protected:
     bool WritesProducts() const;
 
 private:
-    /// `count` truncated toward 0, or none after refusing with `refusal`, filled with `name`, the largest
-    /// count and `given`, where it lies beyond ParameterTable::MostCount either way.
-    std::optional<int> FittingCount(double count, const QString& refusal, const QString& name, double given);
+    /// `count` truncated toward 0, or none after refusing with `refusal` and the value `given`, where it
+    /// lies beyond ParameterTable::MostCount either way.
+    std::optional<int> FittingCount(double count, const QString& refusal, double given);
     struct JobState;
 
     void* SharedObject(std::type_index type, std::shared_ptr<void> (*make)());

@@ -117,6 +117,38 @@ public:
     }
 };
 
+// A step whose parameters are measured against each other.
+class BandStep : public SbProcessingStep
+{
+public:
+    static constexpr StepInfo Info{.Code = 5, .Title = "Band"};
+
+    BandStep() : SbProcessingStep(Info) {}
+
+    float Scalar = 1, MinFrequency = 2, MaxFrequency = 60, Cut = 5, Pass = 10, Stop = 50, High = 60;
+    int Window = 1;
+    std::vector<float> Starts{0, 100}, Ends{50, 200};
+
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+
+    void Describe(ParameterTable& table) override
+    {
+        table.Add("Scalar", Scalar, "").NotZero();
+        table.Add("MinFrequency", MinFrequency, "Hz").AtLeast(0).Below("MaxFrequency");
+        table.Add("MaxFrequency", MaxFrequency, "Hz").AtMost("High").Needs("at most the input's Nyquist");
+        table.Add("Cut", Cut, "Hz").Above("MinFrequency").CheckedIf(Window != 2);
+        table.Add("Pass", Pass, "Hz");
+        table.Add("Stop", Stop, "Hz");
+        table.Add("High", High, "Hz");
+        table.Add("Window", Window, "").Count().AtLeast(1).NotZero();
+        table.AddRows("Start%1", Starts, "ms");
+        table.AddRows("End%1", Ends, "ms").AtLeast("Start%1");
+        table.Rising({"Cut", "Pass", "Stop", "High"});
+    }
+};
+
 QStringList Written(const KajStep& step)
 {
     StepParameterList parameters;
@@ -196,11 +228,11 @@ TEST(ParameterTable, AValueOutsideWhatTheTableSaysItTakesIsRefusedBeforeTheStepS
         {{{"Start", 1000}}, "Start must be a time before the end of the trace, at 1000 ms, not 1000"},
         {{{"Start", -1e30}}, "Start must be a time before the end of the trace, at 1000 ms, not -1e+30"},
         {{{"Length", 1e30}},
-         "Length must be at least 0, and a time of at most 16777216 samples either way, "
+         "Length must be at least 0, and a time within the trace's reach, 67108864 ms either way, "
          "not 1e+30"},
         {{{"Length", 4 * 16777216.0 - 100}}, ""},
         {{{"Length", 4 * 16777216.0}},
-         "Start + Length must be a time of at most 16777216 samples either way, not 67108964"},
+         "Start + Length must be a time within the trace's reach, 67108864 ms either way, not 67108964"},
         {{{"Iterations", 0}}, "too many iterations"},
         {{{"Gate2", 1e-30}}, ""},
         {{{"Gate2", 0}}, "Gate2 must be above 0, not 0"},
@@ -229,10 +261,55 @@ TEST(ParameterTable, TheHelpSaysWhatEachEntryTakes)
     QStringList takes;
     for (const ParameterTable::Entry& entry : table.Entries())
         takes << entry.Takes();
-    EXPECT_THAT(takes, ElementsAre("one of 101, 102", "", "above 0", "a time before the end of the trace",
-                                   "at least 0, and a time of at most 16777216 samples either way",
-                                   "from 1 to 50, and a count within 16777216 either way", "above 0"));
+    EXPECT_THAT(takes,
+                ElementsAre("one of 101, 102", "", "above 0", "a time before the end of the trace",
+                            "at least 0, and a time within the trace's reach", "from 1 to 50", "above 0"));
     EXPECT_TRUE(table.Entries()[0].IsChoice());
+}
+
+// The other's value is the one that the flow gives, whatever their order in it.
+TEST(ParameterTable, AValueIsMeasuredAgainstTheOtherParametersOfItsTable)
+{
+    const std::pair<StepParameterList, QString> cases[] = {
+        {{{"Scalar", -0.5}}, ""},
+        {{{"Scalar", 0}}, "Scalar must be other than 0, not 0"},
+        {{{"MinFrequency", 60}}, "MinFrequency must be at least 0, and below MaxFrequency, at 60, not 60"},
+        {{{"MaxFrequency", 60.5}},
+         "MaxFrequency must be at most High, at 60, and at most the input's Nyquist, not 60.5"},
+        {{{"Cut", 2}}, "Cut must be above MinFrequency, at 2, not 2"},
+        {{{"Cut", 2}, {"Window", 2}}, ""},
+        {{{"Pass", 4.5}}, "Pass must be at least Cut, at 5, not 4.5"},
+        {{{"Stop", 10}}, ""},
+        {{{"Stop", 9}}, "Stop must be at least Pass, at 10, not 9"},
+        {{{"High", 49.99}, {"MaxFrequency", 40}}, "High must be at least Stop, at 50, not 49.99"},
+        {{{"Window", 0}}, "Window must be from 1 to 16777216, not 0"},
+        {{{"Start1", 0}, {"Start2", 100}, {"End1", 50}, {"End2", 99}},
+         "End2 must be at least Start2, at 100, not 99"},
+        {{{"Start1", 60}, {"Start2", 100}, {"End1", 50}, {"End2", 200}},
+         "End1 must be at least Start1, at 60, not 50"},
+        // A row with no other row to be measured against passes.
+        {{{"Start1", 0}, {"Start2", 100}, {"End1", 1}, {"End2", -5}, {"End3", -7}},
+         "End2 must be at least Start2, at 100, not -5"},
+        {{{"Start1", 0}, {"Start2", 100}, {"End1", 1}, {"End2", 300}, {"End3", -7}}, ""},
+    };
+    for (const auto& [settings, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        BandStep step;
+        step.SetParameters(settings);
+        EXPECT_EQ(step.Parameters().Objection(nullptr), problem);
+    }
+}
+
+TEST(ParameterTable, TheHelpNamesTheParameterThatAValueIsMeasuredAgainst)
+{
+    BandStep step;
+    QStringList takes;
+    for (const ParameterTable::Entry& entry : step.Parameters().Entries())
+        takes << entry.Takes();
+    EXPECT_THAT(takes, ElementsAre("other than 0", "at least 0, and below MaxFrequency",
+                                   "at most High, and at most the input's Nyquist", "above MinFrequency",
+                                   "at least Cut", "at least Pass", "at least Stop", "from 1 to 16777216", "",
+                                   "at least StartN of the same row"));
 }
 
 TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)
