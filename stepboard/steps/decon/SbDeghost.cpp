@@ -19,15 +19,18 @@ const StepInfo SbDeghost::Info{
 void SbDeghost::Describe(ParameterTable& table)
 {
     table.Add("MinDelay", MinDelay, "smallest ghost delay tried, ms");
-    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms");
+    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms; with FilterLength within the traces")
+        .AtLeast("MinDelay");
     table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag");
     table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms");
     table.Add("DesignLength", DesignLength, "length of the design window, ms");
-    table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms");
+    table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms")
+        .Needs("at least one sample interval of the input");
     table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second")
         .Above(0)
         .CheckedIf(ApplyMoveout);
-    table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace");
+    table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace")
+        .Needs("0 or less for the trace, or at least two sample intervals of the input");
     // A window of one trace has no neighbour to compare its choice with.
     table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record")
         .AtLeast(2)
@@ -55,7 +58,6 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbDeghost::CheckParameters()
 {
     return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
-           IsAtLeast("MaxDelay", MaxDelay, MinDelay) &&
            (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval()));
 }
 
@@ -67,7 +69,12 @@ bool SbDeghost::AddOperators()
     const int shortest = std::max(SamplesIn(MinDelay, SampleInterval()), 1);
     const int longest = std::max(SamplesIn(MaxDelay, SampleInterval()), 1);
     if (longest > SamplesPerTrace() - length)
-        return Refuse("MaxDelay and FilterLength together are longer than the trace");
+        return Refuse(
+            QString("MaxDelay and FilterLength together are longer than the trace: %1 and %2 ms, but the "
+                    "traces end at %3 ms")
+                .arg(MaxDelay)
+                .arg(FilterLength)
+                .arg(SampleInterval() * SamplesPerTrace()));
 
     const int spacing = (longest - shortest) / mostDelays + 1;
     for (int delay = shortest; delay <= longest; delay += spacing) {

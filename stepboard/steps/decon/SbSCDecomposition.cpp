@@ -23,7 +23,8 @@ void SbSCDecomposition::Describe(ParameterTable& table)
 {
     table.Add("UseWindowDesign", UseWindowDesign, "enables the window in the dialog; the job always uses it");
     table.Add("WindowStart", WindowStart, "start of the design window, ms");
-    table.Add("WindowStop", WindowStop, "end of the design window, ms");
+    table.Add("WindowStop", WindowStop, "end of the design window, ms")
+        .Needs("after WindowStart, with a sample of the traces between them");
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the absolute offset over MoveoutVelocity");
     table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyLMO);
     table.Add("SpecifyOffsetBin", SpecifyOffsetBin, "use OffsetBin, not twice the survey's bin size");

@@ -20,7 +20,14 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
         .AtLeast(0);
     table.Add("SignatureLength", SignatureLength, "length of the signature, ms").Samples();
     table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's")
-        .Samples();
+        .Samples()
+        .AtMost("SignatureLength")
+        .Needs("at least one sample interval of the input")
+        .Otherwise(
+            QString("Signature length (%1) must be greater than or equal to inverse filter length (%2): "
+                    "FilterLength must be at most SignatureLength")
+                .arg(SignatureLength)
+                .arg(FilterLength));
     table.Add("TimeShift", TimeShift, "delay of the output, ms").Samples();
     table.Add("UseAuxiliarySignature", SignaturePort, "a dataset of signatures is linked");
     table
@@ -68,13 +75,6 @@ bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbSignatureDeconvolution::CheckParameters()
 {
-    if (FilterLength > SignatureLength) {
-        return Fail(
-            QString("Signature length (%1) must be greater than or equal to inverse filter length (%2).  "
-                    "Execution terminated.")
-                .arg(SignatureLength)
-                .arg(FilterLength));
-    }
     return IsAtLeast("FilterLength", FilterLength, SampleInterval());
 }
 

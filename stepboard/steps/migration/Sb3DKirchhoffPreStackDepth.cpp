@@ -40,7 +40,7 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("InputDataType", InputDataType,
               "0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data");
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
+    DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset, "skip moving ends nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "m");
     table.Add("MaxOffset", MaxOffset, "skip moving ends farther from the image point than MaxOffsetValue");
@@ -49,8 +49,14 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
               "band-limit each contribution to what the trace spacing carries");
     table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes");
-    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m");
-    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m");
+    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m")
+        .Below("LastDepth")
+        .Otherwise(
+            QString("First depth to migrate should be smaller then the last depth: FirstDepth must be below "
+                    "LastDepth, at %1, not %2")
+                .arg(LastDepth)
+                .arg(FirstDepth));
+    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m").Above(0);
     table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables");
 }
 
@@ -70,12 +76,6 @@ bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180.0);
     m_spatialSampling = InputData().GroupInterval * SpacialScale;
     m_nyquist = static_cast<float>(1.0 / (2 * m_interval));
-    if (FirstDepth >= LastDepth)
-        return Fail("First depth to migrate should be smaller then the last depth!\n");
-    if (!IsPositive("DepthIncrement", DepthIncrement))
-        return false;
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("The dip limit value sould be between 0 and 90 degrees!\n");
     if (!IsCopy())
         Console()->Message("Scanning auxiliary files for geometry...");
 

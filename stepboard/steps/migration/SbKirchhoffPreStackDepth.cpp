@@ -75,7 +75,7 @@ void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
               "0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data");
     table.Add("MigrateZeros", MigrateZeros, "stored only");
     table.Add("LimitDip", LimitDip, "skip contributions whose receiver ray is steeper than LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
+    DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset, "skip trace ends nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance");
     table.Add("MaxOffset", MaxOffset, "skip trace ends farther from the image point than MaxOffsetValue");
@@ -83,8 +83,17 @@ void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("TrueAmplitude", TrueAmplitude, "add the true-amplitude term to each contribution");
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
               "band-limit each contribution to what the group interval carries");
-    table.Add("FirstDepth", FirstDepth, "depth of the first output sample");
-    table.Add("DepthIncrement", DepthIncrement, "output depth interval, at least 0.5");
+    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m")
+        .Below("LastDepth")
+        .Otherwise(
+            QString("First depth to migrate should be smaller then the last depth: FirstDepth must be below "
+                    "LastDepth, at %1, not %2")
+                .arg(LastDepth)
+                .arg(FirstDepth));
+    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m, at least 0.5")
+        .AtLeast(0.5)
+        .Otherwise(StepWords("Depth increment has to be atleast 0.5 meter", "DepthIncrement", DepthIncrement,
+                             "at least 0.5"));
     table.Add("LastDepth", LastDepth, "deepest output depth, within the tables");
 }
 
@@ -104,12 +113,6 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_nyquist = static_cast<float>(1 / (2 * m_interval));
     m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180);
     m_traceSpacing = InputData().GroupInterval;
-    if (FirstDepth >= LastDepth)
-        return Fail("First depth to migrate should be smaller then the last depth!\n");
-    if (DepthIncrement < 0.5F)
-        return Fail("Depth increment has to be atleast 0.5 meter\n");
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("The dip limit value sould be between 0 and 90 degrees!\n");
     if (!IsCopy())
         Console()->Message("Scanning auxiliary files for geometry...");
 

@@ -22,12 +22,13 @@ const StepInfo Sb3DDiffusionFilter::Info{
 
 void Sb3DDiffusionFilter::Describe(ParameterTable& table)
 {
-    table.Add("MaximumDip", MaximumDip, "largest dip searched, ms a trace; within the traces").AtLeast(0);
-    table
-        .Add("CorrWindowLength", CorrWindowLength,
-             "correlation window of the dip search, ms; within the traces")
+    table.Add("MaximumDip", MaximumDip, "largest dip searched, ms a trace")
+        .AtLeast(0)
+        .Needs("within the traces");
+    table.Add("CorrWindowLength", CorrWindowLength, "correlation window of the dip search, ms")
         .As(ParameterType::Float)
-        .AtLeast(0);
+        .AtLeast(0)
+        .Needs("half of it within the traces");
     table.Add("ThresholdCoherency", ThresholdCoherency,
               "coherency, percent, at or below which a dip is rejected");
     table.Add("UseQuadratic", UseQuadratic, "refine the correlation peak and interpolate shifted samples");

@@ -14,9 +14,8 @@ const StepInfo SbFXMedianFilter::Info{
 void SbFXMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("FilterWidth", FilterWidth, "median window across traces").AtLeast(1);
-    table.Add("PanesHeight", PanesHeight,
-              "height of the overlapping time panes, ms; at least one sample interval, and shorter than the "
-              "traces");
+    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
+        .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
     table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
     table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");

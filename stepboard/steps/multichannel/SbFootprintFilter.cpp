@@ -22,8 +22,11 @@ const StepInfo SbFootprintFilter::Info{
 void SbFootprintFilter::Describe(ParameterTable& table)
 {
     table.Add("ApplyHighCut", ApplyHighCut, "apply the radial high-cut taper");
-    table.Add("HighPassFrequencyPercent", HighPassFrequencyPercent,
-              "radius up to which the taper is 1, percent of Nyquist");
+    table
+        .Add("HighPassFrequencyPercent", HighPassFrequencyPercent,
+             "radius up to which the taper is 1, percent of Nyquist")
+        .Below("HighCutFrequencyPercent")
+        .CheckedIf(ApplyHighCut);
     table.Add("HighCutFrequencyPercent", HighCutFrequencyPercent,
               "radius from which the taper is 0, percent of Nyquist");
     table.Add("NoiseRemoval", NoiseRemoval, "remove isolated spikes of the amplitude spectrum");
@@ -70,8 +73,6 @@ bool SbFootprintFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) 
 
 bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (ApplyHighCut && !(HighPassFrequencyPercent < HighCutFrequencyPercent))
-        return Refuse("HighPassFrequencyPercent must be below HighCutFrequencyPercent");
     const float first = InputData().MinHeaderValue(TraceHeaderKey::CmpLine);
     const float last = InputData().MaxHeaderValue(TraceHeaderKey::CmpLine);
     const int increment = InputData().Grid.LineIncrement;

@@ -44,8 +44,14 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
     table.Add("UseSurgicalMute", MutePort, "instead, zero the outlines of the linked surgical mute card");
     table.Add("UpperBoundary", UpperBoundary, "top of the time gate, whole ms; at most LowerBoundary")
         .AtLeast(0)
+        .AtMost("LowerBoundary")
         .CheckedIf(UseConstantTimeGate)
-        .Otherwise(says("Time gate top limit must be greater than zero", "UpperBoundary", UpperBoundary));
+        .Otherwise(UpperBoundary < 0
+                       ? says("Time gate top limit must be greater than zero", "UpperBoundary", UpperBoundary)
+                       : QString("Time gate top limit must be smaller than bottom limit: UpperBoundary is %1 "
+                                 "and LowerBoundary %2")
+                             .arg(UpperBoundary)
+                             .arg(LowerBoundary));
     table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms")
         .Above(0)
         .CheckedIf(UseConstantTimeGate)
@@ -65,7 +71,7 @@ bool SbBuildMaskModel::InitializeJob(SeismicRecord*, SeismicRecord*)
     ProcessEmptyRecords();
     if (!m_geometry.Open(*this, GeometryPort) || !m_mutes.Load(*this, MutePort))
         return false;
-    if (!m_geometry && !(CheckGrid() && CheckTimeGate()))
+    if (!m_geometry && !CheckGrid())
         return false;
 
     auto output =
@@ -84,15 +90,6 @@ bool SbBuildMaskModel::CheckGrid()
         return Refuse("the geometry is neither defined manually nor linked as a seismic file");
     return numerics::fits_integer(static_cast<double>(NumberOfLines) * NumberOfLocations) ||
            Refuse("the geometry has too many traces");
-}
-
-bool SbBuildMaskModel::CheckTimeGate()
-{
-    return !UseConstantTimeGate || UpperBoundary <= LowerBoundary ||
-           Refuse(QString("Time gate top limit must be smaller than bottom limit: UpperBoundary is %1 and "
-                          "LowerBoundary %2")
-                      .arg(UpperBoundary)
-                      .arg(LowerBoundary));
 }
 
 bool SbBuildMaskModel::CheckCardWithin(const HeaderRanges& ranges)

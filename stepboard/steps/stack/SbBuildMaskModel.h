@@ -38,7 +38,6 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool CheckGrid();
-    bool CheckTimeGate();
     bool CheckCardWithin(const HeaderRanges& ranges);
     DatasetDescription GridDescription() const;
     void PrepareSamples(const DatasetDescription& output);

@@ -12,7 +12,12 @@ void EtaScanStep::DescribePorts(ParameterTable& table)
 
 void EtaScanStep::DescribeEtaLimits(ParameterTable& table)
 {
-    table.Add("FirstEtaValue", FirstEtaValue, "first trial eta");
+    table.Add("FirstEtaValue", FirstEtaValue, "first trial eta")
+        .Below("LastEtaValue")
+        .Otherwise(QString("The first eta must be smaller than the last eta value: FirstEtaValue is %1 and "
+                           "LastEtaValue %2")
+                       .arg(FirstEtaValue)
+                       .arg(LastEtaValue));
     table.Add("LastEtaValue", LastEtaValue, "upper end of the trial etas");
 }
 
@@ -58,25 +63,6 @@ void EtaScanStep::DescribeInterpolation(ParameterTable& table)
 QString EtaScanStep::Refusal(const char* words, const QString& name, double value)
 {
     return QString("%1: %2 is %3").arg(words, name).arg(value);
-}
-
-bool EtaScanStep::Meets(std::initializer_list<Requirement> requirements)
-{
-    const auto* const unmet = std::ranges::find(requirements, false, &Requirement::IsMet);
-    if (unmet == requirements.end())
-        return true;
-    return Refuse(unmet->Complaint);
-}
-
-bool EtaScanStep::CheckEtaRange()
-{
-    return Meets({
-        {FirstEtaValue < LastEtaValue,
-         QString(
-             "The first eta must be smaller than the last eta value: FirstEtaValue is %1 and LastEtaValue %2")
-             .arg(FirstEtaValue)
-             .arg(LastEtaValue)},
-    });
 }
 
 bool EtaScanStep::InitializeEtaScan(Design design)

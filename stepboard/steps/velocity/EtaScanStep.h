@@ -30,12 +30,6 @@ public:
     bool UseRelativeAmplitude = false;
 
 protected:
-    struct Requirement
-    {
-        bool IsMet;
-        QString Complaint;
-    };
-
     using ScanStep::ScanStep;
 
     void DescribePorts(ParameterTable& table);
@@ -46,11 +40,8 @@ protected:
     void DescribeStretchMute(ParameterTable& table, const QString& percentName, const QString& taperName);
     void DescribeInterpolation(ParameterTable& table);
 
-    // Each prints the first complaint as a plain line.
-    bool Meets(std::initializer_list<Requirement> requirements);
     /// A refusal in the step's own words, with the parameter and its value.
     static QString Refusal(const char* words, const QString& name, double value);
-    bool CheckEtaRange();
 
     /// Fills in the design from the parameters above. The caller gives what is left.
     bool InitializeEtaScan(Design design);

@@ -24,14 +24,27 @@ void SbConstantEtaStacks::Describe(ParameterTable& table)
             Refusal("Eta increment value must be greater than zero", "EtaIncrementValue", EtaIncrement));
     DescribeEtaLimits(table);
     DescribeVelocity(table, VelocityChecks::Positive);
-    table.Add("FirstCMPLineValue", FirstCMPLineValue, "first CMP line analysed");
+    table.Add("FirstCMPLineValue", FirstCMPLineValue, "first CMP line analysed")
+        .AtMost("LastCMPLineValue")
+        .Otherwise(
+            QString("The first CMP Line must be smaller than the last CMP Line: FirstCMPLineValue is %1 "
+                    "and LastCMPLineValue %2")
+                .arg(FirstCMPLineValue)
+                .arg(LastCMPLineValue));
     table.Add("LastCMPLineValue", LastCMPLineValue, "last CMP line analysed");
     table.Add("CMPLineIncrementValue", CMPLineIncrementValue, "step between analysed lines")
         .Above(0)
         .Otherwise(Refusal("CMP Line increment value must be greater than zero", "CMPLineIncrementValue",
                            CMPLineIncrementValue));
-    table.Add("FirstCMPLocValue", FirstCMPLocValue,
-              "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
+    table
+        .Add("FirstCMPLocValue", FirstCMPLocValue,
+             "centre of the first window on a line: a CMP location in 3-D data, else a CMP number")
+        .AtMost("LastCMPLocValue")
+        .Otherwise(
+            QString("The first CMP Location must be smaller than the last CMP Location: FirstCMPLocValue "
+                    "is %1 and LastCMPLocValue %2")
+                .arg(FirstCMPLocValue)
+                .arg(LastCMPLocValue));
     table.Add("LastCMPLocValue", LastCMPLocValue, "upper end of the windows' centres");
     table.Add("CMPLocIncrementValue", CMPLocIncrementValue, "step between the windows' centres")
         .Above(0)
@@ -64,24 +77,7 @@ bool SbConstantEtaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                             .LastLocation = static_cast<float>(LastCMPLocValue),
                             .LocationIncrement = static_cast<float>(CMPLocIncrementValue),
                             .LocationsPerAnalysis = LocationsPerAnalysisValue};
-    return CheckEtaRange() && CheckParameters() && m_windows.Initialize(*this, grid) &&
-           InitializeEtaScan({.Kind = DatasetKind::ConstantEtaStacks});
-}
-
-bool SbConstantEtaStacks::CheckParameters()
-{
-    return Meets({
-        {LastCMPLineValue >= FirstCMPLineValue,
-         QString("The first CMP Line must be smaller than the last CMP Line: FirstCMPLineValue is %1 and "
-                 "LastCMPLineValue %2")
-             .arg(FirstCMPLineValue)
-             .arg(LastCMPLineValue)},
-        {LastCMPLocValue >= FirstCMPLocValue,
-         QString("The first CMP Location must be smaller than the last CMP Location: FirstCMPLocValue is %1 "
-                 "and LastCMPLocValue %2")
-             .arg(FirstCMPLocValue)
-             .arg(LastCMPLocValue)},
-    });
+    return m_windows.Initialize(*this, grid) && InitializeEtaScan({.Kind = DatasetKind::ConstantEtaStacks});
 }
 
 bool SbConstantEtaStacks::ProcessRecord()

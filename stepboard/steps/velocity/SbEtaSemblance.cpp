@@ -30,9 +30,8 @@ void SbEtaSemblance::Describe(ParameterTable& table)
 
 bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    return CheckEtaRange() &&
-           InitializeEtaScan(
-               {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
+    return InitializeEtaScan(
+        {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
 }
 
 bool SbEtaSemblance::ProcessRecord()

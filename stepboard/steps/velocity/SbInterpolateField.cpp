@@ -23,7 +23,9 @@ void SbInterpolateField::Describe(ParameterTable& table)
     table.Add("SpecifiedSampling", SpecifiedSampling, "output sample interval, ms")
         .Above(0)
         .CheckedIf(SetSampling);
-    table.Add("SpecifiedDepth", SpecifiedDepth, "last time of the output, ms");
+    table.Add("SpecifiedDepth", SpecifiedDepth, "last time of the output, ms")
+        .AtLeast("SpecifiedSampling")
+        .CheckedIf(SetSampling);
     table.Add("LinearInterpolation", LinearInterpolation,
               "no effect: functions are sampled as the card says");
     table.Add("QuadraticInterpolation", QuadraticInterpolation, "no effect");
@@ -127,8 +129,6 @@ bool SbInterpolateField::ChooseSampling()
         m_sampleCount = SamplesPerTrace();
         return true;
     }
-    if (!IsAtLeast("SpecifiedDepth", SpecifiedDepth, SpecifiedSampling))
-        return false;
     m_interval = SpecifiedSampling;
     const float count = SpecifiedDepth / SpecifiedSampling + 1;
     if (count > 1e6F)

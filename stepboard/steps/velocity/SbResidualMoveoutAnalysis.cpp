@@ -47,7 +47,9 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
     table.Add("MinRefOffset", MinRefOffset, "smallest trial reference offset of the long-offset law, m")
         .Above(0)
         .CheckedIf(UseLongOffsets);
-    table.Add("MaxRefOffset", MaxRefOffset, "largest trial reference offset, m");
+    table.Add("MaxRefOffset", MaxRefOffset, "largest trial reference offset, m")
+        .AtLeast("MinRefOffset")
+        .CheckedIf(UseLongOffsets && NumRefOffsets != 1);
     table.Add("NumRefOffsets", NumRefOffsets, "number of trial reference offsets, 1 to 10")
         .AtLeast(1)
         .CheckedIf(UseLongOffsets);
@@ -120,7 +122,7 @@ void SbResidualMoveoutAnalysis::PostModelessDialog()
 
 bool SbResidualMoveoutAnalysis::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!CheckParameters() || !ChooseReferenceOffsets())
+    if (!ChooseReferenceOffsets())
         return false;
 
     m_scan = ResidualMoveoutScan({.Samples = SamplesPerTrace(),
@@ -137,13 +139,6 @@ bool SbResidualMoveoutAnalysis::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeFunctions();
     m_results = &Shared<JobResults>();
     return IsCopy() || !MakeReport || OpenReport();
-}
-
-// What would divide by zero, never end or give no scan at all.
-bool SbResidualMoveoutAnalysis::CheckParameters()
-{
-    return !UseLongOffsets || NumRefOffsets == 1 || MaxRefOffset >= MinRefOffset ||
-           Refuse("MaxRefOffset is below MinRefOffset, so that there is no range of reference offsets");
 }
 
 // A trial at MaxOffset itself has no bounded range of coefficients, and is left out.

@@ -220,7 +220,7 @@ TEST(ResidualMoveout, AnalysisRefusesWhatWouldDivideByZero)
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"MinRefOffset", 0}},
          "MinRefOffset must be above 0"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"MaxRefOffset", 900}},
-         "no range of reference offsets"},
+         "MaxRefOffset must be at least MinRefOffset, at 1000, not 900"},
         {{{"MaxOffset", 1000}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"NumRefOffsets", 1}},
          "every trial reference offset equals MaxOffset"},
     };
