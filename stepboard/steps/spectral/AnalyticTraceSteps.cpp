@@ -126,14 +126,14 @@ void RunningMean(std::span<const float> values, std::span<float> smoothed, int l
 void SbInstFrequency::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
-    table.Add("NumberOfSmoothingSamples", NumberOfSmoothingSamples,
-              "length of the running mean of numerator and denominator, samples");
+    table
+        .Add("NumberOfSmoothingSamples", NumberOfSmoothingSamples,
+             "length of the running mean of numerator and denominator, samples")
+        .Above(0);
 }
 
 bool SbInstFrequency::InitializeAttribute()
 {
-    if (!IsPositive("NumberOfSmoothingSamples", NumberOfSmoothingSamples))
-        return false;
     for (auto* values : {&m_numerator, &m_denominator, &m_smoothedNumerator, &m_smoothedDenominator})
         values->resize(Window().Length);
     return true;

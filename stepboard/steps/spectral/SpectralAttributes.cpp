@@ -168,7 +168,13 @@ bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     HoldBandToData();
     if (StartFrequency > EndFrequency)
-        return Refuse("the analysis band's start frequency lies above its end");
+        return Refuse(
+            QString("the analysis band's start frequency lies above its end: StartFrequency is %1 Hz "
+                    "and EndFrequency %2 Hz, within the data's %3 to %4 Hz")
+                .arg(StartFrequency)
+                .arg(EndFrequency)
+                .arg(first)
+                .arg(last));
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
