@@ -4,6 +4,7 @@
 #include "project/KajProject.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cfloat>
@@ -373,38 +374,74 @@ void ParameterTable::WriteTogether(size_t first, size_t end, StepParameterList& 
     }
 }
 
+namespace {
+
+// A decimal number as a user writes one, in any letter case, with a sign and an exponent or without.
+bool IsDecimal(const QString& text)
+{
+    static const QRegularExpression decimal(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+    return decimal.match(text).hasMatch();
+}
+
+QString Refusal(const QString& name, const QString& text, const QString& problem)
+{
+    return QString("%1 holds \"%2\", which %3").arg(name, text, problem);
+}
+
+} // namespace
+
+ParameterTable::TextReading ParameterTable::ReadText(ParameterType type, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    switch (type) {
+    case ParameterType::String: return {text};
+    case ParameterType::Boolean: {
+        // As it converts: true unless empty, "0" or "false".
+        const QString flag = trimmed.toLower();
+        bool isWhole = false;
+        trimmed.toInt(&isWhole);
+        const bool fits = text.isEmpty() || flag == "true" || flag == "false" || isWhole;
+        return {QVariant(text).toBool(), fits ? QString() : "is neither true nor false"};
+    }
+    case ParameterType::Integer:
+    case ParameterType::Float:
+    case ParameterType::Double: break;
+    }
+    const bool isInteger = type == ParameterType::Integer;
+    const QVariant zero = isInteger ? QVariant(0) : QVariant(0.0);
+    if (trimmed.isEmpty())
+        return {zero, "is not a number", false, true};
+    const QString flag = trimmed.toLower().remove(QRegularExpression("^[+-]"));
+    if (flag == "nan" || flag == "inf" || flag == "infinity")
+        return {zero, "is not a finite number", true};
+    if (!IsDecimal(trimmed))
+        return {zero, "is not a number", true};
+    const double number = trimmed.toDouble();
+    if (!isInteger) {
+        if (!std::isfinite(number))
+            return {zero, QString("lies beyond the largest number, %1").arg(DBL_MAX, 0, 'g', 10), true};
+        return {number};
+    }
+    if (!std::isfinite(number) || number < INT_MIN || number > INT_MAX)
+        return {zero, QString("lies beyond the whole numbers from %1 to %2").arg(INT_MIN).arg(INT_MAX), true};
+    if (number != std::trunc(number))
+        return {zero, "is not a whole number", true};
+    return {static_cast<int>(number)};
+}
+
 QString ParameterTable::Misfit(const QString& name, ParameterType type, const QString& text,
                                const QVariant& readAs)
 {
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
-    isNumber = isNumber && std::isfinite(number);
-    bool isWhole = false;
-    text.toInt(&isWhole);
-    const QString flag = text.trimmed().toLower();
-
-    QString problem;
-    // An empty number is no number, as "abc" is not.
-    if (type == ParameterType::String || (text.isEmpty() && type == ParameterType::Boolean))
+    const TextReading reading = ReadText(type, text);
+    if (reading.Problem.isEmpty() || reading.Refused)
         return {};
-    if (type == ParameterType::Boolean) {
-        if (flag == "true" || flag == "false" || isWhole)
-            return {};
-        problem = "is neither true nor false";
-    } else if (type == ParameterType::Integer && !isWhole) {
-        problem = isNumber ? "is not a whole number" : "is not a number";
-    } else if (!isNumber && type != ParameterType::Integer) {
-        problem = "is not a number";
-    } else {
-        return {};
-    }
     const QString value =
         readAs.userType() == QMetaType::Bool ? (readAs.toBool() ? "true" : "false") : readAs.toString();
-    return QString("parameter %1 holds \"%2\", which %3; it is read as %4.").arg(name, text, problem, value);
+    return QString("parameter %1; it is read as %2.").arg(Refusal(name, text, reading.Problem), value);
 }
 
 void ParameterTable::Read(const StepParameterList& parameters,
-                          const std::function<void(const QString&)>& warn) const
+                          const std::function<void(const QString&)>& warn, Misreading* misreading) const
 {
     QStringList warned;
     for (const Entry& entry : m_entries) {
@@ -413,19 +450,36 @@ void ParameterTable::Read(const StepParameterList& parameters,
         // A real passes through double, so that the member takes all the precision that it can hold.
         const ParameterType type =
             entry.m_type == ParameterType::Float ? ParameterType::Double : entry.m_type;
+        const bool isReal = type == ParameterType::Double;
         QVariantList values;
         for (const StepParameter& parameter : parameters) {
             if (!entry.Reads(parameter.Name))
                 continue;
-            values << Converted(parameter.Value, type);
-            if (!warn || parameter.Value.userType() != QMetaType::QString || warned.contains(parameter.Name))
-                continue;
-            if (const QString misfit =
-                    Misfit(parameter.Name, type, parameter.Value.toString(), values.last());
-                !misfit.isEmpty()) {
-                warned << parameter.Name;
-                warn(misfit);
+            if (misreading) {
+                misreading->Refused.remove(parameter.Name);
+                misreading->Empty.remove(parameter.Name);
             }
+            if (parameter.Value.userType() != QMetaType::QString) {
+                // A number that a program put in the list, rather than a text of the flow.
+                values << Converted(parameter.Value, type);
+                if (const double number = parameter.Value.toDouble();
+                    misreading && isReal && !std::isfinite(number))
+                    misreading->Refused.insert(
+                        parameter.Name,
+                        Refusal(parameter.Name, parameter.Value.toString(), "is not a finite number"));
+                continue;
+            }
+            const QString text = parameter.Value.toString();
+            const TextReading reading = ReadText(type, text);
+            values << reading.Value;
+            if (misreading && reading.Refused)
+                misreading->Refused.insert(parameter.Name, Refusal(parameter.Name, text, reading.Problem));
+            if (misreading && reading.Empty)
+                misreading->Empty.insert(parameter.Name);
+            if (!warn || reading.Refused || reading.Problem.isEmpty() || warned.contains(parameter.Name))
+                continue;
+            warned << parameter.Name;
+            warn(Misfit(parameter.Name, type, text, reading.Value));
         }
         if (entry.m_isRows || !values.isEmpty())
             entry.m_set(values);
@@ -498,7 +552,7 @@ QString ParameterTable::RowName(const QString& name, int row) const
     return entry != m_entries.end() && entry->m_isRows ? name.arg(row + entry->m_firstNumber) : name;
 }
 
-QString ParameterTable::Objection(const Trace* trace) const
+QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty) const
 {
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_checked)
@@ -535,28 +589,9 @@ QString ParameterTable::Objection(const Trace* trace) const
                 return entry.m_otherwise;
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
             return QString("%1 must be %2, not %3")
-                .arg(name, entry.TakesParts(this, row, trace).join(", and "), ValueText(values[row]));
+                .arg(name, entry.TakesParts(this, row, trace).join(", and "),
+                     empty.contains(name) ? QString("an empty value") : ValueText(values[row]));
         }
     }
     return {};
-}
-
-QStringList ParameterTable::NonFiniteReals(const StepParameterList& parameters) const
-{
-    QStringList names;
-    for (const StepParameter& parameter : parameters) {
-        bool isNumber = false;
-        const double number = parameter.Value.userType() == QMetaType::QString
-                                  ? parameter.Value.toString().toDouble(&isNumber)
-                                  : parameter.Value.toDouble(&isNumber);
-        if (!isNumber || std::isfinite(number))
-            continue;
-        if (std::ranges::any_of(m_entries, [&](const Entry& entry) {
-                const bool isReal =
-                    entry.m_type == ParameterType::Float || entry.m_type == ParameterType::Double;
-                return entry.m_read && isReal && entry.Reads(parameter.Name);
-            }))
-            names << parameter.Name;
-    }
-    return names;
 }

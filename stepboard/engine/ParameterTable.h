@@ -16,6 +16,8 @@
 #include "engine/AuxiliaryPort.h"
 #include "engine/StepParameter.h"
 
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -279,23 +281,45 @@ public:
     static constexpr int MostFilledRows = 1000;
 
     void Write(StepParameterList& parameters) const;
-    /// Text that a parameter's type cannot hold is read as it converts, and `warn` hears of it once for each
-    /// parameter.
+
+    /// What reading found in the texts of a list, beside the values.
+    struct Misreading
+    {
+        /// By parameter name, why the job refuses its text, as "<name> holds "<text>", which <problem>".
+        QMap<QString, QString> Refused;
+        /// The numbers that the list left empty, which are read as 0.
+        QSet<QString> Empty;
+    };
+    /// A number that is not one, lies beyond its type or is not whole for an Integer is read as 0, and
+    /// `misreading` hears of it for the job to refuse. An empty number is read as 0, and a Boolean that is
+    /// neither true nor false as it converts; `warn` hears of these once for each parameter.
     void Read(const StepParameterList& parameters,
-              const std::function<void(const QString& warning)>& warn = {}) const;
+              const std::function<void(const QString& warning)>& warn = {},
+              Misreading* misreading = nullptr) const;
+
+    /// A parameter's text, read as `type` reads it.
+    struct TextReading
+    {
+        QVariant Value;
+        /// Why the text does not fit the type, as "is not a number"; empty when it fits.
+        QString Problem;
+        /// Whether no one would have written the text for the type, so that a job refuses it.
+        bool Refused = false;
+        bool Empty = false;
+    };
+    static TextReading ReadText(ParameterType type, const QString& text);
     /// Why `text`, given for the parameter `name`, does not fit `type`, as a warning that names the value
-    /// `readAs` that it is read as; empty when it fits.
+    /// `readAs` that it is read as; empty when it fits, or when the job refuses it instead.
     static QString Misfit(const QString& name, ParameterType type, const QString& text,
                           const QVariant& readAs);
     /// Whether an entry of the table reads `name`, or would if it were read at all.
     bool Knows(const QString& name) const;
     /// False when `other` is not the table of the same class.
     bool CopyFrom(const ParameterTable& other) const;
-    /// Those of `parameters` that a real of the table reads and that hold no finite number, such as "nan".
-    QStringList NonFiniteReals(const StepParameterList& parameters) const;
     /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
-    /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`.
-    QString Objection(const Trace* trace) const;
+    /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`. A
+    /// value that the flow left `empty` is named as such.
+    QString Objection(const Trace* trace, const QSet<QString>& empty = {}) const;
 
     /// The value of the parameter `name`, of row `row` where it is rows; invalid where there is none.
     QVariant ValueOf(const QString& name, int row = 0) const;

@@ -59,12 +59,8 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
 
     if (input && !(SampleInterval() > 0 && SamplesPerTrace() > 0))
         return Refuse("the input has no samples or no sample interval");
-    // A flow number that is not finite is no number, and no step can say what was meant by it.
-    if (const auto first = NonFiniteParameters().constBegin(); first != NonFiniteParameters().constEnd())
-        return Refuse(
-            QString("%1 holds \"%2\", which is not a finite number").arg(first.key(), first.value()));
     const ParameterTable::Trace trace{input ? SampleInterval() : 0.0, input ? SamplesPerTrace() : 0};
-    if (const QString objection = Parameters().Objection(input ? &trace : nullptr); !objection.isEmpty())
+    if (const QString objection = ParameterObjection(input ? &trace : nullptr); !objection.isEmpty())
         return Refuse(objection);
     if (!InitializeJob(input, &m_output) || HasJobFailed())
         return false;
@@ -125,6 +121,14 @@ void SbProcessingStep::NoteInputSignal()
 bool SbProcessingStep::InputHeldSignal() const
 {
     return m_segment && m_segment->InputHeldSignal.load(std::memory_order_relaxed);
+}
+
+// A text that is no number of its type is a typing fault, and no step can say what was meant by it.
+QString SbProcessingStep::ParameterObjection(const ParameterTable::Trace* trace) const
+{
+    if (const auto first = Misreading().Refused.constBegin(); first != Misreading().Refused.constEnd())
+        return first.value();
+    return Parameters().Objection(trace, Misreading().Empty);
 }
 
 SeismicRecord* SbProcessingStep::GetOutputRecord()

@@ -121,6 +121,9 @@ public:
     // For the workers.
 
     bool StartJob(SegmentRun& segment, SeismicRecord* input);
+    /// Why the job refuses the step's parameters, as far as they can be judged against `trace`, or
+    /// without the input where there is none; empty when they fit.
+    QString ParameterObjection(const ParameterTable::Trace* trace) const;
     bool ProcessRecordChecked(int number);
     /// Returns when every record before `number` has passed the step; hold no lock.
     void WaitForEarlier(int number);
