@@ -44,8 +44,8 @@ void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
     table.Add("TraceSpacing", TraceSpacing, "distance between CMPs");
     DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out");
-    table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
-    table.Add("Padding", Padding, "CMPs added before the midpoint transform");
+    DescribeBandEnd(table);
+    table.Add("Padding", Padding, "CMPs added before the midpoint transform").AtLeast(0);
     DescribeVelocity(table);
     table.Add("UseCMPVelocity", UseCMPVelocity, "image in depth at each CMP's velocity, not along the legs");
 }
@@ -74,9 +74,10 @@ bool Sb2DPreStackPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& m
 
 bool Sb2DPreStackPSPIMigration::CheckParameters()
 {
-    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
-        return Refuse(*problem);
-    return true;
+    return !DepthMigration || MaxDepth > static_cast<float>(MigrationStep) * DzOut ||
+           Refuse(QString("MaxDepth must exceed MigrationStep times DzOut, %1, not %2")
+                      .arg(static_cast<double>(MigrationStep) * DzOut)
+                      .arg(MaxDepth));
 }
 
 bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -44,8 +44,8 @@ void SbPSPIMigration::Describe(ParameterTable& table)
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
     DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
-    table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
-    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms");
+    DescribeBandEnd(table);
+    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms").AtLeast(0);
     DescribeVelocity(table);
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
@@ -71,12 +71,13 @@ bool SbPSPIMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) co
     return false;
 }
 
-// The dialog's checks, for flows that were not written by it.
+// The depth extent against the step and interval, which no single row can check.
 bool SbPSPIMigration::CheckParameters()
 {
-    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
-        return Refuse(*problem);
-    return true;
+    return !DepthMigration || MaxDepth > static_cast<float>(MigrationStep) * DzOut ||
+           Refuse(QString("MaxDepth must exceed MigrationStep times DzOut, %1, not %2")
+                      .arg(static_cast<double>(MigrationStep) * DzOut)
+                      .arg(MaxDepth));
 }
 
 bool SbPSPIMigration::SetGeometry()
