@@ -24,7 +24,8 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("ApplyPreMigMode", ApplyPreMigMode, "apply the filter at the pre-migration frequency");
     table.Add("ApplyMode", ApplyMode, "apply the filter at the slice's frequency");
     table.Add("RemoveMode", RemoveMode, "remove the filter at the slice's frequency");
-    table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz");
+    table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz")
+        .Needs("at least half the frequency step of the slices");
     table.Add("Velocity", Velocity, "migration velocity, distance units a second")
         .Above(0)
         .CheckedIf(UsesVelocity());
@@ -77,7 +78,11 @@ bool SbFKKShaping::BuildFilterCurve()
         return false;
     m_highestFrequency = round_to(InputData().LastFrequency() / step);
     m_flatUpTo = truncate_to(StartFrequency / step + 0.5);
-    return m_flatUpTo >= 1 || Refuse("StartFrequency is less than half the frequency step of the slices");
+    return m_flatUpTo >= 1 ||
+           Refuse(
+               QString("StartFrequency must be at least half the frequency step of the slices, %1 Hz, not %2")
+                   .arg(step / 2)
+                   .arg(StartFrequency));
 }
 
 bool SbFKKShaping::SetUpLine(int locations)

@@ -33,7 +33,8 @@ void DecompositionStep::DescribeFrequencies(ParameterTable& table)
 {
     table.Add("FirstOutputFrequency", FirstOutputFrequency,
               "frequency of the first output trace, Hz; at least 1");
-    table.Add("LastOutputFrequency", LastOutputFrequency, "highest output frequency, Hz; below Nyquist");
+    table.Add("LastOutputFrequency", LastOutputFrequency, "highest output frequency, Hz; below Nyquist")
+        .Needs("at least FirstOutputFrequency, once both are held to 1 Hz and the Nyquist frequency");
     table.Add("OutputFrequencyIncrement", OutputFrequencyIncrement, "from one output trace to the next, Hz")
         .Above(0);
 }

@@ -145,6 +145,7 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
     table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")
         .As(ParameterType::Integer);
     table.Add("EndFrequency", EndFrequency, "highest frequency of the analysis band, Hz")
+        .Needs("at least StartFrequency, once both are held to the data's frequencies")
         .As(ParameterType::Integer);
 }
 

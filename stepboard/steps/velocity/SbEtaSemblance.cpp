@@ -24,6 +24,7 @@ void SbEtaSemblance::Describe(ParameterTable& table)
     table.Add("UseRmsBalancedAmplitude", UseRmsBalancedAmplitude, "the dialog's choice; no effect");
     table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms")
         .Above(0)
+        .Needs("at most a million samples at the input's interval")
         .Otherwise(Refusal("Semblance length must be greater than zero", "SemblanceLength", SemblanceLength));
     DescribeVelocity(table, VelocityChecks::None);
 }

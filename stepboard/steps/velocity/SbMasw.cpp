@@ -45,7 +45,8 @@ const StepInfo SbMasw::Info{
 void SbMasw::Describe(ParameterTable& table)
 {
     table.Add("MinFrequency", MinFrequency, "lowest frequency of the image, Hz").AtLeast(0);
-    table.Add("MaxFrequency", MaxFrequency, "highest frequency of the image, Hz");
+    table.Add("MaxFrequency", MaxFrequency, "highest frequency of the image, Hz")
+        .Needs("above MinFrequency by a frequency of the padded traces' spectrum");
     table.Add("FrequencyIncrement", FrequencyIncrement,
               "only noted in the output's description; the spacing is that of the padded spectrum");
     table.Add("FirstVelocity", FirstVelocity, "lowest phase velocity, offset units per second; 0 counts as 1")

@@ -12,7 +12,8 @@ const StepInfo SbOffsetDependentLMO::Info{
 
 void SbOffsetDependentLMO::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfWindows", NumberOfWindows, "rows of the dialog's table; all windows listed are used");
+    table.Add("NumberOfWindows", NumberOfWindows, "rows of the dialog's table; all windows listed are used")
+        .AtLeast(0);
     DescribeShift(table);
     table.AddRows("OffsetStart%1", OffsetStarts, "absolute offset at which the window starts; ascending")
         .Matching({"OffsetStart"});
