@@ -156,7 +156,9 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
         .Above(0)
         .CheckedIf(LimitHiEndFrequency);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet").Above(0);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("a scale below the Nyquist frequency of the input");
     table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
     table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
         .Above(0);
@@ -274,7 +276,9 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet").Above(0);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("a scale below the Nyquist frequency of the input");
     table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
     table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
         .Above(0);

@@ -35,7 +35,9 @@ void WaveletDecompositionStep::DescribeWavelets(ParameterTable& table)
 {
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet").Above(0);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("a scale below the Nyquist frequency of the input");
     table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
     table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
         .Above(0);
