@@ -158,7 +158,7 @@ void SbBandAid::Describe(ParameterTable& table)
         .CheckedIf(LimitHiEndFrequency);
     table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
         .Above(0)
-        .Needs("a scale below the Nyquist frequency of the input");
+        .Needs("one that leaves a scale below the Nyquist frequency of the input");
     table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
     table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
         .Above(0);
@@ -278,7 +278,7 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
         .Above(0);
     table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
         .Above(0)
-        .Needs("a scale below the Nyquist frequency of the input");
+        .Needs("one that leaves a scale below the Nyquist frequency of the input");
     table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
     table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
         .Above(0);
