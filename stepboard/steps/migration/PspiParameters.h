@@ -70,7 +70,8 @@ struct PspiParameters
     {
         table.Add("UseAuxiliaryVelocityField", VelocityPort, "interval velocities from the linked card");
         table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-        table.Add("ConstantVelocityValue", ConstantVelocityValue, "velocity without a card");
+        table.Add("ConstantVelocityValue", ConstantVelocityValue,
+                  "velocity without a card, offset units per second");
         table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
     }
 };

@@ -51,8 +51,10 @@ void SbMasw::Describe(ParameterTable& table)
               "only noted in the output's description; the spacing is that of the padded spectrum");
     table.Add("FirstVelocity", FirstVelocity, "lowest phase velocity, offset units per second; 0 counts as 1")
         .AtLeast(0);
-    table.Add("LastVelocity", LastVelocity, "highest phase velocity, that of every trace's first sample");
-    table.Add("VelocityIncrement", VelocityIncrement, "step between phase velocities");
+    table.Add("LastVelocity", LastVelocity,
+              "highest phase velocity, offset units per second; that of every trace's first sample");
+    table.Add("VelocityIncrement", VelocityIncrement,
+              "step between phase velocities, offset units per second");
     table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length")
         .AtLeast(1);
     table.Add("Normalize", Normalize, "use only the phases of the spectra");

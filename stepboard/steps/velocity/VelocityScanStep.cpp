@@ -3,8 +3,9 @@
 void VelocityScanStep::DescribeVelocities(ParameterTable& table)
 {
     table.Add("FirstVelocity", FirstVelocity, "first trial velocity, offset units per second").Above(0);
-    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities");
-    table.Add("VelocityIncrement", VelocityIncrement, "step between trial velocities");
+    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities, offset units per second");
+    table.Add("VelocityIncrement", VelocityIncrement,
+              "step between trial velocities, offset units per second");
 }
 
 void VelocityScanStep::DescribeMoveout(ParameterTable& table, const QString& cardMuteMeaning)
