@@ -42,12 +42,18 @@ void SbSCDecomposition::Describe(ParameterTable& table)
     table.Add("RmsDifference", RmsDifference,
               "iterations end when their RMS error changes by less than this");
     table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the midpoint terms, bins; 0 for none");
-    table.Add("ComputeSourceSpectra", Compute[TermKind::Source], "1 to solve for the source terms, 0 not to");
-    table.Add("ComputeReceiverSpectra", Compute[TermKind::Receiver],
-              "1 to solve for the receiver terms, 0 not to");
-    table.Add("ComputeMidpointSpectra", Compute[TermKind::Midpoint],
-              "1 to solve for the midpoint terms, 0 not to");
-    table.Add("ComputeOffsetSpectra", Compute[TermKind::Offset], "1 to solve for the offset terms, 0 not to");
+    table.Add("ComputeSourceSpectra", Compute[TermKind::Source], "1 to solve for the source terms, 0 not to")
+        .OneOf({0, 1});
+    table
+        .Add("ComputeReceiverSpectra", Compute[TermKind::Receiver],
+             "1 to solve for the receiver terms, 0 not to")
+        .OneOf({0, 1});
+    table
+        .Add("ComputeMidpointSpectra", Compute[TermKind::Midpoint],
+             "1 to solve for the midpoint terms, 0 not to")
+        .OneOf({0, 1});
+    table.Add("ComputeOffsetSpectra", Compute[TermKind::Offset], "1 to solve for the offset terms, 0 not to")
+        .OneOf({0, 1});
 }
 
 bool SbSCDecomposition::CanConnect(const KajStep& other) const
