@@ -33,6 +33,7 @@ void SbDecon::Describe(ParameterTable& table)
         .LeftOut("NumberOfOps", true);
     table.AddRows("Moveout%1Velocity", MoveoutVelocities, "velocity of that hyperbola, offset units a second")
         .Matching({"Velocity"})
+        .Needs("above 0 in a gate whose moveout is applied")
         .LeftOut(
             "NumberOfOps", [](int row) { return 2000.0F + 500.0F * static_cast<float>(row); },
             "2000, and 500 more for each row before it");

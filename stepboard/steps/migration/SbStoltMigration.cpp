@@ -61,8 +61,8 @@ void SbStoltMigration::Describe(ParameterTable& table)
              "constant velocity without a card, offset units per second")
         .Above(0)
         .CheckedIf(!HasCard(VelocityPort));
-    table.Add("StretchFactor", StretchFactor,
-              "Stolt stretch factor, below 2; any value but 1 works as 2 minus it");
+    table.Add("StretchFactor", StretchFactor, "Stolt stretch factor; any value but 1 works as 2 minus it")
+        .Needs("below 2");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
     table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");
     table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record");
