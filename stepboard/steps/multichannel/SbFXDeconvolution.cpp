@@ -29,7 +29,8 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
         .CheckedIf(SpecifyWidth);
     table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").AtLeast(1);
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz");
-    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz");
+    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz")
+        .Needs("above MinimumFrequency, with a frequency of the transform between them");
 }
 
 bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -52,7 +52,8 @@ const StepInfo SbResponsePhase::Info{
 void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime, "start of the processing window, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
 bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)

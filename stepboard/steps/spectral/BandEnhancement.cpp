@@ -142,7 +142,8 @@ void SbBandAid::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB");
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
               "kept with the flow; no sub-harmonics are added");
@@ -271,7 +272,8 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")

@@ -26,7 +26,8 @@ void DecompositionStep::DescribeWindow(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
 void DecompositionStep::DescribeFrequencies(ParameterTable& table)

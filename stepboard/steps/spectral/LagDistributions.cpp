@@ -95,7 +95,8 @@ void SbWigner::Describe(ParameterTable& table)
     table.Add("UseHorizon", HorizonPort, "place the output window around the horizon of the linked picks");
     DescribeWindow(table);
     table.Add("OutputStartTime", OutputStartTime, "with the horizon, the time above it, ms");
-    table.Add("OutputEndTime", OutputEndTime, "with the horizon, the time below it, ms");
+    table.Add("OutputEndTime", OutputEndTime, "with the horizon, the time below it, ms")
+        .Needs("with OutputStartTime, at least one sample interval");
     DescribeFrequencies(table);
     table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum")
         .OneOf({Quantity::Magnitude, Quantity::Phase});

@@ -69,7 +69,8 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("ApplyGainLimit", ApplyGainLimit, "hold every scale's gain to DecibelGainLimit");
     table.Add("DecibelGainLimit", DecibelGainLimit, "largest gain of a scale, dB");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")

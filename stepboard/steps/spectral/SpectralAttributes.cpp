@@ -141,7 +141,8 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the window, ms from the frequency traces' start");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")
         .As(ParameterType::Integer);
     table.Add("EndFrequency", EndFrequency, "highest frequency of the analysis band, Hz")
