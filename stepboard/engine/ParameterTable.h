@@ -156,6 +156,8 @@ public:
         /// Whether the member is an enum of the step's codes, which OneOf lists; a header key is none.
         bool IsChoice() const { return m_isChoice; }
         const std::vector<int>& Codes() const { return m_codes; }
+        /// What the value must be where only the input's data can tell; empty for nothing of the kind.
+        const QString& DataCheck() const { return m_needs; }
         /// What the entry takes, as the help page shows it; empty for anything of its type.
         QString Takes() const;
 

@@ -131,6 +131,11 @@ QString SbProcessingStep::ParameterObjection(const ParameterTable::Trace* trace)
     return Parameters().Objection(trace, Misreading().Empty);
 }
 
+QString SbProcessingStep::JobStartObjection(const std::vector<SbProcessingStep*>&) const
+{
+    return ParameterObjection(nullptr);
+}
+
 SeismicRecord* SbProcessingStep::GetOutputRecord()
 {
     return m_input && m_outputRule == OutputRule::PassInput ? m_input : &m_output;

@@ -124,6 +124,10 @@ public:
     /// Why the job refuses the step's parameters, as far as they can be judged against `trace`, or
     /// without the input where there is none; empty when they fit.
     QString ParameterObjection(const ParameterTable::Trace* trace) const;
+    /// Why the job refuses the step before its first segment runs, as far as that can be known without
+    /// the input's data: its parameters, and what it does in `segment`, the steps of its segment that run.
+    /// Empty when nothing stands in the way.
+    virtual QString JobStartObjection(const std::vector<SbProcessingStep*>& segment) const;
     bool ProcessRecordChecked(int number);
     /// Returns when every record before `number` has passed the step; hold no lock.
     void WaitForEarlier(int number);
