@@ -19,8 +19,9 @@ const StepInfo SbDeghost::Info{
 void SbDeghost::Describe(ParameterTable& table)
 {
     table.Add("MinDelay", MinDelay, "smallest ghost delay tried, ms");
-    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms; with FilterLength within the traces")
-        .AtLeast("MinDelay");
+    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms")
+        .AtLeast("MinDelay")
+        .Needs("with FilterLength, within the traces");
     table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag");
     table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms");
     table.Add("DesignLength", DesignLength, "length of the design window, ms");

@@ -32,7 +32,8 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("PhaseShift", PhaseShift, "turn the phase by 90 degrees");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use TraceSpacing, not the survey's");
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "use LineSpacing, not the survey's");
-    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
 }
 

@@ -22,7 +22,8 @@ const StepInfo SbSCDecomposition::Info{
 void SbSCDecomposition::Describe(ParameterTable& table)
 {
     table.Add("UseWindowDesign", UseWindowDesign, "enables the window in the dialog; the job always uses it");
-    table.Add("WindowStart", WindowStart, "start of the design window, ms");
+    table.Add("WindowStart", WindowStart, "start of the design window, ms")
+        .Needs("before WindowStop, with a sample of the traces between them");
     table.Add("WindowStop", WindowStop, "end of the design window, ms")
         .Needs("after WindowStart, with a sample of the traces between them");
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the absolute offset over MoveoutVelocity");

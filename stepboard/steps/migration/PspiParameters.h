@@ -32,10 +32,13 @@ struct PspiParameters
         // Neither mode has a default extent: a flow gives the one of its mode.
         table.Add("MaxTime", MaxTime, "ms, the last output time; must be given to migrate to time")
             .Above(0)
+            .Samples()
             .CheckedIf(!DepthMigration)
-            .Otherwise(QString("MaxTime must be given, as the last output time in ms, above 0, to migrate to "
-                               "time, not %1")
-                           .arg(MaxTime));
+            .Otherwise(MaxTime > 0
+                           ? QString()
+                           : QString("MaxTime must be given, as the last output time in ms, above 0, to "
+                                     "migrate to time, not %1")
+                                 .arg(MaxTime));
         table.Add("MaxDepth", MaxDepth, "the last output depth; above MigrationStep times DzOut")
             .Needs("above MigrationStep times DzOut, to migrate to depth");
         table.Add("DzOut", DzOut, "output depth interval; must be given to migrate to depth")

@@ -41,9 +41,11 @@ constexpr int EdgeTaper = 100;
 void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
 {
     DescribeMode(table);
-    table.Add("TraceSpacing", TraceSpacing, "distance between CMPs");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMPs")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     DescribeBand(table);
-    table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out")
+        .Needs("below the last frequency of the slices");
     DescribeBandEnd(table);
     table.Add("Padding", Padding, "CMPs added before the midpoint transform").AtLeast(0);
     DescribeVelocity(table);

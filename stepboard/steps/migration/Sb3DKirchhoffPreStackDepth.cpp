@@ -56,7 +56,9 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
                     "LastDepth, at %1, not %2")
                 .arg(LastDepth)
                 .arg(FirstDepth));
-    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m").Above(0);
+    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m")
+        .Above(0)
+        .Needs("at most 16777216 depths from FirstDepth to LastDepth");
     table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables");
 }
 

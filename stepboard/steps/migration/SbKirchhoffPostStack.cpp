@@ -131,7 +131,8 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("MigrateZeros", MigrateZeros, "off: an input sample of exactly 0 stays 0");
     table.Add("SpecifyTraceGeometry", SpecifyTraceGeometry,
               "distances from CMP numbers and TraceSpacingValue, not from CMP coordinates");
-    table.Add("TraceSpacingValue", TraceSpacingValue, "distance between adjacent CMPs");
+    table.Add("TraceSpacingValue", TraceSpacingValue, "distance between adjacent CMPs")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("ApplyResidualMigration", ApplyResidualMigration,
               "F-K migrate at InitialMigrationVelocityValue first, then sum at the residual velocity");
     table

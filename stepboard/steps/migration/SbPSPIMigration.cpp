@@ -40,7 +40,8 @@ void SbPSPIMigration::Describe(ParameterTable& table)
 {
     DescribeMode(table);
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "take LineSpacing, not the survey's (3-D)");
-    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
     DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");

@@ -55,7 +55,8 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table
         .Add("TransformExpansion", TransformExpansion,
              "factor on the trace length that gives the transform length")
-        .AtLeast(1);
+        .AtLeast(1)
+        .Needs("a transform of at most 16777216 samples of the input's traces");
     table.Add("UseImpulseResponse", UseImpulseResponse, "put an impulse in place of the input data");
     table.Add("RickerFrequency", RickerFrequency,
               "peak frequency of the Ricker impulse, Hz; 0 gives a spike");

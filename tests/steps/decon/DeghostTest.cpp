@@ -75,7 +75,8 @@ TEST(Deghost, RefusesWindowsAndOperatorsThatCannotBe)
 {
     const std::pair<Setting, const char*> cases[] = {
         {{"MaxDelay", 852}, "longer than the trace"},
-        {{"MaxDelay", 10}, "MaxDelay must be at least MinDelay, at 20, not 10"},
+        {{"MaxDelay", 10},
+         "MaxDelay must be at least MinDelay, at 20, and with FilterLength, within the traces, not 10"},
         {{"FilterLength", 1}, "FilterLength must be"},
         {{"WindowWidth", 1}, "WindowWidth must be"},
         {{"WindowLength", 3}, "WindowLength must be"},
