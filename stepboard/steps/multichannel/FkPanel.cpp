@@ -97,7 +97,9 @@ QString FkTimeAxis::Shape(int samples, float interval, bool agc, float agcLength
     axis.FrequencyStep = 1 / (static_cast<float>(axis.Length) * interval / 1000);
     const int agcSamples = numerics::truncate_to(agcLength / interval);
     if (agc && agcSamples < 2)
-        return "AgcLength is shorter than two samples";
+        return QString("AgcLength must be at least two sample intervals, %1 ms, not %2")
+            .arg(2 * interval)
+            .arg(agcLength);
     axis.AgcSamples = agc ? agcSamples : 0;
     return {};
 }

@@ -17,8 +17,10 @@ const StepInfo SbFKVelocityFilter::Info{
 void SbFKVelocityFilter::Describe(ParameterTable& table)
 {
     table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
-    table.Add("MinimumVelocity", MinimumVelocity, "velocity of the first edge of the fan");
-    table.Add("MaximumVelocity", MaximumVelocity, "velocity of the second edge of the fan");
+    table.Add("MinimumVelocity", MinimumVelocity,
+              "velocity of the first edge of the fan, m/s or ft/s, as the spacing");
+    table.Add("MaximumVelocity", MaximumVelocity,
+              "velocity of the second edge of the fan, m/s or ft/s, as the spacing");
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
         .AtLeast(0)
         .Count();

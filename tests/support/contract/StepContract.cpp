@@ -176,7 +176,11 @@ QStringList ExpectResultOrClearError(TestJob& job, const QString& parameter = {}
 const ParameterTable::Entry* EntryReading(const ParameterTable& table, const QString& name)
 {
     for (const ParameterTable::Entry& entry : table.Entries()) {
-        const QString pattern = QRegularExpression::escape(entry.Name()).replace("%1", "\\d+");
+        // The row's number stands where the name has "%1"; the rest is read as written.
+        QStringList parts = entry.Name().split("%1");
+        for (QString& part : parts)
+            part = QRegularExpression::escape(part);
+        const QString pattern = parts.join("\\d+");
         if (entry.Name() == name ||
             (entry.IsRows() && QRegularExpression("^" + pattern + "$").match(name).hasMatch()))
             return &entry;
