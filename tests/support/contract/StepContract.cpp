@@ -17,14 +17,6 @@
 
 namespace {
 
-// Whether every refusal of a parameter's value must be its row's declaration, so that the page's "Takes"
-// shows each value that the step refuses. Switched on with the build option of the same name.
-#ifdef STEPBOARD_DECLARED_REFUSALS
-constexpr bool RefusalsAreDeclared = true;
-#else
-constexpr bool RefusalsAreDeclared = false;
-#endif
-
 bool IsNumber(const StepParameter& parameter) { return parameter.Type >= ParameterType::Integer; }
 bool IsReal(const StepParameter& parameter) { return parameter.Type >= ParameterType::Float; }
 
@@ -367,7 +359,7 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
             // becomes, such as "the velocity range".
             const QStringList complaints =
                 ExpectResultOrClearError(job, value.toString().isEmpty() ? parameter.Name : QString());
-            if (RefusalsAreDeclared && !complaints.isEmpty())
+            if (!complaints.isEmpty())
                 ExpectRefusalDeclared(GetParam(), job,
                                       GetParam().Notes.BeginsFlow ? nullptr : &standard.Description,
                                       parameter.Name, value, complaints);
