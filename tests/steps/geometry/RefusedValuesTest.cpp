@@ -4,31 +4,16 @@
 #include "steps/geometry/SbGeometry.h"
 #include "steps/geometry/SbSimpleMarineStreamer.h"
 #include "steps/geometry/SbUkooaGeometry.h"
-#include "support/flow/TestJob.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
 
-using testing::HasSubstr;
-
-namespace {
-
-template <class Step>
-std::function<JobOutput()> Try(const Settings& settings)
-{
-    return [settings] {
-        return TryStep<Step>(
-            MakeGathers({.Traces = 4}, [](auto&, double time) { return Ricker(time - 300); }), settings);
-    };
-}
-
-} // namespace
-
 // Each is refused before the step starts, with the value that was given and what the parameter takes.
 TEST(GeometrySteps, RefuseValuesOutsideTheirRanges)
 {
-    const std::pair<std::function<JobOutput()>, const char*> cases[] = {
+    const Refusal cases[] = {
         {Try<SbSimpleMarineStreamer>({{"GroupInterval", 0}}), "GroupInterval must be above 0, not 0."},
         {Try<SbSimpleMarineStreamer>({{"ChannelIncrement", 0}}),
          "ChannelIncrement must be other than 0, not 0."},
@@ -43,9 +28,5 @@ TEST(GeometrySteps, RefuseValuesOutsideTheirRanges)
         {Try<SbCoordinateConversion>({{"OutputCoordinateDefinition", 2}}),
          "OutputCoordinateDefinition must be one of 0, 1, 3, not 2."},
     };
-    for (const auto& [run, words] : cases) {
-        const JobOutput output = run();
-        EXPECT_TRUE(output.Failed()) << words;
-        EXPECT_THAT(output.Console, HasSubstr(words));
-    }
+    ExpectRefused(cases);
 }

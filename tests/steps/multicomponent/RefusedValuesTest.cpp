@@ -4,31 +4,16 @@
 #include "steps/multicomponent/SbMcCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
-#include "support/flow/TestJob.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
 
-using testing::HasSubstr;
-
-namespace {
-
-template <class Step>
-std::function<JobOutput()> Try(const Settings& settings)
-{
-    return [settings] {
-        return TryStep<Step>(
-            MakeGathers({.Traces = 4}, [](auto&, double time) { return Ricker(time - 300); }), settings);
-    };
-}
-
-} // namespace
-
 // Each is refused before the step starts, with the value that was given and what the parameter takes.
 TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
 {
-    const std::pair<std::function<JobOutput()>, const char*> cases[] = {
+    const Refusal cases[] = {
         {Try<SbMcCcpBinning>({{"Gamma", 0}}), "Gamma must be above 0, not 0."},
         {Try<SbMcCcpBinning>({{"InlineDimension", 0}}), "InlineDimension must be other than 0, not 0."},
         {Try<Sb3CDynamicCCPBinning>({{"ItsSurveyDimension", 5}}),
@@ -44,9 +29,5 @@ TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbConstantGammaStacks>({{"FirstLocation", 5}, {"LastLocation", 4}}),
          "LastLocation must be at least FirstLocation, at 5, not 4."},
     };
-    for (const auto& [run, words] : cases) {
-        const JobOutput output = run();
-        EXPECT_TRUE(output.Failed()) << words;
-        EXPECT_THAT(output.Console, HasSubstr(words));
-    }
+    ExpectRefused(cases);
 }

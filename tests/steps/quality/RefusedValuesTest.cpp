@@ -1,7 +1,7 @@
 #include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/quality/SbSignalNoise.h"
 #include "steps/quality/SbSpectralCompare.h"
-#include "support/flow/TestJob.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -10,23 +10,10 @@
 using testing::HasSubstr;
 using testing::Not;
 
-namespace {
-
-template <class Step>
-std::function<JobOutput()> Try(const Settings& settings)
-{
-    return [settings] {
-        return TryStep<Step>(
-            MakeGathers({.Traces = 4}, [](auto&, double time) { return Ricker(time - 300); }), settings);
-    };
-}
-
-} // namespace
-
 // Each is an error that names the step, the parameter, its value and what it takes, and ends once.
 TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
 {
-    const std::pair<std::function<JobOutput()>, const char*> cases[] = {
+    const Refusal cases[] = {
         {Try<SbSignalNoise>({{"LengthInSamples", 0}}),
          "Signal to Noise: LengthInSamples must be from 1 to 16777216, not 0."},
         {Try<SbSignal2NoiseAttribute>({{"TopMute", -1}}), "S/N Attribute: TopMute must be at least 0,"},

@@ -3,26 +3,19 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
-#include "support/flow/TestJob.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
 
-using testing::HasSubstr;
-
 namespace {
 
-TestData Gather()
-{
-    return MakeGathers({.Traces = 12, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 50},
-                       [](auto&, double time) { return Ricker(time - 300); });
-}
-
 template <class Step>
-std::function<JobOutput()> Try(const Settings& settings)
+std::function<JobOutput()> TryOnGather(const Settings& settings)
 {
-    return [settings] { return TryStep<Step>(Gather(), settings); };
+    return ::Try<Step>(settings,
+                       GatherShape{.Traces = 12, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 50});
 }
 
 } // namespace
@@ -30,33 +23,29 @@ std::function<JobOutput()> Try(const Settings& settings)
 // Each is refused before the step starts, in the common words, with the value that was given.
 TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
 {
-    const std::pair<std::function<JobOutput()>, const char*> cases[] = {
-        {Try<SbRadonDemultiple>({{"SetNumberOfRayParameters", true}, {"NumberOfRayParameters", 1}}),
+    const Refusal cases[] = {
+        {TryOnGather<SbRadonDemultiple>({{"SetNumberOfRayParameters", true}, {"NumberOfRayParameters", 1}}),
          "Radon Demultiple: NumberOfRayParameters must be at least 2, not 1."},
-        {Try<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
+        {TryOnGather<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
          "MaxMoveout must be above MinMoveout, at 100, not 100."},
-        {Try<SbRadonDemultiple>({{"FilterHighCut", 0}}), "FilterHighCut must be above 0, not 0."},
-        {Try<SbRadonDemultiple>({{"DoAGC", true}, {"AgcLength", 4}}),
+        {TryOnGather<SbRadonDemultiple>({{"FilterHighCut", 0}}), "FilterHighCut must be above 0, not 0."},
+        {TryOnGather<SbRadonDemultiple>({{"DoAGC", true}, {"AgcLength", 4}}),
          "AgcLength must be at least two sample intervals, 8 ms, not 4."},
-        {Try<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"MaxMoveoutVelocity", 0}}),
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"MaxMoveoutVelocity", 0}}),
          "MaxMoveoutVelocity must be other than 0, not 0."},
-        {Try<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", -1}}),
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", -1}}),
          "PercentPreWhiten must be at least 0, not -1."},
-        {Try<SbTauPTransform>({{"NumberOfRayParameters", 1}}),
+        {TryOnGather<SbTauPTransform>({{"NumberOfRayParameters", 1}}),
          "NumberOfRayParameters must be at least 2, not 1."},
-        {Try<SbTauPTransform>({{"UseVelocityRange", true}, {"MinVelocity", 0}}),
+        {TryOnGather<SbTauPTransform>({{"UseVelocityRange", true}, {"MinVelocity", 0}}),
          "MinVelocity must be other than 0, not 0."},
-        {Try<SbTauPTransform>({{"FilterLowPass", 100}, {"FilterHighPass", 50}}),
+        {TryOnGather<SbTauPTransform>({{"FilterLowPass", 100}, {"FilterHighPass", 50}}),
          "FilterHighPass must be at least FilterLowPass, at 100, not 50."},
-        {Try<SbTauPTransform>({{"FilterHighPass", 120}, {"FilterHighCut", 130}}),
+        {TryOnGather<SbTauPTransform>({{"FilterHighPass", 120}, {"FilterHighCut", 130}}),
          "FilterHighCut must be at most 125 Hz, the input's Nyquist frequency, not 130."},
-        {Try<SbTauPInverse>({{"FilterLowCut", -1}}), "FilterLowCut must be at least 0, not -1."},
-        {Try<SbRadialTransformFilter>({{"MinimumVelocity", 500}, {"MaximumVelocity", 400}}),
+        {TryOnGather<SbTauPInverse>({{"FilterLowCut", -1}}), "FilterLowCut must be at least 0, not -1."},
+        {TryOnGather<SbRadialTransformFilter>({{"MinimumVelocity", 500}, {"MaximumVelocity", 400}}),
          "MaximumVelocity must be above MinimumVelocity, at 500, not 400."},
     };
-    for (const auto& [run, words] : cases) {
-        const JobOutput output = run();
-        EXPECT_TRUE(output.Failed()) << words;
-        EXPECT_THAT(output.Console, HasSubstr(words));
-    }
+    ExpectRefused(cases);
 }

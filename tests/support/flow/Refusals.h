@@ -1,0 +1,34 @@
+// Tables of values that a step refuses: each case runs the step alone, and the job must fail with the
+// case's words on its console.
+#pragma once
+
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <span>
+#include <utility>
+
+/// A job that is to be refused, and the words that its console must hold.
+using Refusal = std::pair<std::function<JobOutput()>, const char*>;
+
+/// The step alone, with `settings`, over gathers of a Ricker wavelet at 300 ms.
+template <class Step>
+std::function<JobOutput()> Try(const Settings& settings, GatherShape shape = {.Traces = 4})
+{
+    return [settings, shape] {
+        return TryStep<Step>(MakeGathers(shape, [](auto&, double time) { return Ricker(time - 300); }),
+                             settings);
+    };
+}
+
+/// Each job fails, and its console holds the case's words.
+inline void ExpectRefused(std::span<const Refusal> cases)
+{
+    for (const auto& [run, words] : cases) {
+        const JobOutput output = run();
+        EXPECT_TRUE(output.Failed()) << words;
+        EXPECT_THAT(output.Console, testing::HasSubstr(words));
+    }
+}
