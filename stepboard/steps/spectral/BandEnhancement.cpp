@@ -4,6 +4,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
 #include "numerics/Phase.h"
+#include "steps/spectral/ScaleLadder.h"
 #include "voklib/seismic/SeismicData.h"
 
 #include <cmath>
@@ -160,12 +161,7 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
         .Above(0)
         .CheckedIf(LimitHiEndFrequency);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
-        .Above(0)
-        .Needs("one that leaves a scale below the Nyquist frequency of the input");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
-        .Above(0);
+    DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "kept with the flow; no sub-harmonics are added");
     table
@@ -283,12 +279,7 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
-        .Above(0)
-        .Needs("one that leaves a scale below the Nyquist frequency of the input");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
-        .Above(0);
+    DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1")
         .AtLeast(0);

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/RowResampling.h"
+#include "steps/spectral/ScaleLadder.h"
 #include "voklib/seismic/SeismicData.h"
 
 #include <cmath>
@@ -82,12 +83,7 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency that is raised, Hz")
         .Above(0)
         .CheckedIf(LimitHiEndFrequency);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
-        .Above(0)
-        .Needs("one that leaves a scale below the Nyquist frequency of the input");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
-        .Above(0);
+    DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
     table
         .Add("OutputType", OutputType,

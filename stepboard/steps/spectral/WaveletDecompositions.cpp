@@ -5,6 +5,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/RowResampling.h"
 #include "numerics/WorkArray.h"
+#include "steps/spectral/ScaleLadder.h"
 #include "voklib/kernels/Wavelets.h"
 #include "voklib/seismic/SeismicData.h"
 
@@ -35,12 +36,7 @@ void WaveletDecompositionStep::DescribeWavelets(ParameterTable& table)
 {
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0);
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
-        .Above(0)
-        .Needs("one that leaves a scale below the Nyquist frequency of the input");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
-        .Above(0);
+    DescribeScaleLadder(table, *this);
     table.Add("WaveletType", WaveletType,
               "0 complex Morlet, the only wavelet; no value changes the computation");
 }
