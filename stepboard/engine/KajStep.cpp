@@ -56,7 +56,7 @@ bool KajStep::CopyFrom(VokConsole* console, const KajStep& other, int threadInde
     m_links = other.m_links;
     FileName = other.FileName;
     Bypass = other.Bypass;
-    m_nonFinite = other.m_nonFinite;
+    m_misreading = other.m_misreading;
     m_setUp = Parameters().CopyFrom(other.Parameters());
     return m_setUp;
 }
@@ -74,17 +74,13 @@ void KajStep::GetParameters(StepParameterList& parameters) const { Parameters().
 bool KajStep::SetParameters(const StepParameterList& parameters)
 {
     const ParameterTable table = Parameters();
-    table.Read(parameters, [this](const QString& warning) {
-        if (m_console)
-            m_console->Warning(QString("step '%1': %2").arg(GetName(), warning));
-    });
-    const QStringList nonFinite = table.NonFiniteReals(parameters);
-    for (const StepParameter& parameter : parameters) {
-        if (nonFinite.contains(parameter.Name))
-            m_nonFinite.insert(parameter.Name, parameter.Value.toString());
-        else
-            m_nonFinite.remove(parameter.Name);
-    }
+    table.Read(
+        parameters,
+        [this](const QString& warning) {
+            if (m_console)
+                m_console->Warning(QString("step '%1': %2").arg(GetName(), warning));
+        },
+        &m_misreading);
     return true;
 }
 

@@ -57,9 +57,10 @@ public:
     /// Appends to the list.
     virtual void GetParameters(StepParameterList& parameters) const;
     virtual bool SetParameters(const StepParameterList& parameters);
-    /// The reals that the parameters last set gave as "nan" or "inf": their names and their texts. Such a
-    /// parameter is read as 0, and a job refuses it.
-    const QMap<QString, QString>& NonFiniteParameters() const { return m_nonFinite; }
+    /// The texts of the parameters set so far that no one would write for their type, such as "sixty" for
+    /// a number, and the numbers that were left empty. Such a parameter is read as 0; a job refuses the
+    /// first, and the second where the step does not take 0.
+    const ParameterTable::Misreading& Misreading() const { return m_misreading; }
 
     /// Runs the step's dialog.
     virtual void EditParameters() = 0;
@@ -212,6 +213,6 @@ private:
     QObject* m_parentWindow = nullptr;
     QPoint m_position;
     int m_processIndex = 0;
-    QMap<QString, QString> m_nonFinite;
+    ParameterTable::Misreading m_misreading;
     Links m_links;
 };

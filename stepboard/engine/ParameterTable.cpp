@@ -4,6 +4,7 @@
 #include "project/KajProject.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cfloat>
@@ -114,6 +115,29 @@ Entry& Entry::AtMost(double most)
     return *this;
 }
 
+Entry& Entry::NotZero()
+{
+    m_notZero = true;
+    return *this;
+}
+
+Entry& Entry::Relative(Order kind, const QString& other)
+{
+    m_relations.push_back({kind, other});
+    return *this;
+}
+
+Entry& Entry::Below(const QString& other) { return Relative(Order::Below, other); }
+Entry& Entry::AtMost(const QString& other) { return Relative(Order::AtMost, other); }
+Entry& Entry::Above(const QString& other) { return Relative(Order::Above, other); }
+Entry& Entry::AtLeast(const QString& other) { return Relative(Order::AtLeast, other); }
+
+Entry& Entry::Needs(const QString& words)
+{
+    m_needs = words;
+    return *this;
+}
+
 Entry& Entry::Count()
 {
     m_fit = Fit::Count;
@@ -163,7 +187,9 @@ QString ValueText(const QVariant& value)
 
 } // namespace
 
-QString Entry::Takes() const
+QString Entry::Takes() const { return TakesParts(nullptr, 0, nullptr).join(", and "); }
+
+QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace* trace) const
 {
     QStringList parts;
     if (!m_codes.empty()) {
@@ -172,20 +198,52 @@ QString Entry::Takes() const
             codes << QString::number(code);
         parts << (codes.size() == 1 ? codes[0] : "one of " + codes.join(", "));
     }
-    const bool hasLeast = std::isfinite(m_least), hasMost = std::isfinite(m_most);
-    if (hasLeast && hasMost && !m_aboveLeast)
-        parts << QString("from %1 to %2").arg(Number(m_least), Number(m_most));
-    else if (hasLeast)
-        parts << QString(m_aboveLeast ? "above %1" : "at least %1").arg(Number(m_least));
-    if (hasMost && (!hasLeast || m_aboveLeast))
-        parts << QString("at most %1").arg(Number(m_most));
-    switch (m_fit) {
-    case Fit::Any: break;
-    case Fit::Count: parts << QString("a count within %1 either way").arg(MostCount); break;
-    case Fit::Samples: parts << QString("a time of at most %1 samples either way").arg(MostCount); break;
-    case Fit::InTrace: parts << "a time before the end of the trace"; break;
+    // A count's own reach is part of its range.
+    double least = m_least, most = m_most;
+    if (m_fit == Fit::Count) {
+        least = std::max<double>(least, -MostCount);
+        most = std::min<double>(most, MostCount);
     }
-    return parts.join(", and ");
+    const bool hasLeast = std::isfinite(least), hasMost = std::isfinite(most);
+    if (hasLeast && hasMost && !m_aboveLeast)
+        parts << QString("from %1 to %2").arg(Number(least), Number(most));
+    else if (hasLeast)
+        parts << QString(m_aboveLeast ? "above %1" : "at least %1").arg(Number(least));
+    if (hasMost && (!hasLeast || m_aboveLeast))
+        parts << QString("at most %1").arg(Number(most));
+    const bool rangeHasZero = (m_aboveLeast ? least < 0 : least <= 0) && most >= 0;
+    if (m_notZero && rangeHasZero)
+        parts << "other than 0";
+    for (const Relation& relation : m_relations) {
+        static const char* const words[] = {"below", "at most", "above", "at least"};
+        const QVariant other = table ? table->ValueOf(relation.Other, row) : QVariant();
+        // A row is measured against the same row of the other.
+        const bool isRow = relation.Other.contains("%1");
+        const QString otherName = !isRow            ? relation.Other
+                                  : other.isValid() ? table->RowName(relation.Other, row)
+                                                    : relation.Other.arg("N") + " of the same row";
+        QString part = QString("%1 %2").arg(words[static_cast<int>(relation.Kind)], otherName);
+        if (other.isValid())
+            part += ", at " + ValueText(other);
+        parts << part;
+    }
+    switch (m_fit) {
+    case Fit::Any:
+    case Fit::Count: break;
+    case Fit::Samples:
+        parts << (trace ? QString("a time within the trace's reach, %1 ms either way")
+                              .arg(Number(MostCount * trace->Interval))
+                        : QString("a time within the trace's reach"));
+        break;
+    case Fit::InTrace:
+        parts << (trace ? QString("a time before the end of the trace, at %1 ms")
+                              .arg(Number(trace->Interval * trace->Samples))
+                        : QString("a time before the end of the trace"));
+        break;
+    }
+    if (!m_needs.isEmpty())
+        parts << m_needs;
+    return parts;
 }
 
 bool Entry::Reads(const QString& name) const
@@ -316,38 +374,74 @@ void ParameterTable::WriteTogether(size_t first, size_t end, StepParameterList& 
     }
 }
 
+namespace {
+
+// A decimal number as a user writes one, in any letter case, with a sign and an exponent or without.
+bool IsDecimal(const QString& text)
+{
+    static const QRegularExpression decimal(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+    return decimal.match(text).hasMatch();
+}
+
+QString Refusal(const QString& name, const QString& text, const QString& problem)
+{
+    return QString("%1 holds \"%2\", which %3").arg(name, text, problem);
+}
+
+} // namespace
+
+ParameterTable::TextReading ParameterTable::ReadText(ParameterType type, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    switch (type) {
+    case ParameterType::String: return {text};
+    case ParameterType::Boolean: {
+        // As it converts: true unless empty, "0" or "false".
+        const QString flag = trimmed.toLower();
+        bool isWhole = false;
+        trimmed.toInt(&isWhole);
+        const bool fits = text.isEmpty() || flag == "true" || flag == "false" || isWhole;
+        return {QVariant(text).toBool(), fits ? QString() : "is neither true nor false"};
+    }
+    case ParameterType::Integer:
+    case ParameterType::Float:
+    case ParameterType::Double: break;
+    }
+    const bool isInteger = type == ParameterType::Integer;
+    const QVariant zero = isInteger ? QVariant(0) : QVariant(0.0);
+    if (trimmed.isEmpty())
+        return {zero, "is not a number", false, true};
+    const QString flag = trimmed.toLower().remove(QRegularExpression("^[+-]"));
+    if (flag == "nan" || flag == "inf" || flag == "infinity")
+        return {zero, "is not a finite number", true};
+    if (!IsDecimal(trimmed))
+        return {zero, "is not a number", true};
+    const double number = trimmed.toDouble();
+    if (!isInteger) {
+        if (!std::isfinite(number))
+            return {zero, QString("lies beyond the largest number, %1").arg(DBL_MAX, 0, 'g', 10), true};
+        return {number};
+    }
+    if (!std::isfinite(number) || number < INT_MIN || number > INT_MAX)
+        return {zero, QString("lies beyond the whole numbers from %1 to %2").arg(INT_MIN).arg(INT_MAX), true};
+    if (number != std::trunc(number))
+        return {zero, "is not a whole number", true};
+    return {static_cast<int>(number)};
+}
+
 QString ParameterTable::Misfit(const QString& name, ParameterType type, const QString& text,
                                const QVariant& readAs)
 {
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
-    isNumber = isNumber && std::isfinite(number);
-    bool isWhole = false;
-    text.toInt(&isWhole);
-    const QString flag = text.trimmed().toLower();
-
-    QString problem;
-    // An empty number is no number, as "abc" is not.
-    if (type == ParameterType::String || (text.isEmpty() && type == ParameterType::Boolean))
+    const TextReading reading = ReadText(type, text);
+    if (reading.Problem.isEmpty() || reading.Refused)
         return {};
-    if (type == ParameterType::Boolean) {
-        if (flag == "true" || flag == "false" || isWhole)
-            return {};
-        problem = "is neither true nor false";
-    } else if (type == ParameterType::Integer && !isWhole) {
-        problem = isNumber ? "is not a whole number" : "is not a number";
-    } else if (!isNumber && type != ParameterType::Integer) {
-        problem = "is not a number";
-    } else {
-        return {};
-    }
     const QString value =
         readAs.userType() == QMetaType::Bool ? (readAs.toBool() ? "true" : "false") : readAs.toString();
-    return QString("parameter %1 holds \"%2\", which %3; it is read as %4.").arg(name, text, problem, value);
+    return QString("parameter %1; it is read as %2.").arg(Refusal(name, text, reading.Problem), value);
 }
 
 void ParameterTable::Read(const StepParameterList& parameters,
-                          const std::function<void(const QString&)>& warn) const
+                          const std::function<void(const QString&)>& warn, Misreading* misreading) const
 {
     QStringList warned;
     for (const Entry& entry : m_entries) {
@@ -356,19 +450,36 @@ void ParameterTable::Read(const StepParameterList& parameters,
         // A real passes through double, so that the member takes all the precision that it can hold.
         const ParameterType type =
             entry.m_type == ParameterType::Float ? ParameterType::Double : entry.m_type;
+        const bool isReal = type == ParameterType::Double;
         QVariantList values;
         for (const StepParameter& parameter : parameters) {
             if (!entry.Reads(parameter.Name))
                 continue;
-            values << Converted(parameter.Value, type);
-            if (!warn || parameter.Value.userType() != QMetaType::QString || warned.contains(parameter.Name))
-                continue;
-            if (const QString misfit =
-                    Misfit(parameter.Name, type, parameter.Value.toString(), values.last());
-                !misfit.isEmpty()) {
-                warned << parameter.Name;
-                warn(misfit);
+            if (misreading) {
+                misreading->Refused.remove(parameter.Name);
+                misreading->Empty.remove(parameter.Name);
             }
+            if (parameter.Value.userType() != QMetaType::QString) {
+                // A number that a program put in the list, rather than a text of the flow.
+                values << Converted(parameter.Value, type);
+                if (const double number = parameter.Value.toDouble();
+                    misreading && isReal && !std::isfinite(number))
+                    misreading->Refused.insert(
+                        parameter.Name,
+                        Refusal(parameter.Name, parameter.Value.toString(), "is not a finite number"));
+                continue;
+            }
+            const QString text = parameter.Value.toString();
+            const TextReading reading = ReadText(type, text);
+            values << reading.Value;
+            if (misreading && reading.Refused)
+                misreading->Refused.insert(parameter.Name, Refusal(parameter.Name, text, reading.Problem));
+            if (misreading && reading.Empty)
+                misreading->Empty.insert(parameter.Name);
+            if (!warn || reading.Refused || reading.Problem.isEmpty() || warned.contains(parameter.Name))
+                continue;
+            warned << parameter.Name;
+            warn(Misfit(parameter.Name, type, text, reading.Value));
         }
         if (entry.m_isRows || !values.isEmpty())
             entry.m_set(values);
@@ -416,7 +527,32 @@ bool ParameterTable::CopyFrom(const ParameterTable& other) const
     return true;
 }
 
-QString ParameterTable::Objection(const Trace* trace) const
+void ParameterTable::Rising(const QStringList& names)
+{
+    for (int index = 1; index < names.size(); ++index) {
+        const auto entry = std::ranges::find(m_entries, names[index], &Entry::m_name);
+        Q_ASSERT_X(entry != m_entries.end(), "ParameterTable::Rising", qPrintable(names[index]));
+        if (entry != m_entries.end())
+            entry->AtLeast(names[index - 1]);
+    }
+}
+
+QVariant ParameterTable::ValueOf(const QString& name, int row) const
+{
+    const auto entry = std::ranges::find(m_entries, name, &Entry::m_name);
+    if (entry == m_entries.end())
+        return {};
+    const QVariantList values = entry->m_get();
+    return values.value(entry->m_isRows ? row : 0);
+}
+
+QString ParameterTable::RowName(const QString& name, int row) const
+{
+    const auto entry = std::ranges::find(m_entries, name, &Entry::m_name);
+    return entry != m_entries.end() && entry->m_isRows ? name.arg(row + entry->m_firstNumber) : name;
+}
+
+QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty) const
 {
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_checked)
@@ -427,43 +563,35 @@ QString ParameterTable::Objection(const Trace* trace) const
             const bool isCode =
                 entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt());
             const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
-                                 value <= entry.m_most;
+                                 value <= entry.m_most && (!entry.m_notZero || value != 0);
             const bool isCount = entry.m_fit != Entry::Fit::Count || std::abs(value) <= MostCount;
             const bool fitsSamples =
                 !trace || (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
                 std::abs(value / trace->Interval) <= MostCount;
             const double traceEnd = trace ? trace->Interval * trace->Samples : 0;
             const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < traceEnd;
-            if (isCode && inRange && isCount && fitsSamples && inTrace)
+            const bool inOrder = std::ranges::all_of(entry.m_relations, [&](const Entry::Relation& relation) {
+                const QVariant other = ValueOf(relation.Other, row);
+                if (!other.isValid())
+                    return true;
+                const double bound = other.toDouble();
+                switch (relation.Kind) {
+                case Entry::Order::Below: return value < bound;
+                case Entry::Order::AtMost: return value <= bound;
+                case Entry::Order::Above: return value > bound;
+                case Entry::Order::AtLeast: break;
+                }
+                return value >= bound;
+            });
+            if (isCode && inRange && isCount && fitsSamples && inTrace && inOrder)
                 continue;
             if (!entry.m_otherwise.isEmpty())
                 return entry.m_otherwise;
-            QString takes = entry.Takes();
-            if (entry.m_fit == Entry::Fit::InTrace && trace)
-                takes += QString(", at %1 ms").arg(Number(traceEnd));
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
-            return QString("%1 must be %2, not %3").arg(name, takes, ValueText(values[row]));
+            return QString("%1 must be %2, not %3")
+                .arg(name, entry.TakesParts(this, row, trace).join(", and "),
+                     empty.contains(name) ? QString("an empty value") : ValueText(values[row]));
         }
     }
     return {};
-}
-
-QStringList ParameterTable::NonFiniteReals(const StepParameterList& parameters) const
-{
-    QStringList names;
-    for (const StepParameter& parameter : parameters) {
-        bool isNumber = false;
-        const double number = parameter.Value.userType() == QMetaType::QString
-                                  ? parameter.Value.toString().toDouble(&isNumber)
-                                  : parameter.Value.toDouble(&isNumber);
-        if (!isNumber || std::isfinite(number))
-            continue;
-        if (std::ranges::any_of(m_entries, [&](const Entry& entry) {
-                const bool isReal =
-                    entry.m_type == ParameterType::Float || entry.m_type == ParameterType::Double;
-                return entry.m_read && isReal && entry.Reads(parameter.Name);
-            }))
-            names << parameter.Name;
-    }
-    return names;
 }

@@ -16,6 +16,8 @@
 #include "engine/AuxiliaryPort.h"
 #include "engine/StepParameter.h"
 
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -34,6 +36,13 @@ concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || st
 class ParameterTable
 {
 public:
+    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
+    struct Trace
+    {
+        double Interval = 0;
+        int Samples = 0;
+    };
+
     /// One parameter, or one column of numbered rows. The modifiers chain.
     class Entry
     {
@@ -94,6 +103,14 @@ public:
         Entry& AtLeast(double least);
         Entry& AtMost(double most);
         Entry& Between(double least, double most) { return AtLeast(least).AtMost(most); }
+        /// Anything but 0.
+        Entry& NotZero();
+        /// Below, at most, above or at least the value of the parameter `other` of the same table, named as
+        /// the flow names it; row by row where both are rows.
+        Entry& Below(const QString& other);
+        Entry& AtMost(const QString& other);
+        Entry& Above(const QString& other);
+        Entry& AtLeast(const QString& other);
         /// A count of samples, traces or iterations, or an index: a whole number within MostCount either way.
         Entry& Count();
         /// Milliseconds that the step turns into a count of samples or an index at the input's interval,
@@ -116,6 +133,9 @@ public:
         Entry& CheckedIf(bool condition);
         /// The step's own words for a value that the entry does not take, in place of the common form.
         Entry& Otherwise(const QString& problem);
+        /// What the value must be where only the input's data can tell, as the help page shows it. The
+        /// step checks it itself.
+        Entry& Needs(const QString& words);
 
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
@@ -136,6 +156,8 @@ public:
         /// Whether the member is an enum of the step's codes, which OneOf lists; a header key is none.
         bool IsChoice() const { return m_isChoice; }
         const std::vector<int>& Codes() const { return m_codes; }
+        /// What the value must be where only the input's data can tell; empty for nothing of the kind.
+        const QString& DataCheck() const { return m_needs; }
         /// What the entry takes, as the help page shows it; empty for anything of its type.
         QString Takes() const;
 
@@ -160,18 +182,23 @@ public:
         std::function<QVariant(int row)> m_fill;
 
         enum class Fit { Any, Count, Samples, InTrace };
+        enum class Order { Below, AtMost, Above, AtLeast };
+        struct Relation
+        {
+            Order Kind;
+            QString Other;
+        };
+        Entry& Relative(Order kind, const QString& other);
+        /// What it takes, with the values that it is measured against where the table and the input are
+        /// known.
+        QStringList TakesParts(const ParameterTable* table, int row, const Trace* trace) const;
+
         double m_least = -HUGE_VAL, m_most = HUGE_VAL;
-        bool m_aboveLeast = false, m_checked = true, m_isChoice = false;
+        bool m_aboveLeast = false, m_checked = true, m_isChoice = false, m_notZero = false;
         Fit m_fit = Fit::Any;
         std::vector<int> m_codes;
-        QString m_otherwise;
-    };
-
-    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
-    struct Trace
-    {
-        double Interval = 0;
-        int Samples = 0;
+        std::vector<Relation> m_relations;
+        QString m_otherwise, m_needs;
     };
 
     /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
@@ -236,6 +263,10 @@ public:
             [set](const QVariantList& values) { set(FromVariant<T>(values.last())); });
     }
 
+    /// Parameters of the table that must rise, each at least the one before it, such as the corners of a
+    /// band. They must have been added.
+    void Rising(const QStringList& names);
+
     /// A member that worker copies receive but flows do not hold.
     template <std::copyable T>
     void Copy(T& member)
@@ -252,23 +283,50 @@ public:
     static constexpr int MostFilledRows = 1000;
 
     void Write(StepParameterList& parameters) const;
-    /// Text that a parameter's type cannot hold is read as it converts, and `warn` hears of it once for each
-    /// parameter.
+
+    /// What reading found in the texts of a list, beside the values.
+    struct Misreading
+    {
+        /// By parameter name, why the job refuses its text, as "<name> holds "<text>", which <problem>".
+        QMap<QString, QString> Refused;
+        /// The numbers that the list left empty, which are read as 0.
+        QSet<QString> Empty;
+    };
+    /// A number that is not one, lies beyond its type or is not whole for an Integer is read as 0, and
+    /// `misreading` hears of it for the job to refuse. An empty number is read as 0, and a Boolean that is
+    /// neither true nor false as it converts; `warn` hears of these once for each parameter.
     void Read(const StepParameterList& parameters,
-              const std::function<void(const QString& warning)>& warn = {}) const;
+              const std::function<void(const QString& warning)>& warn = {},
+              Misreading* misreading = nullptr) const;
+
+    /// A parameter's text, read as `type` reads it.
+    struct TextReading
+    {
+        QVariant Value;
+        /// Why the text does not fit the type, as "is not a number"; empty when it fits.
+        QString Problem;
+        /// Whether no one would have written the text for the type, so that a job refuses it.
+        bool Refused = false;
+        bool Empty = false;
+    };
+    static TextReading ReadText(ParameterType type, const QString& text);
     /// Why `text`, given for the parameter `name`, does not fit `type`, as a warning that names the value
-    /// `readAs` that it is read as; empty when it fits.
+    /// `readAs` that it is read as; empty when it fits, or when the job refuses it instead.
     static QString Misfit(const QString& name, ParameterType type, const QString& text,
                           const QVariant& readAs);
     /// Whether an entry of the table reads `name`, or would if it were read at all.
     bool Knows(const QString& name) const;
     /// False when `other` is not the table of the same class.
     bool CopyFrom(const ParameterTable& other) const;
-    /// Those of `parameters` that a real of the table reads and that hold no finite number, such as "nan".
-    QStringList NonFiniteReals(const StepParameterList& parameters) const;
     /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
-    /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`.
-    QString Objection(const Trace* trace) const;
+    /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`. A
+    /// value that the flow left `empty` is named as such.
+    QString Objection(const Trace* trace, const QSet<QString>& empty = {}) const;
+
+    /// The value of the parameter `name`, of row `row` where it is rows; invalid where there is none.
+    QVariant ValueOf(const QString& name, int row = 0) const;
+    /// The name in the flow of row `row` (from 0) of the parameter `name`, or `name` where it is no rows.
+    QString RowName(const QString& name, int row) const;
 
     const std::deque<Entry>& Entries() const { return m_entries; }
     const std::vector<AuxiliaryPort*>& Ports() const { return m_ports; }

@@ -59,12 +59,8 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
 
     if (input && !(SampleInterval() > 0 && SamplesPerTrace() > 0))
         return Refuse("the input has no samples or no sample interval");
-    // A flow number that is not finite is no number, and no step can say what was meant by it.
-    if (const auto first = NonFiniteParameters().constBegin(); first != NonFiniteParameters().constEnd())
-        return Refuse(
-            QString("%1 holds \"%2\", which is not a finite number").arg(first.key(), first.value()));
     const ParameterTable::Trace trace{input ? SampleInterval() : 0.0, input ? SamplesPerTrace() : 0};
-    if (const QString objection = Parameters().Objection(input ? &trace : nullptr); !objection.isEmpty())
+    if (const QString objection = ParameterObjection(input ? &trace : nullptr); !objection.isEmpty())
         return Refuse(objection);
     if (!InitializeJob(input, &m_output) || HasJobFailed())
         return false;
@@ -125,6 +121,19 @@ void SbProcessingStep::NoteInputSignal()
 bool SbProcessingStep::InputHeldSignal() const
 {
     return m_segment && m_segment->InputHeldSignal.load(std::memory_order_relaxed);
+}
+
+// A text that is no number of its type is a typing fault, and no step can say what was meant by it.
+QString SbProcessingStep::ParameterObjection(const ParameterTable::Trace* trace) const
+{
+    if (const auto first = Misreading().Refused.constBegin(); first != Misreading().Refused.constEnd())
+        return first.value();
+    return Parameters().Objection(trace, Misreading().Empty);
+}
+
+QString SbProcessingStep::JobStartObjection(const std::vector<SbProcessingStep*>&) const
+{
+    return ParameterObjection(nullptr);
 }
 
 SeismicRecord* SbProcessingStep::GetOutputRecord()
@@ -208,22 +217,25 @@ bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least
 
 std::optional<int> SbProcessingStep::CountOf(const QString& name, double value)
 {
-    return FittingCount(value, QString("%1 must be a count within %2 either way, not %3"), name, value);
+    return FittingCount(
+        value, QString("%1 must be a count from -%2 to %2, not %3").arg(name).arg(ParameterTable::MostCount),
+        value);
 }
 
 std::optional<int> SbProcessingStep::SamplesOf(const QString& name, double milliseconds)
 {
     return FittingCount(milliseconds / SampleInterval(),
-                        QString("%1 must be a time of at most %2 samples either way, not %3"), name,
+                        QString("%1 must be a time within the trace's reach, %2 ms either way")
+                            .arg(name)
+                            .arg(ParameterTable::MostCount * SampleInterval(), 0, 'g', 10),
                         milliseconds);
 }
 
-std::optional<int> SbProcessingStep::FittingCount(double count, const QString& refusal, const QString& name,
-                                                  double given)
+std::optional<int> SbProcessingStep::FittingCount(double count, const QString& refusal, double given)
 {
     if (std::abs(count) <= ParameterTable::MostCount)
         return numerics::truncate_to(count);
-    Refuse(refusal.arg(name).arg(ParameterTable::MostCount).arg(given, 0, 'g', 10));
+    Refuse(QString("%1, not %2").arg(refusal).arg(given, 0, 'g', 10));
     return std::nullopt;
 }
 

@@ -121,6 +121,13 @@ public:
     // For the workers.
 
     bool StartJob(SegmentRun& segment, SeismicRecord* input);
+    /// Why the job refuses the step's parameters, as far as they can be judged against `trace`, or
+    /// without the input where there is none; empty when they fit.
+    QString ParameterObjection(const ParameterTable::Trace* trace) const;
+    /// Why the job refuses the step before its first segment runs, as far as that can be known without
+    /// the input's data: its parameters, and what it does in `segment`, the steps of its segment that run.
+    /// Empty when nothing stands in the way.
+    virtual QString JobStartObjection(const std::vector<SbProcessingStep*>& segment) const;
     bool ProcessRecordChecked(int number);
     /// Returns when every record before `number` has passed the step; hold no lock.
     void WaitForEarlier(int number);
@@ -305,9 +312,9 @@ protected:
     bool WritesProducts() const;
 
 private:
-    /// `count` truncated toward 0, or none after refusing with `refusal`, filled with `name`, the largest
-    /// count and `given`, where it lies beyond ParameterTable::MostCount either way.
-    std::optional<int> FittingCount(double count, const QString& refusal, const QString& name, double given);
+    /// `count` truncated toward 0, or none after refusing with `refusal` and the value `given`, where it
+    /// lies beyond ParameterTable::MostCount either way.
+    std::optional<int> FittingCount(double count, const QString& refusal, double given);
     struct JobState;
 
     void* SharedObject(std::type_index type, std::shared_ptr<void> (*make)());

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -56,7 +57,7 @@ void VokExec::run()
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
     Say(" ");
-    if (!ClaimOutputs())
+    if (!ClaimOutputs() || !JudgeSteps())
         m_job.Fail();
     for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
@@ -90,6 +91,24 @@ bool VokExec::ClaimOutputs()
                     return Console()->Fail(
                         refused.arg(output, reason, "Wait for that job, or correct and resubmit."), true);
             }
+        }
+    }
+    return true;
+}
+
+// Every step of every segment, before the first one runs, so that a fault of a later segment leaves the
+// outputs of the earlier ones as they were. What depends on the input's data waits for the step's segment.
+bool VokExec::JudgeSteps()
+{
+    for (const Segment& steps : m_segments.All()) {
+        Segment running;
+        std::ranges::copy_if(steps, std::back_inserter(running), [this](const SbProcessingStep* step) {
+            return !(SkipsBypassedSteps() && step->IsBypassed());
+        });
+        for (const SbProcessingStep* step : running) {
+            if (const QString objection = step->JobStartObjection(running); !objection.isEmpty())
+                return Console()->Fail(
+                    QString("%1: %2.  Correct and resubmit.").arg(step->GetName(), objection), true);
         }
     }
     return true;

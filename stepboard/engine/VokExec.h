@@ -81,6 +81,7 @@ private:
     bool LoadFlow();
     bool BuildSegments();
     bool ClaimOutputs();
+    bool JudgeSteps();
     void RunSegment(const Segment& steps);
     void Conclude();
     void LimitThreadCount(const Segment& steps);

@@ -12,14 +12,16 @@ namespace {
 
 // The type is a code. Flows normally hold a type's name there, which reads as 0, so that the value
 // reaches the step as text.
+// A text that no one would write for the type stays as it stands, for the job to refuse it.
 QVariant ValueFromText(ParameterType type, const QString& text)
 {
+    const ParameterTable::TextReading reading = ParameterTable::ReadText(type, text);
     switch (type) {
     case ParameterType::String: return text;
     case ParameterType::Boolean: return text == "true";
-    case ParameterType::Integer: return text.toInt();
-    case ParameterType::Float: return text.toFloat();
-    case ParameterType::Double: return text.toDouble();
+    case ParameterType::Integer:
+    case ParameterType::Double: return reading.Refused ? QVariant(text) : reading.Value;
+    case ParameterType::Float: return reading.Refused ? QVariant(text) : QVariant(reading.Value.toFloat());
     }
     return {};
 }
@@ -258,8 +260,8 @@ void XmlFlow::ReadParameter()
     const auto type = static_cast<ParameterType>(Integer("Type"));
     const QString name = Text("Name");
     const QString text = Text("Value");
-    const QVariant value = ValueFromText(type, text);
     // A type given by its code is converted here, and the step sees only the value.
+    const QVariant value = ValueFromText(type, text);
     const bool isNew = std::ranges::none_of(
         m_element.Parameters, [&](const StepParameter& parameter) { return parameter.Name == name; });
     if (const QString misfit =

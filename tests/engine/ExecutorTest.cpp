@@ -21,6 +21,19 @@ using testing::Not;
 
 namespace {
 
+// A step whose table refuses its default.
+struct RefusingStep : SbProcessingStep
+{
+    static constexpr StepInfo Info{.Code = 4711, .Title = "Refusing", .MultiThread = true};
+    float Scale = 0;
+
+    RefusingStep() : SbProcessingStep(Info) {}
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+    void Describe(ParameterTable& table) override { table.Add("Scale", Scale, "").Above(0); }
+};
+
 struct Executor : testing::Test
 {
     TestJob Job;
@@ -35,7 +48,7 @@ struct Executor : testing::Test
     }
 
     /// Segment 1 is A with the branches D and B; D links on to C, which with E makes segment 2.
-    JobOutput RunTwoSegments(int threads, int codeOfB = Probe::Code)
+    JobOutput RunTwoSegments(int threads, int codeOfB = Probe::Code, int codeOfE = Probe::Code)
     {
         Job.NewFlow()
             .Then(Probe::Code)
@@ -45,7 +58,7 @@ struct Executor : testing::Test
             .From(0)
             .Then(codeOfB)
             .Named("B");
-        Job.Flow.From(1).Then(Probe::Code).Named("C").Then(Probe::Code).Named("E");
+        Job.Flow.From(1).Then(Probe::Code).Named("C").Then(codeOfE).Named("E");
         return RunXml(Job.Flow.Xml().replace(R"(FromIndex="1")", R"(FromIndex="HeadNode")"), threads);
     }
 
@@ -218,6 +231,18 @@ TEST_F(Executor, AStopAfterTheFirstOutputIsPutInPlaceIsTooLateForItsSegment)
             EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
         }
     }
+}
+
+// Every segment's steps are judged before the first one runs.
+TEST_F(Executor, AStepOfALaterSegmentThatItsTableRefusesFailsTheJobBeforeAnyStepStarts)
+{
+    Job.Flow.Registry.Add<RefusingStep>();
+    const JobOutput output = RunTwoSegments(2, Probe::Code, RefusingStep::Info.Code);
+    EXPECT_EQ(output.Result, JobResult::Failed);
+    EXPECT_THAT(Job.Console.Errors(), ElementsAre("E: Scale must be above 0, not 0.  Correct and resubmit."));
+    EXPECT_THAT(Steps.Events("init A"), IsEmpty());
+    EXPECT_THAT(output.Console, Not(HasSubstr("Execution of segment")));
+    EXPECT_THAT(output.Console, EndsWith("\nProcessing failed"));
 }
 
 TEST_F(Executor, AStopIsTheNormalEndOfARealTimeInputAndKeepsTheProducts)

@@ -117,6 +117,38 @@ public:
     }
 };
 
+// A step whose parameters are measured against each other.
+class BandStep : public SbProcessingStep
+{
+public:
+    static constexpr StepInfo Info{.Code = 5, .Title = "Band"};
+
+    BandStep() : SbProcessingStep(Info) {}
+
+    float Scalar = 1, MinFrequency = 2, MaxFrequency = 60, Cut = 5, Pass = 10, Stop = 50, High = 60;
+    int Window = 1;
+    std::vector<float> Starts{0, 100}, Ends{50, 200};
+
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+
+    void Describe(ParameterTable& table) override
+    {
+        table.Add("Scalar", Scalar, "").NotZero();
+        table.Add("MinFrequency", MinFrequency, "Hz").AtLeast(0).Below("MaxFrequency");
+        table.Add("MaxFrequency", MaxFrequency, "Hz").AtMost("High").Needs("at most the input's Nyquist");
+        table.Add("Cut", Cut, "Hz").Above("MinFrequency").CheckedIf(Window != 2);
+        table.Add("Pass", Pass, "Hz");
+        table.Add("Stop", Stop, "Hz");
+        table.Add("High", High, "Hz");
+        table.Add("Window", Window, "").Count().AtLeast(1).NotZero();
+        table.AddRows("Start%1", Starts, "ms");
+        table.AddRows("End%1", Ends, "ms").AtLeast("Start%1");
+        table.Rising({"Cut", "Pass", "Stop", "High"});
+    }
+};
+
 QStringList Written(const KajStep& step)
 {
     StepParameterList parameters;
@@ -161,25 +193,70 @@ TEST(ParameterTable, ReadsWritesAndCopiesTheIrregularForms)
     EXPECT_FALSE(copy.AcceptsSeismicFileStep(2));
 }
 
-// Only a real that the step reads counts, whether it comes as text or as a number; a later finite value
-// replaces it, and a worker's copy has the same.
-TEST(ParameterTable, RealsThatAreNotFiniteAreNamedForTheJobToRefuse)
+// A number is read as it is written; a text that no one would write for the type is refused before the job
+// starts, naming it, and an empty number is read as 0 where the step takes 0. A later value replaces an
+// earlier one, and a worker's copy is refused as its original is.
+TEST(ParameterTable, ANumberIsReadAsWrittenAndATextThatIsNoneIsRefused)
 {
-    AwkwardStep step;
-    step.SetParameters({{"Interval", "nan"},
-                        {"Window3Length", std::numeric_limits<double>::infinity()},
-                        {"Method", "inf"},
-                        {"Unknown", "nan"}});
-    EXPECT_THAT(step.NonFiniteParameters().keys(), ElementsAre("Interval", "Window3Length"));
-    EXPECT_EQ(step.NonFiniteParameters().value("Window3Length"), "inf");
-    EXPECT_EQ(step.Interval, 0);
+    struct Case
+    {
+        QString Name, Text;
+        QString Objection; ///< Empty where the step takes it.
+        double Value;      ///< What the member holds, where it is taken.
+    };
+    const QString beyond = "lies beyond the whole numbers from -2147483648 to 2147483647";
+    const Case cases[] = {
+        {"Iterations", "5", "", 5},
+        {"Iterations", " 5 ", "", 5},
+        {"Iterations", "5.", "", 5},
+        {"Iterations", "5.0", "", 5},
+        {"Iterations", "5e0", "", 5},
+        {"Iterations", "1E1", "", 10},
+        {"Iterations", "+7", "", 7},
+        {"Iterations", "0.5e2", "", 50},
+        {"Iterations", "5.5", "Iterations holds \"5.5\", which is not a whole number"},
+        {"Iterations", "2147483648", "Iterations holds \"2147483648\", which " + beyond},
+        {"Iterations", "-2147483649", "Iterations holds \"-2147483649\", which " + beyond},
+        {"Iterations", "1e10", "Iterations holds \"1e10\", which " + beyond},
+        {"Iterations", "nan", "Iterations holds \"nan\", which is not a finite number"},
+        {"Iterations", "-inf", "Iterations holds \"-inf\", which is not a finite number"},
+        {"Method", "102.0", "", 102},
+        {"Method", "0x66", "Method holds \"0x66\", which is not a number"},
+        {"Velocity", "2.5e3", "", 2500},
+        {"Velocity", "sixty", "Velocity holds \"sixty\", which is not a number"},
+        {"Velocity", "5,5", "Velocity holds \"5,5\", which is not a number"},
+        {"Velocity", "0x10", "Velocity holds \"0x10\", which is not a number"},
+        {"Velocity", "NaN", "Velocity holds \"NaN\", which is not a finite number"},
+        {"Velocity", "inf", "Velocity holds \"inf\", which is not a finite number"},
+        {"Velocity", "1e400",
+         "Velocity holds \"1e400\", which lies beyond the largest number, 1.797693135e+308"},
+        {"Gate2", "x", "Gate2 holds \"x\", which is not a number"},
+        // Empty: read as 0, which the step may take or not.
+        {"Start", "", "", 0},
+        {"Velocity", "", "Velocity must be above 0, not an empty value"},
+        {"Iterations", " ", "too many iterations"},
+        {"Gate2", "", "Gate2 must be above 0, not an empty value"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE((test.Name + " " + test.Text).toStdString());
+        RangedStep step;
+        step.SetParameters({{"Gate1", "1"}, {test.Name, test.Text}});
+        EXPECT_EQ(step.ParameterObjection(nullptr), test.Objection);
+        if (test.Objection.isEmpty()) {
+            EXPECT_EQ(step.Parameters().ValueOf(test.Name, test.Name == "Gate2").toDouble(), test.Value);
+        }
 
-    AwkwardStep copy;
-    ASSERT_TRUE(copy.CopyFrom(VokConsole::Silent(), step, 1));
-    EXPECT_EQ(copy.NonFiniteParameters(), step.NonFiniteParameters());
+        RangedStep copy;
+        ASSERT_TRUE(copy.CopyFrom(VokConsole::Silent(), step, 1));
+        EXPECT_EQ(copy.ParameterObjection(nullptr), test.Objection);
+    }
 
-    step.SetParameters({{"Interval", "2"}});
-    EXPECT_THAT(step.NonFiniteParameters().keys(), ElementsAre("Window3Length"));
+    // A number that a program put in the list counts as one of the flow's.
+    RangedStep step;
+    step.SetParameters({{"Velocity", std::numeric_limits<double>::infinity()}, {"Unknown", "nan"}});
+    EXPECT_EQ(step.ParameterObjection(nullptr), "Velocity holds \"inf\", which is not a finite number");
+    step.SetParameters({{"Velocity", "2"}});
+    EXPECT_EQ(step.ParameterObjection(nullptr), "");
 }
 
 // Before the step starts, with the input's 250 samples of 4 ms.
@@ -196,14 +273,17 @@ TEST(ParameterTable, AValueOutsideWhatTheTableSaysItTakesIsRefusedBeforeTheStepS
         {{{"Start", 1000}}, "Start must be a time before the end of the trace, at 1000 ms, not 1000"},
         {{{"Start", -1e30}}, "Start must be a time before the end of the trace, at 1000 ms, not -1e+30"},
         {{{"Length", 1e30}},
-         "Length must be at least 0, and a time of at most 16777216 samples either way, "
+         "Length must be at least 0, and a time within the trace's reach, 67108864 ms either way, "
          "not 1e+30"},
         {{{"Length", 4 * 16777216.0 - 100}}, ""},
         {{{"Length", 4 * 16777216.0}},
-         "Start + Length must be a time of at most 16777216 samples either way, not 67108964"},
+         "Start + Length must be a time within the trace's reach, 67108864 ms either way, not 67108964"},
         {{{"Iterations", 0}}, "too many iterations"},
         {{{"Gate2", 1e-30}}, ""},
         {{{"Gate2", 0}}, "Gate2 must be above 0, not 0"},
+        {{{"Velocity", "sixty"}}, "Velocity holds \"sixty\", which is not a number"},
+        {{{"Velocity", ""}}, "Velocity must be above 0, not an empty value"},
+        {{{"Iterations", "5.0"}}, ""},
     };
     for (const auto& [settings, problem] : cases) {
         SCOPED_TRACE(problem.toStdString());
@@ -229,10 +309,56 @@ TEST(ParameterTable, TheHelpSaysWhatEachEntryTakes)
     QStringList takes;
     for (const ParameterTable::Entry& entry : table.Entries())
         takes << entry.Takes();
-    EXPECT_THAT(takes, ElementsAre("one of 101, 102", "", "above 0", "a time before the end of the trace",
-                                   "at least 0, and a time of at most 16777216 samples either way",
-                                   "from 1 to 50, and a count within 16777216 either way", "above 0"));
+    EXPECT_THAT(takes,
+                ElementsAre("one of 101, 102", "", "above 0", "a time before the end of the trace",
+                            "at least 0, and a time within the trace's reach", "from 1 to 50", "above 0"));
     EXPECT_TRUE(table.Entries()[0].IsChoice());
+}
+
+// The other's value is the one that the flow gives, whatever their order in it.
+TEST(ParameterTable, AValueIsMeasuredAgainstTheOtherParametersOfItsTable)
+{
+    const std::pair<StepParameterList, QString> cases[] = {
+        {{{"Scalar", -0.5}}, ""},
+        {{{"Scalar", 0}}, "Scalar must be other than 0, not 0"},
+        {{{"MinFrequency", 60}}, "MinFrequency must be at least 0, and below MaxFrequency, at 60, not 60"},
+        {{{"MaxFrequency", 60.5}},
+         "MaxFrequency must be at most High, at 60, and at most the input's Nyquist, not 60.5"},
+        {{{"Cut", 2}}, "Cut must be above MinFrequency, at 2, not 2"},
+        {{{"Cut", 2}, {"Window", 2}}, ""},
+        {{{"Pass", 4.5}}, "Pass must be at least Cut, at 5, not 4.5"},
+        {{{"Stop", 10}}, ""},
+        {{{"Stop", 9}}, "Stop must be at least Pass, at 10, not 9"},
+        {{{"High", 49.99}, {"MaxFrequency", 40}}, "High must be at least Stop, at 50, not 49.99"},
+        {{{"Window", 0}}, "Window must be from 1 to 16777216, not 0"},
+        {{{"Start1", 0}, {"Start2", 100}, {"End1", 50}, {"End2", 99}},
+         "End2 must be at least Start2, at 100, not 99"},
+        {{{"Start1", 60}, {"Start2", 100}, {"End1", 50}, {"End2", 200}},
+         "End1 must be at least Start1, at 60, not 50"},
+        // A row with no other row to be measured against passes.
+        {{{"Start1", 0}, {"Start2", 100}, {"End1", 1}, {"End2", -5}, {"End3", -7}},
+         "End2 must be at least Start2, at 100, not -5"},
+        {{{"Start1", 0}, {"Start2", 100}, {"End1", 1}, {"End2", 300}, {"End3", -7}}, ""},
+    };
+    for (const auto& [settings, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        BandStep step;
+        step.SetParameters(settings);
+        EXPECT_EQ(step.Parameters().Objection(nullptr), problem);
+    }
+}
+
+TEST(ParameterTable, TheHelpNamesTheParameterThatAValueIsMeasuredAgainst)
+{
+    BandStep step;
+    const ParameterTable table = step.Parameters();
+    QStringList takes;
+    for (const ParameterTable::Entry& entry : table.Entries())
+        takes << entry.Takes();
+    EXPECT_THAT(takes, ElementsAre("other than 0", "at least 0, and below MaxFrequency",
+                                   "at most High, and at most the input's Nyquist", "above MinFrequency",
+                                   "at least Cut", "at least Pass", "at least Stop", "from 1 to 16777216", "",
+                                   "at least StartN of the same row"));
 }
 
 TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)
@@ -291,7 +417,8 @@ TEST(XmlFlow, ABranchedFlowWithServingStepsSurvivesWritingAndReading)
         EXPECT_TRUE(steps[1]->IsBypassed());
         EXPECT_EQ(static_cast<AwkwardStep*>(steps[1])->Interval, 0.0005);
         EXPECT_EQ(steps[2]->GetFileName(), job.Project.Path("Auxiliary/v.txt"));
-        EXPECT_EQ(steps[5]->FileName, "0");
+        // A text under a number's code, for a parameter that holds text, reaches it as written.
+        EXPECT_EQ(steps[5]->FileName, "x");
 
         XmlFlow writer(job.Project.Path("Flows/copy.xml"));
         writer.ItsProject = job.Project.Get();
@@ -307,10 +434,7 @@ TEST(XmlFlow, ABranchedFlowWithServingStepsSurvivesWritingAndReading)
     EXPECT_THAT(versions[0].toStdString(), HasSubstr(R"(Name="CardFile")"));
     EXPECT_THAT(versions[0].toStdString(),
                 HasSubstr(R"(FlowName="copy.xml" FilePath="$$PROJECT$$/copy.xml")"));
-    // The display's FileName, a number given as text in the hand-written file.
-    const QString misfit =
-        "step 'View': parameter FileName holds \"x\", which is not a number; it is read as 0.";
-    EXPECT_EQ(job.Console.Warnings(), QStringList{misfit});
+    EXPECT_THAT(job.Console.Warnings(), testing::IsEmpty());
 
     EXPECT_FALSE(XmlFlow(&job.Console, job.Flow.Registry, "missing.xml").ReadFlow());
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("missing.xml"));
@@ -365,40 +489,51 @@ QString StepXml(int code, const QString& parameters)
 
 } // namespace
 
-TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
+// A text that no one would write for the type is the step's to refuse, whether the type comes by name or by
+// code; an empty number or a Boolean that is neither true nor false is read as it converts, with one warning.
+TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOneWarning)
 {
     struct Case
     {
         QString Parameters;
-        QString Warning; ///< Empty for none.
+        QString Warning;   ///< Empty for none.
+        QString Objection; ///< Empty for none.
         std::function<bool(const AwkwardStep&)> Holds;
     };
     const QString misfit = "step 'Gain 1': parameter %1 holds \"%2\", which %3; it is read as %4.";
+    const QString refused = "%1 holds \"%2\", which %3";
     const Case cases[] = {
-        {R"(<StepParameter Name="Interval" Type="Double" Value="abc"/>)",
-         misfit.arg("Interval", "abc", "is not a number", "0"),
-         [](auto& step) { return step.Interval == 0; }},
-        {R"(<StepParameter Name="Method" Type="Integer" Value="2.5"/>)",
-         misfit.arg("Method", "2.5", "is not a whole number", "0"),
-         [](auto& step) { return static_cast<int>(step.Method) == 0; }},
+        {R"(<StepParameter Name="Interval" Type="Double" Value="abc"/>)", "",
+         refused.arg("Interval", "abc", "is not a number")},
+        // One message for a real that is not finite.
+        {R"(<StepParameter Name="Interval" Type="Double" Value="nan"/>)", "",
+         refused.arg("Interval", "nan", "is not a finite number")},
+        {R"(<StepParameter Name="Method" Type="Integer" Value="2.5"/>)", "",
+         refused.arg("Method", "2.5", "is not a whole number")},
+        {R"(<StepParameter Name="Method" Type="Integer" Value="102.0"/>)", "", "",
+         [](auto& step) { return step.Method == AwkwardStep::Mode::Exact; }},
         {R"(<StepParameter Name="Flag0" Type="Boolean" Value="yes"/>)",
-         misfit.arg("Flag0", "yes", "is neither true nor false", "true"),
+         misfit.arg("Flag0", "yes", "is neither true nor false", "true"), "",
          [](auto& step) { return step.Flags == std::vector<bool>{true}; }},
-        {R"(<StepParameter Name="Hertz" Type="Float" Value="7.5"/>)",
-         misfit.arg("Hertz", "7.5", "is not a whole number", "0"),
-         [](auto& step) { return step.Hertz == 0; }},
-        // Empty, a number is no number either.
+        {R"(<StepParameter Name="Hertz" Type="Float" Value="7.5"/>)", "",
+         refused.arg("Hertz", "7.5", "is not a whole number")},
+        // Empty, a number is no number either, and is read as 0.
         {R"(<StepParameter Name="Hertz" Type="Float" Value=""/>)",
-         misfit.arg("Hertz", "", "is not a number", "0"), [](auto& step) { return step.Hertz == 0; }},
-        {R"(<StepParameter Name="Method" Value=""/>)", misfit.arg("Method", "", "is not a number", "0"),
+         misfit.arg("Hertz", "", "is not a number", "0"), "", [](auto& step) { return step.Hertz == 0; }},
+        {R"(<StepParameter Name="Method" Value=""/>)", misfit.arg("Method", "", "is not a number", "0"), "",
          [](auto& step) { return static_cast<int>(step.Method) == 0; }},
-        // A type given by its code is converted by the reader.
-        {R"(<StepParameter Name="Method" Type="2" Value="abc"/>)",
-         misfit.arg("Method", "abc", "is not a number", "0"),
-         [](auto& step) { return static_cast<int>(step.Method) == 0; }},
-        // Twice in one step: one warning.
-        {R"(<StepParameter Name="Window1Start" Type="Float" Value="x"/><StepParameter Name="Window1Start" Type="Float" Value="x"/>)",
-         misfit.arg("Window1Start", "x", "is not a number", "0"),
+        // A type given by its code is converted by the reader, as far as the text is a number of it.
+        {R"(<StepParameter Name="Method" Type="2" Value="abc"/>)", "",
+         refused.arg("Method", "abc", "is not a number")},
+        {R"(<StepParameter Name="Method" Type="2" Value="1.02e2"/>)", "", "",
+         [](auto& step) { return step.Method == AwkwardStep::Mode::Exact; }},
+        {R"(<StepParameter Name="Interval" Type="4" Value="inf"/>)", "",
+         refused.arg("Interval", "inf", "is not a finite number")},
+        {R"(<StepParameter Name="Hertz" Type="2" Value=""/>)",
+         misfit.arg("Hertz", "", "is not a number", "0"), "", [](auto& step) { return step.Hertz == 0; }},
+        // Twice in one step: one message.
+        {R"(<StepParameter Name="Window1Start" Type="Float" Value=""/><StepParameter Name="Window1Start" Type="Float" Value=""/>)",
+         misfit.arg("Window1Start", "", "is not a number", "0"), "",
          [](auto& step) {
              return step.Starts == std::vector<float>{0, 0};
          }},
@@ -406,10 +541,11 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
             <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Flag1" Value=""/>
             <StepParameter Name="Window1Length" Value="-7"/><StepParameter Name="UseFile" Value="true"/>
             <StepParameter Name="Window7Start" Value="3"/><StepParameter Name="LastStart" Value="4"/>)",
-         "", [](auto& step) { return step.Interval == 1.5e-3 && step.Method == AwkwardStep::Mode::Exact; }},
+         "", "",
+         [](auto& step) { return step.Interval == 1.5e-3 && step.Method == AwkwardStep::Mode::Exact; }},
         // A name that the step does not have, as a misspelling makes it: one warning, and the default holds.
         {R"(<StepParameter Name="Hetz" Value="50"/><StepParameter Name="Hetz" Value="50"/>)",
-         "step 'Gain 1': there is no parameter Hetz; it is ignored.",
+         "step 'Gain 1': there is no parameter Hetz; it is ignored.", "",
          [](auto& step) { return step.Hertz == 60; }},
     };
     for (const Case& test : cases) {
@@ -420,7 +556,11 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldKeepsItsValueWithOneWarning)
                      job.Project.Write("Flows/Jobs/hand.xml", StepXml(1, test.Parameters).toUtf8()));
         ASSERT_TRUE(flow.ReadFlow()) << job.Console.Text();
         ASSERT_EQ(flow.GetSteps().size(), 1);
-        EXPECT_TRUE(test.Holds(*static_cast<AwkwardStep*>(flow.GetSteps()[0])));
+        const auto& step = *static_cast<AwkwardStep*>(flow.GetSteps()[0]);
+        EXPECT_EQ(step.ParameterObjection(nullptr), test.Objection);
+        if (test.Holds) {
+            EXPECT_TRUE(test.Holds(step));
+        }
         EXPECT_EQ(job.Console.Warnings(), test.Warning.isEmpty() ? QStringList() : QStringList{test.Warning});
     }
 }

@@ -17,6 +17,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <optional>
+
 using testing::HasSubstr;
 
 namespace {
@@ -171,6 +174,160 @@ TEST(HelpPages, HaveEveryBuiltInStepAndEveryPageThatTheProgramOpens)
     }
     for (const QString& name : PagesNamedInTheTree())
         EXPECT_TRUE(pages.contains(name) || name == "Page.html") << name.toStdString();
+}
+
+namespace {
+
+/// The section of a page that holds the step of that code, from its heading to the next.
+QString StepSection(const QString& page, int code)
+{
+    for (const QString& section : page.split("<h2>")) {
+        if (section.contains(QString("ID=\"%1\"").arg(code)))
+            return section;
+    }
+    return {};
+}
+
+/// The "Takes" cell of the parameter's row, as it reads.
+std::optional<QString> TakesCell(const QString& section, const QString& name)
+{
+    const QString start = "<tr><td><code>" + name.toHtmlEscaped() + "</code>";
+    for (const QString& line : section.split('\n')) {
+        if (!line.startsWith(start) || !line.endsWith("</td></tr>"))
+            continue;
+        return line.chopped(10)
+            .section("<td>", -1)
+            .replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&quot;", "\"")
+            .replace("&amp;", "&");
+    }
+    return std::nullopt;
+}
+
+/// What a "Takes" cell says of a number, as far as it gives numbers.
+struct Said
+{
+    double Least = -HUGE_VAL, Most = HUGE_VAL;
+    bool AboveLeast = false, NotZero = false, Relative = false;
+    std::vector<int> Codes;
+};
+
+Said ReadTakes(const QString& takes)
+{
+    Said said;
+    static const QRegularExpression number(R"(^(above|at least|at most) (-?[0-9.e+]+)$)");
+    static const QRegularExpression range(R"(^from (-?[0-9.e+]+) to (-?[0-9.e+]+)$)");
+    static const QRegularExpression codes(R"(^(one of )?(-?\d+(, -?\d+)*)$)");
+    static const QRegularExpression relative(R"(^(below|above|at most|at least) [A-Za-z])");
+    for (const QString& part : takes.split(", and ")) {
+        if (const auto found = number.match(part); found.hasMatch()) {
+            const double value = found.captured(2).toDouble();
+            if (found.captured(1) == "at most")
+                said.Most = value;
+            else
+                std::tie(said.Least, said.AboveLeast) = std::pair(value, found.captured(1) == "above");
+        } else if (const auto found = range.match(part); found.hasMatch()) {
+            said.Least = found.captured(1).toDouble();
+            said.Most = found.captured(2).toDouble();
+        } else if (const auto found = codes.match(part); found.hasMatch()) {
+            for (const QString& code : found.captured(2).split(", "))
+                said.Codes.push_back(code.toInt());
+        } else if (part == "other than 0") {
+            said.NotZero = true;
+        } else if (relative.match(part).hasMatch()) {
+            said.Relative = true;
+        }
+    }
+    return said;
+}
+
+} // namespace
+
+// What each step's page says that a number takes, read back from the page, is what the job refuses and
+// takes: a value just beyond each end that it gives is refused, one just inside is taken.
+TEST(HelpPages, EveryStepsTakesCellIsWhatItsJobRefusesAndTakes)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const std::map<QString, QString> pages = AllPages(docs);
+    int probed = 0;
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> made = BuiltInSteps().Make(code);
+        auto* const step = dynamic_cast<SbProcessingStep*>(made.get());
+        if (!step)
+            continue;
+        const QString section = StepSection(pages.at(QString(step->GetInfo().Help).section('#', 0, 0)), code);
+        ASSERT_FALSE(section.isEmpty()) << code;
+        StepParameterList defaults;
+        step->GetParameters(defaults);
+        const ParameterTable table = step->Parameters();
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            const std::optional<QString> takes =
+                TakesCell(section, entry.IsRows() ? entry.Name().arg(entry.FirstNumber()) : entry.Name());
+            ASSERT_TRUE(takes) << code << ' ' << entry.Name().toStdString();
+            EXPECT_EQ(*takes, entry.Takes()) << code << ' ' << entry.Name().toStdString();
+            const Said said = ReadTakes(*takes);
+            const bool isNumber = entry.Type() >= ParameterType::Integer;
+            if (!isNumber || entry.IsRows() || takes->isEmpty())
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << code << ' ' << entry.Name().toStdString() << ": " << takes->toStdString());
+            const bool isWhole = entry.Type() == ParameterType::Integer;
+            const auto objection = [&](double value) {
+                StepParameterList parameters = defaults;
+                for (StepParameter& parameter : parameters) {
+                    if (parameter.Name == entry.Name())
+                        parameter.Value = QString::number(value, 'g', 17);
+                }
+                const std::unique_ptr<KajStep> probe = BuiltInSteps().Make(code);
+                probe->SetParameters(parameters);
+                return static_cast<SbProcessingStep&>(*probe).ParameterObjection(nullptr);
+            };
+            const auto refusedFor = [&](double value) {
+                const QString problem = objection(value);
+                return !problem.isEmpty() && !problem.startsWith(entry.Name() + " holds");
+            };
+            // A check that only a mode of the step's uses is not made at its defaults.
+            const double far = !said.Codes.empty()         ? std::ranges::max(said.Codes) + 1000.0
+                               : std::isfinite(said.Least) ? said.Least - 1e6
+                               : std::isfinite(said.Most)  ? said.Most + 1e6
+                               : said.NotZero              ? 0.0
+                                                           : NAN;
+            if (std::isnan(far) || !refusedFor(far))
+                continue;
+            const auto nudge = [&](double value) {
+                return isWhole ? std::max(1.0, std::round(std::abs(value) * 1e-5))
+                               : std::max(std::abs(value) * 1e-5, 1e-5);
+            };
+            if (!said.Codes.empty()) {
+                EXPECT_TRUE(refusedFor(std::ranges::max(said.Codes) + 1));
+                if (!said.Relative) {
+                    EXPECT_FALSE(refusedFor(said.Codes.front()));
+                }
+            }
+            if (std::isfinite(said.Least)) {
+                EXPECT_TRUE(refusedFor(said.AboveLeast ? said.Least : said.Least - nudge(said.Least)));
+                const double inside = said.AboveLeast ? said.Least + nudge(said.Least) : said.Least;
+                if (!said.Relative && said.Codes.empty() && inside <= said.Most &&
+                    !(said.NotZero && inside == 0)) {
+                    EXPECT_FALSE(refusedFor(inside)) << objection(inside).toStdString();
+                }
+            }
+            if (std::isfinite(said.Most)) {
+                EXPECT_TRUE(refusedFor(said.Most + nudge(said.Most)));
+                if (!said.Relative && said.Codes.empty() && !(said.NotZero && said.Most == 0)) {
+                    EXPECT_FALSE(refusedFor(said.Most)) << objection(said.Most).toStdString();
+                }
+            }
+            if (said.NotZero) {
+                EXPECT_TRUE(refusedFor(0));
+            }
+            ++probed;
+        }
+    }
+    EXPECT_GT(probed, 0);
+    RecordProperty("probed", probed);
 }
 
 TEST(HelpPages, LinkOnlyToPagesAndAnchorsThatThereAre)

@@ -2,6 +2,7 @@
 // and an earlier output survives every job that does not end well.
 #include "base/FileSync.h"
 #include "base/SavingFile.h"
+#include "steps/seismicfile/SbSegyExport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
@@ -303,6 +304,129 @@ TEST_F(OutputSafety, ASecondJobOnALaterSegmentsOutputIsRefusedWhicheverSegmentTh
         EXPECT_TRUE(IndexFits("out.sgy"));
         EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
     }
+}
+
+namespace {
+
+/// One segment of a flow: the dataset that it reads, the steps that records pass through, and the datasets
+/// that the last of them writes. A segment before another writes two, the first of which the next reads.
+struct SegmentPlan
+{
+    QString Reads;
+    std::vector<std::pair<int, Settings>> Steps;
+    QStringList Writes;
+    bool ExportsSecond = false; ///< The second output is a SEG-Y export.
+};
+
+/// The flow of the segments, each beginning at its reader as the help page on flow files shows: no link
+/// leads to it, and it is not drawn as a dataset that one would end at.
+QByteArray SegmentedFlow(TestJob& job, const std::vector<SegmentPlan>& segments)
+{
+    FlowBuilder& flow = job.NewFlow();
+    std::vector<std::pair<int, int>> readersAndFeeds;
+    int next = 0, feedsNext = -1;
+    for (const SegmentPlan& segment : segments) {
+        if (feedsNext >= 0) {
+            flow.From(feedsNext);
+            readersAndFeeds.emplace_back(next, feedsNext);
+        }
+        flow.Then<SbSeismicFile>({{"FileName", segment.Reads}});
+        int last = next++;
+        for (const auto& [code, settings] : segment.Steps) {
+            flow.Then(code, settings);
+            last = next++;
+        }
+        for (int output = 0; output < segment.Writes.size(); ++output) {
+            flow.From(last);
+            if (output == 1 && segment.ExportsSecond)
+                flow.Then<SbSegyExport>({{"FileName", segment.Writes[output]}});
+            else
+                flow.Then<SbSeismicFile>({{"FileName", segment.Writes[output]}});
+            if (output == 0)
+                feedsNext = next;
+            ++next;
+        }
+    }
+    QString xml = flow.Xml();
+    for (const auto& [reader, feed] : readersAndFeeds) {
+        const QString unique = QString::number(reader + 1);
+        xml.replace(QString(R"(<ProcessLink FromIndex="%1"/>)").arg(feed),
+                    R"(<ProcessLink FromIndex="HeadNode"/>)");
+        xml.replace(QString(R"(UniqueID="%1" IconType="1")").arg(unique),
+                    QString(R"(UniqueID="%1")").arg(unique));
+    }
+    return xml.toUtf8();
+}
+
+} // namespace
+
+// Every segment's steps are judged before the first segment runs: a refusal that a later segment would meet
+// leaves every output of the earlier ones as it was, byte for byte, and the job writes nothing.
+TEST_F(OutputSafety, AFaultInALaterSegmentIsRefusedBeforeAnySegmentRunsAndLeavesEveryOutput)
+{
+    const QStringList outputs{"s1.sgy", "x1.sgy",   "s2.sgy",       "x2.sgy",
+                              "s3.sgy", "seg1.sgy", "delivery.sgy", "A.sgy"};
+    for (const QString& output : outputs)
+        ASSERT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0) << output.toStdString();
+    std::map<QString, Held> earlier;
+    for (const QString& output : outputs)
+        earlier[output] = HeldBy(output);
+
+    const auto threeSegments = [](std::vector<std::pair<int, Settings>> third, const QString& writes) {
+        return std::vector<SegmentPlan>{{"large.sgy", {}, {"s1.sgy", "x1.sgy"}},
+                                        {"s1.sgy", {}, {"s2.sgy", "x2.sgy"}},
+                                        {"s2.sgy", std::move(third), {writes}}};
+    };
+    const int butterworth = 607, traceHeaderMath = 516, amplitudeEqualisation = 101;
+    const struct
+    {
+        const char* Fault;
+        std::vector<SegmentPlan> Segments;
+        std::string Refusal;
+    } cases[] = {
+        {"a text that is no number in segment 3",
+         threeSegments({{butterworth, {{"HighCutFrequency", "sixty"}}}}, "s3.sgy"),
+         "HighCutFrequency holds \"sixty\", which is not a number.  Correct and resubmit."},
+        {"a value outside its row's range in segment 3",
+         threeSegments({{amplitudeEqualisation, {{"Clipping", 0}}}}, "s3.sgy"),
+         "Clipping must be above 0, not 0.  Correct and resubmit."},
+        {"an expression that does not compile in segment 3",
+         threeSegments({{traceHeaderMath, {{"Argument1", " ( "}, {"Argument2", "Offset"}}}}, "s3.sgy"),
+         "does not compile"},
+        {"segment 3 writes what it reads", threeSegments({}, "s2.sgy"), "which this segment uses"},
+        // The two-segment example of the help page on flow files.
+        {"a filter writes and exports, and segment 2 is refused",
+         {{"large.sgy", {{butterworth, {}}}, {"seg1.sgy", "delivery.sgy"}, true},
+          {"seg1.sgy", {{amplitudeEqualisation, {{"Clipping", -1}}}}, {"s3.sgy"}}},
+         "Clipping must be above 0, not -1.  Correct and resubmit."},
+        {"segment 2 reads and writes one file",
+         {{"large.sgy", {}, {"A.sgy", "x1.sgy"}}, {"A.sgy", {{butterworth, {}}}, {"A.sgy"}}},
+         "which this segment uses"},
+    };
+    for (const auto& [fault, segments, refusal] : cases) {
+        SCOPED_TRACE(fault);
+        const QString flow = job.Project.Write("Flows/Jobs/segments.xml", SegmentedFlow(job, segments));
+        std::string printed;
+        EXPECT_EQ(Run(flow, &printed), 1);
+        EXPECT_THAT(printed, HasSubstr(refusal));
+        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+        EXPECT_THAT(printed, Not(HasSubstr("had put its outputs in place")));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        for (const QString& output : outputs)
+            EXPECT_TRUE(HeldBy(output) == earlier[output]) << output.toStdString() << " changed:\n"
+                                                           << printed;
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+
+    // The same flows without their faults run every segment.
+    const QString sound = job.Project.Write(
+        "Flows/Jobs/segments.xml",
+        SegmentedFlow(job, threeSegments({{butterworth, {{"HighCutFrequency", "60.0"}}}}, "s3.sgy")));
+    std::string printed;
+    EXPECT_EQ(Run(sound, &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("Execution of segment 3 complete."));
+    EXPECT_TRUE(job.Project.Read("Seismic/s2.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_EQ(ReadDataset(job.Project, "s3.sgy").Records.size(), 60U);
 }
 
 // What a killed writer left beside an output, however deep its temporary names, the next job that writes

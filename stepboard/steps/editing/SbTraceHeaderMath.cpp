@@ -267,21 +267,44 @@ double SbTraceHeaderMath::Evaluate(const QStringList& postfix, const TraceHeader
     return stack.size() == 1 ? stack.front() : 0;
 }
 
+namespace {
+
+// Without tokens and without a header to set, there is nothing to do.
+bool DoesNothing(const SbTraceHeaderMath& step)
+{
+    return step.Arguments.empty() && step.TraceHeaderToModify == TraceHeaderKey::None;
+}
+
+// Why the tokens do not compile; empty when they do.
+QString CompileFault(const std::vector<QString>& tokens)
+{
+    QString fault;
+    if (SbTraceHeaderMath::Compile(tokens, &fault))
+        return {};
+    QString expression;
+    for (const QString& token : tokens)
+        expression += token;
+    return QString("the expression \"%1\" does not compile: %2").arg(expression, fault);
+}
+
+} // namespace
+
+// The expression is judged with the rest of the flow, before any segment runs.
+QString SbTraceHeaderMath::JobStartObjection(const std::vector<SbProcessingStep*>& segment) const
+{
+    if (QString objection = SbProcessingStep::JobStartObjection(segment); !objection.isEmpty())
+        return objection;
+    return DoesNothing(*this) ? QString() : CompileFault(Arguments);
+}
+
 bool SbTraceHeaderMath::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_postfix.clear();
-    // Without tokens and without a header to set, there is nothing to do.
-    if (Arguments.empty() && TraceHeaderToModify == TraceHeaderKey::None)
+    if (DoesNothing(*this))
         return true;
-    QString fault;
-    const std::optional<QStringList> postfix = Compile(Arguments, &fault);
-    if (!postfix) {
-        QString expression;
-        for (const QString& token : Arguments)
-            expression += token;
-        return Refuse(QString("the expression \"%1\" does not compile: %2").arg(expression, fault));
-    }
-    m_postfix = *postfix;
+    if (const QString fault = CompileFault(Arguments); !fault.isEmpty())
+        return Refuse(fault);
+    m_postfix = *Compile(Arguments);
     return true;
 }
 

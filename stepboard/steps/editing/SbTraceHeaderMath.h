@@ -31,6 +31,7 @@ public:
     /// The single value that the postfix expression leaves; 0 when it leaves another number of values.
     static double Evaluate(const QStringList& postfix, const TraceHeaderValues& header);
 
+    QString JobStartObjection(const std::vector<SbProcessingStep*>& segment) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;

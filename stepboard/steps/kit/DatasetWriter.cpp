@@ -16,20 +16,8 @@ namespace {
 
 bool MayWrite(VokConsole* console, const DatasetPlace& place, const FilesInUse& inUse)
 {
-    const QString& path = place.Data.Name();
-    if (path.isEmpty())
-        return console->Fail("the output file has no name.  Correct and resubmit.", true);
-    if (path == SegyIndex::IndexPath(path) || path == SegyIndex::BackupPath(path))
-        return console->Fail(
-            QString("output file %1 is named like an index.  Correct and resubmit.").arg(path), true);
-
-    const QString clash = inUse.FindClash(place);
-    return clash.isEmpty() ||
-           console->Fail(
-               QString("output file %1, or its index, is also that of %2, which this segment uses.  "
-                       "Correct and resubmit.")
-                   .arg(path, clash),
-               true);
+    const QString objection = DatasetWriter::Objection(place, inUse);
+    return objection.isEmpty() || console->Fail(objection + ".  Correct and resubmit.", true);
 }
 
 OpenMode Mode(const OutputFile& file) { return file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write; }
@@ -168,6 +156,19 @@ void DatasetWriter::NoteWrittenIn(WrittenSamples& written)
 {
     m_written = &written;
     m_dataset->NoteWrittenSamples(m_written);
+}
+
+QString DatasetWriter::Objection(const DatasetPlace& place, const FilesInUse& inUse)
+{
+    const QString& path = place.Data.Name();
+    if (path.isEmpty())
+        return "the output file has no name";
+    if (path == SegyIndex::IndexPath(path) || path == SegyIndex::BackupPath(path))
+        return QString("output file %1 is named like an index").arg(path);
+    if (const QString clash = inUse.FindClash(place); !clash.isEmpty())
+        return QString("output file %1, or its index, is also that of %2, which this segment uses")
+            .arg(path, clash);
+    return {};
 }
 
 std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const OutputFile& file,

@@ -57,6 +57,8 @@ public:
     /// the path, emptied once its index is gone.
     static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& shape, const FilesInUse& inUse);
+    /// Why no dataset may be written at `place`, among the files `inUse`; empty where one may.
+    static QString Objection(const DatasetPlace& place, const FilesInUse& inUse);
     /// Makes the new dataset of a job's file at the names reserved, where Commit closes and indexes it; the
     /// job's files hold the output and put the file in place. The reserved place stands for the path, and
     /// nothing of it is resolved again.

@@ -36,8 +36,12 @@ bool IsSameDataset(const QString& first, const QString& second)
 } // namespace
 
 FilesInUse::FilesInUse(const SbProcessingStep& output, Purpose purpose)
+    : FilesInUse(output.RunningSegment()->Steps, output, purpose)
+{}
+
+FilesInUse::FilesInUse(const std::vector<SbProcessingStep*>& steps, const SbProcessingStep& output,
+                       Purpose purpose)
 {
-    const std::vector<SbProcessingStep*>& steps = output.RunningSegment()->Steps;
     QStringList read = steps.front()->DatasetFiles(), written;
     for (const SbProcessingStep* step : steps) {
         for (const KajStep* linked : step->GetAuxiliaryBranchSteps())

@@ -6,6 +6,8 @@
 #include <QMultiHash>
 #include <QString>
 
+#include <vector>
+
 class SbProcessingStep;
 struct DatasetPlace;
 
@@ -20,6 +22,9 @@ public:
     FilesInUse() = default;
     /// `output` runs in a segment.
     explicit FilesInUse(const SbProcessingStep& output, Purpose purpose = Purpose::Replacing);
+    /// `output` will run among the steps of `segment`, which run in that order.
+    FilesInUse(const std::vector<SbProcessingStep*>& segment, const SbProcessingStep& output,
+               Purpose purpose = Purpose::Replacing);
 
     /// The data file with which the dataset at `path` has a file in common; empty for none.
     QString FindClash(const QString& path) const;

@@ -53,6 +53,7 @@ public:
     std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords records) override;
     QStringList DatasetFiles() const override;
     QStringList OutputsToClaim(DatasetRole role) const override;
+    QString JobStartObjection(const std::vector<SbProcessingStep*>& segment) const override;
     bool KeepsEarlierRecords() const override { return AppendOutput && SegyFileExists(); }
     bool ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records) override;
 

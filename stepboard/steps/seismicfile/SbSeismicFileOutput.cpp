@@ -43,6 +43,17 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
     return true;
 }
 
+// A segment that would replace what it reads, or what another of its steps writes, is refused before any
+// segment runs.
+QString SbSeismicFile::JobStartObjection(const std::vector<SbProcessingStep*>& segment) const
+{
+    if (QString objection = SbProcessingStep::JobStartObjection(segment); !objection.isEmpty())
+        return objection;
+    if (segment.empty() || segment.front() == this || DoNotOutput || KeepsEarlierRecords())
+        return {};
+    return DatasetWriter::Objection(DatasetPlace(GetFileName()), FilesInUse(segment, *this));
+}
+
 OutputFile SbSeismicFile::DescribeOutputFile() const
 {
     OutputFile file{.Path = GetFileName(),

@@ -51,8 +51,8 @@ TEST(SeismicResample, RefusesAnOutputOfMoreSamplesThanACountHolds)
     EXPECT_THAT(
         TryStep<SbSeismicResample>(ramp, {{"OutputSampleInterval", 1e-30}, {"ItChangesLength", false}})
             .Console,
-        HasSubstr("Resample Seismic: OutputRecordLength / OutputSampleInterval must be a count within "
-                  "16777216 either way, not "));
+        HasSubstr("Resample Seismic: OutputRecordLength / OutputSampleInterval must be a count from "
+                  "-16777216 to 16777216, not "));
 }
 
 TEST(SeismicResample, TheAntiAliasFilterKeepsWhatIsBelowItsCutoff)

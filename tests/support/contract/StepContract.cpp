@@ -1,5 +1,6 @@
 #include "support/contract/StepContract.h"
 
+#include "engine/SbProcessingStep.h"
 #include "engine/XmlFlow.h"
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
@@ -15,6 +16,14 @@
 #include <gmock/gmock.h>
 
 namespace {
+
+// Whether every refusal of a parameter's value must be its row's declaration, so that the page's "Takes"
+// shows each value that the step refuses. Switched on with the build option of the same name.
+#ifdef STEPBOARD_DECLARED_REFUSALS
+constexpr bool RefusalsAreDeclared = true;
+#else
+constexpr bool RefusalsAreDeclared = false;
+#endif
 
 bool IsNumber(const StepParameter& parameter) { return parameter.Type >= ParameterType::Integer; }
 bool IsReal(const StepParameter& parameter) { return parameter.Type >= ParameterType::Float; }
@@ -143,8 +152,8 @@ void ExpectLinkedFlowReadsBackWithoutUnknownNames(const StepUnderTest& tested)
         << job.Project.Read("Flows/Jobs/written.xml").toStdString();
 }
 
-/// With `parameter`, a failure must name it.
-void ExpectResultOrClearError(TestJob& job, const QString& parameter = {})
+/// With `parameter`, a failure must name it. The errors that the console heard, where the job failed.
+QStringList ExpectResultOrClearError(TestJob& job, const QString& parameter = {})
 {
     static const QRegularExpression fromTheEngine("^(job initialization|record \\d+) failed");
 
@@ -158,9 +167,59 @@ void ExpectResultOrClearError(TestJob& job, const QString& parameter = {})
         << "a failure that does not name " << parameter.toStdString() << ":\n"
         << output.Console;
     for (const SeismicRecord& record : output.Records) {
-        for (const SeismicTrace& trace : record)
-            ASSERT_TRUE(std::isfinite(Rms(trace.Samples()))) << "in record " << record.RecordNumber;
+        const auto finite = [](const SeismicTrace& trace) { return std::isfinite(Rms(trace.Samples())); };
+        EXPECT_TRUE(std::ranges::all_of(record, finite)) << "in record " << record.RecordNumber;
     }
+    return output.Failed() ? job.Console.Errors() + job.Console.Messages().filter("ERROR") : QStringList();
+}
+
+const ParameterTable::Entry* EntryReading(const ParameterTable& table, const QString& name)
+{
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        const QString pattern = QRegularExpression::escape(entry.Name()).replace("%1", "\\d+");
+        if (entry.Name() == name ||
+            (entry.IsRows() && QRegularExpression("^" + pattern + "$").match(name).hasMatch()))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// A refusal that names a parameter is the one that its row declares, so that its page shows it: the table
+// takes the flow's values, `name` at `value` among them, and the job still refused by the name. A row that
+// says what only the input's data can tell declares such refusals.
+void ExpectRefusalDeclared(const StepUnderTest& tested, TestJob& job, const DatasetDescription* input,
+                           const QString& name, const QVariant& value, const QStringList& complaints)
+{
+    const QStringList naming =
+        complaints.filter(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b"));
+    if (naming.isEmpty())
+        return;
+    const auto step = MakeStep(tested, job);
+    // As the flow gives them: each setting as its text.
+    StepParameterList given;
+    for (const Setting& setting : tested.Notes.Parameters)
+        given.push_back({setting.Name, setting.Value.toString()});
+    step->SetParameters(given);
+    StepParameterList parameters = ParametersOf(*step);
+    for (StepParameter& parameter : parameters) {
+        if (parameter.Name == name)
+            parameter = {name, value.toString()};
+    }
+    step->SetParameters(parameters);
+    const auto* processing = dynamic_cast<const SbProcessingStep*>(step.get());
+    if (!processing)
+        return;
+    const ParameterTable::Trace trace{input ? input->SampleInterval : 0.0,
+                                      input ? input->SamplesPerTrace : 0};
+    if (!processing->ParameterObjection(input ? &trace : nullptr).isEmpty())
+        return;
+    const ParameterTable table = step->Parameters();
+    const ParameterTable::Entry* entry = EntryReading(table, name);
+    if (entry && !entry->DataCheck().isEmpty())
+        return;
+    ADD_FAILURE() << "step " << tested.Notes.Code << " refuses " << name.toStdString() << " = \""
+                  << value.toString().toStdString()
+                  << "\" in its own code, which its row takes: " << naming.join(" / ").toStdString();
 }
 
 // A window, gate or operator of no length gives a refusal, a word, or samples: never zeros alone.
@@ -302,7 +361,12 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
             (job.Flow = flow).Set(GetParam().Notes.Code, {{parameter.Name, value}});
             // An empty number is warned of by name; a far one may be refused in the words of what it
             // becomes, such as "the velocity range".
-            ExpectResultOrClearError(job, value.toString().isEmpty() ? parameter.Name : QString());
+            const QStringList complaints =
+                ExpectResultOrClearError(job, value.toString().isEmpty() ? parameter.Name : QString());
+            if (RefusalsAreDeclared && !complaints.isEmpty())
+                ExpectRefusalDeclared(GetParam(), job,
+                                      GetParam().Notes.BeginsFlow ? nullptr : &standard.Description,
+                                      parameter.Name, value, complaints);
             const bool mayLieBeyond = IsStartLike(parameter) && isEnd;
             if ((IsWindowLike(parameter) || mayLieBeyond) && givesSamples)
                 ExpectNoSilentZeros(job);
