@@ -22,8 +22,10 @@ void AnnounceSwitch(SbProcessingStep& step, const AuxiliaryPort& port)
 StepDialog::StepDialog(KajStep& step, const Ui::Form& form)
     : FormDialog({.Title = step.GetInfo().Title, .Help = step.GetInfo().Help}, form,
                  qobject_cast<QWidget*>(step.ParentWindow())),
-      m_step(step), m_portsBefore(step.GetAuxiliaryPorts())
-{}
+      m_step(step), m_portsBefore(step.GetAuxiliaryPorts()), m_objectionBefore(Objection())
+{
+    step.GetParameters(m_parametersBefore);
+}
 
 void StepDialog::accept()
 {
@@ -42,6 +44,20 @@ bool StepDialog::NoneApplies(std::initializer_list<Objection> objections) const
             m_step.Console()->Warning(objection.Text, true);
     }
     return std::ranges::none_of(objections, &Objection::Applies);
+}
+
+QString StepDialog::Objection() const
+{
+    return m_step.Parameters().Objection(nullptr, m_step.Misreading().Empty);
+}
+
+bool StepDialog::KeepStored()
+{
+    const QString objection = Objection();
+    if (objection.isEmpty() || objection == m_objectionBefore)
+        return true;
+    m_step.SetParameters(m_parametersBefore);
+    return Refuse(objection.endsWith('.') ? objection : objection + ".");
 }
 
 QString StepDialog::HelpPage() const

@@ -49,6 +49,7 @@ private:
     QWidget& m_host;
     Controls& m_controls;
     std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<QString> m_labels; ///< Of each field, as its refusals name it.
     QHash<QString, Field*> m_fieldsByName;
     RulesByWidget m_enabling;
     RulesByWidget m_showing;
