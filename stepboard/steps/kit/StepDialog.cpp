@@ -22,7 +22,7 @@ void AnnounceSwitch(SbProcessingStep& step, const AuxiliaryPort& port)
 StepDialog::StepDialog(KajStep& step, const Ui::Form& form)
     : FormDialog({.Title = step.GetInfo().Title, .Help = step.GetInfo().Help}, form,
                  qobject_cast<QWidget*>(step.ParentWindow())),
-      m_step(step), m_portsBefore(step.GetAuxiliaryPorts()), m_objectionBefore(Objection())
+      m_step(step), m_portsBefore(step.GetAuxiliaryPorts()), m_objectionBefore(JobObjection())
 {
     step.GetParameters(m_parametersBefore);
 }
@@ -46,14 +46,14 @@ bool StepDialog::NoneApplies(std::initializer_list<Objection> objections) const
     return std::ranges::none_of(objections, &Objection::Applies);
 }
 
-QString StepDialog::Objection() const
+QString StepDialog::JobObjection() const
 {
     return m_step.Parameters().Objection(nullptr, m_step.Misreading().Empty);
 }
 
 bool StepDialog::KeepStored()
 {
-    const QString objection = Objection();
+    const QString objection = JobObjection();
     if (objection.isEmpty() || objection == m_objectionBefore)
         return true;
     m_step.SetParameters(m_parametersBefore);

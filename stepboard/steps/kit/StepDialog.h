@@ -30,7 +30,7 @@ protected:
     bool KeepStored() override;
 
 private:
-    QString Objection() const;
+    QString JobObjection() const;
 
     KajStep& m_step;
     const QList<AuxiliaryPort> m_portsBefore;

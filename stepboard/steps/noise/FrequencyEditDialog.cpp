@@ -33,6 +33,15 @@ Action LockWindowCells(const FrequencyEditLayout& layout)
     };
 }
 
+// Choosing a source that uses one window leaves one; opening the dialog or Ok alone keeps the count.
+Action KeepOneWindow(const FrequencyEditLayout& layout)
+{
+    return [layout](Controls& controls) {
+        if (!UsesWholeTable(controls, layout) && controls.Value<int>("Table") > 1)
+            controls.SetValue("Table", 1);
+    };
+}
+
 Form WindowTable(Step& step, const FrequencyEditLayout& layout, std::vector<Form> limits)
 {
     const auto column = [](Words heading, std::vector<float>& values) {
@@ -63,7 +72,10 @@ Form Choices(Step& step, const FrequencyEditLayout& layout)
     using enum Step::EditCriteria;
     using enum Step::Calculation;
     constexpr int Polygon = 2;
-    const Action lock = LockWindowCells(layout);
+    const Action lock = [keep = KeepOneWindow(layout), lock = LockWindowCells(layout)](Controls& controls) {
+        keep(controls);
+        lock(controls);
+    };
     const auto source = [&](Words name, Words text, Step::WindowSource code) {
         const Form radio = Radio(name, text, code).OnClick(lock);
         return code == layout.UnknownSource ? Radio(name, text, code).Otherwise().OnClick(lock) : radio;
@@ -139,13 +151,6 @@ FrequencyEditDialog::FrequencyEditDialog(FrequencyRecordEdit& step, const Ui::Fr
 {
     Ui::LockWindowCells(layout)(*this);
     Widget("DisplayReportWindow").setEnabled(layout.ShowsReportWindow);
-}
-
-bool FrequencyEditDialog::CheckValues()
-{
-    if (!Ui::UsesWholeTable(*this, m_layout) && Value<int>("Table") > 1)
-        SetValue("Table", 1);
-    return true;
 }
 
 void FrequencyEditDialog::AfterStoring()

@@ -40,7 +40,6 @@ public:
                         std::vector<Ui::Form> limits);
 
 private:
-    bool CheckValues() override;
     void AfterStoring() override;
 
     FrequencyRecordEdit& m_step;
