@@ -33,15 +33,6 @@ Action LockWindowCells(const FrequencyEditLayout& layout)
     };
 }
 
-// Choosing a source that uses one window leaves one; opening the dialog or Ok alone keeps the count.
-Action KeepOneWindow(const FrequencyEditLayout& layout)
-{
-    return [layout](Controls& controls) {
-        if (!UsesWholeTable(controls, layout) && controls.Value<int>("Table") > 1)
-            controls.SetValue("Table", 1);
-    };
-}
-
 Form WindowTable(Step& step, const FrequencyEditLayout& layout, std::vector<Form> limits)
 {
     const auto column = [](Words heading, std::vector<float>& values) {
@@ -72,8 +63,8 @@ Form Choices(Step& step, const FrequencyEditLayout& layout)
     using enum Step::EditCriteria;
     using enum Step::Calculation;
     constexpr int Polygon = 2;
-    const Action lock = [keep = KeepOneWindow(layout), lock = LockWindowCells(layout)](Controls& controls) {
-        keep(controls);
+    const Action lock = [lock = LockWindowCells(layout)](Controls& controls) {
+        controls.SetValue("SourceChosen", true);
         lock(controls);
     };
     const auto source = [&](Words name, Words text, Step::WindowSource code) {
@@ -114,6 +105,7 @@ Form Choices(Step& step, const FrequencyEditLayout& layout)
 Form FrequencyEditForm(Step& step, const FrequencyEditLayout& layout, std::vector<Form> limits)
 {
     return Column{WindowTable(step, layout, std::move(limits)), Choices(step, layout),
+                  Check("SourceChosen", {}, Initially(false)).Hidden(),
                   RecordReport(step, {step.FileName, step.AppendToReport, step.SendReportViaFtp,
                                       step.DisplayReportWindow})};
 }
@@ -151,6 +143,14 @@ FrequencyEditDialog::FrequencyEditDialog(FrequencyRecordEdit& step, const Ui::Fr
 {
     Ui::LockWindowCells(layout)(*this);
     Widget("DisplayReportWindow").setEnabled(layout.ShowsReportWindow);
+}
+
+// A source that uses one window, chosen here, leaves one; Ok alone keeps the count that the flow gave.
+bool FrequencyEditDialog::CheckValues()
+{
+    if (IsOn("SourceChosen") && !Ui::UsesWholeTable(*this, m_layout) && Value<int>("Table") > 1)
+        SetValue("Table", 1);
+    return true;
 }
 
 void FrequencyEditDialog::AfterStoring()

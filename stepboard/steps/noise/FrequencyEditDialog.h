@@ -40,6 +40,7 @@ public:
                         std::vector<Ui::Form> limits);
 
 private:
+    bool CheckValues() override;
     void AfterStoring() override;
 
     FrequencyRecordEdit& m_step;
