@@ -1,8 +1,6 @@
 #include "steps/kit/StepDialog.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 
-#include <cmath>
-
 namespace Ui {
 
 namespace {
@@ -14,11 +12,6 @@ Form Field(const QString& name, const char* label, const NumberBinding& value, c
     const Number field =
         decimals < 0 ? Number(name, label, value) : Number(name, label, value).Decimals(decimals);
     return field.LabelNamed(name + "Tx").Tip(tip);
-}
-
-NumberBinding WholeDegrees(double& angle)
-{
-    return {[&angle] { return static_cast<int>(angle); }, [&angle](int degrees) { angle = degrees; }};
 }
 
 } // namespace
@@ -58,10 +51,11 @@ Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
             Field("NbrOfRays", "Number of rays", step.NbrOfRays, "Enter the number of rays."),
             Field("IncTakeOffAngle", "Increment of take-off angle (deg)", step.IncTakeOffAngle,
                   "Enter the increment of the take-off angle.", 1),
-            Field("MinEmergenceAngle", "Minimum emergence angle (deg)", WholeDegrees(step.MinEmergenceAngle),
-                  "Enter the minimum emergence angle."),
-            Field("MaxEmergenceAngle", "Maximum emergence angle (deg)", WholeDegrees(step.MaxEmergenceAngle),
-                  "Enter the maximum emergence angle."),
+            // Shown in whole degrees; a typed fraction is kept, as a flow keeps it.
+            Field("MinEmergenceAngle", "Minimum emergence angle (deg)", step.MinEmergenceAngle,
+                  "Enter the minimum emergence angle.", 0),
+            Field("MaxEmergenceAngle", "Maximum emergence angle (deg)", step.MaxEmergenceAngle,
+                  "Enter the maximum emergence angle.", 0),
             Field("RadiusFactor", "Extrapolation radius factor", step.RadiusFactor,
                   "Enter the factor to determine the radius for extrapolation.", 3),
             Row{Check("SetApertureX", "Set in-line aperature (m)", step.SetApertureX)
@@ -115,14 +109,16 @@ public:
     {}
 
 private:
-    // The emergence angles bound a range, whichever way round they were typed.
-    void AfterStoring() override
+    // The emergence angles bound a range: typed the wrong way round, they are refused, not swapped.
+    bool CheckValues() override
     {
-        if (m_step.MinEmergenceAngle > m_step.MaxEmergenceAngle) {
-            const double minimum = m_step.MinEmergenceAngle;
-            m_step.MinEmergenceAngle = m_step.MaxEmergenceAngle;
-            m_step.MaxEmergenceAngle = std::trunc(minimum);
-        }
+        if (Value("MinEmergenceAngle") > Value("MaxEmergenceAngle") &&
+            (Value("MinEmergenceAngle") != m_step.MinEmergenceAngle ||
+             Value("MaxEmergenceAngle") != m_step.MaxEmergenceAngle))
+            return Refuse(QString("The minimum emergence angle, %1, must not exceed the maximum, %2.")
+                              .arg(Value("MinEmergenceAngle"))
+                              .arg(Value("MaxEmergenceAngle")));
+        return true;
     }
 
     Sb2DParaxialRayTracing& m_step;

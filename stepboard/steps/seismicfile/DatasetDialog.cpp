@@ -345,6 +345,22 @@ void DatasetDialog::RestartLimit(int level)
     ShowRange(level, range.Minimum, range.Maximum);
 }
 
+bool DatasetDialog::CheckValues()
+{
+    for (int level = 0; level < SortLevelCount; ++level) {
+        const SortLevel& values = m_step.Levels[level];
+        const std::pair<const char*, double> fields[] = {{"Minimum", values.Minimum},
+                                                         {"Maximum", values.Maximum},
+                                                         {"Interval", values.Interval},
+                                                         {"Group", values.GroupSize}};
+        for (const auto& [what, stored] : fields) {
+            if (!Widget(Field(level, what)).isEnabledTo(this))
+                SetValue(Field(level, what), stored);
+        }
+    }
+    return true;
+}
+
 void DatasetDialog::EmptyLevelFields(int level)
 {
     for (const char* what : {"Minimum", "Maximum", "Interval", "Group"})
