@@ -25,6 +25,13 @@ StepDialog::StepDialog(KajStep& step, const Ui::Form& form)
       m_step(step), m_portsBefore(step.GetAuxiliaryPorts()), m_objectionBefore(JobObjection())
 {
     step.GetParameters(m_parametersBefore);
+    // A typed number is read by its row's type in the flow, whatever the member's type.
+    const ParameterTable table = step.Parameters();
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        const ParameterType type = entry.Type();
+        if (type == ParameterType::Integer || type == ParameterType::Float || type == ParameterType::Double)
+            ReadWhole(entry.Name(), type == ParameterType::Integer);
+    }
 }
 
 void StepDialog::accept()

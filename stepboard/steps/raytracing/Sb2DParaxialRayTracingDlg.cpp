@@ -14,6 +14,12 @@ Form Field(const QString& name, const char* label, const NumberBinding& value, c
     return field.LabelNamed(name + "Tx").Tip(tip);
 }
 
+/// The flow holds the angles as whole degrees.
+NumberBinding WholeDegrees(double& angle)
+{
+    return {[&angle] { return static_cast<int>(angle); }, [&angle](int degrees) { angle = degrees; }};
+}
+
 } // namespace
 
 Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
@@ -51,11 +57,10 @@ Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
             Field("NbrOfRays", "Number of rays", step.NbrOfRays, "Enter the number of rays."),
             Field("IncTakeOffAngle", "Increment of take-off angle (deg)", step.IncTakeOffAngle,
                   "Enter the increment of the take-off angle.", 1),
-            // Shown in whole degrees; a typed fraction is kept, as a flow keeps it.
-            Field("MinEmergenceAngle", "Minimum emergence angle (deg)", step.MinEmergenceAngle,
-                  "Enter the minimum emergence angle.", 0),
-            Field("MaxEmergenceAngle", "Maximum emergence angle (deg)", step.MaxEmergenceAngle,
-                  "Enter the maximum emergence angle.", 0),
+            Field("MinEmergenceAngle", "Minimum emergence angle (deg)", WholeDegrees(step.MinEmergenceAngle),
+                  "Enter the minimum emergence angle."),
+            Field("MaxEmergenceAngle", "Maximum emergence angle (deg)", WholeDegrees(step.MaxEmergenceAngle),
+                  "Enter the maximum emergence angle."),
             Field("RadiusFactor", "Extrapolation radius factor", step.RadiusFactor,
                   "Enter the factor to determine the radius for extrapolation.", 3),
             Row{Check("SetApertureX", "Set in-line aperature (m)", step.SetApertureX)

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -354,7 +355,8 @@ bool DatasetDialog::CheckValues()
                                                          {"Interval", values.Interval},
                                                          {"Group", values.GroupSize}};
         for (const auto& [what, stored] : fields) {
-            if (!Widget(Field(level, what)).isEnabledTo(this))
+            const auto* const field = findChild<QLineEdit*>(Field(level, what));
+            if (field && !field->isEnabledTo(this))
                 SetValue(Field(level, what), stored);
         }
     }

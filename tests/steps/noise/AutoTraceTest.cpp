@@ -126,7 +126,7 @@ TEST(AutoTrace, TheDialogFollowsTheMethod)
                       dialog.Click("BothMethod");
                       EXPECT_TRUE(dialog.IsEnabled("SpectralSembCutoff"));
                       dialog.Type("PowerRatioCutoff", "12.5");
-                      dialog.Type("SpectralSembCutoff", "");
+                      dialog.Type("SpectralSembCutoff", "0");
                       dialog.Click("Ok");
                   });
     EXPECT_EQ(step.TraceMethod, Method::Both);

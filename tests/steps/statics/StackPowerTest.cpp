@@ -208,7 +208,7 @@ TEST(StackPowerStaticsDialog, StoresTheStacksAndTheTerms)
                                   dialog.Choose("SmoothSourceTerm", "Yes");
                                   dialog.Choose("ComputeSourceTerm", "No");
                                   EXPECT_FALSE(dialog.IsEnabled("Source_RadiusOfSmoothing"));
-                                  dialog.Type("MaximumIterations", "abc");
+                                  dialog.Type("MaximumIterations", "0");
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(step.PilotStackType, SbStackPowerOptimizationStatics::Stacks::MidpointAndSource);

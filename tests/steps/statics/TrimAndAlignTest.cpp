@@ -102,7 +102,7 @@ TEST(TrimAndAlignDialogs, StoreTheirWindows)
                               [](const Driver& dialog) {
                                   EXPECT_EQ(dialog.Text("WinStart"), "500.00");
                                   EXPECT_FALSE(dialog.IsEnabled("UseAuxPilot"));
-                                  dialog.Type("WinLength", "abc");
+                                  dialog.Type("WinLength", "0");
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(trim.WinLength, 0);

@@ -359,10 +359,13 @@ DialogRun RunDialog(KajStep& step, const std::function<void(const Driver&)>& act
     return run;
 }
 
-void Click(const Driver& dialog, const char* button)
+/// Whether the dialog has the button.
+bool Click(const Driver& dialog, const char* button)
 {
-    if (auto* const found = dialog.Window().findChild<QAbstractButton*>(button))
+    auto* const found = dialog.Window().findChild<QAbstractButton*>(button);
+    if (found)
         found->click();
+    return found;
 }
 
 std::vector<std::string> ListedExcept(const KajStep& step, const QStringList& names)
@@ -417,10 +420,12 @@ TEST_P(StepContract, AnUntouchedDialogChangesNothing)
     // At its defaults, the dialog closes on Ok, unless the job would refuse them too.
     {
         const auto step = MakeStep(GetParam(), job);
-        const DialogRun run = RunDialog(*step, [](const Driver& dialog) { Click(dialog, "Ok"); });
-        if (!run.Closed) {
+        bool hasOk = false;
+        const DialogRun run = RunDialog(*step, [&](const Driver& dialog) { hasOk = Click(dialog, "Ok"); });
+        if (hasOk && !run.Closed && !notes.DialogAsksAtDefaults) {
             EXPECT_THAT(step->Parameters().Objection(nullptr).toStdString(), testing::Not(testing::IsEmpty()))
-                << "Ok is refused at the defaults, which a job takes: " << prompts.ShownText();
+                << "Ok is refused at the defaults, which a job takes: " << prompts.ShownText()
+                << job.Console.Text();
         }
     }
 
@@ -454,6 +459,8 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
             SCOPED_TRACE(testing::Message() << field.toStdString() << " typed as " << typed);
             const auto step = MakeStep(GetParam(), job);
             step->SetParameters(start);
+            const size_t boxesBefore = prompts.Shown.size();
+            const std::string consoleBefore = job.Console.Text();
             QString shown;
             const DialogRun run = RunDialog(*step, [&](const Driver& dialog) {
                 dialog.Type(field, typed);
@@ -481,9 +488,18 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
             if (run.Closed) {
                 EXPECT_FALSE(jobRefuses) << "the dialog took a text that the job refuses";
                 EXPECT_EQ(valueOf(*step), valueOf(*read));
-            } else {
-                EXPECT_TRUE(jobRefuses)
-                    << "the dialog refused a text that the job takes: " << prompts.ShownText();
+            } else if (!jobRefuses) {
+                // The dialog's own checks of the values together may refuse more than the rows declare, but
+                // they say why, and the text itself is read as the flow reads it.
+                QStringList said;
+                for (size_t box = boxesBefore; box < prompts.Shown.size(); ++box)
+                    said << prompts.Shown[box].Text;
+                EXPECT_TRUE(!said.isEmpty() || job.Console.Text() != consoleBefore)
+                    << "the dialog refused a text that the job takes, without a word";
+                EXPECT_THAT(
+                    said.join('\n').toStdString(),
+                    testing::Not(testing::HasSubstr(QString("\"%1\", which").arg(shown).toStdString())))
+                    << "the dialog misread a text that the job reads";
             }
         }
     }

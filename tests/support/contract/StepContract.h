@@ -47,6 +47,9 @@ struct StepNotes
     const char* DialogChangesValues = nullptr; ///< It must still open.
     /// The parameters that DialogChangesValues is about; none for all of them.
     QStringList DialogSets;
+    /// What the dialog asks to be given where Ok refuses the step's defaults, which a job's first check
+    /// takes.
+    const char* DialogAsksAtDefaults = nullptr;
     /// Why a number typed into the dialog does not reach the step as a flow's reading of it does.
     const char* DialogReadsOtherwise = nullptr;
     const char* NoOddInput = nullptr;

@@ -64,15 +64,18 @@ Editor MakeNumber(const Element& control)
     const char format = whole || control.Decimals ? 'f' : 'g';
     const int precision = control.Decimals.value_or(whole ? 0 : control.Digits);
     // What the user types is read as a flow reads it: a fraction for a whole number is refused, not cut.
-    const auto read = [edit, whole] { return ReadNumber(edit->text(), whole); };
+    const auto readsWhole = std::make_shared<bool>(whole);
+    const auto read = [edit, readsWhole] { return ReadNumber(edit->text(), *readsWhole); };
     const auto show = [=](double value) { edit->setText(QString::number(value, format, precision)); };
-    const auto check = [edit, whole]() -> QString {
-        const NumberText reading = ReadNumberText(edit->text(), whole);
+    const auto check = [edit, readsWhole]() -> QString {
+        const NumberText reading = ReadNumberText(edit->text(), *readsWhole);
         if (!reading.Refused)
             return {};
         return QString("holds \"%1\", which %2").arg(edit->text(), reading.Problem);
     };
-    return {edit, Watch(edit, &QLineEdit::textChanged, control.Value, read, show, check)};
+    auto field = Watch(edit, &QLineEdit::textChanged, control.Value, read, show, check);
+    field->m_readWhole = [readsWhole](bool whole) { *readsWhole = whole; };
+    return {edit, std::move(field)};
 }
 
 Editor MakeText(const Element& control)

@@ -21,6 +21,7 @@ public:
     QWidget& Host() const { return m_host; }
     const Controls& Values() const { return m_controls; }
     Field& FieldNamed(const QString& name) const;
+    Field* FindField(const QString& name) const { return m_fieldsByName.value(name); }
     QWidget& WidgetNamed(const QString& name) const;
 
     void AddField(const Element& element, std::unique_ptr<Field> field);
