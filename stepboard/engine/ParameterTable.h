@@ -4,6 +4,10 @@
 //     table.Add("Velocity", Velocity, "moveout velocity, m/s").Alias("Speed").Above(0);
 //     table.Add("Output", Output, "what the step writes").OneOf({Result::Primaries, Result::Multiples});
 //     table.Add("WindowLength", WindowLength, "ms").Samples();
+//     table.Add("MinFrequency", MinFrequency, "Hz").AtLeast(0).Below("MaxFrequency");
+//     table.Add("Scalar", Scalar, "applied to every sample").NotZero();
+//     table.Add("StartTime", StartTime, "ms").Needs("a time within the input's traces");
+//     table.Rising({"LowCut", "LowPass", "HighPass", "HighCut"});
 //     table.Add("UseCard", VelocityPort, "take velocities from the linked card");
 //     table.AddRows("Window%1Start", WindowStarts, "ms").Matching({"Start"});
 //     table.AddPath("FileName", FileName, ProjectFolder::Report, "report file");

@@ -5,6 +5,7 @@
 #include "engine/SegmentRun.h"
 #include "engine/WorkTeam.h"
 #include "numerics/CheckedConversion.h"
+#include "project/KajProject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,9 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
                             .arg(SamplesPerTrace()));
     }
 
+    if (!CheckSection(number))
+        return false;
+
     const bool isEmpty = m_input->IsEmpty();
     if (m_outputRule == OutputRule::TakeInput && m_inputIsOwn) {
         m_output.TakeTraces(*m_input);
@@ -101,6 +105,30 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         m_output.Source = m_input->Source;
     }
     return (isEmpty && !m_processesEmptyRecords) || ProcessRecord();
+}
+
+// A step that takes 2-D sections, given a record of a 3-D survey that spans CMP lines, would treat traces
+// of several lines as one line.
+bool SbProcessingStep::CheckSection(int number)
+{
+    if (!GetInfo().TakesSection || m_input->IsEmpty())
+        return true;
+    const bool threeD = InputData().Dimension == 3 || (InputData().Dimension == 0 && Project() &&
+                                                       Project()->SurveyDimension == SurveyType::ThreeD);
+    if (!threeD)
+        return true;
+    const int first = (*m_input)[0].Header.CmpLine;
+    for (const SeismicTrace& trace : *m_input)
+        if (trace.Header.CmpLine != first)
+            return Fail(
+                QString("%1 takes each record as one 2-D section, and record %2 of this 3-D data holds "
+                        "traces of CMP lines %3 and %4. Read the data a record to a CMP line: sort by "
+                        "CMP line and CMP location, with a new record at each change of CMP line.")
+                    .arg(GetInfo().Title)
+                    .arg(number)
+                    .arg(first)
+                    .arg(trace.Header.CmpLine));
+    return true;
 }
 
 // Until one is found: a sample that is not 0 ends the search, mostly in the first trace of the first record.

@@ -318,6 +318,7 @@ private:
     struct JobState;
 
     void* SharedObject(std::type_index type, std::shared_ptr<void> (*make)());
+    bool CheckSection(int number);
     void NoteInputSignal();
     bool UsesPort(AuxiliaryPort::Kind kind, int code) const;
 

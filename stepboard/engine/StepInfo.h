@@ -19,6 +19,9 @@ struct StepInfo
     /// Not multi-thread, but the work of each record is shared among the job's threads (ShareWork).
     bool SharesRecordWork = false;
     bool Dataset = false; ///< The step stands for a dataset.
+    /// Each record is one 2-D section. In 3-D data a record whose traces lie on more than one CMP line is
+    /// refused: such data is read a record to a CMP line.
+    bool TakesSection = false;
     RequiredLinks Links = RequiredLinks::InputAndOutput;
     int CodeVersion = 1;
     int ParameterVersion = 1;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -21,7 +23,11 @@ QVariant ValueFromText(ParameterType type, const QString& text)
     case ParameterType::Boolean: return text == "true";
     case ParameterType::Integer:
     case ParameterType::Double: return reading.Refused ? QVariant(text) : reading.Value;
-    case ParameterType::Float: return reading.Refused ? QVariant(text) : QVariant(reading.Value.toFloat());
+    case ParameterType::Float:
+        // Beyond a float's reach, the step's own reading of the text decides.
+        return reading.Refused || std::abs(reading.Value.toDouble()) > FLT_MAX
+                   ? QVariant(text)
+                   : QVariant(reading.Value.toFloat());
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "helppages/HelpPages.h"
 
 #include "engine/XmlFlow.h"
+#include "helppages/VspFilePages.h"
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "voklib/segy/SegyFormatXml.h"
@@ -230,6 +231,9 @@ QString FactsHtml(const KajStep& step)
                         "of each is shared among the job's threads."
                       : "A segment that holds it runs on one worker.");
     }
+    if (info.TakesSection)
+        facts << "It takes each record as one 2-D section: in 3-D data it refuses a record whose traces lie "
+                 "on more than one CMP line. Read such data a record to a CMP line.";
     if (info.Dataset)
         facts << "It stands for a dataset: its element has <code>IconType=\"1\"</code>.";
     const auto surveyFact = [&](const QStringList& keys, const char* verb) {
@@ -256,7 +260,7 @@ QString StepHtml(const StepEntry& entry, bool opensAnchor, const StepRegistry& s
     return QString("<h2>%1%2</h2>\n<p>%3</p>\n")
                .arg(anchor, Escaped(step.GetInfo().Title), Escaped(step.GetInfo().Summary)) +
            (details.isEmpty() ? QString() : details + "\n") + FactsHtml(step) + PortsHtml(table, steps) +
-           ParametersHtml(table);
+           ParametersHtml(table) + VspFileHtml(step.GetInfo().Code);
 }
 
 // The step's element as the flow writer makes it for a flow of this step alone, at its defaults.

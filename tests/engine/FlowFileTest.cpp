@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cfloat>
 #include <limits>
 
 using testing::ElementsAre;
@@ -527,6 +528,8 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOne
          refused.arg("Method", "abc", "is not a number")},
         {R"(<StepParameter Name="Method" Type="2" Value="1.02e2"/>)", "", "",
          [](auto& step) { return step.Method == AwkwardStep::Mode::Exact; }},
+        {R"(<StepParameter Name="Window1Start" Type="3" Value="1e39"/>)", "", "",
+         [](auto& step) { return step.Starts == std::vector<float>{FLT_MAX}; }},
         {R"(<StepParameter Name="Interval" Type="4" Value="inf"/>)", "",
          refused.arg("Interval", "inf", "is not a finite number")},
         {R"(<StepParameter Name="Hertz" Type="2" Value=""/>)",

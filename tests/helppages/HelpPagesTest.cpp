@@ -7,6 +7,10 @@
 #include "steps/kit/SurveyBinGrid.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
+#include "support/core/RecordingConsole.h"
+#include "voklib/cards/VspFirstArrivalTimes.h"
+#include "voklib/geometry/VspObserverCard.h"
+#include "voklib/geometry/VspPointCard.h"
 #include "voklib/segy/SegyFormatXml.h"
 #include "widgets/OnlineDocumentation.h"
 
@@ -560,4 +564,159 @@ TEST(HelpPages, StepsTakeTheSurveyOnlyAsTheirInfoDeclaresIt)
             takers << file.fileName();
     }
     EXPECT_TRUE(takers.isEmpty()) << takers.join(", ").toStdString();
+}
+
+namespace {
+
+/// The columns and the field of each row of the layout table of the step's file.
+std::vector<std::pair<QString, QString>> LayoutRows(const QString& page, int code)
+{
+    const QRegularExpression table(QString(R"(<table id="Layout%1"[^>]*>(.*?)</table>)").arg(code),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression row(R"(<tr><td>(\d+-\d+)</td><td>([^<]*)</td>)");
+    std::vector<std::pair<QString, QString>> rows;
+    for (auto match = row.globalMatch(table.match(page).captured(1)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        rows.emplace_back(found.captured(1), found.captured(2));
+    }
+    return rows;
+}
+
+QString ColumnsText(int first, int last) { return QString("%1-%2").arg(first).arg(last); }
+
+/// The text of the line in the columns "first-last", blanks taken off.
+QString Cut(const QString& line, const QString& columns)
+{
+    const int first = columns.section('-', 0, 0).toInt(), last = columns.section('-', 1).toInt();
+    return line.mid(first - 1, last - first + 1).trimmed();
+}
+
+struct VspFileCase
+{
+    int Code;
+    const char* Page;
+    /// The layout that the reader starts from, as columns and field names.
+    std::vector<std::pair<QString, QString>> Layout;
+    /// The first record of the example, by the table's columns; a column that is not there is not checked.
+    std::map<QString, QString> FirstRecord;
+};
+
+std::vector<std::pair<QString, QString>> SurveyLayout(const SurveyColumnLayout& layout)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    for (const SurveyColumnLayout::Field& field : layout.Fields)
+        rows.emplace_back(ColumnsText(field.StartColumn, field.EndColumn), field.Name);
+    return rows;
+}
+
+std::vector<VspFileCase> VspFileCases()
+{
+    std::vector<std::pair<QString, QString>> picks;
+    const CardColumnLayout pickLayout = CardColumnLayout().SetVspFirstArrivalDefaults();
+    for (const CardColumnLayout::Field& field : pickLayout.Fields) {
+        if (field.Role != CardField::SourceCount && field.Role != CardField::ReceiverCount &&
+            field.Role != CardField::Count)
+            picks.emplace_back(
+                ColumnsText(field.Columns.Start, field.Columns.Start + field.Columns.Width - 1), QString());
+    }
+    picks.emplace_back("126-131", "VSP depth");
+    picks.emplace_back("140-141", "Pick flag");
+    return {
+        {2203,
+         "firstbreaktimes.html",
+         picks,
+         {{"1-8", "1"},
+          {"9-16", "101"},
+          {"17-27", "500000.0"},
+          {"28-38", "6000000.0"},
+          {"39-46", "50.0"},
+          {"55-62", "7"},
+          {"63-70", "1"},
+          {"71-81", "500100.0"},
+          {"101-106", "125.0"},
+          {"107-117", "100.00"},
+          {"118-125", "80.04"},
+          {"126-131", "125.00"},
+          {"132-139", "1"},
+          {"140-141", "1"}}},
+        {2207,
+         "spspointrecord.html",
+         SurveyLayout(SurveyColumnLayout().SetVspPointDefaults()),
+         {{"1-1", "S"},
+          {"2-17", "1"},
+          {"18-25", "101"},
+          {"47-55", "499800.0"},
+          {"56-65", "6000000.0"},
+          {"66-71", "50.0"},
+          {"72-77", "0.0"}}},
+        {2206,
+         "spspointrecord.html",
+         SurveyLayout(SurveyColumnLayout().SetVspPointDefaults()),
+         {{"1-1", "R"},
+          {"2-17", "7"},
+          {"18-25", "1"},
+          {"47-55", "500000.0"},
+          {"66-71", "50.0"},
+          {"72-77", "125.0"}}},
+        {2205,
+         "spsrelationrecord.html",
+         SurveyLayout(SurveyColumnLayout().SetVspRelationDefaults()),
+         {{"1-1", "X"},
+          {"8-11", "1"},
+          {"14-29", "1"},
+          {"30-37", "101"},
+          {"39-42", "1"},
+          {"43-46", "40"},
+          {"47-47", "1"},
+          {"48-63", "7"},
+          {"64-71", "1"},
+          {"72-79", "40"},
+          {"80-80", "1"}}},
+    };
+}
+
+/// Loads the example as a job does, and gives its records' count.
+int LoadedRecords(int code, const QString& path, VokConsole* console)
+{
+    if (code == 2203) {
+        VspFirstArrivalTimes card(console, path);
+        return card.Load() ? static_cast<int>(card.GetPicks().size()) : -1;
+    }
+    if (code == 2205) {
+        VspObserverCard card(console, path, SurveyColumnLayout().SetVspRelationDefaults());
+        return card.Load() ? static_cast<int>(card.Records().size()) : -1;
+    }
+    VspPointCard card(console, code == 2207 ? SurveyFileKind::Sources : SurveyFileKind::Receivers, path,
+                      SurveyColumnLayout().SetVspPointDefaults());
+    return card.Load() ? static_cast<int>(card.Records().size()) : -1;
+}
+
+} // namespace
+
+TEST(HelpPages, TheVspFilesPagesGiveTheColumnsThatTheirReadersTakeAndAnExampleInThem)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    for (const VspFileCase& file : VspFileCases()) {
+        SCOPED_TRACE(file.Code);
+        const QString page = Page(docs, file.Page);
+        const std::vector<std::pair<QString, QString>> rows = LayoutRows(page, file.Code);
+        ASSERT_EQ(rows.size(), file.Layout.size());
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            EXPECT_EQ(rows[index].first, file.Layout[index].first);
+            if (!file.Layout[index].second.isEmpty()) {
+                EXPECT_EQ(rows[index].second, file.Layout[index].second);
+            }
+        }
+
+        const QString example = Example(page, QString("Example%1").arg(file.Code));
+        const QStringList lines = example.split('\n', Qt::SkipEmptyParts);
+        const QString first = lines.at(file.Code == 2203 ? 9 : 0);
+        for (const auto& [columns, text] : file.FirstRecord)
+            EXPECT_EQ(Cut(first, columns), text) << columns.toStdString();
+
+        RecordingConsole console;
+        EXPECT_EQ(LoadedRecords(file.Code, docs.Write("example.txt", example.toUtf8()), &console), 3);
+        EXPECT_EQ(console.ErrorText() + console.WarningText(), "");
+    }
 }

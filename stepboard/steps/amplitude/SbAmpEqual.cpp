@@ -20,8 +20,13 @@ const StepInfo SbAmpEqual::Info{
 void SbAmpEqual::Describe(ParameterTable& table)
 {
     table.Add("WindowStart", WindowStart, "start of the window that is measured, ms");
-    table.Add("WindowLength", WindowLength, "length of the window, ms");
-    table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to");
+    table.Add("WindowLength", WindowLength, "length of the window, ms")
+        .Above(0)
+        .Needs("at least one sample interval");
+    // A level of 0 would make every sample 0.
+    table.Add("RmsLevel", RmsLevel, "RMS amplitude that the window is brought to")
+        .NotZero()
+        .Otherwise("RmsLevel is 0, which makes every sample 0");
     // A clip at 0 would make every sample 0.
     table.Add("Clipping", Clipping, "largest magnitude of the output").Above(0);
     table.Add("Method", Method, "0 one factor for each trace, 1 one for each record")
@@ -35,9 +40,6 @@ bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
         return false;
-    // A level of 0 would make every sample 0.
-    if (RmsLevel == 0)
-        return Refuse("RmsLevel is 0, which makes every sample 0");
     return true;
 }
 

@@ -16,7 +16,9 @@ void SbAngleAnalysis::DescribeAngles(ParameterTable& table, bool usesRange)
     table.Add("UseFileVelocity", VelocityPort, "take the velocities from the linked card");
     table.Add("UseSeismicVelocity", UseSeismicVelocity, unused);
     table.Add("UseConstantVelocity", UseConstantVelocity, "enables the constant in the dialog");
-    table.Add("ConstantVelocity", ConstantVelocity, "used whenever there is no card; offset units a second");
+    table.Add("ConstantVelocity", ConstantVelocity, "used whenever there is no card; offset units a second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort));
     table.Add("VelocityScalar", VelocityScalar, unused);
 }
 
@@ -26,8 +28,7 @@ bool SbAngleAnalysis::InitializeAngles()
         return Fail("Input data is dimensionless. Correct and re-submit");
     if (!m_rmsVelocity.Initialize(
             *this, VelocityPort, ConstantVelocity, InputData().Dimension,
-            "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit.") ||
-        (m_rmsVelocity.IsConstant() && !IsPositive("ConstantVelocity", ConstantVelocity)))
+            "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit."))
         return false;
 
     m_times = numerics::WorkArray<float>(SamplesPerTrace());

@@ -16,7 +16,7 @@ const StepInfo SbAutoGainControl::Info{
 
 void SbAutoGainControl::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfWindows", NumberOfWindows, "number of operators");
+    table.Add("NumberOfWindows", NumberOfWindows, "number of operators").Above(0);
     table.Add("WindowOverlap", WindowOverlap, "cross-fade from one operator to the next, ms");
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
     table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions")
@@ -26,21 +26,20 @@ void SbAutoGainControl::Describe(ParameterTable& table)
         .LeftOut("NumberOfWindows", std::vector<float>{0});
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
-        .LeftOut("NumberOfWindows", std::vector<float>{500});
+        .LeftOut("NumberOfWindows", std::vector<float>{500})
+        .Above(0)
+        .Needs("at least one sample interval");
 }
 
 bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     // Without an operator, or with one that averages over no sample, every gain would be 0.
-    if (!IsPositive("NumberOfWindows", NumberOfWindows) ||
-        !HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
+    if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
         return false;
 
     m_operators.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
         const float length = WindowLengths[window];
-        if (length < 0)
-            return Refuse(QString("the length of window %1 is negative").arg(window + 1));
         if (!HoldsSamples(QString("Window%1Length").arg(window + 1), length,
                           SamplesIn(length, SampleInterval())))
             return false;

@@ -14,7 +14,9 @@ void SbGainAnalysis::DescribeWindow(ParameterTable& table, bool isUsed)
     table.Add("WindowStop", WindowStop, isUsed ? "end of the design window, ms" : unused);
     table.Add("ApplyLMO", ApplyLMO,
               isUsed ? "delay the window by the signed offset over MoveoutVelocity" : unused);
-    table.Add("MoveoutVelocity", MoveoutVelocity, isUsed ? "offset units a second" : unused);
+    table.Add("MoveoutVelocity", MoveoutVelocity, isUsed ? "offset units a second" : unused)
+        .Above(0)
+        .CheckedIf(isUsed && ApplyLMO);
     table.Add("LimitOffset", LimitOffset, unused);
     table.Add("MinimumOffset", MinimumOffset, unused);
     table.Add("MaximumOffset", MaximumOffset, unused);

@@ -33,15 +33,16 @@ const StepInfo SbOffsetAmplitudeCorrections::Info{
 void SbOffsetAmplitudeCorrections::Describe(ParameterTable& table)
 {
     DescribeWindow(table, false);
-    table.Add("OffsetBinSize", OffsetBinSize, "width of a bin of absolute offsets").As(ParameterType::Float);
+    table.Add("OffsetBinSize", OffsetBinSize, "width of a bin of absolute offsets")
+        .As(ParameterType::Float)
+        .Above(0);
     table.Add("MinimumHitCount", MinimumHitCount, "a bin with fewer traces gets the scalar 1");
     table.Add("OutputOffset", OffsetPort, "write the linked offset gain card");
 }
 
 bool SbOffsetAmplitudeCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("OffsetBinSize", OffsetBinSize) || !OpenCard(m_card, OffsetPort) ||
-        !m_binFile.FindIfAny(*this))
+    if (!OpenCard(m_card, OffsetPort) || !m_binFile.FindIfAny(*this))
         return false;
     if (SamplesPerTrace() > numerics::LongestPfaLength)
         return Refuse("the traces are too long to be transformed");

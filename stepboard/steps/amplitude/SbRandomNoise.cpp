@@ -20,22 +20,19 @@ const StepInfo SbRandomNoise::Info{
 
 void SbRandomNoise::Describe(ParameterTable& table)
 {
-    table.Add("Ratio", Ratio, "signal over noise, in the measure of Type");
+    table.Add("Ratio", Ratio, "signal over noise, in the measure of Type").NotZero();
     table.Add("Mode", Mode, "0 the signal level of each trace, 1 one level for the record")
         .OneOf({Scope::SingleChannel, Scope::MultiChannel});
-    table.Add(
-        "Type", Type,
-        "0 RMS, 1 average magnitude, 3 largest magnitude, 4 power, 5 average amplitude, 6 largest amplitude");
+    table
+        .Add(
+            "Type", Type,
+            "0 RMS, 1 average magnitude, 3 largest magnitude, 4 power, 5 average amplitude, 6 largest amplitude")
+        .OneOf({Measure::Rms, Measure::MeanMagnitude, Measure::MaxMagnitude, Measure::Power,
+                Measure::MeanAmplitude, Measure::MaxAmplitude});
 }
 
 bool SbRandomNoise::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    using enum Measure;
-    constexpr std::array measures{Rms, MeanMagnitude, MaxMagnitude, Power, MeanAmplitude, MaxAmplitude};
-    if (std::ranges::count(measures, Type) == 0)
-        return Refuse(QString("Type %1 is no measure of amplitude").arg(static_cast<int>(Type)));
-    if (Ratio == 0)
-        return Refuse("Ratio must not be 0");
     m_noise = numerics::WorkArray<float>(SamplesPerTrace());
     return true;
 }

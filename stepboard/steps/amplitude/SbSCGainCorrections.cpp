@@ -41,8 +41,7 @@ void SbSCGainCorrections::Describe(ParameterTable& table)
 bool SbSCGainCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!OpenCard(m_sourceCard, SourcePort) || !OpenCard(m_receiverCard, ReceiverPort) ||
-        !OpenCard(m_offsetCard, OffsetPort) || !SetUpBinGrid() ||
-        (ApplyLMO && !IsPositive("MoveoutVelocity", MoveoutVelocity)))
+        !OpenCard(m_offsetCard, OffsetPort) || !SetUpBinGrid())
         return false;
 
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());

@@ -17,7 +17,10 @@ const StepInfo SbSphDivCorr::Info{
 
 void SbSphDivCorr::Describe(ParameterTable& table)
 {
-    table.Add("TimeMultiplier", TimeMultiplier, "the gain at the first sample");
+    // A multiplier of 0 would make every sample 0.
+    table.Add("TimeMultiplier", TimeMultiplier, "the gain at the first sample")
+        .NotZero()
+        .Otherwise("TimeMultiplier is 0, which makes every sample 0");
     table.Add("TimeExponent", TimeExponent, "power of 1 + t, with t in seconds");
     table.Add("VelocityMultiplier", VelocityMultiplier, "has no effect");
     table.Add("VelocityExponent", VelocityExponent, "has no effect");
@@ -31,8 +34,6 @@ bool SbSphDivCorr::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!CheckVelocityCard())
         return false;
-    if (TimeMultiplier == 0)
-        return Refuse("TimeMultiplier is 0, which makes every sample 0");
     MakeGainCurve();
     return std::ranges::all_of(m_gain, [](float gain) { return std::isfinite(gain); }) ||
            Refuse("the gain grows beyond what a sample can hold");

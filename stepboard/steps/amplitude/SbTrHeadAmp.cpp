@@ -16,8 +16,10 @@ const StepInfo SbTrHeadAmp::Info{
 
 void SbTrHeadAmp::Describe(ParameterTable& table)
 {
-    table.Add("Method", Method,
-              "0 add, 1 subtract, 2 multiply, 3 divide, 4 power; an undefined result is 0, and counted");
+    table.Add(
+        "Method", Method,
+        "0 add, 1 subtract, 2 multiply, 3 divide, 4 power, any other code leaves the samples as they are; an "
+        "undefined result is 0, and counted");
     table.Add("TraceHeader", TraceHeader, "code of the header key");
 }
 

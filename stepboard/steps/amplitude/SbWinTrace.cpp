@@ -43,7 +43,8 @@ const StepInfo SbWinTrace::Info{
 void SbWinTrace::Describe(ParameterTable& table)
 {
     table.Add("Windows", Windows, "number of windows");
-    table.Add("ReferenceType", ReferenceType, "0 RMS amplitude, 1 mean absolute amplitude");
+    table.Add("ReferenceType", ReferenceType,
+              "0 RMS amplitude, 1 mean absolute amplitude; any other code leaves the traces as they are");
     table.AddRows("Window%1Start", WindowStarts, "start of the window, ms")
         .Matching(WordsAmongDigits("Window", "Start"))
         .LeftOut("Windows", std::vector<float>{0, 500, 1000});
@@ -61,8 +62,6 @@ bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
 
     for (int row = 0; row < Windows; ++row) {
-        if (!IsAtLeast(QString("Window%1Length").arg(row + 1), WindowLengths[row], 0))
-            return false;
         AddWindow(WindowStarts[row], WindowLengths[row], ReferenceLevels[row]);
     }
     m_gain = numerics::WorkArray<double>(SamplesPerTrace());

@@ -39,7 +39,6 @@ void DescribeTermSpectra(SeismicData& description, int frequencyCount, float fre
                             .Secondary = TraceHeaderKey::Channel,
                             .Flag = RecordFlag::OnPrimary};
 
-    // The file's header words round a fraction, but its index keeps it.
     description.HeaderKeys.AddKey(TraceHeaderKey::Offset);
     for (const TermKind kind : TermKinds) {
         description.HeaderKeys.AddKey(HeadersOf(kind).Line);
@@ -63,14 +62,13 @@ SeismicRecord TermSpectraRecord(const DatasetDescription& description, const Sur
     if (kind != TermKind::Offset)
         std::ranges::stable_sort(terms, {}, [](auto* term) { return std::pair(term->Line, term->Location); });
 
-    const bool keepsFraction = kind == TermKind::Source || kind == TermKind::Midpoint;
     SeismicRecord record(0, description.SamplesPerTrace, description.SampleInterval);
     for (const SurfaceConsistentTerm* term : terms) {
         TraceHeaderValues& header =
             AddSpectrum(record, FieldFileOf(kind), static_cast<int>(terms.size()), term->TermSpectrum);
         header.SetValue(HeadersOf(kind).Line, std::trunc(term->Line));
-        header.SetValue(HeadersOf(kind).Location,
-                        keepsFraction ? term->Location : std::trunc(term->Location));
+        // A term is found by its whole station numbers, which a file's words then hold as they are.
+        header.SetValue(HeadersOf(kind).Location, std::trunc(term->Location));
         if (kind == TermKind::Offset)
             header.SetValue(TraceHeaderKey::Offset, term->Key.Location * offsetBinSize);
     }

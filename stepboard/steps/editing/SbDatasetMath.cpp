@@ -17,14 +17,15 @@ const StepInfo SbDatasetMath::Info{
 void SbDatasetMath::Describe(ParameterTable& table)
 {
     AuxiliaryDatasetStep::Describe(table);
-    table.Add("OperatorType", OperatorType,
-              "1 addition, 2 subtraction, 3 multiplication, 4 division, 5 adaptive subtraction");
+    table
+        .Add("OperatorType", OperatorType,
+             "1 addition, 2 subtraction, 3 multiplication, 4 division, 5 adaptive subtraction")
+        .OneOf({Operation::Addition, Operation::Subtraction, Operation::Multiplication, Operation::Division,
+                Operation::AdaptiveSubtraction});
 }
 
 bool SbDatasetMath::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (OperatorType < Operation::Addition || OperatorType > Operation::AdaptiveSubtraction)
-        return Refuse("OperatorType must be 1 to 5");
     m_auxiliarySamples.resize(SamplesPerTrace());
     return OpenAuxiliary();
 }

@@ -29,25 +29,30 @@ const StepInfo SbFXTraceInterp::Info{
 
 void SbFXTraceInterp::Describe(ParameterTable& table)
 {
-    table.Add("WindowLength", WindowLength, "design window length, ms");
-    table.Add("WindowWidth", WindowWidth, "design window width in live traces, with SpecifyWidth");
-    table.Add("FilterOrder", FilterOrder, "number of complex prediction coefficients");
+    table.Add("WindowLength", WindowLength, "design window length, ms")
+        .Above(0)
+        .Needs("at least one sample interval, and, without SpecifyLength, at most the trace's length");
+    table.Add("WindowWidth", WindowWidth, "design window width in live traces, with SpecifyWidth")
+        .Above(0)
+        .CheckedIf(SpecifyWidth);
+    table.Add("FilterOrder", FilterOrder, "number of complex prediction coefficients").Above(0);
     table.Add("SpecifyLength", SpecifyLength, "cut a window longer than the trace to the trace");
     table.Add("SpecifyWidth", SpecifyWidth, "no wider than WindowWidth; else all live traces of the record");
 }
 
 bool SbFXTraceInterp::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("FilterOrder", FilterOrder) || !IsPositive("WindowLength", WindowLength) ||
-        (SpecifyWidth && !IsPositive("WindowWidth", WindowWidth)))
-        return false;
     const int samples = SamplesPerTrace();
     const int length = SpecifyLength
                            ? std::min(WindowLength, numerics::truncate_to(samples * SampleInterval()))
                            : WindowLength;
     m_windowSamples = numerics::truncate_to(float(length) / SampleInterval());
     if (m_windowSamples < 1 || m_windowSamples > samples)
-        return Refuse("the design window must hold at least one sample and no more than the trace");
+        return Refuse(QString("the design window must hold at least one sample and no more than the trace: "
+                              "WindowLength must be from %1 to %2 ms, not %3")
+                          .arg(SampleInterval())
+                          .arg(static_cast<float>(samples) * SampleInterval())
+                          .arg(WindowLength));
 
     SetOutputRule(OutputRule::Shaped);
     DescribeOutput().TracesPerRecord = std::max(2 * TracesPerRecord() - 1, 1);

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
+#include "steps/kit/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,15 @@ void SbSeismicResample::Describe(ParameterTable& table)
     table.Add("ItResamples", ItResamples, "change the sample interval");
     table.Add("ItChangesLength", ItChangesLength, "cut or extend the traces");
     table.Add("ApplyAntiAliasFilter", ApplyAntiAliasFilter, "low-pass filter before resampling");
-    table.Add("NyquistCutoff", NyquistCutoff, "cutoff frequency of the anti-alias filter, Hz");
+    table.Add("NyquistCutoff", NyquistCutoff, "cutoff frequency of the anti-alias filter, Hz")
+        .Above(0)
+        .CheckedIf(ItResamples && ApplyAntiAliasFilter)
+        .Needs("below the input's Nyquist frequency");
     table.Add("Rolloff", Rolloff, "roll-off of the anti-alias filter, dB per octave; 6 for each pole");
-    table.Add("OutputSampleInterval", OutputSampleInterval, "new sample interval, ms");
+    table.Add("OutputSampleInterval", OutputSampleInterval, "new sample interval, ms")
+        .Above(0)
+        .CheckedIf(ItResamples)
+        .Needs("a whole multiple of the input's interval where it is coarser");
     table.Add("StartTime", StartTime, "start time of the output traces, ms");
     table.Add("OutputRecordLength", OutputRecordLength, "length of the output traces, ms")
         .As(ParameterType::Integer);
@@ -37,8 +44,6 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
     const float inputStart = InputData().StartValue;
     const float traceStart = inputStart >= 0 && inputStart <= inputLength ? inputStart : 0;
 
-    if (ItResamples && !(OutputSampleInterval > 0))
-        return Refuse("OutputSampleInterval must be above 0");
     m_outputInterval = ItResamples ? OutputSampleInterval : inputInterval;
     const float outputLength = ItChangesLength ? OutputRecordLength : inputLength;
     const std::optional<int> outputSamples =
@@ -47,7 +52,11 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     m_outputSamples = *outputSamples;
     if (m_outputSamples < 1)
-        return Refuse("the output traces would have no samples");
+        return Refuse(
+            QString("the output traces would have no samples: OutputRecordLength, %1 ms, must be at least "
+                    "one output sample interval, %2 ms")
+                .arg(outputLength)
+                .arg(m_outputInterval));
 
     m_change = !ItResamples                            ? Change::None
                : OutputSampleInterval >= inputInterval ? Change::Coarser
@@ -60,15 +69,21 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_ratio = m_change == Change::Finer ? inputInterval / m_outputInterval : m_outputInterval / inputInterval;
     // Every k-th sample is k times the interval only for a whole k.
     if (m_change == Change::Coarser && std::abs(m_ratio - std::round(m_ratio)) > 1e-4F * m_ratio)
-        return Refuse(QString("coarser sampling needs a whole multiple of %1 ms").arg(inputInterval));
+        return Refuse(
+            QString("coarser sampling needs a whole multiple of %1 ms: OutputSampleInterval must be one, "
+                    "not %2")
+                .arg(inputInterval)
+                .arg(OutputSampleInterval));
     if (m_change == Change::Finer && !ChooseFinerLengths())
         return Refuse(
             QString("no transform lengths resample %1 ms to %2 ms").arg(inputInterval).arg(m_outputInterval));
 
     if (ItResamples && ApplyAntiAliasFilter) {
         const double cutoff = 2 * std::numbers::pi * NyquistCutoff * inputInterval / 1000;
-        if (!(cutoff > 0 && cutoff < std::numbers::pi))
-            return Refuse("NyquistCutoff must lie between 0 and the input's Nyquist frequency");
+        if (!(cutoff < std::numbers::pi))
+            return Refuse(QString("NyquistCutoff must be below the input's Nyquist frequency, %1 Hz, not %2")
+                              .arg(NyquistFrequency(inputInterval))
+                              .arg(NyquistCutoff));
         m_antiAlias = numerics::ButterworthDesign(numerics::FilterPass::Low, static_cast<float>(cutoff),
                                                   std::clamp((Rolloff + 3) / 6, 1, 30));
     }

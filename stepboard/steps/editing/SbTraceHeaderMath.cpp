@@ -317,6 +317,6 @@ void SbTraceHeaderMath::RegisterOutputHeaders()
 bool SbTraceHeaderMath::ProcessRecord()
 {
     for (SeismicTrace& trace : Output())
-        trace.Header.SetValue(TraceHeaderToModify, Evaluate(m_postfix, trace.Header));
+        trace.Header.SetNearest(TraceHeaderToModify, Evaluate(m_postfix, trace.Header));
     return true;
 }

@@ -23,9 +23,11 @@ const StepInfo SbTraceSampleMath::Info{
 
 void SbTraceSampleMath::Describe(ParameterTable& table)
 {
-    table.Add("OperationType", OperationType,
-              "0 signed power, 1 power, 2 a x + b, 3 a (x + b), 4 signed logarithm, 5 exponential, "
-              "6 difference, 7 sum of neighbours, 8 running sum, 9 magnitude, 10 less the average trace");
+    table.Add(
+        "OperationType", OperationType,
+        "0 signed power, 1 power, 2 a x + b, 3 a (x + b), 4 signed logarithm, 5 exponential, "
+        "6 difference, 7 sum of neighbours, 8 running sum, 9 magnitude, 10 less the average trace; any other "
+        "code leaves the samples as they are");
     table.Add("OperatorA", OperatorA, "constant a");
     table.Add("OperatorB", OperatorB, "constant b");
 }

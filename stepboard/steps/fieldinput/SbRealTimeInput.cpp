@@ -43,11 +43,14 @@ void SbRealTimeInput::Describe(ParameterTable& table)
 {
     DescribeSeismicFolder(table, *this, Directory, "Directory", "the watched directory (InputMode 2)");
     table.AddPath("FileName", FileName, ProjectFolder::Seismic, "the starting file (InputMode 1)");
-    table.Add("InputMode", InputMode, "0 virtual tape unit, 1 starting file, 2 directory");
+    table.Add("InputMode", InputMode, "0 virtual tape unit, which is not read, 1 starting file, 2 directory")
+        .OneOf({TapeUnit, StartFile, WatchedDirectory});
     table.Add("StripAux", StripAux, "deliver data traces only");
-    table.Add("DataFormat", DataFormat,
-              "0 ARAM SEG-Y, 1 Sercel SEG-D, 2 Hydroscience SEG-D, 5 SEG-2, 6 Geometrics SEG-D, 7 DAQ III "
-              "SEG-Y, 8 AutoSeis SEG-Y, 9 Hydroscience S1, 10 GeoRes SEG-D");
+    table
+        .Add("DataFormat", DataFormat,
+             "0 ARAM SEG-Y, 1 Sercel SEG-D, 2 Hydroscience SEG-D, 5 SEG-2, 6 Geometrics SEG-D, 7 DAQ III "
+             "SEG-Y, 8 AutoSeis SEG-Y, 9 Hydroscience S1, 10 GeoRes SEG-D")
+        .OneOf({0, 1, 2, 5, 6, 7, 8, 9, 10});
     table.Add("Autocheck", Autocheck, "allow for the clock difference of the storage in the delay");
     table.Add("UseDelay", UseDelay, "hold new files back for DelayTime");
     table.Add("DelayTime", DelayTime, "delay, s");
@@ -152,8 +155,6 @@ bool SbRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
     m_accumulator = {};
     if (InputMode == TapeUnit)
         return Refuse("Tape input is not currently supported.");
-    if (InputMode != StartFile && InputMode != WatchedDirectory)
-        return Refuse(QString("InputMode %1 is none of 0, 1 and 2").arg(InputMode));
     const QString suffixes = Suffixes(DataFormat);
     if (suffixes.isEmpty())
         return Refuse(QString("DataFormat %1 names no format that real-time input reads").arg(DataFormat));

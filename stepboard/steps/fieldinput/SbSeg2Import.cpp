@@ -30,15 +30,22 @@ void SbSeg2Import::Describe(ParameterTable& table)
 {
     DescribeDirectory(table, "the folder of the SEG-2 files");
     table.Add("FileName", FileName, "a SEG-2 file of the folder; its suffix chooses the files that are read");
-    table.Add("DataFormat", DataFormat, "SEG-2 variant: 0 standard SEG-2");
+    table.Add("DataFormat", DataFormat, "SEG-2 variant: 0 standard SEG-2").OneOf({0});
     table.Add("IgnoreTraceSize", IgnoreTraceSize,
               "read the sample count times the sample size, not the descriptor's data block size");
     table.Add("ORNumChan", ORNumChan, "override the number of channels");
     table.Add("ORNumSamples", ORNumSamples, "override the number of samples");
     table.Add("ORSampleIntvl", ORSampleIntvl, "override the sample interval");
-    table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan");
-    table.Add("UserNumSamples", UserNumSamples, "samples per trace with ORNumSamples");
-    table.Add("UserSampIntvl", UserSampIntvl, "sample interval with ORSampleIntvl, ms");
+    table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan")
+        .AtLeast(1)
+        .CheckedIf(ORNumChan)
+        .Needs("at most the traces of the first file");
+    table.Add("UserNumSamples", UserNumSamples, "samples per trace with ORNumSamples")
+        .AtLeast(1)
+        .CheckedIf(ORNumSamples);
+    table.Add("UserSampIntvl", UserSampIntvl, "sample interval with ORSampleIntvl, ms")
+        .Above(0)
+        .CheckedIf(ORSampleIntvl);
 }
 
 std::span<const TraceHeaderKey> SbSeg2Import::DeclaredKeys() const
@@ -64,21 +71,14 @@ bool SbSeg2Import::InitializeJob(SeismicRecord* input, SeismicRecord*)
 {
     if (!BeginsSegment(input))
         return false;
-    if (DataFormat != 0)
-        return Refuse(QString("DataFormat %1 names no SEG2 format that can be read").arg(DataFormat));
-    if (ORNumSamples && UserNumSamples < 1)
-        return Refuse(
-            QString("UserNumSamples is %1, but a trace needs at least one sample").arg(UserNumSamples));
-    if (ORSampleIntvl && UserSampIntvl <= 0)
-        return Refuse(QString("UserSampIntvl is %1, but the interval must be above 0").arg(UserSampIntvl));
     std::unique_ptr<FileListDevice> files = OpenFileList();
     if (!files)
         return false;
     auto reader = std::make_shared<Seg2Data>(std::move(files), IgnoreTraceSize);
     if (!reader->IsValid())
         return FailJob();
-    if (ORNumChan && (UserNumChan < 1 || UserNumChan > reader->TracesInFile()))
-        return Refuse(QString("UserNumChan is %1, but the first file has %2 traces")
+    if (ORNumChan && UserNumChan > reader->TracesInFile())
+        return Refuse(QString("UserNumChan must be at most the %2 traces of the first file, not %1")
                           .arg(UserNumChan)
                           .arg(reader->TracesInFile()));
     if (ORSampleIntvl)

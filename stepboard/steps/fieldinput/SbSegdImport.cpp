@@ -21,9 +21,11 @@ void SbSegdImport::Describe(ParameterTable& table)
     DescribeDirectory(table, "the folder of the field files");
     table.Add("FileName", FileName, "a field file of the folder; its suffix chooses the files that are read");
     table.Add("StripAux", StripAux, "leave out the traces of auxiliary channel sets");
-    table.Add("DataFormat", DataFormat,
-              "recorder format: 0 Sercel, 1 Hydroscience S1, 2 Geometrics, 3 Fairfield nodal, 4 Hydroscience "
-              "SEGD, 5 GeoRes, 6 INOVA G3i");
+    table
+        .Add("DataFormat", DataFormat,
+             "recorder format: 0 Sercel, 1 Hydroscience S1, 2 Geometrics, 3 Fairfield nodal, 4 Hydroscience "
+             "SEGD, 5 GeoRes, 6 INOVA G3i")
+        .OneOf({0, 1, 2, 3, 4, 5, 6});
 }
 
 std::span<const TraceHeaderKey> SbSegdImport::DeclaredKeys() const

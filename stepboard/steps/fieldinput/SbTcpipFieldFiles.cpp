@@ -125,9 +125,15 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
     table.Add("GeoresourceOverwiteParam", GeoresourceOverwiteParam,
               "take the dataset parameters below rather than the server's line header");
     table.Add("GeoresourceSampleFormat", GeoresourceSampleFormat, "SEG-Y sample format code of the dataset");
-    table.Add("GeoresourceSampleInterval", GeoresourceSampleInterval, "sample interval, ms");
-    table.Add("GeoresourceNumberOfSamples", GeoresourceNumberOfSamples, "samples per trace");
-    table.Add("GeoresourceNumberOfTracess", GeoresourceNumberOfTracess, "data traces per shot");
+    table.Add("GeoresourceSampleInterval", GeoresourceSampleInterval, "sample interval, ms")
+        .Above(0)
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+    table.Add("GeoresourceNumberOfSamples", GeoresourceNumberOfSamples, "samples per trace")
+        .AtLeast(1)
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+    table.Add("GeoresourceNumberOfTracess", GeoresourceNumberOfTracess, "data traces per shot")
+        .AtLeast(1)
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table.Add("GeoresourceDismissAuxChan", GeoresourceDismissAuxChan, "auxiliary traces are not passed on");
     table
         .Add("GeoresourceContinuous", GeoresourceContinuous,
@@ -135,7 +141,9 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
         .As(ParameterType::Integer);
     table.Add("GeoresourceIncrementalIndex", GeoresourceIncrementalIndex,
               "first acquisition line number of continuous recording");
-    table.Add("GeoresourceNumberOfAuxChan", GeoresourceNumberOfAuxChan, "auxiliary traces per shot");
+    table.Add("GeoresourceNumberOfAuxChan", GeoresourceNumberOfAuxChan, "auxiliary traces per shot")
+        .AtLeast(0)
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table
         .Add("GeoresourceMoveOnifSkipped", GeoresourceMoveOnifSkipped,
              "a shot that the server does not have is skipped with a warning")
@@ -150,8 +158,13 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
               "key that receives the first-arrival window's start");
     table.Add("GeoresourceLowerLimit", GeoresourceLowerLimit,
               "key that receives the first-arrival window's end");
-    table.Add("GeoresourceWaterVelocity", GeoresourceWaterVelocity,
-              "average water-layer velocity; the window is the offset over a tenth of it");
+    table
+        .Add(
+            "GeoresourceWaterVelocity", GeoresourceWaterVelocity,
+            "average water-layer velocity, offset units per second; the window is the offset over a tenth of it")
+        .Above(0)
+        .CheckedIf(!IsSilixaInput && (GeoresourceUpperLimit != TraceHeaderKey::None ||
+                                      GeoresourceLowerLimit != TraceHeaderKey::None));
     table.Add("GeoresourceWindowSize", GeoresourceWindowSize, "first-arrival window; half of it is taken");
     table.Add("IsSilixaInput", IsSilixaInput, "interrogator mode");
     table.Add("IsGeoresourceInput", IsGeoresourceInput, "server mode, for the dialog; IsSilixaInput decides");
@@ -383,15 +396,6 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
         DescribeServerData(job);
         return true;
     }
-    if (GeoresourceOverwiteParam &&
-        (!IsAtLeast("GeoresourceNumberOfTracess", GeoresourceNumberOfTracess, 1) ||
-         !IsAtLeast("GeoresourceNumberOfAuxChan", GeoresourceNumberOfAuxChan, 0) ||
-         !IsAtLeast("GeoresourceNumberOfSamples", GeoresourceNumberOfSamples, 1) ||
-         !IsPositive("GeoresourceSampleInterval", GeoresourceSampleInterval)))
-        return false;
-    if ((GeoresourceUpperLimit != TraceHeaderKey::None || GeoresourceLowerLimit != TraceHeaderKey::None) &&
-        !IsPositive("GeoresourceWaterVelocity", GeoresourceWaterVelocity))
-        return false;
     if (!IsKnownKey(GeoresourceUpperLimit) || !IsKnownKey(GeoresourceLowerLimit))
         return Refuse("GeoresourceUpperLimit and GeoresourceLowerLimit must be header key codes");
     if (TCPIP_Address.trimmed().isEmpty())

@@ -27,9 +27,15 @@ void SbButterDipFilter::Describe(ParameterTable& table)
         .OneOf({DipUnit::MsPerTrace, DipUnit::Velocity});
     table.Add("lowMsTrDip", lowMsTrDip, "minimum dip, ms per trace");
     table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased");
-    table.Add("lowVelocity", lowVelocity, "minimum apparent velocity");
-    table.Add("highVelocity", highVelocity, "maximum apparent velocity");
-    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range");
+    table.Add("lowVelocity", lowVelocity, "minimum apparent velocity, units of the group interval per second")
+        .Above(0)
+        .CheckedIf(DipType == DipUnit::Velocity);
+    table
+        .Add("highVelocity", highVelocity,
+             "maximum apparent velocity, units of the group interval per second")
+        .Above(0)
+        .CheckedIf(DipType == DipUnit::Velocity);
+    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range").AtLeast(1);
     table
         .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")
         .OneOf({Amplitudes::Relative, Amplitudes::True});
@@ -39,14 +45,8 @@ void SbButterDipFilter::Describe(ParameterTable& table)
 
 bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("LoCutPoles", LoCutPoles, 1))
-        return false;
-    if (DipType == DipUnit::Velocity) {
-        if (!IsPositive("lowVelocity", lowVelocity) || !IsPositive("highVelocity", highVelocity))
-            return false;
-        if (InputData().GroupInterval == 0)
-            return Refuse("velocities need a group interval, and the input has none");
-    }
+    if (DipType == DipUnit::Velocity && InputData().GroupInterval == 0)
+        return Refuse("velocities need a group interval, and the input has none");
 
     m_transform = SpectralFilter(SamplesPerTrace());
     m_lowDipCut =

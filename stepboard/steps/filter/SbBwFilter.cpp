@@ -16,25 +16,30 @@ const StepInfo SbBwFilter::Info{
 void SbBwFilter::Describe(ParameterTable& table)
 {
     table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut filter");
-    table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of one pass, Hz");
+    table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of one pass, Hz")
+        .AtLeast(0)
+        .CheckedIf(ApplyLowCut)
+        .Needs("at most the input's Nyquist frequency");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave; 6 for each pole");
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut filter");
-    table.Add("HighCutFrequency", HighCutFrequency, "half-power frequency of one pass, Hz");
+    table.Add("HighCutFrequency", HighCutFrequency, "half-power frequency of one pass, Hz")
+        .AtLeast(0)
+        .CheckedIf(ApplyHighCut)
+        .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave; 6 for each pole");
-    table.Add("PhaseType", PhaseType, "101 zero phase (two passes), 102 minimum phase");
+    table.Add("PhaseType", PhaseType, "101 zero phase (two passes), 102 or any other code minimum phase");
 }
 
 bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (ApplyLowCut) {
-        if (!CheckCorner(LowCutFrequency,
-                         "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n"))
+        if (!CheckCorner("LowCutFrequency", LowCutFrequency, "Lo-cut frequency exceeds Nyquist frequency."))
             return false;
         m_lowCut = Design(FilterPass::High, LowCutFrequency, LowCutRolloff);
     }
     if (ApplyHighCut) {
-        if (!CheckCorner(HighCutFrequency,
-                         "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n"))
+        if (!CheckCorner("HighCutFrequency", HighCutFrequency,
+                         "High-cut frequency exceeds Nyquist frequency."))
             return false;
         m_highCut = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
     }
@@ -44,15 +49,14 @@ bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-bool SbBwFilter::CheckCorner(float frequency, const QString& aboveNyquist)
+bool SbBwFilter::CheckCorner(const QString& name, float frequency, const QString& aboveNyquist)
 {
-    if (frequency < 0)
-        return Refuse("a corner frequency is negative");
-    if (frequency > NyquistFrequency(SampleInterval())) {
-        Console()->Warning(aboveNyquist, true);
-        return false;
-    }
-    return true;
+    const double nyquist = NyquistFrequency(SampleInterval());
+    return frequency <= nyquist ||
+           Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+                      .arg(aboveNyquist, name)
+                      .arg(nyquist)
+                      .arg(frequency));
 }
 
 // All are accepted, as they always were, but none is likely to be what the user meant.

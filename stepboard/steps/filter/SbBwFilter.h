@@ -44,7 +44,7 @@ protected:
     }
 
 private:
-    bool CheckCorner(float frequency, const QString& aboveNyquist);
+    bool CheckCorner(const QString& name, float frequency, const QString& aboveNyquist);
     void WarnOfOddSettings();
     numerics::ButterworthDesign Design(numerics::FilterPass pass, float frequency, float rolloff) const;
 

@@ -20,7 +20,9 @@ void SbCrossCorrelation::Describe(ParameterTable& table)
     table.Add("AuxiliaryEndTime", AuxiliaryEndTime, "window end on the pilot, ms; has no effect");
     table.Add("ZeroLagTime", ZeroLagTime, "output time of zero lag, ms; at most half the input's length")
         .Samples();
-    table.Add("OutputLength", OutputLength, "length of the output traces, ms").Samples();
+    table.Add("OutputLength", OutputLength, "length of the output traces, ms")
+        .Samples()
+        .Needs("at least one sample interval");
     table
         .Add("AuxiliaryInputType", AuxiliaryInputType,
              "1 the pilot is in the record of the input record's number, 2 in the first record")
@@ -31,7 +33,9 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int outputSamples = SamplesIn(OutputLength, SampleInterval());
     if (outputSamples < 1)
-        return Refuse("OutputLength is shorter than one sample");
+        return Refuse(QString("OutputLength must be at least one sample interval, %1 ms, not %2")
+                          .arg(SampleInterval())
+                          .arg(OutputLength));
 
     DescribeOutput().SetSamplesPerTrace(outputSamples);
     SetOutputRule(OutputRule::Shaped);

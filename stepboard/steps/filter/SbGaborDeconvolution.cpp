@@ -35,10 +35,14 @@ int TransformLengthWithin(int wanted, int most)
 
 void SbGaborDeconvolution::Describe(ParameterTable& table)
 {
-    table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
-    table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms");
-    table.Add("FrequencyIncrement", FrequencyIncrement, "largest spacing of the transform's frequencies, Hz");
-    table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz");
+    table.Add("WindowLength", WindowLength, "length of the analysis window, ms")
+        .Needs("longer than one sample interval");
+    table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms")
+        .Needs("at least half a sample interval");
+    table.Add("FrequencyIncrement", FrequencyIncrement, "largest spacing of the transform's frequencies, Hz")
+        .Above(0);
+    table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz")
+        .Above(0);
     table.Add("UseHyperbolic", UseHyperbolic, "smooth along curves of constant time x frequency, not in 2-D");
     table.Add("UseMedian", UseMedian, "hyperbolic smoothing takes the median, not the mean");
     table.Add("Use2DMedian", Use2DMedian, "2-D smoothing takes the median, not the mean");
@@ -63,13 +67,14 @@ bool SbGaborDeconvolution::DesignTransform(GaborDeconvolver::Design& design)
 {
     design.SliceSamples = numerics::round_to(SliceInterval / SampleInterval());
     if (design.SliceSamples < 1)
-        return Refuse("SliceInterval is shorter than half a sample");
+        return Refuse(QString("SliceInterval must be at least half a sample interval, %1 ms, not %2")
+                          .arg(SampleInterval() / 2)
+                          .arg(SliceInterval));
     design.WindowSamples = StepsOver(WindowLength, SampleInterval());
     if (design.WindowSamples < 2)
-        return Refuse("WindowLength must be longer than one sample");
-    if (!IsPositive("FrequencyIncrement", FrequencyIncrement) ||
-        !IsPositive("MaximumFrequency", MaximumFrequency))
-        return false;
+        return Refuse(QString("WindowLength must be longer than one sample interval, %1 ms, not %2")
+                          .arg(SampleInterval())
+                          .arg(WindowLength));
 
     const float nyquist = NyquistFrequency(SampleInterval());
     const int shortest =

@@ -17,7 +17,10 @@ void SbNotchFilter::Describe(ParameterTable& table)
     table.Add("FlagValue", FlagValue, "flag value that selects a trace");
     table.Add("UseHeaderNotch", UseHeaderNotch, "take each trace's notch frequency from its header");
     table.Add("NotchHeader", NotchHeader, "header key of the notch frequency");
-    table.Add("NotchFrequency", NotchFrequency, "whole Hz").As(ParameterType::Integer);
+    table.Add("NotchFrequency", NotchFrequency, "whole Hz")
+        .As(ParameterType::Integer)
+        .Above(0)
+        .CheckedIf(!NotchComesFromHeader());
     table.Add("NotchWidth", NotchWidth, "width of each side of a notch, whole Hz").As(ParameterType::Integer);
 }
 
@@ -25,7 +28,7 @@ bool SbNotchFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_filter = SpectralFilter(SamplesPerTrace());
     m_gains = numerics::WorkArray<float>(m_filter.BinCount());
-    return NotchComesFromHeader() || IsPositive("NotchFrequency", NotchFrequency);
+    return true;
 }
 
 bool SbNotchFilter::ProcessRecord()

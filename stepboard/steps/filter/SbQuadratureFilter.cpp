@@ -6,14 +6,17 @@ const StepInfo SbQuadratureFilter::Info{
     .Code = 622,
     .Title = "Quadrature Filter",
     .Help = "FilteringSteps.html#QuadratureFilter",
-    .Summary = "Cuts a time window out of every trace and advances its phase by 90 degrees.",
+    .Summary = "Cuts a time window out of every trace and advances its phase by 90 degrees; the window's "
+               "first sample keeps its time, which becomes the trace's start time.",
     .MultiThread = true,
 };
 
 void SbQuadratureFilter::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime, "start of the window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+        .Above("ProcessingStartTime")
+        .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -30,7 +33,9 @@ bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_response.assign(m_filter.BinCount(), {0, -1});
     m_response.front() = m_response.back() = 0;
 
-    DescribeOutput().SetSamplesPerTrace(m_window.Length);
+    SeismicData& output = DescribeOutput();
+    output.SetSamplesPerTrace(m_window.Length);
+    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
     SetOutputRule(OutputRule::Shaped);
     return true;
 }
@@ -43,6 +48,7 @@ bool SbQuadratureFilter::ProcessRecord()
 
         SeismicTrace& quadrature = Output().AddTrace();
         quadrature.CopyHeader(trace);
+        quadrature.Header.StartTime = m_window.StartTime(trace.Header.StartTime, SampleInterval());
         quadrature.SetSamples(m_samples);
     }
     return true;

@@ -16,13 +16,11 @@ const StepInfo SbRickerFilter::Info{
 
 void SbRickerFilter::Describe(ParameterTable& table)
 {
-    table.Add("CenterFrequency", CenterFrequency, "peak frequency of the wavelet, Hz");
+    table.Add("CenterFrequency", CenterFrequency, "peak frequency of the wavelet, Hz").Above(0);
 }
 
 bool SbRickerFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("CenterFrequency", CenterFrequency))
-        return false;
     m_filter = SpectralFilter(SamplesPerTrace());
     BuildRickerSpectrum();
     return true;

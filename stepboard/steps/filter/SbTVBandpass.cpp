@@ -13,10 +13,14 @@ const StepInfo SbTVBandpass::Info{
 
 void SbTVBandpass::DescribeFilters(ParameterTable& table)
 {
-    table.AddRows("Lo%1Cut", LowCuts, "frequency below which nothing passes, Hz").LeftOut("Filters", 5.0F);
-    table.AddRows("Lo%1Pass", LowPasses, "start of the pass band, Hz").LeftOut("Filters", 10.0F);
-    table.AddRows("Hi%1Pass", HighPasses, "end of the pass band, Hz").LeftOut("Filters", 60.0F);
-    table.AddRows("Hi%1Cut", HighCuts, "frequency above which nothing passes, Hz").LeftOut("Filters", 90.0F);
+    table.AddRows("Lo%1Cut", LowCuts, "frequency below which nothing passes, Hz")
+        .LeftOut("Filters", 5.0F)
+        .AtLeast(0);
+    table.AddRows("Lo%1Pass", LowPasses, "start of the pass band, Hz").LeftOut("Filters", 10.0F).AtLeast(0);
+    table.AddRows("Hi%1Pass", HighPasses, "end of the pass band, Hz").LeftOut("Filters", 60.0F).AtLeast(0);
+    table.AddRows("Hi%1Cut", HighCuts, "frequency above which nothing passes, Hz")
+        .LeftOut("Filters", 90.0F)
+        .AtLeast(0);
 }
 
 bool SbTVBandpass::CheckFilters()

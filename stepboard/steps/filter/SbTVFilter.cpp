@@ -10,8 +10,9 @@
 
 void SbTVFilter::Describe(ParameterTable& table)
 {
-    table.Add("Filters", Filters, "number of filters and time windows, 1 to 10");
-    table.Add("FilterTaperLength", FilterTaperLength, "length of the cross-fade between windows, samples");
+    table.Add("Filters", Filters, "number of filters and time windows").Between(1, MostFilters);
+    table.Add("FilterTaperLength", FilterTaperLength, "length of the cross-fade between windows, samples")
+        .AtLeast(0);
     DescribeFilters(table);
     table
         .AddRows("Start%1Time", StartTimes, "start of the filter's window, ms; it ends where the next starts")
@@ -41,20 +42,11 @@ bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-bool SbTVFilter::CheckParameters()
-{
-    if (Filters < 1 || Filters > MostFilters)
-        return Refuse(QString("Filters must be from 1 to %1, not %2").arg(MostFilters).arg(Filters));
-    return IsAtLeast("FilterTaperLength", FilterTaperLength, 0) && HasRows("Filters", Filters, StartTimes) &&
-           CheckFilters();
-}
+bool SbTVFilter::CheckParameters() { return HasRows("Filters", Filters, StartTimes) && CheckFilters(); }
 
 bool SbTVFilter::HasCorners(const std::vector<float>& frequencies)
 {
-    const auto isUsable = [](float frequency) { return frequency >= 0; };
-    return HasRows("Filters", Filters, frequencies) &&
-           (std::ranges::all_of(std::span(frequencies).first(Filters), isUsable) ||
-            Refuse("a corner frequency is negative"));
+    return HasRows("Filters", Filters, frequencies);
 }
 
 double SbTVFilter::HeldToNyquist(const char* corner, double frequency) const

@@ -16,8 +16,8 @@ const StepInfo SbVelocityGuidedBwFilter::Info{
 
 void SbVelocityGuidedBwFilter::Describe(ParameterTable& table)
 {
-    table.Add("LinearMoveoutVelocity", LinearMoveoutVelocity,
-              "velocity of the cone, offset units per second");
+    table.Add("LinearMoveoutVelocity", LinearMoveoutVelocity, "velocity of the cone, offset units per second")
+        .Above(0);
     table.Add("BulkShift", BulkShift, "time of the cone at zero offset, ms");
     SbBwFilter::Describe(table);
     table.Add("FilterType", FilterType, "0 filter inside the cone (from its time on), 1 outside (before it)")
@@ -26,8 +26,7 @@ void SbVelocityGuidedBwFilter::Describe(ParameterTable& table)
 
 bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord* output)
 {
-    return IsPositive("LinearMoveoutVelocity", LinearMoveoutVelocity) &&
-           SbBwFilter::InitializeJob(input, output);
+    return SbBwFilter::InitializeJob(input, output);
 }
 
 // Every trace is split first, so that the parts to be filtered go through the cuts side by side.

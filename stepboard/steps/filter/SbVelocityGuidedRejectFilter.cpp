@@ -18,9 +18,12 @@ const StepInfo SbVelocityGuidedRejectFilter::Info{
 
 void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)
 {
-    table.Add("ApparentVelocity", ApparentVelocity, "of the events to reject, offset units per second");
-    table.Add("PcentNyq", PcentNyq,
-              "corner of the spatial low cut, percent of the spatial Nyquist frequency");
+    table.Add("ApparentVelocity", ApparentVelocity, "of the events to reject, offset units per second")
+        .Above(0);
+    table.Add("PcentNyq", PcentNyq, "corner of the spatial low cut, percent of the spatial Nyquist frequency")
+        .Above(0)
+        .AtMost(100)
+        .Needs("below 100");
     table.Add("DBperOctave", DBperOctave, "roll-off of the spatial low cut, dB per octave; 6 for each pole");
 }
 
@@ -47,10 +50,8 @@ bool SbVelocityGuidedRejectFilter::CheckInputSortKeys(DataSortKeys keys, QString
 
 bool SbVelocityGuidedRejectFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("ApparentVelocity", ApparentVelocity) || !IsPositive("PcentNyq", PcentNyq))
-        return false;
-    if (PcentNyq >= 100)
-        return Refuse(QString("PcentNyq must be below 100, not %1").arg(PcentNyq));
+    if (PcentNyq == 100)
+        return Refuse("PcentNyq must be below 100, not 100");
 
     m_lowCut = {numerics::FilterPass::High, static_cast<float>(std::numbers::pi * PcentNyq / 100),
                 numerics::butterworth_pole_count(DBperOctave)};

@@ -56,6 +56,6 @@ bool SpectrumStack::Pop(std::span<complex> spectrum)
 
 bool SpectrumStack::Fail(const char* text) const
 {
-    m_console->Warning(text, true);
+    m_console->Error(text, true);
     return false;
 }

@@ -24,14 +24,14 @@ void SbCreateModelData::Describe(ParameterTable& table)
 {
     table.Add("EventsPerTrace", EventsPerTrace, "number of events");
     table.Add("WaveletType", WaveletType, "0 Ricker, 1 Butterworth, 2 band-pass, 3 Dirac; kept, not applied");
-    table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make");
-    table.Add("TracesPerModelRecord", TracesPerModelRecord, "traces of each record");
+    table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make").AtLeast(1);
+    table.Add("TracesPerModelRecord", TracesPerModelRecord, "traces of each record").AtLeast(1);
     table.Add("FirstFieldFileNumber", FirstFieldFileNumber, "field file number of the first record");
     table.Add("FieldFileNumberIncrement", FieldFileNumberIncrement,
               "from one record's field file to the next");
     table.Add("FirstChannelNumber", FirstChannelNumber, "channel of each record's first trace");
     table.Add("ChannelNumberIncrement", ChannelNumberIncrement, "from one trace's channel to the next");
-    table.Add("ModelSampleInterval", ModelSampleInterval, "sample interval, ms");
+    table.Add("ModelSampleInterval", ModelSampleInterval, "sample interval, ms").Above(0);
     table.Add("ModelTraceLength", ModelTraceLength, "trace length, ms; at least 28 samples are made");
     table.Add("CenterFrequency", CenterFrequency, "Ricker centre frequency, Hz; kept, not applied");
     table.Add("ButterLoCut", ButterLoCut, "Butterworth low cut, Hz; kept, not applied");
@@ -64,10 +64,7 @@ void SbCreateModelData::Describe(ParameterTable& table)
 
 bool SbCreateModelData::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("NumberOfModelRecords", NumberOfModelRecords, 1) ||
-        !IsAtLeast("TracesPerModelRecord", TracesPerModelRecord, 1) ||
-        !IsPositive("ModelSampleInterval", ModelSampleInterval) ||
-        !HasRows("EventsPerTrace", EventsPerTrace, StartChannels, StopChannels, StartTimes, StopTimes,
+    if (!HasRows("EventsPerTrace", EventsPerTrace, StartChannels, StopChannels, StartTimes, StopTimes,
                  EventAmplitudes))
         return false;
 

@@ -28,8 +28,10 @@ const StepInfo SbFreqSliceToTimeTrace::Info{
 
 void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)
 {
-    table.Add("MaxTime", MaxTime,
-              "length of the output traces, ms; 0 with RestoreHeaders takes the original's");
+    table
+        .Add("MaxTime", MaxTime,
+             "length of the output traces, ms; 0 with RestoreHeaders takes the original's")
+        .Needs("at least 8.5 sample intervals, and at most what the slices' transform holds");
     table.Add("RestoreHeaders", SeismicPort,
               "take the traces and their headers from the linked original data");
 }
@@ -162,14 +164,17 @@ bool SbFreqSliceToTimeTrace::ChooseLength()
     }
     if (m_outputSamples > m_transformLength) {
         const double most = std::trunc(m_transformLength * double{SampleInterval()} / 100) * 100;
-        Console()->Error(QString("The Maximum Time specified exceeds the data maximum ( %1 ).\n").arg(most),
-                         true);
-        return FailJob();
+        return Refuse(
+            QString("The Maximum Time specified exceeds the data maximum ( %1 ): MaxTime must be at "
+                    "most %1 ms, not %2")
+                .arg(most)
+                .arg(MaxTime));
     }
-    if (m_outputSamples < 10) {
-        Console()->Error("The Maximum Time specified is invalid.\n", true);
-        return FailJob();
-    }
+    if (m_outputSamples < 10)
+        return Refuse(QString("The Maximum Time specified is invalid: MaxTime must be at least 8.5 sample "
+                              "intervals, %1 ms, not %2")
+                          .arg(8.5 * SampleInterval())
+                          .arg(MaxTime));
     m_traces.resize(m_layout.Grid.Count, m_transformLength);
     return true;
 }

@@ -29,9 +29,15 @@ const StepInfo SbTimeSlice::Info{
 void SbTimeSlice::Describe(ParameterTable& table)
 {
     table.Add("SelectedData", SelectedData, "false: a slice at every sample; true: FirstSlice to LastSlice");
-    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms");
-    table.Add("LastSlice", LastSlice, "time of the last slice, ms");
-    table.Add("SliceIncrement", SliceIncrement, "time between slices, ms");
+    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms")
+        .AtLeast(0)
+        .InTrace()
+        .CheckedIf(SelectedData);
+    table.Add("LastSlice", LastSlice, "time of the last slice, ms")
+        .AtLeast("FirstSlice")
+        .CheckedIf(SelectedData);
+    table.Add("SliceIncrement", SliceIncrement, "time between slices, ms")
+        .Needs("with SelectedData, at least one sample interval");
     table.Add("CreateAttributeSlices", CreateAttributeSlices, "RMS amplitude slices instead of amplitudes");
     table.Add("SamplesAbove", SamplesAbove, "samples of the RMS window before the slice sample");
     table.Add("SamplesBelow", SamplesBelow, "samples of the RMS window after the slice sample");
@@ -121,16 +127,12 @@ bool SbTimeSlice::ChooseSlices()
         m_slices = samples;
         return true;
     }
-    if (!IsAtLeast("FirstSlice", FirstSlice, 0))
-        return false;
-    m_firstSample = truncate_to(FirstSlice / interval);
-    if (m_firstSample >= samples)
-        return Refuse("FirstSlice lies past the end of the traces");
-    if (LastSlice < FirstSlice)
-        return Refuse("LastSlice lies before FirstSlice");
+    m_firstSample = std::min(truncate_to(FirstSlice / interval), samples - 1);
     m_step = truncate_to(SliceIncrement / interval);
     if (m_step < 1)
-        return Refuse("SliceIncrement is shorter than a sample");
+        return Refuse(QString("SliceIncrement must be at least one sample interval, %1 ms, not %2")
+                          .arg(interval)
+                          .arg(SliceIncrement));
     int last = std::min(truncate_to(LastSlice / interval), samples - 1);
     if (CreateAttributeSlices)
         last -= std::max(0, SamplesBelow);

@@ -31,6 +31,10 @@ const StepInfo SbCmpBin::Info{
         "by CMP line and CMP location, never by CMP alone. Along a 2-D line CMP line is "
         "<code>FirstInline</code>, and CMP and CMP location hold the same number. A midpoint before the "
         "first line or the first location gets 0 in all three keys and is marked dead.</p>\n"
+        "<p>Unless <code>UseCMPXYs</code> is set, the step writes into Offset (key 10) the distance from the "
+        "source to the receiver, which has no sign: an offset that an earlier step signed by the side of the "
+        "receiver loses its sign here. The SEG-Y word takes the nearest whole metre. With "
+        "<code>UseCMPXYs</code> the offset is left as it came in.</p>\n"
         "<p>Lines are numbered from corner 1 towards corner 3, <code>CrosslineDimension</code> apart; "
         "locations from corner 1 towards corner 2, <code>InlineDimension</code> apart. When a flow runs, "
         "the step bins by its own parameters. The dialog also writes the grid into the survey description, "
@@ -83,7 +87,7 @@ struct SbCmpBin::Shared
 
 void SbCmpBin::Describe(ParameterTable& table)
 {
-    Grid.Describe(table,
+    Grid.Describe(table, {2}, {},
                   [&] { table.Add("LineAzimuth", LineAzimuth, "azimuth of a 2-D line, degrees; kept"); });
     table.Add("UseCMPXYs", UseCMPXYs, "take the midpoint and offset from the CMP coordinates and offset");
     table.Add("FlexTraces", FlexTraces, "copy every trace into each bin of its flex neighbourhood");
@@ -122,13 +126,6 @@ bool SbCmpBin::CheckGrid()
 {
     if (Grid.X1 == Grid.X2 && Grid.X2 == Grid.X3)
         return Fail("Survey Corners have not been set.  Provide survey corners and resubmit.");
-    if (!Grid.Check(*this, {2}))
-        return false;
-    using enum CornerBinGrid::Corners;
-    if (Grid.CoordinateDefinition != BinCentres && Grid.CoordinateDefinition != BinCorners)
-        return Refuse(
-            QString("CoordinateDefinition is %1, but the corners are bin centres (0) or corners (1)")
-                .arg(static_cast<int>(Grid.CoordinateDefinition)));
     return true;
 }
 

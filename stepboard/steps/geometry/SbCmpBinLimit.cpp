@@ -31,7 +31,9 @@ void SbCmpBinLimit::Describe(ParameterTable& table)
     table.Add("OneTracePerOffset", OneTracePerOffset,
               "instead: keep one trace for each offset interval of a bin");
     table.Add("OverrideOffsetInterval", OverrideOffsetInterval, "use OffsetInterval, not the group interval");
-    table.Add("OffsetInterval", OffsetInterval, "width of an offset interval");
+    table.Add("OffsetInterval", OffsetInterval, "width of an offset interval")
+        .Above(0)
+        .CheckedIf(OneTracePerOffset && OverrideOffsetInterval);
     table.Add("RemoveNonFlex", RemoveNonFlex, "traces of a bin's own may be dropped to keep the fold");
     table.Add("GetUserBinHeaders", GetUserBinHeaders, "read the home bin from the two keys below");
     table.Add("UserLineHeader", UserLineHeader, "key code that holds the home line");
@@ -92,9 +94,10 @@ bool SbCmpBinLimit::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Fail(message.trimmed());
     const float interval = OverrideOffsetInterval ? OffsetInterval : InputData().GroupInterval;
     if (OneTracePerOffset && !(interval > 0))
-        return Refuse(QString("the offset interval is %1, but one trace per offset needs it above 0%2")
-                          .arg(interval)
-                          .arg(OverrideOffsetInterval ? "" : " (it is the dataset's group interval)"));
+        return Refuse(
+            QString("the offset interval is the dataset's group interval, %1, but one trace per offset "
+                    "needs it above 0: give OffsetInterval")
+                .arg(interval));
 
     m_lineKey = GetUserBinHeaders ? UserLineHeader : TraceHeaderKey::CmpLine;
     m_locationKey = GetUserBinHeaders ? UserLocHeader : TraceHeaderKey::CmpLocation;

@@ -13,6 +13,11 @@ const StepInfo SbCoordinateConversion::Info{
     .Summary = "Converts the CMP, receiver and source coordinates between latitude and longitude, transverse "
                "Mercator and UTM, each side on its own ellipsoid.",
     .MultiThread = true,
+    .Details = "<p>Latitude and longitude are held in decimal degrees, the longitude in the easting and the "
+               "latitude in the northing. A trace whose coordinates become degrees gets the coordinate "
+               "scalar -10000, so that a SEG-Y file keeps them to a ten-thousandth of a degree, and the "
+               "coordinate units code 3 (degrees) in bytes 89-90; coordinates that become metres get code 1 "
+               "(length), and from degrees the scalar -100.</p>",
 };
 
 namespace {
@@ -122,11 +127,12 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
 {
     const auto addHead = [&](const QString& prefix, Side& side) {
         table
-            .Add(prefix + "CoordinateDefinition", side.System,
-                 "0 latitude and longitude in degrees, 1 transverse Mercator, 2 polar stereographic (not "
-                 "converted), 3 UTM")
-            .OneOf({CoordinateSystem::Geographic, CoordinateSystem::TransverseMercator,
-                    CoordinateSystem::PolarStereographic, CoordinateSystem::Utm});
+            .Add(
+                prefix + "CoordinateDefinition", side.System,
+                "0 latitude and longitude in degrees, 1 transverse Mercator, 3 UTM; 2, polar stereographic, is "
+                "not converted")
+            .OneOf(
+                {CoordinateSystem::Geographic, CoordinateSystem::TransverseMercator, CoordinateSystem::Utm});
         table.AddComputed<QString>(
             prefix + "ReferenceDatum", [&side] { return QString(EllipsoidTable[side.DatumIndex].Name); },
             [&side](const QString& name) {
@@ -135,7 +141,8 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
             },
             "name of the ellipsoid in the table");
         table.Add(prefix + "LongOrientation", side.LongOrientation, "0 west, 1 east; kept");
-        table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere");
+        table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere")
+            .OneOf({0, 1});
         table.Add("Override" + prefix + "Datum", side.OverrideDatum, "the ellipsoid's values are the user's");
     };
     const auto addMeridian = [&](const QString& prefix, Side& side) {
@@ -157,13 +164,6 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
 
 bool SbCoordinateConversion::CheckSide(const QString& prefix, const Side& side)
 {
-    const int code = static_cast<int>(side.System);
-    if (code < 0 || code > 3)
-        return Refuse(
-            QString("%1CoordinateDefinition is %2, but the systems are 0 to 3").arg(prefix).arg(code));
-    if (side.System == CoordinateSystem::PolarStereographic)
-        return Refuse(
-            QString("%1CoordinateDefinition is polar stereographic, which is not converted").arg(prefix));
     if (side.System == CoordinateSystem::TransverseMercator && !side.OverrideCentralMeridian)
         return Refuse(QString("transverse Mercator needs the %1 central meridian").arg(prefix.toLower()));
     if (side.DatumIndex < 0 || side.DatumIndex >= std::ssize(EllipsoidTable))
@@ -276,6 +276,29 @@ void SbCoordinateConversion::ConvertPair(double& easting, double& northing)
                                 .arg(northing, 0, 'f', 2));
 }
 
+// Degrees at a ten-thousandth, about 11 m, the finest that the coordinate scalar allows; metres at a
+// centimetre.
+constexpr int DegreesScalar = -10000;
+constexpr int MetresScalar = -100;
+
+void SbCoordinateConversion::SetUnit(TraceHeaderValues& header)
+{
+    if (!ConvertCMPs && !ConvertReceivers && !ConvertSources)
+        return;
+    const bool toDegrees = OutputSide.System == CoordinateSystem::Geographic;
+    const bool fromDegrees = InputSide.System == CoordinateSystem::Geographic;
+    header.CoordinateUnits = static_cast<int>(toDegrees ? CoordinateUnit::Degrees : CoordinateUnit::Length);
+    if (toDegrees)
+        header.CoordinateScalar = DegreesScalar;
+    else if (fromDegrees)
+        header.CoordinateScalar = MetresScalar;
+    if (toDegrees != fromDegrees && !(ConvertCMPs && ConvertReceivers && ConvertSources))
+        WarnOnce("mixed",
+                 QString("%1: the pairs that are not converted keep their values, but a trace has one "
+                         "coordinate unit and scalar, which are those of the converted pairs.")
+                     .arg(GetName()));
+}
+
 bool SbCoordinateConversion::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
@@ -286,6 +309,7 @@ bool SbCoordinateConversion::ProcessRecord()
             ConvertPair(header.ReceiverEasting, header.ReceiverNorthing);
         if (ConvertSources)
             ConvertPair(header.SourceEasting, header.SourceNorthing);
+        SetUnit(header);
     }
     return true;
 }

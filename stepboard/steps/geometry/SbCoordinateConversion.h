@@ -80,6 +80,7 @@ private:
     bool ToGeodetic(double easting, double northing, double& latitude, double& longitude);
     bool FromGeodetic(double latitude, double longitude, double& easting, double& northing);
     void ConvertPair(double& easting, double& northing);
+    void SetUnit(TraceHeaderValues& header);
 
     GeodeticConverter m_input;
     GeodeticConverter m_output;

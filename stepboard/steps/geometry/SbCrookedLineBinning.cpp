@@ -17,7 +17,7 @@ SbCrookedLineBinning::SbCrookedLineBinning() : SbProcessingStep(Info) {}
 
 void SbCrookedLineBinning::Describe(ParameterTable& table)
 {
-    Line.DescribeSpacing(table);
+    Line.DescribeSpacing(table, true);
     Line.DescribeFirstMidpoint(table);
     table.Add("BinSourceLocations", Line.BinSourceLocations,
               "the source coordinates become those given to the CMP");
@@ -27,15 +27,15 @@ void SbCrookedLineBinning::Describe(ParameterTable& table)
               "the CMP takes the coordinates of the bin centre, else those of the midpoint");
     table.Add("UseMidpointCoordinates", Line.UseMidpointCoordinates, "the alternative to UseLineCoordinates");
     table.Add("FlexBin", FlexBin, "also put each trace into the neighbouring bins that flex binning widens");
-    table.Add("InlineFlexPcent", InlineFlexPcent,
-              "how much longer a neighbouring bin becomes, percent of the interval");
+    table
+        .Add("InlineFlexPcent", InlineFlexPcent,
+             "how much longer a neighbouring bin becomes, percent of the interval")
+        .AtLeast(0);
 }
 
 bool SbCrookedLineBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("MidpointInterval", Line.MidpointInterval) || !IsPositive("LineWidth", Line.LineWidth) ||
-        !IsAtLeast("InlineFlexPcent", InlineFlexPcent, 0) ||
-        !m_line.Load(
+    if (!m_line.Load(
             *this, Line,
             "Crooked line binning requires a line definition file. Please select the appropriate line "
             "defnition file."))

@@ -69,8 +69,10 @@ void SbGeometry::Describe(ParameterTable& table)
         .Add("AzimuthDefinition", AzimuthDefinition,
              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")
         .OneOf({AzimuthOrigin::ZeroEast, AzimuthOrigin::ZeroNorth});
-    table.Add("GroupInterval", GroupInterval,
-              "nominal receiver interval; the CMP interval is half of it, and offset classes are this wide");
+    table
+        .Add("GroupInterval", GroupInterval,
+             "nominal receiver interval; the CMP interval is half of it, and offset classes are this wide")
+        .Above(0);
     table.AddPort(SourcePort);
     table.AddPort(ReceiverPort);
     table.AddPort(RelationPort);
@@ -107,7 +109,7 @@ bool SbGeometry::LoadCards()
 
 bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("GroupInterval", GroupInterval) || !LoadCards())
+    if (!LoadCards())
         return false;
 
     const int dimension =

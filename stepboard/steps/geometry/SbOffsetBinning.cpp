@@ -20,7 +20,8 @@ void SbOffsetBinning::Describe(ParameterTable& table)
     table.Add("useSignedOffsetBins", useSignedOffsetBins,
               "separate bins for positive and negative offsets, else bins of the offset's magnitude");
     table.Add("ResetToBinCenterOffset", ResetToBinCenterOffset,
-              "set each offset to its bin number times the bin size");
+              "set each offset to the centre of its bin; without signed bins that is a distance, "
+              "with no sign");
     table.Copy(BoundariesAtZero);
 }
 
@@ -44,6 +45,13 @@ int SbOffsetBinning::BinOf(double offset) const
     return numerics::truncate_to<int>(bin);
 }
 
+// With boundaries at zero bin b reaches from b to b + 1 bin sizes (a negative one from its outer edge), so
+// its centre lies half a bin beyond its number; with mid-points at zero the number is the centre.
+double SbOffsetBinning::BinCentre(int bin) const
+{
+    return (BoundariesAtZero ? bin + 0.5 : bin) * offsetsBinSize;
+}
+
 bool SbOffsetBinning::ProcessRecord()
 {
     if (!(offsetsBinSize > 0))
@@ -52,7 +60,7 @@ bool SbOffsetBinning::ProcessRecord()
         const int bin = BinOf(trace.Header.Offset);
         trace.Header.GatherIndex = bin;
         if (ResetToBinCenterOffset)
-            trace.Header.Offset = bin * offsetsBinSize;
+            trace.Header.Offset = BinCentre(bin);
     }
     return true;
 }

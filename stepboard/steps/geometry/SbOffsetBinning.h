@@ -24,6 +24,7 @@ public:
 
     /// The bin of an offset, counted outward from zero; on the negative side from -1 with signed bins.
     int BinOf(double offset) const;
+    double BinCentre(int bin) const;
 
 private:
     void Describe(ParameterTable& table) override;

@@ -34,12 +34,14 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
               "sail line: source line (unless relation records give one), receiver and CMP line");
     table.Add("FirstSourceNumber", FirstSourceNumber, "source station of record 1 in the manual numbering");
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
-    table.Add("SourceInterval", SourceInterval, "distance between shots of the straight sail line");
+    table.Add("SourceInterval", SourceInterval, "distance between shots of the straight sail line").Above(0);
     table.Add("SourceLateral", SourceLateral, "lateral source offset, perpendicular to the streamer");
-    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups");
+    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups").Above(0);
     table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
-    table.Add("ChannelIncrement", ChannelIncrement,
-              "change of channel from one group to the next one away from the source");
+    table
+        .Add("ChannelIncrement", ChannelIncrement,
+             "change of channel from one group to the next one away from the source")
+        .NotZero();
     table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
     table.Add("SourceIncrement", SourceIncrement,
               "source station increment per record in the manual numbering");
@@ -66,10 +68,6 @@ void SbSimpleMarineGeom::GetParameters(StepParameterList& parameters) const
 
 bool SbSimpleMarineGeom::CheckParameters()
 {
-    if (ChannelIncrement == 0)
-        return Refuse("ChannelIncrement must not be 0");
-    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval))
-        return false;
     if (!ShotEqualToFFID && !RelationPort.InUse && !ShotFromInputHeaders && !ShotsDefinedManually)
         return Refuse("choose where the source locations come from");
     for (const AuxiliaryPort* port : {&SourcePort, &RelationPort}) {
@@ -198,10 +196,17 @@ void SbSimpleMarineGeom::PlaceTrace(SeismicTrace& trace, Carried& carried)
         carried.Receiver = {0, carried.Source.Northing - nominalOffset};
     }
 
+    // Receiver and CMP stations count in station spacings. A field file number counts shots, which lie
+    // SourceInterval apart, so that it becomes a station on that count first; otherwise one CMP number
+    // would stand for midpoints of several places.
+    const float sourceStation =
+        ShotEqualToFFID
+            ? static_cast<float>(carried.SourceStation * static_cast<double>(SourceInterval) / spacing)
+            : carried.SourceStation;
     const float receiverStation =
-        carried.SourceStation -
+        sourceStation -
         static_cast<float>(numerics::truncate_to<int>(nominalOffset / static_cast<double>(spacing)));
-    const float cmpStation = receiverStation + carried.SourceStation;
+    const float cmpStation = receiverStation + sourceStation;
     const auto east = static_cast<float>(carried.Receiver.Easting - carried.Source.Easting);
     const auto north = static_cast<float>(carried.Receiver.Northing - carried.Source.Northing);
 

@@ -28,21 +28,19 @@ SbSimpleMarineStreamer::SbSimpleMarineStreamer() : SbProcessingStep(Info) {}
 
 void SbSimpleMarineStreamer::Describe(ParameterTable& table)
 {
-    table.Add("SourceInterval", SourceInterval, "distance between successive shots");
+    table.Add("SourceInterval", SourceInterval, "distance between successive shots").Above(0);
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
-    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups");
+    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups").Above(0);
     table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
-    table.Add("ChannelIncrement", ChannelIncrement,
-              "change of channel from one group to the next one away from the source");
+    table
+        .Add("ChannelIncrement", ChannelIncrement,
+             "change of channel from one group to the next one away from the source")
+        .NotZero();
     table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
 }
 
 bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (ChannelIncrement == 0)
-        return Refuse("ChannelIncrement must not be 0");
-    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval))
-        return false;
     const long long last =
         NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
     m_lowestChannel = static_cast<int>(

@@ -53,8 +53,8 @@ void SbUkooaGeometry::Describe(ParameterTable& table)
 {
     table.Add("LineNumber", LineNumber, "kept for the dialog; not used");
     table.Add("NumberOfChannels", NumberOfChannels, "kept for the dialog; not used");
-    table.Add("GroupInterval", GroupInterval, "nominal receiver group interval");
-    table.Add("SourceInterval", SourceInterval, "nominal source interval");
+    table.Add("GroupInterval", GroupInterval, "nominal receiver group interval").Above(0);
+    table.Add("SourceInterval", SourceInterval, "nominal source interval").Above(0);
     table.Add("FirstCMPLocation", FirstCMPLocation, "CMP number of the reference CMP");
     table.Add("Dimension", Dimension, "the data are 2-D").OnlyWritten();
     table.Copy(CableDepth);
@@ -107,8 +107,7 @@ bool SbUkooaGeometry::LoadNavigation()
 
 bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("GroupInterval", GroupInterval) || !IsPositive("SourceInterval", SourceInterval) ||
-        !LoadNavigation())
+    if (!LoadNavigation())
         return false;
     m_cmpInterval = 0.5F * std::min(GroupInterval, SourceInterval);
     SeismicData& output = DescribeOutput();

@@ -54,7 +54,7 @@ void SbUpdatePositions::Describe(ParameterTable& table)
              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")
         .OneOf({AzimuthOrigin::ZeroEast, AzimuthOrigin::ZeroNorth});
     if (m_end.IsReceiver) // the same for every step of the class
-        table.Add("GroupInterval", GroupInterval, "nominal receiver interval, for the dataset");
+        table.Add("GroupInterval", GroupInterval, "nominal receiver interval, for the dataset").Above(0);
     table.AddPort(PointPort);
 }
 
@@ -72,8 +72,6 @@ bool SbUpdatePositions::InitializeJob(SeismicRecord*, SeismicRecord*)
         Console()->Error(m_end.MissingCard, false);
         return FailJob();
     }
-    if (m_end.IsReceiver && !IsPositive("GroupInterval", GroupInterval))
-        return false;
     SeismicData& output = DescribeOutput();
     output.GeometryAssigned = true;
     DescribeExtents(output);

@@ -12,8 +12,10 @@ constexpr double WidthOfALine = 1000;
 
 } // namespace
 
-void CornerBinGrid::Describe(ParameterTable& table, const std::function<void()>& afterCorners)
+void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> lineCodes,
+                             const QString& otherCorners, const std::function<void()>& afterCorners)
 {
+    const bool isLine = std::ranges::count(lineCodes, ItsSurveyDimension) > 0;
     table.Add("X1", X1, "easting of corner 1, the origin");
     table.Add("Y1", Y1, "northing of corner 1");
     table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction");
@@ -22,26 +24,28 @@ void CornerBinGrid::Describe(ParameterTable& table, const std::function<void()>&
     table.Add("Y3", Y3, "northing of corner 3");
     if (afterCorners)
         afterCorners();
-    table.Add("InlineDimension", InlineDimension, "bin size along the inline direction");
-    table.Add("CrosslineDimension", CrosslineDimension, "bin size across the inline direction; 3-D only");
+    table.Add("InlineDimension", InlineDimension, "bin size along the inline direction").NotZero();
+    table.Add("CrosslineDimension", CrosslineDimension, "bin size across the inline direction; 3-D only")
+        .NotZero()
+        .CheckedIf(!isLine);
     table.Add("FirstInline", FirstInline, "line number of the bin at corner 1");
     table.Add("InlineIncrement", InlineIncrement, "change of the line number from bin to bin");
     table.Add("FirstCrossline", FirstCrossline, "location number of the bin at corner 1");
     table.Add("CrosslineIncrement", CrosslineIncrement, "change of the location number from bin to bin");
-    table.Add("CoordinateDefinition", CoordinateDefinition,
-              "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers truncated)");
-    table.Add("ItsSurveyDimension", ItsSurveyDimension, "2 a line, 3 a grid");
-}
-
-bool CornerBinGrid::Check(SbProcessingStep& step, std::initializer_list<int> lineCodes) const
-{
-    const bool isLine = std::ranges::find(lineCodes, ItsSurveyDimension) != lineCodes.end();
-    if (!isLine && ItsSurveyDimension != 3)
-        return step.Refuse(
-            QString("ItsSurveyDimension is %1, but a grid is 2-D or 3-D").arg(ItsSurveyDimension));
-    if (InlineDimension == 0 || (!isLine && CrosslineDimension == 0))
-        return step.Refuse("a bin size is 0");
-    return true;
+    const QString corners =
+        "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers truncated)";
+    ParameterTable::Entry& definition =
+        table.Add("CoordinateDefinition", CoordinateDefinition,
+                  otherCorners.isEmpty() ? corners : corners + "; " + otherCorners);
+    if (otherCorners.isEmpty())
+        definition.OneOf({Corners::BinCentres, Corners::BinCorners});
+    ParameterTable::Entry& dimension =
+        table.Add("ItsSurveyDimension", ItsSurveyDimension,
+                  std::ranges::count(lineCodes, 4) ? "2 or 4 a line, 3 a grid" : "2 a line, 3 a grid");
+    if (std::ranges::count(lineCodes, 4))
+        dimension.OneOf({2, 3, 4});
+    else
+        dimension.OneOf({2, 3});
 }
 
 BinGrid CornerBinGrid::Derive(QPointF corner3) const

@@ -33,11 +33,12 @@ struct CornerBinGrid
     Corners CoordinateDefinition = Corners::BinCorners;
     int ItsSurveyDimension = 3;
 
-    /// `afterCorners` adds what a step keeps between the corners and the bin sizes.
-    void Describe(ParameterTable& table, const std::function<void()>& afterCorners = {});
-    /// Refuses a bin size of 0 and a dimension that is neither a line nor a grid. `lineCodes` are the
-    /// dimension codes that count as a line.
-    bool Check(SbProcessingStep& step, std::initializer_list<int> lineCodes) const;
+    /// `lineCodes` are the dimension codes that count as a line; a step takes them and 3, for a grid, and
+    /// no bin size of 0. `otherCorners` says what a CoordinateDefinition other than 0 and 1 does; where it
+    /// is empty, such a code is refused. `afterCorners` adds what a step keeps between the corners and the
+    /// bin sizes.
+    void Describe(ParameterTable& table, std::initializer_list<int> lineCodes, const QString& otherCorners,
+                  const std::function<void()>& afterCorners = {});
     bool IsLine(int dimension) const { return dimension != 3; }
     /// Corner 1 is the bin (FirstInline, FirstCrossline); locations grow towards corner 2, lines towards
     /// the side of corner 3. A line is 1000 units wide.

@@ -11,12 +11,17 @@ AuxiliaryPort CrookedLineParameters::LineDefinitionPort()
     return port;
 }
 
-void CrookedLineParameters::DescribeSpacing(ParameterTable& table)
+void CrookedLineParameters::DescribeSpacing(ParameterTable& table, bool widthChecked)
 {
     table.AddPort(LinePort);
-    table.Add("MidpointInterval", MidpointInterval,
-              "bin interval along the line: the spacing of its numbered locations");
-    table.Add("LineWidth", LineWidth, "largest distance of a conversion point from its nearest location");
+    // The line is resampled at this spacing, which no line of locations can have at 0 or below.
+    table
+        .Add("MidpointInterval", MidpointInterval,
+             "bin interval along the line: the spacing of its numbered locations")
+        .Above(0);
+    table.Add("LineWidth", LineWidth, "largest distance of a conversion point from its nearest location")
+        .Above(0)
+        .CheckedIf(widthChecked);
 }
 
 void CrookedLineParameters::DescribeFirstMidpoint(ParameterTable& table)

@@ -26,8 +26,8 @@ struct CrookedLineParameters
 
     static AuxiliaryPort LineDefinitionPort();
 
-    /// The port, MidpointInterval and LineWidth.
-    void DescribeSpacing(ParameterTable& table);
+    /// The port, MidpointInterval and LineWidth; a step that bins only within the width has it checked.
+    void DescribeSpacing(ParameterTable& table, bool widthChecked = false);
     void DescribeFirstMidpoint(ParameterTable& table);
     /// The four choices of binning and coordinates.
     void DescribeChoices(ParameterTable& table);

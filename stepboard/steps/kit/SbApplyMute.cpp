@@ -10,7 +10,8 @@
 namespace {
 
 // Of the early, surgical and tail mute card steps.
-constexpr std::array MuteCardCodes{203, 313, 314};
+constexpr int SurgicalMuteCode = 313;
+constexpr std::array MuteCardCodes{203, SurgicalMuteCode, 314};
 
 } // namespace
 
@@ -23,15 +24,20 @@ void SbApplyMute::Describe(ParameterTable& table)
 
 void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
 {
-    table.Add("VelocityofMute", VelocityofMute, "the constant velocity, offset units per second");
+    // The surgical mute has no velocity to mute at.
+    table.Add("VelocityofMute", VelocityofMute, "the constant velocity, offset units per second")
+        .Above(0)
+        .CheckedIf(UsesVelocity && MutePort.Code != SurgicalMuteCode);
     table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper")
         .OneOf({numerics::WindowShape::Hanning, numerics::WindowShape::Hamming,
                 numerics::WindowShape::Blackman, numerics::WindowShape::Zero});
-    table.Add("TaperLength", TaperLength,
-              "length of a ramp, samples. The ramp at a muted zone's top falls inside the zone from its "
-              "top sample, which keeps its value, as a tail mute's does; the ramp at its bottom rises over "
-              "the samples up to and including the bottom sample, which takes the ramp's last weight (0.976 "
-              "for a Hanning ramp of 10), as an early mute's does");
+    table
+        .Add("TaperLength", TaperLength,
+             "length of a ramp, samples. The ramp at a muted zone's top falls inside the zone from its "
+             "top sample, which keeps its value, as a tail mute's does; the ramp at its bottom rises over "
+             "the samples up to and including the bottom sample, which takes the ramp's last weight (0.976 "
+             "for a Hanning ramp of 10), as an early mute's does")
+        .AtLeast(0);
     table.Add("OffsetScaler", OffsetScaler, "no effect");
     table.Add("MuteInterpolation", MuteInterpolation, "no effect: a card is always interpolated");
 }
@@ -47,10 +53,8 @@ void SbApplyMute::GetParameters(StepParameterList& parameters) const
 
 bool SbApplyMute::PrepareGate()
 {
-    if (TaperType < numerics::WindowShape::Hanning || TaperType > numerics::WindowShape::Zero)
-        return Refuse("TaperType must be 0, 1, 2 or 3");
     m_gate = MuteGate(TaperType, TaperLength);
-    return IsAtLeast("TaperLength", TaperLength, 0);
+    return true;
 }
 
 int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const

@@ -26,10 +26,14 @@ void ScaleToCommonPeak(std::span<float> samples)
 
 } // namespace
 
-void WarnOfFractionalAttribute(SbProcessingStep& step)
+void WarnOfFractionalAttribute(SbProcessingStep& step, TraceHeaderKey fullValueWord)
 {
-    step.WarnOnce(QString("%1: the Attribute header holds fractions, but a file stores it as a whole number.")
-                      .arg(step.GetName()));
+    QString text =
+        QString("%1: the Attribute header holds fractions, but a file stores it as a whole number.")
+            .arg(step.GetName());
+    if (fullValueWord != TraceHeaderKey::None)
+        text += QString(" \"%1\" holds each panel's value in full.").arg(TraceHeaderKeyName(fullValueWord));
+    step.WarnOnce(text);
 }
 
 bool ScanStep::CheckInputSortKeys(DataSortKeys keys, QString& message) const
@@ -40,9 +44,13 @@ bool ScanStep::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 void ScanStep::RegisterOutputHeaders()
 {
     TraceHeaderKeyMap& keys = Output().Dataset->HeaderKeys;
-    if (!m_design.SemblanceLength)
+    if (!m_design.SemblanceLength) {
         keys.DeclareAddedKey(GatherIndex);
+        keys.DeclareAddedKey(Fold);
+    }
     keys.DeclareAddedKey(Attribute);
+    if (m_design.FullValueWord != None)
+        keys.DeclareAddedKey(m_design.FullValueWord);
 }
 
 bool ScanStep::InitializeScan(const Design& design, const AuxiliaryPort& mutePort)
@@ -57,7 +65,7 @@ bool ScanStep::InitializeScan(const Design& design, const AuxiliaryPort& mutePor
 
     for (int trial = 0; trial < design.Trials.Count(); ++trial) {
         if (design.Trials[trial] != std::trunc(design.Trials[trial]))
-            WarnOfFractionalAttribute(*this);
+            WarnOfFractionalAttribute(*this, design.FullValueWord);
     }
     DescribePanels();
     m_moved.resize(SamplesPerTrace());
@@ -109,7 +117,7 @@ float ScanStep::LeadLocation() const
 void ScanStep::ScanGather(const TimeTable& timeTable)
 {
     const std::span<const MoveoutTrace> traces = LoadLiveTraces();
-    AddPanelTraces();
+    AddPanelTraces(static_cast<int>(traces.size()));
     for (SeismicTrace& panelTrace : Output()) {
         for (const MoveoutTrace& trace : traces) {
             const auto times = timeTable(trace.Offset, panelTrace.Header.Attribute);
@@ -134,7 +142,8 @@ std::span<const MoveoutTrace> ScanStep::LoadLiveTraces()
 }
 
 // Where workers share the records, no copy can count the panels; trace numbers then follow the record's.
-void ScanStep::AddPanelTraces()
+// A stack's fold is the number of live traces that it sums.
+void ScanStep::AddPanelTraces(int stackedTraces)
 {
     const int count = m_design.Trials.Count();
     const qint64 panelsBefore = IsMultiThread() ? CurrentRecordNumber() - 1 : m_panelsMade++;
@@ -146,5 +155,9 @@ void ScanStep::AddPanelTraces()
         trace.CopyHeader(lead);
         trace.Header.SetValue(TraceNumber, static_cast<double>(panelsBefore * count + trial + 1));
         trace.Header.Attribute = m_design.Trials[trial];
+        if (m_design.FullValueWord != None)
+            trace.Header.SetValue(m_design.FullValueWord, m_design.Trials[trial]);
+        if (!m_design.SemblanceLength)
+            trace.Header.Fold = stackedTraces;
     }
 }

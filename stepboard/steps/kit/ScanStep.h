@@ -14,8 +14,8 @@
 
 enum class ScanAmplitudes { Relative = 101, True = 102 };
 
-/// Once a job, for a step whose panels carry fractions in Attribute.
-void WarnOfFractionalAttribute(SbProcessingStep& step);
+/// Once a job, for a step whose panels carry fractions in Attribute; `fullValueWord` holds them in full.
+void WarnOfFractionalAttribute(SbProcessingStep& step, TraceHeaderKey fullValueWord = TraceHeaderKey::None);
 
 class ScanStep : public SbProcessingStep
 {
@@ -34,6 +34,9 @@ protected:
         ScanAmplitudes Amplitudes = ScanAmplitudes::True;
         MoveoutParameters Moveout;
         int UnusedSamples = 0; ///< See MoveoutKernel.
+        /// A word that a file keeps as a float, for trial values with fractions, which Attribute holds in
+        /// memory but a file holds only as whole numbers.
+        TraceHeaderKey FullValueWord = TraceHeaderKey::None;
     };
 
     using TimeTable = std::function<std::span<const float>(float offset, float trial)>;
@@ -56,7 +59,7 @@ private:
     bool ChooseMeasure();
     void DescribePanels();
     std::span<const MoveoutTrace> LoadLiveTraces();
-    void AddPanelTraces();
+    void AddPanelTraces(int stackedTraces);
 
     const char* m_name;
     Design m_design;

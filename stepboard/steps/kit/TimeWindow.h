@@ -18,6 +18,12 @@ struct TimeWindow
     static TimeWindow MovedIntoTrace(int start, int length, int samplesPerTrace);
 
     int End() const { return Start + Length; }
+    /// The time of the window's first sample on the axis of a trace whose first sample lies at
+    /// `traceStart`: what a trace cut down to the window writes as its start time.
+    float StartTime(float traceStart, float sampleInterval) const
+    {
+        return static_cast<float>(traceStart + static_cast<double>(Start) * sampleInterval);
+    }
     bool IsEmpty() const { return Length == 0; }
 
     template <class Sample>

@@ -15,17 +15,34 @@ const QString PilotProblem =
 
 void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const QString& outputLengthName)
 {
-    table.Add("PilotLength", PilotLength, "length of the sweep, ms");
+    // The default is a sweep of 10 s, for field records that hold it and the listening time after it.
+    table.Add("PilotLength", PilotLength, "length of the sweep, ms")
+        .Needs("at least one sample interval, and, without extended correlation, shorter than the input's "
+               "traces, which hold the sweep and the listening time");
     table.Add("MinPhaseComp", MinPhaseComp, "make the correlated data minimum phase");
     table.Add("ExtendedCorrelation", ExtendedCorrelation,
               QString("output %1 of correlated data").arg(outputLengthName));
-    table.Add(outputLengthName, OutputTraceLength, "output trace length with extended correlation, ms");
+    table.Add(outputLengthName, OutputTraceLength, "output trace length with extended correlation, ms")
+        .NotZero()
+        .CheckedIf(ExtendedCorrelation)
+        .Otherwise(
+            QString("invalid output trace length specified in user parameters: %1 must be other than 0, "
+                    "not 0")
+                .arg(outputLengthName))
+        .Needs("with extended correlation, at least one sample interval");
     table.Add("PercentWhitening", PercentWhitening, "pre-whitening of the minimum-phase operator, percent");
     table.Add("UseAuxiliaryPilot", PilotPort, "take the pilot from the linked dataset");
-    table.Add(
-        "PilotType", PilotType,
-        "0 record 1 of the linked dataset, 1 its record of the same number, 3 trace SweepTrace of the record");
-    table.Add("SweepTrace", SweepTrace, "the pilot's trace in the record, from 1");
+    table
+        .Add(
+            "PilotType", PilotType,
+            "0 record 1 of the linked dataset, 1 its record of the same number, 3 trace SweepTrace of the record")
+        .OneOf({Pilot::PerDataset, Pilot::PerRecord, Pilot::FromRecord})
+        .Otherwise(QString("%1 PilotType must be one of 0, 1, 3, not %2")
+                       .arg(PilotProblem)
+                       .arg(static_cast<int>(PilotType)));
+    table.Add("SweepTrace", SweepTrace, "the pilot's trace in the record, from 1")
+        .AtLeast(1)
+        .CheckedIf(PilotType == Pilot::FromRecord);
     table.Add("FirstKilledTrace", FirstKilledTrace, "first trace of a range to kill; kept, without effect");
     table.Add("LastKilledTrace", LastKilledTrace, "last trace of that range; kept, without effect");
     table.Add("Bypass", Bypass, "the step is passed over");
@@ -47,10 +64,10 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_sweepSamples = numerics::truncate_to(PilotLength / interval);
     m_pilotNumber = 0;
     if (m_sweepSamples < 1)
-        return Refuse("PilotLength must be at least one sample");
+        return Refuse(QString("PilotLength must be at least one sample interval, %1 ms, not %2")
+                          .arg(interval)
+                          .arg(PilotLength));
     if (PilotType == Pilot::FromRecord) {
-        if (SweepTrace < 1)
-            return Refuse(QString("SweepTrace is %1, but traces count from 1").arg(SweepTrace));
         m_pilotSamples = m_sweepSamples;
     } else if (PilotType == Pilot::PerDataset || PilotType == Pilot::PerRecord) {
         LinkedDataset::Options options;
@@ -70,20 +87,22 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Fail(PilotProblem);
     }
 
-    if (ExtendedCorrelation) {
-        if (OutputTraceLength == 0) {
-            Console()->Error("invalid output trace length specified in user parameters.");
-            return FailJob();
-        }
-        m_outputSamples = numerics::truncate_to(OutputTraceLength / interval);
-    } else {
-        m_outputSamples = SamplesPerTrace() - m_sweepSamples;
-    }
+    m_outputSamples = ExtendedCorrelation ? numerics::truncate_to(OutputTraceLength / interval)
+                                          : SamplesPerTrace() - m_sweepSamples;
     // A trace of no samples is refused as one of fewer.
     if (m_outputSamples < 1) {
-        Console()->Error(
-            "invalid correlation - number of samples output is less than 0, check user parameters.");
-        return FailJob();
+        const QString cause =
+            ExtendedCorrelation
+                ? QString("the output trace length must be at least one sample interval, %1 ms, not %2")
+                      .arg(interval)
+                      .arg(OutputTraceLength)
+                : QString(
+                      "without extended correlation, PilotLength must be shorter than the input's traces, "
+                      "%1 ms, not %2")
+                      .arg(static_cast<float>(SamplesPerTrace()) * interval)
+                      .arg(PilotLength);
+        return Refuse(
+            "invalid correlation - number of samples output is less than 0, check user parameters: " + cause);
     }
     DescribeOutput().SamplesPerTrace = m_outputSamples;
     return true;

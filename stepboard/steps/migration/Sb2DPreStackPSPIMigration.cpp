@@ -20,6 +20,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
     .Summary = "Migrates frequency slices of a pre-stack 2-D line to time or depth by phase shift plus "
                "interpolation in midpoint and half-offset.",
     .MultiThread = true,
+    .TakesSection = true,
     .SurveyReads = "MidpointDimension CrosslineDimension",
 };
 
@@ -67,6 +68,10 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     const DatasetDescription& data = InputData();
     if (!ReadSlicesAndSettings())
         return false;
+    if (data.Dimension == 3)
+        return Refuse(
+            "the slices are of 3-D data, and the step migrates one 2-D line: make the frequency slices "
+            "of one CMP line at a time, from a record of that line's traces");
     m_band = {LowCutFrequency, LowPassFrequency, HighPassFrequency, HighCutFrequency};
     if (!(m_lastFrequency > HighCutFrequency))
         return Refuse("the slices end at or below HighCutFrequency, and no slice would hand out the image");

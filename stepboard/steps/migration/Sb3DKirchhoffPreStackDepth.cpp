@@ -21,11 +21,6 @@ namespace {
 /// At or above this a table time, in seconds, says that no ray arrived.
 constexpr float NoArrival = 99999;
 
-float Distance(double eastingA, double northingA, double eastingB, double northingB)
-{
-    return static_cast<float>(std::hypot(eastingA - eastingB, northingA - northingB));
-}
-
 TableKeys CmpOf(const TraceHeaderValues& header)
 {
     return {std::trunc(static_cast<double>(header.CmpLine)), header.CmpLocation};
@@ -35,49 +30,17 @@ TableKeys CmpOf(const TraceHeaderValues& header)
 
 void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
 {
-    table.AddPort(SourcePort);
-    table.AddPort(ReceiverPort);
-    table.Add("InputDataType", InputDataType,
-              "0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data");
-    table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
-    table.Add("MinOffset", MinOffset, "skip moving ends nearer the image point than MinOffsetValue");
-    table.Add("MinOffsetValue", MinOffsetValue, "m");
-    table.Add("MaxOffset", MaxOffset, "skip moving ends farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "m");
-    table.Add("TrueAmplitude", TrueAmplitude, "add the amplitude-weighted contribution");
-    table.Add("ApplyAntiAlias", ApplyAntiAlias,
-              "band-limit each contribution to what the trace spacing carries");
+    DescribeTables(table);
+    DescribeLimits(table);
     table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes");
-    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m");
-    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m");
-    table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables");
-}
-
-bool Sb3DKirchhoffPreStackDepth::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (other.IsProcessingStep() && !HasPrimaryInput())
-        return true;
-    return other.GetTypeCode() == SeismicFileCode;
+    DescribeDepths(table);
 }
 
 bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_interval = SampleInterval() / 1000.0;
-    m_recordLength = static_cast<float>(SamplesPerTrace() * m_interval);
-    m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180.0);
     m_spatialSampling = InputData().GroupInterval * SpacialScale;
-    m_nyquist = static_cast<float>(1.0 / (2 * m_interval));
-    if (FirstDepth >= LastDepth)
-        return Fail("First depth to migrate should be smaller then the last depth!\n");
-    if (!IsPositive("DepthIncrement", DepthIncrement))
+    if (!StartJob([this] { return IsPositive("DepthIncrement", DepthIncrement); }))
         return false;
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("The dip limit value sould be between 0 and 90 degrees!\n");
-    if (!IsCopy())
-        Console()->Message("Scanning auxiliary files for geometry...");
 
     using enum TraceHeaderKey;
     const std::array<TableLayout, 2> layouts{
@@ -98,20 +61,9 @@ bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
                         "resubmit.",
                     .RecordKeys = {ReceiverLine, ReceiverLocation},
                     .TraceKeys = {CmpLine, CmpLocation}}};
-    if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
-                       static_cast<float>(LastDepth), LinkedTables::Records::Alike))
-        return false;
-
-    const std::optional<int> depthCount = DepthCount(*this, FirstDepth, LastDepth, DepthIncrement);
-    if (!depthCount)
-        return false;
-    m_depthCount = *depthCount;
-    SeismicData& output = DescribeOutput();
-    output.SampleInterval = DepthIncrement;
-    output.StartValue = static_cast<float>(FirstDepth);
-    output.SamplesPerTrace = m_depthCount;
-    SetOutputRule(OutputRule::Shaped);
-    return true;
+    return m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
+                         static_cast<float>(LastDepth), LinkedTables::Records::Alike) &&
+           DescribeDepthOutput();
 }
 
 /// Where each output depth lies in the tables, the same for every table trace.
@@ -213,7 +165,7 @@ bool Sb3DKirchhoffPreStackDepth::FindNodes(int fixedRecord, Nodes& nodes)
             continue;
         if (firstLive < 0)
             firstLive = static_cast<int>(j);
-        if (const std::optional<int> record = PositionRecord(MovingTable(), trace.Header))
+        if (const std::optional<int> record = PositionRecord(TraceTable(), trace.Header))
             nodes.MovingRecords[j] = *record;
     }
     for (std::size_t i = 0; i < traces; ++i) {
@@ -221,20 +173,20 @@ bool Sb3DKirchhoffPreStackDepth::FindNodes(int fixedRecord, Nodes& nodes)
         if (trace.IsDead())
             continue;
         const TableKeys cmp = CmpOf(trace.Header);
-        const std::optional<int> fixedNode = m_tables.FindTrace(FixedTable(), fixedRecord, cmp);
+        const std::optional<int> fixedNode = m_tables.FindTrace(CommonTable(), fixedRecord, cmp);
         if (!fixedNode)
-            return MissingNode(FixedTable(), trace.Header);
+            return MissingNode(CommonTable(), trace.Header);
         nodes.FixedNodes[i] = *fixedNode;
         if (nodes.MovingRecords[static_cast<std::size_t>(firstLive)] == 0)
-            return MissingRecord(MovingTable(), input[firstLive].Header);
-        const std::optional<int> movingNode = m_tables.FindTrace(MovingTable(), 1, cmp);
+            return MissingRecord(TraceTable(), input[firstLive].Header);
+        const std::optional<int> movingNode = m_tables.FindTrace(TraceTable(), 1, cmp);
         if (!movingNode)
-            return MissingNode(MovingTable(), trace.Header);
+            return MissingNode(TraceTable(), trace.Header);
         nodes.MovingNodes[i] = *movingNode;
         // The first image point also meets every trace whose moving end has no record.
         for (std::size_t j = 0; i == static_cast<std::size_t>(firstLive) && j < traces; ++j)
             if (!input[static_cast<int>(j)].IsDead() && nodes.MovingRecords[j] == 0)
-                return MissingRecord(MovingTable(), input[static_cast<int>(j)].Header);
+                return MissingRecord(TraceTable(), input[static_cast<int>(j)].Header);
     }
     return true;
 }
@@ -330,9 +282,9 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
 bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
 {
     const SeismicRecord& input = Input();
-    const std::optional<int> fixedRecord = PositionRecord(FixedTable(), input[0].Header);
+    const std::optional<int> fixedRecord = PositionRecord(CommonTable(), input[0].Header);
     if (!fixedRecord)
-        return MissingRecord(FixedTable(), input[0].Header);
+        return MissingRecord(CommonTable(), input[0].Header);
     Nodes nodes;
     if (!FindNodes(*fixedRecord, nodes))
         return false;
@@ -349,7 +301,7 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                 std::optional<QString>& fault = faults[static_cast<std::size_t>(i)];
                 std::ranges::fill(column.Sums, 0.0);
                 if (!trace.IsDead()) {
-                    fault = m_tables.ReadTraceInto(FixedTable(), nodes.FixedRecord,
+                    fault = m_tables.ReadTraceInto(CommonTable(), nodes.FixedRecord,
                                                    nodes.FixedNodes[static_cast<std::size_t>(i)], fixedTimes);
                     if (fault)
                         continue;
@@ -359,7 +311,7 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                         if (other.IsDead())
                             continue;
                         fault = m_tables.ReadTraceInto(
-                            MovingTable(), nodes.MovingRecords[static_cast<std::size_t>(j)],
+                            TraceTable(), nodes.MovingRecords[static_cast<std::size_t>(j)],
                             nodes.MovingNodes[static_cast<std::size_t>(i)], movingTimes);
                         if (!fault)
                             AddTrace(trace, other, movingTimes, depths, column);

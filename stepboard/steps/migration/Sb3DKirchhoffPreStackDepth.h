@@ -4,46 +4,24 @@
 // moving end. Output trace i is the depth image below the CMP of input trace i.
 #pragma once
 
-#include "engine/SbProcessingStep.h"
-#include "steps/kit/LinkedTables.h"
+#include "steps/migration/KirchhoffDepthStep.h"
 
-class Sb3DKirchhoffPreStackDepth : public SbProcessingStep
+class Sb3DKirchhoffPreStackDepth : public KirchhoffDepthStep
 {
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort SourcePort = AuxiliaryPort::Dataset("Source travel time table", SeismicFileCode);
-    AuxiliaryPort ReceiverPort = AuxiliaryPort::Dataset("Receiver travel time table", SeismicFileCode);
-
-    int InputDataType =
-        0; ///< 0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data.
-    bool LimitDip = true;
-    float LimitDipValue = 60; ///< Degrees.
-    bool MinOffset = false;
-    float MinOffsetValue = 0; ///< m, from the image point to a trace's moving end.
-    bool MaxOffset = false;
-    float MaxOffsetValue = 2000;
-    bool TrueAmplitude = true;
-    bool ApplyAntiAlias = false;
     float SpacialScale = 0.5F; ///< Of the group interval, for the anti-alias cut-off.
-    int FirstDepth = 0;        ///< m
-    float DepthIncrement = 5;
-    int LastDepth = 3000;
 
-    Sb3DKirchhoffPreStackDepth() : SbProcessingStep(Info) { SourcePort.InUse = ReceiverPort.InUse = true; }
+    Sb3DKirchhoffPreStackDepth() : KirchhoffDepthStep(Info) { ApplyAntiAlias = false; }
 
-    bool CanConnect(const KajStep& other) const override;
-    bool AcceptsAuxiliaryStep(int) const override { return false; }
-    bool AcceptsSeismicFileStep(int) const override { return true; }
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool AcceptsAuxiliaryStep(int) const override { return false; }
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
-    bool IsShotGather() const { return InputDataType == 0; }
-    int FixedTable() const { return IsShotGather() ? 0 : 1; }
-    int MovingTable() const { return IsShotGather() ? 1 : 0; }
     struct Depths;
     struct Column;
     struct Nodes;
@@ -58,11 +36,5 @@ private:
     void AddTrace(const SeismicTrace& image, const SeismicTrace& trace, const SeismicTrace& movingTimes,
                   const Depths& depths, Column& column) const;
 
-    LinkedTables m_tables;
-    int m_depthCount = 0;
-    double m_interval = 0; ///< Seconds.
-    float m_recordLength = 0;
-    float m_nyquist = 0;
-    double m_dipTangent = 0;
     float m_spatialSampling = 0;
 };

@@ -1,6 +1,7 @@
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
 
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
@@ -14,6 +15,19 @@ const StepInfo SbConstantVelocityPrestackMig::Info{
     .Summary = "Migrates each pre-stack gather in time at a series of constant velocities around those of a "
                "velocity card, one output trace for each input trace and velocity.",
     .MultiThread = true,
+    .Details =
+        "<p>As Kirchhoff Pre-Stack Time Migration, each input trace is filtered by "
+        "(-i&omega;)<sup>1/2</sup> before it is summed, or by -i&omega; in 3-D data where the record's "
+        "receivers cover an area, so that a zero-phase reflector comes out near zero phase at its time in "
+        "the panel of its velocity. The weight of each contribution falls with the receiver leg's time, "
+        "which narrows the aperture: along a line of receivers every 25 m a 25 Hz reflector at 400 ms in "
+        "2000 m/s keeps some 18 degrees, one at 700 ms less than 10. The panels are weighted sums, not "
+        "means, and are not scaled back; compare them with each other.</p>\n"
+        "<p>The anti-alias filter takes the dataset's group interval, or, where the dataset gives none, the "
+        "median distance from each receiver of a record to its nearest neighbour.</p>\n"
+        "<p>Headers read: the source, receiver and CMP easting and northing, the trace type, the keys that "
+        "the velocity card is looked up by, and with <code>RuggedTopography</code> the CMP, source and "
+        "receiver elevations.</p>",
 };
 
 /// The output sample of an output trace, with the velocities that are migrated there.
@@ -76,7 +90,7 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
 {
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace() * m_interval);
-    const bool threeD = InputData().Dimension == 3;
+    const bool threeD = m_threeD = InputData().Dimension == 3;
     m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180.0);
     if (!IsCopy() && !CheckParameters())
         return false;
@@ -100,6 +114,11 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
 
     m_groupInterval = InputData().GroupInterval;
     m_nyquist = 1.0 / (2 * m_interval);
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
+        return Refuse("the traces are too long for the wavelet filter");
+    if (!IsCopy() && !(m_groupInterval > 0))
+        Console()->Message(kirchhoff::SpacingFromReceivers);
     m_velocities.resize(static_cast<std::size_t>(NumberOfVelocities));
     m_slowness2.resize(m_velocities.size());
     for (int iv = 0; iv < NumberOfVelocities; ++iv) {
@@ -168,7 +187,8 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
         }
     }
 
-    for (const SeismicTrace& trace : Input()) {
+    for (int j = 0; j < Input().TraceCount(); ++j) {
+        const SeismicTrace& trace = Input()[j];
         if (trace.IsDead())
             continue;
         const double east = point.CmpEasting - trace.Header.ReceiverEasting;
@@ -181,7 +201,7 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
         const double samplesPerSecond = 1 / m_interval;
         const auto alias = static_cast<float>(distance);
         // The highest unaliased frequency t·v²/(4·x·dx), as a share of the Nyquist frequency.
-        const float aliasFactor = 0.25F / (alias * m_groupInterval) / nyquist;
+        const float aliasFactor = 0.25F / (alias * m_traceSpacing) / nyquist;
         for (std::size_t w = 0; w < windows.size(); ++w) {
             const Window& window = windows[w];
             const double t = window.Time;
@@ -204,8 +224,9 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
                     alias == 0
                         ? 1.0F
                         : std::min(1.0F, static_cast<float>(time) * (velocity * velocity) * aliasFactor);
-                const double sample = sinc.ReadAt(
-                    trace.Samples(), static_cast<double>(static_cast<float>(time)) * samplesPerSecond, ratio);
+                const double sample =
+                    sinc.ReadAt(m_filtered[static_cast<std::size_t>(j)],
+                                static_cast<double>(static_cast<float>(time)) * samplesPerSecond, ratio);
                 // (tS/tR + tR/tS)(1/tR + 1/tS) is (tS² + tR²)(tS + tR) / (tS tR)².
                 const double product2 = sourceTimes2[at] * receiverTime2;
                 const double b = (sourceTimes2[at] + receiverTime2) * time;
@@ -224,6 +245,15 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
     const int count = SamplesPerTrace();
     const auto velocities = static_cast<std::size_t>(NumberOfVelocities);
     Output().Reset(input.TraceCount() * NumberOfVelocities);
+    m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : kirchhoff::ReceiverSpacing(input);
+    const KirchhoffWaveletFilter::Aperture aperture = kirchhoff::SummedOver(input, m_threeD);
+    m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
+    ShareWork(
+        input.TraceCount(),
+        [&](int first, int end) {
+            kirchhoff::FilterTraces(input, m_filter, aperture, first, end, m_filtered);
+        },
+        1);
     const int half = VelocityWindow / 2;
     ShareWork(
         input.TraceCount(),

@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/migration/KirchhoffWaveletFilter.h"
 
 class SbConstantVelocityPrestackMig : public SbProcessingStep
 {
@@ -52,7 +53,12 @@ private:
     float m_recordLength = 0;
     double m_dipTangent = 0;
     double m_nyquist = 0;
-    float m_groupInterval = 0;
+    float m_groupInterval = 0; ///< The dataset's; where it gives none, each record's receivers give theirs.
+    float m_traceSpacing = 0;  ///< The current record's.
+    bool m_threeD = false;
+    KirchhoffWaveletFilter m_filter;
+    /// The current record's traces through the wavelet filter, as they are summed.
+    std::vector<std::vector<double>> m_filtered;
     float m_start = 0; ///< Seconds: the migrated window.
     float m_end = 0;
     int m_firstSample = 0; ///< The input sample of output sample 0.

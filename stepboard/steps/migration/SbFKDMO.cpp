@@ -16,6 +16,20 @@ const StepInfo SbFKDMO::Info{
     .Help = "MigrationSteps.html#FKDipMoveout",
     .Summary = "Applies dip moveout to common-offset records by the log-stretch F-K method at one velocity.",
     .MultiThread = true,
+    .TakesSection = true,
+    .Details =
+        "<p>Each record must hold the traces of one offset, after normal moveout, side by side along a "
+        "line: the traces are taken as one line of CMPs the dataset's CMP interval apart, and a record whose "
+        "offsets spread over more than two CMP intervals is refused. To make such records:</p>\n"
+        "<ol><li>Offset Binning on the gathers, with <code>ResetToBinCenterOffset</code>, writes each "
+        "trace's offset bin into its gather index and sets its offset to the bin's; Apply Normal Moveout "
+        "follows; a Seismic File step writes the result.</li>\n"
+        "<li>Along a 2-D line, read that dataset back sorted by gather index (primary) and CMP (secondary), "
+        "with a new record at each change of the primary key: a record for each offset bin.</li>\n"
+        "<li>In 3-D data, sort by gather index, CMP line and CMP location, with a new record at each change "
+        "of the secondary key: a record for each offset bin and CMP line, since the step moves out along "
+        "one line at a time.</li></ol>\n"
+        "<p>Sort the output back by CMP line and CMP location, a record at each CMP, to stack it.</p>",
 };
 
 namespace {

@@ -57,9 +57,6 @@ namespace {
 constexpr double LatestShare = 0.97;
 /// Samples of this magnitude or more are taken for overflowed data.
 constexpr double Overflow = 1e37;
-/// The turn of the summed trace in 2-D and in 3-D.
-constexpr float LinePhase = 0.785398163397F;
-constexpr float AreaPhase = 1.570796326795F;
 
 float traceDistance(const SeismicTrace& a, const SeismicTrace& b)
 {
@@ -146,7 +143,7 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
                         StandInFault(SpecifyTraceGeometry, "TraceSpacingValue", "SpecifyTraceGeometry",
                                      {"MidpointDimension"}) +
                         "\n");
-        m_phase = LinePhase;
+        m_aperture = KirchhoffWaveletFilter::Aperture::Line;
         return true;
     }
     Console()->Message("\n 3D Kirchhoff post-stack time migration \n");
@@ -164,7 +161,7 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
                     SurveyParameterFault(lacking, standsIn ? "TraceSpacingValue" : "") + "\n");
     }
     m_traceSpacing = std::max(inlineSize, crosslineSize);
-    m_phase = AreaPhase;
+    m_aperture = KirchhoffWaveletFilter::Aperture::Area;
     if (!SpecifyTraceGeometry)
         return true;
     // A cube's traces are placed by their CMP line and location, a step of each numbering a bin apart.
@@ -234,9 +231,10 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
             return Fail("\n ERROR: Initial migration velocity value is lower or equal to zero \n");
     }
 
-    m_fftLength = numerics::pfa_valid_length_even(SamplesPerTrace());
-    if (m_fftLength < SamplesPerTrace())
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Phase, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
         return Refuse("the traces are too long for the phase filter");
+    m_fftLength = m_filter.TransformLength();
     std::vector<float> spreading(static_cast<std::size_t>(SamplesPerTrace()), 0.0F);
     for (int j = 1; j < SamplesPerTrace(); ++j)
         spreading[j] = kaj::spreadingWeight(static_cast<float>(j * m_interval), ApplySpreading, m_threeD);
@@ -344,7 +342,7 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
 
     std::ranges::fill(work.Filtered, 0.0F);
     std::ranges::copy(sums, work.Filtered.begin());
-    kaj::phaseShiftTrace(work.Filtered, work.Filtered, m_phase);
+    m_filter.Apply(m_aperture, work.Filtered);
     SeismicTrace& out = Output()[index];
     out.CopyHeader(trace, true);
     out.SetSamples(std::span<const float>(work.Filtered).first(static_cast<std::size_t>(count)));

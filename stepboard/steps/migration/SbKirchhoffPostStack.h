@@ -8,6 +8,7 @@
 #include "numerics/WorkArray.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/migration/KirchhoffWaveletFilter.h"
 #include "voklib/kernels/KirchhoffSummation.h"
 
 #include <optional>
@@ -82,7 +83,8 @@ private:
     /// numbers spans.
     double m_lineStep = 0;
     double m_locationStep = 0;
-    float m_phase = 0;
+    KirchhoffWaveletFilter::Aperture m_aperture = KirchhoffWaveletFilter::Aperture::Line;
+    KirchhoffWaveletFilter m_filter;
     float m_nyquist = 0;
     float m_dipCosine = 0;
     float m_startTime = -1; ///< Seconds; samples at or above pass unmigrated.

@@ -1,6 +1,7 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
@@ -14,6 +15,35 @@ const StepInfo SbKirchhoffPreStack::Info{
     .Summary = "Migrates each shot or receiver gather in time by summation along double-square-root "
                "traveltimes, with velocities from a velocity field, a card or a constant.",
     .MultiThread = true,
+    .Details =
+        "<p>Each record is migrated by itself: output trace i is the image at the CMP of input trace i, "
+        "summed over the live traces of its own record. Stack the images of the records afterwards (CMP "
+        "Stack on the output sorted by CMP).</p>\n"
+        "<p>A sum along a traveltime curve turns a wavelet and takes its high frequencies: along a line of "
+        "receivers by (-i&omega;)<sup>-1/2</sup>, 45 degrees and some 4 ms early for a 25 Hz wavelet; over "
+        "an area by (-i&omega;)<sup>-1</sup>. Each input trace is therefore filtered first by "
+        "(-i&omega;)<sup>1/2</sup> (&omega; in radians per second), or in 3-D data by -i&omega; where the "
+        "record's receivers cover an area (they spread across their line by more than a tenth of their "
+        "spread along it), so that a zero-phase reflector comes out zero-phase at its time. Within an "
+        "aperture of a few Fresnel zones over an area some 10 to 25 degrees remain.</p>\n"
+        "<p>The output is the weighted sum of the filtered contributions, not their mean, and is not scaled "
+        "back. With <code>TrueAmplitude</code> each contribution is weighted so that reflections of one "
+        "strength come out alike at every time, in traces whose spreading has been corrected; along a "
+        "line of receivers the weight also takes back the spreading out of the line's plane, "
+        "v&middot;sqrt(t<sub>s</sub>t<sub>r</sub>/(t<sub>s</sub> + t<sub>r</sub>)) with the source and "
+        "receiver legs' times. A flat reflector of height 1 at 400 ms in 2000 m/s, under a line of "
+        "receivers every 25 m, comes out about 1,500,000 high with it. Without it the image grows with "
+        "the root of the time along a line (about 120 at 400 ms and 180 at 700 ms there). Ratios of events "
+        "keep the ratios of their reflections where the record's receivers hold the point of each "
+        "reflection; scale the image with a gain step where its level must compare with a stack's.</p>\n"
+        "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
+        "where the dataset gives none, the median distance from each receiver of a record to its nearest "
+        "neighbour.</p>\n"
+        "<p>Headers read: the source and receiver easting and northing and the CMP easting and northing "
+        "(distances are taken from these coordinates, not from station numbers), the trace type (dead "
+        "traces are left out), the CMP line and location (to find a trace's velocities in a velocity "
+        "field, and the keys of a velocity card), and with <code>RuggedTopography</code> the CMP, source "
+        "and receiver elevations.</p>",
 };
 
 /// What a piece of the work needs for one output trace: its velocities, what its samples have in common
@@ -129,11 +159,17 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     // The window is a run value; the parameters keep what the user gave.
     m_start = ConstantStartTime ? ConstantStartTimeValue : 0;
     m_end = ConstantEndTime ? ConstantEndTimeValue : m_recordLength;
-    m_traceSpacing = InputData().GroupInterval;
+    m_groupInterval = InputData().GroupInterval;
     m_nyquist = 1 / (2 * m_interval);
-    if (!IsCopy())
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
+        return Refuse("the traces are too long for the wavelet filter");
+    if (!IsCopy()) {
         Console()->Message(m_threeD ? "\n 3D Kirchhoff pre-stack time migration \n"
                                     : "\n 2D Kirchhoff pre-stack time migration \n");
+        if (ApplyAntiAlias && !(m_groupInterval > 0))
+            Console()->Message(kirchhoff::SpacingFromReceivers);
+    }
 
     // Whatever is linked is used, whichever source the dialog chose.
     if (!LoadField())
@@ -290,16 +326,16 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
 
     for (int j = 0; j < input.TraceCount(); ++j)
         if (!input[j].IsDead())
-            AddInput(point, input[j], scratch);
+            AddInput(point, input[j], m_filtered[static_cast<std::size_t>(j)], scratch);
 }
 
 // One live input trace's contributions to every sample of the image trace whose source legs `scratch` holds.
 void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const SeismicTrace& trace,
-                                   Scratch& scratch) const
+                                   std::span<const double> samples, Scratch& scratch) const
 {
     const auto nyquist = static_cast<float>(m_nyquist);
     const kaj::SincTable& sinc = kaj::SincTable::Shared();
-    const auto samples = static_cast<std::size_t>(SamplesPerTrace());
+    const auto count = static_cast<std::size_t>(SamplesPerTrace());
     const double* slowness2 = scratch.Slowness2.data();
     const double* vertical2 = scratch.Vertical2.data();
     const double* depths = scratch.Depths.data();
@@ -320,18 +356,18 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
         static_cast<float>(std::abs(static_cast<double>(receiver.ReceiverElevation)));
     // The receiver legs, then the two-way times and the weights.
     if (RuggedTopography) {
-        for (std::size_t k = 0; k < samples; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             const double rise = depths[k] - receiverElevation;
             totals[k] = (rise * rise + distance2) * slowness2[k];
         }
     } else {
-        for (std::size_t k = 0; k < samples; ++k)
+        for (std::size_t k = 0; k < count; ++k)
             totals[k] = distance2 * slowness2[k] + vertical2[k];
     }
     if (TrueAmplitude) {
         // sqrt(t/(2 tr) · t/(2 ts)) · sqrt(tr ts) / v is t/(2v); (ts/tr + tr/ts)(1/tr + 1/ts) is
         // (ts² + tr²)(ts + tr) / (ts tr)².
-        for (std::size_t k = 0; k < samples; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             const double receiverTime2 = totals[k];
             const double receiverTime = std::sqrt(receiverTime2);
             const double time = sourceTimes[k] + receiverTime;
@@ -339,19 +375,26 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
             weights[k] = halfTimeOverVelocity[k] +
                          (sourceTimes2[k] + receiverTime2) * time / (sourceTimes2[k] * receiverTime2);
         }
+        // The weight is one for a sum over an area. A sum along a line gathers a wave that spread out of
+        // the line's plane too: its image grows with the root of the time, which the out-of-plane spreading
+        // v·sqrt(ts·tr/(ts + tr)) takes back.
+        if (m_aperture == KirchhoffWaveletFilter::Aperture::Line)
+            for (std::size_t k = 0; k < count; ++k)
+                weights[k] *= static_cast<double>(scratch.Velocities[k]) *
+                              std::sqrt(sourceTimes[k] * (totals[k] - sourceTimes[k]) / totals[k]);
     } else {
-        for (std::size_t k = 0; k < samples; ++k)
+        for (std::size_t k = 0; k < count; ++k)
             totals[k] = sourceTimes[k] + std::sqrt(totals[k]);
     }
     // The sinc reads a single-precision time.
-    for (std::size_t k = 0; k < samples; ++k)
+    for (std::size_t k = 0; k < count; ++k)
         positions[k] = static_cast<float>(totals[k]) / interval;
 
     const double inverseDistance = 1 / static_cast<double>(distance);
     // The highest unaliased frequency t·v²/(4·x·dx), as a share of the Nyquist frequency.
     const float aliasFactor = 0.25F / (distance * m_traceSpacing) / nyquist;
     const bool antiAlias = ApplyAntiAlias && distance != 0;
-    for (std::size_t k = 1; k < samples; ++k) {
+    for (std::size_t k = 1; k < count; ++k) {
         if (!scratch.Migrated[k])
             continue;
         const double time = totals[k];
@@ -363,9 +406,23 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
         const float ratio =
             antiAlias ? std::min(1.0F, static_cast<float>(time) * scratch.VelocitySquares[k] * aliasFactor)
                       : 1.0F;
-        const double sample = sinc.ReadAt(trace.Samples(), positions[k], ratio);
+        const double sample = sinc.ReadAt(samples, positions[k], ratio);
         scratch.Sums[k] += (TrueAmplitude ? weights[k] : 1.0) * sample;
     }
+}
+
+// Each live trace is filtered once, before it is summed.
+void SbKirchhoffPreStack::FilterInputs()
+{
+    const SeismicRecord& input = Input();
+    const KirchhoffWaveletFilter::Aperture aperture = m_aperture = kirchhoff::SummedOver(input, m_threeD);
+    m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
+    ShareWork(
+        input.TraceCount(),
+        [&](int first, int end) {
+            kirchhoff::FilterTraces(input, m_filter, aperture, first, end, m_filtered);
+        },
+        1);
 }
 
 bool SbKirchhoffPreStack::ProcessRecord()
@@ -373,6 +430,8 @@ bool SbKirchhoffPreStack::ProcessRecord()
     const SeismicRecord& input = Input();
     const int traces = input.TraceCount();
     const int count = SamplesPerTrace();
+    m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : kirchhoff::ReceiverSpacing(input);
+    FilterInputs();
     // The output traces are shared among the job's threads; each is the same whichever takes it.
     std::vector<char> uncovered(static_cast<std::size_t>(traces));
     ShareWork(

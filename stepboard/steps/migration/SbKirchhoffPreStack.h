@@ -7,6 +7,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/migration/KirchhoffWaveletFilter.h"
 
 class SbKirchhoffPreStack : public SbProcessingStep
 {
@@ -65,8 +66,10 @@ private:
     bool ReadField(Field& field);
     const std::vector<float>* FieldVelocities(const SeismicTrace& trace) const;
     bool VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const;
+    void FilterInputs();
     void MigrateTrace(int image, Scratch& scratch) const;
-    void AddInput(const TraceHeaderValues& point, const SeismicTrace& trace, Scratch& scratch) const;
+    void AddInput(const TraceHeaderValues& point, const SeismicTrace& trace, std::span<const double> samples,
+                  Scratch& scratch) const;
 
     LinkedDataset m_fieldData;
     std::shared_ptr<const Field> m_field;
@@ -78,5 +81,11 @@ private:
     double m_dipTangent = 0;
     float m_start = 0; ///< Seconds: the migrated window.
     float m_end = 0;
-    float m_traceSpacing = 0;
+    float m_groupInterval = 0; ///< The dataset's; where it gives none, each record's receivers give theirs.
+    float m_traceSpacing = 0;  ///< The current record's.
+    KirchhoffWaveletFilter m_filter;
+    KirchhoffWaveletFilter::Aperture m_aperture =
+        KirchhoffWaveletFilter::Aperture::Line; ///< The current record's.
+    /// The current record's traces through the wavelet filter, as they are summed.
+    std::vector<std::vector<double>> m_filtered;
 };

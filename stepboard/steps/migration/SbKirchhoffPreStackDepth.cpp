@@ -21,11 +21,6 @@ namespace {
 /// At or above this a table time, in milliseconds, says that no ray arrived.
 constexpr double NoArrival = 1e8;
 
-float Distance(double eastingA, double northingA, double eastingB, double northingB)
-{
-    return static_cast<float>(std::hypot(northingA - northingB, eastingA - eastingB));
-}
-
 } // namespace
 
 /// Where each output depth lies in the tables: the two table samples around it and the weight of the
@@ -69,49 +64,19 @@ struct SbKirchhoffPreStackDepth::Column
 
 void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
 {
-    table.AddPort(SourcePort);
-    table.AddPort(ReceiverPort);
-    table.Add("InputDataType", InputDataType,
-              "0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data");
+    DescribeTables(table);
     table.Add("MigrateZeros", MigrateZeros, "stored only");
-    table.Add("LimitDip", LimitDip, "skip contributions whose receiver ray is steeper than LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
-    table.Add("MinOffset", MinOffset, "skip trace ends nearer the image point than MinOffsetValue");
-    table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance");
-    table.Add("MaxOffset", MaxOffset, "skip trace ends farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance");
-    table.Add("TrueAmplitude", TrueAmplitude, "add the true-amplitude term to each contribution");
-    table.Add("ApplyAntiAlias", ApplyAntiAlias,
-              "band-limit each contribution to what the group interval carries");
-    table.Add("FirstDepth", FirstDepth, "depth of the first output sample");
-    table.Add("DepthIncrement", DepthIncrement, "output depth interval, at least 0.5");
-    table.Add("LastDepth", LastDepth, "deepest output depth, within the tables");
-}
-
-bool SbKirchhoffPreStackDepth::CanConnect(const KajStep& other) const
-{
-    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
-        return false;
-    if (other.IsProcessingStep() && !HasPrimaryInput())
-        return true;
-    return other.GetTypeCode() == SeismicFileCode;
+    DescribeLimits(table);
+    DescribeDepths(table);
 }
 
 bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_interval = SampleInterval() / 1000.0;
-    m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
-    m_nyquist = static_cast<float>(1 / (2 * m_interval));
-    m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180);
     m_traceSpacing = InputData().GroupInterval;
-    if (FirstDepth >= LastDepth)
-        return Fail("First depth to migrate should be smaller then the last depth!\n");
-    if (DepthIncrement < 0.5F)
-        return Fail("Depth increment has to be atleast 0.5 meter\n");
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("The dip limit value sould be between 0 and 90 degrees!\n");
-    if (!IsCopy())
-        Console()->Message("Scanning auxiliary files for geometry...");
+    if (!StartJob([this] {
+            return DepthIncrement >= 0.5F || Fail("Depth increment has to be atleast 0.5 meter\n");
+        }))
+        return false;
 
     using enum TraceHeaderKey;
     const QString sourceKind = "The first Auxiliary record has to be a Source Travel Times Table(s)!";
@@ -149,20 +114,9 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
                          "ReceiverLocKey / OffsetKey. The record flag has to be set on secondary.\nCorrect "
                          "and resubmit.",
                          ReceiverLocation, CmpLocation)};
-    if (!m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
-                       static_cast<float>(LastDepth)))
-        return false;
-
-    const std::optional<int> depthCount = DepthCount(*this, FirstDepth, LastDepth, DepthIncrement);
-    if (!depthCount)
-        return false;
-    m_depthCount = *depthCount;
-    SeismicData& output = DescribeOutput();
-    output.SampleInterval = DepthIncrement;
-    output.StartValue = static_cast<float>(FirstDepth);
-    output.SamplesPerTrace = m_depthCount;
-    SetOutputRule(OutputRule::Shaped);
-    return true;
+    return m_tables.Open(*this, {SourcePort, ReceiverPort}, layouts, static_cast<float>(FirstDepth),
+                         static_cast<float>(LastDepth)) &&
+           DescribeDepthOutput();
 }
 
 SbKirchhoffPreStackDepth::Depths SbKirchhoffPreStackDepth::DepthAxis() const

@@ -21,6 +21,7 @@ const StepInfo SbPhaseShftMig::Info{
                "velocity or one function of a velocity card.",
     .MultiThread = false,
     .SharesRecordWork = true,
+    .TakesSection = true,
 };
 
 void SbPhaseShftMig::Describe(ParameterTable& table)

@@ -23,8 +23,8 @@ void Sb3CDynamicCCPBinning::Describe(ParameterTable& table)
 {
     table.AddPort(VelocityPort);
     table.AddPort(GammaPort);
-    Grid.Describe(table);
-    table.Add("OffsetBinSize", OffsetBinSize, "width of an offset class");
+    Grid.Describe(table, {2, 4}, "it has no effect in this step");
+    table.Add("OffsetBinSize", OffsetBinSize, "width of an offset class").Above(0);
 }
 
 void Sb3CDynamicCCPBinning::GetParameters(StepParameterList& parameters) const
@@ -43,8 +43,7 @@ void Sb3CDynamicCCPBinning::GetParameters(StepParameterList& parameters) const
 // depend on gamma alone.
 bool Sb3CDynamicCCPBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!Grid.Check(*this, {2, 4}) || !IsPositive("OffsetBinSize", OffsetBinSize) ||
-        !m_velocities.Load(*this, SwitchedOn(VelocityPort)) ||
+    if (!m_velocities.Load(*this, SwitchedOn(VelocityPort)) ||
         !m_gamma.Initialize(*this, SwitchedOn(GammaPort), 0, InputData().Dimension))
         return false;
     if (m_gamma.IsConstant())

@@ -6,27 +6,36 @@ const StepInfo SbConstantGammaStacks::Info{
     .Help = "MulticomponentSteps.html#ConstantGammaStacks",
     .Summary = "Stacks the converted-wave CMP gathers of each analysis window once for every trial gamma.",
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>Each panel trace carries its gamma in Attribute (key 37) and in User defined 1 (key 40), its "
+        "analysis window in Gather index (key 74), the number of live traces that it stacks in Fold "
+        "(key 16), and the distance of its CMP from the input's first CMP in Offset (key 10). A SEG-Y "
+        "file keeps Attribute as a whole number only, so that gammas such as 1.8 and 2.2 are told "
+        "apart there by User defined 1, which keeps the value in full.</p>",
 };
 
 void SbConstantGammaStacks::Describe(ParameterTable& table)
 {
-    table.Add("FirstGamma", FirstGamma, "gamma of the first panel");
-    table.Add("LastGamma", LastGamma, "upper end of the trial gammas");
-    table.Add("GammaIncrement", GammaIncrement, "step between trial gammas");
+    // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
+    table.Add("FirstGamma", FirstGamma, "gamma of the first panel").Above(0);
+    table.Add("LastGamma", LastGamma, "upper end of the trial gammas").AtLeast("FirstGamma");
+    table.Add("GammaIncrement", GammaIncrement, "step between trial gammas").Above(0);
     table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");
     table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
     table.Add("ConstantVelocity", ConstantVelocity, "RMS P velocity without a card, offset units per second");
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     table.Add("FirstLine", FirstLine, "first CMP line analysed");
-    table.Add("LastLine", LastLine, "last CMP line analysed");
-    table.Add("LineIncrement", LineIncrement, "step between analysed lines");
+    table.Add("LastLine", LastLine, "last CMP line analysed").AtLeast("FirstLine");
+    table.Add("LineIncrement", LineIncrement, "step between analysed lines").Above(0);
     table.Add("FirstLocation", FirstLocation,
               "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
-    table.Add("LastLocation", LastLocation, "upper end of the windows' centres");
-    table.Add("LocationIncrement", LocationIncrement, "step between the windows' centres");
-    table.Add("LocationsPerAnalysis", LocationsPerAnalysis,
-              "a window reaches half as many locations, rounded down, to either side");
+    table.Add("LastLocation", LastLocation, "upper end of the windows' centres").AtLeast("FirstLocation");
+    table.Add("LocationIncrement", LocationIncrement, "step between the windows' centres").Above(0);
+    table
+        .Add("LocationsPerAnalysis", LocationsPerAnalysis,
+             "a window reaches half as many locations, rounded down, to either side")
+        .AtLeast(0);
     Moveout.DescribeSwitch(table);
     table.Add("ApplyFileMute", MutePort, "apply the linked early-mute card, if the stretch mute is off");
     Moveout.DescribeValues(table);
@@ -51,9 +60,9 @@ bool SbConstantGammaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                         .Trials = {FirstGamma, LastGamma, GammaIncrement},
                         .TrialName = "gamma",
                         .Amplitudes = AmplitudeType,
-                        .Moveout = Moveout};
-    // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
-    if (!IsPositive("FirstGamma", FirstGamma) || !m_windows.Initialize(*this, grid) ||
+                        .Moveout = Moveout,
+                        .FullValueWord = TraceHeaderKey::UserDefined1};
+    if (!m_windows.Initialize(*this, grid) ||
         !m_velocity.Initialize(*this, VelocityPort, ConstantVelocity, InputData().Dimension) ||
         !InitializeScan(design, MutePort))
         return false;

@@ -16,15 +16,13 @@ const StepInfo SbMcCcpBinning::Info{
 
 void SbMcCcpBinning::Describe(ParameterTable& table)
 {
-    Grid.Describe(table);
-    table.Add("Gamma", Gamma, "Vp/Vs of the conversion point");
+    Grid.Describe(table, {2}, "any other code keeps the fractional bin numbers");
+    table.Add("Gamma", Gamma, "Vp/Vs of the conversion point").Above(0);
 }
 
 bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     // Gamma is a ratio of velocities; at -1 the conversion point would divide by zero.
-    if (!Grid.Check(*this, {2}) || !IsPositive("Gamma", Gamma))
-        return false;
     m_grid = Grid.Derive();
     Grid.Stamp(DescribeOutput().Description(), m_grid);
     return true;

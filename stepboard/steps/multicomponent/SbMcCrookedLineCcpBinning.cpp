@@ -15,7 +15,8 @@ const StepInfo SbMcCrookedLineCcpBinning::Info{
 void SbMcCrookedLineCcpBinning::Describe(ParameterTable& table)
 {
     Line.DescribeSpacing(table);
-    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs of the conversion point; 0 puts it at the source");
+    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs of the conversion point; 0 puts it at the source")
+        .AtLeast(0);
     Line.DescribeFirstMidpoint(table);
     Line.DescribeChoices(table);
 }
@@ -23,7 +24,7 @@ void SbMcCrookedLineCcpBinning::Describe(ParameterTable& table)
 // Below 0 the point leaves the stretch from source to receiver, and at -1 it divides by zero.
 bool SbMcCrookedLineCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("ConstantGamma", ConstantGamma, 0) || !m_line.Load(*this, Line))
+    if (!m_line.Load(*this, Line))
         return false;
     SetOutputRule(OutputRule::Shaped);
     return true;

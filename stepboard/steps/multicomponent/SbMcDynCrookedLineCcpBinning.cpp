@@ -28,15 +28,21 @@ void SbMcDynCrookedLineCcpBinning::Describe(ParameterTable& table)
 {
     Line.DescribeSpacing(table);
     Line.DescribeFirstMidpoint(table);
-    table.Add("OffsetBinSize", OffsetBinSize, "width of an offset bin");
+    table.Add("OffsetBinSize", OffsetBinSize, "width of an offset bin").Above(0);
     table.Add("UseVelocityFile", VelocityPort, "P velocities from the linked velocity function");
     table.Add("UseConstantVelocity", UseConstantVelocity,
               "kept for the dialog; the constant serves without a card");
-    table.Add("ConstantVelocity", ConstantVelocity, "P velocity without a card, m/s");
+    // The first sample binned is that of the direct arrival, which a velocity of 0 would put at infinity; a
+    // gamma of -1 would divide by zero.
+    table.Add("ConstantVelocity", ConstantVelocity, "P velocity without a card, m/s")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort));
     table.Add("UseGammaFile", GammaPort, "gammas from the linked gamma function");
     table.Add("UseConstantGamma", UseConstantGamma,
               "kept for the dialog; the constant serves without a card");
-    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card");
+    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card")
+        .AtLeast(0)
+        .CheckedIf(!HasCard(GammaPort));
     Line.DescribeChoices(table);
 }
 
@@ -44,22 +50,13 @@ bool SbMcDynCrookedLineCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!m_line.Load(*this, Line) ||
         !m_velocity.Initialize(*this, VelocityPort, ConstantVelocity, InputData().Dimension) ||
-        !m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension) || !CheckConstants() ||
-        !IsPositive("OffsetBinSize", OffsetBinSize) || !DescribeOffsets())
+        !m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension) || !DescribeOffsets())
         return false;
     DescribeGathers();
     m_bins.clear();
     m_gathers.clear();
     m_nextRecord = 1;
     return true;
-}
-
-// The first sample binned is that of the direct arrival, which a velocity of 0 would put at infinity; a
-// gamma of -1 would divide by zero.
-bool SbMcDynCrookedLineCcpBinning::CheckConstants()
-{
-    return (!m_velocity.IsConstant() || IsPositive("ConstantVelocity", ConstantVelocity)) &&
-           (!m_gamma.IsConstant() || IsAtLeast("ConstantGamma", ConstantGamma, 0));
 }
 
 // Without negative offsets the bins start at 0; with them they lie evenly about 0, beyond the largest

@@ -63,7 +63,6 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    bool CheckConstants();
     bool DescribeOffsets();
     void DescribeGathers();
     void BinTrace(const SeismicTrace& trace, std::span<const double> samples);

@@ -28,7 +28,7 @@ void SbMcReceiverStatics::Describe(ParameterTable& table)
     table.Add("EndTime", EndTime, "end of the correlation window, ms");
     table.Add("TracesInWindow", TracesInWindow,
               "a trace is compared with half as many traces to either side");
-    table.Add("Sigma", Sigma, "added to the diagonal of the normal equations; above 0");
+    table.Add("Sigma", Sigma, "added to the diagonal of the normal equations").Above(0);
     table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms");
 }
 
@@ -52,10 +52,13 @@ bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_firstSample = truncate_to(start / SampleInterval());
     m_windowLength = truncate_to(end / SampleInterval()) - m_firstSample;
     if (m_windowLength < 3)
-        return Refuse("the correlation window is shorter than three samples");
+        return Refuse(
+            QString("the correlation window from StartTime %1 to EndTime %2 ms, within the trace, is "
+                    "shorter than three samples of %3 ms")
+                .arg(StartTime)
+                .arg(EndTime)
+                .arg(SampleInterval()));
     // Without damping the shifts are known only up to a constant.
-    if (!IsPositive("Sigma", Sigma))
-        return false;
     m_reach = std::max(TracesInWindow / 2, 0);
 
     WarnIfUnlinked(*this, StaticsPort);

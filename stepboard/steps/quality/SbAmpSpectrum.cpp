@@ -23,7 +23,9 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
     table.Add("SpecifyTraceWindow", SpecifyTraceWindow, "kept for the dialog; the window is always used");
     table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length")
-        .Samples();
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
         .Above(0)
@@ -52,6 +54,7 @@ bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
     SeismicData& output = DescribeOutput();
     output.SampleInterval = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_length));
     output.SamplesPerTrace = m_length / 2;
+    output.StartValue = 0;
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_amplitudes = numerics::WorkArray<float>(m_length);
     m_transform = numerics::WorkArray<std::complex<float>>(m_length);
@@ -69,6 +72,9 @@ bool SbAmpSpectrum::ProcessRecord()
         }
         trace.SetSampleCount(m_length / 2);
         trace.SetSamples(std::span(m_amplitudes).first(m_length / 2));
+        // The spectrum begins at 0 Hz, its samples a frequency step apart.
+        trace.Header.StartTime = 0;
+        trace.Header.SampleInterval = Output().Dataset->SampleInterval;
     }
     return true;
 }

@@ -12,7 +12,8 @@ const StepInfo SbAutoCorrelation::Info{
     .Code = 1205,
     .Title = "Autocorrelation",
     .Help = "QualityAnalysisSteps.html#Autocorrelation",
-    .Summary = "Replaces every trace by the autocorrelation of a window of it, zero lag in the middle.",
+    .Summary = "Replaces every trace by the autocorrelation of a window of it, zero lag in the middle; the "
+               "start time is the lag of the first sample, minus half the window.",
     .MultiThread = true,
 };
 
@@ -21,7 +22,10 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
     table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
-    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms").Samples();
+    table.Add("WindowLength", WindowLength, "length of the window and of the output, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
         .Above(0)
         .CheckedIf(UseVelocity);
@@ -36,10 +40,18 @@ bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (numerics::pfa_valid_length_even(2 * m_outputSamples) > numerics::LongestPfaLength)
         return Refuse(QString("the window of %1 samples is too long for the transform").arg(m_outputSamples));
 
-    DescribeOutput().SamplesPerTrace = m_outputSamples;
+    SeismicData& output = DescribeOutput();
+    output.SamplesPerTrace = m_outputSamples;
+    output.StartValue = LagOfFirstSample(m_outputSamples);
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_lags = numerics::WorkArray<float>(m_outputSamples);
     return true;
+}
+
+// Zero lag lies half a window in, so the trace begins at the negative lag of half the window.
+float SbAutoCorrelation::LagOfFirstSample(int windowSamples) const
+{
+    return static_cast<float>(-(windowSamples / 2) * static_cast<double>(SampleInterval()));
 }
 
 bool SbAutoCorrelation::ProcessRecord()
@@ -55,6 +67,7 @@ bool SbAutoCorrelation::ProcessRecord()
                                           std::span(m_lags).first(window.Length), false);
         trace.SetSampleCount(m_outputSamples);
         trace.SetSamples(m_lags);
+        trace.Header.StartTime = LagOfFirstSample(window.IsEmpty() ? m_outputSamples : window.Length);
     }
     return true;
 }

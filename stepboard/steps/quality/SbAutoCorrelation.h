@@ -23,6 +23,7 @@ public:
     void EditParameters() override;
 
 private:
+    float LagOfFirstSample(int windowSamples) const;
     void Describe(ParameterTable& table) override;
 
     int m_windowSamples = 0;

@@ -34,6 +34,17 @@ float ToFloat(double value) { return static_cast<float>(value); }
 
 void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
 {
+    const bool spectrum = ChosenMode() == Mode::Spectrum;
+    // The step's own words where the window's ends are out of order; the common form for anything else.
+    const auto windowOrder = [](const char* name, const char* other, double least, double value) {
+        if (value >= least)
+            return QString();
+        return QString(
+                   "Incorrect window definition for spectral comparison: %1 must be at least %2, %3, not %4")
+            .arg(name, other)
+            .arg(least)
+            .arg(value);
+    };
     table.Add("SpecifyWindows", SpecifyWindows, "windows of given times and channels");
     table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset");
     table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra");
@@ -53,7 +64,9 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record");
     table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record");
     table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
-    table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second");
+    table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second")
+        .Above(0)
+        .CheckedIf(ChosenMode() == Mode::Velocity);
     table.Add("VelSignalStart", VelSignalStart, "signal window start below the moveout, ms");
     table.Add("VelSignalLength", VelSignalLength, "signal window length, ms");
     table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
@@ -71,22 +84,53 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .As(ParameterType::Float)
         .Count();
     table.Add("MinimumSNRatio", MinimumSNRatio, "a lower ratio raises its flag");
-    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms").Samples();
-    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms").Samples();
-    table.Add("OverlappingArea", OverlappingArea,
-              "least noise area that makes a record good, % of the signal's");
-    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz");
-    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz");
+    table.Add("TopMute", TopMute, "time left out at the top of each trace, ms").AtLeast(0).Samples();
+    table.Add("BottomMute", BottomMute, "time left out at the bottom of each trace, ms")
+        .Samples()
+        .Needs("at most the length of the trace");
+    table
+        .Add("OverlappingArea", OverlappingArea,
+             "least noise area that makes a record good, % of the signal's")
+        .Above(0)
+        .AtMost(100)
+        .CheckedIf(spectrum)
+        .Otherwise(
+            QString("Incorrect percentage of overlapping area: %1; OverlappingArea must be above 0, and at "
+                    "most 100")
+                .arg(OverlappingArea));
+    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz")
+        .AtLeast(0)
+        .CheckedIf(spectrum);
+    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz")
+        .AtLeast("MinimumFrequency")
+        .CheckedIf(spectrum)
+        .Otherwise(
+            QString("Incorrect frequency window to compute spectrum: MaximumFrequency must be at least "
+                    "MinimumFrequency, %1, not %2")
+                .arg(MinimumFrequency)
+                .arg(MaximumFrequency));
     table.Add("FreqSignalStartTime", FreqSignalStartTime, "spectral signal window start, ms");
-    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms");
+    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms")
+        .AtLeast("FreqSignalStartTime")
+        .CheckedIf(spectrum)
+        .Otherwise(
+            windowOrder("FreqSignalEndTime", "FreqSignalStartTime", FreqSignalStartTime, FreqSignalEndTime));
     table.Add("FreqNoiseStartTime", FreqNoiseStartTime, "spectral noise window start, ms");
-    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms");
+    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms")
+        .AtLeast("FreqNoiseStartTime")
+        .CheckedIf(spectrum)
+        .Otherwise(
+            windowOrder("FreqNoiseEndTime", "FreqNoiseStartTime", FreqNoiseStartTime, FreqNoiseEndTime));
     table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel")
         .As(ParameterType::Float)
         .Count();
     table.Add("FreqSignalMaxChannel", FreqSignalMaxChannel, "highest spectral signal channel")
         .As(ParameterType::Float)
-        .Count();
+        .Count()
+        .AtLeast("FreqSignalMinChannel")
+        .CheckedIf(spectrum)
+        .Otherwise(windowOrder("FreqSignalMaxChannel", "FreqSignalMinChannel", FreqSignalMinChannel,
+                               FreqSignalMaxChannel));
     table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel")
         .As(ParameterType::Float)
         .Count();
@@ -164,15 +208,17 @@ bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (m_mode == Mode::Spectrum && !CheckSpectralParameters())
         return false;
-    if (TopMute < 0 || BottomMute > static_cast<float>(m_recordLength))
-        return Refuse("Incorrect Top or Bottom mute definition. Correct and re-submit.");
+    if (BottomMute > static_cast<float>(m_recordLength))
+        return Refuse(
+            QString("Incorrect Top or Bottom mute definition: BottomMute must be at most the record "
+                    "length, %1 ms, not %2")
+                .arg(m_recordLength)
+                .arg(BottomMute));
     const int last = SamplesPerTrace() - 1;
     m_topMute = std::clamp(SamplesIn(TopMute, SampleInterval()), 0, last);
     m_bottomMute = std::clamp(
         numerics::truncate_to(static_cast<float>(SamplesPerTrace()) - BottomMute / SampleInterval()), 0,
         last);
-    if (m_mode == Mode::Velocity && !IsPositive("VelocitySignal", VelocitySignal))
-        return false;
     if (m_mode == Mode::AuxiliaryNoise && !OpenNoiseRecord())
         return false;
     if (!ChangeNoiseWindow && !TakeNoiseWindow())
@@ -201,14 +247,6 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
 
 bool SbSignal2NoiseAttribute::CheckSpectralParameters()
 {
-    if (FreqSignalStartTime > FreqSignalEndTime || FreqNoiseStartTime > FreqNoiseEndTime ||
-        FreqSignalMinChannel > FreqSignalMaxChannel)
-        return Fail("Incorrect window definition for spectral comparison.");
-    if (!(OverlappingArea > 0 && OverlappingArea <= 100))
-        return Fail(QString("Incorrect percentage of overlapping area: %1").arg(OverlappingArea));
-    if (MinimumFrequency < 0 || MinimumFrequency > MaximumFrequency)
-        return Fail("Incorrect frequency window to compute spectrum");
-
     const int samples = SamplesPerTrace();
     const int length = numerics::pfa_valid_length_even(samples);
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
@@ -237,7 +275,11 @@ bool SbSignal2NoiseAttribute::TakeNoiseWindow()
     if (m_noise.Start > m_noise.End)
         std::swap(m_noise.Start, m_noise.End);
     if (NoiseMinChannel > TracesPerRecord())
-        return Fail("Incorrect noise channel window start defition. Correct and resubmit.");
+        return Refuse(
+            QString("Incorrect noise channel window start defition: NoiseMinChannel must be at most "
+                    "the %1 traces of a record, not %2")
+                .arg(TracesPerRecord())
+                .arg(NoiseMinChannel));
     m_noise.HighChannel = std::min(m_noise.HighChannel, static_cast<float>(TracesPerRecord()));
     return true;
 }
@@ -332,7 +374,12 @@ SbSignal2NoiseAttribute::Measures SbSignal2NoiseAttribute::Finished(const Lanes&
 
 bool SbSignal2NoiseAttribute::CheckSignalChannels(const Window& signal)
 {
-    return signal.LowChannel <= signal.HighChannel || Fail("Incorrect signal channel definition.");
+    return signal.LowChannel <= signal.HighChannel ||
+           Refuse(
+               QString("Incorrect signal channel definition: the lowest signal channel, %1, lies above the "
+                       "highest, %2")
+                   .arg(signal.LowChannel)
+                   .arg(signal.HighChannel));
 }
 
 bool SbSignal2NoiseAttribute::ProcessRecord()
@@ -406,10 +453,8 @@ bool SbSignal2NoiseAttribute::TimeDomain()
     const auto ratio = [](double signalValue, double noiseValue) {
         return signalValue == 0 || noiseValue == 0 ? 0.0 : signalValue / noiseValue;
     };
-    const double energyRatio = signalMeasures.Energy == 0 || noiseMeasures.Energy == 0
-                                   ? 0.0
-                                   : std::sqrt(signalMeasures.Energy / noiseMeasures.Energy);
-    const double ratios[] = {energyRatio, ratio(signalMeasures.Rms, noiseMeasures.Rms),
+    const double ratios[] = {ratio(signalMeasures.Energy, noiseMeasures.Energy),
+                             ratio(signalMeasures.Rms, noiseMeasures.Rms),
                              ratio(signalMeasures.Absolute, noiseMeasures.Absolute)};
     const int flags[] = {MinimumSNRatio > ratios[0], MinimumSNRatio > ratios[1], MinimumSNRatio > ratios[2]};
     const double measures[] = {signalMeasures.Energy, signalMeasures.Rms, signalMeasures.Absolute,

@@ -19,18 +19,15 @@ const StepInfo SbSignalNoise::Info{
 void SbSignalNoise::Describe(ParameterTable& table)
 {
     table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
-    table.Add("StartTime", StartTime, "start of the window, ms").Samples();
-    table.Add("LengthInSamples", LengthInSamples, "length of the window, samples").Count();
+    table.Add("StartTime", StartTime, "start of the window, ms; before 0 it starts at the first sample")
+        .InTrace();
+    table.Add("LengthInSamples", LengthInSamples, "length of the window, samples").AtLeast(1).Count();
 }
 
 // A start before the trace starts at its first sample; a window past its end is shortened.
 bool SbSignalNoise::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("LengthInSamples", LengthInSamples, 1))
-        return false;
-    m_start = std::max(SamplesIn(StartTime, SampleInterval()), 0);
-    if (m_start >= SamplesPerTrace())
-        return Refuse(QString("the window starts at %1 ms, at or after the end of the trace").arg(StartTime));
+    m_start = std::max(std::min(SamplesIn(StartTime, SampleInterval()), SamplesPerTrace() - 1), 0);
     m_length = std::min(LengthInSamples, SamplesPerTrace() - m_start);
     m_first.resize(SamplesPerTrace());
     m_second.resize(SamplesPerTrace());

@@ -49,21 +49,53 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("UseAuxiliaryPilot", UseAuxiliaryPilot, "kept in the flow");
     table.Add("AppendToReport", AppendToReport, "append to an existing log");
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");
-    table.Add("SignatureChannelNumber", SignatureChannelNumber, "the pilot channel, from 1");
-    table.Add("MaxSignatureChannelNumber", MaxSignatureChannelNumber, "last channel of the mean pilot");
+    table.Add("SignatureChannelNumber", SignatureChannelNumber, "the pilot channel, from 1")
+        .AtLeast(1)
+        .CheckedIf(SignatureType == Pilot::RecordChannel);
+    table.Add("MaxSignatureChannelNumber", MaxSignatureChannelNumber, "last channel of the mean pilot")
+        .AtLeast("MinSignatureChannelNumber")
+        .CheckedIf(SignatureType == Pilot::ChannelMean)
+        .Otherwise(QString("Incorrect range of channel number: MaxSignatureChannelNumber must be at least "
+                           "MinSignatureChannelNumber, %1, not %2")
+                       .arg(MinSignatureChannelNumber)
+                       .arg(MaxSignatureChannelNumber));
     table.Add("UseScaleSpectra", UseScaleSpectra, "compare only the bins above the baseline");
     table.Add("ScaleSpectraValue", ScaleSpectraValue, "the baseline, dB");
-    table.Add("MinSignatureChannelNumber", MinSignatureChannelNumber, "first channel of the mean pilot");
+    table.Add("MinSignatureChannelNumber", MinSignatureChannelNumber, "first channel of the mean pilot")
+        .AtLeast(1)
+        .CheckedIf(SignatureType == Pilot::ChannelMean)
+        .Otherwise(
+            QString("Incorrect Minimum Channel number: MinSignatureChannelNumber must be at least 1, not %1")
+                .arg(MinSignatureChannelNumber));
     table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter before the spectra");
-    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz");
+    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz")
+        .AtMost("HighCutFrequency")
+        .CheckedIf(ApplyLowCut && ApplyHighCut)
+        .Otherwise(
+            QString("Low-cut higher than high-cut: LowCutFrequency must be at most HighCutFrequency, %1, "
+                    "not %2")
+                .arg(HighCutFrequency)
+                .arg(LowCutFrequency))
+        .Needs("at most the input's Nyquist frequency");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter before the spectra");
-    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz");
+    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz")
+        .Above(0)
+        .CheckedIf(ApplyHighCut)
+        .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
-    table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window");
+    table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window")
+        .AtLeast(1)
+        .CheckedIf(SignatureType == Pilot::PriorTraces)
+        .Otherwise(QString("Number of traces in moving window mus be greater than zero: "
+                           "NumberOfPriorTracesInWindow must be at least 1, not %1")
+                       .arg(NumberOfPriorTracesInWindow));
     table.Add("StartTime", StartTime, "start of the analysis window, ms").Samples();
-    table.Add("EndTime", EndTime, "end of the analysis window, ms");
+    table
+        .Add("EndTime", EndTime,
+             "end of the analysis window, ms; one before StartTime, or beyond the trace, is its end")
+        .Needs("at least one sample interval after StartTime");
     table.Add("StartTimeSignature", StartTimeSignature, "kept in the flow: pilots use the analysis window");
     table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow");
     table.Add("PercentFailedTrace", PercentFailedTrace, "kept in the flow");
@@ -79,7 +111,8 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .WrittenIf(pilots != nullptr);
     table.Add("UseRemoveDCBias", UseRemoveDCBias, "remove each trace's level before the spectra");
     table.Add("DCMinTime", DCMinTime, "start of the level's window, ms");
-    table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms");
+    table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms")
+        .Needs("with DCCalcDCWindow, at least one sample interval after DCMinTime");
     table.Add("DCCalcDCWindow", DCCalcDCWindow, "take the level in the window, else over the trace");
     table.Add("DCBiasType", DCBiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2")
         .OneOf({LevelEstimator::Median, LevelEstimator::Mean, LevelEstimator::MidRange});
@@ -115,20 +148,6 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!HoldsSamples(QString("the analysis window from %1 to %2 ms").arg(StartTime).arg(EndTime),
                       m_end - m_start))
         return false;
-    if (SignatureType == Pilot::PriorTraces && NumberOfPriorTracesInWindow < 1)
-        return Fail(
-            "\n Number of traces in moving window mus be greater than zero. Please correct and re-submit.");
-    if (SignatureType == Pilot::RecordChannel && SignatureChannelNumber < 1)
-        return Fail(
-            QString("the requested Signature Channel Number (%1) is larger then the number of traces in the "
-                    "input data")
-                .arg(SignatureChannelNumber));
-    if (SignatureType == Pilot::ChannelMean) {
-        if (MaxSignatureChannelNumber < MinSignatureChannelNumber)
-            return Fail("\n Incorrect range of channel number. Please correct and re-submit.");
-        if (MinSignatureChannelNumber < 1)
-            return Fail("\n Incorrect Minimum Channel number. Please correct and re-submit.");
-    }
     if (!PrepareFilters())
         return false;
     if (UseRemoveDCBias) {
@@ -190,24 +209,24 @@ void SbSpectralCompare::CloseLog()
 bool SbSpectralCompare::PrepareFilters()
 {
     const float nyquist = NyquistFrequency(SampleInterval());
-    const auto refuse = [this](const char* text) {
-        Console()->Warning(text, true);
-        return FailJob();
+    const auto aboveNyquist = [this, nyquist](const char* words, const char* name, float frequency) {
+        return Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+                          .arg(words, name)
+                          .arg(nyquist)
+                          .arg(frequency));
     };
-    if (ApplyLowCut && ApplyHighCut && LowCutFrequency > HighCutFrequency)
-        return refuse("Low-cut higher than high-cut.\n  Correct and re-submit.\n");
     m_lowPoles = m_highPoles = 0;
     if (ApplyLowCut) {
         if (std::max(LowCutFrequency, 0.0F) > nyquist)
-            return refuse("Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n");
+            return aboveNyquist("Lo-cut frequency exceeds Nyquist frequency.", "LowCutFrequency",
+                                LowCutFrequency);
         m_lowCut = RadiansPerSample(std::max(LowCutFrequency, 0.0F), SampleInterval());
         m_lowPoles = std::max(numerics::truncate_to((LowCutRolloff + 3) / 6), 0);
     }
     if (ApplyHighCut) {
-        if (!IsPositive("HighCutFrequency", HighCutFrequency))
-            return false;
         if (HighCutFrequency > nyquist)
-            return refuse("High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n");
+            return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
+                                HighCutFrequency);
         m_highCut = RadiansPerSample(HighCutFrequency, SampleInterval());
         m_highPoles = std::max(numerics::truncate_to((HighCutRolloff + 3) / 6), 0);
     }

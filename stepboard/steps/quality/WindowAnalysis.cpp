@@ -10,7 +10,8 @@ void SbWindowAnalysis::DescribeChoices(ParameterTable& table)
     table.Add("UseWindowOne", UseWindow[0], "window 1 in use");
     table.Add("UseWindowTwo", UseWindow[1], "window 2 in use");
     table.Add("UseWindowThree", UseWindow[2], "window 3 in use");
-    table.Add("AnalysisType", AnalysisType, "0 each trace on its own, 1 the whole record at once");
+    table.Add("AnalysisType", AnalysisType, "0 each trace on its own, 1 the whole record at once")
+        .OneOf({Analysis::SingleChannel, Analysis::MultiChannel});
     table.Add("AttributeType", AttributeType, "the measure; see the list of measures");
     table.Add("Bypass", Bypass, "leave the step out of the job");
 }
@@ -27,7 +28,9 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
         table.Add(name("WindowLength"), window.WindowLength, "length of the window, ms").WrittenIf(used);
         table.Add(name("ApplyLMO"), window.ApplyLMO, "delay the start by a linear moveout").WrittenIf(used);
         table.Add(name("Velocity"), window.Velocity, "moveout velocity, offset units per second")
-            .WrittenIf(used);
+            .WrittenIf(used)
+            .Above(0)
+            .CheckedIf(used && window.ApplyLMO);
         table.Add(name("LimitOffset"), window.LimitOffset, "measure only traces in the offset range")
             .WrittenIf(used);
         table.Add(name("MinOffset"), window.MinOffset, "least offset measured").WrittenIf(used);
@@ -39,14 +42,10 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
 
 bool SbWindowAnalysis::InitializeWindows()
 {
-    if (AnalysisType != Analysis::SingleChannel && AnalysisType != Analysis::MultiChannel)
-        return Refuse(QString("AnalysisType is %1, but must be 0 or 1").arg(static_cast<int>(AnalysisType)));
     m_active.clear();
     for (int number = 0; number < WindowCount; ++number) {
         if (!UseWindow[number])
             continue;
-        if (Windows[number].ApplyLMO && !(Windows[number].Velocity > 0))
-            return Refuse(QString("the moveout velocity of window %1 must be above 0").arg(number + 1));
         m_active.push_back(number);
     }
     return true;

@@ -94,15 +94,11 @@ void MarkDead(SeismicTrace& trace)
 bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameters, RadonJob& job)
 {
     const float interval = step.SampleInterval();
-    if (parameters.SetNumberOfRayParameters &&
-        !step.IsAtLeast("NumberOfRayParameters", parameters.NumberOfRayParameters, 2))
-        return false;
     job.AgcSamples = numerics::truncate_to(parameters.AgcLength / interval);
     if (parameters.DoAGC && job.AgcSamples < 2)
-        return step.Refuse("AgcLength is shorter than two samples");
-    if (!step.IsAtLeast("FilterLowCut", parameters.Band.LowCut, 0) ||
-        !step.IsAtLeast("PercentPreWhiten", parameters.PercentPreWhiten, 0))
-        return false;
+        return step.Refuse(QString("AgcLength must be at least two sample intervals, %1 ms, not %2")
+                               .arg(2 * interval)
+                               .arg(parameters.AgcLength));
 
     const auto largest =
         static_cast<float>(step.InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);

@@ -32,32 +32,46 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
               "MaxOffset is given; false: it is the dataset's largest absolute offset");
     table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
     table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
-    table.Add("AgcLength", AgcLength, "AGC window, ms");
-    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0");
-    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1");
-    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall");
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0");
+    table.Add("AgcLength", AgcLength, "AGC window, ms").Needs("with DoAGC, at least two sample intervals");
+    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0").AtLeast(0);
+    // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
+    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
+    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0").Above(0);
     table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
               "the moveouts are given in ms; the opposite of UseVelocity, which decides");
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
-    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
+        .Above("MinMoveout")
+        .CheckedIf(!UseVelocity);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or more, ms at MaxOffset, are multiples");
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s");
     table.Add("UseVelocity", UseVelocity,
               "the three moveouts come from the velocities, at each record's largest offset");
-    table.Add("MinMoveoutVelocity", MinMoveoutVelocity,
-              "velocity of MinMoveout; a negative one gives a negative moveout");
-    table.Add("MaxMoveoutVelocity", MaxMoveoutVelocity, "velocity of MaxMoveout");
-    table.Add("MinMultipleMoveoutVelocity", MinMultipleMoveoutVelocity, "velocity of MinMultipleMoveout");
+    table
+        .Add("MinMoveoutVelocity", MinMoveoutVelocity,
+             "velocity of MinMoveout, offset units per second; a negative one gives a negative moveout")
+        .NotZero()
+        .CheckedIf(UseVelocity);
+    table.Add("MaxMoveoutVelocity", MaxMoveoutVelocity, "velocity of MaxMoveout, offset units per second")
+        .NotZero()
+        .CheckedIf(UseVelocity);
+    table
+        .Add("MinMultipleMoveoutVelocity", MinMultipleMoveoutVelocity,
+             "velocity of MinMultipleMoveout, offset units per second")
+        .NotZero()
+        .CheckedIf(UseVelocity);
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .AtLeast(2)
+        .CheckedIf(SetNumberOfRayParameters);
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted");
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
     table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
 }
 
@@ -70,11 +84,6 @@ void SbAdaptiveRadonDemultiple::GetParameters(StepParameterList& parameters) con
 bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    if (UseVelocity &&
-        (MinMoveoutVelocity == 0 || MaxMoveoutVelocity == 0 || MinMultipleMoveoutVelocity == 0))
-        return Refuse("a moveout velocity is 0");
-    if (!UseVelocity && !(MaxMoveout > MinMoveout))
-        return Refuse("MaxMoveout must lie above MinMoveout");
     RadonJob job;
     if (!PrepareRadonJob(*this,
                          {.DefineReference = DefineReference,

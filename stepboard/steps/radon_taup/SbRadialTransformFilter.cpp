@@ -27,11 +27,15 @@ void SbRadialTransformFilter::Describe(ParameterTable& table)
     table.Add("RadialTraces", RadialTraces, "output the radial traces instead of the filtered gather");
     table.Add("FilterRegion", FilterRegion,
               "output a model of the region that the filter replaces: offsets, negated inside the fan");
-    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms").Samples();
+    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms, on the traces' own time axis")
+        .Samples()
+        .Needs("a time from the traces' first sample to two samples before their end");
     table.Add("MinimumVelocity", MinimumVelocity,
               "lower end of the apparent-velocity range, offset units per s");
-    table.Add("MaximumVelocity", MaximumVelocity,
-              "upper end of the apparent-velocity range, offset units per s");
+    table
+        .Add("MaximumVelocity", MaximumVelocity,
+             "upper end of the apparent-velocity range, offset units per s")
+        .Above("MinimumVelocity");
     table.Add("Nearest", Nearest, "sample the radial traces from the trace at or below them");
     table.Add("Linear", Linear, "linear interpolation; shown only, as that is the default");
     table.Add("Quadratic", Quadratic, "three-point quadratic interpolation");
@@ -79,14 +83,19 @@ bool SbRadialTransformFilter::CheckInputSortKeys(DataSortKeys keys, QString& mes
 
 bool SbRadialTransformFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!(MaximumVelocity > MinimumVelocity))
-        return Refuse("MaximumVelocity must lie above MinimumVelocity");
     const int samples = SamplesPerTrace();
     const float interval = SampleInterval();
-    m_firstSample = numerics::round_to(StartTime / interval);
+    // The time is read on the traces' own axis, which starts where their first sample lies.
+    const float firstTime = InputData().StartValue;
+    m_firstSample = numerics::round_to((StartTime - firstTime) / interval);
     const int window = samples - m_firstSample;
     if (m_firstSample < 0 || window < 2)
-        return Refuse("StartTime lies outside the traces");
+        return Refuse(
+            QString("StartTime must be a time from the traces' first sample, at %1 ms, to two samples "
+                    "before their end, at %2 ms, not %3")
+                .arg(firstTime)
+                .arg(firstTime + static_cast<float>(samples - 2) * interval)
+                .arg(StartTime));
     m_times.resize(window);
     for (int k = 0; k < window; ++k)
         m_times[k] = static_cast<float>(k) * interval * 0.001F;

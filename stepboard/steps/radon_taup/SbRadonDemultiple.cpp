@@ -37,22 +37,26 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
               "MaxOffset is given; false: it is the dataset's largest absolute offset");
     table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
     table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
-    table.Add("AgcLength", AgcLength, "AGC window, ms");
-    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0");
-    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1");
-    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall");
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0");
+    table.Add("AgcLength", AgcLength, "AGC window, ms").Needs("with DoAGC, at least two sample intervals");
+    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0").AtLeast(0);
+    // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
+    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
+    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0").Above(0);
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
-    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
+        .Above("MinMoveout");
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or less, ms at MaxOffset, are no multiples");
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .AtLeast(2)
+        .CheckedIf(SetNumberOfRayParameters);
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
     table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
 }
 
@@ -64,8 +68,6 @@ void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
 
 bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!(MaxMoveout > MinMoveout))
-        return Refuse("MaxMoveout must lie above MinMoveout");
     RadonJob job;
     if (!PrepareRadonJob(*this,
                          {.DefineReference = DefineReference,

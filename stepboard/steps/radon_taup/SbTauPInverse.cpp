@@ -35,23 +35,23 @@ void SbTauPInverse::Describe(ParameterTable& table)
               "the input holds a parabolic transform; false: linear");
     table.Add("OriginalOffsets", SeismicPort,
               "output at the offsets of the linked dataset's records; off: at a regular offset axis");
-    table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise");
+    table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise").AtLeast(0);
     table.Add("FilterLowPass", FilterLowPass, "band-pass corner, Hz: the weight reaches 1");
     table.Add("FilterHighPass", FilterHighPass, "band-pass corner, Hz: the weight starts to fall");
-    table.Add("FilterHighCut", FilterHighCut, "band-pass corner, Hz: the weight reaches 0");
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag");
+    table.Add("FilterHighCut", FilterHighCut, "band-pass corner, Hz: the weight reaches 0")
+        .Needs("at most the input's Nyquist frequency");
+    table.Rising({"FilterLowCut", "FilterLowPass", "FilterHighPass", "FilterHighCut"});
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
 }
 
 bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
     const float nyquist = 500 / interval;
-    if (!IsAtLeast("FilterLowCut", FilterLowCut, 0) || !IsAtLeast("PercentPreWhiten", PercentPreWhiten, 0))
-        return false;
-    if (FilterLowPass < FilterLowCut || FilterHighPass < FilterLowPass || FilterHighCut < FilterHighPass)
-        return Refuse("the band-pass corners must not decrease");
     if (FilterHighCut > nyquist)
-        return Refuse(QString("FilterHighCut lies above the Nyquist frequency of %1 Hz").arg(nyquist));
+        return Refuse(QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
+                          .arg(nyquist)
+                          .arg(FilterHighCut));
     m_scale = ParabolicTransform ? 0.001F : 0.01F / interval;
     m_counts = &Shared<RecordCounts>();
 

@@ -35,22 +35,32 @@ void SbTauPTransform::Describe(ParameterTable& table)
     table.Add("ParabolicTransform", ParabolicTransform, "parabolic transform; false: linear");
     table.Add("SplitSpread", SplitSpread,
               "a ray-parameter axis symmetric about 0, without the values below the minimum magnitude");
-    table.Add("MinVelocity", MinVelocity, "lowest velocity of the range, offset units per second");
-    table.Add("MaxVelocity", MaxVelocity, "highest velocity of the range, offset units per second");
+    table.Add("MinVelocity", MinVelocity, "lowest velocity of the range, offset units per second")
+        .NotZero()
+        .CheckedIf(UseVelocityRange);
+    table.Add("MaxVelocity", MaxVelocity, "highest velocity of the range, offset units per second")
+        .NotZero()
+        .CheckedIf(UseVelocityRange);
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s");
     table.Add("MinTime", MinTime,
               "lower end of the slope range (linear, ms per 100 offset units) or of the moveout range "
               "(parabolic, ms at the reference offset)");
-    table.Add("MaxTime", MaxTime, "upper end of that range");
+    table.Add("MaxTime", MaxTime,
+              "upper end of that range, in MinTime's unit: ms per 100 offset units (linear) or ms at the "
+              "reference offset (parabolic)");
     table.Add("MaxRefOffset", MaxRefOffset,
               "offset at which parabolic moveouts are measured; 0: the input's largest absolute offset");
     table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over");
-    table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise");
+    table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise").AtLeast(0);
     table.Add("FilterLowPass", FilterLowPass, "band-pass corner, Hz: the weight reaches 1");
     table.Add("FilterHighPass", FilterHighPass, "band-pass corner, Hz: the weight starts to fall");
-    table.Add("FilterHighCut", FilterHighCut, "band-pass corner, Hz: the weight reaches 0");
-    table.Add("NumberOfRayParameters", NumberOfRayParameters,
-              "ray-parameter values before the split-spread selection");
+    table.Add("FilterHighCut", FilterHighCut, "band-pass corner, Hz: the weight reaches 0")
+        .Needs("at most the input's Nyquist frequency");
+    table.Rising({"FilterLowCut", "FilterLowPass", "FilterHighPass", "FilterHighCut"});
+    table
+        .Add("NumberOfRayParameters", NumberOfRayParameters,
+             "ray-parameter values before the split-spread selection")
+        .AtLeast(2);
     table.Add("UseVelocityRange", UseVelocityRange,
               "the ray parameters come from the velocity range; false: from MinTime and MaxTime");
     table.Copy(LinearMinTime);
@@ -76,15 +86,10 @@ bool SbTauPTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
     const float nyquist = 500 / interval;
-    if (!IsAtLeast("NumberOfRayParameters", NumberOfRayParameters, 2) ||
-        !IsAtLeast("FilterLowCut", FilterLowCut, 0))
-        return false;
-    if (FilterLowPass < FilterLowCut || FilterHighPass < FilterLowPass || FilterHighCut < FilterHighPass)
-        return Refuse("the band-pass corners must not decrease");
     if (FilterHighCut > nyquist)
-        return Refuse(QString("FilterHighCut lies above the Nyquist frequency of %1 Hz").arg(nyquist));
-    if (UseVelocityRange && (MinVelocity == 0 || MaxVelocity == 0))
-        return Refuse("a velocity of the range is 0");
+        return Refuse(QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
+                          .arg(nyquist)
+                          .arg(FilterHighCut));
 
     m_scale = ParabolicTransform ? 0.001F : 0.01F / interval;
     m_minimumOffset = InputData().MinHeaderValue(TraceHeaderKey::Offset);

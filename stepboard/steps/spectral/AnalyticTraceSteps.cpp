@@ -51,7 +51,9 @@ const StepInfo SbResponsePhase::Info{
 
 void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime, "start of the processing window, ms");
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the processing window, ms from the first sample; the attribute keeps the window's "
+              "times, and is 0 outside it");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
 }
 
@@ -86,8 +88,9 @@ bool AnalyticTraceStep::ProcessRecord()
             numerics::analytic_signal(m_analytic.span());
             Attribute(m_analytic.span(), m_samples);
         }
+        // The attribute stays at the times of the samples that it comes from.
         std::fill(samples.begin(), samples.end(), 0.0F);
-        std::copy(m_samples.begin(), m_samples.end(), samples.begin());
+        std::ranges::copy(m_samples, m_window.Of(samples).begin());
     });
 }
 

@@ -88,7 +88,9 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     m_scaleFactor = RoundTripGain();
 
     SetOutputRule(OutputRule::Shaped);
-    DescribeOutput().SetSamplesPerTrace(m_window.Length);
+    SeismicData& output = DescribeOutput();
+    output.SetSamplesPerTrace(m_window.Length);
+    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
     return true;
 }
 
@@ -146,7 +148,8 @@ void WaveletEnhancementStep::AddInPhase(complex& coefficient, float gain, comple
 void SbBandAid::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms");
+              "start of the processing window and of the output, ms from the first sample; the output "
+              "starts at the window's time");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
     table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB");
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
@@ -215,6 +218,7 @@ bool SbBandAid::ProcessRecord()
         ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
+        enhanced.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
         enhanced.SetSampleCount(Window().Length);
         enhanced.SetSamples(window);
     }
@@ -269,7 +273,8 @@ void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) con
 void SbBandwidthEnhancement::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms");
+              "start of the processing window and of the output, ms from the first sample; the output "
+              "starts at the window's time");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
     table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
@@ -301,6 +306,7 @@ bool SbBandwidthEnhancement::ProcessRecord()
         ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
+        enhanced.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
         enhanced.SetSampleCount(Window().Length);
         enhanced.SetSamples(window);
     }

@@ -25,7 +25,8 @@ std::vector<TraceHeaderKey> RecordKeys(int dimension)
 void DecompositionStep::DescribeWindow(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms");
+              "start of the processing window and of the output, ms from the first sample; the output "
+              "starts at the window's time");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
 }
 
@@ -84,13 +85,13 @@ bool DecompositionStep::CountFrequencies()
     return true;
 }
 
-void DecompositionStep::DescribeDecomposedOutput(int samplesPerTrace, float startTime)
+void DecompositionStep::DescribeDecomposedOutput(int samplesPerTrace)
 {
     using enum TraceHeaderKey;
     SetOutputRule(OutputRule::Shaped);
-    m_outputStartTime = startTime;
 
     SeismicData& output = DescribeOutput();
+    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
     output.Kind = DatasetKind::TimeFrequency;
     output.TracesPerRecord = output.AxisCount = m_frequencyCount;
     output.SetSamplesPerTrace(samplesPerTrace);
@@ -141,15 +142,15 @@ float DecompositionStep::QuantityOf(float real, float imaginary) const
     return static_cast<float>(std::hypot(double{real}, double{imaginary}));
 }
 
-void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> rows,
-                                           std::optional<float> startTime)
+// The output begins at the time of the window's first sample, on the input trace's own axis.
+void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> rows)
 {
     const SeismicTrace& source = Input()[0];
     for (int row = 0; row < m_frequencyCount; ++row) {
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source);
         trace.SetSampleCount(Output().SamplesPerTrace());
-        trace.Header.StartTime = startTime.value_or(m_outputStartTime);
+        trace.Header.StartTime = m_window.StartTime(source.Header.StartTime, SampleInterval());
         trace.Header.Offset = trace.Header.Attribute = Frequency(row);
         trace.SetSamples(rows[row]);
     }

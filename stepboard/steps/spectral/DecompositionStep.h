@@ -42,8 +42,8 @@ protected:
     bool CountFrequencies();
     /// The output types that the step knows, from 0.
     virtual int QuantityCount() const { return 2; }
-    /// Describes the output dataset, with traces of `samplesPerTrace` samples that begin at `startTime`.
-    void DescribeDecomposedOutput(int samplesPerTrace, float startTime);
+    /// Describes the output dataset, with traces of `samplesPerTrace` samples that begin at the window.
+    void DescribeDecomposedOutput(int samplesPerTrace);
 
     /// Whether the record's first trace is to be decomposed.
     bool HasTraceToDecompose() const;
@@ -51,9 +51,9 @@ protected:
     void ReadWindow(std::span<float> samples) const;
     /// The modulus or the argument of a decomposition value, in radians from -pi to pi.
     float QuantityOf(float real, float imaginary) const;
-    /// One frequency trace from each row, in the order of the output frequencies, beginning at the output's
-    /// start time or at the one given.
-    void AddFrequencyTraces(numerics::MatrixView<const float> rows, std::optional<float> startTime = {});
+    /// One frequency trace from each row, in the order of the output frequencies, beginning at the time of
+    /// the window's first sample.
+    void AddFrequencyTraces(numerics::MatrixView<const float> rows);
 
     const TimeWindow& Window() const { return m_window; }
     int FrequencyCount() const { return m_frequencyCount; }
@@ -65,5 +65,4 @@ protected:
 private:
     TimeWindow m_window;
     int m_frequencyCount = 0;
-    float m_outputStartTime = 0;
 };

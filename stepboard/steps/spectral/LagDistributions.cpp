@@ -117,7 +117,7 @@ bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
                           m_outputLength))
             return false;
     }
-    DescribeDecomposedOutput(m_outputLength, ProcessingStartTime);
+    DescribeDecomposedOutput(m_outputLength);
     return true;
 }
 
@@ -179,9 +179,9 @@ bool SbWigner::ProcessRecord()
 
     AddResampledTraces(rows);
     if (HorizonPort.InUse) {
-        const float startTime = static_cast<float>(Window().Start + *first) * SampleInterval();
+        const TimeWindow output{Window().Start + *first, m_outputLength};
         for (SeismicTrace& trace : Output())
-            trace.Header.StartTime = startTime;
+            trace.Header.StartTime = output.StartTime(Input()[0].Header.StartTime, SampleInterval());
     }
     return true;
 }
@@ -214,7 +214,7 @@ bool SbWindowedWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (halfLength < 1)
         return Refuse("WindowLength must be at least two sample intervals");
     m_weights = LagWindow(Window().Length, halfLength);
-    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    DescribeDecomposedOutput(Window().Length);
     return true;
 }
 
@@ -283,7 +283,7 @@ bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int heightInLags = numerics::truncate_to(std::max(KernelHeight, 0.0F) / lagSpacing);
     m_timeTaper = CircularGaussian(length, widthInRows);
     m_frequencyTaper = CircularGaussian(length, heightInLags);
-    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    DescribeDecomposedOutput(Window().Length);
     return true;
 }
 

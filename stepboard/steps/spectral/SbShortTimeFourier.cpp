@@ -79,7 +79,7 @@ bool SbShortTimeFourier::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_transformLength = numerics::pfa_valid_length_even(Window().Length + taperLength / 2);
     m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));
 
-    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    DescribeDecomposedOutput(Window().Length);
     return true;
 }
 

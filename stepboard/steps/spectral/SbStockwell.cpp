@@ -35,7 +35,7 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("the processing window is too long for a transform");
     m_transformLength = numerics::next_power_of_two(Window().Length);
     m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));
-    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    DescribeDecomposedOutput(Window().Length);
     return true;
 }
 

@@ -192,6 +192,7 @@ void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
     WaveletEnhancementStep::Recompose(m_trace, window);
     SeismicTrace& rebuilt = Output().AddTrace();
     rebuilt.CopyHeader(trace);
+    rebuilt.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
     rebuilt.SetSampleCount(Window().Length);
     rebuilt.SetSamples(window);
 }
@@ -288,7 +289,7 @@ void SbWaveletRecomposition::AddModelTraces(const SeismicTrace& trace,
         SeismicTrace& output = Output().AddTrace();
         output.CopyHeader(trace);
         output.SetSampleCount(Window().Length);
-        output.Header.StartTime = ProcessingStartTime;
+        output.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
         output.Header.Offset = output.Header.Attribute = FirstModelFrequency() + row;
         output.SetSamples(model[row]);
     }

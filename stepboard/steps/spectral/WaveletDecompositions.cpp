@@ -112,7 +112,7 @@ bool SbWaveletTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!ChooseWaveletScales())
         return false;
-    DescribeDecomposedOutput(Window().Length, ProcessingStartTime);
+    DescribeDecomposedOutput(Window().Length);
     return true;
 }
 

@@ -11,6 +11,11 @@ const StepInfo SbBuildMaskModel::Info{
     .Help = "MutesSteps.html#BuildMaskModel",
     .Summary = "Makes traces of ones and zeros from a time gate or a surgical mute card.",
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>Without a geometry dataset the step makes a grid of <code>NumberOfLines</code> lines of "
+        "<code>NumberOfLocations</code> locations, numbered from 1. Each trace carries its line in CMP "
+        "line (key 4) and its location in CMP location (key 5) and CMP (key 3). Offset (key 10), the "
+        "grid's third sort key, holds the location number too: it is no distance.</p>",
 };
 
 void SbBuildMaskModel::Describe(ParameterTable& table)
@@ -169,8 +174,8 @@ void SbBuildMaskModel::MakeGrid()
         TraceHeaderValues& header = Output()[index].Header;
         const int line = index / NumberOfLocations + 1;
         const int location = index % NumberOfLocations + 1;
-        header.Cmp = header.CmpLine = line;
-        header.CmpLocation = header.Offset = location;
+        header.CmpLine = line;
+        header.Cmp = header.CmpLocation = header.Offset = location;
         header.TraceNumber = header.FieldFile = index;
     }
 }

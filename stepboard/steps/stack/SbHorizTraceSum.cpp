@@ -12,7 +12,8 @@ const StepInfo SbHorizTraceSum::Info{
     .Code = 1703,
     .Title = "Horizontal Trace Sum",
     .Help = "FilteringSteps.html#HorizontalTraceSum",
-    .Summary = "Combines groups of a record's traces into one trace each.",
+    .Summary = "Combines groups of a record's traces into one trace each, whose fold is the number of "
+               "traces combined.",
     .MultiThread = true,
 };
 
@@ -58,11 +59,17 @@ bool SbHorizTraceSum::ProcessRecord()
     for (const auto& [key, group] : m_groups) {
         SeismicTrace& sum = Output().AddTrace();
         sum.CopyHeader(SumType == Grouping::Sequential ? *group.back() : *group.front());
+        sum.Header.Fold = static_cast<int>(group.size());
         if (!std::ranges::all_of(group, &SeismicTrace::IsDead))
             Revive(sum.Header);
         Combine(group, sum.Samples());
     }
     return true;
+}
+
+void SbHorizTraceSum::RegisterOutputHeaders()
+{
+    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Fold);
 }
 
 int SbHorizTraceSum::TracesToGroup()

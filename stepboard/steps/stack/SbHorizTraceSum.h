@@ -34,6 +34,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
     void EditParameters() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "steps/stack/SbStack.h"
 
 #include "numerics/VecArithmetic.h"
+#include "steps/stack/BinAcrossLines.h"
 
 void SbStack::Describe(ParameterTable& table)
 {
@@ -31,6 +32,8 @@ bool SbStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbStack::ProcessRecord()
 {
+    if (GathersByBin())
+        WarnOfBinAcrossLines(*this);
     SumGather();
 
     SeismicTrace& stack = Output().AddTrace();
@@ -43,9 +46,12 @@ bool SbStack::ProcessRecord()
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
     stack.Header.Offset = stack.Header.CmpLocation * InputData().CmpInterval;
+    stack.Header.Fold = m_stacked.Fold();
     SetOrderHeaders(stack.Header, m_stacked);
     return true;
 }
+
+void SbStack::RegisterOutputHeaders() { Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Fold); }
 
 // A trace of zeros counts as dead.
 void SbStack::SumGather()

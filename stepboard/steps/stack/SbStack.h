@@ -17,6 +17,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void RegisterOutputHeaders() override;
     void EndOfData() override { m_unheld.Report(*this); }
     void EditParameters() override;
 
@@ -25,7 +26,10 @@ protected:
 
     /// `output` comes as a copy of the input's description.
     virtual void DescribeStack(SeismicData& output) const = 0;
-    /// `header` comes as that of the gather's first trace. Not called when nothing was stacked.
+    /// Each record is one bin, a CMP line and a CMP location in 3-D data.
+    virtual bool GathersByBin() const { return false; }
+    /// `header` comes as that of the gather's first trace, with the number of traces stacked as its fold.
+    /// Not called when nothing was stacked.
     virtual void SetOrderHeaders(TraceHeaderValues& header, const StackedTraces& stacked) const = 0;
 
 private:

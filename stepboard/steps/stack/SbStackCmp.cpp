@@ -61,7 +61,7 @@ void SbStackCmp::DescribeStack(SeismicData& output) const
 void SbStackCmp::RegisterOutputHeaders()
 {
     Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::CmpLocation);
-    Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::Fold);
+    SbStack::RegisterOutputHeaders();
 }
 
 void SbStackCmp::SetOrderHeaders(TraceHeaderValues& header, const StackedTraces& stacked) const

@@ -16,5 +16,6 @@ public:
 
 private:
     void DescribeStack(SeismicData& output) const override;
+    bool GathersByBin() const override { return true; }
     void SetOrderHeaders(TraceHeaderValues& header, const StackedTraces& stacked) const override;
 };

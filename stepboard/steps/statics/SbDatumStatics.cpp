@@ -32,7 +32,10 @@ void SbDatumStatics::Describe(ParameterTable& table)
     table.Add("Exponent", Exponent, "of the offset weighting; not used");
     table.Add("ApplySpatialSmoothing", ApplySpatialSmoothing, "smooth the floating datum over nearby bins");
     table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the smoothing, in the unit of the bin sizes");
-    table.Add("PwaveReplacementVelocity", PwaveReplacementVelocity, "replacement velocity, above 0");
+    table
+        .Add("PwaveReplacementVelocity", PwaveReplacementVelocity,
+             "replacement velocity, elevation units a second")
+        .Above(0);
     table.Add("SwaveReplacementVelocity", SwaveReplacementVelocity, "not used");
     table.Add("DoUpholes", DoUpholes, "the source static includes the uphole time");
     table.Add("OutputSourceStatic", SourcePort, "write the source statics to the linked card");
@@ -49,8 +52,6 @@ void SbDatumStatics::GetParameters(StepParameterList& parameters) const
 
 bool SbDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("PwaveReplacementVelocity", PwaveReplacementVelocity))
-        return false;
     m_model = {.Datum = FinalDatumElevation, .Velocity = PwaveReplacementVelocity, .UsesUpholes = DoUpholes};
     if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||
         !m_receiverCard.Open(*this, ReceiverPort, NoDirectory) ||

@@ -31,18 +31,32 @@ void SbFirstArrivals::Describe(ParameterTable& table)
     table.Add("DCRemoval", DCRemoval, "subtract the median of the window's samples");
     table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut Butterworth filter");
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut Butterworth filter");
-    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz");
-    table.Add("LowCutRolloff", LowCutRolloff, "low-cut roll-off, dB an octave");
-    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz");
-    table.Add("HighCutRolloff", HighCutRolloff, "high-cut roll-off, dB an octave");
-    table.Add("PhaseType", PhaseType, "101 zero phase, 102 minimum phase");
+    table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz")
+        .Above(0)
+        .CheckedIf(ApplyLowCut)
+        .Needs("at most the input's Nyquist frequency");
+    table.Add("LowCutRolloff", LowCutRolloff, "low-cut roll-off, dB an octave")
+        .AtLeast(3)
+        .CheckedIf(ApplyLowCut);
+    table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz")
+        .Above(0)
+        .CheckedIf(ApplyHighCut)
+        .Needs("at most the input's Nyquist frequency");
+    table.Add("HighCutRolloff", HighCutRolloff, "high-cut roll-off, dB an octave")
+        .AtLeast(3)
+        .CheckedIf(ApplyHighCut);
+    table.Add("PhaseType", PhaseType, "101 zero phase, 102 minimum phase")
+        .OneOf({Phase::Zero, Phase::Minimum});
     table.Add("StartAtPick", StartAtPick, "the window starts at the time in the StartingPick header");
     table.Add("EndAtPick", EndAtPick, "the window ends at the time in the EndingPick header");
     table.Add("StartingPick", StartingPick, "key of the header of the window's start, ms");
     table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms");
     table.Add("ParameterOne", ParameterOne, "energy window, or the short-term window of STA/LTA, ms")
-        .Samples();
-    table.Add("ParameterTwo", ParameterTwo, "long-term window of STA/LTA, ms").Samples();
+        .Samples()
+        .Needs("at least one sample interval");
+    table.Add("ParameterTwo", ParameterTwo, "long-term window of STA/LTA, ms")
+        .Samples()
+        .Needs("with STA/LTA, at least one sample interval");
     table.Add("SetTimeWindow", SetTimeWindow, "pick within a time window");
     table.Add("StartingTime", StartingTime, "start of the window, ms").Samples();
     table.Add("EndingTime", EndingTime, "end of the window, ms").Samples();
@@ -64,44 +78,41 @@ void SbFirstArrivals::GetParameters(StepParameterList& parameters) const
 bool SbFirstArrivals::DesignFilters()
 {
     const float nyquist = NyquistFrequency(SampleInterval());
-    if (PhaseType != Phase::Zero && PhaseType != Phase::Minimum)
-        return Refuse("PhaseType must be 101 (zero phase) or 102 (minimum phase)");
     const auto design = [&](bool applies, const char* name, int frequency, int rolloff, const char* tooHigh,
                             numerics::FilterPass pass, numerics::ButterworthDesign& filter) {
         filter = {};
         if (!applies)
             return true;
-        if (frequency <= 0 || rolloff < 3)
-            return Refuse(QString("the %1 filter needs a corner above 0 and a roll-off of at least 3 dB an "
-                                  "octave")
-                              .arg(name));
-        if (frequency > nyquist) {
-            Console()->Warning(tooHigh, true);
-            return FailJob();
-        }
+        if (frequency > nyquist)
+            return Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+                              .arg(tooHigh, name)
+                              .arg(nyquist)
+                              .arg(frequency));
         filter = numerics::ButterworthDesign(
             pass, RadiansPerSample(static_cast<float>(frequency), SampleInterval()), (rolloff + 3) / 6);
         return true;
     };
-    return design(ApplyLowCut, "low-cut", LowCutFrequency, LowCutRolloff,
-                  "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n",
-                  numerics::FilterPass::High, m_lowCut) &&
-           design(ApplyHighCut, "high-cut", HighCutFrequency, HighCutRolloff,
-                  "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n",
-                  numerics::FilterPass::Low, m_highCut);
+    return design(ApplyLowCut, "LowCutFrequency", LowCutFrequency, LowCutRolloff,
+                  "Lo-cut frequency exceeds Nyquist frequency.", numerics::FilterPass::High, m_lowCut) &&
+           design(ApplyHighCut, "HighCutFrequency", HighCutFrequency, HighCutRolloff,
+                  "High-cut frequency exceeds Nyquist frequency.", numerics::FilterPass::Low, m_highCut);
 }
 
 bool SbFirstArrivals::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    if (ParameterOne < interval)
-        return Refuse("ParameterOne must be at least one sample interval");
-    if (ItsPickingMethod == ArrivalMethod::StaLta && ParameterTwo < interval)
-        return Refuse("ParameterTwo must be at least one sample interval");
+    const auto holdsSamples = [this, interval](const char* name, float milliseconds) {
+        return milliseconds >= interval ||
+               Refuse(QString("%1 must be at least one sample interval, %2 ms, not %3")
+                          .arg(name)
+                          .arg(interval)
+                          .arg(milliseconds));
+    };
+    if (!holdsSamples("ParameterOne", ParameterOne) ||
+        (ItsPickingMethod == ArrivalMethod::StaLta && !holdsSamples("ParameterTwo", ParameterTwo)))
+        return false;
     if (ItsPickingMethod == ArrivalMethod::GradientNormal && !(InputData().GroupInterval > 0))
         return Refuse("the gradient normal needs the dataset's group interval");
-    if (static_cast<int>(ItsPickingMethod) < 0 || static_cast<int>(ItsPickingMethod) > 5)
-        return Refuse("ItsPickingMethod must lie from 0 to 5");
     if (!DesignFilters())
         return false;
 

@@ -25,7 +25,9 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
         .Add("EnergyWindowLength", EnergyWindowLength,
              "energy window, about one period of the first arrival, ms")
         .Samples();
-    table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms").Samples();
+    table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms")
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("SetStartTime", SetStartTime, "search from StartTime on");
     table.Add("StartTime", StartTime, "zero-offset time of the first break, ms").Samples();
     table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
@@ -53,7 +55,9 @@ bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
     const float interval = SampleInterval();
     const int samples = SamplesPerTrace();
     if (SmoothingLength < interval)
-        return Refuse("SmoothingLength must be at least one sample interval");
+        return Refuse(QString("SmoothingLength must be at least one sample interval, %1 ms, not %2")
+                          .arg(interval)
+                          .arg(SmoothingLength));
     m_energyWindow = std::max(truncate_to(EnergyWindowLength / interval), 0);
     m_smoothing = truncate_to(SmoothingLength / interval);
     if (samples < m_smoothing + (m_smoothing + 1) / 2)

@@ -19,7 +19,9 @@ const StepInfo SbFlatDatumStatics::Info{
 
 void SbFlatDatumStatics::Describe(ParameterTable& table)
 {
-    table.Add("CompressionalVelocity", CompressionalVelocity, "replacement velocity, above 0");
+    table
+        .Add("CompressionalVelocity", CompressionalVelocity, "replacement velocity, elevation units a second")
+        .Above(0);
     table.Add("ShearVelocity", ShearVelocity, "kept for the dialog; not used");
     table.Add("FlatDatumElevation", FlatDatumElevation, "elevation of the datum, in the unit of the headers");
     table.Add("UseUpholes", UseUpholes, "the source static starts from the surface and adds the uphole time");
@@ -44,8 +46,6 @@ bool SbFlatDatumStatics::OpenCard(OutputCard<StaticCard>& card, const AuxiliaryP
 
 bool SbFlatDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("CompressionalVelocity", CompressionalVelocity))
-        return false;
     m_model = {.Datum = FlatDatumElevation, .Velocity = CompressionalVelocity, .UsesUpholes = UseUpholes};
     if (!OpenCard(m_sourceCard, SourcePort) || !OpenCard(m_receiverCard, ReceiverPort))
         return false;

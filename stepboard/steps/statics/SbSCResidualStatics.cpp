@@ -36,7 +36,16 @@ void SbSCResidualStatics::Describe(ParameterTable& table)
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
     table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms").Samples();
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
+        .Samples()
+        .Above("WindowStart")
+        .Otherwise(WindowStop > WindowStart
+                       ? QString()
+                       : QString("Invalid start and stop times: WindowStop must be above "
+                                 "WindowStart, %1, not %2")
+                             .arg(WindowStart)
+                             .arg(WindowStop))
+        .Needs("at least one sample interval after WindowStart, within the trace");
     table.Add("RefinePilot", RefinePilot, "1: the pilot sums the traces aligned with the first pilot");
     table.Add("OutputPilot", OutputPilot,
               "1: each gather leaves as its pilot; 0: the gathers pass unchanged");
@@ -71,12 +80,13 @@ bool SbSCResidualStatics::SetUpWindow()
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
     m_first = std::max(RoundedSamples(WindowStart, interval), 0);
     const int end = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace());
-    if (end <= m_first) {
-        Console()->Error(
-            "Surface Consistent Residual Statics - Invalid start and stop times. Correct and re-submit",
-            true);
-        return FailJob();
-    }
+    if (end <= m_first)
+        return Refuse(
+            QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
+                    "holds no sample interval within the trace, which ends at %3 ms")
+                .arg(WindowStart)
+                .arg(WindowStop)
+                .arg(static_cast<float>(SamplesPerTrace()) * interval));
     m_length = end - m_first;
     return true;
 }

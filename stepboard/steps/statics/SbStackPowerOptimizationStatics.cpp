@@ -34,7 +34,16 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
     table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms").Samples();
+    table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
+        .Samples()
+        .Above("WindowStart")
+        .Otherwise(WindowStop > WindowStart
+                       ? QString()
+                       : QString("Invalid start and stop times: WindowStop must be above "
+                                 "WindowStart, %1, not %2")
+                             .arg(WindowStart)
+                             .arg(WindowStop))
+        .Needs("at least one sample interval after WindowStart, within the trace");
     table
         .Add("PilotStackType", PilotStackType,
              "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "
@@ -47,7 +56,7 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
         .Samples();
     table.Add("TerminationPercentage", TerminationPercentage,
               "the iterations end when the stack power grows less, %");
-    table.Add("MaximumIterations", MaximumIterations, "most iterations, at least 1");
+    table.Add("MaximumIterations", MaximumIterations, "most iterations").AtLeast(1);
     table.Add("MinimumFold", MinimumFold, "records with fewer traces are not used");
     table.Add("ComputeSource", ComputeSource, "kept for the dialog");
     table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog");
@@ -68,10 +77,13 @@ bool SbStackPowerOptimizationStatics::SetUpWindow()
     const float interval = SampleInterval();
     m_first = std::max(RoundedSamples(WindowStart, interval), 0);
     const int last = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace() - 1);
-    if (last <= m_first) {
-        Console()->Warning("Invalid start and stop times. Correct and re-submit", true);
-        return FailJob();
-    }
+    if (last <= m_first)
+        return Refuse(
+            QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
+                    "holds no sample interval within the trace, which ends at %3 ms")
+                .arg(WindowStart)
+                .arg(WindowStop)
+                .arg(static_cast<float>(SamplesPerTrace() - 1) * interval));
     m_length = last - m_first;
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
     return true;
@@ -104,10 +116,6 @@ bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecor
 {
     if (!SetUpWindow())
         return false;
-    if (MaximumIterations < 1)
-        return Refuse("MaximumIterations must be at least 1");
-    if (static_cast<int>(PilotStackType) < 0 || static_cast<int>(PilotStackType) > 7)
-        return Refuse("PilotStackType must lie from 0 to 7");
     if (PilotStackType != Stacks::None && !m_stacks.Find(*this))
         return false;
     if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||

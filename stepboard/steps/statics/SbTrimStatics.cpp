@@ -19,7 +19,10 @@ void SbTrimStatics::Describe(ParameterTable& table)
 {
     table.Add("UseAuxPilot", PilotPort, "take the pilots from the linked seismic file");
     table.Add("WinStart", WinStart, "start of the correlation window, ms").InTrace();
-    table.Add("WinLength", WinLength, "length of the correlation window, ms").Samples();
+    table.Add("WinLength", WinLength, "length of the correlation window, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("MaxStatic", MaxStatic, "largest shift either way, ms").Samples();
 }
 

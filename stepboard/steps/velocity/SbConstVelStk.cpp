@@ -6,6 +6,12 @@ const StepInfo SbConstVelStk::Info{
     .Help = "VelocitySteps.html#ConstantVelocityStacks",
     .Summary = "Stacks the CMP gathers of each analysis window once for every trial velocity.",
     .MultiThread = true,
+    .Details =
+        "<p>Each panel trace carries its velocity in Attribute (key 37), its analysis window in Gather "
+        "index (key 74) and the window's centre in User defined 1 (key 40), and the number of live "
+        "traces that it stacks in Fold (key 16). Offset (key 10) holds no distance from a source: it "
+        "is the position of the CMP along the line, its distance from the input's first CMP, so that "
+        "the panels of a window lie side by side as a small section.</p>",
 };
 
 namespace {

@@ -6,6 +6,12 @@ const StepInfo SbConstantEtaStacks::Info{
     .Help = "Velocityteps.html#ConstantEtaStacks",
     .Summary = "Stacks the CMP gathers of each analysis window once for every trial eta.",
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>Each panel trace carries its eta in Attribute (key 37) and in User defined 1 (key 40), its "
+        "analysis window in Gather index (key 74), the number of live traces that it stacks in Fold "
+        "(key 16), and the distance of its CMP from the input's first CMP in Offset (key 10). A SEG-Y "
+        "file keeps Attribute as a whole number only, so that etas such as 0.1 and 0.2 are told apart "
+        "there by User defined 1, which keeps the value in full.</p>",
 };
 
 SbConstantEtaStacks::SbConstantEtaStacks() : EtaScanStep(Info, "Constant Eta Stacks")
@@ -50,7 +56,8 @@ bool SbConstantEtaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                             .LocationIncrement = static_cast<float>(CMPLocIncrementValue),
                             .LocationsPerAnalysis = LocationsPerAnalysisValue};
     return CheckEtaRange() && CheckParameters() && CheckStretchMute() && m_windows.Initialize(*this, grid) &&
-           InitializeEtaScan({.Kind = DatasetKind::ConstantEtaStacks});
+           InitializeEtaScan(
+               {.Kind = DatasetKind::ConstantEtaStacks, .FullValueWord = TraceHeaderKey::UserDefined1});
 }
 
 bool SbConstantEtaStacks::CheckParameters()

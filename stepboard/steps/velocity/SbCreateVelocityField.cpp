@@ -30,7 +30,9 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station");
     table.Add("UseManualGeometry", UseManualGeometry, "lay out one line from the values below");
     table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line");
-    table.Add("FirstLateralSample", FirstLateralSample, "number of the first position of the manual line");
+    table.Add("FirstLateralSample", FirstLateralSample,
+              "number of the first position of the manual line: its CMP location, or with a layer cake "
+              "by lines its CMP line");
     table.Add("LateralInterval", LateralInterval, "distance between positions of the manual line");
     table.Add("NbrOfDepthSamples", NbrOfDepthSamples, "samples of the manual line");
     table.Add("FirstDepthSample", FirstDepthSample, "first sample of the manual line that is output");
@@ -313,19 +315,22 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
         return;
     }
 
+    // Each position is numbered from FirstLateralSample, and each trace is its own CMP.
+    const int number = FirstLateralSample + position;
     header.TraceNumber = position;
     header.Offset = static_cast<float>(position) * LateralInterval;
     if (!UseCakelayeredModel) {
         header.SourceLine = header.ReceiverLine = m_card->MinimumLine();
         header.CmpLine = header.SourceLine;
+        header.Cmp = header.CmpLocation = number;
         return;
     }
     header.SourceLine = header.ReceiverLine = 1;
     if (UseCMPLoc) {
-        header.Cmp = header.CmpLine = 1;
-        header.CmpLocation = position + 1;
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = number;
     } else {
-        header.CmpLine = position + 1;
-        header.CmpLocation = 1;
+        header.CmpLine = number;
+        header.Cmp = header.CmpLocation = 1;
     }
 }

@@ -6,6 +6,17 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
     .Help = "VSPSteps.html#ApplyVSPTraveltimes",
     .Summary =
         "Shifts each trace so that its first arrival moves to a constant, the pick, or a vertical time.",
+    .Details =
+        "<p>It reads <i>VSP one-way time</i>, the pick that Calculate VSP Traveltimes writes, the time that "
+        "<code>CorrectionType</code> names (<i>VSP one-way time - Ground Level</i> or <i>- Seismic "
+        "Reference Datum</i>, <i>VSP two-way time - Ground Level</i> or <i>- Seismic Reference "
+        "Datum</i>), and <i>Static time</i>, the shift in ms that an earlier run of the step applied. "
+        "It writes the shift that it applies into <i>Static time</i>, so that a later run moves the "
+        "first arrival from where the trace had it first: type 0 flattens the "
+        "downgoing wave at <code>BulkShift</code> ms, and type 5 after it brings the upgoing wave to its two-way time, "
+        "which the corridor steps need.</p>"
+        "<p>The standard SEG-Y layout holds the VSP times in whole milliseconds: shifts from a dataset "
+        "that was written after Calculate VSP Traveltimes are whole milliseconds too.</p>",
 };
 
 void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
@@ -19,7 +30,8 @@ void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
     table.Add(
         "CorrectionType", CorrectionType,
         "the first arrival moves to: 0 a constant time, 1 the pick, 2 the one-way vertical time from ground "
-        "level, 3 from the datum, 4 the two-way vertical time from ground level, 5 from the datum");
+        "level, 3 from the datum, 4 the two-way vertical time from ground level, 5 from the datum; any other "
+        "code as 0");
 }
 
 bool SbVspApplyTraveltimeCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)

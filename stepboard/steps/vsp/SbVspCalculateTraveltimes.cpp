@@ -1,5 +1,7 @@
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 
+#include "voklib/cards/SortKeyNames.h"
+
 #include <cmath>
 
 const StepInfo SbVspCalculateTraveltimes::Info{
@@ -7,6 +9,16 @@ const StepInfo SbVspCalculateTraveltimes::Info{
     .Title = "Calculate VSP Traveltimes",
     .Help = "VSPSteps.html#CalculateVSPTraveltimes",
     .Summary = "Computes vertical times and interval velocities from the first-arrival pick of each trace.",
+    .Details =
+        "<p>Each trace finds its first arrival in the linked VSP First Arrival Times card by the card's sort "
+        "keys, normally source line, source location and VSP measured depth; a trace without a pick is "
+        "dropped. It reads the trace's <i>VSP measured depth</i>, <i>Offset</i>, <i>Source elevation</i> "
+        "and, for a marine VSP, <i>Shot depth</i>, and writes, in ms and per second: <i>VSP one-way "
+        "time</i> (the pick), <i>VSP one-way time - Ground Level</i> (the pick made vertical), <i>VSP "
+        "one-way time - Seismic Reference Datum</i>, <i>VSP two-way time - Ground Level</i>, <i>VSP "
+        "two-way time - Seismic Reference Datum</i>, <i>VSP true depth</i> (the measured depth), "
+        "<i>VSP average velocity</i>, <i>VSP interval velocity</i> and <i>VSP RMS velocity</i>, the "
+        "last two from one trace of the record to the next, in the record's order.</p>",
     .SurveyReads = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
     .SurveyWrites = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
 };
@@ -25,11 +37,18 @@ SbVspCalculateTraveltimes::SbVspCalculateTraveltimes() : SbProcessingStep(Info)
 void SbVspCalculateTraveltimes::Describe(ParameterTable& table)
 {
     table.Add("IsMarineVsp", IsMarineVsp, "marine VSP: the time through the fluid is added");
-    table.Add("WeatheringVelocity", WeatheringVelocity, "velocity of the weathering layer, per second");
-    table.Add("ReplacementVelocity", ReplacementVelocity,
-              "replacement velocity below the weathering, per second");
+    table
+        .Add("WeatheringVelocity", WeatheringVelocity,
+             "velocity of the weathering layer, depth units per second")
+        .Above(0);
+    table
+        .Add("ReplacementVelocity", ReplacementVelocity,
+             "replacement velocity below the weathering, depth units per second")
+        .Above(0);
     table.Add("WeatheringDepth", WeatheringDepth, "thickness of the weathering below the source elevation");
-    table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, per second");
+    table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, depth units per second")
+        .Above(0)
+        .CheckedIf(IsMarineVsp);
     table.Add("GroundElevation", GroundElevation, "elevation of the ground at the well");
     table.Add("KellyBushing", KellyBushing, "elevation of the kelly bushing, from which depths are measured");
     table.Add("SeismicReferenceDatum", SeismicReferenceDatum, "elevation of the seismic reference datum");
@@ -48,12 +67,9 @@ void SbVspCalculateTraveltimes::GetParameters(StepParameterList& parameters) con
 
 bool SbVspCalculateTraveltimes::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("ReplacementVelocity", ReplacementVelocity) ||
-        !IsPositive("WeatheringVelocity", WeatheringVelocity) ||
-        (IsMarineVsp && !IsPositive("FluidVelocity", FluidVelocity)))
-        return false;
     if (!m_picks.Load(*this, FirstArrivalPort))
         return false;
+    m_counts = &Shared<Counts>();
     return m_picks || Refuse("the step needs the VSP first arrival picks of a linked card");
 }
 
@@ -121,12 +137,32 @@ void SbVspCalculateTraveltimes::SetTimes(TraceHeaderValues& header, float pickTi
 bool SbVspCalculateTraveltimes::ProcessRecord()
 {
     Running running;
+    long long unpicked = 0;
     for (SeismicTrace& trace : Output()) {
-        if (const std::optional<float> pickTime = m_picks->PickTimeAtTrace(trace))
+        if (const std::optional<float> pickTime = m_picks->PickTimeAtTrace(trace)) {
             SetTimes(trace.Header, *pickTime, running);
-        else
+        } else {
             trace.Header.TraceType = -1;
+            ++unpicked;
+        }
     }
+    m_counts->Traces += Output().TraceCount();
+    m_counts->Unpicked += unpicked;
     Output().RemoveTracesIf([](const SeismicTrace& trace) { return trace.Header.TraceType == -1; });
     return true;
+}
+
+// A card whose picks are keyed otherwise than the traces would otherwise leave an output without a word.
+void SbVspCalculateTraveltimes::FinalizeJob()
+{
+    if (IsCopy() || !m_counts || m_counts->Unpicked == 0)
+        return;
+    Console()->Warning(
+        QString("%1 of %2 traces have no pick in %3 under its sort keys (%4, %5, %6), and were "
+                "left out.")
+            .arg(m_counts->Unpicked.load())
+            .arg(m_counts->Traces.load())
+            .arg(Printable(m_picks->FileName()), CardText::HeaderKeyName(m_picks->SortKeys().Primary),
+                 CardText::HeaderKeyName(m_picks->SortKeys().Secondary),
+                 CardText::HeaderKeyName(m_picks->SortKeys().Tertiary)));
 }

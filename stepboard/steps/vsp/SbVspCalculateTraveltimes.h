@@ -7,6 +7,8 @@
 #include "steps/kit/LinkedCard.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
 
+#include <atomic>
+
 class SbVspCalculateTraveltimes : public SbProcessingStep
 {
 public:
@@ -30,6 +32,8 @@ public:
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    /// Says how many traces had no pick, where some had none.
+    void FinalizeJob() override;
     void RegisterOutputHeaders() override;
     void EditParameters() override;
 
@@ -47,5 +51,13 @@ private:
     void Describe(ParameterTable& table) override;
     void SetTimes(TraceHeaderValues& header, float pickTime, Running& running) const;
 
+    /// Of the job, over all copies.
+    struct Counts
+    {
+        std::atomic<long long> Traces = 0;
+        std::atomic<long long> Unpicked = 0;
+    };
+
     LinkedCard<VspFirstArrivalTimes> m_picks;
+    Counts* m_counts = nullptr;
 };

@@ -9,6 +9,18 @@ const StepInfo SbVspCdpTransform::Info{
     .Title = "VSP CMP Transform",
     .Help = "VSPSteps.html#VSPCMPTransform",
     .Summary = "Maps each VSP record to CMP bins along a line away from the well.",
+    .Details =
+        "<p>Each trace finds its first arrival in the linked VSP First Arrival Times card, as in Calculate "
+        "VSP Traveltimes; a trace without a pick adds nothing. It reads <i>VSP true depth</i> and "
+        "<i>Offset</i>, and builds the velocity of each record from the <i>VSP average velocity</i> of "
+        "its traces at their <i>VSP one-way time - Seismic Reference Datum</i>. Each output trace is a "
+        "bin, with the headers of the last trace that reached it, its distance from the well in "
+        "<i>Offset</i>, <code>LineNumber</code> in <i>CMP line</i>, its number in <i>CMP</i> and <i>CMP location</i>, "
+        "and the output sample interval.</p>"
+        "<p>The standard SEG-Y layout holds <i>VSP true depth</i> and <i>VSP one-way time</i> in bytes "
+        "that overlap, so that a dataset written after Calculate VSP Traveltimes keeps the time and "
+        "loses the depth: run the transform in the flow that calculates the times, or write the "
+        "dataset in a layout that moves one of them.</p>",
 };
 
 namespace {
@@ -29,8 +41,8 @@ void SbVspCdpTransform::Describe(ParameterTable& table)
     table.Add("LineNumber", LineNumber, "CMP line of the output");
     table.Add("FirstCMP", FirstCMP, "first CMP location number");
     table.Add("CMPIncrement", CMPIncrement, "CMP location increment");
-    table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets");
-    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms");
+    table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets").Above(0);
+    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms").Above(0);
     table.AddPort(FirstArrivalPort);
 }
 
@@ -45,8 +57,6 @@ void SbVspCdpTransform::GetParameters(StepParameterList& parameters) const
 
 bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("BinSize", BinSize) || !IsPositive("OutputSampleInterval", OutputSampleInterval))
-        return false;
     const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
     m_outputSamples = numerics::truncate_to<int>(recordLength / OutputSampleInterval + 0.5F);
     // The interpolation reads a sample before and two after, and the times are kept two samples off the ends.

@@ -5,13 +5,22 @@ const StepInfo SbVspCorridorStack::Info{
     .Title = "VSP Corridor Stack",
     .Help = "VSPSteps.html#VSPCorridorStack",
     .Summary = "Stacks the corridor below the first arrivals of each VSP record into a trace.",
+    .Details =
+        "<p>The corridor of each trace starts at its <i>VSP two-way time - Seismic Reference Datum</i>, which "
+        "Calculate VSP Traveltimes writes: the trace's upgoing wave must stand at two-way time, as "
+        "Apply VSP Traveltimes with <code>CorrectionType</code> 5 leaves it. Each sample of the stack is "
+        "the mean of the corridors that hold it. The output traces take the headers of the record's "
+        "first traces, with <code>LineNumber</code> in <i>CMP line</i> and <code>LocationNumber</code> "
+        "in <i>CMP</i> and <i>CMP location</i>.</p>",
 };
 
 void SbVspCorridorStack::Describe(ParameterTable& table)
 {
     table.Add("CorridorLength", CorridorLength, "corridor length, ms");
-    table.Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
-              "copies of the stack written for each record");
+    table
+        .Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
+             "copies of the stack written for each record")
+        .AtLeast(0);
     table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
               "the last traces of a record, one fewer than this, contribute down to the end of the trace");
     table.Add("LineNumber", LineNumber, "CMP line of the output traces");
@@ -20,8 +29,6 @@ void SbVspCorridorStack::Describe(ParameterTable& table)
 
 bool SbVspCorridorStack::InitializeJob(SeismicRecord* input, SeismicRecord* output)
 {
-    if (!IsAtLeast("NumberOfDuplicateTraces", NumberOfDuplicateTraces, 0))
-        return false;
     SetOutputRule(OutputRule::Shaped);
     SeismicData& description = DescribeOutput();
     description.TracesPerRecord = NumberOfDuplicateTraces;

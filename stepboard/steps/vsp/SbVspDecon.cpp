@@ -12,6 +12,9 @@ const StepInfo SbVspDecon::Info{
     .Help = "vspdeconvolution.html",
     .Summary = "Deconvolves each trace with a Wiener filter designed on it or on the downgoing wavefield.",
     .MultiThread = true,
+    .Details =
+        "<p>Each deconvolved trace is scaled to the RMS amplitude of its input trace, over the whole trace, "
+        "so that its level does not follow the operator.</p>",
 };
 
 namespace {
@@ -31,10 +34,15 @@ void SbVspDecon::Describe(ParameterTable& table)
     table.Add("UseDowngoingAsInput", DowngoingPort,
               "design the filters on the linked dataset of the downgoing wavefield");
     table.Add("PrewhitenPercent", PrewhitenPercent, "white noise added to the zero lag, percent");
-    table.Add("OperatorLength", OperatorLength, "operator length, ms");
-    table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms");
-    table.Add("WindowStart", WindowStart, "start of the design window, ms");
-    table.Add("WindowLength", WindowLength, "length of the design window, ms");
+    table.Add("OperatorLength", OperatorLength, "operator length, ms").Needs("at least one sample interval");
+    table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms")
+        .Needs("without spiking deconvolution, at least one sample interval");
+    table.Add("WindowStart", WindowStart, "start of the design window, ms")
+        .InTrace()
+        .Needs("no earlier than one sample interval before the trace's start");
+    table.Add("WindowLength", WindowLength, "length of the design window, ms")
+        .Above(0)
+        .Needs("at least one sample interval");
 }
 
 void SbVspDecon::GetParameters(StepParameterList& parameters) const
@@ -58,14 +66,29 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowLength = static_cast<int>(
         std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - m_windowStart, -1, samples));
 
+    const auto shorter = [this, interval](const char* name, float milliseconds) {
+        return Refuse(QString("%1 must be at least one sample interval, %2 ms, not %3")
+                          .arg(name)
+                          .arg(interval)
+                          .arg(milliseconds));
+    };
     if (length < 1)
-        return Refuse("OperatorLength is shorter than a sample interval");
+        return shorter("OperatorLength", OperatorLength);
     if (gap < 1)
-        return Refuse("PredictionLength is shorter than a sample interval");
+        return shorter("PredictionLength", PredictionLength);
     if (qint64{gap} + length > samples)
-        return Refuse("the prediction distance and the operator are longer than the trace");
+        return Refuse(
+            QString("the prediction distance and the operator, %1 and %2 ms, are longer than the trace, "
+                    "%3 ms")
+                .arg(DoSpikingDecon ? interval : PredictionLength)
+                .arg(OperatorLength)
+                .arg(static_cast<float>(samples) * interval));
     if (m_windowStart < 0 || m_windowLength < 1)
-        return Refuse("the design window lies outside the trace");
+        return Refuse(
+            QString("the design window from %1 ms, of %2 ms, lies outside the trace, which ends at %3 ms")
+                .arg(WindowStart)
+                .arg(WindowLength)
+                .arg(static_cast<float>(samples) * interval));
 
     const auto sameSampling = [this, samples](const SegyData& downgoing) {
         return downgoing.SamplesPerTrace == samples ||

@@ -7,6 +7,12 @@ const StepInfo SbVspExtractCorridor::Info{
     .Title = "VSP Extract Corridor",
     .Help = "VSPSteps.html#VSPExtractCorridor",
     .Summary = "Zeroes each VSP trace outside the corridor below its first arrival.",
+    .Details =
+        "<p>The corridor of each trace starts at its <i>VSP two-way time - Seismic Reference Datum</i>, which "
+        "Calculate VSP Traveltimes writes: the trace's upgoing wave must stand at two-way time, as "
+        "Apply VSP Traveltimes with <code>CorrectionType</code> 5 leaves it. Each trace gets "
+        "<code>LineNumber</code> in <i>CMP line</i> and <code>LocationNumber</code> in <i>CMP</i> and "
+        "<i>CMP location</i>.</p>",
 };
 
 void SbVspExtractCorridor::Describe(ParameterTable& table)

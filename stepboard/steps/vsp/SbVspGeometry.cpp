@@ -12,6 +12,16 @@ const StepInfo SbVspGeometry::Info{
     .Summary = "Gives every trace of a VSP its stations, coordinates, depths, offset and azimuth from the "
                "observer notes and the point files.",
     .MultiThread = true,
+    .Details =
+        "<p>Each trace finds its field record in the observer notes by its <i>Field file</i>, and its "
+        "receiver there by its <i>Channel</i>. It writes <i>Source line</i>, <i>Source location</i>, "
+        "their coordinates and <i>Source elevation</i>, the surface point's depth as <i>Shot depth</i> "
+        "and its uphole value as <i>Uphole time</i>; <i>Receiver line</i>, <i>Receiver location</i>, "
+        "their coordinates and <i>Receiver elevation</i>; the downhole point's depth as <i>Receiver "
+        "depth</i>, <i>VSP measured depth</i> and <i>VSP true depth</i>, which the later VSP steps "
+        "read; <i>Offset</i>, <i>Azimuth</i>, the midpoint's <i>CMP line</i>, <i>CMP</i> and "
+        "coordinates; and 0 into the statics and <i>VSP component</i>. A trace whose stations are "
+        "not all found is dropped.</p>",
     .SurveyReads = "WellName WellNumber WellEasting WellNorthing",
     .SurveyWrites = "WellName WellNumber WellEasting WellNorthing",
 };

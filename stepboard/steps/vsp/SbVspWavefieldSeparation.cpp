@@ -44,7 +44,8 @@ int PaddedTraceCount(int traces)
 
 void SbVspWavefieldSeparation::Describe(ParameterTable& table)
 {
-    table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one");
+    table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one")
+        .AtLeast(0);
     table.Add("QuantileValue", QuantileValue, "percentage that sets the limits of the quantile median");
     table.Add("UseQuantileMethod", UseQuantileMethod,
               "the median keeps a trace's own sample where it lies within the quantile limits");
@@ -53,15 +54,14 @@ void SbVspWavefieldSeparation::Describe(ParameterTable& table)
     table.Add("FilterMethod", FilterMethod, "0 moving average, 2 f-k velocity filter, any other the median");
     table.Add("Downgoing", Downgoing, "write the downgoing wavefield, the estimate");
     table.Add("Upgoing", Upgoing, "write the upgoing wavefield, the residual; Downgoing wins");
-    table.Add("MinVelocity", MinVelocity, "least apparent velocity that the f-k filter passes, per second");
+    table.Add("MinVelocity", MinVelocity,
+              "least apparent velocity that the f-k filter passes, depth units per second");
     table.Add("MaxVelocity", MaxVelocity,
-              "greatest apparent velocity that the f-k filter passes, per second");
+              "greatest apparent velocity that the f-k filter passes, depth units per second");
 }
 
 bool SbVspWavefieldSeparation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("WindowSamples", WindowSamples, 0))
-        return false;
     if (!Downgoing && !Upgoing)
         return Refuse("Downgoing or Upgoing must be chosen");
 

@@ -230,6 +230,9 @@ protected:
     bool ReportShortFile() const;
     // Each reports the current value line, with the file and the line, where it refuses the file.
     bool RefuseLine(const ColumnReader& reader, const QString& problem) const;
+    /// How the card is being, or was last, loaded: an editor reads what it can of a file in other columns,
+    /// so that the user can describe them.
+    CardAccess LoadedFor() const { return m_access; }
     /// Every value with a name is given.
     bool HasEveryValue(const ColumnReader& reader) const;
     /// Every value that must be positive is, in the row that the line gave.
@@ -307,6 +310,7 @@ private:
     QString m_saveName;
     CardKind m_kind;
     State m_state = State::Constructed;
+    CardAccess m_access = CardAccess::Read;
     DataSortKeys m_sortKeys;
     std::vector<CardFunctionEntry> m_index;
     NearestFunctions m_nearest;

@@ -73,6 +73,7 @@ bool KajCardData::Load(CardAccess access)
     CurrentFunction = CurrentRow = 0;
     ClearRows();
     m_state = State::Failed;
+    m_access = access;
 
     const std::optional<QByteArray> contents = ReadFile(access);
     if (!contents)

@@ -93,25 +93,35 @@ void PickTimeCard::ApplyFormat(PickTimeFormat format)
 }
 
 /// Gives the number of picks, or 0 if no line says it. The numbers of stations follow from the picks.
-int PickTimeCard::ReadCountLines(ColumnReader& reader)
+std::optional<int> PickTimeCard::ReadCountLines(ColumnReader& reader)
 {
     int pickCount = 0;
     for (int line = 0; line < CountLines && reader.NextLine(); ++line) {
         if (reader.LineText().contains("Number of first break picks", Qt::CaseInsensitive))
             pickCount = reader.Integer(reader.AfterColon());
         else if (!reader.LineText().contains("Number of", Qt::CaseInsensitive) &&
-                 ParseReal(m_layout[CardField::Time].Cut(reader.Line())))
+                 ParseReal(m_layout[CardField::Time].Cut(reader.Line()))) {
+            if (!FitsColumns(reader))
+                return std::nullopt;
             ReadValueLine(reader, BlankRow()); // The file lacks this count line.
+        }
     }
     return pickCount;
 }
 
 bool PickTimeCard::ReadFunctions(ColumnReader& reader)
 {
-    const int pickCount = ReadCountLines(reader);
+    const std::optional<int> counted = ReadCountLines(reader);
+    if (!counted)
+        return false;
+    const int pickCount = *counted;
     const QString progress = "Reading file and verifying sort order: %1...";
     Console()->InitProgress(progress.arg(QFileInfo(FileName()).fileName()), pickCount, false);
     while (NextDataLine(reader)) {
+        if (!FitsColumns(reader)) {
+            Console()->ClearProgress();
+            return false;
+        }
         ReadValueLine(reader, BlankRow());
         if (m_rows.size() % RowsPerProgressReport == 0)
             Console()->UpdateProgress(static_cast<int>(m_rows.size()));

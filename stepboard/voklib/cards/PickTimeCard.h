@@ -65,10 +65,13 @@ protected:
     /// Moves the columns as the description says. One that cannot be read is passed over, with a warning.
     void ApplyFormat(PickTimeFormat format);
     void ReadValueLine(ColumnReader& reader, SeismicPick row) override;
+    /// Whether the value line fits the card's columns; a line that does not is refused with its reason.
+    virtual bool FitsColumns(const ColumnReader&) const { return true; }
 
 private:
     bool ReadFunctions(ColumnReader& reader) override;
-    int ReadCountLines(ColumnReader& reader);
+    /// Nothing where a value line in their place does not fit.
+    std::optional<int> ReadCountLines(ColumnReader& reader);
     void WriteContents(ColumnWriter& writer) const override;
 
     void PlacePick(SeismicPick pick) override { Merge({&pick, 1}); }

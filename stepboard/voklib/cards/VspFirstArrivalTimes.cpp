@@ -9,9 +9,38 @@ namespace {
 constexpr double DepthTolerance = 0.06;
 
 // The card writes the depth once more over the layout's flag, and the flag at the end of the line.
-constexpr ColumnField WrittenDepth{126, 6};
-constexpr ColumnField WrittenFlag{140, 2};
-constexpr int WrittenDepthDecimals = 2;
+constexpr ColumnField WrittenDepth = VspFirstArrivalTimes::WrittenDepthColumns;
+constexpr ColumnField WrittenFlag = VspFirstArrivalTimes::WrittenFlagColumns;
+
+/// What a line says where it fits. A first-break file read in these columns has a pick time that runs
+/// into its pick flag and field file, and an offset that runs into its time.
+constexpr std::pair<CardField, const char*> NumberFields[] = {
+    {CardField::SourceLine, "source line"},
+    {CardField::SourceLocation, "source location"},
+    {CardField::SourceEasting, "source easting"},
+    {CardField::SourceNorthing, "source northing"},
+    {CardField::SourceElevation, "source elevation"},
+    {CardField::SourceDepth, "source depth"},
+    {CardField::SourceUphole, "source uphole"},
+    {CardField::ReceiverLine, "receiver line"},
+    {CardField::ReceiverLocation, "receiver location"},
+    {CardField::ReceiverEasting, "receiver easting"},
+    {CardField::ReceiverNorthing, "receiver northing"},
+    {CardField::ReceiverElevation, "receiver elevation"},
+    {CardField::ReceiverDepth, "receiver depth"},
+    {CardField::Offset, "offset"},
+    {CardField::Time, "pick time"},
+    {CardField::TraceIndex, "trace id"},
+};
+
+constexpr const char* NotThisKind =
+    "%1 is described by %2 as a first-break file of the First Break Times step, "
+    "not a file of VSP first arrivals.  The file will not be loaded.";
+
+QString ColumnsText(ColumnField field)
+{
+    return QString("%1-%2").arg(field.Start).arg(field.Start + field.Width - 1);
+}
 
 CardKind VspKind()
 {
@@ -34,8 +63,35 @@ VspFirstArrivalTimes::VspFirstArrivalTimes(VokConsole* console, QString fileName
 
 bool VspFirstArrivalTimes::ReadContents(ColumnReader& reader)
 {
-    ApplyFormat(VspFirstArrivalTimeFormat(FileName()));
+    // A first-break file has the same header line, but other columns. An editor reads it as it can.
+    VspFirstArrivalTimeFormat format(FileName());
+    CardColumnLayout described = m_layout;
+    if (!format.Read(described) && LoadedFor() == CardAccess::Read) {
+        CardColumnLayout firstBreaks = CardColumnLayout().SetFirstBreakDefaults();
+        if (FirstBreakTimeFormat(FileName()).Read(firstBreaks))
+            return Console()->Fail(
+                QString(NotThisKind).arg(Printable(FileName()), Printable(format.FileName())), true);
+    }
+    ApplyFormat(std::move(format));
     return PickTimeCard::ReadContents(reader);
+}
+
+// An editor reads what it can, so that the user can describe the file's columns.
+bool VspFirstArrivalTimes::FitsColumns(const ColumnReader& reader) const
+{
+    if (LoadedFor() == CardAccess::Edit)
+        return true;
+    for (const auto& [role, name] : NumberFields) {
+        const ColumnField columns = m_layout[role];
+        if (reader.IsBlank(columns) || ParseReal(columns.Cut(reader.Line())))
+            continue;
+        return RefuseLine(reader,
+                          QString("the %1 in columns %2 reads \"%3\", which is no number: the line does "
+                                  "not fit the columns of a VSP first-arrival file, which the VSP First "
+                                  "Arrival Times step names")
+                              .arg(name, ColumnsText(columns), reader.Text(columns).trimmed()));
+    }
+    return true;
 }
 
 void VspFirstArrivalTimes::ReadValueLine(ColumnReader& reader, SeismicPick row)

@@ -9,6 +9,12 @@ class SeismicTrace;
 class VspFirstArrivalTimes : public PickTimeCard
 {
 public:
+    /// Beyond the layout's columns, the card writes the depth once more, with two decimals, and then the pick
+    /// flag, which a reader takes from there before the layout's flag columns.
+    static constexpr ColumnField WrittenDepthColumns{126, 6};
+    static constexpr ColumnField WrittenFlagColumns{140, 2};
+    static constexpr int WrittenDepthDecimals = 2;
+
     VspFirstArrivalTimes(VokConsole* console, QString fileName,
                          CardColumnLayout layout = CardColumnLayout().SetVspFirstArrivalDefaults());
 
@@ -22,6 +28,7 @@ private:
     bool ReadContents(ColumnReader& reader) override;
     void ReadValueLine(ColumnReader& reader, SeismicPick row) override;
     void WriteValueLine(ColumnWriter& writer, const SeismicPick& row) const override;
+    bool FitsColumns(const ColumnReader& reader) const override;
 
     KeyOrder RecordOrder(RecordFlag) const override { return SeismicPick::LessByKeys; }
     KeyOrder LookupOrder(RecordFlag) const override { return SeismicPick::LessByThreeKeys; }

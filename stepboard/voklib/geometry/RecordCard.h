@@ -92,14 +92,41 @@ private:
 
         std::vector<Record> records;
         Record record;
+        QString misfit;
         ReadRecordLines(reader, [&] {
+            if (misfit.isEmpty() && StrictColumns())
+                misfit = ForeignLetterOf(reader);
+            if (misfit.isEmpty() && StrictColumns())
+                misfit = MisfitOf(reader, columns);
             for (std::size_t i = 0; i < m_fields.size(); ++i)
                 std::visit([&](auto member) { ReadValue(reader, columns[i], record.*member); },
                            m_fields[i].Member);
             records.push_back(record);
         });
+        if (!misfit.isEmpty())
+            return RefuseMisfit(misfit);
+        if (records.empty() && StrictColumns() && FirstSkippedLine() > 0)
+            return RefuseMisfit(
+                QString("line %1 is no \"%2\" record").arg(FirstSkippedLine()).arg(RecordLetter()));
         SetRecords(std::move(records));
         return true;
+    }
+
+    /// Where a number field of the line holds a text that is no number, says which, at which line.
+    QString MisfitOf(const ColumnReader& reader, const std::vector<ColumnField>& columns) const
+    {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
+                reader.IsBlank(columns[i]) || ParseReal(columns[i].Cut(reader.Line())))
+                continue;
+            return QString("line %1: the %2 in columns %3-%4 reads \"%5\", which is no number")
+                .arg(reader.LineNumber())
+                .arg(QString(m_fields[i].Name).toLower())
+                .arg(columns[i].Start)
+                .arg(columns[i].Start + columns[i].Width - 1)
+                .arg(reader.Text(columns[i]).trimmed());
+        }
+        return {};
     }
 
     void WriteContents(ColumnWriter& writer) const override

@@ -82,6 +82,7 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
     const std::string letter = RecordLetter().toStdString();
 
     m_skippedLines.clear();
+    m_firstSkippedLine = 0;
     bool foundRecord = false;
     while (reader.NextLine()) {
         if (reader.LineNumber() % LinesPerProgressReport == 0)
@@ -92,6 +93,8 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
             continue;
         if (beforeFirstLine || (byLetter && letterColumns.Cut(reader.Line()) != letter)) {
             m_skippedLines.emplace_back(reader.Line());
+            if (byLetter && m_firstSkippedLine == 0 && !reader.IsBlankLine())
+                m_firstSkippedLine = reader.LineNumber();
         } else {
             readRecord();
             foundRecord = true;
@@ -99,8 +102,34 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
     }
     Console()->ClearProgress();
 
-    if (!foundRecord && byLetter && !m_skippedLines.empty())
+    if (!foundRecord && byLetter && !m_skippedLines.empty() && !StrictColumns())
         Console()->Warning(QString("%1 holds no \"%2\" records.").arg(Printable(FileName()), RecordLetter()));
+}
+
+QString SurveyCard::ForeignLetterOf(const ColumnReader& reader) const
+{
+    const ColumnField letterColumns = ColumnsOf(SurveyColumnLayout::PointIdName);
+    if (letterColumns.Width <= 0)
+        return {};
+    const QString letter = reader.Text(letterColumns).trimmed();
+    const bool ofAnotherKind = letter != RecordLetter() && QStringList{"S", "R", "X"}.contains(letter);
+    return ofAnotherKind ? QString("line %1 holds an \"%2\" record where \"%3\" records belong")
+                               .arg(reader.LineNumber())
+                               .arg(letter, RecordLetter())
+                         : QString();
+}
+
+bool SurveyCard::RefuseMisfit(const QString& problem) const
+{
+    const char* kind =
+        m_fileKind == SurveyFileKind::Sources     ? "VSP surface points, which the VSP Surface Locations"
+        : m_fileKind == SurveyFileKind::Receivers ? "VSP downhole points, which the VSP Downhole Locations"
+                                                  : "VSP observer notes, which the VSP Observer Notes";
+    return Console()->Fail(
+        QString("%1, %2: the file does not fit the columns of a file of %3 step names.  The "
+                "file will not be loaded.")
+            .arg(Printable(FileName()), problem, kind),
+        true);
 }
 
 void SurveyCard::WriteSkippedLines(ColumnWriter& writer) const

@@ -46,6 +46,17 @@ protected:
     /// Nothing for a field that is not written.
     std::optional<Placement> PlacementOf(const QString& fieldName) const;
 
+    /// A VSP file whose number fields hold other texts, or that holds no record of its kind, does not fit its
+    /// columns and is refused by a job: it is another kind of file, or described by another layout.
+    bool StrictColumns() const { return m_family == Family::Vsp && LoadedFor() == CardAccess::Read; }
+    /// Fails with the problem, the file and the step that names such a file.
+    bool RefuseMisfit(const QString& problem) const;
+    /// Where the line's letter is that of another kind of record, says so.
+    QString ForeignLetterOf(const ColumnReader& reader) const;
+    const std::vector<std::string>& SkippedLines() const { return m_skippedLines; }
+    /// The number of the first line that was not read as a record, or 0.
+    int FirstSkippedLine() const { return m_firstSkippedLine; }
+
     /// Calls `readRecord` on each line that is a record, and keeps the other lines for writing.
     void ReadRecordLines(ColumnReader& reader, const std::function<void()>& readRecord);
     /// Those other lines, which go to the head of the file.
@@ -76,5 +87,6 @@ private:
     Family m_family;
     SurveyFileKind m_fileKind;
     std::vector<std::string> m_skippedLines;
+    int m_firstSkippedLine = 0;
     Once m_unwrittenWarning;
 };

@@ -103,6 +103,12 @@ void SegyTraceDecoder::ReadScalars(std::span<const char> bytes, TraceHeaderValue
     header.CoordinateScalar = read(CoordinateScalar);
     header.ElevationScalar = read(ElevationScalar);
     header.TimeScalar = read(TimeScalar);
+    // Only a code of the standard: another word may hold those bytes.
+    const int units = Int(bytes, CoordinateUnitsWord);
+    header.CoordinateUnits = units >= static_cast<int>(CoordinateUnit::Length) &&
+                                     units <= static_cast<int>(CoordinateUnit::DegreesMinutesSeconds)
+                                 ? units
+                                 : 0;
 }
 
 void SegyTraceDecoder::ReadWords(std::span<const char> bytes, WordAuthority authority,

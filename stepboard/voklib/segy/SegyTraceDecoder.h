@@ -11,6 +11,8 @@
 
 /// The fixed place of the trace identification code.
 inline constexpr SegyWordLocation TraceTypeWord{29, SegyDataType::Int16};
+/// The standard's place of the coordinates' unit, which the key words of some layouts share.
+inline constexpr SegyWordLocation CoordinateUnitsWord{89, SegyDataType::Int16};
 
 /// Where a trace stands, and what an index knows of it.
 struct TraceContext

@@ -94,7 +94,7 @@ public:
         case CoordinateScalar: return m_coordinateScalar;
         case ElevationScalar: return m_elevationScalar;
         case TimeScalar: return m_timeScalar;
-        case RecordingDelay: return m_header.StartTime;
+        case RecordingDelay: return std::round(double{m_header.StartTime});
         default: break;
         }
 
@@ -103,7 +103,7 @@ public:
         case WordCoding::Coordinate: return ScaledValue(value, m_coordinateScalar, m_format.Word(info.Word));
         case WordCoding::Elevation: return ScaledValue(value, m_elevationScalar, m_format.Word(info.Word));
         case WordCoding::Time: return ScaledValue(value, m_timeScalar, m_format.Word(info.Word));
-        default: return value;
+        default: return ScaledValue(value, 1, m_format.Word(info.Word));
         }
     }
 
@@ -289,6 +289,9 @@ void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWrit
         writer.PutFixed("Sequential trace", m_sequenceField->Location, header.TraceNumber);
     if (m_fieldFileField)
         writer.PutFixed("Field File Number", m_fieldFileField->Location, header.FieldFile);
+    // A word in use that shares the bytes takes them, and the loss is warned of.
+    if (header.CoordinateUnits != 0)
+        writer.PutFixed("Coordinate units", CoordinateUnitsWord, header.CoordinateUnits, true);
 }
 
 void SegyTraceEncoder::Warn(const Once& once, const QString& text) const

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -30,6 +31,12 @@ void TraceHeaderValues::SetValue(TraceHeaderKey key, double value)
         Cmp = CmpLocation = value;
     else if (IsReachable(key))
         SetField(key, value);
+}
+
+void TraceHeaderValues::SetNearest(TraceHeaderKey key, double value)
+{
+    const bool isInteger = IsKnownKey(key) && (KeyInfo(key).Holds<int>() || KeyInfo(key).Holds<qint64>());
+    SetValue(key, isInteger ? std::round(value) : value);
 }
 
 double TraceHeaderValues::Field(TraceHeaderKey key) const

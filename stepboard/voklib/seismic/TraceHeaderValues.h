@@ -9,6 +9,9 @@ inline constexpr int DeadTraceType = 2;
 /// Dead, and by the doing of a processing step.
 inline constexpr int KilledTraceType = 34;
 
+/// The SEG-Y codes of the coordinates' unit.
+enum class CoordinateUnit { Length = 1, SecondsOfArc = 2, Degrees = 3, DegreesMinutesSeconds = 4 };
+
 struct TraceHeaderValues
 {
     qint64 BytePosition = 0; ///< Where the trace starts in its file.
@@ -104,6 +107,8 @@ struct TraceHeaderValues
     int CoordinateScalar = 1;
     int ElevationScalar = 1;
     int TimeScalar = -1000;
+    /// The unit of the coordinates, by the SEG-Y codes of bytes 89-90; 0 where nothing says it.
+    int CoordinateUnits = 0;
 
     bool IsDead() const { return (TraceType & DeadTraceType) != 0; }
     /// The code also goes into a user word, since a file keeps only that the trace is dead.
@@ -117,6 +122,9 @@ struct TraceHeaderValues
     double Value(TraceHeaderKey key) const;
     /// An integer field drops the fraction. Cmp and CmpLocation each set both fields.
     void SetValue(TraceHeaderKey key, double value);
+    /// As SetValue, but an integer field takes the nearest whole number, as its file word does: for a
+    /// value computed from others.
+    void SetNearest(TraceHeaderKey key, double value);
 
     /// The one field that the key names, as files and index rows see it: None is the byte position.
     double Field(TraceHeaderKey key) const;

@@ -77,7 +77,7 @@ TEST(AutoGainControl, RefusesWindowsThatAreMissingOrNegative)
     EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"NumberOfWindows", 2}}).Console,
                 HasSubstr("NumberOfWindows is 2"));
     EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"Window1Length", -5}}).Console,
-                HasSubstr("window 1 is negative"));
+                HasSubstr("Window1Length must be above 0, and at least one sample interval, not -5"));
 }
 
 // On ones, whose every window has RMS 1, an operator of any length gives a gain of 1; one that averages
@@ -86,10 +86,11 @@ TEST(AutoGainControl, RefusesAnOperatorThatHoldsNoSample)
 {
     const TestData ones = MakeGathers({.SampleInterval = 4}, [](auto&, double) { return 1.0; });
     const std::pair<Settings, const char*> refused[] = {
-        {{{"Window1Length", 0}}, "Automatic Gain Control: Window1Length of 0 ms holds no samples."},
+        {{{"Window1Length", 0}},
+         "Automatic Gain Control: Window1Length must be above 0, and at least one sample interval, not 0."},
         {{{"Window1Length", 3.5}}, "Window1Length of 3.5 ms holds no samples."},
         {{{"NumberOfWindows", 2}, {"Window2Start", 400}, {"Window2Length", 0}},
-         "Window2Length of 0 ms holds no samples."},
+         "Window2Length must be above 0, and at least one sample interval, not 0."},
         {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, not 0"},
         {{{"Window1Length", "nan"}}, "Window1Length holds \"nan\", which is not a finite number"},
         {{{"Window1Length", "inf"}}, "Window1Length holds \"inf\", which is not a finite number"},

@@ -86,20 +86,30 @@ TEST(AmplitudeEqualization, TheWindowFollowsOffsetAndStartTimeAndStaysInTheTrace
     EXPECT_THAT(TryStep<SbAmpEqual>(Ones(), {{"MoveoutVelocity", 0}}).Console, HasSubstr("must be above 0"));
 }
 
-TEST(AmplitudeEqualization, AWindowStartThatIsNoNumberIsReadAsZeroWithOneWarning)
+// A text that is no number is a typing fault, refused before the job starts; an empty value, as flows of
+// other programs hold, is read as 0 with one warning.
+TEST(AmplitudeEqualization, AWindowStartThatIsNoNumberIsRefusedAndAnEmptyOneIsReadAsZeroWithOneWarning)
 {
     const TestData input = Staircase({2, -2, 1, -1});
-    const auto run = [&](const QString& start, TestJob& job) {
+    const auto job = [&](const QString& start, TestJob& job) {
         job.Input(input).Then<SbAmpEqual>({{"WindowStart", start}, {"WindowLength", 500}});
-        return RequireCompleted(job.Run(2)).Samples();
+        return job.Run(2);
     };
-    TestJob typed, zero, later;
-    EXPECT_EQ(run("abc", typed), run("0", zero));
-    EXPECT_NE(run("0", zero), run("1000", later));
+    TestJob typed, empty, zero, later;
+    const JobOutput refused = job("abc", typed);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_TRUE(refused.Records.empty());
     EXPECT_THAT(
-        typed.Console.Warnings(),
-        ElementsAre("step 'Amplitude Equalization': parameter WindowStart holds \"abc\", which is not a "
-                    "number; it is read as 0."));
+        typed.Console.Errors(),
+        testing::Contains("Amplitude Equalization: WindowStart holds \"abc\", which is not a number.  "
+                          "Correct and resubmit."));
+
+    const std::vector<double> atZero = RequireCompleted(job("0", zero)).Samples();
+    EXPECT_EQ(RequireCompleted(job("", empty)).Samples(), atZero);
+    EXPECT_NE(RequireCompleted(job("1000", later)).Samples(), atZero);
+    EXPECT_THAT(empty.Console.Warnings(),
+                ElementsAre("step 'Amplitude Equalization': parameter WindowStart holds \"\", which is not a "
+                            "number; it is read as 0."));
     EXPECT_THAT(zero.Console.Warnings(), testing::IsEmpty());
 }
 

@@ -30,10 +30,12 @@ TEST(AutoGainControl, AFileThroughAnOperatorOfNoSampleFailsAndWritesNothing)
         return job.Run(2);
     };
 
-    for (const auto& [operators, message] : std::initializer_list<std::pair<Settings, const char*>>{
-             {{{"Window1Length", 0}}, "Automatic Gain Control: Window1Length of 0 ms holds no samples."},
-             {{{"Window1Length", "nan"}}, "Window1Length holds \"nan\", which is not a finite number"},
-             {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, not 0"}}) {
+    for (
+        const auto& [operators, message] : std::initializer_list<std::pair<Settings, const char*>>{
+            {{{"Window1Length", 0}},
+             "Automatic Gain Control: Window1Length must be above 0, and at least one sample interval, not 0."},
+            {{{"Window1Length", "nan"}}, "Window1Length holds \"nan\", which is not a finite number"},
+            {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, not 0"}}) {
         const JobOutput output = run(operators);
         EXPECT_TRUE(output.Failed()) << message;
         EXPECT_THAT(output.Console, HasSubstr(message));

@@ -132,8 +132,10 @@ TEST(RandomNoise, HasZeroMeanAndTheAskedRatioInEachMeasure)
     EXPECT_NEAR(Rms(noise(Measure::MaxMagnitude)), 250 / std::sqrt(3), 2);
     EXPECT_NEAR(Rms(noise(Measure::MeanMagnitude)), 500 / std::sqrt(3), 3);
 
-    EXPECT_THAT(TryStep<SbRandomNoise>(input, {{"Ratio", 0}}).Console, HasSubstr("Ratio must not be 0"));
-    EXPECT_THAT(TryStep<SbRandomNoise>(input, {{"Type", 2}}).Console, HasSubstr("no measure"));
+    EXPECT_THAT(TryStep<SbRandomNoise>(input, {{"Ratio", 0}}).Console,
+                HasSubstr("Ratio must be other than 0, not 0"));
+    EXPECT_THAT(TryStep<SbRandomNoise>(input, {{"Type", 2}}).Console,
+                HasSubstr("Type must be one of 0, 1, 3, 4, 5, 6, not 2"));
 }
 
 TEST(RandomNoise, ARecordMayShareItsLevelButNoTwoTracesTheirNoise)

@@ -89,7 +89,7 @@ const Sample Samples[] = {
     {309, SpsPoints},
     {302, SpsPoints},
     {210, SpsRelations},
-    {2207, VspPoints},
+    {2207, VspSurfacePoints},
     {2206, VspPoints},
     {2205, VspRelations},
     {320, "H1100Receiver groups per shot     240\nS 1001                101  512000.06123000.0\n", false},

@@ -63,6 +63,7 @@ inline const QByteArray SpsRelations = InColumns({{1, "X"},
 inline const QByteArray VspPoints = //
     "R20000001              10                      512345.6 6123456.7  79.21500.5  81.0\n"
     "R20000001              11                      512345.9 6123457.1  79.21515.5  81.0\n";
+inline const QByteArray VspSurfacePoints = QByteArray(VspPoints).replace('R', 'S');
 inline const QByteArray VspRelations = //
     "X        12               101     201    1  962               7       1      481\n"
     "X        13               101     202    1  961               7       1      962\n";

@@ -127,7 +127,7 @@ TEST(Catalogue, RowsThatAFlowLeavesOutTakeTheDefaultsThatTheHelpPageGives)
 TEST(Catalogue, TheExampleFlowsNameOnlyParametersThatTheirStepsHave)
 {
     int flows = 0;
-    for (const char* folder : {"examples", "examples/road", "examples/cube"}) {
+    for (const char* folder : {"examples", "examples/road", "examples/cube", "examples/well"}) {
         const QDir examples(SourcePath(folder));
         for (const QString& name : examples.entryList({"*.xml"}, QDir::Files)) {
             SCOPED_TRACE(examples.filePath(name).toStdString());

@@ -60,7 +60,7 @@ TEST(DatasetMath, CombinesTracesOfTheSamePlaceAndNumber)
     EXPECT_THAT(Math(5, Ramps(-3)), ElementsAre(460, 462, 464, 466))
         << "the scale matches the RMS, not the sign";
     EXPECT_THAT(WithSecond<SbDatasetMath>(Ramps(1), Ramps(1), {{"OperatorType", 6}}).Console,
-                HasSubstr("OperatorType must be 1 to 5"));
+                HasSubstr("OperatorType must be one of 1, 2, 3, 4, 5, not 6"));
 }
 
 TEST(DatasetMath, RefusesASecondDatasetThatDoesNotMatch)

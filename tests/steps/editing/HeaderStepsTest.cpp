@@ -112,11 +112,17 @@ TEST(TraceHeaderMath, SetsTheChosenHeaderOfEveryTrace)
                                {"Argument5", 0.5}};
     const JobOutput output = RunStep<SbTraceHeaderMath>(WithHeader(Offset, {100, -30}), settings);
     EXPECT_THAT(HeaderValues(output, UserDefined1), ElementsAre(200.5, -59.5));
+    // An integer word takes the nearest whole number of the result.
     EXPECT_THAT(
         HeaderValues(RunStep<SbTraceHeaderMath>(WithHeader(Channel, {1, 2}),
                                                 {{"TraceHeaderToModify", Channel}, {"Argument1", "2.9"}}),
                      Channel),
-        ElementsAre(2, 2));
+        ElementsAre(3, 3));
+    EXPECT_THAT(
+        HeaderValues(RunStep<SbTraceHeaderMath>(WithHeader(Channel, {1, 2}),
+                                                {{"TraceHeaderToModify", Channel}, {"Argument1", "-2.5"}}),
+                     Channel),
+        ElementsAre(-3, -3));
 }
 
 TEST(TraceHeaderMath, TheKeypadTypesNumbersAndAddsTokens)

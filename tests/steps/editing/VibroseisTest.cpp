@@ -112,14 +112,30 @@ TEST(VibroseisCorrelation, APilotFromALinkedDataset)
                 HasSubstr("A problem occurred with the input pilot."));
 }
 
+// The default sweep of 10 s fits a field record of 12 s, and leaves 2 s of correlated data.
+TEST(VibroseisCorrelation, TheDefaultSweepRunsOnARecordThatHoldsItAndSaysWhatItNeedsOnAShorterOne)
+{
+    const TestData field = MakeGathers({.Samples = 6000, .SampleInterval = 2}, [](auto&, double time) {
+        return Sweep(static_cast<int>(std::lround(time / 2)));
+    });
+    EXPECT_EQ(RunStep<SbVibroseisCorr>(field).Description.SamplesPerTrace, 1000);
+    EXPECT_THAT(
+        TryStep<SbVibroseisCorr>(Record()).Console,
+        HasSubstr("Error: Vibroseis Correlation: invalid correlation - number of samples output is less "
+                  "than 0, check user parameters: without extended correlation, PilotLength must be "
+                  "shorter than the input's traces, 3000 ms, not 10000."));
+}
+
 TEST(VibroseisCorrelation, RefusesLengthsThatLeaveNoOutput)
 {
     EXPECT_THAT(
         TryStep<SbVibroseisCorr>(Record(), {{"PilotLength", 4000}}).Console,
-        HasSubstr("invalid correlation - number of samples output is less than 0, check user parameters."));
+        HasSubstr("invalid correlation - number of samples output is less than 0, check user parameters: "
+                  "without extended correlation, PilotLength must be shorter"));
     EXPECT_THAT(
         TryStep<SbVibroseisCorr>(Record(), {{"ExtendedCorrelation", true}, {"OuputTraceLength", 0}}).Console,
-        HasSubstr("invalid output trace length specified in user parameters."));
+        HasSubstr("Vibroseis Correlation: invalid output trace length specified in user parameters: "
+                  "OuputTraceLength must be other than 0, not 0."));
     EXPECT_THAT(TryStep<SbVibroseisCorr>(Record(), {{"PilotLength", 1000}, {"SweepTrace", 3}}).Console,
                 HasSubstr("Record 1 does not contain a pilot trace."));
 }

@@ -115,20 +115,22 @@ TEST(FairfieldInput, TakesOnePilotForTheDatasetFromALinkedFile)
 
 TEST(FairfieldInput, RefusesWhatCannotGiveARecord)
 {
-    for (const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
-             {{{"PilotLength", 1}}, "PilotLength must be at least one sample"},
-             {{{"PilotType", 3}, {"PilotLength", 4000}, {"SweepTrace", 0}}, "SweepTrace is 0"},
-             {{{"PilotType", 2}}, "A problem occurred with the input pilot."},
-             {{{"PilotType", 4}}, "A problem occurred with the input pilot."},
-             {{{"PilotType", 0}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},
-             {{{"PilotType", 1}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},
-             {{{"PilotType", 3}, {"PilotLength", 6000}}, "number of samples output is less than 0"},
-             {{{"PilotType", 3},
-               {"PilotLength", 4000},
-               {"ExtendedCorrelation", true},
-               {"OutputTraceLength", 0}},
-              "invalid output trace length specified in user parameters."},
-         }) {
+    for (
+        const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
+            {{{"PilotLength", 1}}, "PilotLength must be at least one sample interval, 2 ms, not 1"},
+            {{{"PilotType", 3}, {"PilotLength", 4000}, {"SweepTrace", 0}},
+             "SweepTrace must be at least 1, not 0"},
+            {{{"PilotType", 2}}, "A problem occurred with the input pilot."},
+            {{{"PilotType", 4}}, "A problem occurred with the input pilot."},
+            {{{"PilotType", 0}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},
+            {{{"PilotType", 1}, {"PilotLength", 4000}}, "A problem occurred with the input pilot."},
+            {{{"PilotType", 3}, {"PilotLength", 6000}}, "number of samples output is less than 0"},
+            {{{"PilotType", 3},
+              {"PilotLength", 4000},
+              {"ExtendedCorrelation", true},
+              {"OutputTraceLength", 0}},
+             "invalid output trace length specified in user parameters: OutputTraceLength must be other than 0"},
+        }) {
         const JobOutput output = Correlate(Record(), settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, HasSubstr(text));

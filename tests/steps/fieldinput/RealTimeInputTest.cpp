@@ -220,9 +220,9 @@ TEST(RealTimeInput, RefusesWhatItCannotWatch)
 {
     LiveJob job;
     for (const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
-             {Watched({{"DataFormat", 3}}), "DataFormat 3 names no format that real-time input reads"},
-             {Watched({{"DataFormat", 4}}), "DataFormat 4 names no format"},
-             {Watched({{"DataFormat", 11}}), "DataFormat 11 names no format"},
+             {Watched({{"DataFormat", 3}}), "DataFormat must be one of 0, 1, 2, 5, 6, 7, 8, 9, 10, not 3"},
+             {Watched({{"DataFormat", 4}}), "DataFormat must be one of 0, 1, 2, 5, 6, 7, 8, 9, 10, not 4"},
+             {Watched({{"DataFormat", 11}}), "DataFormat must be one of 0, 1, 2, 5, 6, 7, 8, 9, 10, not 11"},
              {Watched({{"InputMode", 0}}), "Tape input is not currently supported."},
              {{{"Directory", "$$PROJECT$$/Missing"}, {"DataFormat", 7}}, "Missing does not exist"}}) {
         job.NewFlow().Then<SbRealTimeInput>(settings);

@@ -62,11 +62,15 @@ TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
     EXPECT_FLOAT_EQ(output.Description.SampleInterval, 0.5F);
 
     for (const auto& [name, value, text] :
-         {std::tuple("UserNumChan", 7, "UserNumChan is 7, but the first file has 6 traces"),
-          std::tuple("UserNumChan", 0, "UserNumChan is 0"),
-          std::tuple("UserSampIntvl", 0, "UserSampIntvl is 0")}) {
-        job.NewFlow().Then<SbSeg2Import>(FieldFiles(
-            "a.dat", {{"ORSampleIntvl", true}, {"UserSampIntvl", 0.5}, {"ORNumChan", true}, {name, value}}));
+         {std::tuple("UserNumChan", 7, "UserNumChan must be at most the 6 traces of the first file, not 7"),
+          std::tuple("UserNumChan", 0,
+                     "UserNumChan must be at least 1, and at most the traces of the first file, not 0"),
+          std::tuple("UserSampIntvl", 0, "UserSampIntvl must be above 0, not 0")}) {
+        job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat", {{"ORSampleIntvl", true},
+                                                              {"UserSampIntvl", 0.5},
+                                                              {"ORNumChan", true},
+                                                              {"UserNumChan", 6},
+                                                              {name, value}}));
         const JobOutput refused = job.Collect();
         EXPECT_TRUE(refused.Failed());
         EXPECT_THAT(refused.Console, HasSubstr(text));

@@ -76,7 +76,7 @@ TEST(SegdImport, RefusesWhatItCannotRead)
         return output.Console;
     };
     EXPECT_THAT(failure(FieldFiles("a.sgd", {{"DataFormat", 7}})),
-                HasSubstr("DataFormat 7 names no SEGD format"));
+                HasSubstr("DataFormat must be one of 0, 1, 2, 3, 4, 5, 6, not 7"));
     EXPECT_THAT(failure(FieldFiles("a.raw")),
                 HasSubstr("there is no file with the suffix .raw of a.raw in "));
     EXPECT_THAT(failure(FieldFiles("a.sgd", {{"Directory", "$$PROJECT$$/None"}})),

@@ -50,9 +50,14 @@ TEST(BwFilter, ASideThatIsOffOrHasNoPoleIsLeftAlone)
 TEST(BwFilter, CornersMustLieBetweenZeroAndNyquist)
 {
     const std::pair<Setting, const char*> cases[] = {
-        {{"LowCutFrequency", 251}, "Lo-cut frequency exceeds Nyquist frequency."},
-        {{"HighCutFrequency", 251}, "High-cut frequency exceeds Nyquist frequency."},
-        {{"HighCutFrequency", -1}, "a corner frequency is negative"},
+        {{"LowCutFrequency", 251},
+         "Error: Butterworth Filtering: Lo-cut frequency exceeds Nyquist frequency. LowCutFrequency must be at "
+         "most 250 Hz, the input's Nyquist frequency, not 251."},
+        {{"HighCutFrequency", 251.5},
+         "Error: Butterworth Filtering: High-cut frequency exceeds Nyquist frequency. HighCutFrequency must be "
+         "at most 250 Hz, the input's Nyquist frequency, not 251.5."},
+        {{"HighCutFrequency", -1},
+         "HighCutFrequency must be at least 0, and at most the input's Nyquist frequency, not -1"},
         {{"HighCutFrequency", 250}, "Processing complete"},
     };
     for (const auto& [setting, says] : cases)

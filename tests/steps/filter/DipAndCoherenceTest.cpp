@@ -103,7 +103,7 @@ TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
         const FullDisk full(8);
         ASSERT_TRUE(stack.Open(7, 2, 1));
         EXPECT_FALSE(stack.Push(std::vector<numerics::complex>(2)));
-        EXPECT_THAT(console.WarningText(), HasSubstr("Temporary file write error."));
+        EXPECT_THAT(console.ErrorText(), HasSubstr("Temporary file write error."));
     }
     EXPECT_EQ(scratch(), 0);
 }

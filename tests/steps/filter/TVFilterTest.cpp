@@ -117,7 +117,7 @@ TEST(TVFilter, UnusableParametersAreRefused)
     const std::pair<Setting, const char*> cases[] = {
         {{"Filters", 11}, "Filters must be from 1 to 10"},
         {{"FilterTaperLength", -1}, "FilterTaperLength must be at least 0"},
-        {{"Lo3Pass", -1}, "a corner frequency is negative"},
+        {{"Lo3Pass", -1}, "Lo3Pass must be at least 0, not -1"},
     };
     for (const auto& [setting, says] : cases) {
         EXPECT_THAT(TryStep<SbTVBandpass>(NoiseTrace(), {setting}).Console, HasSubstr(says));

@@ -72,7 +72,8 @@ TEST(VelocityGuidedFilters, UnusableParametersAreRefused)
 {
     const std::pair<JobOutput, const char*> cases[] = {
         {TryStep<ConeFilter>(Whistle(), {{"LinearMoveoutVelocity", 0}}), "must be above 0"},
-        {TryStep<ConeFilter>(Whistle(), {{"LowCutFrequency", -1}}), "a corner frequency is negative"},
+        {TryStep<ConeFilter>(Whistle(), {{"LowCutFrequency", -1}}),
+         "LowCutFrequency must be at least 0, and at most the input's Nyquist frequency, not -1"},
         {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 0}}), "must be above 0"},
         {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 1e-6}}), "too low for the offsets"},
         {TryStep<RejectFilter>(Whistle(), {{"PcentNyq", 100}}), "must be below 100"},

@@ -119,9 +119,12 @@ TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
     };
     for (const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
              {with({{"FirstSlice", -4}}), "FirstSlice"},
-             {with({{"FirstSlice", 400}}), "FirstSlice lies past the end"},
-             {with({{"FirstSlice", 100}, {"LastSlice", 40}}), "LastSlice lies before FirstSlice"},
-             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}), "SliceIncrement is shorter than a sample"},
+             {with({{"FirstSlice", 400}}),
+              "FirstSlice must be at least 0, and a time before the end of the trace, at 160 ms, not 400"},
+             {with({{"FirstSlice", 100}, {"LastSlice", 40}}),
+              "LastSlice must be at least FirstSlice, at 100, not 40"},
+             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}),
+              "SliceIncrement must be at least one sample interval, 4 ms, not 2"},
              {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"}})
         ExpectRefusal(TryStep<SbTimeSlice>(Volume(), settings), text);
 
@@ -177,8 +180,10 @@ TEST(FrequencySlicesToTraces, RefusesSlicesThatAreNotDenseFromZeroOrTooShort)
         {{"MaxTime", 100}}));
     ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(resorted(as), {{"MaxTime", 10000}}),
                   "The Maximum Time specified exceeds the data maximum");
-    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(resorted(as), {{"MaxTime", 16}}),
-                  "The Maximum Time specified is invalid.");
+    ExpectRefusal(
+        TryStep<SbFreqSliceToTimeTrace>(resorted(as), {{"MaxTime", 16}}),
+        "Frequency Slices To Time Traces: The Maximum Time specified is invalid: MaxTime must be at least "
+        "8.5 sample intervals, ");
     ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(
                       resorted([](DatasetDescription& d) { d.TraceKeyCount = 0; }), {{"MaxTime", 100}}),
                   "trace key range as stored in the input frequency slice data is invalid");

@@ -67,6 +67,24 @@ TEST(CoordinateConversion, ProjectsEveryPairToUtmOnTheOutputEllipsoid)
     ExpectAllPairs(south, southern.x, southern.y, 1e-4);
 }
 
+TEST(CoordinateConversion, SaysTheUnitAndTakesAScalarThatHoldsIt)
+{
+    TestData utm = Pair(500000, 0);
+    utm.Trace().Header.CoordinateScalar = -100;
+    const Settings toDegrees{{"InputCoordinateDefinition", 3},
+                             {"OverrideInputCentralMeridian", true},
+                             {"InputCentralMeridian", 3},
+                             {"OutputCoordinateDefinition", 0}};
+    const TraceHeaderValues degrees = RunStep<SbCoordinateConversion>(utm, toDegrees).Trace().Header;
+    ExpectAllPairs(degrees, 3, 0, 1e-9);
+    EXPECT_EQ(degrees.CoordinateUnits, 3);
+    EXPECT_EQ(degrees.CoordinateScalar, -10000);
+
+    const TraceHeaderValues metres = RunStep<SbCoordinateConversion>(Pair(3, 0)).Trace().Header;
+    EXPECT_EQ(metres.CoordinateUnits, 1);
+    EXPECT_EQ(metres.CoordinateScalar, -100);
+}
+
 TEST(CoordinateConversion, TakesBothSidesEllipsoidsMeridiansAndHemispheres)
 {
     // UTM zone 34 south on the International ellipsoid, from the input meridian, to transverse Mercator

@@ -62,11 +62,20 @@ TEST(OffsetBinning, WritesGatherIndicesAndBinOffsets)
     const JobOutput binned = RunStep<SbOffsetBinning>(
         input, {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}, {"ResetToBinCenterOffset", true}});
     EXPECT_THAT(Field(binned, &TraceHeaderValues::GatherIndex), ElementsAre(1, -1, 2));
-    EXPECT_THAT(Field(binned, &TraceHeaderValues::Offset), ElementsAre(25, -25, 50));
+    // Each offset becomes the middle of its bin: 26 lies in 25 to 50, -10 in -25 to 0, 60 in 50 to 75.
+    EXPECT_THAT(Field(binned, &TraceHeaderValues::Offset), ElementsAre(37.5, -12.5, 62.5));
 
     const JobOutput absolute =
         RunStep<SbOffsetBinning>(input, {{"offsetsBinSize", 25}, {"ResetToBinCenterOffset", true}});
-    EXPECT_THAT(Field(absolute, &TraceHeaderValues::Offset), ElementsAre(25, 0, 50));
+    EXPECT_THAT(Field(absolute, &TraceHeaderValues::Offset), ElementsAre(37.5, 12.5, 62.5));
+
+    // With mid-points at zero the bin's multiple is its centre: -30 lies in -37.5 to -12.5.
+    SbOffsetBinning midpoints;
+    midpoints.offsetsBinSize = 25;
+    midpoints.useSignedOffsetBins = true;
+    midpoints.BoundariesAtZero = false;
+    EXPECT_EQ(midpoints.BinCentre(midpoints.BinOf(-30)), -25);
+    EXPECT_EQ(midpoints.BinCentre(midpoints.BinOf(40)), 50);
 
     // Without a bin size nothing changes.
     const JobOutput unbinned = RunStep<SbOffsetBinning>(input, {{"ResetToBinCenterOffset", true}});

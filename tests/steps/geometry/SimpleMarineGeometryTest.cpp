@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
 
 using testing::HasSubstr;
 
@@ -40,10 +42,12 @@ TEST(SimpleMarineGeometry, PlacesTheStreamerBehindAStraightSailLine)
                 HasSubstr("Channel 97 not defined by geometry.  Channel 97 has been removed"));
 
     const TraceHeaderValues& near = *ChannelOf(output, 0, 1);
+    // Field file 1001 is the shot at station 4004, four group intervals a shot; the near group lies two
+    // stations behind it.
     EXPECT_EQ(near.SourceLocation, 1001);
-    EXPECT_EQ(near.ReceiverLocation, 999);
-    EXPECT_EQ(near.Cmp, 2000);
-    EXPECT_EQ(near.CmpLocation, 2000);
+    EXPECT_EQ(near.ReceiverLocation, 4002);
+    EXPECT_EQ(near.Cmp, 8006);
+    EXPECT_EQ(near.CmpLocation, 8006);
     EXPECT_EQ(near.SourceLine, 1);
     EXPECT_EQ(near.ReceiverLine, 1);
     EXPECT_EQ(near.CmpLine, 1);
@@ -56,10 +60,20 @@ TEST(SimpleMarineGeometry, PlacesTheStreamerBehindAStraightSailLine)
     EXPECT_EQ(near.UserDefined6, LiveTraceType);
 
     const TraceHeaderValues& far = *ChannelOf(output, 0, 96);
-    EXPECT_EQ(far.ReceiverLocation, 904);
-    EXPECT_EQ(far.Cmp, 1905);
+    EXPECT_EQ(far.ReceiverLocation, 3907);
+    EXPECT_EQ(far.Cmp, 7911);
     EXPECT_EQ(far.Offset, 1212.5);
     EXPECT_EQ(ChannelOf(output, 1, 1)->SourceNorthing, 50); // the second shot, 50 m on
+
+    // Each CMP number stands for one midpoint, whichever shot gives it.
+    std::map<double, std::set<double>> northings;
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record)
+            northings[trace.Header.Cmp].insert(trace.Header.CmpNorthing);
+    }
+    ASSERT_GT(northings.size(), 96U);
+    for (const auto& [cmp, places] : northings)
+        EXPECT_EQ(places.size(), 1U) << "CMP " << cmp;
 
     EXPECT_EQ(output.Description.CmpInterval, 6.25);
     const SurveyRecord survey = job.Project->Survey();

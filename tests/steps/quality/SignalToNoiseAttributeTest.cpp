@@ -56,7 +56,10 @@ TEST(SignalToNoiseAttribute, UserWindowsGiveTheRatioOfTheLevelsAndFlagTheWeakSho
 {
     const Measured measured = Measure(Shots({6, 0.6}, 2), {{"MinimumSNRatio", 1}});
     ASSERT_TRUE(measured.Output.Completed()) << measured.Output.Console;
-    for (const int key : {40, 41, 42}) {
+    // Amplitudes three times the noise's give nine times its energy.
+    EXPECT_NEAR(Key(measured.Output, 0, 40), 9, 1e-5);
+    EXPECT_NEAR(Key(measured.Output, 1, 40), 0.09, 1e-6);
+    for (const int key : {41, 42}) {
         EXPECT_NEAR(Key(measured.Output, 0, key), 3, 1e-6) << key;
         EXPECT_NEAR(Key(measured.Output, 1, key), 0.3, 1e-6) << key;
     }
@@ -74,7 +77,7 @@ TEST(SignalToNoiseAttribute, UserWindowsGiveTheRatioOfTheLevelsAndFlagTheWeakSho
     EXPECT_EQ(lines[2], "Using record based method for calculating for signal and noise estimates.");
     EXPECT_EQ(lines[4], "Calculation performed in user-defined window.");
     EXPECT_THAT(measured.Report.toStdString(),
-                HasSubstr("\n        1.000000        |        3.000000        |"));
+                HasSubstr("\n        1.000000        |        9.000000        |        3.000000        |"));
     EXPECT_THAT(measured.Report.toStdString(),
                 HasSubstr(" Total number of records processed is 2   Total number of records killed is 0\n" +
                           std::string(127, '-')));
@@ -84,7 +87,7 @@ TEST(SignalToNoiseAttribute, UserWindowsGiveTheRatioOfTheLevelsAndFlagTheWeakSho
     const TestData flat = MakeGathers({.Traces = 2, .Samples = 250}, [](auto&, double) { return 1.0; });
     const Measured longer =
         Measure(flat, {{"SignalEndTime", 100}, {"NoiseStartTime", 100}, {"NoiseEndTime", 150}});
-    EXPECT_NEAR(Key(longer.Output, 0, 40), std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(Key(longer.Output, 0, 40), 2, 1e-6);
     EXPECT_NEAR(Key(longer.Output, 0, 41), 1, 1e-6);
 }
 

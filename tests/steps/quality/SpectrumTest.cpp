@@ -187,7 +187,7 @@ TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)
     EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"LengthInSamples", 0}}).Console,
                 HasSubstr("LengthInSamples"));
     EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"StartTime", 600}}).Console,
-                HasSubstr("at or after the end of the trace"));
+                HasSubstr("StartTime must be a time before the end of the trace, at 600 ms, not 600"));
 }
 
 TEST(TimeBreaks, RecordsPassUnchangedAndTheSettingsStartAtZero)

@@ -119,9 +119,9 @@ TEST(AmplitudeAnalysis, TheMoveoutIsInMillisecondsAndOffsetsLimitTheTraces)
     EXPECT_EQ(Header(output, 1), 1);
 
     EXPECT_THAT(TryStep<SbAmpAnalysis>(input, {{"ApplyLMO-1", 1}, {"Velocity-1", 0}}).Console,
-                HasSubstr("the moveout velocity of window 1 must be above 0"));
+                HasSubstr("Velocity-1 must be above 0, not 0"));
     EXPECT_THAT(TryStep<SbAmpAnalysis>(input, {{"AnalysisType", 2}}).Console,
-                HasSubstr("AnalysisType is 2, but must be 0 or 1"));
+                HasSubstr("AnalysisType must be one of 0, 1, not 2"));
 }
 
 TEST(AmplitudeAnalysis, AWindowBeforeOrAfterTheTraceIsCutToIt)

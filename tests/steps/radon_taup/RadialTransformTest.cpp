@@ -168,6 +168,28 @@ TEST(RadialTransformFilter, RefusesRecordsAndParametersThatCannotBeTransformed)
     }
 }
 
+// A start time lies on the traces' own axis: on traces that start at -100 ms, -60 ms is their 40 ms.
+TEST(RadialTransformFilter, TheStartTimeIsReadFromTheTracesFirstSample)
+{
+    TestData late = OffsetSamples(100);
+    TestData early = late;
+    early.Description.StartValue = -100;
+    const JobOutput shifted =
+        TryStep<SbRadialTransformFilter>(early, {{"StartTime", -60}, {"FilterRegion", true}});
+    ASSERT_TRUE(shifted.Completed()) << shifted.Console;
+    const JobOutput unshifted =
+        RunStep<SbRadialTransformFilter>(late, {{"StartTime", 40}, {"FilterRegion", true}});
+    for (const int trace : {5, 20})
+        EXPECT_EQ(shifted.Samples(0, trace), unshifted.Samples(0, trace)) << trace;
+    // Before the fan's origin, the region model holds the offsets.
+    EXPECT_EQ(shifted.Samples(0, 20)[5], late.Trace(0, 20).Header.Offset);
+
+    EXPECT_THAT(
+        TryStep<SbRadialTransformFilter>(early, {{"StartTime", -150}}).Console,
+        HasSubstr("Radial Transform Filtering: StartTime must be a time from the traces' first sample, at "
+                  "-100 ms, to two samples before their end, at"));
+}
+
 TEST(RadialTransformFilter, AsksForRecordsOfSeveralOffsets)
 {
     using enum TraceHeaderKey;

@@ -15,8 +15,9 @@ const TestData Cosine =
     MakeGathers({.Samples = 500}, [](auto&, double time) { return 3 * std::cos(2 * Pi * 25 * time / 1000); });
 const Settings HalfSecond{{"ProcessingStartTime", 100}, {"ProcessingEndTime", 600}};
 
-/// The window's samples, away from its ends, where the analytic trace feels the edges.
-std::span<const double> Inside(const JobOutput& output) { return output.Trace().Samples().subspan(30, 190); }
+/// The window's samples, away from its ends, where the analytic trace feels the edges. They keep their
+/// times: the window's first sample is trace sample 50.
+std::span<const double> Inside(const JobOutput& output) { return output.Trace().Samples().subspan(80, 190); }
 
 } // namespace
 
@@ -25,9 +26,12 @@ TEST(AnalyticTrace, TheEnvelopeOfACosineIsItsAmplitude)
     const JobOutput output = RunStep<SbInstAmplitude>(Cosine, HalfSecond);
     for (const double sample : Inside(output))
         EXPECT_NEAR(sample, 3, 0.1);
-    for (const double sample : output.Trace().Samples().subspan(250))
+    for (const double sample : output.Trace().Samples().first(50))
+        EXPECT_EQ(sample, 0);
+    for (const double sample : output.Trace().Samples().subspan(300))
         EXPECT_EQ(sample, 0);
     EXPECT_EQ(output.Trace().SampleCount(), 500);
+    EXPECT_EQ(output.Trace().Header.StartTime, Cosine.Trace().Header.StartTime);
 }
 
 TEST(AnalyticTrace, ThePhaseOfACosineFallsWithTimeFromItsPhaseAtTheWindowStart)
@@ -35,9 +39,9 @@ TEST(AnalyticTrace, ThePhaseOfACosineFallsWithTimeFromItsPhaseAtTheWindowStart)
     const JobOutput output = RunStep<SbInstPhase>(Cosine, HalfSecond);
     const std::span<const double> phases = output.Trace().Samples();
     const double perSample = -2 * Pi * 25 * 0.002;
-    // Window sample k holds trace sample 50 + k, where the cosine's phase is 2.5 periods on.
+    // Window sample k stays at trace sample 50 + k, where the cosine's phase is 2.5 periods on.
     for (int k = 30; k < 210; ++k)
-        EXPECT_NEAR(std::remainder(phases[k] - (perSample * k - 5 * Pi), 2 * Pi), 0, 0.02) << k;
+        EXPECT_NEAR(std::remainder(phases[50 + k] - (perSample * k - 5 * Pi), 2 * Pi), 0, 0.02) << k;
     EXPECT_LE(*std::max_element(phases.begin(), phases.end()), Pi);
     EXPECT_GE(*std::min_element(phases.begin(), phases.end()), -Pi);
 }

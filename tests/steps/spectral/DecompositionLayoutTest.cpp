@@ -75,7 +75,8 @@ TEST(DecompositionLayout, EachRecordGivesFrequencyTracesOfItsFirstTraceOverTheWi
         ASSERT_EQ(record.TraceCount(), 3);
         for (const SeismicTrace& trace : record) {
             EXPECT_EQ(trace.Header.Channel, 1);
-            EXPECT_EQ(trace.Header.StartTime, 101);
+            // The window begins with the sample at or before 101 ms, and the output with its time.
+            EXPECT_EQ(trace.Header.StartTime, 100);
             EXPECT_EQ(trace.SampleCount(), 150);
         }
     }

@@ -36,8 +36,9 @@ TEST(MaskModel, AGridOfTracesWithATimeGate)
     ASSERT_EQ(inside.Records[0].TraceCount(), 6);
     EXPECT_THAT(inside.Samples(0, 5), ElementsAre(1, 0, 0, 0, 1, 1));
     const TraceHeaderValues& header = inside.Trace(0, 4).Header;
-    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset, header.TraceNumber),
-              std::tuple(3, 1, 1, 4));
+    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Cmp, header.Offset, header.TraceNumber),
+              std::tuple(3, 1, 1, 1, 4));
+    EXPECT_EQ(inside.Trace(0, 3).Header.Cmp, 2) << "a trace's CMP is its location on its line";
 
     settings.push_back({"MaskInside", false});
     EXPECT_THAT(Masks(settings).Samples(), ElementsAre(0, 1, 1, 1, 0, 0));

@@ -77,8 +77,9 @@ TEST(OrderStacks, DeadAndZeroTracesStayOutOfTheSumAndTheHeaders)
             header.UserDefined12, double(KeyCode(output.Description.SortKeys.Secondary))};
     };
     EXPECT_THAT(headers(RunStep<SbStackCmp>(input)), ElementsAre(2, 25, 250, 250, 250, 5));
-    EXPECT_THAT(headers(RunStep<SbStackShot>(input)), ElementsAre(0, 250, 0, 250, 250, 7));
-    EXPECT_THAT(headers(RunStep<SbStackReceiver>(input)), ElementsAre(0, 25, 0, 0, 0, 9));
+    // Every order stack's fold counts the traces that it summed, whatever the first trace said.
+    EXPECT_THAT(headers(RunStep<SbStackShot>(input)), ElementsAre(2, 250, 0, 250, 250, 7));
+    EXPECT_THAT(headers(RunStep<SbStackReceiver>(input)), ElementsAre(2, 25, 0, 0, 0, 9));
 
     input.Records[0].Resize(2);
     const JobOutput nothing = RunStep<SbStackCmp>(input);
@@ -166,4 +167,30 @@ TEST(MedianStack, SumsTheMiddleRanksOfTheLiveTraces)
     EXPECT_EQ(output.Trace().Header.Fold, 4);
     EXPECT_EQ(output.Trace().Header.Offset, 250);
     EXPECT_EQ(output.Description.SortKeys.Secondary, Key::Cmp);
+}
+
+// In 3-D data CMP holds the location alone: gathers sorted by it take the bins of every line at once.
+TEST(CmpStack, WarnsOfARecordThatGathersBinsOfSeveralLinesIn3D)
+{
+    TestData gathers =
+        MakeGathers({.Records = 2, .Traces = 6, .Samples = 10}, [](auto&, double) { return 1.0; });
+    gathers.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 2 + (trace.Header.Channel - 1) % 3;
+        trace.Header.CmpLocation = static_cast<float>(10 + trace.Header.FieldFile);
+    });
+    gathers.Description.Dimension = 3;
+    TestJob job(SurveyType::ThreeD);
+    job.Input(gathers).Then<SbStackCmp>();
+    RequireCompleted(job.Run());
+    ASSERT_EQ(job.Console.Warnings().size(), 1);
+    EXPECT_THAT(job.Console.Warnings()[0].toStdString(),
+                testing::AllOf(HasSubstr("record 1"), HasSubstr("CMP lines 2 and 3"),
+                               HasSubstr("CMP line 2 and CMP location 11")));
+
+    // Along a 2-D line the CMP line may change within a record without a word.
+    gathers.Description.Dimension = 2;
+    TestJob line;
+    line.Input(gathers).Then<SbStackCmp>();
+    RequireCompleted(line.Run());
+    EXPECT_THAT(line.Console.Warnings(), testing::IsEmpty());
 }

@@ -82,8 +82,10 @@ TEST(SCResidualStatics, OutputsThePilotOfEachGather)
 TEST(SCResidualStatics, RefusesWhatItCannotUse)
 {
     const TestData input = StaticsLine().CmpGathers();
-    EXPECT_THAT(RunResidualStatics(input, {{"WindowStart", 1500}, {"WindowStop", 1200}})->Output.Console,
-                HasSubstr("Invalid start and stop times"));
+    EXPECT_THAT(
+        RunResidualStatics(input, {{"WindowStart", 1500}, {"WindowStop", 1200}})->Output.Console,
+        HasSubstr(
+            "Surface Consistent Residual Statics: Invalid start and stop times: WindowStop must be above WindowStart, 1500, not 1200."));
     TestData shots = input;
     shots.Description.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel};
     EXPECT_TRUE(RunResidualStatics(shots)->Output.Failed());

@@ -146,8 +146,10 @@ TEST(StackPowerStatics, RefusesWhatCannotEnd)
     EXPECT_TRUE(RunStackPower(input, {{"MaximumIterations", 0}})->Output.Failed());
     EXPECT_TRUE(RunStackPower(input, {{"PilotStackType", 8}})->Output.Failed());
     EXPECT_TRUE(RunStackPower(input, {{"PilotStackType", 1}})->Output.Failed());
-    EXPECT_THAT(RunStackPower(input, {{"WindowStart", 1200}, {"WindowStop", 1200}})->Output.Console,
-                HasSubstr("Invalid start and stop times. Correct and re-submit"));
+    EXPECT_THAT(
+        RunStackPower(input, {{"WindowStart", 1200}, {"WindowStop", 1200}})->Output.Console,
+        HasSubstr("Stack-Power Optimization Statics: Invalid start and stop times: WindowStop must be above "
+                  "WindowStart, 1200, not 1200."));
 }
 
 // A line as the 2-D geometry leaves the survey: its start and its direction, but no end. Its receivers are

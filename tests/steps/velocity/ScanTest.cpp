@@ -206,7 +206,8 @@ TEST(ConstantVelocityStacks, GoToTheFirstWindowThatHoldsTheGather)
     EXPECT_EQ(output.Trace(4, 30).Header.Offset, 100);
     EXPECT_EQ(output.Description.SortKeys,
               (DataSortKeys{GatherIndex, Attribute, CmpLine, CmpLocation, RecordFlag::OnPrimary}));
-    EXPECT_THAT(output.Description.HeaderKeys.AddedKeys(), ElementsAre(GatherIndex, Attribute, UserDefined1));
+    EXPECT_THAT(output.Description.HeaderKeys.AddedKeys(),
+                ElementsAre(GatherIndex, Fold, Attribute, UserDefined1));
 
     gathers.Description.Dimension = 3;
     gathers.Description.Grid.LocationIncrement = 4;

@@ -217,13 +217,15 @@ TEST(FieldCreation, ALayerCakeOnAManualLine)
     EXPECT_THAT(std::vector(samples.begin(), samples.begin() + 100), Each(3000));
     EXPECT_THAT(std::vector(samples.begin() + 100, samples.begin() + 250), Each(4000));
     EXPECT_THAT(std::vector(samples.begin() + 250, samples.end()), Each(6000));
+    // Positions are numbered from FirstLateralSample, and each is a CMP of its own.
     const TraceHeaderValues& header = output.Trace(0, 3).Header;
-    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Offset), std::tuple(1, 4, 3));
+    EXPECT_EQ(std::tuple(header.CmpLine, header.CmpLocation, header.Cmp, header.Offset),
+              std::tuple(1, 3, 3, 3));
 
-    job.Flow.Set(SbCreateVelocityField::Info.Code, {{"UseCMPLoc", false}});
+    job.Flow.Set(SbCreateVelocityField::Info.Code, {{"UseCMPLoc", false}, {"FirstLateralSample", 10}});
     const JobOutput byLines = RequireCompleted(job.Run());
     const TraceHeaderValues& byLine = byLines.Trace(0, 3).Header;
-    EXPECT_EQ(std::tuple(byLine.CmpLine, byLine.CmpLocation), std::tuple(4, 1));
+    EXPECT_EQ(std::tuple(byLine.CmpLine, byLine.CmpLocation, byLine.Cmp), std::tuple(13, 1, 1));
 }
 
 TEST(FieldCreation, RefusesWhatCannotMakeAField)

@@ -111,10 +111,10 @@ TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
 {
     const TestData input = MakeTraces({Decaying(0.6, 20)});
     const std::pair<Setting, const char*> cases[] = {
-        {{"OperatorLength", 1}, "OperatorLength is shorter"},
+        {{"OperatorLength", 1}, "OperatorLength must be at least one sample interval, 2 ms, not 1"},
         {{"OperatorLength", 1000}, "longer than the trace"},
-        {{"WindowStart", 1000}, "design window lies outside"},
-        {{"WindowStart", -10}, "design window lies outside"},
+        {{"WindowStart", 1000}, "WindowStart must be a time before the end of the trace, at 1000 ms"},
+        {{"WindowStart", -10}, "the design window from -10 ms, of"},
         {{"UseDowngoingAsInput", true}, "no seismic file of the downgoing wavefield"},
     };
     for (const auto& [setting, says] : cases) {

@@ -180,3 +180,30 @@ TEST(VspGeometry, TheDialogSignsOffsetsOneWayAndTakesTheWellFromTheProject)
                   [](const Driver& dialog) { dialog.Click("UpdateProject"); });
     EXPECT_EQ(job.Project.Get()->Survey().WellName, "Deep 2");
 }
+
+TEST(VspGeometry, RefusesAFileThatDoesNotFitTheColumnsOfItsKind)
+{
+    const QByteArray relations = VspRelations({{12, 1, 101, 1, 4, 1, 7, 1, 4, 1}});
+    QByteArray lettered = Downhole;
+    lettered.replace(" 300.0", " 3OO.0");
+    const struct
+    {
+        QByteArray Surface, Downhole;
+        const char* Message;
+    } cases[] = {
+        // The observer notes where the downhole points belong.
+        {Surface, relations,
+         "downhole.txt, line 1 holds an \"X\" record where \"R\" records belong: the file does "
+         "not fit the columns of a file of VSP downhole points, which the VSP Downhole "
+         "Locations step names.  The file will not be loaded."},
+        {Surface, lettered, "downhole.txt, line 3: the point depth in columns 72-77 reads \"3OO.0\""},
+        {Downhole, Downhole, "surface.txt, line 1 holds an \"R\" record where \"S\" records belong"},
+    };
+    for (const auto& [surface, downhole, message] : cases) {
+        TestJob job;
+        job.Input(Shot(4)).Then<SbVspGeometry>();
+        LinkVspGeometry(job, surface, downhole, relations);
+        EXPECT_TRUE(job.Run().Failed()) << message;
+        EXPECT_THAT(job.Console.ErrorText(), HasSubstr(message));
+    }
+}

@@ -1,5 +1,7 @@
 #include "VspSurvey.h"
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
+#include "voklib/cards/FirstBreakTimes.h"
 
 #include <gmock/gmock.h>
 
@@ -104,4 +106,42 @@ TEST(VspTraveltimes, NeedsPicksAndVelocities)
     LinkFirstArrivals(job, [](const SeismicTrace&) { return 100.0; });
     EXPECT_TRUE(job.Run().Failed());
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("ReplacementVelocity"));
+}
+
+TEST(VspTraveltimes, AFirstBreakFileIsRefusedAndSaysWhichFileAndLine)
+{
+    TestJob job;
+    job.Input(Levels()).Then<SbVspCalculateTraveltimes>();
+    FirstBreakTimes breaks(&job.Console, job.Project.Path("Auxiliary/breaks.txt"));
+    breaks.ChangeSortKeys(job.InputData.Description.SortKeys);
+    std::vector<SeismicPick> picks;
+    for (const SeismicTrace& trace : job.InputData.Records.at(0)) {
+        SeismicPick& pick = picks.emplace_back(trace, breaks.SortKeys(), breaks.CardType());
+        pick.Time = 100 + trace.Header.Channel;
+    }
+    breaks.AddPicks(picks);
+    ASSERT_TRUE(breaks.Write());
+    job.Flow.Link<SbVspFirstArrivalTimes>({{"FileName", breaks.FileName()}});
+
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("breaks.txt, line 10: the pick time in columns 118-125 reads"));
+    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("which the VSP First Arrival Times step names"));
+}
+
+TEST(VspTraveltimes, SaysHowManyTracesHadNoPick)
+{
+    TestJob job;
+    job.Input(Levels(2)).Then<SbVspCalculateTraveltimes>();
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return trace.Header.Channel == 2 ? std::optional(180.0) : std::nullopt;
+    });
+    const JobOutput output = RequireCompleted(job.Run(2));
+    EXPECT_EQ(output.Records.at(0).TraceCount(), 1);
+    EXPECT_THAT(
+        job.Console.WarningText(),
+        HasSubstr("6 of 8 traces have no pick in " +
+                  job.Project.Path("Auxiliary/arrivals.txt").toStdString() +
+                  " under its sort keys (Source line, Source location, VSP measured depth), and were left "
+                  "out."));
 }

@@ -1,6 +1,8 @@
 #include "RoadLine.h"
 
 #include "ExampleTools.h"
+#include "numerics/Pfa.h"
+#include "numerics/Phase.h"
 #include "support/cards/CardFiles.h"
 #include "support/core/Files.h"
 #include "support/fieldfiles/FieldFileWriters.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -247,6 +250,13 @@ QByteArray VelocityCard(const Spread& spread)
 QByteArray MuteCard(const Spread& spread)
 {
     return CardHead("4 KAJ 3.0 Early Mute File", "CMP") +
+           NumberLines({{1}, {1, 1, 2}, {150, 0}, {350, spread.Half * Spacing}});
+}
+
+// The same line under the shots' keys, for the shots themselves.
+QByteArray ShotMuteCard(const Spread& spread)
+{
+    return CardHead("4 KAJ 3.0 Early Mute File", "Source") +
            NumberLines({{1}, {1, 1, 2}, {150, 0}, {350, spread.Half * Spacing}});
 }
 
@@ -666,6 +676,86 @@ bool CheckImageTimes(const SeismicRecord& image)
                                      figures.Cmps));
 }
 
+// The phase of a trace's wavelet at the envelope's peak within 24 ms of `time`, in degrees, turned by half a
+// circle for a reflector of negative polarity: 0 for the model's zero-phase wavelet.
+double PhaseNear(const SeismicTrace& trace, double time, double polarity)
+{
+    constexpr double Window = 24;
+    const std::span<const double> samples = trace.Samples();
+    std::vector<numerics::complex> analytic(
+        static_cast<std::size_t>(numerics::pfa_valid_length_even(2 * static_cast<int>(samples.size()))));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        analytic[i] = static_cast<float>(polarity * samples[i]);
+    numerics::analytic_signal(analytic);
+    const double interval = Example.SampleInterval;
+    const auto first = static_cast<std::size_t>((time - Window) / interval),
+               last = static_cast<std::size_t>((time + Window) / interval);
+    std::size_t peak = first;
+    for (std::size_t i = first; i <= last; ++i)
+        if (std::abs(analytic[i]) > std::abs(analytic[peak]))
+            peak = i;
+    // The phase at the peak between samples: the sample's, moved on at the instantaneous frequency.
+    const double before = std::abs(analytic[peak - 1]), at = std::abs(analytic[peak]),
+                 after = std::abs(analytic[peak + 1]);
+    const double shift = 0.5 * (before - after) / (before - 2 * at + after);
+    const std::complex<double> turn =
+        std::complex<double>(analytic[peak + 1]) / std::complex<double>(analytic[peak - 1]);
+    const double phase = std::arg(std::complex<double>(analytic[peak])) + shift * std::arg(turn) / 2;
+    return std::remainder(phase, 2 * std::numbers::pi) * 180 / std::numbers::pi;
+}
+
+// The section migrated before stack against the model: the flat reflectors at their times within 1 ms on
+// average, the wavelet zero-phase within 15 degrees, the reflectors' amplitudes in the model's ratios
+// within 0.1, and the diffractor collapsed onto its place.
+bool CheckPreStackImage(const SeismicRecord& image)
+{
+    constexpr double Tolerance = 4, LargestMeanLag = 1, LargestPhase = 15, LargestRatioError = 0.1;
+    constexpr double Window = 24;
+    std::printf("The section migrated before stack:\n");
+    const FlatFigures figures = CheckFlat(image, Tolerance, true);
+    bool holds =
+        Verdict(figures.Misplaced == 0 && std::abs(figures.MeanLag) <= LargestMeanLag,
+                QString::asprintf("its flat reflectors stand %.1f ms from their times on average "
+                                  "(%+.1f ms with sign, at most %g) and %.1f ms at worst, on %d CMPs",
+                                  figures.MeanError, figures.MeanLag, LargestMeanLag, figures.WorstError,
+                                  figures.Cmps));
+    std::vector<double> firstPhases, secondPhases, first, second, dipping;
+    for (const SeismicTrace& trace : image) {
+        const int cmp = int(trace.Header.CmpLocation);
+        if (Example.FoldAt(cmp) < Example.Half / 2)
+            continue;
+        firstPhases.push_back(PhaseNear(trace, FirstFlat, 1));
+        secondPhases.push_back(PhaseNear(trace, SecondFlat, -1));
+        first.push_back(PeakIn(trace, FirstFlat - Window, FirstFlat + Window, 1).second);
+        second.push_back(PeakIn(trace, SecondFlat - Window, SecondFlat + Window, -1).second);
+        if (const double time = DipTime(CmpAlong(cmp)); std::abs(time - DiffractorTime) > 100)
+            dipping.push_back(PeakIn(trace, time - Window, time + Window, 1).second);
+    }
+    const double firstPhase = Mean(firstPhases), secondPhase = Mean(secondPhases);
+    holds &= Verdict(
+        std::abs(firstPhase) <= LargestPhase && std::abs(secondPhase) <= LargestPhase,
+        QString::asprintf("its wavelet is turned by %+.1f degrees at %.0f ms and %+.1f degrees at "
+                          "%.0f ms (at most %g), on %zu CMPs",
+                          firstPhase, FirstFlat, secondPhase, SecondFlat, LargestPhase, firstPhases.size()));
+    const double reference = Mean(first);
+    const double secondRatio = Mean(second) / reference, dipRatio = Mean(dipping) / reference;
+    const double secondModel = std::abs(SecondAmplitude / FirstAmplitude),
+                 dipModel = DipAmplitude / FirstAmplitude;
+    holds &= Verdict(std::abs(secondRatio - secondModel) <= LargestRatioError,
+                     QString::asprintf("its reflector at %.0f ms is %.2f of the one at %.0f ms (the model's "
+                                       "%.2f, within %g), on %zu CMPs",
+                                       SecondFlat, secondRatio, FirstFlat, secondModel, LargestRatioError,
+                                       first.size()));
+    // A shot images a dipping reflector only where the point of its reflection lies under its own spread
+    // of 1200 m, and the stack of the shots' images takes the mean of all: the dipping reflector comes out
+    // weaker than in the migrated stack. Its ratio is told, not held.
+    std::printf("  the dipping reflector is %.2f of it (the model's %.2f), on %zu CMPs\n", dipRatio, dipModel,
+                dipping.size());
+    holds &= CheckDip(image);
+    holds &= CheckDiffractor(image);
+    return holds;
+}
+
 // The image of the road of phase shift plus interpolation, held to the model as the Kirchhoff image is,
 // and at the stack's own scale: the 400 ms reflector as strong as in the stack, the other two as strong
 // against it as in the model, and each flat reflector's wavelet turned by no more than 15 degrees from the
@@ -733,6 +823,7 @@ void Make(const QString& root, const Spread& spread)
     WriteSps(spread, project->GetSurveyDirectory());
     WriteText(project->GetAuxiliaryDirectory() + "/velocity.txt", VelocityCard(spread));
     WriteText(project->GetAuxiliaryDirectory() + "/mute.txt", MuteCard(spread));
+    WriteText(project->GetAuxiliaryDirectory() + "/shot-mute.txt", ShotMuteCard(spread));
 }
 
 } // namespace
@@ -782,6 +873,7 @@ bool Check(const QString& root)
     holds &= CheckImageTimes(image);
     holds &= CheckDip(image);
     holds &= CheckDiffractor(image);
+    holds &= CheckPreStackImage(ReadTraces(seismic + "prestack-migrated.sgy"));
     holds &= CheckPspiImage(ReadTraces(seismic + "pspi.sgy"), stack);
     return holds;
 }

@@ -1,14 +1,16 @@
-// example_line make ROOT | pictures ROOT | check ROOT | make-large ROOT
+// example_line make ROOT | pictures ROOT | check ROOT | make-large ROOT | arrivals ROOT
 //
 // The example projects of the installation folder ROOT. "Example": a synthetic 2-D line of noisy shots
 // over flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the
 // stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
 // "Road", a land line from its field files to a migrated section, is in RoadLine.cpp; make-large makes
 // only that project, on a line large enough for the benchmark. "Cube", a 3-D survey from its field files to
-// a migrated cube, is in CubeSurvey.cpp.
+// a migrated cube, is in CubeSurvey.cpp. "Well", a VSP from its SEG-Y file and point files to a corridor
+// stack, is in WellVsp.cpp; arrivals puts its first-break picks into its VSP first-arrival card.
 #include "CubeSurvey.h"
 #include "ExampleTools.h"
 #include "RoadLine.h"
+#include "WellVsp.h"
 #include "base/VokConsole.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/SyntheticSurvey.h"
@@ -220,27 +222,33 @@ int main(int argc, char** argv)
     const QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const QString command = arguments.value(1);
-    if (arguments.size() != 3 || !QStringList{"make", "make-large", "pictures", "check"}.contains(command)) {
-        std::fputs("Usage: example_line make|make-large|pictures|check ROOT\n", stderr);
+    if (arguments.size() != 3 ||
+        !QStringList{"make", "make-large", "pictures", "check", "arrivals"}.contains(command)) {
+        std::fputs("Usage: example_line make|make-large|pictures|check|arrivals ROOT\n", stderr);
         return EXIT_FAILURE;
     }
     const QString root = QDir(arguments[2]).absolutePath();
     try {
         if (command == "make-large") {
             road::MakeLarge(root);
+        } else if (command == "arrivals") {
+            well::Arrivals(root);
         } else if (command == "make") {
             Make(root);
             road::Make(root);
             cube::Make(root);
+            well::Make(root);
         } else if (command == "pictures") {
             Pictures(root);
             road::Pictures(root);
             cube::Pictures(root);
+            well::Pictures(root);
         } else {
             const bool first = Check(root);
             const bool second = road::Check(root);
             const bool third = cube::Check(root);
-            return first && second && third ? EXIT_SUCCESS : EXIT_FAILURE;
+            const bool fourth = well::Check(root);
+            return first && second && third && fourth ? EXIT_SUCCESS : EXIT_FAILURE;
         }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "example_line: %s\n", failure.what());

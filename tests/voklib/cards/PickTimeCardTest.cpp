@@ -250,3 +250,40 @@ TEST(HorizonCard, ListsItsHorizonsAndSavesElsewhereWithoutTouchingItsFile)
     EXPECT_EQ(folder.Read("card"), contents);
     EXPECT_EQ(folder.Read("copy"), contents);
 }
+
+// A first-break file has the header line of a VSP first-arrival file, but other columns.
+TEST_F(FirstBreaks, IsRefusedWhereAVspFirstArrivalFileBelongs)
+{
+    ASSERT_TRUE(card.Write());
+    VspFirstArrivalTimes arrivals(&console, folder.Path("card"));
+    EXPECT_FALSE(arrivals.Load());
+    EXPECT_THAT(
+        console.ErrorText(),
+        testing::AllOf(HasSubstr(folder.Path("card").toStdString() + ", line 10: the "),
+                       HasSubstr("does not fit the columns of a VSP first-arrival file, which the VSP "
+                                 "First Arrival Times step names"),
+                       HasSubstr("The file will not be loaded.")));
+
+    // With its description, the file says what it is.
+    ASSERT_TRUE(FirstBreakTimeFormat(folder.Path("card")).Write(CardColumnLayout().SetFirstBreakDefaults()));
+    console.Clear();
+    EXPECT_FALSE(arrivals.Load());
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr("card.fmt as a first-break file of the First Break Times step, not a file of VSP "
+                          "first arrivals."));
+}
+
+TEST_F(VspArrivals, ALineThatDoesNotFitTheColumnsIsRefusedByItsNumber)
+{
+    Add(1, 100, 250);
+    Add(1, 200, 300);
+    ASSERT_TRUE(card.Write());
+    QByteArray contents = folder.Read("card");
+    const qsizetype second = contents.lastIndexOf('\n', contents.size() - 2) + 1;
+    contents.replace(second + 117, 8, "25O.00  "); // the pick time, with a letter O
+    folder.Write("card", contents);
+    EXPECT_FALSE(card.Load());
+    EXPECT_THAT(
+        console.ErrorText(),
+        HasSubstr(", line 11: the pick time in columns 118-125 reads \"25O.00\", which is no number"));
+}

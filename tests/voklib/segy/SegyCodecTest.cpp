@@ -84,7 +84,46 @@ TEST_F(SegyCodec, WhatDoesNotFitIsCutOrClippedWithOneWarningEach)
     const SeismicTrace trace = Read(data)[0];
     EXPECT_THAT(SamplesOf(trace), ElementsAre(32767, -32768, -2, 0));
     EXPECT_EQ(trace.Header.Fold, 1);
-    EXPECT_EQ(trace.Header.Offset, 12);
+    EXPECT_EQ(trace.Header.Offset, 13);
+}
+
+// A distance, an azimuth or a delay that a step computes is written as the nearest whole number, as a
+// coordinate is within its scalar.
+TEST_F(SegyCodec, AnIntegerWordTakesTheNearestWholeNumberOfItsValue)
+{
+    const TraceHeaderValues read = RoundTrip({.StartTime = 99.6F,
+                                              .SourceEasting = 1000.126,
+                                              .Offset = 200.515,
+                                              .Azimuth = -86.64,
+                                              .Attribute = 1.5,
+                                              .CoordinateScalar = -100});
+    EXPECT_EQ(read.Offset, 201);
+    EXPECT_EQ(read.Azimuth, -87);
+    EXPECT_EQ(read.Attribute, 2);
+    EXPECT_EQ(read.StartTime, 100);
+    EXPECT_EQ(read.SourceEasting, 1000.13);
+    EXPECT_EQ(RoundTrip({.Offset = -341.7}).Offset, -342);
+    EXPECT_EQ(RoundTrip({.Offset = -200.4}).Offset, -200);
+    EXPECT_EQ(console.Text(), "");
+}
+
+// Bytes 89-90 hold the standard's code of the coordinates' unit, unless a word in use takes them.
+TEST_F(SegyCodec, TheCoordinateUnitsWordHoldsTheStandardsCodes)
+{
+    const TraceHeaderValues degrees =
+        RoundTrip({.CmpEasting = 9.1234, .CoordinateScalar = -10000, .CoordinateUnits = 3});
+    EXPECT_EQ(HeaderHex(89, 2), "0003");
+    EXPECT_EQ(degrees.CoordinateUnits, 3);
+    EXPECT_EQ(degrees.CmpEasting, 9.1234);
+    EXPECT_EQ(RoundTrip({}).CoordinateUnits, 0);
+    EXPECT_EQ(console.Text(), "");
+
+    // A VSP time from the datum shares the bytes; it wins, and its value is not read as a unit.
+    shape.HeaderKeys = {Key::VspOneWayTimeDatum};
+    const TraceHeaderValues vsp = RoundTrip({.VspOneWayTimeDatum = 3 * 65536 + 7, .CoordinateUnits = 2});
+    EXPECT_EQ(vsp.VspOneWayTimeDatum, 3 * 65536 + 7);
+    EXPECT_THAT(console.WarningText(), HasSubstr("\"Coordinate units\""));
+    EXPECT_EQ(RoundTrip({.VspOneWayTimeDatum = 100 * 65536}).CoordinateUnits, 0);
 }
 
 // Every writer of samples passes here: what the file cannot hold is written as 0 and noted, and a finite

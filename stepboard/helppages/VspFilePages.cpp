@@ -1,0 +1,287 @@
+#include "helppages/VspFilePages.h"
+
+#include "base/VokConsole.h"
+#include "voklib/cards/VspFirstArrivalTimes.h"
+#include "voklib/geometry/VspObserverCard.h"
+#include "voklib/geometry/VspPointCard.h"
+#include "voklib/seismic/SeismicTrace.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+constexpr int FirstArrivals = 2203;
+constexpr int Relations = 2205;
+constexpr int Downhole = 2206;
+constexpr int Surface = 2207;
+
+QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+struct Meaning
+{
+    const char* Text;
+    const char* Unit = "";
+};
+
+const std::map<CardField, Meaning> PickMeanings{
+    {CardField::SourceLine, {"source line (header key Source line)"}},
+    {CardField::SourceLocation, {"source location, a whole number (Source location)"}},
+    {CardField::SourceEasting, {"source easting (Source easting)", "length"}},
+    {CardField::SourceNorthing, {"source northing (Source northing)", "length"}},
+    {CardField::SourceElevation, {"source elevation (Source elevation)", "length"}},
+    {CardField::SourceDepth, {"source depth below the surface (Shot depth)", "length"}},
+    {CardField::SourceUphole, {"uphole value of the source (Uphole time)"}},
+    {CardField::ReceiverLine, {"receiver line: the well (Receiver line)"}},
+    {CardField::ReceiverLocation, {"receiver location, a whole number (Receiver location)"}},
+    {CardField::ReceiverEasting, {"receiver easting (Receiver easting)", "length"}},
+    {CardField::ReceiverNorthing, {"receiver northing (Receiver northing)", "length"}},
+    {CardField::ReceiverElevation, {"elevation of the ground at the well (Receiver elevation)", "length"}},
+    {CardField::ReceiverDepth,
+     {"receiver's depth in the well, one decimal: the pick's VSP measured depth, by which a trace finds it",
+      "length"}},
+    {CardField::Offset, {"offset from the source to the well (Offset)", "length"}},
+    {CardField::Time, {"first-arrival time", "ms"}},
+    {CardField::PickFlag,
+     {"1 for a pick that counts, 0 for one that does not; read here only where columns "
+      "140-141 are blank"}},
+    {CardField::TraceIndex, {"trace id: the trace number (Trace number)"}},
+};
+
+const std::map<QString, Meaning> PointMeanings{
+    {"Point ID", {"the record's letter: S for a surface point, R for a downhole point"}},
+    {"Line name", {"line: the source line of a surface point, the well's receiver line of a downhole point"}},
+    {"Point number", {"point: the source location, or the receiver location in the well"}},
+    {"Point easting", {"easting", "length"}},
+    {"Point northing", {"northing", "length"}},
+    {"Surface elevation", {"elevation of the ground at the point", "length"}},
+    {"Point depth",
+     {"of a surface point, the shot's depth below the surface (Shot depth); of a downhole point, "
+      "the receiver's depth along the well from the kelly bushing (Receiver depth, VSP measured "
+      "depth)",
+      "length"}},
+    {"Uphole elevation", {"uphole value of a surface point, which becomes the trace's Uphole time"}},
+};
+
+const std::map<QString, Meaning> RelationMeanings{
+    {"Point ID", {"the record's letter, X"}},
+    {"Record number", {"the field file that the record describes"}},
+    {"Source line", {"line of its surface point"}},
+    {"Source location", {"point number of its surface point"}},
+    {"From channel", {"first channel"}},
+    {"To channel", {"last channel"}},
+    {"Channel increment", {"step from one channel to the next, one digit"}},
+    {"Receiver line", {"line of the downhole points: the well"}},
+    {"From receiver", {"downhole point of the first channel"}},
+    {"To receiver", {"downhole point of the last channel"}},
+    {"Receiver increment", {"step from one downhole point to the next, one digit"}},
+};
+
+const char* UnitText(const Meaning& meaning)
+{
+    return std::string_view(meaning.Unit) == "length" ? "the project's length unit" : meaning.Unit;
+}
+
+QString Row(int first, int last, const QString& field, const Meaning& meaning)
+{
+    return QString("<tr><td>%1-%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+        .arg(first)
+        .arg(last)
+        .arg(Escaped(field), Escaped(meaning.Text), Escaped(UnitText(meaning)));
+}
+
+QString TableHead(int code)
+{
+    return QString("<table id=\"Layout%1\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+                   "<tr><th>Columns</th><th>Field</th><th>Meaning</th><th>Unit</th></tr>\n")
+        .arg(code);
+}
+
+QString FileText(KajCardData& card)
+{
+    QFile file(card.FileName());
+    if (!card.Write() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString ExampleHtml(int code, const QString& text)
+{
+    return QString(
+               "<p>A file of three records, as the program writes it:</p>\n<pre id=\"Example%1\">%2</pre>\n")
+        .arg(code)
+        .arg(Escaped(text));
+}
+
+QString PickFieldName(CardField role)
+{
+    static const std::map<CardField, QString> names = {
+        {CardField::SourceLine, "Source line"},
+        {CardField::SourceLocation, "Source location"},
+        {CardField::SourceEasting, "Source easting"},
+        {CardField::SourceNorthing, "Source northing"},
+        {CardField::SourceElevation, "Source elevation"},
+        {CardField::SourceDepth, "Source depth"},
+        {CardField::SourceUphole, "Source uphole"},
+        {CardField::ReceiverLine, "Receiver line"},
+        {CardField::ReceiverLocation, "Receiver location"},
+        {CardField::ReceiverEasting, "Receiver easting"},
+        {CardField::ReceiverNorthing, "Receiver northing"},
+        {CardField::ReceiverElevation, "Receiver elevation"},
+        {CardField::ReceiverDepth, "Receiver depth"},
+        {CardField::Offset, "Offset"},
+        {CardField::Time, "Pick time"},
+        {CardField::PickFlag, "Pick flag"},
+        {CardField::TraceIndex, "Trace Id"},
+    };
+    return names.at(role);
+}
+
+// Picks down the example well, 100 m from the source, at 2000 m/s.
+QString FirstArrivalExample()
+{
+    const QTemporaryDir folder;
+    VspFirstArrivalTimes card(VokConsole::Silent(), folder.filePath("arrivals.txt"));
+    card.ChangeSortKeys({TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
+                         TraceHeaderKey::VspMeasuredDepth, TraceHeaderKey::None, RecordFlag::OnSecondary});
+    std::vector<SeismicPick> picks;
+    for (int level = 1; level <= 3; ++level) {
+        SeismicTrace trace;
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = 1;
+        header.SourceLocation = 101;
+        header.SourceEasting = 500000;
+        header.SourceNorthing = 6000000;
+        header.SourceElevation = header.ReceiverElevation = 50;
+        header.ReceiverLine = 7;
+        header.ReceiverLocation = static_cast<float>(level);
+        header.ReceiverEasting = 500100;
+        header.ReceiverNorthing = 6000000;
+        header.ReceiverDepth = header.VspMeasuredDepth = static_cast<float>(100 + 25 * level);
+        header.Offset = 100;
+        header.TraceNumber = level;
+        SeismicPick& pick = picks.emplace_back(trace, card.SortKeys(), card.CardType());
+        pick.VspDepth = header.VspMeasuredDepth;
+        pick.Offset = header.Offset;
+        pick.Time = std::hypot(100.0, pick.VspDepth) / 2;
+        pick.Valid = true;
+    }
+    card.AddPicks(std::move(picks));
+    return FileText(card);
+}
+
+QString FirstArrivalHtml()
+{
+    const CardColumnLayout layout = CardColumnLayout().SetVspFirstArrivalDefaults();
+    QString rows;
+    for (const CardColumnLayout::Field& field : layout.Fields) {
+        if (const auto meaning = PickMeanings.find(field.Role); meaning != PickMeanings.end())
+            rows += Row(field.Columns.Start, field.Columns.Start + field.Columns.Width - 1,
+                        PickFieldName(field.Role), meaning->second);
+    }
+    const ColumnField depth = VspFirstArrivalTimes::WrittenDepthColumns;
+    const ColumnField flag = VspFirstArrivalTimes::WrittenFlagColumns;
+    rows += Row(depth.Start, depth.Start + depth.Width - 1, "VSP depth",
+                {"the depth once more, with two decimals; written, not read", "length"});
+    rows += Row(flag.Start, flag.Start + flag.Width - 1, "Pick flag",
+                {"1 for a pick that counts, 0 for one that does not; where these columns are blank, the flag "
+                 "is read from the pick flag's columns above"});
+    return QString(
+               "<h3>The file</h3>\n"
+               "<p>A text file of fixed columns. Line 1 holds <code>First Break Time Picks</code>, as a "
+               "first-break file's does; lines 2 to 6 name the sort keys and the record flag; lines 7 to 9 "
+               "count the sources, the receivers and the picks. Each line after them is one pick, in these "
+               "columns, counted from 1. A description beside the file, its name followed by "
+               "<code>.fmt</code> with the root <code>VspFirstArrivalTimeFormat</code>, moves them. A "
+               "trace finds its pick by its source line and location and its VSP measured depth, to the "
+               "one decimal that the file holds.</p>\n") +
+           TableHead(FirstArrivals) + rows + "</table>\n" +
+           "<p>A job refuses a file that does not fit these columns, naming the file and its first line that "
+           "does not: a field that holds a text which is no number, such as the time and flag of a "
+           "first-break file (First Break Times), whose columns differ from the eighth field on; and a file "
+           "whose description is that of a first-break file.</p>\n" +
+           ExampleHtml(FirstArrivals, FirstArrivalExample());
+}
+
+QString SurveyLayoutHtml(int code, const SurveyColumnLayout& layout,
+                         const std::map<QString, Meaning>& meanings)
+{
+    QString rows;
+    for (const SurveyColumnLayout::Field& field : layout.Fields)
+        rows += Row(field.StartColumn, field.EndColumn, field.Name, meanings.at(field.Name));
+    return TableHead(code) + rows + "</table>\n";
+}
+
+QString PointExample(SurveyFileKind kind)
+{
+    const QTemporaryDir folder;
+    VspPointCard card(VokConsole::Silent(), kind, folder.filePath("points.txt"),
+                      SurveyColumnLayout().SetVspPointDefaults());
+    std::vector<VspPointRecord> records;
+    const bool surface = kind == SurveyFileKind::Sources;
+    for (int point = 1; point <= 3; ++point) {
+        if (surface)
+            records.push_back({"S", 1, 100 + point, 499900.0 - 100 * point, 6000000, 50, 0, 0});
+        else
+            records.push_back({"R", 7, point, 500000, 6000000, 50, 100.0 + 25 * point, 0});
+    }
+    card.RecordModel()->SetRecords(std::move(records));
+    return FileText(card);
+}
+
+QString RelationExample()
+{
+    const QTemporaryDir folder;
+    VspObserverCard card(VokConsole::Silent(), folder.filePath("observer.txt"),
+                         SurveyColumnLayout().SetVspRelationDefaults());
+    std::vector<VspRelationRecord> records;
+    for (int record = 1; record <= 3; ++record)
+        records.push_back({"X", record, 1, 100 + record, 1, 40, 1, 7, 1, 40, 1});
+    card.RecordModel()->SetRecords(std::move(records));
+    return FileText(card);
+}
+
+const char* Refusal =
+    "<p>A job refuses a file that does not fit these columns, naming the file and its first "
+    "line that does not: a number field that holds a text which is no number, and a record "
+    "of another kind (an <code>S</code>, <code>R</code> or <code>X</code> record where "
+    "another belongs). The step's editor reads such a file as well as it can, so that its "
+    "columns can be described with <i>Analyze</i>.</p>\n";
+
+QString PointHtml(int code)
+{
+    const bool surface = code == Surface;
+    return QString("<h3>The file</h3>\n<p>A text file of fixed columns, one %1 a line, counted from 1. The "
+                   "description beside the file, its name followed by <code>.fmt</code>, moves them; the "
+                   "VSP Analyzer writes it. These are the columns without one:</p>\n")
+               .arg(surface ? "surface point (a source)" : "downhole point (a receiver in the well)") +
+           SurveyLayoutHtml(code, SurveyColumnLayout().SetVspPointDefaults(), PointMeanings) + Refusal +
+           ExampleHtml(code, PointExample(surface ? SurveyFileKind::Sources : SurveyFileKind::Receivers));
+}
+
+QString RelationHtml()
+{
+    return QString(
+               "<h3>The file</h3>\n<p>A text file of fixed columns, one field record a line, counted from "
+               "1: the channels from the first to the last record the downhole points from the first to "
+               "the last, one step of each at a time. The description beside the file, its name followed "
+               "by <code>.fmt</code>, moves them; the VSP Analyzer writes it. These are the columns "
+               "without one:</p>\n") +
+           SurveyLayoutHtml(Relations, SurveyColumnLayout().SetVspRelationDefaults(), RelationMeanings) +
+           Refusal + ExampleHtml(Relations, RelationExample());
+}
+
+} // namespace
+
+QString VspFileHtml(int code)
+{
+    switch (code) {
+    case FirstArrivals: return FirstArrivalHtml();
+    case Relations: return RelationHtml();
+    case Downhole:
+    case Surface: return PointHtml(code);
+    default: return {};
+    }
+}

@@ -1,0 +1,88 @@
+#include "steps/migration/KirchhoffDepthStep.h"
+
+#include "steps/migration/MigrationChecks.h"
+
+#include <cmath>
+#include <numbers>
+
+KirchhoffDepthStep::KirchhoffDepthStep(const StepInfo& info) : SbProcessingStep(info)
+{
+    SourcePort.InUse = ReceiverPort.InUse = true;
+}
+
+float KirchhoffDepthStep::Distance(double eastingA, double northingA, double eastingB, double northingB)
+{
+    return static_cast<float>(std::hypot(eastingA - eastingB, northingA - northingB));
+}
+
+bool KirchhoffDepthStep::CanConnect(const KajStep& other) const
+{
+    if (GetInputSteps().contains(const_cast<KajStep*>(&other)))
+        return false;
+    if (other.IsProcessingStep() && !HasPrimaryInput())
+        return true;
+    return other.GetTypeCode() == SeismicFileCode;
+}
+
+void KirchhoffDepthStep::DescribeTables(ParameterTable& table)
+{
+    table.AddPort(SourcePort);
+    table.AddPort(ReceiverPort);
+    table.Add("InputDataType", InputDataType,
+              "0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data");
+}
+
+void KirchhoffDepthStep::DescribeLimits(ParameterTable& table)
+{
+    table.Add("LimitDip", LimitDip,
+              "skip contributions whose ray to the trace's other end is steeper than "
+              "LimitDipValue");
+    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
+    table.Add("MinOffset", MinOffset,
+              "skip traces whose other end lies nearer the image point than MinOffsetValue");
+    table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance, m");
+    table.Add("MaxOffset", MaxOffset,
+              "skip traces whose other end lies farther from the image point than MaxOffsetValue");
+    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance, m");
+    table.Add("TrueAmplitude", TrueAmplitude, "add the true-amplitude term to each contribution");
+    table.Add("ApplyAntiAlias", ApplyAntiAlias,
+              "band-limit each contribution to what the group interval carries");
+}
+
+void KirchhoffDepthStep::DescribeDepths(ParameterTable& table)
+{
+    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m");
+    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m");
+    table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables");
+}
+
+bool KirchhoffDepthStep::StartJob(const std::function<bool()>& checkIncrement)
+{
+    m_interval = SampleInterval() / 1000.0;
+    m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
+    m_nyquist = static_cast<float>(1 / (2 * m_interval));
+    m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180);
+    if (FirstDepth >= LastDepth)
+        return Fail("First depth to migrate should be smaller then the last depth!\n");
+    if (!checkIncrement())
+        return false;
+    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
+        return Fail("The dip limit value sould be between 0 and 90 degrees!\n");
+    if (!IsCopy())
+        Console()->Message("Scanning auxiliary files for geometry...");
+    return true;
+}
+
+bool KirchhoffDepthStep::DescribeDepthOutput()
+{
+    const std::optional<int> depthCount = DepthCount(*this, FirstDepth, LastDepth, DepthIncrement);
+    if (!depthCount)
+        return false;
+    m_depthCount = *depthCount;
+    SeismicData& output = DescribeOutput();
+    output.SampleInterval = DepthIncrement;
+    output.StartValue = static_cast<float>(FirstDepth);
+    output.SamplesPerTrace = m_depthCount;
+    SetOutputRule(OutputRule::Shaped);
+    return true;
+}

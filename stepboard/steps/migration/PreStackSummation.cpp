@@ -1,0 +1,101 @@
+#include "steps/migration/PreStackSummation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kirchhoff {
+
+namespace {
+
+/// Receivers nearer each other than this (in the unit of the coordinates) stand at one place.
+constexpr double SamePlace = 1e-3;
+/// The share of the spread along the line that the spread across it reaches over an area (as standard
+/// deviations about the principal axes).
+constexpr double AreaShare = 0.1;
+
+struct Place
+{
+    double Easting = 0;
+    double Northing = 0;
+};
+
+std::vector<Place> ReceiverPlaces(const SeismicRecord& record)
+{
+    std::vector<Place> places;
+    for (const SeismicTrace& trace : record)
+        if (!trace.IsDead())
+            places.push_back({trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
+    return places;
+}
+
+// From the covariance of the receivers' coordinates: its smaller eigenvalue against its larger.
+bool CoverArea(const std::vector<Place>& places)
+{
+    if (places.size() < 3)
+        return false;
+    double east = 0, north = 0;
+    for (const Place& place : places) {
+        east += place.Easting;
+        north += place.Northing;
+    }
+    const auto count = static_cast<double>(places.size());
+    east /= count;
+    north /= count;
+    double ee = 0, nn = 0, en = 0;
+    for (const Place& place : places) {
+        const double e = place.Easting - east, n = place.Northing - north;
+        ee += e * e;
+        nn += n * n;
+        en += e * n;
+    }
+    const double mean = (ee + nn) / 2, spread = std::hypot((ee - nn) / 2, en);
+    const double along = mean + spread, across = mean - spread;
+    return along > 0 && across > AreaShare * AreaShare * along;
+}
+
+} // namespace
+
+KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool threeD)
+{
+    return threeD && CoverArea(ReceiverPlaces(record)) ? KirchhoffWaveletFilter::Aperture::Area
+                                                       : KirchhoffWaveletFilter::Aperture::Line;
+}
+
+float ReceiverSpacing(const SeismicRecord& record)
+{
+    const std::vector<Place> places = ReceiverPlaces(record);
+    std::vector<double> nearest;
+    for (const Place& place : places) {
+        double closest = std::numeric_limits<double>::infinity();
+        for (const Place& other : places) {
+            const double distance =
+                std::hypot(place.Easting - other.Easting, place.Northing - other.Northing);
+            if (distance > SamePlace)
+                closest = std::min(closest, distance);
+        }
+        if (std::isfinite(closest))
+            nearest.push_back(closest);
+    }
+    if (nearest.empty())
+        return 0;
+    const auto middle = nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2);
+    std::ranges::nth_element(nearest, middle);
+    return static_cast<float>(*middle);
+}
+
+void FilterTraces(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
+                  KirchhoffWaveletFilter::Aperture aperture, int first, int end,
+                  std::vector<std::vector<double>>& filtered)
+{
+    std::vector<double> work;
+    for (int j = first; j < end; ++j) {
+        const SeismicTrace& trace = record[j];
+        std::vector<double>& row = filtered[static_cast<std::size_t>(j)];
+        row.assign(trace.Samples().size(), 0.0);
+        if (!trace.IsDead())
+            filter.Apply(aperture, trace.Samples(), row, work);
+    }
+}
+
+} // namespace kirchhoff

@@ -1,0 +1,56 @@
+#include "steps/editing/SbFXTraceInterp.h"
+#include "steps/editing/SbSeismicResample.h"
+#include "steps/editing/SbTraceSampleMath.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+using testing::HasSubstr;
+
+namespace {
+
+TestData Gather()
+{
+    return MakeGathers({.Traces = 4}, [](auto&, double time) { return Ricker(time - 300); });
+}
+
+template <class Step>
+std::function<JobOutput()> Try(const Settings& settings)
+{
+    return [settings] { return TryStep<Step>(Gather(), settings); };
+}
+
+} // namespace
+
+// Each is refused before the step starts, with the value that was given and what the parameter takes.
+TEST(EditingSteps, RefuseValuesOutsideTheirRanges)
+{
+    const std::pair<std::function<JobOutput()>, const char*> cases[] = {
+        {Try<SbFXTraceInterp>({{"FilterOrder", 0}}), "FilterOrder must be above 0, not 0."},
+        {Try<SbFXTraceInterp>({{"SpecifyWidth", true}, {"WindowWidth", 0}}),
+         "WindowWidth must be above 0, not 0."},
+        {Try<SbFXTraceInterp>({{"SpecifyLength", false}, {"WindowLength", 4000}}),
+         "the design window must hold at least one sample and no more than the trace: WindowLength must be from "
+         "2 to 1000 ms, not 4000."},
+        {Try<SbSeismicResample>({{"ItResamples", true}, {"OutputSampleInterval", 0}}),
+         "Resample Seismic: OutputSampleInterval must be above 0, and a whole multiple"},
+        {Try<SbSeismicResample>({{"OutputSampleInterval", 4}, {"NyquistCutoff", 300}}),
+         "NyquistCutoff must be below the input's Nyquist frequency, 250 Hz, not 300."},
+    };
+    for (const auto& [run, words] : cases) {
+        const JobOutput output = run();
+        EXPECT_TRUE(output.Failed()) << words;
+        EXPECT_THAT(output.Console, HasSubstr(words));
+    }
+}
+
+// Codes that the formulas do not list leave the samples as they are.
+TEST(TraceSampleMath, ACodeOutsideTheFormulasLeavesTheSamples)
+{
+    for (const int code : {11, 55, -1})
+        EXPECT_EQ(RunStep<SbTraceSampleMath>(Gather(), {{"OperationType", code}}).Samples(0, 2),
+                  Gather().Samples(0, 2))
+            << code;
+}

@@ -1,0 +1,242 @@
+// The pre-stack time migration against flat reflectors whose times the test computes: a zero-phase wavelet
+// comes out at the reflector's time and zero-phase, along a line and over an area of receivers, and the
+// anti-alias filter works on a line whose dataset gives no group interval.
+#include "MigrationModels.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
+#include "steps/migration/SbKirchhoffPreStack.h"
+#include "support/cards/CardFiles.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double Velocity = 2000;           ///< m/s
+constexpr float Interval = 4;               ///< ms
+constexpr double Reflectors[] = {400, 700}; ///< Vertical two-way times, ms.
+
+struct Receiver
+{
+    double Easting = 0;
+    double Northing = 0;
+};
+
+/// One shot at (0, 0) into these receivers over flat reflectors at the vertical times of `Reflectors`, each
+/// a 25 Hz Ricker wavelet of height 1 along its hyperbola sqrt(t0² + x²/v²).
+TestData ShotOverReflectors(const std::vector<Receiver>& receivers, int samples, bool threeD)
+{
+    TestData shot = MakeGathers(
+        {.Traces = static_cast<int>(receivers.size()), .Samples = samples, .SampleInterval = Interval},
+        [&](const TraceHeaderValues& header, double time) {
+            const Receiver& r = receivers[static_cast<std::size_t>(header.Channel - 1)];
+            const double offset = std::hypot(r.Easting, r.Northing);
+            double sum = 0;
+            for (const double t0 : Reflectors)
+                sum += Ricker(time - std::hypot(t0, 1000 * offset / Velocity));
+            return sum;
+        });
+    shot.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const Receiver& r = receivers[static_cast<std::size_t>(header.Channel - 1)];
+        header.SourceEasting = header.SourceNorthing = 0;
+        header.ReceiverEasting = r.Easting;
+        header.ReceiverNorthing = r.Northing;
+        header.CmpEasting = r.Easting / 2;
+        header.CmpNorthing = r.Northing / 2;
+        header.Offset = static_cast<float>(std::hypot(r.Easting, r.Northing));
+    });
+    shot.Description.Dimension = threeD ? 3 : 2;
+    return shot;
+}
+
+/// A split spread of 97 receivers every 25 m, the shot in the middle: trace 48 lies at the shot.
+std::vector<Receiver> Spread()
+{
+    std::vector<Receiver> receivers;
+    for (int i = -48; i <= 48; ++i)
+        receivers.push_back({25.0 * i, 0});
+    return receivers;
+}
+
+/// Receivers every 50 m on a grid around the shot, within 750 m of it, three times the radius of the
+/// Fresnel zone at 400 ms: trace 0 lies at the shot.
+constexpr double PatchRadius = 750;
+
+std::vector<Receiver> Patch()
+{
+    std::vector<Receiver> receivers{{0, 0}};
+    for (int row = -15; row <= 15; ++row)
+        for (int column = -15; column <= 15; ++column)
+            if ((row != 0 || column != 0) && std::hypot(row, column) <= 15)
+                receivers.push_back({50.0 * column, 50.0 * row});
+    return receivers;
+}
+
+/// Tapers the amplitudes from 0.6 of the patch's radius out to its edge, as a migration's aperture would
+/// be tapered, so that the edge of the patch adds no event of its own.
+void TaperToEdge(TestData& shot, double radius)
+{
+    shot.Change([radius](SeismicTrace& trace) {
+        const double r = std::hypot(trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing) / radius;
+        const double weight = r < 0.6 ? 1 : std::pow(std::cos(std::numbers::pi / 2 * (r - 0.6) / 0.4), 2);
+        for (double& sample : trace.Samples())
+            sample *= weight;
+    });
+}
+
+struct Event
+{
+    double Time = 0;  ///< ms, of the envelope's peak
+    double Phase = 0; ///< degrees, of the analytic signal there; 0 for a zero-phase wavelet
+    double Height = 0;
+};
+
+/// The model's wavelet and its quadrature (its Hilbert transform) on a trace of `count` samples, its peak
+/// at `time` ms.
+std::pair<std::vector<double>, std::vector<double>> Wavelets(int count, double time)
+{
+    std::vector<numerics::complex> analytic(
+        static_cast<std::size_t>(numerics::pfa_valid_length_even(2 * count)));
+    for (std::size_t i = 0; i < analytic.size(); ++i)
+        analytic[i] = static_cast<float>(Ricker(Interval * static_cast<double>(i) - time));
+    numerics::analytic_signal(analytic);
+    std::pair<std::vector<double>, std::vector<double>> wavelets;
+    for (int i = 0; i < count; ++i) {
+        wavelets.first.push_back(analytic[static_cast<std::size_t>(i)].real());
+        wavelets.second.push_back(analytic[static_cast<std::size_t>(i)].imag());
+    }
+    return wavelets;
+}
+
+/// The model's wavelet, turned in phase and shifted, that fits the trace best within 40 ms of it, its time
+/// sought within 10 ms of `near`: a least-squares fit of a·cos(θ)·wavelet + a·sin(θ)·quadrature.
+Event EventNear(const std::vector<double>& samples, double near)
+{
+    const int count = static_cast<int>(samples.size());
+    Event best;
+    for (double time = near - 10; time <= near + 10; time += 0.1) {
+        const auto [wavelet, quadrature] = Wavelets(count, time);
+        double inPhase = 0, across = 0, energy = 0;
+        for (int i = 0; i < count; ++i) {
+            if (std::abs(Interval * i - time) > 40)
+                continue;
+            const auto k = static_cast<std::size_t>(i);
+            inPhase += samples[k] * wavelet[k];
+            across += samples[k] * quadrature[k];
+            energy += wavelet[k] * wavelet[k];
+        }
+        const double height = std::hypot(inPhase, across) / energy;
+        if (height > best.Height)
+            best = {.Time = time,
+                    .Phase = std::atan2(across, inPhase) * 180 / std::numbers::pi,
+                    .Height = height};
+    }
+    return best;
+}
+
+JobOutput Migrate(const TestData& shot, Settings settings, SurveyType survey = SurveyType::TwoD)
+{
+    settings.push_back({"UseAuxiliaryVelocityField", false});
+    settings.push_back({"ConstantVelocity", Velocity});
+    settings.push_back({"MigrateZeros", true});
+    TestJob job(survey);
+    job.Input(shot).Then<SbKirchhoffPreStack>(settings);
+    return job.Run();
+}
+
+void ExpectZeroPhaseAtReflectors(const JobOutput& image, const std::vector<int>& traces, double time,
+                                 double phase)
+{
+    for (const int trace : traces)
+        for (const double t0 : Reflectors) {
+            const Event event = EventNear(image.Samples(0, trace), t0);
+            EXPECT_NEAR(event.Time, t0, time) << "trace " << trace;
+            EXPECT_NEAR(event.Phase, 0, phase) << "trace " << trace << " at " << t0 << " ms";
+        }
+}
+
+} // namespace
+
+TEST(KirchhoffPreStackWavelet, AlongALineTheImageIsTheReflectorsWaveletAtItsTime)
+{
+    TestData shot = ShotOverReflectors(Spread(), 250, false);
+    shot.Description.GroupInterval = 25;
+    const JobOutput image = RequireCompleted(Migrate(shot, {}));
+    ExpectZeroPhaseAtReflectors(image, {44, 48, 52}, 1, 10);
+    // With the true-amplitude weight, reflectors of one height in traces without spreading come out alike
+    // (without the weight of the line, 700 ms would come out some 0.7 of 400 ms).
+    for (const int trace : {44, 48, 52})
+        EXPECT_NEAR(EventNear(image.Samples(0, trace), 700).Height /
+                        EventNear(image.Samples(0, trace), 400).Height,
+                    1, 0.15)
+            << trace;
+}
+
+TEST(KirchhoffPreStackWavelet, OverAnAreaOfReceiversTheImageIsTheReflectorsWaveletAtItsTime)
+{
+    TestData shot = ShotOverReflectors(Patch(), 225, true);
+    TaperToEdge(shot, PatchRadius);
+    shot.Description.GroupInterval = 50;
+    // Within an aperture of a few Fresnel zones the wavelet keeps some 10 to 25 degrees; a filter along a
+    // line would leave it at about -30 and none at about -75.
+    ExpectZeroPhaseAtReflectors(RequireCompleted(Migrate(shot, {}, SurveyType::ThreeD)), {0}, 2, 30);
+}
+TEST(KirchhoffPreStackWavelet, WithoutAGroupIntervalTheAntiAliasFilterTakesTheReceiversSpacing)
+{
+    // Receivers every 50 m alias the steep flanks of the operator above 20 Hz or so.
+    std::vector<Receiver> receivers;
+    for (int i = -24; i <= 24; ++i)
+        receivers.push_back({50.0 * i, 0});
+    const TestData stated = [&] {
+        TestData shot = ShotOverReflectors(receivers, 250, false);
+        shot.Description.GroupInterval = 50;
+        return shot;
+    }();
+    TestData unstated = stated;
+    unstated.Description.GroupInterval = 0;
+
+    const JobOutput filtered = RequireCompleted(Migrate(unstated, {}));
+    EXPECT_THAT(filtered.Console, HasSubstr("gives no group interval"));
+    const JobOutput unfiltered = RequireCompleted(Migrate(unstated, {{"ApplyAntiAlias", false}}));
+    const JobOutput fromStated = RequireCompleted(Migrate(stated, {}));
+    // The receivers give the spacing that the dataset would have stated, and the filter does its work.
+    for (int trace = 0; trace < 49; ++trace)
+        ASSERT_EQ(filtered.Samples(0, trace), fromStated.Samples(0, trace)) << trace;
+    EXPECT_GT(LargestDifference(filtered.Samples(0, 24), unfiltered.Samples(0, 24)),
+              0.05 * Rms(unfiltered.Samples(0, 24)));
+    ExpectZeroPhaseAtReflectors(filtered, {24}, 1, 10);
+}
+
+TEST(KirchhoffPreStackWavelet, TheVelocityPanelAtTheTrueVelocityIsTheReflectorsWaveletAtItsTime)
+{
+    TestData shot = ShotOverReflectors(Spread(), 250, false);
+    shot.Description.GroupInterval = 25;
+    TestJob job;
+    job.Input(shot).Then<SbConstantVelocityPrestackMig>({{"FirstVelocity", 1900},
+                                                         {"VelocityIncrement", 100},
+                                                         {"NumberOfVelocities", 3},
+                                                         {"VelocityWindow", 300},
+                                                         {"MigrateZeros", true}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                        CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                            NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
+    const JobOutput panels = RequireCompleted(job.Run());
+    // Each input trace gives a trace at each velocity; the second is 2000 m/s. The panels' weight falls
+    // with the receiver leg's time, which narrows the aperture: at 400 ms the wavelet keeps some 18
+    // degrees (some 65 without the filter).
+    for (const int trace : {44, 48, 52}) {
+        const SeismicTrace& panel = panels.Trace(0, 3 * trace + 1);
+        ASSERT_EQ(panel.Header.Attribute, 2000);
+        for (const double t0 : Reflectors) {
+            const std::span<const double> samples = panel.Samples();
+            const Event event = EventNear(std::vector<double>(samples.begin(), samples.end()), t0);
+            EXPECT_NEAR(event.Time, t0, 2) << "trace " << trace;
+            EXPECT_NEAR(event.Phase, 0, 25) << "trace " << trace << " at " << t0 << " ms";
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#include "steps/multicomponent/Sb3CDynamicCCPBinning.h"
+#include "steps/multicomponent/SbConstantGammaStacks.h"
+#include "steps/multicomponent/SbMcCcpBinning.h"
+#include "steps/multicomponent/SbMcCrookedLineCcpBinning.h"
+#include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+using testing::HasSubstr;
+
+namespace {
+
+template <class Step>
+std::function<JobOutput()> Try(const Settings& settings)
+{
+    return [settings] {
+        return TryStep<Step>(
+            MakeGathers({.Traces = 4}, [](auto&, double time) { return Ricker(time - 300); }), settings);
+    };
+}
+
+} // namespace
+
+// Each is refused before the step starts, with the value that was given and what the parameter takes.
+TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
+{
+    const std::pair<std::function<JobOutput()>, const char*> cases[] = {
+        {Try<SbMcCcpBinning>({{"Gamma", 0}}), "Gamma must be above 0, not 0."},
+        {Try<SbMcCcpBinning>({{"InlineDimension", 0}}), "InlineDimension must be other than 0, not 0."},
+        {Try<Sb3CDynamicCCPBinning>({{"ItsSurveyDimension", 5}}),
+         "ItsSurveyDimension must be one of 2, 3, 4, not 5."},
+        {Try<Sb3CDynamicCCPBinning>({{"OffsetBinSize", 0}}), "OffsetBinSize must be above 0, not 0."},
+        {Try<SbMcCrookedLineCcpBinning>({{"ConstantGamma", -1}}),
+         "ConstantGamma must be at least 0, not -1."},
+        {Try<SbMcDynCrookedLineCcpBinning>({{"ConstantVelocity", 0}}),
+         "ConstantVelocity must be above 0, not 0."},
+        {Try<SbMcReceiverStatics>({{"Sigma", 0}}), "Sigma must be above 0, not 0."},
+        {Try<SbConstantGammaStacks>({{"FirstGamma", 0}}), "FirstGamma must be above 0, not 0."},
+        {Try<SbConstantGammaStacks>({{"LineIncrement", 0}}), "LineIncrement must be above 0, not 0."},
+        {Try<SbConstantGammaStacks>({{"FirstLocation", 5}, {"LastLocation", 4}}),
+         "LastLocation must be at least FirstLocation, at 5, not 4."},
+    };
+    for (const auto& [run, words] : cases) {
+        const JobOutput output = run();
+        EXPECT_TRUE(output.Failed()) << words;
+        EXPECT_THAT(output.Console, HasSubstr(words));
+    }
+}
