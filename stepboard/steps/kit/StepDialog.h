@@ -26,7 +26,7 @@ protected:
 
     /// "NoDocumentation.html" when the installation lacks the step's page.
     QString HelpPage() const override;
-    /// Refuses what the user changed where a job would refuse it, and puts the step's values back.
+    /// Refuses a number that the user typed where a job would refuse it, and puts the step's values back.
     bool KeepStored() override;
 
 private:
