@@ -246,8 +246,7 @@ bool SbProcessingStep::IsAtLeast(const QString& name, double value, double least
 std::optional<int> SbProcessingStep::CountOf(const QString& name, double value)
 {
     return FittingCount(
-        value, QString("%1 must be a count from -%2 to %2, not %3").arg(name).arg(ParameterTable::MostCount),
-        value);
+        value, QString("%1 must be a count from -%2 to %2").arg(name).arg(ParameterTable::MostCount), value);
 }
 
 std::optional<int> SbProcessingStep::SamplesOf(const QString& name, double milliseconds)

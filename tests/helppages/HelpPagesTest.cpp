@@ -277,7 +277,13 @@ TEST(HelpPages, EveryStepsTakesCellIsWhatItsJobRefusesAndTakes)
                 continue;
             SCOPED_TRACE(testing::Message()
                          << code << ' ' << entry.Name().toStdString() << ": " << takes->toStdString());
-            const bool isWhole = entry.Type() == ParameterType::Integer;
+            // A step whose defaults are refused, for a value that a flow must give, refuses whatever this
+            // entry holds; its page is read back above, and its refusals are its own tests'.
+            if (!static_cast<SbProcessingStep&>(*step).ParameterObjection(nullptr).isEmpty())
+                continue;
+            // A whole-numbered member keeps a real of the flow without its fraction.
+            const bool isWhole = entry.Type() == ParameterType::Integer ||
+                                 entry.Values().value(0).userType() == QMetaType::Int;
             const auto objection = [&](double value) {
                 StepParameterList parameters = defaults;
                 for (StepParameter& parameter : parameters) {

@@ -1136,7 +1136,8 @@ TEST_F(Programs, RunFlowRefusesAValueThatAStepDoesNotTakeBeforeItsFirstRecord)
         const char* Says;
     } cases[] = {
         {"Trim Statics", 1812, "WinStart", "1e30", "WinStart must be a time before the end of the trace"},
-        {"Trim Statics", 1812, "WinLength", "1e30", "WinLength must be a time within the trace's reach, "},
+        {"Trim Statics", 1812, "WinLength", "1e30",
+         "WinLength must be above 0, and a time within the trace's reach, "},
         {"Trim Statics", 1812, "MaxStatic", "-1e30", "MaxStatic must be a time within the trace's reach, "},
         {"Adaptive Radon Demultiple", 602, "OutputType", "0", "OutputType must be one of 101, 102, not 0"},
         {"Adaptive Radon Demultiple", 602, "OutputType", "-1", "OutputType must be one of 101, 102, not -1"},

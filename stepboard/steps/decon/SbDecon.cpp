@@ -17,7 +17,7 @@ void Weigh(std::span<const float> samples, std::span<const float> weights, std::
 
 void SbDecon::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator");
+    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator").AtLeast(0);
     table.Add("WindowOverlap", WindowOverlap, "cross-fade between gates, ms");
     table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
@@ -33,6 +33,7 @@ void SbDecon::Describe(ParameterTable& table)
         .LeftOut("NumberOfOps", true);
     table.AddRows("Moveout%1Velocity", MoveoutVelocities, "velocity of that hyperbola, offset units a second")
         .Matching({"Velocity"})
+        .Needs("above 0 in a gate whose moveout is applied")
         .LeftOut(
             "NumberOfOps", [](int row) { return 2000.0F + 500.0F * static_cast<float>(row); },
             "2000, and 500 more for each row before it");

@@ -23,14 +23,23 @@ const StepInfo SbDeghost::Info{
 void SbDeghost::Describe(ParameterTable& table)
 {
     table.Add("MinDelay", MinDelay, "smallest ghost delay tried, ms");
-    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms");
+    table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms")
+        .AtLeast("MinDelay")
+        .Needs("with FilterLength, within the traces");
     table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag");
     table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms");
     table.Add("DesignLength", DesignLength, "length of the design window, ms");
-    table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second");
-    table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace");
-    table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record");
+    table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms")
+        .Needs("at least one sample interval of the input");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second")
+        .Above(0)
+        .CheckedIf(ApplyMoveout);
+    table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace")
+        .Needs("0 or less for the trace, or at least two sample intervals of the input");
+    // A window of one trace has no neighbour to compare its choice with.
+    table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record")
+        .AtLeast(2)
+        .CheckedIf(WindowWidth > 0);
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
     table.Add("AllowUnfiltered", AllowUnfiltered, "the unfiltered trace competes too");
     table.Add("ApplyMoveout", ApplyMoveout, "move the design window along a hyperbola");
@@ -54,10 +63,7 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbDeghost::CheckParameters()
 {
     return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
-           IsAtLeast("MaxDelay", MaxDelay, MinDelay) &&
-           (!ApplyMoveout || IsPositive("MoveoutVelocity", MoveoutVelocity)) &&
-           (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval())) &&
-           (WindowWidth <= 0 || IsAtLeast("WindowWidth", WindowWidth, 2));
+           (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval()));
 }
 
 // One for every delay in samples, or for evenly spaced ones where they would be too many.
@@ -68,7 +74,12 @@ bool SbDeghost::AddOperators()
     const int shortest = std::max(SamplesIn(MinDelay, SampleInterval()), 1);
     const int longest = std::max(SamplesIn(MaxDelay, SampleInterval()), 1);
     if (longest > SamplesPerTrace() - length)
-        return Refuse("MaxDelay and FilterLength together are longer than the trace");
+        return Refuse(
+            QString("MaxDelay and FilterLength together are longer than the trace: %1 and %2 ms, but the "
+                    "traces end at %3 ms")
+                .arg(MaxDelay)
+                .arg(FilterLength)
+                .arg(SampleInterval() * SamplesPerTrace()));
 
     const int spacing = (longest - shortest) / mostDelays + 1;
     for (int delay = shortest; delay <= longest; delay += spacing) {

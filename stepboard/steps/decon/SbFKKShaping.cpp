@@ -24,12 +24,16 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("ApplyPreMigMode", ApplyPreMigMode, "apply the filter at the pre-migration frequency");
     table.Add("ApplyMode", ApplyMode, "apply the filter at the slice's frequency");
     table.Add("RemoveMode", RemoveMode, "remove the filter at the slice's frequency");
-    table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz");
-    table.Add("Velocity", Velocity, "migration velocity, distance units a second");
+    table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz")
+        .Needs("at least half the frequency step of the slices");
+    table.Add("Velocity", Velocity, "migration velocity, distance units a second")
+        .Above(0)
+        .CheckedIf(UsesVelocity());
     table.Add("PhaseShift", PhaseShift, "turn the phase by 90 degrees");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use TraceSpacing, not the survey's");
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "use LineSpacing, not the survey's");
-    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
 }
 
@@ -58,7 +62,7 @@ bool SbFKKShaping::InitializeJob(SeismicRecord*, SeismicRecord*)
                         .arg(locations)
                         .arg(SamplesPerTrace() / 2));
     }
-    if ((UsesVelocity() && !IsPositive("Velocity", Velocity)) || !BuildFilterCurve())
+    if (!BuildFilterCurve())
         return false;
 
     switch (Project()->SurveyDimension) {
@@ -75,7 +79,11 @@ bool SbFKKShaping::BuildFilterCurve()
         return false;
     m_highestFrequency = round_to(InputData().LastFrequency() / step);
     m_flatUpTo = truncate_to(StartFrequency / step + 0.5);
-    return m_flatUpTo >= 1 || Refuse("StartFrequency is less than half the frequency step of the slices");
+    return m_flatUpTo >= 1 ||
+           Refuse(
+               QString("StartFrequency must be at least half the frequency step of the slices, %1 Hz, not %2")
+                   .arg(step / 2)
+                   .arg(StartFrequency));
 }
 
 bool SbFKKShaping::SetUpLine(int locations)

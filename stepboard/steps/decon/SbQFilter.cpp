@@ -38,18 +38,18 @@ void SbQFilter::Describe(ParameterTable& table)
         .OneOf({Direction::Forward, Direction::Inverse});
     table.Add("CompensationType", CompensationType, "0 phase only, 1 phase and amplitude")
         .OneOf({Compensation::PhaseOnly, Compensation::PhaseAndAmplitude});
-    table.Add("ConstantQ", ConstantQ, "quality factor");
-    table.Add("ReferenceFrequency", ReferenceFrequency, "frequency that dispersion does not move, Hz");
+    // Below 1/pi the dispersion's exponent reaches 1, and the operator has no meaning.
+    table.Add("ConstantQ", ConstantQ, "quality factor")
+        .Above(1 / pi)
+        .Otherwise(
+            QString("ConstantQ must be above 1/pi (%1), not %2").arg(1 / pi, 0, 'g', 10).arg(ConstantQ));
+    table.Add("ReferenceFrequency", ReferenceFrequency, "frequency that dispersion does not move, Hz")
+        .Above(0);
     table.Add("GainLimit", GainLimit, "largest amplification of inverse Q, dB");
 }
 
 bool SbQFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsPositive("ConstantQ", ConstantQ) || !IsPositive("ReferenceFrequency", ReferenceFrequency))
-        return false;
-    if (std::abs(DispersionExponent()) >= 1)
-        return Refuse("ConstantQ must be above 1/pi");
-
     if (CompensationType == Compensation::PhaseOnly) {
         // Interpolating between bins is true only for samples near the start of the transform.
         constexpr std::ptrdiff_t padding = 4;

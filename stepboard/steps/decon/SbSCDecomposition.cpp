@@ -22,24 +22,39 @@ const StepInfo SbSCDecomposition::Info{
 void SbSCDecomposition::Describe(ParameterTable& table)
 {
     table.Add("UseWindowDesign", UseWindowDesign, "enables the window in the dialog; the job always uses it");
-    table.Add("WindowStart", WindowStart, "start of the design window, ms");
-    table.Add("WindowStop", WindowStop, "end of the design window, ms");
+    table.Add("WindowStart", WindowStart, "start of the design window, ms")
+        .Needs("before WindowStop, with a sample of the traces between them");
+    table.Add("WindowStop", WindowStop, "end of the design window, ms")
+        .Needs("after WindowStart, with a sample of the traces between them");
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the absolute offset over MoveoutVelocity");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyLMO);
     table.Add("SpecifyOffsetBin", SpecifyOffsetBin, "use OffsetBin, not twice the survey's bin size");
-    table.Add("OffsetBin", OffsetBin, "width of an offset class");
+    // Its default of 0 is no size: with SpecifyOffsetBin on, a flow must give one.
+    table
+        .Add("OffsetBin", OffsetBin,
+             "width of an offset class, offset units; must be given while SpecifyOffsetBin is on")
+        .Above(0)
+        .CheckedIf(SpecifyOffsetBin)
+        .Otherwise(
+            QString("OffsetBin must be given, above 0, while SpecifyOffsetBin is on, not %1").arg(OffsetBin));
     table.Add("LimitOffset", LimitOffset, "has no effect");
     table.Add("MinimumOffset", MinimumOffset, "has no effect");
     table.Add("MaximumOffset", MaximumOffset, "has no effect");
     table.Add("RmsDifference", RmsDifference,
               "iterations end when their RMS error changes by less than this");
     table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the midpoint terms, bins; 0 for none");
-    table.Add("ComputeSourceSpectra", Compute[TermKind::Source], "1 to solve for the source terms, 0 not to");
-    table.Add("ComputeReceiverSpectra", Compute[TermKind::Receiver],
-              "1 to solve for the receiver terms, 0 not to");
-    table.Add("ComputeMidpointSpectra", Compute[TermKind::Midpoint],
-              "1 to solve for the midpoint terms, 0 not to");
-    table.Add("ComputeOffsetSpectra", Compute[TermKind::Offset], "1 to solve for the offset terms, 0 not to");
+    table.Add("ComputeSourceSpectra", Compute[TermKind::Source], "1 to solve for the source terms, 0 not to")
+        .OneOf({0, 1});
+    table
+        .Add("ComputeReceiverSpectra", Compute[TermKind::Receiver],
+             "1 to solve for the receiver terms, 0 not to")
+        .OneOf({0, 1});
+    table
+        .Add("ComputeMidpointSpectra", Compute[TermKind::Midpoint],
+             "1 to solve for the midpoint terms, 0 not to")
+        .OneOf({0, 1});
+    table.Add("ComputeOffsetSpectra", Compute[TermKind::Offset], "1 to solve for the offset terms, 0 not to")
+        .OneOf({0, 1});
 }
 
 bool SbSCDecomposition::CanConnect(const KajStep& other) const
@@ -58,12 +73,17 @@ bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int start = std::max(truncate_to(WindowStart / SampleInterval() + 0.5), 0);
     const int stop = std::min(truncate_to(WindowStop / SampleInterval() + 0.5), SamplesPerTrace());
     if (stop <= start)
-        return Fail("Invalid start and stop times.  Correct and resubmit.");
+        return Fail(QString("%1: Invalid start and stop times.  The design window from WindowStart %2 to "
+                            "WindowStop %3 ms holds no sample of traces that end at %4 ms.  Correct and "
+                            "resubmit.")
+                        .arg(GetName())
+                        .arg(WindowStart)
+                        .arg(WindowStop)
+                        .arg(SampleInterval() * SamplesPerTrace()));
 
     const SurveyRecord survey = Survey();
     m_dimension = Project()->SurveyDimension;
-    if (!CheckSurvey(survey) || !ChooseOffsetBin(survey) ||
-        (ApplyLMO && !IsPositive("MoveoutVelocity", MoveoutVelocity)) || !m_result.Find(*this))
+    if (!CheckSurvey(survey) || !ChooseOffsetBin(survey) || !m_result.Find(*this))
         return false;
 
     m_transform = SpectralFilter(stop - start + 1);
@@ -96,7 +116,7 @@ bool SbSCDecomposition::ChooseOffsetBin(const SurveyRecord& survey)
 {
     if (SpecifyOffsetBin) {
         m_offsetBinSize = OffsetBin;
-        return IsPositive("OffsetBin", OffsetBin);
+        return true;
     }
 
     const double midpointBinSize =

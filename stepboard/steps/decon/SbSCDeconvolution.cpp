@@ -23,7 +23,8 @@ void SbSCDeconvolution::Describe(ParameterTable& table)
         .OneOf({Operator::Spiking, Operator::Predictive});
     table.Add("PredictionLength", PredictionLength, "prediction distance of a predictive operator, ms");
     table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag");
-    table.Add("FilterLength", FilterLength, "length of the prediction filter, ms");
+    table.Add("FilterLength", FilterLength, "length of the prediction filter, ms")
+        .Needs("at least one sample interval of the input");
     table.Add("OutputType", OutputType, "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets")
         .OneOf({Product::Traces, Product::Operators, Product::Wavelets});
     table.AddPort(SpectraPort);
@@ -83,8 +84,6 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
 
 bool SbSCDeconvolution::PrepareOperator()
 {
-    if (OutputType != Product::Traces && OutputType != Product::Operators)
-        return Refuse("OutputType must be 0, 1 or 2");
     if (!IsAtLeast("FilterLength", FilterLength, SampleInterval()))
         return false;
 

@@ -16,10 +16,18 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag");
     table.Add("SignatureStartTime", SignatureStartTime, "where the signature starts in its trace, ms")
-        .Samples();
+        .Samples()
+        .AtLeast(0);
     table.Add("SignatureLength", SignatureLength, "length of the signature, ms").Samples();
     table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's")
-        .Samples();
+        .Samples()
+        .AtMost("SignatureLength")
+        .Needs("at least one sample interval of the input")
+        .Otherwise(
+            QString("Signature length (%1) must be greater than or equal to inverse filter length (%2): "
+                    "FilterLength must be at most SignatureLength")
+                .arg(SignatureLength)
+                .arg(FilterLength));
     table.Add("TimeShift", TimeShift, "delay of the output, ms").Samples();
     table.Add("UseAuxiliarySignature", SignaturePort, "a dataset of signatures is linked");
     table
@@ -67,17 +75,7 @@ bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbSignatureDeconvolution::CheckParameters()
 {
-    if (FilterLength > SignatureLength) {
-        return Fail(
-            QString("Signature length (%1) must be greater than or equal to inverse filter length (%2).  "
-                    "Execution terminated.")
-                .arg(SignatureLength)
-                .arg(FilterLength));
-    }
-    if (SignatureType < Source::LinkedPerDataset || SignatureType > Source::SweepTrace)
-        return Refuse("SignatureType must be 0, 1, 2 or 3");
-    return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
-           IsAtLeast("SignatureStartTime", SignatureStartTime, 0);
+    return IsAtLeast("FilterLength", FilterLength, SampleInterval());
 }
 
 // It is the signature type that asks for the dataset, whatever the port's flag says.

@@ -18,7 +18,11 @@ void SbCrossCorrelation::Describe(ParameterTable& table)
     table.Add("InputEndTime", InputEndTime, "window end on the input, ms; has no effect");
     table.Add("AuxiliaryStartTime", AuxiliaryStartTime, "window start on the pilot, ms; has no effect");
     table.Add("AuxiliaryEndTime", AuxiliaryEndTime, "window end on the pilot, ms; has no effect");
-    table.Add("ZeroLagTime", ZeroLagTime, "output time of zero lag, ms; at most half the input's length")
+    table
+        .Add(
+            "ZeroLagTime", ZeroLagTime,
+            "output time of zero lag, ms; at most half the input's length. The output's first sample lies at "
+            "0 ms, whatever the input's start time")
         .Samples();
     table.Add("OutputLength", OutputLength, "length of the output traces, ms")
         .Samples()
@@ -37,7 +41,10 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .arg(SampleInterval())
                           .arg(OutputLength));
 
-    DescribeOutput().SetSamplesPerTrace(outputSamples);
+    SeismicData& output = DescribeOutput();
+    output.SetSamplesPerTrace(outputSamples);
+    // The output's axis is the lag plus ZeroLagTime, not the input's time.
+    output.StartValue = 0;
     SetOutputRule(OutputRule::Shaped);
     m_pilotRecord.reset();
     return OpenPilots("the pilot trace");
@@ -70,6 +77,7 @@ bool SbCrossCorrelation::ProcessRecord()
     for (const SeismicTrace& trace : Input()) {
         SeismicTrace& correlation = Output().AddTrace();
         correlation.CopyHeader(trace);
+        correlation.Header.StartTime = 0;
         m_convolver.Apply(trace.Samples(), correlation.Samples());
     }
     return true;

@@ -40,7 +40,8 @@ void SbGaborDeconvolution::Describe(ParameterTable& table)
     table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms")
         .Needs("at least half a sample interval");
     table.Add("FrequencyIncrement", FrequencyIncrement, "largest spacing of the transform's frequencies, Hz")
-        .Above(0);
+        .Above(0)
+        .Needs("at least twice the Nyquist frequency over 720720, the longest transform");
     table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz")
         .Above(0);
     table.Add("UseHyperbolic", UseHyperbolic, "smooth along curves of constant time x frequency, not in 2-D");

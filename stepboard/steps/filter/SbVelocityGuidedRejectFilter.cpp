@@ -19,7 +19,8 @@ const StepInfo SbVelocityGuidedRejectFilter::Info{
 void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)
 {
     table.Add("ApparentVelocity", ApparentVelocity, "of the events to reject, offset units per second")
-        .Above(0);
+        .Above(0)
+        .Needs("high enough that the moveout of the record's offsets can be held");
     table.Add("PcentNyq", PcentNyq, "corner of the spatial low cut, percent of the spatial Nyquist frequency")
         .Above(0)
         .AtMost(100)

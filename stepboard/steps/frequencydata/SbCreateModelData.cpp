@@ -22,7 +22,7 @@ const StepInfo SbCreateModelData::Info{
 
 void SbCreateModelData::Describe(ParameterTable& table)
 {
-    table.Add("EventsPerTrace", EventsPerTrace, "number of events");
+    table.Add("EventsPerTrace", EventsPerTrace, "number of events").AtLeast(0);
     table.Add("WaveletType", WaveletType, "0 Ricker, 1 Butterworth, 2 band-pass, 3 Dirac; kept, not applied");
     table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make").AtLeast(1);
     table.Add("TracesPerModelRecord", TracesPerModelRecord, "traces of each record").AtLeast(1);
@@ -32,7 +32,9 @@ void SbCreateModelData::Describe(ParameterTable& table)
     table.Add("FirstChannelNumber", FirstChannelNumber, "channel of each record's first trace");
     table.Add("ChannelNumberIncrement", ChannelNumberIncrement, "from one trace's channel to the next");
     table.Add("ModelSampleInterval", ModelSampleInterval, "sample interval, ms").Above(0);
-    table.Add("ModelTraceLength", ModelTraceLength, "trace length, ms; at least 28 samples are made");
+    table.Add("ModelTraceLength", ModelTraceLength, "trace length, ms; at least 28 samples are made")
+        .Needs(
+            "short enough that a record of TracesPerModelRecord such traces holds at most 268435456 samples");
     table.Add("CenterFrequency", CenterFrequency, "Ricker centre frequency, Hz; kept, not applied");
     table.Add("ButterLoCut", ButterLoCut, "Butterworth low cut, Hz; kept, not applied");
     table.Add("ButterLoRolloff", ButterLoRolloff,

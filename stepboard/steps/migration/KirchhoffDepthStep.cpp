@@ -37,7 +37,7 @@ void KirchhoffDepthStep::DescribeLimits(ParameterTable& table)
     table.Add("LimitDip", LimitDip,
               "skip contributions whose ray to the trace's other end is steeper than "
               "LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
+    DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset,
               "skip traces whose other end lies nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance, m");
@@ -49,28 +49,28 @@ void KirchhoffDepthStep::DescribeLimits(ParameterTable& table)
               "band-limit each contribution to what the group interval carries");
 }
 
-void KirchhoffDepthStep::DescribeDepths(ParameterTable& table)
+void KirchhoffDepthStep::DescribeDepths(ParameterTable& table,
+                                        const std::function<void(ParameterTable::Entry&)>& increment)
 {
-    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m");
-    table.Add("DepthIncrement", DepthIncrement, "output depth interval, m");
+    table.Add("FirstDepth", FirstDepth, "depth of the first output sample, m")
+        .Below("LastDepth")
+        .Otherwise(
+            QString("First depth to migrate should be smaller then the last depth: FirstDepth must be below "
+                    "LastDepth, at %1, not %2")
+                .arg(LastDepth)
+                .arg(FirstDepth));
+    increment(table.Add("DepthIncrement", DepthIncrement, "output depth interval, m"));
     table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables");
 }
 
-bool KirchhoffDepthStep::StartJob(const std::function<bool()>& checkIncrement)
+void KirchhoffDepthStep::StartJob()
 {
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
     m_nyquist = static_cast<float>(1 / (2 * m_interval));
     m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180);
-    if (FirstDepth >= LastDepth)
-        return Fail("First depth to migrate should be smaller then the last depth!\n");
-    if (!checkIncrement())
-        return false;
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("The dip limit value sould be between 0 and 90 degrees!\n");
     if (!IsCopy())
         Console()->Message("Scanning auxiliary files for geometry...");
-    return true;
 }
 
 bool KirchhoffDepthStep::DescribeDepthOutput()

@@ -48,12 +48,11 @@ protected:
     void DescribeTables(ParameterTable& table);
     /// The limits of the summation, the true-amplitude term and the anti-alias filter.
     void DescribeLimits(ParameterTable& table);
-    /// The depth axis, last in the flow.
-    void DescribeDepths(ParameterTable& table);
+    /// The depth axis, last in the flow; `increment` declares what the depth increment takes.
+    void DescribeDepths(ParameterTable& table, const std::function<void(ParameterTable::Entry&)>& increment);
 
-    /// The run values of the trace axis, and the checks of the depth range, of the depth increment (by
-    /// `checkIncrement`) and of the dip limit.
-    bool StartJob(const std::function<bool()>& checkIncrement);
+    /// The run values of the trace axis.
+    void StartJob();
     /// The depth axis of the output, once the tables are open.
     bool DescribeDepthOutput();
 

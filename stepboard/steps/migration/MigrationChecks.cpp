@@ -2,19 +2,52 @@
 
 #include <cmath>
 
-bool CheckTimeWindow(SbProcessingStep& step, bool startOn, float start, bool endOn, float end,
-                     float recordLength)
+QString StepWords(const char* words, const char* name, double value, const char* takes)
 {
-    if (startOn && endOn && (start < 0 || start > end))
-        return step.Fail(
-            "\n ERROR: The constant start time value sould be between 0 and the end time value\n");
-    if (startOn && !endOn) {
-        if (start < 0)
-            return step.Fail("\n ERROR: The constant start time value sould be greater or equal to 0\n");
-        if (start > recordLength)
-            return step.Fail("\n ERROR: Starting time is greater than recording length. \n");
-    }
-    return true;
+    return QString("%1: %2 must be %3, not %4").arg(words, name, takes).arg(value);
+}
+
+void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window, const QString& endMeaning)
+{
+    table.Add("ConstantStartTime", window.StartOn, "migrate from ConstantStartTimeValue down");
+    table.Add("ConstantEndTime", window.EndOn, "migrate down to ConstantEndTimeValue");
+    table.Add("ConstantStartTimeValue", window.Start, "seconds")
+        .AtLeast(0)
+        .CheckedIf(window.StartOn)
+        .Needs("within the traces where ConstantEndTime is off")
+        .Otherwise(window.EndOn
+                       ? StepWords("The constant start time value sould be between 0 and the end time "
+                                   "value",
+                                   "ConstantStartTimeValue", window.Start, "at least 0")
+                       : StepWords("The constant start time value sould be greater or equal to 0",
+                                   "ConstantStartTimeValue", window.Start, "at least 0"));
+    table.Add("ConstantEndTimeValue", window.End, endMeaning)
+        .AtLeast("ConstantStartTimeValue")
+        .CheckedIf(window.StartOn && window.EndOn)
+        .Otherwise(QString("The constant start time value sould be between 0 and the end time value: "
+                           "ConstantEndTimeValue must be at least ConstantStartTimeValue, at %1, not %2")
+                       .arg(window.Start)
+                       .arg(window.End));
+}
+
+bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, float recordLength)
+{
+    if (!window.StartOn || window.EndOn || window.Start <= recordLength)
+        return true;
+    return step.Refuse(
+        QString("Starting time is greater than recording length: ConstantStartTimeValue is %1 s, "
+                "but the traces end at %2 s")
+            .arg(window.Start)
+            .arg(recordLength));
+}
+
+ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip)
+{
+    return table.Add("LimitDipValue", dip, "degrees, 0 to 90")
+        .Between(0, 90)
+        .CheckedIf(limited)
+        .Otherwise(StepWords("The dip limit value sould be between 0 and 90 degrees", "LimitDipValue", dip,
+                             "from 0 to 90 degrees"));
 }
 
 void SetDepthTrace(SeismicTrace& out, const SeismicTrace& trace, int firstDepth, float increment,

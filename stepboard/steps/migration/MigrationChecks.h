@@ -10,9 +10,25 @@
 #include <span>
 #include <vector>
 
-/// The window of ConstantStartTime and ConstantEndTime, in seconds, against the record length.
-bool CheckTimeWindow(SbProcessingStep& step, bool startOn, float start, bool endOn, float end,
-                     float recordLength);
+/// The time migration's window, ConstantStartTime to ConstantEndTime, in seconds.
+struct MigrationTimeWindow
+{
+    bool& StartOn;
+    bool& EndOn;
+    float& Start;
+    float& End;
+};
+
+/// The window's four rows, in their order in the flow: a start from 0, before the end where both are on.
+void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window, const QString& endMeaning);
+/// The window against the record length, in seconds, where no end is given.
+bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, float recordLength);
+
+/// A dip limit in degrees from the vertical, where `limited`.
+ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip);
+
+/// A refusal in the step's own words: "<words>: <name> must be <takes>, not <value>".
+QString StepWords(const char* words, const char* name, double value, const char* takes);
 
 /// A depth migration's output trace: the header of `trace` and the sums, sample k at `firstDepth` plus k
 /// times `increment` metres.

@@ -28,9 +28,11 @@ bool PspiMigrationStep::ReadSlicesAndSettings()
         return false;
     m_firstFrequency = data.FirstFrequency();
     m_lastFrequency = data.LastFrequency();
-    // The dialog's checks, for flows that were not written by it.
-    if (const std::optional<QString> problem = PspiSettingsProblem(*this))
-        return Refuse(*problem);
+    // The depth extent against the step and interval, which no single row can check.
+    if (DepthMigration && !(MaxDepth > static_cast<float>(MigrationStep) * DzOut))
+        return Refuse(QString("MaxDepth must exceed MigrationStep times DzOut, %1, not %2")
+                          .arg(static_cast<double>(MigrationStep) * DzOut)
+                          .arg(MaxDepth));
     return true;
 }
 

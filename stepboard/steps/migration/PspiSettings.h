@@ -1,35 +1,10 @@
-// What the two PSPI migrations share of their settings: the checks of their dialogs, for flows that were
-// not written by them, and the groups of their forms. Both steps hold these settings under one set of
-// names.
+// What the two PSPI migrations share of their settings: the groups of their forms. Both steps hold these
+// settings under one set of names.
 #pragma once
 
 #include "widgets/form/Form.h"
 
 #include <QString>
-
-#include <optional>
-
-/// Why the settings cannot migrate, or nothing.
-template <class Step>
-std::optional<QString> PspiSettingsProblem(const Step& step)
-{
-    if (step.MigrationStep < 1 || step.MigrationStep > 50)
-        return "MigrationStep must lie from 1 to 50";
-    if (step.DepthMigration && !(step.DzOut > 0))
-        return "DzOut must be above 0";
-    if (step.DepthMigration && !(step.MaxDepth > static_cast<float>(step.MigrationStep) * step.DzOut))
-        return "MaxDepth must exceed MigrationStep times DzOut";
-    if (!step.DepthMigration && !(step.MaxTime > 0))
-        return "MaxTime must be above 0";
-    if (!(step.DampingFactor > 0 && step.DampingFactor <= 1))
-        return "DampingFactor must be above 0 and at most 1";
-    if (!(step.LowCutFrequency >= 0 && step.LowCutFrequency <= step.LowPassFrequency &&
-          step.LowPassFrequency <= step.HighPassFrequency && step.HighPassFrequency <= step.HighCutFrequency))
-        return "the band frequencies must rise from LowCutFrequency to HighCutFrequency";
-    if (step.Padding < 0)
-        return "Padding must not be below 0";
-    return std::nullopt;
-}
 
 namespace Ui {
 

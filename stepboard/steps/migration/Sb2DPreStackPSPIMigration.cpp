@@ -41,11 +41,13 @@ constexpr int EdgeTaper = 100;
 void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
 {
     DescribeMode(table);
-    table.Add("TraceSpacing", TraceSpacing, "distance between CMPs");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMPs")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     DescribeBand(table);
-    table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out");
-    table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
-    table.Add("Padding", Padding, "CMPs added before the midpoint transform");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out")
+        .Needs("below the last frequency of the slices");
+    DescribeBandEnd(table);
+    table.Add("Padding", Padding, "CMPs added before the midpoint transform").AtLeast(0);
     DescribeVelocity(table);
     table.Add("UseCMPVelocity", UseCMPVelocity, "image in depth at each CMP's velocity, not along the legs");
 }

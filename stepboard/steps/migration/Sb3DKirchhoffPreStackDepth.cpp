@@ -33,14 +33,15 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
     DescribeTables(table);
     DescribeLimits(table);
     table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes");
-    DescribeDepths(table);
+    DescribeDepths(table, [](ParameterTable::Entry& increment) {
+        increment.Above(0).Needs("at most 16777216 depths from FirstDepth to LastDepth");
+    });
 }
 
 bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_spatialSampling = InputData().GroupInterval * SpacialScale;
-    if (!StartJob([this] { return IsPositive("DepthIncrement", DepthIncrement); }))
-        return false;
+    StartJob();
 
     using enum TraceHeaderKey;
     const std::array<TableLayout, 2> layouts{

@@ -42,13 +42,12 @@ struct SbConstantVelocityPrestackMig::Window
 void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
 {
     table.AddPort(VelocityPort);
-    table.Add("ConstantStartTime", ConstantStartTime, "migrate from ConstantStartTimeValue down");
-    table.Add("ConstantEndTime", ConstantEndTime, "migrate down to ConstantEndTimeValue");
-    table.Add("ConstantStartTimeValue", ConstantStartTimeValue, "seconds");
-    table.Add("ConstantEndTimeValue", ConstantEndTimeValue, "seconds; at most the record length is migrated");
+    DescribeTimeWindow(table,
+                       {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
+                       "seconds; at most the record length is migrated");
     table.Add("MigrateZeros", MigrateZeros, "off: an output time whose input sample is exactly 0 stays 0");
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
+    DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset, "skip receivers nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "m");
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
@@ -56,9 +55,15 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
     table.Add("FlatTopography", FlatTopography, "the dialog's choice");
     table.Add("RuggedTopography", RuggedTopography,
               "traveltimes from the CMP, source and receiver elevations");
-    table.Add("FirstVelocity", FirstVelocity, "first migration velocity, m/s");
-    table.Add("VelocityIncrement", VelocityIncrement, "m/s");
-    table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series");
+    table.Add("FirstVelocity", FirstVelocity, "first migration velocity, m/s")
+        .AtLeast(1)
+        .Otherwise(StepWords("First velocity value should be greater then zero", "FirstVelocity",
+                             FirstVelocity, "at least 1"));
+    table.Add("VelocityIncrement", VelocityIncrement, "m/s")
+        .AtLeast(1)
+        .Otherwise(StepWords("Velocity increment value should be greater then zero", "VelocityIncrement",
+                             VelocityIncrement, "at least 1"));
+    table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series").AtLeast(1);
     table.Add("VelocityWindow", VelocityWindow,
               "full width of the window around the card's RMS velocity, m/s");
 }
@@ -74,16 +79,11 @@ bool SbConstantVelocityPrestackMig::CanConnect(const KajStep& other) const
 
 bool SbConstantVelocityPrestackMig::CheckParameters()
 {
-    if (!CheckTimeWindow(*this, ConstantStartTime, ConstantStartTimeValue, ConstantEndTime,
-                         ConstantEndTimeValue, m_recordLength))
+    if (!CheckTimeWindow(*this,
+                         {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
+                         m_recordLength))
         return false;
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("\n ERROR: The dip limit value sould be between 0 and 90 degrees\n");
-    if (FirstVelocity < 1)
-        return Fail("\n ERROR: First velocity value should be greater then zero \n");
-    if (VelocityIncrement < 1)
-        return Fail("\n ERROR: Velocity increment value should be greater then zero \n");
-    return IsAtLeast("NumberOfVelocities", NumberOfVelocities, 1);
+    return true;
 }
 
 bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -42,7 +42,10 @@ constexpr float StretchParameter = 0.62F;
 
 void SbFKDMO::Describe(ParameterTable& table)
 {
-    table.Add("DMO_Velocity", DMO_Velocity, "velocity of every sample after the first");
+    table
+        .Add("DMO_Velocity", DMO_Velocity,
+             "velocity of every sample after the first, offset units per second")
+        .Above(0);
     table.Add("FirstTime", FirstTime, "time of the first sample, ms");
 }
 
@@ -52,8 +55,6 @@ bool SbFKDMO::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_firstTime = FirstTime / 1000;
     m_nyquist = 500 / SampleInterval();
     m_spacing = InputData().CmpInterval;
-    if (!(DMO_Velocity > 0))
-        return Refuse("DMO_Velocity must be above 0");
     if (!(m_spacing > 0))
         return Refuse("the trace spacing of the input must be above 0");
     return true;

@@ -69,7 +69,13 @@ float traceDistance(const SeismicTrace& a, const SeismicTrace& b)
 void SbKirchhoffPostStack::Describe(ParameterTable& table)
 {
     table.Add("LimitDip", LimitDip, "skip contributions whose ray is steeper than the dip limit");
-    table.Add("DipLimitValue", DipLimitValue, "degrees from the vertical, 0 to 90");
+    const auto says = [](const char* words, const char* name, double value, const char* takes) {
+        return QString("%1: %2 must be %3, not %4").arg(words, name, takes).arg(value);
+    };
+    table.Add("DipLimitValue", DipLimitValue, "degrees from the vertical, 0 to 90")
+        .Between(0, 90)
+        .Otherwise(
+            says("Dip limit value not acceptable", "DipLimitValue", DipLimitValue, "from 0 to 90 degrees"));
     table.Add("ApplyDirectivity", ApplyDirectivity, "weight by the cosine of the ray's angle");
     table.Add("ApplySpreading", ApplySpreading, "weight by 1/sqrt(t) in 2-D, 1/t in 3-D");
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
@@ -77,11 +83,18 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("UseFileVelocity", VelocityPort, "RMS velocities from the linked card");
     table.Add("UsePolygonDefinition", PolygonPort, "a linked window definition, which is loaded only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-    table.Add("ConstantVelocityValue", ConstantVelocityValue, "without a card");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    table.Add("ConstantVelocityValue", ConstantVelocityValue, "without a card, offset units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort))
+        .Otherwise(says("Constant velocity value is lower or equal to zero", "ConstantVelocityValue",
+                        ConstantVelocityValue, "above 0 without a velocity card"));
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity")
+        .Above(0)
+        .Otherwise(
+            says("Velocity scalar must be greater than 0", "VelocityScalar", VelocityScalar, "above 0"));
     table.Add("LimitInputTime", LimitInputTime, "pass samples unmigrated down to the start time");
     table.Add("UseConstantStartTime", UseConstantStartTime, "the start time is ConstantStartTime");
-    table.Add("ConstantStartTime", ConstantStartTime, "ms");
+    table.Add("ConstantStartTime", ConstantStartTime, "ms").Needs("at most the length of the traces");
     table.Add("UseHorizonStartTime", HorizonPort, "a linked horizon; stored only");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "stored only");
     table.Add("LimitLines", LimitLines, "sum only traces of CMP lines MinimumLine to MaximumLine");
@@ -91,17 +104,41 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
         "UsePolygonDefinition", [this] { return PolygonChoice; },
         [this](bool on) { PolygonChoice = PolygonPort.InUse = on; },
         "the dialog's polygon choice; stored only");
-    table.Add("MinimumLine", MinimumLine, "lowest CMP line summed");
-    table.Add("MaximumLine", MaximumLine, "highest CMP line summed");
-    table.Add("MinimumLocation", MinimumLocation, "lowest CMP location summed");
-    table.Add("MaximumLocation", MaximumLocation, "highest CMP location summed");
+    table.Add("MinimumLine", MinimumLine, "lowest CMP line summed")
+        .AtLeast(0)
+        .AtMost("MaximumLine")
+        .CheckedIf(LimitLines)
+        .Otherwise(says("Minimum line value not acceptable", "MinimumLine", MinimumLine,
+                        "at least 0 and at most MaximumLine"));
+    table.Add("MaximumLine", MaximumLine, "highest CMP line summed")
+        .AtLeast(0)
+        .CheckedIf(LimitLines)
+        .Otherwise(says("Maximum line value not acceptable", "MaximumLine", MaximumLine, "at least 0"));
+    table.Add("MinimumLocation", MinimumLocation, "lowest CMP location summed")
+        .AtLeast(0)
+        .AtMost("MaximumLocation")
+        .CheckedIf(LimitLocations)
+        .Otherwise(says("Minimum location value not acceptable", "MinimumLocation", MinimumLocation,
+                        "at least 0 and at most MaximumLocation"));
+    table.Add("MaximumLocation", MaximumLocation, "highest CMP location summed")
+        .AtLeast(0)
+        .CheckedIf(LimitLocations)
+        .Otherwise(
+            says("Maximum location value not acceptable", "MaximumLocation", MaximumLocation, "at least 0"));
     table.Add("MigrateZeros", MigrateZeros, "off: an input sample of exactly 0 stays 0");
     table.Add("SpecifyTraceGeometry", SpecifyTraceGeometry,
               "distances from CMP numbers and TraceSpacingValue, not from CMP coordinates");
-    table.Add("TraceSpacingValue", TraceSpacingValue, "distance between adjacent CMPs");
+    table.Add("TraceSpacingValue", TraceSpacingValue, "distance between adjacent CMPs")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("ApplyResidualMigration", ApplyResidualMigration,
               "F-K migrate at InitialMigrationVelocityValue first, then sum at the residual velocity");
-    table.Add("InitialMigrationVelocityValue", InitialMigrationVelocityValue, "velocity of the F-K stage");
+    table
+        .Add("InitialMigrationVelocityValue", InitialMigrationVelocityValue,
+             "velocity of the F-K stage, offset units per second")
+        .Above(0)
+        .CheckedIf(ApplyResidualMigration)
+        .Otherwise(says("Initial migration velocity value is lower or equal to zero",
+                        "InitialMigrationVelocityValue", InitialMigrationVelocityValue, "above 0"));
     table.Copy(ApplyFrequencyBoost);
     table.Copy(HorizonStartChoice);
 }
@@ -177,24 +214,6 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
     return true;
 }
 
-// The ranges of the data are not known before the records come, so only the limits are checked here.
-bool SbKirchhoffPostStack::CheckLimits()
-{
-    if (LimitLines) {
-        if (MinimumLine < 0 || MinimumLine > MaximumLine)
-            return Fail("\n ERROR: Minimum line value not acceptable \n");
-        if (MaximumLine < 0)
-            return Fail("\n ERROR: Maximum line value not acceptable \n");
-    }
-    if (LimitLocations) {
-        if (MinimumLocation < 0 || MinimumLocation > MaximumLocation)
-            return Fail("\n ERROR: Minimum location value not acceptable \n");
-        if (MaximumLocation < 0)
-            return Fail("\n ERROR: Maximum location value not acceptable \n");
-    }
-    return true;
-}
-
 bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_threeD = InputData().Dimension == 3 ||
@@ -203,10 +222,6 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
     if (!SetTraceSpacing())
         return false;
-    if (DipLimitValue < 0 || DipLimitValue > 90)
-        return Fail("\n ERROR: Dip limit value not acceptable \n");
-    if (!CheckLimits())
-        return false;
     m_nyquist = static_cast<float>(1 / (2 * m_interval));
     m_dipCosine = std::cos(DipLimitValue * std::numbers::pi_v<float> / 180);
 
@@ -214,21 +229,21 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (!m_polygon.Load(*this, PolygonPort))
         return false;
-    if (m_velocity.IsConstant() && !(ConstantVelocityValue > 0))
-        return Fail("\n ERROR: Constant velocity value is lower or equal to zero \n");
-    if (!(VelocityScalar > 0))
-        return Fail("\n ERROR: Velocity scalar must be greater than 0 \n");
     m_startTime = -1;
     if (LimitInputTime && UseConstantStartTime) {
         m_startTime = ConstantStartTime / 1000;
         if (m_startTime > m_recordLength)
-            return Fail("\n ERROR: Starting time is greater than recording length. \n");
+            return Refuse(
+                QString("Starting time is greater than recording length: ConstantStartTime is %1 ms, "
+                        "but the traces end at %2 ms")
+                    .arg(ConstantStartTime)
+                    .arg(m_recordLength * 1000));
     }
     if (ApplyResidualMigration) {
         if (m_threeD)
-            return Fail("\n ERROR: Residual Migration only for 2D seismic data \n");
-        if (!(InitialMigrationVelocityValue > 0))
-            return Fail("\n ERROR: Initial migration velocity value is lower or equal to zero \n");
+            return Refuse(
+                "Residual Migration only for 2D seismic data: ApplyResidualMigration must be off for 3-D "
+                "data");
     }
 
     m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Phase, SamplesPerTrace(), m_interval);

@@ -66,7 +66,6 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool SetTraceSpacing();
-    bool CheckLimits();
     std::vector<Contributor> Contributors(const numerics::WorkArray<float, 2>& inputs) const;
     void MigrateTrace(int index, const std::vector<Contributor>& inputs,
                       const numerics::WorkArray<float, 2>& sources, TraceWork& work);

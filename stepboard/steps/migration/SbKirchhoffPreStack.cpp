@@ -96,13 +96,11 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
     table.AddPort(FieldPort);
     table.AddPort(CardPort);
     table.Add("InputDataType", InputDataType, "0 streamer or land data, 1 ocean-bottom data; stored only");
-    table.Add("ConstantStartTime", ConstantStartTime, "migrate from ConstantStartTimeValue down");
-    table.Add("ConstantEndTime", ConstantEndTime, "migrate down to ConstantEndTimeValue");
-    table.Add("ConstantStartTimeValue", ConstantStartTimeValue, "seconds");
-    table.Add("ConstantEndTimeValue", ConstantEndTimeValue, "seconds");
+    DescribeTimeWindow(
+        table, {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue}, "seconds");
     table.Add("MigrateZeros", MigrateZeros, "off: an output sample whose input sample is exactly 0 stays 0");
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
-    table.Add("LimitDipValue", LimitDipValue, "degrees, 0 to 90");
+    DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset, "skip receivers nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance");
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
@@ -121,8 +119,20 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
         "UseAuxiliaryVelocityCard", [this] { return CardPort.InUse; },
         [this](bool on) { CardPort.InUse = on; }, "the dialog's choice of the linked velocity card");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice of the constant");
-    table.Add("ConstantVelocity", ConstantVelocity, "without a field or a card");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    // Whatever is linked is used, whichever source the dialog chose.
+    table
+        .Add("ConstantVelocity", ConstantVelocity,
+             "without a field or a card, offset units per second; must be above 0 where it is chosen or "
+             "nothing is linked")
+        .Above(0)
+        .CheckedIf(UseConstantVelocity || (!LinkedDatasetStep(FieldPort) && !LinkedCardStep(CardPort)))
+        .Otherwise(StepWords("Constant velocity value should be greater then zero", "ConstantVelocity",
+                             ConstantVelocity,
+                             "above 0 where it is chosen or no velocity field or card is linked"));
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity")
+        .Above(0)
+        .Otherwise(StepWords("Velocity Scalar value should be greater then zero", "VelocityScalar",
+                             VelocityScalar, "above 0"));
 }
 
 bool SbKirchhoffPreStack::CanConnect(const KajStep& other) const
@@ -136,15 +146,10 @@ bool SbKirchhoffPreStack::CanConnect(const KajStep& other) const
 
 bool SbKirchhoffPreStack::CheckParameters()
 {
-    if (!CheckTimeWindow(*this, ConstantStartTime, ConstantStartTimeValue, ConstantEndTime,
-                         ConstantEndTimeValue, m_recordLength))
+    if (!CheckTimeWindow(*this,
+                         {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
+                         m_recordLength))
         return false;
-    if (LimitDip && (LimitDipValue < 0 || LimitDipValue > 90))
-        return Fail("\n ERROR: The dip limit value sould be between 0 and 90 degrees\n");
-    if (UseConstantVelocity && !(ConstantVelocity > 0))
-        return Fail("\n ERROR: Constant velocity value should be greater then zero \n");
-    if (!(VelocityScalar > 0))
-        return Fail("\n ERROR: Velocity Scalar value should be greater then zero \n");
     return true;
 }
 
@@ -178,8 +183,6 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_card.Initialize(*this, card, ConstantVelocity, m_threeD ? 3 : 2,
                            "%1 file name is unassigned or invalid.\nCorrect and resubmit."))
         return false;
-    if (!m_field && m_card.IsConstant() && !(ConstantVelocity > 0))
-        return Refuse("ConstantVelocity must be above 0 when no velocity field or card is linked");
     return true;
 }
 

@@ -67,16 +67,16 @@ void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
     DescribeTables(table);
     table.Add("MigrateZeros", MigrateZeros, "stored only");
     DescribeLimits(table);
-    DescribeDepths(table);
+    DescribeDepths(table, [this](ParameterTable::Entry& increment) {
+        increment.AtLeast(0.5).Otherwise(StepWords("Depth increment has to be atleast 0.5 meter",
+                                                   "DepthIncrement", DepthIncrement, "at least 0.5"));
+    });
 }
 
 bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_traceSpacing = InputData().GroupInterval;
-    if (!StartJob([this] {
-            return DepthIncrement >= 0.5F || Fail("Depth increment has to be atleast 0.5 meter\n");
-        }))
-        return false;
+    StartJob();
 
     using enum TraceHeaderKey;
     const QString sourceKind = "The first Auxiliary record has to be a Source Travel Times Table(s)!";

@@ -54,12 +54,13 @@ void SbPSPIMigration::Describe(ParameterTable& table)
 {
     DescribeMode(table);
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "take LineSpacing, not the survey's (3-D)");
-    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations");
+    table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
     DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
-    table.Add("DampingFactor", DampingFactor, "damping of evanescent energy, above 0 and at most 1");
-    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms");
+    DescribeBandEnd(table);
+    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms").AtLeast(0);
     DescribeVelocity(table);
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }

@@ -33,7 +33,7 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
     table.Add("VelocityLineNumber", VelocityLineNumber, "first key of the selected function");
     table.Add("VelocityLocationNumber", VelocityLocationNumber, "second key of the selected function");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-    table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card");
+    table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card, offset units per second");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each edge of a record");

@@ -56,8 +56,13 @@ struct GridAxis
 
 void SbStoltMigration::Describe(ParameterTable& table)
 {
-    table.Add("BackgroundVelocity", BackgroundVelocity, "constant velocity without a card");
-    table.Add("StretchFactor", StretchFactor, "Stolt stretch factor; any value but 1 works as 2 minus it");
+    table
+        .Add("BackgroundVelocity", BackgroundVelocity,
+             "constant velocity without a card, offset units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort));
+    table.Add("StretchFactor", StretchFactor, "Stolt stretch factor; any value but 1 works as 2 minus it")
+        .Needs("below 2");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
     table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");
     table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record");
@@ -133,8 +138,6 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (m_card && m_card->FunctionCount() == 0)
         return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
-    if (!m_card && !(BackgroundVelocity > 0))
-        return Refuse("the constant velocity must be above 0");
     return true;
 }
 

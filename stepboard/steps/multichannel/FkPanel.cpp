@@ -78,12 +78,18 @@ void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<flo
         if (index >= 0 && index < count)
             mask[index] = value;
     };
+    // A zone that reaches 0 Hz or the last frequency has no ramp there, so that a zone of every frequency
+    // takes everything.
+    const bool fromZero = first <= 0, toTop = last >= count - 1;
     for (int i = 0; i <= width; ++i) {
         const auto rise = static_cast<float>((1 - std::cos(std::numbers::pi * i / width)) / 2);
-        put(fallStart + i, 1 - rise);
-        put(riseStart + i, rise);
+        if (!fromZero)
+            put(fallStart + i, 1 - rise);
+        if (!toTop)
+            put(riseStart + i, rise);
     }
-    for (int index = fallStart + width; index <= riseStart; ++index)
+    const int zoneEnd = toTop ? count - 1 : riseStart;
+    for (int index = fromZero ? 0 : fallStart + width; index <= zoneEnd; ++index)
         put(index, 0);
     if (pass)
         std::ranges::transform(mask, mask.begin(), [](float value) { return 1 - value; });
@@ -97,7 +103,9 @@ QString FkTimeAxis::Shape(int samples, float interval, bool agc, float agcLength
     axis.FrequencyStep = 1 / (static_cast<float>(axis.Length) * interval / 1000);
     const int agcSamples = numerics::truncate_to(agcLength / interval);
     if (agc && agcSamples < 2)
-        return "AgcLength is shorter than two samples";
+        return QString("AgcLength must be at least two sample intervals, %1 ms, not %2")
+            .arg(2 * interval)
+            .arg(agcLength);
     axis.AgcSamples = agc ? agcSamples : 0;
     return {};
 }

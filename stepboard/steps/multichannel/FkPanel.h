@@ -57,5 +57,6 @@ void DescribeTaperAndAgc(ParameterTable& table, Taper& taper, bool& agc, float& 
     table.Add("TaperType", taper, "0 Hanning, 1 Blackman, 2 Hamming, 3 none; the ramps are raised cosines")
         .OneOf({Taper::Hanning, Taper::Blackman, Taper::Hamming, Taper::None});
     table.Add("DoAGC", agc, "apply an AGC before the filter and remove it afterwards");
-    table.Add("AgcLength", agcLength, "AGC operator length, ms");
+    table.Add("AgcLength", agcLength, "AGC operator length, ms")
+        .Needs("at least two sample intervals of the input, where DoAGC is on");
 }

@@ -27,6 +27,17 @@ void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int r
     }
 }
 
+QString PaneHeightProblem(float paneHeight, float sampleInterval, int traceSamples)
+{
+    return QString("PanesHeight must be at least one sample interval and shorter than the traces: from %1 to "
+                   "less than %2 ms at the input's %3 ms and %4 samples, not %5")
+        .arg(0.5 * sampleInterval)
+        .arg((traceSamples - 0.5) * sampleInterval)
+        .arg(sampleInterval)
+        .arg(traceSamples)
+        .arg(paneHeight);
+}
+
 kaj::KAJvec<float> ApertureWeights(int samples, float sampleInterval, float start, float end, float taper)
 {
     const int first = std::max(0, numerics::round_to((start - taper / 2) / sampleInterval));

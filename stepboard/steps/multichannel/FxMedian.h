@@ -5,6 +5,8 @@
 #include "voklib/containers/KAJmat.h"
 #include "voklib/containers/KAJvec.h"
 
+#include <QString>
+
 #include <complex>
 
 /// Over `rows` x `columns` of the spectra, with the window shrunk to the matrix; the two work matrices
@@ -15,6 +17,10 @@ void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int r
 /// 1 within the aperture, 0 outside it, with cosine ramps of `taper` ms that pass 0.5 at `start` and
 /// `end` (ms).
 kaj::KAJvec<float> ApertureWeights(int samples, float sampleInterval, float start, float end, float taper);
+
+/// What a pane height takes: at least one sample and fewer than the traces hold, once rounded to whole
+/// samples at `sampleInterval`, as the refusal of `paneHeight` ms says it.
+QString PaneHeightProblem(float paneHeight, float sampleInterval, int traceSamples);
 
 /// Each row of `filtered` becomes filtered x weight + input x (1 - weight), sample by sample.
 void BlendAperture(const kaj::KAJvec<float>& weights, const kaj::KAJmat<float>& input,

@@ -14,13 +14,11 @@ const StepInfo Sb2DMedianFilter::Info{
 
 void Sb2DMedianFilter::Describe(ParameterTable& table)
 {
-    table.Add("WindowSamples", WindowSamples, "window length in samples and in traces; the sign is ignored");
+    table.Add("WindowSamples", WindowSamples, "window length in samples and in traces; the sign is ignored")
+        .NotZero();
 }
 
-bool Sb2DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
-{
-    return WindowSamples != 0 || Refuse("WindowSamples is 0");
-}
+bool Sb2DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
 
 bool Sb2DMedianFilter::ProcessRecord()
 {

@@ -22,16 +22,20 @@ const StepInfo Sb3DDiffusionFilter::Info{
 
 void Sb3DDiffusionFilter::Describe(ParameterTable& table)
 {
-    table.Add("MaximumDip", MaximumDip, "largest dip searched, ms a trace");
+    table.Add("MaximumDip", MaximumDip, "largest dip searched, ms a trace")
+        .AtLeast(0)
+        .Needs("within the traces");
     table.Add("CorrWindowLength", CorrWindowLength, "correlation window of the dip search, ms")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .AtLeast(0)
+        .Needs("half of it within the traces");
     table.Add("ThresholdCoherency", ThresholdCoherency,
               "coherency, percent, at or below which a dip is rejected");
     table.Add("UseQuadratic", UseQuadratic, "refine the correlation peak and interpolate shifted samples");
     table.Add("Sigma", Sigma, "Tukey threshold, percent of the data's largest magnitude")
         .As(ParameterType::Float);
     table.Add("Lambda", Lambda, "diffusion step, percent").As(ParameterType::Float);
-    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations");
+    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations").AtLeast(0);
     table.Add("OutputDipField", OutputDipField, "output a dip field instead of the filtered data");
     table.Add("OutputInlineDips", OutputInlineDips, "with OutputDipField: the in-line dips");
     table.Add("OutputXlineDips", OutputXlineDips, "with OutputDipField: the crossline dips");
@@ -54,9 +58,6 @@ bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         Console()->Error(message, true);
         return FailJob();
     }
-    if (!IsAtLeast("MaximumDip", MaximumDip, 0) || !IsAtLeast("CorrWindowLength", CorrWindowLength, 0) ||
-        !IsAtLeast("TukeyIterations", TukeyIterations, 0))
-        return false;
     const float interval = SampleInterval();
     const SortLevelExtent lines = SortLevelExtent::Of(InputData(), 0);
     const SortLevelExtent crosslines = SortLevelExtent::Of(InputData(), 1);
@@ -68,7 +69,11 @@ bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_maximumLag = numerics::truncate_to(std::ceil(MaximumDip / interval));
     m_halfWindow = numerics::round_to(CorrWindowLength * 0.5 / interval);
     if (m_maximumLag > SamplesPerTrace() || m_halfWindow > SamplesPerTrace())
-        return Refuse("MaximumDip or CorrWindowLength reaches past the traces");
+        return Refuse(QString("MaximumDip (%1 ms a trace) or half of CorrWindowLength (%2 ms) reaches past "
+                              "the traces, which end at %3 ms")
+                          .arg(MaximumDip)
+                          .arg(CorrWindowLength)
+                          .arg(interval * SamplesPerTrace()));
     m_rejected = OutputDipField ? -10 / interval : 0.0F;
     m_samples.resize(SamplesPerTrace());
 

@@ -12,13 +12,22 @@ const StepInfo SbFKVelocityFilter::Info{
     .Help = "FilteringSteps.html#ApplyFKVelocityFilter",
     .Summary = "Rejects or passes the events whose apparent velocity lies between two velocities.",
     .MultiThread = true,
+    .Details =
+        "<p>At each wavenumber the fan holds the frequencies from the wavenumber times MinimumVelocity "
+        "to the wavenumber times MaximumVelocity, with raised-cosine ramps of TaperLength frequency "
+        "samples where it ends inside the spectrum; a fan that reaches 0 Hz or the last frequency has "
+        "no ramp there. Events flatter than the transform's first wavenumber lie at wavenumber 0, "
+        "which the fan reaches up to MaximumVelocity times half the wavenumber step. A fan from 0 to "
+        "a very large velocity thus passes, or rejects, the whole record.</p>",
 };
 
 void SbFKVelocityFilter::Describe(ParameterTable& table)
 {
     table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
-    table.Add("MinimumVelocity", MinimumVelocity, "velocity of the first edge of the fan");
-    table.Add("MaximumVelocity", MaximumVelocity, "velocity of the second edge of the fan");
+    table.Add("MinimumVelocity", MinimumVelocity,
+              "velocity of the first edge of the fan, m/s or ft/s, as the spacing");
+    table.Add("MaximumVelocity", MaximumVelocity,
+              "velocity of the second edge of the fan, m/s or ft/s, as the spacing");
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
         .AtLeast(0)
         .Count();
@@ -77,12 +86,15 @@ void SbFKVelocityFilter::ApplyNegativeFan(FkPanel& panel) const
 }
 
 // At wavenumber k the fan lies between the frequencies |k| x MinimumVelocity and |k| x MaximumVelocity.
+// Wavenumber 0 stands for the half step about it, the events flatter than any other wavenumber holds: the
+// fan reaches them up to the frequency of MaximumVelocity at the half step.
 void SbFKVelocityFilter::ApplyFan(FkPanel& panel, int column, int wavenumberIndex) const
 {
-    const float wavenumber = std::abs(static_cast<float>(wavenumberIndex) /
-                                      (static_cast<float>(panel.Wavenumbers()) * m_traceSpacing));
+    const float step = 1 / (static_cast<float>(panel.Wavenumbers()) * m_traceSpacing);
+    const float wavenumber = std::abs(static_cast<float>(wavenumberIndex)) * step;
+    const float highest = wavenumberIndex == 0 ? step / 2 : wavenumber;
     const int last = std::min(panel.MaskLength() - 1,
-                              numerics::truncate_to(wavenumber * MaximumVelocity / m_axis.FrequencyStep));
+                              numerics::truncate_to(highest * MaximumVelocity / m_axis.FrequencyStep));
     const int first =
         std::min(last, numerics::truncate_to(wavenumber * MinimumVelocity / m_axis.FrequencyStep));
     std::vector<float> mask(panel.MaskLength());

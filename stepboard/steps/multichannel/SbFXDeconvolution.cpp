@@ -20,25 +20,21 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("SpecifyLength", SpecifyLength, "true: time windows of WindowLength; false: the whole trace");
     table.Add("SpecifyWidth", SpecifyWidth, "true: spatial windows of WindowWidth; false: the whole record");
-    table.Add("WindowLength", WindowLength, "time window length, ms");
-    table.Add("WindowTaperLength", WindowTaperLength,
-              "overlap in which two time windows are cross-faded, ms");
-    table.Add("WindowWidth", WindowWidth, "live traces of a spatial window");
-    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side");
+    table.Add("WindowLength", WindowLength, "time window length, ms").AtLeast(1).CheckedIf(SpecifyLength);
+    table.Add("WindowTaperLength", WindowTaperLength, "overlap in which two time windows are cross-faded, ms")
+        .AtLeast(0)
+        .CheckedIf(SpecifyLength);
+    table.Add("WindowWidth", WindowWidth, "live traces of a spatial window")
+        .AtLeast(1)
+        .CheckedIf(SpecifyWidth);
+    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").AtLeast(1);
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz");
-    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz");
+    table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz")
+        .Needs("above MinimumFrequency, with a frequency of the transform between them");
 }
 
 bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("FilterWidth", FilterWidth, 1))
-        return false;
-    if (SpecifyWidth && !IsAtLeast("WindowWidth", WindowWidth, 1))
-        return false;
-    if (SpecifyLength && (!IsAtLeast("WindowLength", WindowLength, 1) ||
-                          !IsAtLeast("WindowTaperLength", WindowTaperLength, 0)))
-        return false;
-
     const float dt = SampleInterval();
     const int samples = SamplesPerTrace();
     if (SpecifyLength) {

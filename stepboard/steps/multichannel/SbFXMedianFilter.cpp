@@ -13,8 +13,9 @@ const StepInfo SbFXMedianFilter::Info{
 
 void SbFXMedianFilter::Describe(ParameterTable& table)
 {
-    table.Add("FilterWidth", FilterWidth, "median window across traces");
-    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms");
+    table.Add("FilterWidth", FilterWidth, "median window across traces").AtLeast(1);
+    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
+        .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
     table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
     table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
@@ -23,12 +24,10 @@ void SbFXMedianFilter::Describe(ParameterTable& table)
 
 bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("FilterWidth", FilterWidth, 1))
-        return false;
     const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
     m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
     if (!m_transform.valid())
-        return Refuse("PanesHeight must be at least one sample interval and shorter than the traces");
+        return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
     if (UseWindow)
         m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
     return true;

@@ -19,21 +19,23 @@ const StepInfo SbFXNoiseAttenuation::Info{
 
 void SbFXNoiseAttenuation::Describe(ParameterTable& table)
 {
-    table.Add("WindowLength", WindowLength, "length of the time windows, ms");
+    table.Add("WindowLength", WindowLength, "length of the time windows, ms")
+        .Needs("from one sample interval to the length of the traces");
     table.Add("WindowWidth", WindowWidth, "traces of the design window; the design spans all live traces");
-    table.Add("FilterOrder", FilterOrder, "complex prediction coefficients on each side");
+    table.Add("FilterOrder", FilterOrder, "complex prediction coefficients on each side").AtLeast(1);
     table.Add("FilterAdaptation", FilterAdaptation, "percentage of the estimated noise that is subtracted");
 }
 
 bool SbFXNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("FilterOrder", FilterOrder, 1))
-        return false;
     const double samples = WindowLength / SampleInterval();
-    if (!(samples >= 1))
-        return Refuse("WindowLength is shorter than one sample interval");
-    if (samples > SamplesPerTrace())
-        return Refuse("WindowLength is longer than the traces");
+    if (!(samples >= 1) || samples > SamplesPerTrace()) {
+        return Refuse(QString("WindowLength must be from one sample interval to the length of the traces, %1 "
+                              "to %2 ms, not %3")
+                          .arg(SampleInterval())
+                          .arg(SampleInterval() * SamplesPerTrace())
+                          .arg(WindowLength));
+    }
     m_windowSamples = static_cast<int>(numerics::truncate_to(samples));
     m_transformLength = numerics::next_power_of_two(m_windowSamples);
     m_fraction = FilterAdaptation / 100;

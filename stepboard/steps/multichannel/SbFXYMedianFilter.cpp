@@ -18,7 +18,8 @@ const StepInfo SbFXYMedianFilter::Info{
 void SbFXYMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box");
-    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms");
+    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
+        .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
     table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
     table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
@@ -33,7 +34,7 @@ bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
     m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
     if (!m_transform.valid())
-        return Refuse("PanesHeight must be at least one sample interval and shorter than the traces");
+        return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
     if (UseWindow)
         m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
 

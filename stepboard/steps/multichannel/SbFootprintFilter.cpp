@@ -32,13 +32,18 @@ const StepInfo SbFootprintFilter::Info{
 void SbFootprintFilter::Describe(ParameterTable& table)
 {
     table.Add("ApplyHighCut", ApplyHighCut, "apply the radial high-cut taper");
-    table.Add("HighPassFrequencyPercent", HighPassFrequencyPercent,
-              "radius up to which the taper is 1, percent of Nyquist");
+    table
+        .Add("HighPassFrequencyPercent", HighPassFrequencyPercent,
+             "radius up to which the taper is 1, percent of Nyquist")
+        .Below("HighCutFrequencyPercent")
+        .CheckedIf(ApplyHighCut);
     table.Add("HighCutFrequencyPercent", HighCutFrequencyPercent,
               "radius from which the taper is 0, percent of Nyquist");
     table.Add("NoiseRemoval", NoiseRemoval, "remove isolated spikes of the amplitude spectrum");
     table.Add("NoiseThreshold", NoiseThreshold, "spike threshold, standard deviations");
-    table.Add("PatchWidth", PatchWidth, "side of the square patch, spectrum samples");
+    table.Add("PatchWidth", PatchWidth, "side of the square patch, spectrum samples")
+        .AtLeast(2)
+        .CheckedIf(NoiseRemoval);
     table.Add("Iterations", Iterations, "most passes of the patch test");
     table.Add("ExclusionZonePercent", ExclusionZonePercent, "protected low wavenumbers, percent of Nyquist");
     table.Add("ReplaceNoise", ReplaceNoise, "true: spikes take the patch median; false: they become 0");
@@ -83,10 +88,6 @@ bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message))
         return Fail(message);
-    if (ApplyHighCut && !(HighPassFrequencyPercent < HighCutFrequencyPercent))
-        return Refuse("HighPassFrequencyPercent must be below HighCutFrequencyPercent");
-    if (NoiseRemoval && !IsAtLeast("PatchWidth", PatchWidth, 2))
-        return false;
 
     const float first = InputData().MinHeaderValue(TraceHeaderKey::CmpLine);
     const float last = InputData().MaxHeaderValue(TraceHeaderKey::CmpLine);

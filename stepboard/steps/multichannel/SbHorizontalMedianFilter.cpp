@@ -16,7 +16,8 @@ const StepInfo SbHorizontalMedianFilter::Info{
 
 void SbHorizontalMedianFilter::Describe(ParameterTable& table)
 {
-    table.Add("WindowSamples", WindowSamples, "window length in traces; an even length is one more");
+    table.Add("WindowSamples", WindowSamples, "window length in traces; an even length is one more")
+        .AtLeast(0);
     table.Add("QuantileValue", QuantileValue, "quantile method: percent of the window that sets the band");
     table.Add("UseQuantileMethod", UseQuantileMethod, "replace only the values outside the quantile band");
     table.Add("UseVSPUpgoingOnly", UseVSPUpgoingOnly, "use and output only the traces of VSP component 1");
@@ -24,8 +25,6 @@ void SbHorizontalMedianFilter::Describe(ParameterTable& table)
 
 bool SbHorizontalMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("WindowSamples", WindowSamples, 0))
-        return false;
     m_halfWindow = (WindowSamples % 2 == 0 ? WindowSamples + 1 : WindowSamples) / 2;
     return true;
 }

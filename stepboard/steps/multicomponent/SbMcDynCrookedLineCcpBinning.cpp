@@ -28,7 +28,9 @@ void SbMcDynCrookedLineCcpBinning::Describe(ParameterTable& table)
 {
     Line.DescribeSpacing(table);
     Line.DescribeFirstMidpoint(table);
-    table.Add("OffsetBinSize", OffsetBinSize, "width of an offset bin").Above(0);
+    table.Add("OffsetBinSize", OffsetBinSize, "width of an offset bin")
+        .Above(0)
+        .Needs("wide enough that the largest offset lies within 100000 bins");
     table.Add("UseVelocityFile", VelocityPort, "P velocities from the linked velocity function");
     table.Add("UseConstantVelocity", UseConstantVelocity,
               "kept for the dialog; the constant serves without a card");

@@ -25,7 +25,8 @@ void SbMcReceiverStatics::Describe(ParameterTable& table)
 {
     table.AddPort(StaticsPort);
     table.Add("StartTime", StartTime, "start of the correlation window, ms");
-    table.Add("EndTime", EndTime, "end of the correlation window, ms");
+    table.Add("EndTime", EndTime, "end of the correlation window, ms")
+        .Needs("at least three samples after StartTime, within the trace");
     table.Add("TracesInWindow", TracesInWindow,
               "a trace is compared with half as many traces to either side");
     table.Add("Sigma", Sigma, "added to the diagonal of the normal equations").Above(0);

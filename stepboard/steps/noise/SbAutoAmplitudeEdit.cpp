@@ -16,17 +16,15 @@ const StepInfo SbAutoAmplitudeEdit::Info{
 
 void SbAutoAmplitudeEdit::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfTracesAverage", NumberOfTracesAverage, "number of traces in the running average");
+    table.Add("NumberOfTracesAverage", NumberOfTracesAverage, "number of traces in the running average")
+        .AtLeast(1);
     table.Add("PercentageAmpChange", PercentageAmpChange, "departure from the average that marks a trace, %");
     table.Add("KillLowAmplitudeTraces", KillLowAmplitudeTraces, "mark the traces below the average");
     table.Add("KillHighAmplitudeTraces", KillHighAmplitudeTraces, "mark the traces above the average");
     table.Add("KillHighAndLowAmplitudeTraces", KillHighAndLowAmplitudeTraces, "mark both");
 }
 
-bool SbAutoAmplitudeEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
-{
-    return IsAtLeast("NumberOfTracesAverage", NumberOfTracesAverage, 1);
-}
+bool SbAutoAmplitudeEdit::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
 
 // The first and the last of the running windows serve the traces at either end. A record of fewer traces
 // than the window has the mean of all its traces as the one average.

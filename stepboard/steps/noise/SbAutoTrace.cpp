@@ -56,11 +56,11 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("StartTimeTop", StartTimeTop, "ms");
     table.Add("EndTimeTop", EndTimeTop, "ms");
     table.Add("UseMoveoutTop", UseMoveoutTop, "shift the top window by linear moveout");
-    table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout");
+    table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second");
     table.Add("StartTimeBottom", StartTimeBottom, "ms");
     table.Add("EndTimeBottom", EndTimeBottom, "ms");
     table.Add("UseMoveoutBottom", UseMoveoutBottom, "shift the bottom window by linear moveout");
-    table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout");
+    table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout, offset units per second");
     table.Add("OutputTraceEdits", TraceKillsPort, "link a trace kills card");
 }
 

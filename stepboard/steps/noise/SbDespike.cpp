@@ -23,7 +23,8 @@ void SbDespike::Describe(ParameterTable& table)
              "a sample is a spike when the window's variance over that without it exceeds this")
         // At 0 or below every sample of a window that is not all zeros would count as a spike.
         .Above(0);
-    table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
+    table.Add("WindowLength", WindowLength, "length of the analysis window, ms")
+        .Needs("at least one sample interval of the input");
 }
 
 bool SbDespike::InitializeJob(SeismicRecord*, SeismicRecord*)

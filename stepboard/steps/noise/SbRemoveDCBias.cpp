@@ -17,7 +17,8 @@ const StepInfo SbRemoveDCBias::Info{
 void SbRemoveDCBias::Describe(ParameterTable& table)
 {
     table.Add("MinTime", MinTime, "start of the estimation window, ms");
-    table.Add("MaxTime", MaxTime, "end of the estimation window, ms");
+    table.Add("MaxTime", MaxTime, "end of the estimation window, ms")
+        .Needs("after MinTime, with a sample of the traces between them");
     table.Add("CalcDCWindow", CalcDCWindow, "estimate within the window; otherwise over the whole trace")
         .As(ParameterType::Integer);
     table.Add("BiasType", BiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2")

@@ -88,8 +88,9 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
               "depth samples of the velocity field; not used");
     table.Add("FirstDepthSampleInVel", FirstDepthSampleInVel, "not used");
     table.Add("DepthIntervalInVel", DepthIntervalInVel, "not used");
-    table.Add("CmpInterval", CmpInterval,
-              "lateral interval of the velocity traces when SetCmpInterval is on");
+    table.Add("CmpInterval", CmpInterval, "lateral interval of the velocity traces when SetCmpInterval is on")
+        .Above(0)
+        .CheckedIf(SetCmpInterval);
     table.Add("SetCmpInterval", SetCmpInterval,
               "use CmpInterval, not the mean spacing of the velocity traces");
     table.Add("TimeTabGeom", TimeTabGeom, "give the tables the grid below, not the velocity field's");
@@ -214,8 +215,6 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
 
     float lateralInterval = meanSpacing;
     if (SetCmpInterval) {
-        if (!IsPositive("CmpInterval", CmpInterval))
-            return false;
         lateralInterval = CmpInterval;
     } else if (field->CmpInterval < 0) {
         Console()->Error(

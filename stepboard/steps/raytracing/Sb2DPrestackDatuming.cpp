@@ -27,7 +27,8 @@ struct Sb2DPrestackDatuming::Record
 void Sb2DPrestackDatuming::Describe(ParameterTable& table)
 {
     table.AddPort(TablePort);
-    table.Add("SrcOrRec", SrcOrRec, "0 redatum sources, 1 redatum receivers: the output's sort keys");
+    table.Add("SrcOrRec", SrcOrRec,
+              "0 redatum sources, 1 (or any other value) redatum receivers: the output's sort keys");
     table.Add("UpOrDown", UpOrDown, "0 upward, otherwise downward");
     table.Add("FromDatumHeaderValue", FromDatumHeaderValue, "header key of each trace's present datum");
     table.Add("ToDatumHeaderValue", ToDatumHeaderValue, "header key of each trace's new datum");

@@ -114,7 +114,9 @@ void SbFiniteDifferencesRayTracing::Describe(ParameterTable& table)
     table.Add("RayTraceReceivers", RayTraceReceivers, "shown by the dialog; RayTraceSources decides");
     table.Add("DefineGridSpacing", DefineGridSpacing,
               "compute on a regular grid of DefinedGridSpacing, resampled from the cube");
-    table.Add("DefinedGridSpacing", DefinedGridSpacing, "the grid spacing, in the cube's length unit");
+    table.Add("DefinedGridSpacing", DefinedGridSpacing, "the grid spacing, in the cube's length unit")
+        .Above(0)
+        .CheckedIf(DefineGridSpacing);
     table.Add("RecordSurface", RecordSurface, "positions lie at the depth of an elevation header, not at 0");
     table.Add("SrcElevationHeaderValue", SrcElevationHeaderValue, "header key of the positions' depth");
     table.Add("Mute", Mute, "with RecordSurface: samples above the position's depth hold 1.0e9 ms");
@@ -192,8 +194,6 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
 {
     const Axis(&cube)[3] = model.CubeAxes;
     if (DefineGridSpacing) {
-        if (!IsPositive("DefinedGridSpacing", DefinedGridSpacing))
-            return false;
         model.Mesh = DefinedGridSpacing;
         model.Resampled = true;
         for (int axis = 0; axis < 3; ++axis) {

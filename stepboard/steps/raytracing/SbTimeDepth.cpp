@@ -25,11 +25,13 @@ void SbTimeDepth::Describe(ParameterTable& table)
               "the dialog's choice; without a card the constant holds");
     table.Add("UseBlockyVelocities", UseBlockyVelocities,
               "the card's interval velocities, smoothed over 10 samples; else its average velocities");
-    table.Add("ConstantVelocity", ConstantVelocity, "without a card, distance units per second");
+    table.Add("ConstantVelocity", ConstantVelocity, "without a card, distance units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort));
     table.Add("VelocityScalar", VelocityScalar, "percent; not applied");
     table.Add("DepthToTime", DepthToTime, "from depth to two-way time; else from time to depth");
-    table.Add("Increment", Increment, "output sample interval: a depth step, or ms");
-    table.Add("NumberOutputSamples", NumberOutputSamples, "samples of each output trace");
+    table.Add("Increment", Increment, "output sample interval: a depth step, or ms").Above(0);
+    table.Add("NumberOutputSamples", NumberOutputSamples, "samples of each output trace").AtLeast(1);
     table.Add("InterpolationType", InterpolationType, "102 quadratic, else linear");
 }
 
@@ -60,8 +62,6 @@ bool SbTimeDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
         WarnOnce("Time to Depth Conversion: Input data is dimensionless! the step will assume it to be 2D.");
         m_dimension = 2;
     }
-    if (!IsPositive("Increment", Increment) || !IsAtLeast("NumberOutputSamples", NumberOutputSamples, 1))
-        return false;
     const LinkedCard<VelocityFunction>::Options options{
         .NoFile = "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit.",
         .Prepare = [this](VelocityFunction& card) {
@@ -70,8 +70,6 @@ bool SbTimeDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
             return true;
         }};
     if (!m_card.Load(*this, VelocityPort, options))
-        return false;
-    if (!m_card && !IsPositive("ConstantVelocity", ConstantVelocity))
         return false;
 
     // A velocity so large or so small that the depths overflow, or all fall on one, leaves no sample.

@@ -54,7 +54,8 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window, ms from the first sample; the attribute keeps the window's "
               "times, and is 0 outside it");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
 bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -129,14 +130,14 @@ void RunningMean(std::span<const float> values, std::span<float> smoothed, int l
 void SbInstFrequency::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
-    table.Add("NumberOfSmoothingSamples", NumberOfSmoothingSamples,
-              "length of the running mean of numerator and denominator, samples");
+    table
+        .Add("NumberOfSmoothingSamples", NumberOfSmoothingSamples,
+             "length of the running mean of numerator and denominator, samples")
+        .Above(0);
 }
 
 bool SbInstFrequency::InitializeAttribute()
 {
-    if (!IsPositive("NumberOfSmoothingSamples", NumberOfSmoothingSamples))
-        return false;
     for (auto* values : {&m_numerator, &m_denominator, &m_smoothedNumerator, &m_smoothedDenominator})
         values->resize(Window().Length);
     return true;

@@ -50,11 +50,6 @@ bool WaveletEnhancementStep::InitializeEnhancement()
             QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
             m_window.Length))
         return false;
-    if (!IsPositive("MotherWaveletFrequency", MotherWaveletFrequency) ||
-        !IsPositive("NumberOfOctaves", NumberOfOctaves) || !IsPositive("NumberOfTones", NumberOfTones) ||
-        !IsPositive("GaussianFactor", GaussianFactor) ||
-        !IsAtLeast("NumberOfHarmonics", NumberOfHarmonics, 0))
-        return false;
 
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
     if (MotherWaveletFrequency > nyquist) {
@@ -150,24 +145,33 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms from the first sample; the output "
               "starts at the window's time");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB");
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
               "kept with the flow; no sub-harmonics are added");
-    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
+        .Above(0);
     table.Add("ApplyLoCutTaper", ApplyLoCutTaper, "taper each harmonic below its dominant scale");
     table.Add("LoCutRolloff", LoCutRolloff, "dB at an octave below the dominant scale");
     table.Add("ApplyHiCutTaper", ApplyHiCutTaper, "taper each harmonic above its dominant scale");
     table.Add("HiCutRolloff", HiCutRolloff, "dB at an octave above the dominant scale");
     table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "taper each harmonic off above HiEndFrequency");
-    table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz");
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
-    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1");
+    table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
+        .Above(0)
+        .CheckedIf(LimitHiEndFrequency);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("one that leaves a scale below the Nyquist frequency of the input");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
+        .Above(0);
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "kept with the flow; no sub-harmonics are added");
-    table.Add("NumberOfIterations", NumberOfIterations,
-              "passes over each trace, each on the last one's result");
+    table
+        .Add("NumberOfIterations", NumberOfIterations,
+             "passes over each trace, each on the last one's result")
+        .AtLeast(1);
     table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
     table.Add("OutputTrace", OutputTrace, "output the enhanced trace");
     table.Add("OutputHarmonic", OutputHarmonic, "without OutputTrace: output the highest harmonic");
@@ -175,9 +179,7 @@ void SbBandAid::Describe(ParameterTable& table)
 
 bool SbBandAid::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!InitializeEnhancement() || !IsAtLeast("NumberOfIterations", NumberOfIterations, 1))
-        return false;
-    if (LimitHiEndFrequency && !IsPositive("HiEndFrequency", HiEndFrequency))
+    if (!InitializeEnhancement())
         return false;
     m_highEndTaper = LimitHiEndFrequency ? HighEndTaper(HiEndFrequency) : std::vector<float>(ScaleCount(), 1);
     m_trace = Coefficients(TransformLength(), ScaleCount());
@@ -275,21 +277,27 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms from the first sample; the output "
               "starts at the window's time");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
-    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
-    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1");
-    table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1");
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
+        .Above(0);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("one that leaves a scale below the Nyquist frequency of the input");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
+        .Above(0);
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
+    table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1")
+        .AtLeast(0);
     table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
 }
 
 bool SbBandwidthEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!InitializeEnhancement() || !IsAtLeast("NumberOfSubHarmonics", NumberOfSubHarmonics, 0))
+    if (!InitializeEnhancement())
         return false;
     m_dominantScales.assign(TransformLength(), 0);
     m_trace = Coefficients(TransformLength(), ScaleCount());

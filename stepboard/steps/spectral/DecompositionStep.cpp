@@ -27,21 +27,27 @@ void DecompositionStep::DescribeWindow(ParameterTable& table)
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms from the first sample; the output "
               "starts at the window's time");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
 void DecompositionStep::DescribeFrequencies(ParameterTable& table)
 {
     table.Add("FirstOutputFrequency", FirstOutputFrequency,
               "frequency of the first output trace, Hz; at least 1");
-    table.Add("LastOutputFrequency", LastOutputFrequency, "highest output frequency, Hz; below Nyquist");
-    table.Add("OutputFrequencyIncrement", OutputFrequencyIncrement, "from one output trace to the next, Hz");
+    table.Add("LastOutputFrequency", LastOutputFrequency, "highest output frequency, Hz; below Nyquist")
+        .Needs("at least FirstOutputFrequency, once both are held to 1 Hz and the Nyquist frequency");
+    table.Add("OutputFrequencyIncrement", OutputFrequencyIncrement, "from one output trace to the next, Hz")
+        .Above(0);
 }
 
 void DecompositionStep::DescribeOutputType(ParameterTable& table)
 {
-    table.Add("OutputType", OutputType, "0 magnitude, 1 phase in radians")
-        .OneOf({Quantity::Magnitude, Quantity::Phase, Quantity::PhaseAndMagnitude});
+    // The dialog offers 2, phase and magnitude, which no decomposition of the kind computes.
+    table
+        .Add("OutputType", OutputType,
+             "0 magnitude, 1 phase in radians; 2, phase and magnitude, is not computed")
+        .OneOf({Quantity::Magnitude, Quantity::Phase});
 }
 
 bool DecompositionStep::ChooseWindow()
@@ -54,10 +60,6 @@ bool DecompositionStep::ChooseWindow()
             QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
             m_window.Length))
         return false;
-    if (static_cast<int>(OutputType) < 0 || static_cast<int>(OutputType) >= QuantityCount())
-        return Refuse(QuantityCount() == 2
-                          ? QString("OutputType must be 0 (magnitude) or 1 (phase)")
-                          : QString("OutputType must be from 0 to %1").arg(QuantityCount() - 1));
     return true;
 }
 
@@ -77,10 +79,12 @@ bool DecompositionStep::ChooseFrequencies()
 
 bool DecompositionStep::CountFrequencies()
 {
-    if (!IsPositive("OutputFrequencyIncrement", OutputFrequencyIncrement))
-        return false;
-    if (LastOutputFrequency < FirstOutputFrequency)
-        return Refuse("the last output frequency lies below the first");
+    if (LastOutputFrequency < FirstOutputFrequency) {
+        return Refuse(QString("the last output frequency lies below the first: LastOutputFrequency is %1 Hz, "
+                              "FirstOutputFrequency %2 Hz")
+                          .arg(LastOutputFrequency)
+                          .arg(FirstOutputFrequency));
+    }
     m_frequencyCount = (LastOutputFrequency - FirstOutputFrequency) / OutputFrequencyIncrement + 1;
     return true;
 }

@@ -40,8 +40,6 @@ protected:
     bool ChooseFrequencies();
     /// The frequencies as they stand.
     bool CountFrequencies();
-    /// The output types that the step knows, from 0.
-    virtual int QuantityCount() const { return 2; }
     /// Describes the output dataset, with traces of `samplesPerTrace` samples that begin at the window.
     void DescribeDecomposedOutput(int samplesPerTrace);
 

@@ -95,7 +95,8 @@ void SbWigner::Describe(ParameterTable& table)
     table.Add("UseHorizon", HorizonPort, "place the output window around the horizon of the linked picks");
     DescribeWindow(table);
     table.Add("OutputStartTime", OutputStartTime, "with the horizon, the time above it, ms");
-    table.Add("OutputEndTime", OutputEndTime, "with the horizon, the time below it, ms");
+    table.Add("OutputEndTime", OutputEndTime, "with the horizon, the time below it, ms")
+        .Needs("with OutputStartTime, at least one sample interval");
     DescribeFrequencies(table);
     table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum")
         .OneOf({Quantity::Magnitude, Quantity::Phase});
@@ -192,7 +193,9 @@ void SbWindowedWigner::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
     DescribeFrequencies(table);
-    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms").Samples();
+    table.Add("WindowLength", WindowLength, "full length of the Gaussian lag window, ms")
+        .Samples()
+        .Needs("at least two sample intervals of the input");
     table.Add("OutputType", OutputType, "0 the distribution, 1 the phase of its lag sum")
         .OneOf({Quantity::Magnitude, Quantity::Phase});
 }
@@ -212,7 +215,9 @@ bool SbWindowedWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     const int halfLength = numerics::truncate_to(WindowLength * 0.5F / SampleInterval());
     if (halfLength < 1)
-        return Refuse("WindowLength must be at least two sample intervals");
+        return Refuse(QString("WindowLength must be at least two sample intervals, %1 ms, not %2")
+                          .arg(2 * SampleInterval())
+                          .arg(WindowLength));
     m_weights = LagWindow(Window().Length, halfLength);
     DescribeDecomposedOutput(Window().Length);
     return true;

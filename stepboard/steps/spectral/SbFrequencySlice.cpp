@@ -48,15 +48,27 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table.Add("UseTraceBinning", UseTraceBinning, "use BinningValueIncrement as the grid increment");
     table.Add("BinningValueIncrement", BinningValueIncrement,
               "grid increment of the key across the traces when binning; 0 takes 1");
-    table.Add("InitialTime", InitialTime, "start of the time window, ms");
-    table.Add("FinalTime", FinalTime, "end of the time window, ms");
+    table.Add("InitialTime", InitialTime, "start of the time window, ms")
+        .AtLeast(0)
+        .CheckedIf(UseSelectedTimes);
+    table.Add("FinalTime", FinalTime, "end of the time window, ms")
+        .Above("InitialTime")
+        .CheckedIf(UseSelectedTimes);
     table.Add("UseSelectedFrequencies", UseSelectedFrequencies,
               "in display mode, thin the slices with FrequencyIncrement");
-    table.Add("LowCutFrequency", LowCutFrequency, "lowest frequency in display mode, Hz");
-    table.Add("HighCutFrequency", HighCutFrequency, "highest frequency in display mode, Hz");
+    table.Add("LowCutFrequency", LowCutFrequency, "lowest frequency in display mode, Hz")
+        .AtLeast(0)
+        .CheckedIf(UseDisplayMode)
+        .Needs("below the Nyquist frequency of the input");
+    table.Add("HighCutFrequency", HighCutFrequency, "highest frequency in display mode, Hz")
+        .AtLeast("LowCutFrequency")
+        .CheckedIf(UseDisplayMode);
     table.Add("FrequencyIncrement", FrequencyIncrement, "from one slice to the next in display mode, Hz");
-    table.Add("TransformExpansion", TransformExpansion,
-              "factor on the trace length that gives the transform length; at least 1");
+    table
+        .Add("TransformExpansion", TransformExpansion,
+             "factor on the trace length that gives the transform length")
+        .AtLeast(1)
+        .Needs("a transform of at most 16777216 samples of the input's traces");
     table.Add("UseImpulseResponse", UseImpulseResponse, "put an impulse in place of the input data");
     table.Add("RickerFrequency", RickerFrequency,
               "peak frequency of the Ricker impulse, Hz; 0 gives a spike");
@@ -122,10 +134,6 @@ bool SbFrequencySlice::ChooseWindow()
     m_interval = SampleInterval();
     const int samples = SamplesPerTrace();
     if (UseSelectedTimes) {
-        if (!IsAtLeast("InitialTime", InitialTime, 0))
-            return false;
-        if (FinalTime <= InitialTime)
-            return Refuse("FinalTime must lie after InitialTime");
         m_start = static_cast<float>(InitialTime);
         m_end = static_cast<float>(FinalTime);
     } else {
@@ -133,8 +141,6 @@ bool SbFrequencySlice::ChooseWindow()
         m_end = static_cast<float>(samples) * m_interval;
     }
     m_windowSamples = std::min(truncate_to((m_end - m_start) / m_interval) + 1, samples);
-    if (!IsAtLeast("TransformExpansion", TransformExpansion, 1))
-        return false;
     const double length = static_cast<double>(samples) * TransformExpansion;
     if (length > 1 << 24)
         return Refuse("TransformExpansion gives a transform longer than 16777216 samples");
@@ -151,13 +157,11 @@ bool SbFrequencySlice::ChooseFrequencies()
     m_binStep = 1;
     m_firstBin = 0;
     if (UseDisplayMode) {
-        if (!IsAtLeast("LowCutFrequency", LowCutFrequency, 0))
-            return false;
-        if (!(HighCutFrequency >= LowCutFrequency))
-            return Refuse("HighCutFrequency lies below LowCutFrequency");
         m_firstBin = truncate_to(LowCutFrequency / spacing);
         if (m_firstBin >= bins)
-            return Refuse("LowCutFrequency lies above the Nyquist frequency");
+            return Refuse(QString("LowCutFrequency must lie below the Nyquist frequency, %1 Hz, not %2")
+                              .arg(nyquist)
+                              .arg(LowCutFrequency));
         const int selected = truncate_to((HighCutFrequency - LowCutFrequency) / spacing) + 1;
         if (UseSelectedFrequencies && FrequencyIncrement > 0)
             m_binStep = std::max(1, truncate_to(FrequencyIncrement / spacing));

@@ -23,7 +23,8 @@ void SbShortTimeFourier::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
     DescribeFrequencies(table);
-    table.Add("WindowLength", WindowLength, "length of the sliding taper, ms");
+    table.Add("WindowLength", WindowLength, "length of the sliding taper, ms")
+        .Needs("at least three sample intervals of the input");
     table
         .Add("WindowType", WindowType,
              "0 Gaussian, 1 Papoulis, 2 Blackman, 3 Hanning, 4 Hamming, 5 rectangle")
@@ -64,12 +65,12 @@ bool SbShortTimeFourier::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!ChooseWindowAndFrequencies())
         return false;
-    if (WindowType < Taper::Gaussian || WindowType > Taper::Rectangle)
-        return Refuse("WindowType must be from 0 to 5");
 
     const int taperLength = numerics::truncate_to(WindowLength / SampleInterval() + 1);
     if (taperLength < 4)
-        return Refuse("WindowLength must span at least three sample intervals");
+        return Refuse(QString("WindowLength must span at least three sample intervals, %1 ms, not %2")
+                          .arg(3 * SampleInterval())
+                          .arg(WindowLength));
     if (taperLength > numerics::LongestPfaLength / 2 || Window().Length > numerics::LongestPfaLength / 2)
         return Refuse("WindowLength and the processing window are too long for a transform");
     m_taper = TaperValues(WindowType, taperLength);

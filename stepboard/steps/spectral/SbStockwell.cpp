@@ -23,13 +23,14 @@ void SbStockwell::Describe(ParameterTable& table)
 {
     DescribeWindow(table);
     DescribeFrequencies(table);
-    table.Add("KValue", KValue, "scale of the Gaussian's width; a larger one is narrower in frequency");
+    table.Add("KValue", KValue, "scale of the Gaussian's width; a larger one is narrower in frequency")
+        .Above(0);
     DescribeOutputType(table);
 }
 
 bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!ChooseWindowAndFrequencies() || !IsPositive("KValue", KValue))
+    if (!ChooseWindowAndFrequencies())
         return false;
     if (Window().Length > (1 << 29))
         return Refuse("the processing window is too long for a transform");

@@ -69,21 +69,34 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("ApplyGainLimit", ApplyGainLimit, "hold every scale's gain to DecibelGainLimit");
     table.Add("DecibelGainLimit", DecibelGainLimit, "largest gain of a scale, dB");
-    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
+        .Above(0);
     table.Add("LowestWaveletFrequency", LowestWaveletFrequency, "lowest frequency of the model traces, Hz");
     table.Add("ApplyLoCutTaper", ApplyLoCutTaper,
               "taper each harmonic below the harmonic of the dominant scale");
     table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "raise no scale above HiEndFrequency");
-    table.Add("HiEndFrequency", HiEndFrequency, "highest frequency that is raised, Hz");
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
-    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1");
-    table.Add("OutputType", OutputType, "0 enhanced trace, 1 last harmonic, 2 gains by frequency")
-        .OneOf({Product::EnhancedTrace, Product::Harmonic, Product::ScalarModel, Product::PhaseModel});
+    table.Add("HiEndFrequency", HiEndFrequency, "highest frequency that is raised, Hz")
+        .Above(0)
+        .CheckedIf(LimitHiEndFrequency);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("one that leaves a scale below the Nyquist frequency of the input");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
+        .Above(0);
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
+    table
+        .Add("OutputType", OutputType,
+             "0 enhanced trace, 1 last harmonic, 2 gains by frequency; 3, the phase model, is not computed")
+        .OneOf({Product::EnhancedTrace, Product::Harmonic, Product::ScalarModel})
+        .Otherwise(
+            OutputType == Product::PhaseModel
+                ? QString("the phase model is not computed; choose another OutputType")
+                : QString("OutputType must be one of 0, 1, 2, not %1").arg(static_cast<int>(OutputType)));
 }
 
 float SbWaveletRecomposition::GainLimit() const
@@ -98,14 +111,14 @@ int SbWaveletRecomposition::ModelFrequencyCount() const
 
 bool SbWaveletRecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (OutputType == Product::PhaseModel)
-        return Refuse("the phase model is not computed; choose another OutputType");
-    if (OutputType < Product::EnhancedTrace || OutputType > Product::PhaseModel)
-        return Refuse("OutputType must be from 0 to 2");
-    if (!InitializeEnhancement() || (LimitHiEndFrequency && !IsPositive("HiEndFrequency", HiEndFrequency)))
+    if (!InitializeEnhancement())
         return false;
     if (IsModel() && (LowestWaveletFrequency < 1 || ModelFrequencyCount() < 1))
-        return Refuse("LowestWaveletFrequency must be at least 1 Hz and not above the mother wavelet");
+        return Refuse(
+            QString("LowestWaveletFrequency must be at least 1 Hz and not above the mother wavelet, at "
+                    "%1 Hz, not %2")
+                .arg(MotherWaveletFrequency)
+                .arg(LowestWaveletFrequency));
 
     m_loCutTaper.assign(ScaleCount(), 0);
     for (int scale = 0; scale < std::min(7, ScaleCount()); ++scale) {

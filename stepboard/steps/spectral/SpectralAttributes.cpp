@@ -141,10 +141,12 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the window, ms from the frequency traces' start");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+        .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")
         .As(ParameterType::Integer);
     table.Add("EndFrequency", EndFrequency, "highest frequency of the analysis band, Hz")
+        .Needs("at least StartFrequency, once both are held to the data's frequencies")
         .As(ParameterType::Integer);
 }
 
@@ -168,7 +170,13 @@ bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     HoldBandToData();
     if (StartFrequency > EndFrequency)
-        return Refuse("the analysis band's start frequency lies above its end");
+        return Refuse(
+            QString("the analysis band's start frequency lies above its end: StartFrequency is %1 Hz "
+                    "and EndFrequency %2 Hz, within the data's %3 to %4 Hz")
+                .arg(StartFrequency)
+                .arg(EndFrequency)
+                .arg(first)
+                .arg(last));
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();

@@ -33,18 +33,21 @@ const StepInfo SbMatchingPursuit::Info{
 
 void WaveletDecompositionStep::DescribeWavelets(ParameterTable& table)
 {
-    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz");
-    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet");
-    table.Add("NumberOfTones", NumberOfTones, "scales to an octave");
-    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower");
-    table.Add("WaveletType", WaveletType, "0 complex Morlet");
+    table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
+        .Above(0);
+    table.Add("NumberOfOctaves", NumberOfOctaves, "octaves of scales below the mother wavelet")
+        .Above(0)
+        .Needs("one that leaves a scale below the Nyquist frequency of the input");
+    table.Add("NumberOfTones", NumberOfTones, "scales to an octave").Above(0);
+    table.Add("GaussianFactor", GaussianFactor, "width factor of the wavelet's Gaussian; larger is narrower")
+        .Above(0);
+    table.Add("WaveletType", WaveletType,
+              "0 complex Morlet, the only wavelet; no value changes the computation");
 }
 
 bool WaveletDecompositionStep::ChooseWaveletScales()
 {
-    if (!ChooseWindow() || !IsPositive("MotherWaveletFrequency", MotherWaveletFrequency) ||
-        !IsPositive("NumberOfTones", NumberOfTones) || !IsPositive("GaussianFactor", GaussianFactor) ||
-        !IsPositive("NumberOfOctaves", NumberOfOctaves) || !HoldMotherBelowNyquist())
+    if (!ChooseWindow() || !HoldMotherBelowNyquist())
         return false;
     if (static_cast<double>(NumberOfOctaves) * NumberOfTones + 1 > 100000)
         return Refuse("NumberOfOctaves and NumberOfTones give too many scales");

@@ -18,7 +18,6 @@ protected:
     using DecompositionStep::DecompositionStep;
 
     void DescribeWavelets(ParameterTable& table);
-    int QuantityCount() const override { return 4; }
     /// The window, the scales and the output frequencies, each held to what the data and scales allow.
     bool ChooseWaveletScales();
 

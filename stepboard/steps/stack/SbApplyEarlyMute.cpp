@@ -73,7 +73,7 @@ bool SbApplyEarlyMute::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!PrepareGate())
         return false;
     if (UsesVelocity)
-        return IsPositive("VelocityofMute", VelocityofMute);
+        return true;
     if (!LoadCards())
         return false;
     if (m_vspFirstBreaks && std::ranges::count(InputData().SortKeys.Keys(), TraceHeaderKey::VspTrueDepth) > 0)

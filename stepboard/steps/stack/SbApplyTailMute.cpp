@@ -28,7 +28,7 @@ bool SbApplyTailMute::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!PrepareGate())
         return false;
     if (UsesVelocity)
-        return IsPositive("VelocityofMute", VelocityofMute);
+        return true;
     return RequireCard(
         m_mutes, "Tail Mute step requires a tail mute file. Please select the appropriate tail mute file.",
         {.Prepare = [this](TailMuteCard& card) { return CheckSortKeys(card); }});

@@ -20,17 +20,47 @@ const StepInfo SbBuildMaskModel::Info{
 
 void SbBuildMaskModel::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfLines", NumberOfLines, "CMP lines of the manual geometry");
-    table.Add("NumberOfLocations", NumberOfLocations, "CMP locations on each of them");
-    table.Add("SamplingInterval", SamplingInterval, "of the manual geometry, ms");
-    table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry");
+    const auto says = [](const char* problem, const char* name, double value) {
+        return QString("%1: %2 is %3").arg(problem, name).arg(value);
+    };
+    table.Add("NumberOfLines", NumberOfLines, "CMP lines of the manual geometry")
+        .AtLeast(0)
+        .CheckedIf(DefineGeometryManually)
+        .Otherwise(says("The number of Lines must be greater than zero", "NumberOfLines", NumberOfLines));
+    table.Add("NumberOfLocations", NumberOfLocations, "CMP locations on each of them")
+        .AtLeast(0)
+        .CheckedIf(DefineGeometryManually)
+        .Otherwise(says("The number of Locations must be greater than zero", "NumberOfLocations",
+                        NumberOfLocations));
+    table.Add("SamplingInterval", SamplingInterval, "of the manual geometry, ms")
+        .Above(0)
+        .CheckedIf(DefineGeometryManually)
+        .Otherwise(
+            says("The sampling interval must be greater than zero", "SamplingInterval", SamplingInterval));
+    table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry")
+        .Above(0)
+        .CheckedIf(DefineGeometryManually)
+        .Otherwise(
+            says("The number of samples must be greater than zero", "NumberOfSamples", NumberOfSamples));
     table.Add("DefineGeometryManually", DefineGeometryManually, "make one record from the four values above");
     table.Add("UseAuxiliarySeismicFile", GeometryPort,
               "instead, make a mask for each record of the linked dataset, with its headers");
     table.Add("UseConstantTimeGate", UseConstantTimeGate, "mask by the two boundaries");
     table.Add("UseSurgicalMute", MutePort, "instead, zero the outlines of the linked surgical mute card");
-    table.Add("UpperBoundary", UpperBoundary, "top of the time gate, whole ms");
-    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms");
+    table.Add("UpperBoundary", UpperBoundary, "top of the time gate, whole ms; at most LowerBoundary")
+        .AtLeast(0)
+        .AtMost("LowerBoundary")
+        .CheckedIf(UseConstantTimeGate)
+        .Otherwise(UpperBoundary < 0
+                       ? says("Time gate top limit must be greater than zero", "UpperBoundary", UpperBoundary)
+                       : QString("Time gate top limit must be smaller than bottom limit: UpperBoundary is %1 "
+                                 "and LowerBoundary %2")
+                             .arg(UpperBoundary)
+                             .arg(LowerBoundary));
+    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms")
+        .Above(0)
+        .CheckedIf(UseConstantTimeGate)
+        .Otherwise(says("Time gate bottom limit must be greater than zero", "LowerBoundary", LowerBoundary));
     table.Add("MaskInside", MaskInside, "zeros inside the time gate and ones outside; else the reverse");
     table.Add("MaskOutside", MaskOutside, "no effect");
 }
@@ -46,7 +76,7 @@ bool SbBuildMaskModel::InitializeJob(SeismicRecord*, SeismicRecord*)
     ProcessEmptyRecords();
     if (!m_geometry.Open(*this, GeometryPort) || !m_mutes.Load(*this, MutePort))
         return false;
-    if (!m_geometry && !(CheckGrid() && CheckTimeGate()))
+    if (!m_geometry && !CheckGrid())
         return false;
 
     auto output =
@@ -63,38 +93,8 @@ bool SbBuildMaskModel::CheckGrid()
 {
     if (!DefineGeometryManually)
         return Refuse("the geometry is neither defined manually nor linked as a seismic file");
-    if (NumberOfLines < 0)
-        return Reject("The number of Lines must be greater than zero. Correct geometry and re-submit. \n");
-    if (NumberOfLocations < 0)
-        return Reject(
-            "The number of Locations must be greater than zero. Correct geometry and re-submit. \n");
-    if (!(SamplingInterval > 0))
-        return Reject("The sampling interval must be greater than zero. Correct geometry and re-submit.");
-    if (NumberOfSamples <= 0)
-        return Reject("The number of samples must be greater than zero. Correct geometry and re-submit. \n");
     return numerics::fits_integer(static_cast<double>(NumberOfLines) * NumberOfLocations) ||
            Refuse("the geometry has too many traces");
-}
-
-bool SbBuildMaskModel::CheckTimeGate()
-{
-    if (!UseConstantTimeGate)
-        return true;
-    if (UpperBoundary < 0)
-        return Reject("Time gate top limit must be greater than zero. Correct time gate and re-submit. \n");
-    if (LowerBoundary <= 0)
-        return Reject(
-            "Time gate bottom limit must be greater than zero. Correct time gate and re-submit. \n");
-    if (UpperBoundary > LowerBoundary)
-        return Reject(
-            "Time gate top limit must be smaller than bottom limit. Correct time gate and re-submit. \n");
-    return true;
-}
-
-bool SbBuildMaskModel::Reject(const char* problem) const
-{
-    Console()->Message(QString("\n ERROR: ") + problem);
-    return false;
 }
 
 bool SbBuildMaskModel::CheckCardWithin(const HeaderRanges& ranges)

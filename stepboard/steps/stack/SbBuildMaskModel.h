@@ -38,9 +38,7 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool CheckGrid();
-    bool CheckTimeGate();
     bool CheckCardWithin(const HeaderRanges& ranges);
-    bool Reject(const char* problem) const;
     DatasetDescription GridDescription() const;
     void PrepareSamples(const DatasetDescription& output);
     void MakeGrid();

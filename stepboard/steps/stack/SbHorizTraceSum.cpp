@@ -25,9 +25,14 @@ void SbHorizTraceSum::Describe(ParameterTable& table)
              "HeaderWord, 105 a source")
         .OneOf({Grouping::Sequential, Grouping::OffsetBin, Grouping::Receiver, Grouping::HeaderValue,
                 Grouping::Source});
-    table.Add("NumberOfTraces", NumberOfTraces,
-              "traces in a sequential group; those left over at a record's end are dropped");
-    table.Add("OffsetSize", OffsetSize, "width of an offset bin; bin 0 reaches that far to either side of 0");
+    table
+        .Add("NumberOfTraces", NumberOfTraces,
+             "traces in a sequential group; those left over at a record's end are dropped")
+        .AtLeast(1)
+        .CheckedIf(SumType == Grouping::Sequential);
+    table.Add("OffsetSize", OffsetSize, "width of an offset bin; bin 0 reaches that far to either side of 0")
+        .Above(0)
+        .CheckedIf(SumType == Grouping::OffsetBin);
     table.Add("HeaderWord", HeaderWord, "header key whose value, without its fraction, makes a group");
     table
         .Add("SumMethod", SumMethod,
@@ -41,13 +46,7 @@ void SbHorizTraceSum::Describe(ParameterTable& table)
 bool SbHorizTraceSum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     SetOutputRule(OutputRule::Shaped);
-    if (SumType < Grouping::Sequential || SumType > Grouping::Source)
-        return Refuse("SumType must be one of 101 to 105");
-    if (SumMethod < Method::Average || SumMethod > Method::DiversityEdit)
-        return Refuse("SumMethod must be 0, 1 or 2");
-    if (SumType == Grouping::Sequential)
-        return IsAtLeast("NumberOfTraces", NumberOfTraces, 1);
-    return SumType != Grouping::OffsetBin || IsPositive("OffsetSize", OffsetSize);
+    return true;
 }
 
 bool SbHorizTraceSum::ProcessRecord()

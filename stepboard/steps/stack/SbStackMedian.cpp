@@ -17,7 +17,8 @@ const StepInfo SbStackMedian::Info{
 void SbStackMedian::Describe(ParameterTable& table)
 {
     table.Add("NormalizationExponent", Options.NormalizationExponent, "no effect");
-    table.Add("TracePercent", TracePercent, "share of the live traces' values that is summed, up to 100");
+    table.Add("TracePercent", TracePercent, "share of the live traces' values that is summed, up to 100")
+        .AtMost(100);
     table.Add("StackRangeType", Offsets.Type, "no effect: traces of all offsets are stacked");
     table.Add("MinimumOffset", Offsets.Minimum, "no effect");
     table.Add("MaximumOffset", Offsets.Maximum, "no effect");
@@ -28,9 +29,6 @@ void SbStackMedian::Describe(ParameterTable& table)
 
 bool SbStackMedian::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!(TracePercent <= 100))
-        return Refuse(QString("TracePercent must be at most 100, not %1").arg(TracePercent));
-
     SetOutputRule(OutputRule::Shaped);
     DescribeAsStack(DescribeOutput(), OutputSortKeys()).Stacked = true;
     Offsets.PrepareOffsetRange(*this); // For its warning: the range selects nothing.

@@ -17,8 +17,10 @@ const StepInfo SbTraceMixing::Info{
 
 void SbTraceMixing::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfTraces", NumberOfTraces,
-              "traces in each sum; half of them, rounded down, lie before the trace itself");
+    table
+        .Add("NumberOfTraces", NumberOfTraces,
+             "traces in each sum; half of them, rounded down, lie before the trace itself")
+        .AtLeast(1);
     table.Add("NormalizeWeights", NormalizeWeights, "divide the weights by their sum");
     table.AddRows("Weight%1", Weights, "weight of each trace in the sum, from the first on")
         .Matching(
@@ -28,8 +30,7 @@ void SbTraceMixing::Describe(ParameterTable& table)
 
 bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!IsAtLeast("NumberOfTraces", NumberOfTraces, 1) ||
-        !HasRows("NumberOfTraces", NumberOfTraces, Weights))
+    if (!HasRows("NumberOfTraces", NumberOfTraces, Weights))
         return false;
     const float divisor = NormalizeWeights ? std::accumulate(Weights.begin(), Weights.end(), 0.0F) : 1;
     if (divisor == 0)

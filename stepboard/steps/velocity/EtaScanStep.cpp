@@ -12,26 +12,46 @@ void EtaScanStep::DescribePorts(ParameterTable& table)
 
 void EtaScanStep::DescribeEtaLimits(ParameterTable& table)
 {
-    table.Add("FirstEtaValue", FirstEtaValue, "first trial eta");
+    table.Add("FirstEtaValue", FirstEtaValue, "first trial eta")
+        .Below("LastEtaValue")
+        .Otherwise(QString("The first eta must be smaller than the last eta value: FirstEtaValue is %1 and "
+                           "LastEtaValue %2")
+                       .arg(FirstEtaValue)
+                       .arg(LastEtaValue));
     table.Add("LastEtaValue", LastEtaValue, "upper end of the trial etas");
 }
 
-void EtaScanStep::DescribeVelocity(ParameterTable& table)
+void EtaScanStep::DescribeVelocity(ParameterTable& table, VelocityChecks checks)
 {
     table.Add("UseCardVelocity", VelocityPort.InUse, "take RMS velocities from the linked card");
     table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
-    table.Add("ConstantVelocityValue", ConstantVelocityValue,
-              "velocity without a card, offset units per second");
-    table.Add("VelocityScalarValue", VelocityScalarValue, "not applied");
+    table
+        .Add("ConstantVelocityValue", ConstantVelocityValue,
+             "velocity without a card, offset units per second")
+        .Above(0)
+        .CheckedIf(checks == VelocityChecks::Positive && !VelocityPort.InUse)
+        .Otherwise(Refusal("Constant velocity value must be greater than zero", "ConstantVelocityValue",
+                           ConstantVelocityValue));
+    table.Add("VelocityScalarValue", VelocityScalarValue, "not applied")
+        .Above(0)
+        .CheckedIf(checks == VelocityChecks::Positive)
+        .Otherwise(Refusal("Velocity scalar value must be greater than zero", "VelocityScalarValue",
+                           VelocityScalarValue));
 }
 
 void EtaScanStep::DescribeStretchMute(ParameterTable& table, const QString& percentName,
                                       const QString& taperName)
 {
     table.Add("ApplyStretchMute", ApplyStretchMute, "mute where the stretch exceeds " + percentName);
-    table.Add(percentName, PercentStretch, "stretch limit, whole percent");
-    table.Add(taperName, TaperLength, "length of the mute's ramp, samples");
+    table.Add(percentName, PercentStretch, "stretch limit, whole percent")
+        .Above(0)
+        .CheckedIf(ApplyStretchMute)
+        .Otherwise(Refusal("Mute percentage must be greater than zero", percentName, PercentStretch));
+    table.Add(taperName, TaperLength, "length of the mute's ramp, samples")
+        .Above(0)
+        .CheckedIf(ApplyStretchMute)
+        .Otherwise(Refusal("Taper length value must be greater than zero", taperName, TaperLength));
 }
 
 void EtaScanStep::DescribeInterpolation(ParameterTable& table)
@@ -40,30 +60,9 @@ void EtaScanStep::DescribeInterpolation(ParameterTable& table)
     table.Add("UseQuadraticInterpolation", UseQuadraticInterpolation, "the dialog's choice; no effect");
 }
 
-bool EtaScanStep::Meets(std::initializer_list<Requirement> requirements)
+QString EtaScanStep::Refusal(const char* words, const QString& name, double value)
 {
-    const auto* const unmet = std::ranges::find(requirements, false, &Requirement::IsMet);
-    if (unmet == requirements.end())
-        return true;
-    Console()->Message(unmet->Complaint);
-    return FailJob();
-}
-
-bool EtaScanStep::CheckEtaRange()
-{
-    return Meets({
-        {FirstEtaValue < LastEtaValue, "\n ERROR: The first eta must be smaller than the last eta value \n"},
-        {EtaIncrement > 0, "\n ERROR: Eta increment value must be greater than zero \n"},
-    });
-}
-
-bool EtaScanStep::CheckStretchMute()
-{
-    return !ApplyStretchMute ||
-           Meets({
-               {TaperLength > 0, "\n ERROR: Taper length value must be greater than zero \n"},
-               {PercentStretch > 0, "\n ERROR: Mute percentage must be greater than zero \n"},
-           });
+    return QString("%1: %2 is %3").arg(words, name).arg(value);
 }
 
 bool EtaScanStep::InitializeEtaScan(Design design)

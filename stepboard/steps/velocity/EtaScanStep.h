@@ -30,24 +30,18 @@ public:
     bool UseRelativeAmplitude = false;
 
 protected:
-    struct Requirement
-    {
-        bool IsMet;
-        const char* Complaint;
-    };
-
     using ScanStep::ScanStep;
 
     void DescribePorts(ParameterTable& table);
     void DescribeEtaLimits(ParameterTable& table);
-    void DescribeVelocity(ParameterTable& table);
+    /// Positive: the constant velocity, where no card is used, and the scalar must be above 0.
+    enum class VelocityChecks { None, Positive };
+    void DescribeVelocity(ParameterTable& table, VelocityChecks checks);
     void DescribeStretchMute(ParameterTable& table, const QString& percentName, const QString& taperName);
     void DescribeInterpolation(ParameterTable& table);
 
-    // Each prints the first complaint as a plain line.
-    bool Meets(std::initializer_list<Requirement> requirements);
-    bool CheckEtaRange();
-    bool CheckStretchMute();
+    /// A refusal in the step's own words, with the parameter and its value.
+    static QString Refusal(const char* words, const QString& name, double value);
 
     /// Fills in the design from the parameters above. The caller gives what is left.
     bool InitializeEtaScan(Design design);

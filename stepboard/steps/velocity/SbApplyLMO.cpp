@@ -19,8 +19,11 @@ void SbApplyLMO::Describe(ParameterTable& table)
     table.Add("UsingLinearVelocityCard", VelocityPort,
               "take velocities from the linked card; a linked card is used even without this");
     table.Add("UsingConstantVelocity", UsingConstantVelocity, "the dialog's choice; no effect");
-    table.Add("LinearMoveoutVelocity", LinearMoveoutVelocity,
-              "velocity without a card, offset units per second");
+    table
+        .Add("LinearMoveoutVelocity", LinearMoveoutVelocity,
+             "velocity without a card, offset units per second")
+        .NotZero()
+        .CheckedIf(!LinkedCardStep(VelocityPort));
     DescribeShift(table);
 }
 
@@ -30,8 +33,6 @@ bool SbApplyLMO::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (m_card && InputData().Is3D())
         return Refuse("a linear velocity card cannot be used on 3-D data");
-    if (!m_card && LinearMoveoutVelocity == 0)
-        return Refuse("LinearMoveoutVelocity is 0");
 
     const bool isVsp = Project() && Project()->SurveyDimension == SurveyType::Vsp;
     m_distanceKey = isVsp ? TraceHeaderKey::VspTrueDepth : TraceHeaderKey::Offset;

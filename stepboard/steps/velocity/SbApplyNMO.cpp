@@ -16,8 +16,11 @@ void SbApplyNMO::Describe(ParameterTable& table)
     for (AuxiliaryPort* const port : {&FieldPort, &VelocityPort, &MutePort})
         table.AddPort(*port);
 
-    table.Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
-              "velocity without a field or a card, offset units per second");
+    table
+        .Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
+             "velocity without a field or a card, offset units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort) && !(FieldPort.InUse && LinkedDatasetStep(FieldPort)));
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     table.Add("DoNostretchNMO", DoNostretchNMO, "move wavelet coefficients instead of samples; very slow");
     Moveout.DescribeSwitch(table);
@@ -58,13 +61,10 @@ bool SbApplyNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbApplyNMO::OpenVelocities(int dimension)
 {
-    if (!m_field.Open(*this, FieldPort) ||
-        !m_velocity.Initialize(
-            *this, VelocityPort, ConstantMoveoutVelocity, dimension,
-            "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit."))
-        return false;
-    return m_field || !m_velocity.IsConstant() ||
-           IsPositive("ConstantMoveoutVelocity", ConstantMoveoutVelocity);
+    return m_field.Open(*this, FieldPort) &&
+           m_velocity.Initialize(
+               *this, VelocityPort, ConstantMoveoutVelocity, dimension,
+               "%1 file name is unassigned, invalid, or does not exist.  Correct and resubmit.");
 }
 
 bool SbApplyNMO::ProcessRecord()

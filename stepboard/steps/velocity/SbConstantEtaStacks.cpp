@@ -24,26 +24,54 @@ SbConstantEtaStacks::SbConstantEtaStacks() : EtaScanStep(Info, "Constant Eta Sta
 void SbConstantEtaStacks::Describe(ParameterTable& table)
 {
     DescribePorts(table);
-    table.Add("EtaIncrementValue", EtaIncrement, "step between trial etas");
+    table.Add("EtaIncrementValue", EtaIncrement, "step between trial etas")
+        .Above(0)
+        .Otherwise(
+            Refusal("Eta increment value must be greater than zero", "EtaIncrementValue", EtaIncrement));
     DescribeEtaLimits(table);
-    DescribeVelocity(table);
-    table.Add("FirstCMPLineValue", FirstCMPLineValue, "first CMP line analysed");
+    DescribeVelocity(table, VelocityChecks::Positive);
+    table.Add("FirstCMPLineValue", FirstCMPLineValue, "first CMP line analysed")
+        .AtMost("LastCMPLineValue")
+        .Otherwise(
+            QString("The first CMP Line must be smaller than the last CMP Line: FirstCMPLineValue is %1 "
+                    "and LastCMPLineValue %2")
+                .arg(FirstCMPLineValue)
+                .arg(LastCMPLineValue));
     table.Add("LastCMPLineValue", LastCMPLineValue, "last CMP line analysed");
-    table.Add("CMPLineIncrementValue", CMPLineIncrementValue, "step between analysed lines");
-    table.Add("FirstCMPLocValue", FirstCMPLocValue,
-              "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
+    table.Add("CMPLineIncrementValue", CMPLineIncrementValue, "step between analysed lines")
+        .Above(0)
+        .Otherwise(Refusal("CMP Line increment value must be greater than zero", "CMPLineIncrementValue",
+                           CMPLineIncrementValue));
+    table
+        .Add("FirstCMPLocValue", FirstCMPLocValue,
+             "centre of the first window on a line: a CMP location in 3-D data, else a CMP number")
+        .AtMost("LastCMPLocValue")
+        .Otherwise(
+            QString("The first CMP Location must be smaller than the last CMP Location: FirstCMPLocValue "
+                    "is %1 and LastCMPLocValue %2")
+                .arg(FirstCMPLocValue)
+                .arg(LastCMPLocValue));
     table.Add("LastCMPLocValue", LastCMPLocValue, "upper end of the windows' centres");
-    table.Add("CMPLocIncrementValue", CMPLocIncrementValue, "step between the windows' centres");
-    table.Add("LocationsPerAnalysisValue", LocationsPerAnalysisValue,
-              "a window reaches half as many locations, rounded down, to either side");
+    table.Add("CMPLocIncrementValue", CMPLocIncrementValue, "step between the windows' centres")
+        .Above(0)
+        .Otherwise(Refusal("CMP Location increment value must be greater than zero", "CMPLocIncrementValue",
+                           CMPLocIncrementValue));
+    table
+        .Add("LocationsPerAnalysisValue", LocationsPerAnalysisValue,
+             "a window reaches half as many locations, rounded down, to either side")
+        .Above(0)
+        .Otherwise(Refusal("Number of locations per analysis must be greater than zero",
+                           "LocationsPerAnalysisValue", LocationsPerAnalysisValue));
     table.Add("ApplyStretchMuteDataFile", MutePort.InUse,
               "apply the linked early-mute card, if the stretch mute is off");
     DescribeStretchMute(table, "MutePercentageValue", "TaperLengthSamples");
     DescribeInterpolation(table);
     table.Add("UseRelativeAmplitudes", UseRelativeAmplitude, "scale each trace to a peak of 32768");
     table.Add("UseTrueAmplitudes", UseTrueAmplitude, "the dialog's choice; no effect");
-    table.Add("ExponentNormValue", ExponentNormValue,
-              "not applied: stacks are divided by the number of etas");
+    table.Add("ExponentNormValue", ExponentNormValue, "not applied: stacks are divided by the number of etas")
+        .Above(0)
+        .Otherwise(Refusal("Exponenent normalization value value must be greater than zero",
+                           "ExponentNormValue", ExponentNormValue));
 }
 
 bool SbConstantEtaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -55,28 +83,9 @@ bool SbConstantEtaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                             .LastLocation = static_cast<float>(LastCMPLocValue),
                             .LocationIncrement = static_cast<float>(CMPLocIncrementValue),
                             .LocationsPerAnalysis = LocationsPerAnalysisValue};
-    return CheckEtaRange() && CheckParameters() && CheckStretchMute() && m_windows.Initialize(*this, grid) &&
+    return m_windows.Initialize(*this, grid) &&
            InitializeEtaScan(
                {.Kind = DatasetKind::ConstantEtaStacks, .FullValueWord = TraceHeaderKey::UserDefined1});
-}
-
-bool SbConstantEtaStacks::CheckParameters()
-{
-    return Meets({
-        {LastCMPLineValue >= FirstCMPLineValue,
-         "\n ERROR: The first CMP Line must be smaller than the last CMP Line \n"},
-        {CMPLineIncrementValue > 0, "\n ERROR: CMP Line increment value must be greater than zero \n"},
-        {LastCMPLocValue >= FirstCMPLocValue,
-         "\n ERROR: The first CMP Location must be smaller than the last CMP Location \n"},
-        {CMPLocIncrementValue > 0, "\n ERROR: CMP Location increment value must be greater than zero \n"},
-        {LocationsPerAnalysisValue > 0,
-         "\n ERROR: Number of locations per analysis must be greater than zero \n"},
-        {VelocityPort.InUse || ConstantVelocityValue > 0,
-         "\n ERROR: Constant velocity value must be greater than zero \n"},
-        {VelocityScalarValue > 0, "\n ERROR: Velocity scalar value must be greater than zero \n"},
-        {ExponentNormValue > 0,
-         "\n ERROR: Exponenent normalization value value must be greater than zero \n"},
-    });
 }
 
 bool SbConstantEtaStacks::ProcessRecord()

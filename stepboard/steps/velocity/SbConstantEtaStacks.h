@@ -27,7 +27,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool CheckParameters();
 
     AnalysisWindows m_windows;
 };

@@ -27,16 +27,28 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
               "values from the layer-cake model; else from the card");
     table.Add("UseVelocitypicks", VelocityPort, "interpolate the values from the linked velocity card");
     table.Add("UseAuxiliaryGeometry", GeometryPort, "take the CMPs from the linked dataset");
-    table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station");
+    table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station")
+        .AtLeast(0)
+        .CheckedIf(ExtendVelocityField);
     table.Add("UseManualGeometry", UseManualGeometry, "lay out one line from the values below");
-    table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line");
+    table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line")
+        .Above(0)
+        .CheckedIf(UseManualGeometry);
     table.Add("FirstLateralSample", FirstLateralSample,
               "number of the first position of the manual line: its CMP location, or with a layer cake "
               "by lines its CMP line");
-    table.Add("LateralInterval", LateralInterval, "distance between positions of the manual line");
-    table.Add("NbrOfDepthSamples", NbrOfDepthSamples, "samples of the manual line");
-    table.Add("FirstDepthSample", FirstDepthSample, "first sample of the manual line that is output");
-    table.Add("DepthInterval", DepthInterval, "sample interval of the manual line, ms");
+    table.Add("LateralInterval", LateralInterval, "distance between positions of the manual line")
+        .Above(0)
+        .CheckedIf(UseManualGeometry);
+    table.Add("NbrOfDepthSamples", NbrOfDepthSamples, "samples of the manual line")
+        .Above(0)
+        .CheckedIf(UseManualGeometry);
+    table.Add("FirstDepthSample", FirstDepthSample, "first sample of the manual line that is output")
+        .AtLeast(0)
+        .CheckedIf(UseManualGeometry);
+    table.Add("DepthInterval", DepthInterval, "sample interval of the manual line, ms")
+        .Above(0)
+        .CheckedIf(UseManualGeometry);
     table.Add("ExtendVelocityField", ExtendVelocityField,
               "extend the CMPs of the dataset to cover all its sources and receivers");
     // Beyond a weight of a million a sample's own value is lost in the sums: the line is as smooth as it can
@@ -51,11 +63,19 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("AverageVel", AverageVel, "output average velocities, unless interval velocities are chosen");
     table.Add("OutputVelocityinDepth", OutputVelocityinDepth,
               "with the CMPs of a dataset, sample in depth below the highest station");
-    table.Add("SimpleDepthInterval", SimpleDepthInterval, "depth sample interval, m");
-    table.Add("MaximumDepth", MaximumDepth, "depth below the highest station, m");
+    table.Add("SimpleDepthInterval", SimpleDepthInterval, "depth sample interval, m")
+        .Above(0)
+        .CheckedIf(!UseManualGeometry && OutputVelocityinDepth);
+    table
+        .Add("MaximumDepth", MaximumDepth,
+             "depth below the highest station, m; at least one SimpleDepthInterval")
+        .Above(0)
+        .CheckedIf(!UseManualGeometry && OutputVelocityinDepth);
     table.Add("UseCMPLine", UseCMPLine, "manual layer-cake line: number the traces as CMP lines");
     table.Add("UseCMPLoc", UseCMPLoc, "manual layer-cake line: number them as CMP locations instead");
-    table.Add("NbrOfCakeLayers", NbrOfCakeLayers, "layers of the layer-cake model");
+    table.Add("NbrOfCakeLayers", NbrOfCakeLayers, "layers of the layer-cake model")
+        .AtLeast(1)
+        .CheckedIf(UseCakelayeredModel);
     table.AddRows("CakeDepthSample%1", CakeDepthSamples, "first sample of each layer")
         .Matching({"CakeDepthSample"})
         .LeftOut("NbrOfCakeLayers", std::vector<int>{0});
@@ -100,21 +120,10 @@ bool SbCreateVelocityField::CheckParameters()
         return Refuse("the geometry is neither defined manually nor linked as a seismic file");
     if (!UseCakelayeredModel && !(VelocityPort.InUse && LinkedCardStep(VelocityPort)))
         return Refuse("the velocities come from a card, but no velocity function is linked");
-    if (UseCakelayeredModel &&
-        !(IsAtLeast("NbrOfCakeLayers", NbrOfCakeLayers, 1) &&
-          HasRows("NbrOfCakeLayers", NbrOfCakeLayers, CakeDepthSamples, CakeVelocities)))
+    if (UseCakelayeredModel && !HasRows("NbrOfCakeLayers", NbrOfCakeLayers, CakeDepthSamples, CakeVelocities))
         return false;
-    if (ExtendVelocityField && !IsAtLeast("ExtraLocs", ExtraLocs, 0))
-        return false;
-
     if (!UseManualGeometry)
-        return !OutputVelocityinDepth || (IsPositive("SimpleDepthInterval", SimpleDepthInterval) &&
-                                          IsPositive("MaximumDepth", MaximumDepth));
-    if (!IsPositive("NbrOfLateralSamples", NbrOfLateralSamples) ||
-        !IsPositive("NbrOfDepthSamples", NbrOfDepthSamples) ||
-        !IsPositive("LateralInterval", LateralInterval) || !IsPositive("DepthInterval", DepthInterval) ||
-        !IsAtLeast("FirstDepthSample", FirstDepthSample, 0))
-        return false;
+        return true;
     constexpr double mostValues = 1 << 28;
     return static_cast<double>(NbrOfLateralSamples) * (FirstDepthSample + NbrOfDepthSamples) <= mostValues ||
            Refuse("the manual geometry has too many samples");

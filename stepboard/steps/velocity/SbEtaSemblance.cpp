@@ -12,7 +12,9 @@ void SbEtaSemblance::Describe(ParameterTable& table)
 {
     DescribePorts(table);
     DescribeEtaLimits(table);
-    table.Add("EtaIncrement", EtaIncrement, "step between trial etas");
+    table.Add("EtaIncrement", EtaIncrement, "step between trial etas")
+        .Above(0)
+        .Otherwise(Refusal("Eta increment value must be greater than zero", "EtaIncrement", EtaIncrement));
     table.Add("ApplyMuteFromFile", MutePort.InUse,
               "apply the linked early-mute card instead of the stretch mute");
     DescribeStretchMute(table, "PercentStretchValue", "MuteTaperLengthValue");
@@ -20,17 +22,17 @@ void SbEtaSemblance::Describe(ParameterTable& table)
     table.Add("UseTrueAmplitude", UseTrueAmplitude, "the dialog's choice; no effect");
     table.Add("UseRelativeAmplitude", UseRelativeAmplitude, "scale each trace to a peak of 32768");
     table.Add("UseRmsBalancedAmplitude", UseRmsBalancedAmplitude, "the dialog's choice; no effect");
-    table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms");
-    DescribeVelocity(table);
+    table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms")
+        .Above(0)
+        .Needs("at most a million samples at the input's interval")
+        .Otherwise(Refusal("Semblance length must be greater than zero", "SemblanceLength", SemblanceLength));
+    DescribeVelocity(table, VelocityChecks::None);
 }
 
 bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    return CheckEtaRange() &&
-           Meets({{SemblanceLength > 0, "\n ERROR: Semblance length must be greater than zero \n"}}) &&
-           CheckStretchMute() &&
-           InitializeEtaScan(
-               {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
+    return InitializeEtaScan(
+        {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
 }
 
 bool SbEtaSemblance::ProcessRecord()

@@ -46,11 +46,19 @@ void SbExtractFunctions::Describe(ParameterTable& table)
     table.Add("IntervalVel_output", IntervalVel_output, "the card is to hold interval velocities");
     table.Add("AverageVel_output", AverageVel_output, "the card is to hold average velocities");
     table.Add("FirstLine", FirstLine, "first CMP line to extract");
-    table.Add("LastLine", LastLine, "last CMP line to extract");
-    table.Add("LineIncrement", LineIncrement, "step between extracted lines");
+    table.Add("LastLine", LastLine, "last CMP line to extract")
+        .AtLeast("FirstLine")
+        .CheckedIf(UseRegularLocations);
+    table.Add("LineIncrement", LineIncrement, "step between extracted lines")
+        .Above(0)
+        .CheckedIf(UseRegularLocations);
     table.Add("FirstLocation", FirstLocation, "first CMP location to extract");
-    table.Add("LastLocation", LastLocation, "last CMP location to extract");
-    table.Add("LocationIncrement", LocationIncrement, "step between extracted locations");
+    table.Add("LastLocation", LastLocation, "last CMP location to extract")
+        .AtLeast("FirstLocation")
+        .CheckedIf(UseRegularLocations);
+    table.Add("LocationIncrement", LocationIncrement, "step between extracted locations")
+        .Above(0)
+        .CheckedIf(UseRegularLocations);
     table.Add("UseKneePoints", UseKneePoints, "pick the knee points; else pick at a regular interval");
     table.Add("AverageKneePoints", AverageKneePoints,
               "a function of no more samples keeps them all; otherwise no limit");
@@ -112,10 +120,6 @@ bool SbExtractFunctions::SelectLocations()
     m_locations.clear();
     if (!UseRegularLocations)
         return true;
-    if (!IsPositive("LineIncrement", LineIncrement) || !IsPositive("LocationIncrement", LocationIncrement))
-        return false;
-    if (LastLine < FirstLine || LastLocation < FirstLocation)
-        return Refuse("the last line or location to extract comes before the first");
 
     for (int line = FirstLine; line <= LastLine; line += LineIncrement)
         m_lines.push_back(line);

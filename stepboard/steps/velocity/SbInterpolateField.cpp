@@ -20,14 +20,20 @@ void SbInterpolateField::Describe(ParameterTable& table)
     table.Add("IntervalVel", IntervalVel, "output interval velocities");
     table.Add("AverageVel", AverageVel, "output average velocities");
     table.Add("SetSampling", SetSampling, "sample as the two values below; else as the input");
-    table.Add("SpecifiedSampling", SpecifiedSampling, "output sample interval, ms");
-    table.Add("SpecifiedDepth", SpecifiedDepth, "last time of the output, ms");
+    table.Add("SpecifiedSampling", SpecifiedSampling, "output sample interval, ms")
+        .Above(0)
+        .CheckedIf(SetSampling);
+    table.Add("SpecifiedDepth", SpecifiedDepth, "last time of the output, ms")
+        .AtLeast("SpecifiedSampling")
+        .CheckedIf(SetSampling);
     table.Add("LinearInterpolation", LinearInterpolation,
               "no effect: functions are sampled as the card says");
     table.Add("QuadraticInterpolation", QuadraticInterpolation, "no effect");
     table.Add("ApplyVerticalSmoothing", ApplyVerticalSmoothing,
               "smooth interval velocities with a moving average before they are interpolated");
-    table.Add("SmoothingLength", SmoothingLength, "length of the moving average, ms");
+    table.Add("SmoothingLength", SmoothingLength, "length of the moving average, ms")
+        .Above(0)
+        .CheckedIf(ApplyVerticalSmoothing && Cards.IsVelocityChosen());
 }
 
 void SbInterpolateField::GetParameters(StepParameterList& parameters) const
@@ -123,9 +129,6 @@ bool SbInterpolateField::ChooseSampling()
         m_sampleCount = SamplesPerTrace();
         return true;
     }
-    if (!IsPositive("SpecifiedSampling", SpecifiedSampling) ||
-        !IsAtLeast("SpecifiedDepth", SpecifiedDepth, SpecifiedSampling))
-        return false;
     m_interval = SpecifiedSampling;
     const float count = SpecifiedDepth / SpecifiedSampling + 1;
     if (count > 1e6F)
@@ -137,8 +140,6 @@ bool SbInterpolateField::ChooseSampling()
 bool SbInterpolateField::SampleCard()
 {
     const bool smooths = ApplyVerticalSmoothing && Cards.IsVelocityChosen();
-    if (smooths && !IsPositive("SmoothingLength", SmoothingLength))
-        return false;
     const auto prepare = [&](VelocityFunction& card) {
         if (smooths)
             card.SetSmoothingLength(static_cast<int>(std::ceil(SmoothingLength / m_interval)));

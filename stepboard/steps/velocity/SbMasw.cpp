@@ -44,15 +44,19 @@ const StepInfo SbMasw::Info{
 
 void SbMasw::Describe(ParameterTable& table)
 {
-    table.Add("MinFrequency", MinFrequency, "lowest frequency of the image, Hz");
-    table.Add("MaxFrequency", MaxFrequency, "highest frequency of the image, Hz");
+    table.Add("MinFrequency", MinFrequency, "lowest frequency of the image, Hz").AtLeast(0);
+    table.Add("MaxFrequency", MaxFrequency, "highest frequency of the image, Hz")
+        .Needs("above MinFrequency by a frequency of the padded traces' spectrum");
     table.Add("FrequencyIncrement", FrequencyIncrement,
               "only noted in the output's description; the spacing is that of the padded spectrum");
-    table.Add("FirstVelocity", FirstVelocity,
-              "lowest phase velocity, offset units per second; 0 counts as 1");
-    table.Add("LastVelocity", LastVelocity, "highest phase velocity, that of every trace's first sample");
-    table.Add("VelocityIncrement", VelocityIncrement, "step between phase velocities");
-    table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length");
+    table.Add("FirstVelocity", FirstVelocity, "lowest phase velocity, offset units per second; 0 counts as 1")
+        .AtLeast(0);
+    table.Add("LastVelocity", LastVelocity,
+              "highest phase velocity, offset units per second; that of every trace's first sample");
+    table.Add("VelocityIncrement", VelocityIncrement,
+              "step between phase velocities, offset units per second");
+    table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length")
+        .AtLeast(1);
     table.Add("Normalize", Normalize, "use only the phases of the spectra");
 }
 
@@ -83,7 +87,7 @@ bool SbMasw::ChooseVelocities(SeismicData& image)
     const TrialValues velocities{static_cast<float>(FirstVelocity == 0 ? 1 : FirstVelocity),
                                  static_cast<float>(LastVelocity), VelocityIncrement,
                                  TrialValues::Counting::OneMoreThenTruncated};
-    if (!IsAtLeast("FirstVelocity", FirstVelocity, 0) || !velocities.Check(*this, "velocity"))
+    if (!velocities.Check(*this, "velocity"))
         return false;
 
     image.SetSamplesPerTrace(velocities.Count());
@@ -95,8 +99,6 @@ bool SbMasw::ChooseVelocities(SeismicData& image)
 
 bool SbMasw::ChooseFrequencies(SeismicData& image)
 {
-    if (!IsAtLeast("MinFrequency", MinFrequency, 0) || !IsAtLeast("Coherencyfactor", Coherencyfactor, 1))
-        return false;
     if (Coherencyfactor > numerics::LongestPfaLength / SamplesPerTrace())
         return Refuse(QString("Coherencyfactor pads the traces to more than %1 samples")
                           .arg(numerics::LongestPfaLength));

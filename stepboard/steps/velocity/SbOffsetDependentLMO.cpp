@@ -12,7 +12,8 @@ const StepInfo SbOffsetDependentLMO::Info{
 
 void SbOffsetDependentLMO::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfWindows", NumberOfWindows, "rows of the dialog's table; all windows listed are used");
+    table.Add("NumberOfWindows", NumberOfWindows, "rows of the dialog's table; all windows listed are used")
+        .AtLeast(0);
     DescribeShift(table);
     table.AddRows("OffsetStart%1", OffsetStarts, "absolute offset at which the window starts; ascending")
         .Matching({"OffsetStart"});
@@ -20,6 +21,7 @@ void SbOffsetDependentLMO::Describe(ParameterTable& table)
         .Matching({"OffsetStop"});
     table.AddRows("Velocity%1", Velocities, "velocity in the window, offset units per second")
         .Matching({"Velocity"})
+        .NotZero()
         .Required("NumberOfWindows");
 }
 
@@ -29,8 +31,6 @@ bool SbOffsetDependentLMO::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("there are no offset windows");
     if (OffsetStarts.size() != Velocities.size() || OffsetStops.size() != Velocities.size())
         return Refuse("every window needs a start offset, a stop offset and a velocity");
-    if (const auto zero = std::ranges::find(Velocities, 0.0F); zero != Velocities.end())
-        return Refuse(QString("the velocity of window %1 is 0").arg(zero - Velocities.begin() + 1));
     return HasRows("NumberOfWindows", NumberOfWindows, Velocities);
 }
 

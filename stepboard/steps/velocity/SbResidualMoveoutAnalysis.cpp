@@ -44,16 +44,34 @@ const StepInfo SbResidualMoveoutAnalysis::Info{
 
 void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
 {
-    table.Add("MinRefOffset", MinRefOffset, "smallest trial reference offset of the long-offset law, m");
-    table.Add("MaxRefOffset", MaxRefOffset, "largest trial reference offset, m");
-    table.Add("NumRefOffsets", NumRefOffsets, "number of trial reference offsets, 1 to 10");
-    table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101");
-    table.Add("MaxOffset", MaxOffset, "the largest offset expected, m; with MaxShift it sets the scan range");
-    table.Add("MaxShift", MaxShift, "largest residual shift at MaxOffset, ms, at most 100");
-    table.Add("SemblanceWidth", SemblanceWidth, "window over which semblance is summed, samples");
+    table.Add("MinRefOffset", MinRefOffset, "smallest trial reference offset of the long-offset law, m")
+        .Above(0)
+        .CheckedIf(UseLongOffsets);
+    table.Add("MaxRefOffset", MaxRefOffset, "largest trial reference offset, m")
+        .AtLeast("MinRefOffset")
+        .CheckedIf(UseLongOffsets && NumRefOffsets != 1);
+    table.Add("NumRefOffsets", NumRefOffsets, "number of trial reference offsets, 1 to 10")
+        .AtLeast(1)
+        .CheckedIf(UseLongOffsets);
+    table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101").AtLeast(1);
+    // Neither has a default that could scan: a flow gives both.
+    table
+        .Add("MaxOffset", MaxOffset,
+             "the largest offset expected, m; with MaxShift it sets the scan range; must be given")
+        .Above(0)
+        .Otherwise(QString("MaxOffset must be given, as the largest offset expected in the data, above 0, "
+                           "not %1")
+                       .arg(MaxOffset));
+    table.Add("MaxShift", MaxShift, "largest residual shift at MaxOffset, ms, at most 100; must be given")
+        .Above(0)
+        .Otherwise(
+            QString("MaxShift must be given, as the largest residual shift in ms at MaxOffset, above 0, "
+                    "not %1")
+                .arg(MaxShift));
+    table.Add("SemblanceWidth", SemblanceWidth, "window over which semblance is summed, samples").AtLeast(1);
     table.Add("SmoothingWidth", SmoothingWidth, "smoothing of the semblance across trial coefficients");
     table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples");
-    table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100");
+    table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").AtLeast(1);
     table.Add("MaxStretchPc", MaxStretchPc,
               "largest stretch between consecutive picks at MaxOffset, percent");
     table.Add("UseStandard", UseStandard, "the standard law, shift a x^2");
@@ -104,7 +122,7 @@ void SbResidualMoveoutAnalysis::PostModelessDialog()
 
 bool SbResidualMoveoutAnalysis::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!CheckParameters() || !ChooseReferenceOffsets())
+    if (!ChooseReferenceOffsets())
         return false;
 
     m_scan = ResidualMoveoutScan({.Samples = SamplesPerTrace(),
@@ -121,21 +139,6 @@ bool SbResidualMoveoutAnalysis::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeFunctions();
     m_results = &Shared<JobResults>();
     return IsCopy() || !MakeReport || OpenReport();
-}
-
-// What would divide by zero, never end or give no scan at all.
-bool SbResidualMoveoutAnalysis::CheckParameters()
-{
-    if (!IsPositive("MaxOffset", MaxOffset) || !IsPositive("MaxShift", MaxShift) ||
-        !IsAtLeast("NumScans", NumScans, 1) || !IsAtLeast("SemblanceWidth", SemblanceWidth, 1) ||
-        !IsAtLeast("MaxPeaks", MaxPeaks, 1))
-        return false;
-    if (!UseLongOffsets)
-        return true;
-    if (!IsAtLeast("NumRefOffsets", NumRefOffsets, 1) || !IsPositive("MinRefOffset", MinRefOffset))
-        return false;
-    return NumRefOffsets == 1 || MaxRefOffset >= MinRefOffset ||
-           Refuse("MaxRefOffset is below MinRefOffset, so that there is no range of reference offsets");
 }
 
 // A trial at MaxOffset itself has no bounded range of coefficients, and is left out.

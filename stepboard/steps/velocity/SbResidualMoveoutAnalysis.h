@@ -55,7 +55,6 @@ private:
     struct JobResults;
 
     void Describe(ParameterTable& table) override;
-    bool CheckParameters();
     bool ChooseReferenceOffsets();
     void DescribeFunctions();
     bool OpenReport();

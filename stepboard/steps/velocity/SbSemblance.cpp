@@ -12,7 +12,9 @@ void SbSemblance::Describe(ParameterTable& table)
 {
     DescribeVelocities(table);
     DescribeMoveout(table, "apply the linked early-mute card instead of the stretch mute");
-    table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms");
+    table.Add("SemblanceLength", SemblanceLength, "length of the semblance window, ms")
+        .Above(0)
+        .Needs("at most a million samples at the input's interval");
 }
 
 bool SbSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -2,9 +2,10 @@
 
 void VelocityScanStep::DescribeVelocities(ParameterTable& table)
 {
-    table.Add("FirstVelocity", FirstVelocity, "first trial velocity, offset units per second");
-    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities");
-    table.Add("VelocityIncrement", VelocityIncrement, "step between trial velocities");
+    table.Add("FirstVelocity", FirstVelocity, "first trial velocity, offset units per second").Above(0);
+    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities, offset units per second");
+    table.Add("VelocityIncrement", VelocityIncrement,
+              "step between trial velocities, offset units per second");
 }
 
 void VelocityScanStep::DescribeMoveout(ParameterTable& table, const QString& cardMuteMeaning)
@@ -20,8 +21,7 @@ bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Cou
                                               std::optional<float> semblanceLength)
 {
     m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
-    return IsPositive("FirstVelocity", FirstVelocity) &&
-           InitializeScan({.Kind = kind,
+    return InitializeScan({.Kind = kind,
                            .Trials = {FirstVelocity, LastVelocity, VelocityIncrement, counting},
                            .TrialName = "velocity",
                            .SemblanceLength = semblanceLength,

@@ -30,7 +30,7 @@ TEST(Catalogue, EveryStepDescribesItselfAndItsParameters)
 
 // A choice lists its codes, so that the job refuses another, unless the step reads another code as one of
 // its own, refuses it in its own words, or its help says that it has no effect. Every default is a value
-// that its row takes.
+// that its row takes, but for those that a flow must give.
 TEST(Catalogue, EveryChoiceListsItsCodesAndEveryDefaultIsTaken)
 {
     const std::set<std::pair<int, QString>> readingEveryCode{
@@ -60,12 +60,25 @@ TEST(Catalogue, EveryChoiceListsItsCodesAndEveryDefaultIsTaken)
         {1709, "stackRangeType"},
         {2201, "CorrectionType"},
     };
+    // Defaults that hold no value a step could run with: the refusal, as the page, says that a flow must
+    // give one.
+    const std::map<int, QString> mustBeGiven{
+        {913, "MaxTime must be given"},
+        {916, "MaxTime must be given"},
+        {2017, "MaxOffset must be given"},
+        {2310, "OffsetBin must be given"},
+    };
     std::set<std::pair<int, QString>> unlisted;
     for (const int code : BuiltInSteps().Codes()) {
         SCOPED_TRACE(code);
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
         const ParameterTable table = step->Parameters();
-        EXPECT_EQ(table.Objection(nullptr), "");
+        const auto given = mustBeGiven.find(code);
+        if (given == mustBeGiven.end())
+            EXPECT_EQ(table.Objection(nullptr), "");
+        else
+            EXPECT_TRUE(table.Objection(nullptr).startsWith(given->second))
+                << table.Objection(nullptr).toStdString();
         for (const ParameterTable::Entry& entry : table.Entries()) {
             const bool saysSo =
                 entry.Meaning().contains("no effect") || entry.Meaning().contains("not applied");

@@ -174,6 +174,11 @@ const RoundTrip Pairs[] = {
          Then(flow, 604, {{"FilterType", 0}, {"MinimumVelocity", 0.001}, {"MaximumVelocity", 0.002}});
      },
      1e-4},
+    {"FKVelocityFilterPassingEveryVelocity", PrimaryAndDip,
+     [](FlowBuilder& flow) {
+         Then(flow, 604, {{"FilterType", 1}, {"MinimumVelocity", 0}, {"MaximumVelocity", 1e9}});
+     },
+     1e-4},
 };
 
 class RoundTripTest : public testing::TestWithParam<RoundTrip>

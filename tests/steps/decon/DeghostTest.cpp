@@ -74,9 +74,13 @@ TEST(Deghost, SaysWhenThereIsNothingToDesignFromOrToScale)
 TEST(Deghost, RefusesWindowsAndOperatorsThatCannotBe)
 {
     const std::pair<Setting, const char*> cases[] = {
-        {{"MaxDelay", 852}, "longer than the trace"},  {{"MaxDelay", 10}, "MaxDelay must be at least 20"},
-        {{"FilterLength", 1}, "FilterLength must be"}, {{"WindowWidth", 1}, "WindowWidth must be"},
-        {{"WindowLength", 3}, "WindowLength must be"}, {{"MoveoutVelocity", 0}, "MoveoutVelocity must be"},
+        {{"MaxDelay", 852}, "longer than the trace"},
+        {{"MaxDelay", 10},
+         "MaxDelay must be at least MinDelay, at 20, and with FilterLength, within the traces, not 10"},
+        {{"FilterLength", 1}, "FilterLength must be"},
+        {{"WindowWidth", 1}, "WindowWidth must be"},
+        {{"WindowLength", 3}, "WindowLength must be"},
+        {{"MoveoutVelocity", 0}, "MoveoutVelocity must be"},
     };
     for (const auto& [setting, says] : cases)
         ExpectRefusal(TryStep<SbDeghost>(MakeTraces({Decaying(0.5)}), {setting}), says);

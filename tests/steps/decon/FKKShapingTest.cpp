@@ -65,7 +65,8 @@ TEST(FKKShaping, RefusesWhatIsNoSliceOfItsSurvey)
     ExpectRefusal(Shape(MakeTraces({{1, 2}}), {}), "The input data is not frequency slices.");
     ExpectRefusal(Shape(PlaneWave(4), {}), "more traces than the dataset has CMP lines");
     ExpectRefusal(Shape(PlaneWave(1), {}, SurveyType::CrookedLine), "neither 2D nor 3D");
-    ExpectRefusal(Shape(PlaneWave(1), {{"StartFrequency", 4}}), "less than half the frequency step");
+    ExpectRefusal(Shape(PlaneWave(1), {{"StartFrequency", 4}}),
+                  "StartFrequency must be at least half the frequency step of the slices, 5 Hz, not 4");
     ExpectRefusal(Shape(PlaneWave(4), {{"SpecifyLineSpacing", true}}, SurveyType::ThreeD),
                   "The input line spacing is bad");
 

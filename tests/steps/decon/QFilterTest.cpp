@@ -68,7 +68,8 @@ TEST(QFilter, PhaseOnlyDispersesEarlyAndLateArrivalsAlike)
 
 TEST(QFilter, RefusesValuesForWhichTheModelIsUndefined)
 {
-    ExpectRefusal(TryStep<SbQFilter>(Cosine(25), {{"ConstantQ", -50}}), "ConstantQ must be above 0");
+    ExpectRefusal(TryStep<SbQFilter>(Cosine(25), {{"ConstantQ", -50}}),
+                  "ConstantQ must be above 1/pi (0.3183098862), not -50");
     ExpectRefusal(TryStep<SbQFilter>(Cosine(25), {{"ConstantQ", 0.3}}), "ConstantQ must be above 1/pi");
     ExpectRefusal(TryStep<SbQFilter>(Cosine(25), {{"ReferenceFrequency", 0}}), "ReferenceFrequency must be");
 }

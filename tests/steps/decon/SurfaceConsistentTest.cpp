@@ -135,8 +135,12 @@ TEST_F(SurfaceConsistent, TheWindowIsDelayedByTheMoveoutInMilliseconds)
 
 TEST_F(SurfaceConsistent, TheDecompositionSaysWhyItCannotRun)
 {
-    ExpectRefusal(Decompose(Shots(), {}, {{"OffsetBin", 0}}), "OffsetBin must be above 0");
+    ExpectRefusal(Decompose(Shots(), {}, {{"OffsetBin", 0}}),
+                  "OffsetBin must be given, above 0, while SpecifyOffsetBin is on, not 0");
     ExpectRefusal(Decompose(Shots(), {}, {{"SpecifyOffsetBin", false}}), "Invalid offset bin size obtained");
+    // A term is solved for or not: no other code has a meaning.
+    ExpectRefusal(Decompose(Shots(), {}, {{"ComputeSourceSpectra", 2}}),
+                  "ComputeSourceSpectra must be one of 0, 1, not 2");
     ExpectRefusal(Decompose(Shots(), {}, {{"WindowStart", 500}}), "Invalid start and stop times.");
     ExpectRefusal(Decompose(Shots(), {}, {{"WindowStart", 400}}), "no live trace has data");
     ExpectRefusal(Decompose(Shots().Change([](SeismicTrace& trace) {

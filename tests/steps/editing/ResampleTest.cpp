@@ -52,7 +52,7 @@ TEST(SeismicResample, RefusesAnOutputOfMoreSamplesThanACountHolds)
         TryStep<SbSeismicResample>(ramp, {{"OutputSampleInterval", 1e-30}, {"ItChangesLength", false}})
             .Console,
         HasSubstr("Resample Seismic: OutputRecordLength / OutputSampleInterval must be a count from "
-                  "-16777216 to 16777216, not "));
+                  "-16777216 to 16777216, not 8.00000012e+30.  Correct"));
 }
 
 TEST(SeismicResample, TheAntiAliasFilterKeepsWhatIsBelowItsCutoff)

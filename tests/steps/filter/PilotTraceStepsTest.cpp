@@ -81,6 +81,29 @@ TEST(CrossCorrelation, IsTheDirectSumAtEveryLagWithoutWrapAround)
     }
 }
 
+// On input delayed by 100 ms, zero lag still stands at ZeroLagTime on the output's own axis.
+TEST(CrossCorrelation, ZeroLagStandsAtItsTimeWhateverTheInputsStart)
+{
+    TestData sweeps = Noisy(1, 240, 0);
+    sweeps.Change([](SeismicTrace& trace) { trace.Header.StartTime = 100; });
+    TestJob job;
+    SaveDataset(job.Project, "pilots.sgy", sweeps);
+    SaveDataset(job.Project, "delayed.sgy", sweeps);
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "delayed.sgy"}})
+        .Then<SbCrossCorrelation>({{"ZeroLagTime", 100}, {"OutputLength", 400}})
+        .Link<SbSeismicFile>({{"FileName", "pilots.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "correlated.sgy"}});
+    RequireCompleted(job.Run());
+    const TestData written = ReadDataset(job.Project, "correlated.sgy");
+    const SeismicTrace& trace = written.Trace();
+    EXPECT_EQ(trace.Header.StartTime, 0);
+    const auto samples = trace.Samples();
+    const auto peak = std::ranges::max_element(samples) - samples.begin();
+    // 2 ms samples: zero lag, the autocorrelation's peak, at 100 ms.
+    EXPECT_EQ(static_cast<double>(peak) * written.Description.SampleInterval + trace.Header.StartTime, 100);
+}
+
 TEST(CrossCorrelation, EachRecordMeetsItsOwnPilotOnAnyWorker)
 {
     const TestData sweeps = Noisy(24, 240, 0);

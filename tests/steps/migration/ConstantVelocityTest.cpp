@@ -91,9 +91,14 @@ TEST(ConstantVelocityPrestackMig, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
         {{{"NumberOfVelocities", 0}}, "NumberOfVelocities"},
-        {{{"FirstVelocity", 0}}, "First velocity value should be greater then zero"},
-        {{{"VelocityIncrement", 0}}, "Velocity increment value should be greater then zero"},
-        {{{"LimitDipValue", 91}}, "between 0 and 90 degrees"},
+        {{{"FirstVelocity", 0}},
+         "Error: Constant Velocity PSKTM: First velocity value should be greater then zero: FirstVelocity must "
+         "be at least 1, not 0.  Correct and resubmit."},
+        {{{"VelocityIncrement", 0}},
+         "Velocity increment value should be greater then zero: VelocityIncrement must be at least 1, not 0."},
+        {{{"LimitDipValue", 91}},
+         "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, "
+         "not 91."},
         {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 3}},
          "Starting time is greater than recording length"},
     };

@@ -53,10 +53,10 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
         {{{"FirstDepth", 500}, {"LastDepth", 500}},
-         "First depth to migrate should be smaller then the last depth!"},
+         "First depth to migrate should be smaller then the last depth: FirstDepth must be below LastDepth"},
         {{{"LastDepth", 1000}, {"DepthIncrement", 0}}, "DepthIncrement"},
         {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
-         "The dip limit value sould be between 0 and 90 degrees!"},
+         "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
         {{{"LastDepth", 1010}}, "cannot exceed the maximum depth in the travel time tables"},
     };
     for (const auto& [settings, message] : cases) {

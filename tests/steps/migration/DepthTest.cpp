@@ -90,10 +90,10 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
         {{{"FirstDepth", 1000}, {"LastDepth", 1000}},
-         "First depth to migrate should be smaller then the last depth!"},
+         "First depth to migrate should be smaller then the last depth: FirstDepth must be below LastDepth"},
         {{{"LastDepth", 1000}, {"DepthIncrement", 0.4}}, "Depth increment has to be atleast 0.5 meter"},
         {{{"LastDepth", 1000}, {"LimitDipValue", -1}},
-         "The dip limit value sould be between 0 and 90 degrees!"},
+         "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
         {{{"LastDepth", 1001}}, "cannot exceed the maximum depth in the travel time tables"},
         {{{"FirstDepth", -10}, {"LastDepth", 1000}}, "cannot be shallower than the first depth"},
     };

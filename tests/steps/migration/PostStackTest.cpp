@@ -148,15 +148,26 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
         double Spacing = 10;
     };
     const Case cases[] = {
-        {{{"DipLimitValue", 91}, {"LimitDip", false}}, "Dip limit value not acceptable"},
-        {{{"LimitLines", true}, {"MinimumLine", 3}, {"MaximumLine", 2}}, "Minimum line value not acceptable"},
-        {{{"LimitLocations", true}, {"MinimumLocation", -1}}, "Minimum location value not acceptable"},
-        {{{"ConstantVelocityValue", 0}}, "Constant velocity value is lower or equal to zero"},
-        {{{"VelocityScalar", 0}}, "Velocity scalar must be greater than 0"},
+        // Each names the step, the parameter, its value and what it takes, in the step's own words.
+        {{{"DipLimitValue", 91}, {"LimitDip", false}},
+         "Error: Kirchhoff Post Stack-Time Migration: Dip limit value not acceptable: DipLimitValue must be "
+         "from 0 to 90 degrees, not 91.  Correct and resubmit."},
+        {{{"LimitLines", true}, {"MinimumLine", 3}, {"MaximumLine", 2}},
+         "Minimum line value not acceptable: MinimumLine must be at least 0 and at most MaximumLine, not 3."},
+        {{{"LimitLocations", true}, {"MinimumLocation", -1}},
+         "Minimum location value not acceptable: MinimumLocation must be at least 0 and at most "
+         "MaximumLocation, not -1."},
+        {{{"ConstantVelocityValue", 0}},
+         "Constant velocity value is lower or equal to zero: ConstantVelocityValue must be above 0 without a "
+         "velocity card, not 0."},
+        {{{"VelocityScalar", 0}},
+         "Velocity scalar must be greater than 0: VelocityScalar must be above 0, not 0."},
         {{{"LimitInputTime", true}, {"ConstantStartTime", 401}},
-         "Starting time is greater than recording length"},
+         "Starting time is greater than recording length: ConstantStartTime is 401 ms, but the traces end at "
+         "400 ms"},
         {{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 0}},
-         "Initial migration velocity value is lower or equal to zero"},
+         "Initial migration velocity value is lower or equal to zero: InitialMigrationVelocityValue must be "
+         "above 0, not 0."},
         {{},
          "Specify group interval manually \n Survey parameter MidpointDimension is unassigned or not positive. "
          "Give it in the project's survey file Survey/Survey.xml, or set the step's parameter TraceSpacingValue, "

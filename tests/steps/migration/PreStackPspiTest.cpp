@@ -90,10 +90,10 @@ TEST(PreStackPspiMigration, RefusesWhatItCannotMigrate)
         std::function<void(TestData&)> Change = {};
     };
     const Case cases[] = {
-        {{{"MigrationStep", 51}}, "MigrationStep must lie from 1 to 50"},
-        {{{"DampingFactor", 1.5}}, "DampingFactor must be above 0 and at most 1"},
+        {{{"MigrationStep", 51}}, "MigrationStep must be from 1 to 50, not 51."},
+        {{{"DampingFactor", 1.5}}, "DampingFactor must be above 0, and at most 1, not 1.5."},
         {{{"HighCutFrequency", 70}}, "the slices end at or below HighCutFrequency"},
-        {{{"Padding", -3}}, "Padding must not be below 0"},
+        {{{"Padding", -3}}, "Padding must be at least 0, not -3."},
         {{},
          "the frequency step of the slices",
          [](TestData& data) { data.Description.FrequencyIncrement = -1; }},

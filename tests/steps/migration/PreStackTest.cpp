@@ -131,14 +131,18 @@ TEST(KirchhoffPreStack, RefusesWhatCannotMigrate)
           {"ConstantEndTime", true},
           {"ConstantStartTimeValue", 2},
           {"ConstantEndTimeValue", 1}},
-         "between 0 and the end time value"},
-        {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", -1}}, "greater or equal to 0"},
+         "Error: Kirchhoff Pre-Stack Time Migration: The constant start time value sould be between 0 and the "
+         "end time value: ConstantEndTimeValue must be at least ConstantStartTimeValue, at 2, not 1."},
+        {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", -1}},
+         "The constant start time value sould be greater or equal to 0: ConstantStartTimeValue must be at "
+         "least 0, not -1."},
         {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 2}},
          "Starting time is greater than recording length"},
         {{{"LimitDipValue", 95}}, "between 0 and 90 degrees"},
         {{{"UseConstantVelocity", true}, {"ConstantVelocity", 0}},
          "Constant velocity value should be greater then zero"},
-        {{{"VelocityScalar", 0}}, "Velocity Scalar value should be greater then zero"},
+        {{{"VelocityScalar", 0}},
+         "Velocity Scalar value should be greater then zero: VelocityScalar must be above 0, not 0."},
         {{{"ConstantVelocity", -1}}, "ConstantVelocity"},
     };
     const TestData shot = ShotOverDiffractor(0, 5, 12.5, 20, 100, 2000, 50);

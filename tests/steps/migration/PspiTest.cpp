@@ -128,12 +128,16 @@ TEST(PspiMigration, RefusesWhatItCannotMigrate)
         std::function<void(TestData&)> Change = {};
     };
     const Case cases[] = {
-        {{{"MigrationStep", 0}}, "MigrationStep must lie from 1 to 50"},
-        {{{"DzOut", 0}}, "DzOut must be above 0"},
+        {{{"MigrationStep", 0}}, "MigrationStep must be from 1 to 50, not 0."},
+        // The default extent of either mode is none: the refusal says that it must be given.
+        {{{"DzOut", 0}},
+         "DzOut must be given, as the output depth interval, above 0, to migrate to depth, not 0."},
+        {{{"DepthMigration", false}, {"MaxTime", 0}},
+         "MaxTime must be given, as the last output time in ms, above 0, to migrate to time, not 0."},
         {{{"MaxDepth", 10}}, "MaxDepth must exceed MigrationStep times DzOut"},
-        {{{"DampingFactor", 0}}, "DampingFactor must be above 0 and at most 1"},
-        {{{"LowPassFrequency", 55}}, "the band frequencies must rise"},
-        {{{"Padding", -1}}, "Padding must not be below 0"},
+        {{{"DampingFactor", 0}}, "DampingFactor must be above 0, and at most 1, not 0."},
+        {{{"LowPassFrequency", 55}}, "HighPassFrequency must be at least LowPassFrequency, at 55, not 50."},
+        {{{"Padding", -1}}, "Padding must be at least 0, not -1."},
         {{{"ConstantVelocityValue", 0}}, "the constant velocity must be above 0"},
         {{},
          "The input data is not frequency slices",

@@ -126,7 +126,7 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
     };
     const Case cases[] = {
         {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}}, "The input group interval is bad"},
-        {{{"BackgroundVelocity", 0}}, "the constant velocity must be above 0"},
+        {{{"BackgroundVelocity", 0}}, "BackgroundVelocity must be above 0, not 0"},
         {{{"UseAuxiliaryVelocity", true}, {"MaxMigFreq", 0}},
          "needs a maximum frequency to migrate above 0",
          Rising},

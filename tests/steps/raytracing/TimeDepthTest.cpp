@@ -98,11 +98,15 @@ TEST(TimeDepth, BlockyCardVelocitiesPutTheFirstSampleOneLayerDeep)
 
 TEST(TimeDepth, RefusesAnEmptyOutputAxisAndAVelocityOfZero)
 {
-    for (const auto& [name, value] :
-         {std::pair{"Increment", 0}, {"NumberOutputSamples", 0}, {"ConstantVelocity", -1}}) {
-        const JobOutput output = TryStep<SbTimeDepth>(Squares(), {{name, value}});
-        EXPECT_TRUE(output.Failed()) << name;
-        EXPECT_THAT(output.Console, HasSubstr(name));
+    const std::pair<Setting, const char*> cases[] = {
+        {{"Increment", 0}, "Convert Time to Depth: Increment must be above 0, not 0."},
+        {{"NumberOutputSamples", 0}, "NumberOutputSamples must be at least 1, not 0."},
+        {{"ConstantVelocity", -1}, "ConstantVelocity must be above 0, not -1."},
+    };
+    for (const auto& [setting, says] : cases) {
+        const JobOutput output = TryStep<SbTimeDepth>(Squares(), {setting});
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
     }
     const JobOutput missing = [] {
         TestJob job;

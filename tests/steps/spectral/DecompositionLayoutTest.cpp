@@ -131,10 +131,14 @@ TEST(DecompositionLayout, ADeadOrSilentFirstTraceGivesAnEmptyRecord)
 TEST(DecompositionLayout, RefusesWhatGivesNoFrequenciesOrNoSamples)
 {
     const std::vector<std::pair<Settings, const char*>> cases{
-        {{{"OutputFrequencyIncrement", 0}}, "OutputFrequencyIncrement"},
-        {{{"FirstOutputFrequency", 50}, {"LastOutputFrequency", 40}}, "below the first"},
+        {{{"OutputFrequencyIncrement", 0}},
+         "Stockwell Transform: OutputFrequencyIncrement must be above 0, not 0."},
+        {{{"FirstOutputFrequency", 50}, {"LastOutputFrequency", 40}},
+         "the last output frequency lies below the first: LastOutputFrequency is 40 Hz, FirstOutputFrequency 50 Hz"},
         {{{"ProcessingStartTime", 300}, {"ProcessingEndTime", 200}}, "holds no samples"},
-        {{{"OutputType", 2}}, "OutputType"},
+        // Phase and magnitude, which the dialog offers, is computed by no decomposition of the kind.
+        {{{"OutputType", 2}}, "OutputType must be one of 0, 1, not 2."},
+        {{{"KValue", 0}}, "KValue must be above 0, not 0."},
     };
     for (const auto& [settings, text] : cases) {
         const JobOutput output = TryStep<SbStockwell>(Tones({.Samples = 200}), settings);

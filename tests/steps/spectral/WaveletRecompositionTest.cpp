@@ -63,7 +63,9 @@ TEST(WaveletRecomposition, RefusesThePhaseModelAndAskesForOneTraceARecord)
 {
     const JobOutput phase = TryStep<SbWaveletRecomposition>(Wavelet, {{"OutputType", 3}});
     EXPECT_TRUE(phase.Failed());
-    EXPECT_THAT(phase.Console, testing::HasSubstr("phase model is not computed"));
+    EXPECT_THAT(phase.Console, testing::HasSubstr("Wavelet Recomposition: the phase model is not computed"));
+    EXPECT_THAT(TryStep<SbWaveletRecomposition>(Wavelet, {{"OutputType", 4}}).Console,
+                testing::HasSubstr("OutputType must be one of 0, 1, 2, not 4."));
 
     SbWaveletRecomposition step;
     QString message;

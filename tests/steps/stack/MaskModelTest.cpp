@@ -89,11 +89,18 @@ TEST(MaskModel, EachRecordOfALinkedDatasetGivesAMaskWithItsHeadersAndInterval)
 TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{{"NumberOfLines", -1}}, "number of Lines must be"},
-        {{{"SamplingInterval", 0}}, "sampling interval must be"},
+        // The step's own words, with the step, the parameter and its value, as an error.
+        {{{"NumberOfLines", -1}},
+         "Error: Build mask model: The number of Lines must be greater than zero: NumberOfLines is -1.  Correct "
+         "and resubmit."},
+        {{{"SamplingInterval", 0}},
+         "The sampling interval must be greater than zero: SamplingInterval is 0."},
+        {{{"NumberOfSamples", 0}}, "The number of samples must be greater than zero: NumberOfSamples is 0."},
         {{{"NumberOfLines", 100000}, {"NumberOfLocations", 100000}}, "too many traces"},
-        {{{"LowerBoundary", 0}}, "bottom limit must be greater"},
-        {{{"UpperBoundary", 2000}}, "must be smaller than bottom limit"},
+        {{{"UpperBoundary", -4}}, "Time gate top limit must be greater than zero: UpperBoundary is -4."},
+        {{{"LowerBoundary", 0}}, "Time gate bottom limit must be greater than zero: LowerBoundary is 0."},
+        {{{"UpperBoundary", 2000}},
+         "Time gate top limit must be smaller than bottom limit: UpperBoundary is 2000 and LowerBoundary 1000."},
         {{{"DefineGeometryManually", false}, {"UseAuxiliarySeismicFile", true}}, "neither defined manually"},
     };
     for (const auto& [settings, text] : cases) {

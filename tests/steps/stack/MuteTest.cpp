@@ -223,11 +223,17 @@ TEST(Mutes, RefuseWhatTheyCannotMuteBy)
         {TryStep<SbApplyEarlyMute>(Ones(), {{"VelocityofMute", 0}}), "VelocityofMute must be above 0"},
         {TryStep<SbApplyTailMute>(Ones(), {{"VelocityofMute", -1}}), "VelocityofMute must be above 0"},
         {TryStep<SbApplyTailMute>(Ones(), {{"TaperType", 4}}), "TaperType must be"},
+        {TryStep<SbApplyEarlyMute>(Ones(), {{"TaperLength", -1}}),
+         "Apply Early Mute: TaperLength must be at least 0, not -1."},
+        {TryStep<SbApplySurgMute>(Ones(), {{"TaperLength", -3}}), "TaperLength must be at least 0, not -3."},
     };
     for (const auto& [output, text] : cases) {
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, HasSubstr(text));
     }
+    // The velocity is no mute's where a card gives the times.
+    EXPECT_THAT(TryStep<SbApplyTailMute>(Ones(), {NoVelocity, {"VelocityofMute", 0}}).Console,
+                testing::Not(HasSubstr("VelocityofMute")));
 
     TestJob job;
     job.Input(Ones()).Then<SbApplySurgMute>();

@@ -153,6 +153,15 @@ TEST(MedianStack, AHugeSpikeChangesNothing)
     EXPECT_NEAR(clean.Samples()[200], 1.03 + 1.04 + 1.05 + 1.06, 1e-5);
 }
 
+TEST(MedianStack, RefusesAShareAbove100)
+{
+    const TestData input = MakeGathers({.Traces = 3}, [](auto&, double) { return 1.0; });
+    const JobOutput output = TryStep<SbStackMedian>(input, {{"TracePercent", 101}});
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("TracePercent must be at most 100, not 101."));
+    EXPECT_TRUE(TryStep<SbStackMedian>(input, {{"TracePercent", 100}}).Completed());
+}
+
 TEST(MedianStack, SumsTheMiddleRanksOfTheLiveTraces)
 {
     TestData input = MakeTraces({{16}, {2}, {8}, {1}, {4}});

@@ -55,6 +55,8 @@ TEST(TraceMixing, WeightsThatAFlowLeavesOutAreOne)
 
 TEST(TraceMixing, RefusesWeightsThatCannotBeNormalized)
 {
+    EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"NumberOfTraces", 0}}).Console,
+                HasSubstr("Trace Mixing: NumberOfTraces must be at least 1, not 0."));
     EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"Weight2", -2}, {"NormalizeWeights", true}}).Console,
                 HasSubstr("sum is 0"));
 }
@@ -130,13 +132,18 @@ TEST(HorizontalSum, TheDiversityMethods)
 
 TEST(HorizontalSum, RefusesGroupsThatAreNotDefined)
 {
-    const Settings cases[] = {{{"NumberOfTraces", 0}},
-                              {{"SumType", 106}},
-                              {{"SumMethod", 3}},
-                              {{"OffsetSize", 0}, {"SumType", 102}}};
-    for (const Settings& settings : cases) {
+    const std::pair<Settings, const char*> cases[] = {
+        {{{"NumberOfTraces", 0}}, "Horizontal Trace Sum: NumberOfTraces must be at least 1, not 0."},
+        {{{"SumType", 106}}, "SumType must be one of 101, 102, 103, 104, 105, not 106."},
+        {{{"SumMethod", 3}}, "SumMethod must be one of 0, 1, 2, not 3."},
+        {{{"OffsetSize", 0}, {"SumType", 102}}, "OffsetSize must be above 0, not 0."},
+    };
+    for (const auto& [settings, says] : cases) {
         const JobOutput output = TryStep<SbHorizTraceSum>(Values({1}), settings);
-        EXPECT_TRUE(output.Failed());
-        EXPECT_THAT(output.Console, HasSubstr(settings.front().Name.toStdString()));
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
     }
+    // Each is read only by its own kind of group.
+    EXPECT_TRUE(TryStep<SbHorizTraceSum>(Values({1}), {{"SumType", 102}, {"NumberOfTraces", 0}}).Completed());
+    EXPECT_TRUE(TryStep<SbHorizTraceSum>(Values({1}), {{"OffsetSize", 0}}).Completed());
 }

@@ -69,7 +69,7 @@ TEST(FunctionExtraction, RefusesWhatWouldNeverEndOrSelectNothing)
         {{{"UseKneePoints", false}, {"RegularInterval", 1}}, "less than half the sample interval"},
         {{{"LocationIncrement", 0}}, "LocationIncrement must be above 0"},
         {{{"LineIncrement", -1}}, "LineIncrement must be above 0"},
-        {{{"LastLine", 0}}, "comes before the first"},
+        {{{"LastLine", 0}}, "LastLine must be at least FirstLine, at 1, not 0"},
         {{{"UseFileVelocity", false}}, "An output card format parameter file must be specified"},
     };
     for (const auto& [settings, text] : cases) {

@@ -61,7 +61,7 @@ TEST(LinearMoveout, ALinkedCardGivesTheVelocityExceptIn3D)
 {
     TestJob job;
     job.Input(DirectWave()).Then<SbApplyLMO>({{"LinearMoveoutVelocity", 0}});
-    EXPECT_THAT(job.Run().Console, HasSubstr("LinearMoveoutVelocity is 0"));
+    EXPECT_THAT(job.Run().Console, HasSubstr("LinearMoveoutVelocity must be other than 0, not 0"));
     LinkLinearVelocity(job, 1500);
     EXPECT_THAT(Peaks(RequireCompleted(job.Run()).Records[0]), Each(100));
     LinkLinearVelocity(job, 0);
@@ -92,7 +92,8 @@ TEST(OffsetDependentLinearMoveout, RefusesWindowsThatGiveNoShift)
     const std::pair<Settings, const char*> cases[] = {
         {{}, "no offset windows"},
         {{{"OffsetStart1", 0}, {"Velocity1", 1500}}, "every window needs"},
-        {{{"OffsetStart1", 0}, {"OffsetStop1", 0}, {"Velocity1", 0}}, "velocity of window 1 is 0"},
+        {{{"OffsetStart1", 0}, {"OffsetStop1", 0}, {"Velocity1", 0}},
+         "Velocity1 must be other than 0, not 0"},
         {{{"OffsetStart1", 0}, {"OffsetStop1", 0}, {"Velocity1", 1}, {"ApplicationMode", 0}},
          "ApplicationMode must be one of 101, 102, not 0"},
     };

@@ -208,14 +208,19 @@ TEST(ResidualMoveout, AnalysisGivesZeroFunctionsForGathersItCannotAnalyse)
 TEST(ResidualMoveout, AnalysisRefusesWhatWouldDivideByZero)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{}, "MaxOffset must be above 0"},
-        {{{"MaxOffset", 1100}}, "MaxShift must be above 0"},
+        // Neither default can scan: the refusal says that the value must be given.
+        {{},
+         "Residual Moveout Analysis: MaxOffset must be given, as the largest offset expected in the data, "
+         "above 0, not 0."},
+        {{{"MaxOffset", 1100}},
+         "MaxShift must be given, as the largest residual shift in ms at MaxOffset, "
+         "above 0, not 0."},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"SemblanceWidth", 0}}, "SemblanceWidth"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"MaxPeaks", 0}}, "MaxPeaks"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"MinRefOffset", 0}},
          "MinRefOffset must be above 0"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"MaxRefOffset", 900}},
-         "no range of reference offsets"},
+         "MaxRefOffset must be at least MinRefOffset, at 1000, not 900"},
         {{{"MaxOffset", 1000}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"NumRefOffsets", 1}},
          "every trial reference offset equals MaxOffset"},
     };

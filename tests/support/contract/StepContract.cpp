@@ -18,14 +18,6 @@
 
 namespace {
 
-// Whether every refusal of a parameter's value must be its row's declaration, so that the page's "Takes"
-// shows each value that the step refuses. Switched on with the build option of the same name.
-#ifdef STEPBOARD_DECLARED_REFUSALS
-constexpr bool RefusalsAreDeclared = true;
-#else
-constexpr bool RefusalsAreDeclared = false;
-#endif
-
 bool IsNumber(const StepParameter& parameter) { return parameter.Type >= ParameterType::Integer; }
 bool IsReal(const StepParameter& parameter) { return parameter.Type >= ParameterType::Float; }
 
@@ -177,7 +169,11 @@ QStringList ExpectResultOrClearError(TestJob& job, const QString& parameter = {}
 const ParameterTable::Entry* EntryReading(const ParameterTable& table, const QString& name)
 {
     for (const ParameterTable::Entry& entry : table.Entries()) {
-        const QString pattern = QRegularExpression::escape(entry.Name()).replace("%1", "\\d+");
+        // The row's number stands where the name has "%1"; the rest is read as written.
+        QStringList parts = entry.Name().split("%1");
+        for (QString& part : parts)
+            part = QRegularExpression::escape(part);
+        const QString pattern = parts.join("\\d+");
         if (entry.Name() == name ||
             (entry.IsRows() && QRegularExpression("^" + pattern + "$").match(name).hasMatch()))
             return &entry;
@@ -552,7 +548,7 @@ TEST_P(StepContract, OddInputGivesAResultOrAClearError)
             // becomes, such as "the velocity range".
             const QStringList complaints =
                 ExpectResultOrClearError(job, value.toString().isEmpty() ? parameter.Name : QString());
-            if (RefusalsAreDeclared && !complaints.isEmpty())
+            if (!complaints.isEmpty())
                 ExpectRefusalDeclared(GetParam(), job,
                                       GetParam().Notes.BeginsFlow ? nullptr : &standard.Description,
                                       parameter.Name, value, complaints);
