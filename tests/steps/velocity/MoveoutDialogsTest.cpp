@@ -73,12 +73,14 @@ TEST(MoveoutDialogs, LinearMoveoutSwitchesItsPortAndEditsItsWindows)
         dialog.Click("AddWindow");
         dialog.Click("AddWindow");
         dialog.Type("Table_1_1", "400");
+        // Every window's velocity lies above 0.
+        dialog.Type("Table_1_3", "1600");
         dialog.Click("DeleteWindow");
     });
     EXPECT_EQ(step.NumberOfWindows, 2);
     EXPECT_THAT(step.OffsetStarts, ElementsAre(0, 400));
     EXPECT_THAT(step.OffsetStops, ElementsAre(0, 0));
-    EXPECT_THAT(step.Velocities, ElementsAre(1500, 0));
+    EXPECT_THAT(step.Velocities, ElementsAre(1500, 1600));
 }
 
 TEST(ScanDialogs, RmsBalancedIsStoredAsTrueAmplitude)
