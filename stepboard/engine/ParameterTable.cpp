@@ -1,5 +1,6 @@
 #include "engine/ParameterTable.h"
 
+#include "base/NumberText.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 
@@ -376,13 +377,6 @@ void ParameterTable::WriteTogether(size_t first, size_t end, StepParameterList& 
 
 namespace {
 
-// A decimal number as a user writes one, in any letter case, with a sign and an exponent or without.
-bool IsDecimal(const QString& text)
-{
-    static const QRegularExpression decimal(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
-    return decimal.match(text).hasMatch();
-}
-
 QString Refusal(const QString& name, const QString& text, const QString& problem)
 {
     return QString("%1 holds \"%2\", which %3").arg(name, text, problem);
@@ -408,25 +402,9 @@ ParameterTable::TextReading ParameterTable::ReadText(ParameterType type, const Q
     case ParameterType::Double: break;
     }
     const bool isInteger = type == ParameterType::Integer;
-    const QVariant zero = isInteger ? QVariant(0) : QVariant(0.0);
-    if (trimmed.isEmpty())
-        return {zero, "is not a number", false, true};
-    const QString flag = trimmed.toLower().remove(QRegularExpression("^[+-]"));
-    if (flag == "nan" || flag == "inf" || flag == "infinity")
-        return {zero, "is not a finite number", true};
-    if (!IsDecimal(trimmed))
-        return {zero, "is not a number", true};
-    const double number = trimmed.toDouble();
-    if (!isInteger) {
-        if (!std::isfinite(number))
-            return {zero, QString("lies beyond the largest number, %1").arg(DBL_MAX, 0, 'g', 10), true};
-        return {number};
-    }
-    if (!std::isfinite(number) || number < INT_MIN || number > INT_MAX)
-        return {zero, QString("lies beyond the whole numbers from %1 to %2").arg(INT_MIN).arg(INT_MAX), true};
-    if (number != std::trunc(number))
-        return {zero, "is not a whole number", true};
-    return {static_cast<int>(number)};
+    const NumberText number = ReadNumberText(text, isInteger);
+    const QVariant value = isInteger ? QVariant(static_cast<int>(number.Value)) : QVariant(number.Value);
+    return {value, number.Problem, number.Refused, number.Empty};
 }
 
 QString ParameterTable::Misfit(const QString& name, ParameterType type, const QString& text,

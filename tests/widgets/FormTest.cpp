@@ -135,9 +135,9 @@ TEST(Form, OkStoresEditsAndCancelNone)
         Opened form(WholeForm(settings));
         SavePicture(form.Dialog, "Form");
 
-        form.User.Type("Frequency", "nan");
+        form.User.Type("Frequency", "");
         form.User.Type("Scale", "0.00");
-        form.User.Type("Taper", "12.7");
+        form.User.Type("Taper", "12.0");
         form.User.Choose("Logarithmic", "Yes");
         form.User.Click("Minimum");
         form.User.Click("UseConstant");
@@ -149,7 +149,7 @@ TEST(Form, OkStoresEditsAndCancelNone)
         form.User.Click(button);
 
         if (button == "Ok") {
-            expected = {.Frequency = 0,
+            expected = {.Frequency = 0, // emptied, as a flow's empty number reads
                         .Scale = 0,
                         .Taper = 12,
                         .Logarithmic = 1,
@@ -166,6 +166,50 @@ TEST(Form, OkStoresEditsAndCancelNone)
         }
         EXPECT_EQ(settings, expected) << button;
         EXPECT_FALSE(form.Dialog.isVisible());
+    }
+}
+
+// What a flow would refuse for the field's type keeps the dialog open, names the field and the text, and
+// stores nothing; what it reads reaches the value as the flow reads it.
+TEST(Form, TypedTextIsReadAsAFlowReadsItOrRefused)
+{
+    struct Case
+    {
+        const char* Field;
+        const char* Text;
+        std::optional<double> Stored; ///< None where Ok refuses the text.
+        const char* Label = "";
+    };
+    const Case cases[] = {
+        {"Taper", " 5.0 ", 5},
+        {"Taper", "1E1", 10},
+        {"Taper", "-7", -7},
+        {"Frequency", "12.3456789", 12.3456789F},
+        {"Frequency", "-0.000123", -0.000123F},
+        {"Taper", "12.7", {}, "\"Taper (samples)\" holds \"12.7\", which is not a whole number."},
+        {"Taper", "2147483648", {}, "\"2147483648\", which lies beyond the whole numbers"},
+        {"Taper", "nan", {}, "\"nan\", which is not a finite number"},
+        {"Frequency", "sixty", {}, "\"Corner frequency (Hz)\" holds \"sixty\", which is not a number."},
+        {"Frequency", "5,5", {}, "\"5,5\", which is not a number"},
+        {"Frequency", "0x10", {}, "\"0x10\", which is not a number"},
+        {"Table_1_1", "1e999", {}, "Row 2 of \"Start time (ms)\" holds \"1e999\", which lies beyond"},
+    };
+    for (const Case& test : cases) {
+        ScriptedPrompts prompts;
+        Settings settings;
+        const Settings before = settings;
+        Opened form(WholeForm(settings));
+        form.User.Type(test.Field, test.Text);
+        form.User.Click("Ok");
+        EXPECT_EQ(form.Dialog.isVisible(), !test.Stored) << test.Text;
+        if (!test.Stored) {
+            EXPECT_EQ(settings, before) << test.Text;
+            EXPECT_THAT(prompts.ShownText(), testing::HasSubstr(test.Label)) << test.Text;
+        } else if (QString(test.Field) == "Taper") {
+            EXPECT_EQ(settings.Taper, *test.Stored) << test.Text;
+        } else {
+            EXPECT_EQ(settings.Frequency, static_cast<float>(*test.Stored)) << test.Text;
+        }
     }
 }
 
@@ -238,17 +282,31 @@ TEST(Form, TheTabKeyVisitsCellsWhereTheTableStands)
     }
 }
 
+// The rows that a count asks for beyond the lists show new rows, but Ok alone writes none of them.
 TEST(Form, ACountBeyondItsListsOrItsRangeDoesNoHarm)
 {
     for (const auto& [count, rows] : {std::pair{-3, 0}, {3, 3}, {2'000'000'000, 10}}) {
         Settings settings;
         settings.Windows = count;
+        const Settings before = settings;
         const Opened form(WindowForm(settings));
         EXPECT_EQ(form.Dialog.Value<int>("Table"), rows);
         form.User.Click("Ok");
-        EXPECT_EQ(settings.Windows, count);
-        EXPECT_EQ(std::ssize(settings.Starts), std::max(rows, 2));
+        EXPECT_EQ(settings, before) << count;
     }
+}
+
+TEST(Form, AnEditedRowBeyondTheListsIsWrittenWithTheRowsBeforeIt)
+{
+    Settings settings;
+    settings.Windows = 5;
+    const Opened form(WindowForm(settings));
+    form.User.Type("Table_3_2", "75");
+    form.User.Click("Ok");
+    EXPECT_THAT(settings.Lengths, ElementsAre(500.004F, 200, 200, 75));
+    EXPECT_EQ(std::ssize(settings.Starts), 4);
+    EXPECT_EQ(std::ssize(settings.Keys), 4);
+    EXPECT_EQ(settings.Keys[3], 42);
 }
 
 TEST(Form, ButtonsCanCountATableOverRowsOfAStruct)

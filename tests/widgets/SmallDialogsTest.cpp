@@ -11,7 +11,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 TEST(SaveFileDialog, TellsSaveFromSaveAsFromCancel)
 {
@@ -26,7 +26,7 @@ TEST(SaveFileDialog, TellsSaveFromSaveAsFromCancel)
 
 TEST(AddRowsDialog, ReadsAnIntegerAndEnterAcceptsIt)
 {
-    for (const auto& [text, rows] : {std::pair{"12", 12}, {"abc", 0}, {"1e9", 0}}) {
+    for (const auto& [text, rows] : {std::pair{"12", 12}, {"1e9", 0}}) {
         AddRowsDialog dialog;
         dialog.show();
         Driver(dialog).Type("Rows", text);
@@ -34,6 +34,13 @@ TEST(AddRowsDialog, ReadsAnIntegerAndEnterAcceptsIt)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.RowsToAdd, rows);
     }
+    ScriptedPrompts prompts;
+    AddRowsDialog dialog;
+    dialog.show();
+    Driver(dialog).Type("Rows", "abc");
+    QTest::keyClick(&dialog.Widget("Rows"), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_THAT(prompts.ShownText(), testing::HasSubstr("\"abc\", which is not a number"));
 }
 
 TEST(FillColumnsDialog, IgnoresTheFieldsThatTheMethodDisables)

@@ -1,5 +1,6 @@
 #include "steps/display/DisplayPanels.h"
 
+#include "base/NumberText.h"
 #include "project/KajProject.h"
 #include "widgets/ColorScaleViewer.h"
 #include "widgets/ColorWheel.h"
@@ -25,7 +26,7 @@ QString RangeText(float limit)
 // An empty field is a limit not set; other text is taken as a number, 0 when it is none.
 float RangeValue(const QString& text, float unset)
 {
-    return text.trimmed().isEmpty() ? unset : text.toFloat();
+    return text.trimmed().isEmpty() ? unset : static_cast<float>(ReadNumberText(text, false).Value);
 }
 
 QString SurveyFolder(const SbDisplayStep& step)
@@ -212,6 +213,22 @@ Form HeaderCombo(const char* name, const char* label, int& key, const SbDisplayS
 
 } // namespace DisplayPanels
 
+namespace {
+
+const char* const RangeFields[] = {"HorizontalMinimum", "HorizontalMaximum", "VerticalMinimum",
+                                   "VerticalMaximum"};
+
+} // namespace
+
+DisplayStepDialog::DisplayStepDialog(SbDisplayStep& step, const Ui::Form& form, Parts parts)
+    : StepDialog(step, form), m_step(step), m_parts(parts)
+{
+    if (m_parts.Ranges) {
+        for (const char* field : RangeFields)
+            m_shownRanges << TextOf(field);
+    }
+}
+
 void DisplayStepDialog::AfterStoring()
 {
     if (!m_step.AddDisplayTab)
@@ -222,9 +239,15 @@ void DisplayStepDialog::AfterStoring()
             m_step.MapFileName = shown;
     }
     if (m_parts.Ranges) {
-        m_step.HorizontalMinimum = RangeValue(TextOf("HorizontalMinimum"), DisplaySettings::UnsetMinimum);
-        m_step.HorizontalMaximum = RangeValue(TextOf("HorizontalMaximum"), DisplaySettings::UnsetMaximum);
-        m_step.VerticalMinimum = RangeValue(TextOf("VerticalMinimum"), DisplaySettings::UnsetMinimum);
-        m_step.VerticalMaximum = RangeValue(TextOf("VerticalMaximum"), DisplaySettings::UnsetMaximum);
+        float* const members[] = {&m_step.HorizontalMinimum, &m_step.HorizontalMaximum,
+                                  &m_step.VerticalMinimum, &m_step.VerticalMaximum};
+        const float unset[] = {DisplaySettings::UnsetMinimum, DisplaySettings::UnsetMaximum,
+                               DisplaySettings::UnsetMinimum, DisplaySettings::UnsetMaximum};
+        // An empty field stores its own unset value, also over the other one, which shows empty as well.
+        for (int field = 0; field < 4; ++field) {
+            if (const QString shown = TextOf(RangeFields[field]);
+                shown != m_shownRanges.value(field) || shown.trimmed().isEmpty())
+                *members[field] = RangeValue(shown, unset[field]);
+        }
     }
 }

@@ -69,13 +69,15 @@ public:
         bool Ranges = false;
     };
 
-    DisplayStepDialog(SbDisplayStep& step, const Ui::Form& form, Parts parts)
-        : StepDialog(step, form), m_step(step), m_parts(parts)
-    {}
+    DisplayStepDialog(SbDisplayStep& step, const Ui::Form& form, Parts parts);
 
 protected:
     void AfterStoring() override;
 
     SbDisplayStep& m_step;
     const Parts m_parts;
+
+private:
+    /// The range fields as they were shown: one that the user left keeps its exact value.
+    QStringList m_shownRanges;
 };

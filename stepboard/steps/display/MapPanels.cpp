@@ -1,5 +1,6 @@
 #include "steps/display/MapPanels.h"
 
+#include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "project/KajProject.h"
 #include "steps/display/DisplayPanels.h"
@@ -30,7 +31,7 @@ QString ShownMapFile(const SbDisplayStep& step)
 Form RangeField(const QString& name, const QString& label, const QString& labelName, const TextBinding& value,
                 const QString& tip)
 {
-    return Text(name, label, value).LabelNamed(labelName).Tip(tip);
+    return NumberOrEmpty(Text(name, label, value).LabelNamed(labelName).Tip(tip), name, label);
 }
 
 } // namespace
@@ -38,7 +39,20 @@ Form RangeField(const QString& name, const QString& label, const QString& labelN
 TextBinding RangeEnd(float& member, float unset)
 {
     return {[&member, unset] { return member == unset ? QString() : QString::number(member, 'f', 1); },
-            [&member, unset](const QString& text) { member = text.isEmpty() ? unset : text.toFloat(); }};
+            [&member, unset](const QString& text) {
+                member =
+                    text.trimmed().isEmpty() ? unset : static_cast<float>(ReadNumberText(text, false).Value);
+            }};
+}
+
+Form NumberOrEmpty(const Form& field, const QString& name, const QString& label)
+{
+    const auto readable = [name](const Controls& controls) {
+        const QString text = controls.TextOf(name);
+        return text.trimmed().isEmpty() || !ReadNumberText(text, false).Refused;
+    };
+    const QString shownName = label.isEmpty() ? name : label;
+    return field.Require(readable, QString("\"%1\" must hold a number or be left empty.").arg(shownName));
 }
 
 Action PickSpsRange(SbDisplayStep& step, const QString& minimum, const QString& maximum)

@@ -1,3 +1,4 @@
+#include "base/NumberText.h"
 #include "steps/display/DisplayPanels.h"
 #include "steps/display/MapPanels.h"
 #include "steps/display/SbRealTimeDataQC.h"
@@ -38,11 +39,14 @@ NumberBinding Mode(const AxisRange& range)
             }};
 }
 
-/// A whole number of locations; an emptied field gives 1000.
+/// A whole number of locations, read as the flow reads it, whose fraction it drops; an emptied field gives
+/// 1000.
 TextBinding Locations(int& member)
 {
     return {[&member] { return QString::number(member); },
-            [&member](const QString& text) { member = text.isEmpty() ? 1000 : text.toInt(); }};
+            [&member](const QString& text) {
+                member = text.trimmed().isEmpty() ? 1000 : Code(ReadNumberText(text, false).Value).As<int>();
+            }};
 }
 
 Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& numberTip,
@@ -60,7 +64,8 @@ Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& n
             Row{Radio("SetNumberOf" + axis + "Locations", "Manually set number of locations",
                       NumberOfLocations)
                     .Tip(numberTip),
-                Text("NumberOf" + axis + "Locations", "", Locations(range.Locations))
+                NumberOrEmpty(Text("NumberOf" + axis + "Locations", "", Locations(range.Locations)),
+                              "NumberOf" + axis + "Locations", "Manually set number of locations")
                     .EnabledBy(Is(mode, NumberOfLocations))},
             Radio("Set" + axis + "RangeManually", "Manually set " + lower + " range", Manually)
                 .Tip(horizontal
@@ -76,14 +81,16 @@ Form RangeGroup(SbRealTimeDataQC& step, const AxisRange& range, const QString& n
                     .OnClick(PickSpsRange(step, minimum, maximum))
                     .EnabledBy(Is(mode, FromFile))}}
             .Named(mode),
-        Column{Text(minimum, axis + (horizontal ? " axis min." : " axis min"),
-                    RangeEnd(range.Minimum, SbDisplayStep::UnsetMinimum))
-                   .LabelNamed(minimum + "Text")
-                   .Tip("Minimum value for " + lower + " axis."),
-               Text(maximum, axis + (horizontal ? " axis max." : " axis max"),
-                    RangeEnd(range.Maximum, SbDisplayStep::UnsetMaximum))
-                   .LabelNamed(maximum + "Text")
-                   .Tip("Maximum value for " + lower + " axis.")}
+        Column{NumberOrEmpty(Text(minimum, axis + (horizontal ? " axis min." : " axis min"),
+                                  RangeEnd(range.Minimum, SbDisplayStep::UnsetMinimum))
+                                 .LabelNamed(minimum + "Text")
+                                 .Tip("Minimum value for " + lower + " axis."),
+                             minimum, axis + " axis min."),
+               NumberOrEmpty(Text(maximum, axis + (horizontal ? " axis max." : " axis max"),
+                                  RangeEnd(range.Maximum, SbDisplayStep::UnsetMaximum))
+                                 .LabelNamed(maximum + "Text")
+                                 .Tip("Maximum value for " + lower + " axis."),
+                             maximum, axis + " axis max.")}
             .DisabledBy(Is(mode, NumberOfLocations))};
 }
 

@@ -147,10 +147,12 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
         view->setFrameShape(QFrame::StyledPanel);
         return view;
     };
-    const auto range = [](const char* name, float value) {
-        return Text(name, {},
-                    Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()))
-            .Width(90);
+    const auto range = [](const char* name, const char* heading, float value) {
+        return NumberOrEmpty(
+            Text(name, {},
+                 Initially(DisplaySettings::IsSet(value) ? QString::number(value, 'f', 1) : QString()))
+                .Width(90),
+            name, heading);
     };
     const auto heading = [](const char* name, const char* text) { return Heading(text).Named(name); };
 
@@ -181,12 +183,12 @@ Form SbRealTimeMultiChannelAttributeUi(SbRealTimeMultiChannelAttribute& step)
                              .EnabledBy("InitializeFromSPS"),
                          Grid{Row{heading("HorizontalMinimumText", "Horizontal axis min"),
                                   heading("HorizontalMaximumText", "Horizontal axis max")},
-                              Row{range("HorizontalMinimum", step.HorizontalMinimum),
-                                  range("HorizontalMaximum", step.HorizontalMaximum)},
+                              Row{range("HorizontalMinimum", "Horizontal axis min", step.HorizontalMinimum),
+                                  range("HorizontalMaximum", "Horizontal axis max", step.HorizontalMaximum)},
                               Row{heading("VerticalMinimumText", "Vertical axis min"),
                                   heading("VerticalMaximumText", "Vertical axis max")},
-                              Row{range("VerticalMinimum", step.VerticalMinimum),
-                                  range("VerticalMaximum", step.VerticalMaximum)}}}
+                              Row{range("VerticalMinimum", "Vertical axis min", step.VerticalMinimum),
+                                  range("VerticalMaximum", "Vertical axis max", step.VerticalMaximum)}}}
                        .Named("SpsGroupBox"),
                    Group{"Background image",
                          Check("DisplayBackgroundImage", "Display background image on receiver spread",

@@ -7,12 +7,10 @@ namespace Ui {
 
 Form SbGaborDeconvolutionUi(SbGaborDeconvolution& step)
 {
-    const NumberBinding wholeHertz{[&step] { return step.FrequencyIncrement; },
-                                   [&step](float hertz) { step.FrequencyIncrement = std::trunc(hertz); }};
     return Column{
         Group{"Gabor transform parameters", Number("WindowLength", "Window length (ms.)", step.WindowLength),
               Number("MaximumFrequency", "High cut frequency (Hz.)", step.MaximumFrequency),
-              Number("FrequencyIncrement", "Maximum freq. increment (Hz.)", wholeHertz),
+              Number("FrequencyIncrement", "Maximum freq. increment (Hz.)", step.FrequencyIncrement),
               Number("SliceInterval", "Slice interval (ms.)", step.SliceInterval)},
         Group{"Attenuation function estimation",
               FlagRadio("UseHyperbolic", "Time-frequency hyperbolic smoothing", step.UseHyperbolic),
@@ -50,7 +48,7 @@ private:
     {
         const auto window = Value<float>("WindowLength");
         const auto slice = Value<float>("SliceInterval");
-        const double increment = std::trunc(Value("FrequencyIncrement"));
+        const double increment = Value("FrequencyIncrement");
         const bool hyperbolic = IsOn("UseHyperbolic");
         return NoneApplies({
             {window <= 0, "Specified Window Length must be greater than zero.\n"},

@@ -22,8 +22,17 @@ void AnnounceSwitch(SbProcessingStep& step, const AuxiliaryPort& port)
 StepDialog::StepDialog(KajStep& step, const Ui::Form& form)
     : FormDialog({.Title = step.GetInfo().Title, .Help = step.GetInfo().Help}, form,
                  qobject_cast<QWidget*>(step.ParentWindow())),
-      m_step(step), m_portsBefore(step.GetAuxiliaryPorts())
-{}
+      m_step(step), m_portsBefore(step.GetAuxiliaryPorts()), m_objectionBefore(JobObjection())
+{
+    step.GetParameters(m_parametersBefore);
+    // A typed number is read by its row's type in the flow, whatever the member's type.
+    const ParameterTable table = step.Parameters();
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        const ParameterType type = entry.Type();
+        if (type == ParameterType::Integer || type == ParameterType::Float || type == ParameterType::Double)
+            ReadWhole(entry.Name(), type == ParameterType::Integer);
+    }
+}
 
 void StepDialog::accept()
 {
@@ -42,6 +51,20 @@ bool StepDialog::NoneApplies(std::initializer_list<Objection> objections) const
             m_step.Console()->Warning(objection.Text, true);
     }
     return std::ranges::none_of(objections, &Objection::Applies);
+}
+
+QString StepDialog::JobObjection() const
+{
+    return m_step.Parameters().Objection(nullptr, m_step.Misreading().Empty);
+}
+
+bool StepDialog::KeepStored()
+{
+    const QString objection = JobObjection();
+    if (objection.isEmpty() || objection == m_objectionBefore)
+        return true;
+    m_step.SetParameters(m_parametersBefore);
+    return Refuse(objection.endsWith('.') ? objection : objection + ".");
 }
 
 QString StepDialog::HelpPage() const

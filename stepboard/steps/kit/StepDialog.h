@@ -26,8 +26,15 @@ protected:
 
     /// "NoDocumentation.html" when the installation lacks the step's page.
     QString HelpPage() const override;
+    /// Refuses a number that the user typed where a job would refuse it, and puts the step's values back.
+    bool KeepStored() override;
 
 private:
+    QString JobObjection() const;
+
     KajStep& m_step;
     const QList<AuxiliaryPort> m_portsBefore;
+    StepParameterList m_parametersBefore;
+    /// A value of the flow that the job refuses does not keep Ok from closing, where the user left it.
+    const QString m_objectionBefore;
 };

@@ -63,7 +63,10 @@ Form Choices(Step& step, const FrequencyEditLayout& layout)
     using enum Step::EditCriteria;
     using enum Step::Calculation;
     constexpr int Polygon = 2;
-    const Action lock = LockWindowCells(layout);
+    const Action lock = [lock = LockWindowCells(layout)](Controls& controls) {
+        controls.SetValue("SourceChosen", true);
+        lock(controls);
+    };
     const auto source = [&](Words name, Words text, Step::WindowSource code) {
         const Form radio = Radio(name, text, code).OnClick(lock);
         return code == layout.UnknownSource ? Radio(name, text, code).Otherwise().OnClick(lock) : radio;
@@ -102,6 +105,7 @@ Form Choices(Step& step, const FrequencyEditLayout& layout)
 Form FrequencyEditForm(Step& step, const FrequencyEditLayout& layout, std::vector<Form> limits)
 {
     return Column{WindowTable(step, layout, std::move(limits)), Choices(step, layout),
+                  Check("SourceChosen", {}, Initially(false)).Hidden(),
                   RecordReport(step, {step.FileName, step.AppendToReport, step.SendReportViaFtp,
                                       step.DisplayReportWindow})};
 }
@@ -141,9 +145,10 @@ FrequencyEditDialog::FrequencyEditDialog(FrequencyRecordEdit& step, const Ui::Fr
     Widget("DisplayReportWindow").setEnabled(layout.ShowsReportWindow);
 }
 
+// A source that uses one window, chosen here, leaves one; Ok alone keeps the count that the flow gave.
 bool FrequencyEditDialog::CheckValues()
 {
-    if (!Ui::UsesWholeTable(*this, m_layout) && Value<int>("Table") > 1)
+    if (IsOn("SourceChosen") && !Ui::UsesWholeTable(*this, m_layout) && Value<int>("Table") > 1)
         SetValue("Table", 1);
     return true;
 }

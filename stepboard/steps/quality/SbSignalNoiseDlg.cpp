@@ -8,10 +8,7 @@ namespace Ui {
 Form SbSignalNoiseUi(SbSignalNoise& step)
 {
     return Column{
-        // Whole milliseconds.
-        Number(
-            "StartTime", "Window start time (ms)",
-            {[&step] { return step.StartTime; }, [&step](float time) { step.StartTime = std::trunc(time); }})
+        Number("StartTime", "Window start time (ms)", step.StartTime)
             .Decimals(1)
             .LabelNamed("WindowStartTx")
             .Tip("Enter the starting time of the analysis window on the trace data."),

@@ -2,20 +2,7 @@
 #include "steps/kit/StepDialog.h"
 #include "steps/quality/SbSourceEnergyEstimation.h"
 
-#include <cmath>
-
 namespace Ui {
-
-namespace {
-
-/// A number that is stored in whole units.
-template <class T>
-NumberBinding Whole(T& member)
-{
-    return {[&member] { return member; }, [&member](T value) { member = static_cast<T>(std::trunc(value)); }};
-}
-
-} // namespace
 
 Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
 {
@@ -27,7 +14,7 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
                               .ConfirmsOverwrite = false};
     return Column{
         Group{"Noise window specification",
-              Number("NoiseStartTime", "Start time above mute (ms)", Whole(step.NoiseStartTime))
+              Number("NoiseStartTime", "Start time above mute (ms)", step.NoiseStartTime)
                   .Decimals(1)
                   .LabelNamed("WindowStartTx")
                   .Tip(startTip),
@@ -36,7 +23,7 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
                   .Tip(lengthTip)}
             .Named("NoiseWindonEspecification"),
         Group{"Data window specification",
-              Number("SignalStartTime", "Start time below mute (ms)", Whole(step.SignalStartTime))
+              Number("SignalStartTime", "Start time below mute (ms)", step.SignalStartTime)
                   .Decimals(1)
                   .LabelNamed("WindowStartTx_4")
                   .Tip(startTip),
@@ -45,7 +32,7 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
                   .Tip(lengthTip)}
             .Named("DataWindowEspecification"),
         Group{"Offset window specification",
-              Number("StartOffset", "First offset in window", Whole(step.StartOffset))
+              Number("StartOffset", "First offset in window", step.StartOffset)
                   .Decimals(3)
                   .LabelNamed("Firsoffset_Tx")
                   .Tip(startTip),

@@ -1,8 +1,6 @@
 #include "steps/kit/StepDialog.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 
-#include <cmath>
-
 namespace Ui {
 
 namespace {
@@ -16,6 +14,7 @@ Form Field(const QString& name, const char* label, const NumberBinding& value, c
     return field.LabelNamed(name + "Tx").Tip(tip);
 }
 
+/// The flow holds the angles as whole degrees.
 NumberBinding WholeDegrees(double& angle)
 {
     return {[&angle] { return static_cast<int>(angle); }, [&angle](int degrees) { angle = degrees; }};
@@ -115,14 +114,16 @@ public:
     {}
 
 private:
-    // The emergence angles bound a range, whichever way round they were typed.
-    void AfterStoring() override
+    // The emergence angles bound a range: typed the wrong way round, they are refused, not swapped.
+    bool CheckValues() override
     {
-        if (m_step.MinEmergenceAngle > m_step.MaxEmergenceAngle) {
-            const double minimum = m_step.MinEmergenceAngle;
-            m_step.MinEmergenceAngle = m_step.MaxEmergenceAngle;
-            m_step.MaxEmergenceAngle = std::trunc(minimum);
-        }
+        if (Value("MinEmergenceAngle") > Value("MaxEmergenceAngle") &&
+            (Value("MinEmergenceAngle") != m_step.MinEmergenceAngle ||
+             Value("MaxEmergenceAngle") != m_step.MaxEmergenceAngle))
+            return Refuse(QString("The minimum emergence angle, %1, must not exceed the maximum, %2.")
+                              .arg(Value("MinEmergenceAngle"))
+                              .arg(Value("MaxEmergenceAngle")));
+        return true;
     }
 
     Sb2DParaxialRayTracing& m_step;

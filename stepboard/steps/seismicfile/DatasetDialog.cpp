@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -343,6 +344,23 @@ void DatasetDialog::RestartLimit(int level)
     const SortLevel& values = m_step.Levels[level];
     const HeaderRange range = Dataset() ? RangeOf(key) : HeaderRange{values.Minimum, values.Maximum};
     ShowRange(level, range.Minimum, range.Maximum);
+}
+
+bool DatasetDialog::CheckValues()
+{
+    for (int level = 0; level < SortLevelCount; ++level) {
+        const SortLevel& values = m_step.Levels[level];
+        const std::pair<const char*, double> fields[] = {{"Minimum", values.Minimum},
+                                                         {"Maximum", values.Maximum},
+                                                         {"Interval", values.Interval},
+                                                         {"Group", values.GroupSize}};
+        for (const auto& [what, stored] : fields) {
+            const auto* const field = findChild<QLineEdit*>(Field(level, what));
+            if (field && !field->isEnabledTo(this))
+                SetValue(Field(level, what), stored);
+        }
+    }
+    return true;
 }
 
 void DatasetDialog::EmptyLevelFields(int level)

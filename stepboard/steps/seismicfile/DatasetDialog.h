@@ -69,6 +69,10 @@ public:
 protected:
     DatasetDialog(SbSeismicFile& step, const Ui::Form& form, QString savedFileName);
 
+    /// A level's field that the user cannot edit shows what the file or the level's rule gives; Ok keeps the
+    /// step's own value there.
+    bool CheckValues() override;
+
     SegyData* Dataset() const { return m_step.Dataset(); }
     bool HasIndex() const { return m_step.IndexExists(); }
     static QString LevelName(int level) { return SortLevelNames[level]; }

@@ -37,12 +37,22 @@ public:
     explicit SbMaswDlg(SbMasw& step) : StepDialog(step, Ui::SbMaswUi(step)), m_step(step) {}
 
 private:
-    void AfterStoring() override
+    // A range typed the wrong way round is refused, not swapped; one that the flow gave so is left to the
+    // job.
+    bool CheckValues() override
     {
-        if (m_step.MinFrequency > m_step.MaxFrequency)
-            std::swap(m_step.MinFrequency, m_step.MaxFrequency);
-        if (m_step.FirstVelocity > m_step.LastVelocity)
-            std::swap(m_step.FirstVelocity, m_step.LastVelocity);
+        return InOrder("MinFrequency", "MaxFrequency", m_step.MinFrequency, m_step.MaxFrequency,
+                       "minimum frequency") &&
+               InOrder("FirstVelocity", "LastVelocity", m_step.FirstVelocity, m_step.LastVelocity,
+                       "first velocity");
+    }
+
+    bool InOrder(const char* low, const char* high, int storedLow, int storedHigh, const char* what)
+    {
+        const int first = Value<int>(low), last = Value<int>(high);
+        if (first <= last || (first == storedLow && last == storedHigh))
+            return true;
+        return Refuse(QString("The %1, %2, must not exceed %3.").arg(what).arg(first).arg(last));
     }
 
     SbMasw& m_step;

@@ -53,6 +53,12 @@ void Controls::SetCell(Words table, int row, int column, Code value)
     CellField(*m_form, table, row, column).SetValue(value.Number);
 }
 
+void Controls::ReadWhole(Words name, bool whole)
+{
+    if (auto* const field = dynamic_cast<NumberField*>(m_form->FindField(name)))
+        field->ReadWhole(whole);
+}
+
 QWidget& Controls::Host() const { return m_form->Host(); }
 void Controls::Reload() { m_form->Load(); }
 std::optional<Refusal> Controls::FirstRefusal() { return m_form->FirstRefusal(); }

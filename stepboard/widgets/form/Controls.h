@@ -47,6 +47,10 @@ public:
     void SetText(Words name, const QString& text);
     void SetCell(Words table, int row, int column, Code value);
 
+    /// Whether a number field reads only whole numbers from what the user types, as a flow reads an
+    /// Integer, or reals, as it reads a Float that a whole member takes. Nothing for another name.
+    void ReadWhole(Words name, bool whole);
+
     template <class Kind = QWidget>
     Kind& Widget(Words name) const
     {

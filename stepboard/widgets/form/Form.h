@@ -160,8 +160,9 @@ Form Heading(Words text);
 Form Check(Words name, Words text, const NumberBinding& on = {});
 Form Text(Words name, Words label, const TextBinding& text = {});
 
-/// A line edit for a number. It shows an integer as such and a real with six significant digits. Text that
-/// is no number reads as 0, and for an integer a fraction is cut off.
+/// A line edit for a number. It shows an integer as such and a real with six significant digits. What the
+/// user types is read as a flow reads it: Ok refuses text that is no number, and for an integer a
+/// fraction, saying which field holds it; an emptied field reads as 0.
 struct Number : Form
 {
     Number(Words name, Words label, const NumberBinding& value = {});

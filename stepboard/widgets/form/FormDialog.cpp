@@ -52,6 +52,8 @@ void FormDialog::on_Ok_clicked()
         return;
     Store();
     AfterStoring();
+    if (!KeepStored())
+        return;
     accept();
 }
 

@@ -34,6 +34,9 @@ protected:
     virtual bool CheckValues() { return true; }
     /// Runs after the values are stored, before the dialog closes.
     virtual void AfterStoring() {}
+    /// Asked last, once the values are stored. To stay open, put back what was stored, tell the user why
+    /// and give false.
+    virtual bool KeepStored() { return true; }
 
     /// In a warning box, unless overridden.
     virtual void ShowRefusal(const Ui::Refusal& refusal);

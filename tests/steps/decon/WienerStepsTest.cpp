@@ -130,7 +130,7 @@ TEST(WienerSteps, TheDialogAddsGatesInSequenceAndChecksTheGhostAmplitude)
                   [](const Driver& dialog) {
                       dialog.Type("NumOperators", "3");
                       dialog.Click("ApplyReverseOperator");
-                      for (const char* amplitude : {"x", "1.01", "1"}) {
+                      for (const char* amplitude : {"0", "1.01", "1"}) {
                           dialog.Type("GhostAmplitude", amplitude);
                           dialog.Click("Ok");
                       }

@@ -227,7 +227,7 @@ TEST(QcMapDialogs, TheDataQualityMapGivesEachAxisOneWayToItsRange)
         EXPECT_FALSE(dialog.IsEnabled("VerticalFileSelection"));
         dialog.Type("VerticalMaximum", "96");
         dialog.Click("SetSaveToNImage");
-        dialog.Type("SaveNImage", "12.5");
+        dialog.Type("SaveNImage", "12.0");
         dialog.Click("Ok");
     });
     EXPECT_EQ(step.NumberOfHorizontalLocations, 1000);

@@ -1,6 +1,7 @@
 #include "FieldJob.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "support/core/Pictures.h"
+#include "support/core/ScriptedPrompts.h"
 #include "support/segyio/SegyioFile.h"
 #include "support/widgets/Driver.h"
 
@@ -259,6 +260,7 @@ TEST(RealTimeInput, DelayFollowsTheTimingChoices)
 TEST(RealTimeInputDialog, ShowsTheStepAndChangesOnOk)
 {
     FieldJob job;
+    const ScriptedPrompts prompts;
     SbRealTimeInput step;
     step.SetDefaults(&job.Console, {});
     step.SetProject(job.Project.Get());
@@ -278,16 +280,19 @@ TEST(RealTimeInputDialog, ShowsTheStepAndChangesOnOk)
                                   EXPECT_FALSE(dialog.IsEnabled("StartAtFile"));
                                   dialog.Choose("Format", "Sercel SEGD");
                                   EXPECT_TRUE(dialog.IsChecked("StartAtDirectory"));
+                                  // A tape format, which a job does not read, is refused as the job refuses
+                                  // it.
                                   dialog.Choose("Format", "Standard SEGD");
                                   dialog.Type("InputName", "unit0");
                                   dialog.Click("Ok");
+                                  EXPECT_TRUE(dialog.Window().isVisible());
+                                  dialog.Choose("Format", "Sercel SEGD");
+                                  dialog.Click("Ok");
                               }));
-    EXPECT_EQ(step.DataFormat, 4);
-    EXPECT_EQ(step.InputMode, SbRealTimeInput::TapeUnit);
-    EXPECT_EQ(step.FileName, "unit0");
+    EXPECT_THAT(prompts.ShownText(), testing::HasSubstr("DataFormat must be one of"));
+    EXPECT_EQ(step.DataFormat, 1);
     EXPECT_TRUE(step.OrderByFileName);
     EXPECT_FALSE(step.OrderByTime);
-    EXPECT_EQ(step.GetLabel(), "SCSI Tape");
 
     // Cancelled, the order stays as it was.
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },

@@ -89,7 +89,7 @@ TEST(GaborDeconvolution, RefusesATransformThatCannotBeMade)
     }
 }
 
-TEST(GaborDeconvolution, TheDialogChecksTheChosenMethodAndStoresWholeHertz)
+TEST(GaborDeconvolution, TheDialogChecksTheChosenMethodAndStoresTheIncrementAsTyped)
 {
     RecordingConsole console;
     SbGaborDeconvolution step;
@@ -110,7 +110,7 @@ TEST(GaborDeconvolution, TheDialogChecksTheChosenMethodAndStoresWholeHertz)
     EXPECT_FALSE(step.UseHyperbolic);
     EXPECT_TRUE(step.Use2DMedian);
     EXPECT_FALSE(step.UseMedian);
-    EXPECT_EQ(step.FrequencyIncrement, 2);
+    EXPECT_EQ(step.FrequencyIncrement, 2.7F); // as a flow reads "2.7"
     EXPECT_EQ(step.SliceInterval, 42);
 }
 

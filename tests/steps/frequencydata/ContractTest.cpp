@@ -81,4 +81,7 @@ STEP_CONTRACT(RegisterFrequencyDataSteps,
                .Products = {"Seismic/map.sgy"},
                .DialogChangesValues = ChangesTheStep},
               {.Code = 413, .Input = AsLines}, {.Code = 421, .Input = AsSlices},
-              {.Code = 422, .Parameters = {{"MaxTime", 100}}, .Input = AsFrequencySlices});
+              {.Code = 422,
+               .Parameters = {{"MaxTime", 100}},
+               .Input = AsFrequencySlices,
+               .DialogAsksAtDefaults = "the output's maximum time, where no auxiliary file gives it"});

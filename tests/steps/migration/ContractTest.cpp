@@ -100,6 +100,7 @@ STEP_CONTRACT(
                     {"SpecifyTraceSpacing", true},
                     {"TraceSpacing", 10}},
      .Input = [](TestData& data) { data = ContractSlices(); },
+     .DialogAsksAtDefaults = "the output's maximum time: the default has none",
      .NoThreads = "the image's traces take trace numbers from the process-wide counter, which goes on "
                   "from one job to the next"},
     {.Code = 916,
@@ -111,5 +112,6 @@ STEP_CONTRACT(
                     {"TraceSpacing", 10},
                     {"UseConstantVelocity", true}},
      .Input = [](TestData& data) { data = ContractPreStackSlices(); },
+     .DialogAsksAtDefaults = "the output's maximum time: the default has none",
      .NoThreads = "the image's traces take trace numbers from the process-wide counter, which goes on "
                   "from one job to the next"});

@@ -123,12 +123,12 @@ TEST(CcpBinningDialog, ALineGreysOutTheGridFieldsAndRenamesTheNumbers)
                                   dialog.Click("ThreeD");
                                   EXPECT_TRUE(dialog.IsEnabled("Corner3Easting"));
                                   EXPECT_EQ(dialog.Text("FirstCrosslineNumberTxt"), "First crossline number");
-                                  dialog.Type("ConstantGamma", "");
+                                  dialog.Type("ConstantGamma", "3");
                                   dialog.Click("BinCenter");
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(step.Grid.ItsSurveyDimension, 3);
-    EXPECT_EQ(step.Gamma, 0);
+    EXPECT_EQ(step.Gamma, 3);
     EXPECT_EQ(step.Grid.CoordinateDefinition, CcpGrid::Corners::BinCentres);
 }
 

@@ -270,7 +270,7 @@ TEST(CrookedLineCcpBinningDialog, ShowsAndStoresTheParameters)
                                   EXPECT_EQ(dialog.Text("ConstantGamma"), "2.0");
                                   EXPECT_EQ(dialog.Text("InlineDimension"), "25.00");
                                   EXPECT_TRUE(dialog.IsChecked("UseLineCoordinates"));
-                                  dialog.Type("FirstMidpoint", "abc");
+                                  dialog.Type("FirstMidpoint", "0");
                                   dialog.Type("LineWidth", "75.5");
                                   dialog.Click("UseMidpointCoordinates");
                                   dialog.Click("BinReceiverLocations");

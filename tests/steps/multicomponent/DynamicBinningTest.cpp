@@ -106,8 +106,8 @@ TEST(DynamicCcpBinningDialog, EditsTheOffsetBinSize)
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
                                   EXPECT_EQ(dialog.Text("OffsetBinSize"), "10.00");
-                                  dialog.Type("OffsetBinSize", "");
+                                  dialog.Type("OffsetBinSize", "20");
                                   dialog.Click("Ok");
                               }));
-    EXPECT_EQ(step.OffsetBinSize, 0);
+    EXPECT_EQ(step.OffsetBinSize, 20);
 }

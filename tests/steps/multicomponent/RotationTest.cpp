@@ -195,7 +195,7 @@ TEST(HorizontalRotationsDialog, ShowsTheDefaultsAndSwitchesTheOrientationFields)
             EXPECT_FALSE(dialog.IsEnabled("OrientationHeader") || dialog.IsEnabled("OrientationUnitsTxt"));
             dialog.Click("TwoInputComponents");
             dialog.Type("InlineOrientation", "12.5");
-            dialog.Type("VerticalLabel", "abc");
+            dialog.Type("VerticalLabel", "0");
             dialog.Click("Ok");
         }));
     EXPECT_TRUE(step.IsFixedOrientation);

@@ -125,11 +125,11 @@ TEST(AutoTrace, TheDialogFollowsTheMethod)
                       EXPECT_FALSE(dialog.IsEnabled("OutputTraceEdits"));
                       dialog.Click("BothMethod");
                       EXPECT_TRUE(dialog.IsEnabled("SpectralSembCutoff"));
-                      dialog.Type("PowerRatioCutoff", "12.5");
-                      dialog.Type("SpectralSembCutoff", "");
+                      dialog.Type("PowerRatioCutoff", "13");
+                      dialog.Type("SpectralSembCutoff", "0");
                       dialog.Click("Ok");
                   });
     EXPECT_EQ(step.TraceMethod, Method::Both);
-    EXPECT_EQ(step.PowerRatioCutoff, 12.5F);
+    EXPECT_EQ(step.PowerRatioCutoff, 13); // whole dB, as a flow holds it
     EXPECT_EQ(step.SpectralSemblanceCutoff, 0);
 }

@@ -1,4 +1,5 @@
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
+#include "support/core/ScriptedPrompts.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -81,6 +82,7 @@ TEST(CoherentNoiseAttenuation, DeadTracesAreNeitherChangedNorNeighbours)
 TEST(CoherentNoiseAttenuation, TheDialogRefusesEveryBadValue)
 {
     RecordingConsole console;
+    const ScriptedPrompts prompts;
     SbCoherentNoiseAttenuation step;
     step.SetDefaults(&console, {});
     InModalDialog([&] { step.EditParameters(); },
@@ -100,8 +102,9 @@ TEST(CoherentNoiseAttenuation, TheDialogRefusesEveryBadValue)
     EXPECT_EQ(console.WarningText(), "The specified window length must be greater than zero.\n\n"
                                      "The specified maximum percentage variation must be greater than one "
                                      "hundred.\n\n"
-                                     "The specified trace step must not exceed 20.\n\n"
-                                     "The specified trace step must be at least one.\n");
+                                     "The specified trace step must not exceed 20.\n");
+    EXPECT_THAT(prompts.ShownText(),
+                testing::HasSubstr("\"Gap between traces to compare\" holds \"x\", which is not a number."));
     EXPECT_EQ(step.WindowLength, 40);
     EXPECT_EQ(step.MaxPcentVariation, 150);
     EXPECT_EQ(step.TraceStep, 3);

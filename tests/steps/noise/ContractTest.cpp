@@ -38,7 +38,20 @@ const char* const DefaultReport = "the dialog names the default report and shows
 
 } // namespace
 
-STEP_CONTRACT(RegisterNoiseSteps,
-              {.Code = 521, .Parameters = SignalToNoise, .DialogChangesValues = DefaultReport},
-              {.Code = 525, .Parameters = DominantFrequency, .DialogChangesValues = DefaultReport},
-              {.Code = 526, .Parameters = FrequencyRange, .DialogChangesValues = DefaultReport});
+STEP_CONTRACT(
+    RegisterNoiseSteps,
+    {.Code = 521,
+     .Parameters = SignalToNoise,
+     .DialogChangesValues = DefaultReport,
+     .DialogSets = {"FileName"}},
+    {.Code = 525,
+     .Parameters = DominantFrequency,
+     .DialogChangesValues = DefaultReport,
+     .DialogSets = {"FileName"}},
+    {.Code = 526,
+     .Parameters = FrequencyRange,
+     .DialogChangesValues = DefaultReport,
+     .DialogSets = {"FileName"}},
+    {.Code = 529,
+     .DialogReadsOtherwise = "the dialog holds the maximum variation above 100 %, which its row does not "
+                             "declare"});

@@ -2,6 +2,7 @@
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "support/core/ScriptedPrompts.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -38,11 +39,13 @@ TEST(RaytracingDialogs, TimeDepthNamesTheOutputAxisAndChoosesTheVelocity)
     EXPECT_EQ(step.NumberOutputSamples, 250);
 }
 
+// Emergence angles typed the wrong way round are refused, not swapped.
 TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
 {
     Sb2DParaxialRayTracing step;
     step.SetApertureX = true;
     step.VelocityPort.InUse = false;
+    const ScriptedPrompts prompts;
     Edit(step, [](const Driver& dialog) {
         EXPECT_TRUE(dialog.IsEnabled("ApertureX"));
         EXPECT_FALSE(dialog.IsEnabled("LateralIntervalInTime"));
@@ -50,9 +53,14 @@ TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
         EXPECT_EQ(dialog.Text("MaxEmergenceAngle"), "90");
         dialog.Type("MinEmergenceAngle", "70");
         dialog.Type("MaxEmergenceAngle", "30");
+        dialog.Click("Ok");
+        EXPECT_TRUE(dialog.Window().isVisible());
+        dialog.Type("MaxEmergenceAngle", "80");
     });
-    EXPECT_EQ(step.MinEmergenceAngle, 30);
-    EXPECT_EQ(step.MaxEmergenceAngle, 70);
+    EXPECT_THAT(prompts.ShownText(),
+                testing::HasSubstr("The minimum emergence angle, 70, must not exceed the maximum, 30."));
+    EXPECT_EQ(step.MinEmergenceAngle, 70);
+    EXPECT_EQ(step.MaxEmergenceAngle, 80);
     EXPECT_TRUE(step.VelocityPort.InUse);
 }
 
@@ -71,7 +79,7 @@ TEST(RaytracingDialogs, PrestackDatumingChoosesTheDatumHeadersOfSourcesOrReceive
         EXPECT_EQ(dialog.Text("FromDatumHeader"), "Receiver easting");
         EXPECT_EQ(dialog.Text("ToDatumHeader"), "Receiver datum");
         dialog.Choose("SrcOrRecHeader", "Redatum receivers");
-        dialog.Type("NbrOfSrc", "7.9");
+        dialog.Type("NbrOfSrc", "7.0");
     });
     EXPECT_EQ(step.SrcOrRec, 1);
     EXPECT_EQ(step.FromDatumHeaderValue, TraceHeaderKey::ReceiverDepth);

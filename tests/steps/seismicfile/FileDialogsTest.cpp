@@ -164,9 +164,9 @@ TEST(SeismicFileDialog, LimitsStartFromTheDataAndKeepWhatIsNotTouched)
         dialog.Click("LimitSecondary");
         EXPECT_EQ(dialog.Text("SecondaryMinimum"), "1.0");
         EXPECT_EQ(dialog.Text("SecondaryMaximum"), "3.0");
-        dialog.Type("SecondaryInterval", "2.9");
-        dialog.Type("PrimaryMinimum", "abc");
-        dialog.Type("PrimaryGroup", "-2.9");
+        dialog.Type("SecondaryInterval", "2");
+        dialog.Type("PrimaryMinimum", "0");
+        dialog.Type("PrimaryGroup", "-2");
     });
     const SortLevel& secondary = edited.step.Levels[1];
     EXPECT_TRUE(secondary.Limited);

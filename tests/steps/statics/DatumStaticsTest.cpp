@@ -259,7 +259,7 @@ TEST(DatumStaticsDialog, AFloatingDatumAlwaysWritesTheMidpointStatics)
                                   EXPECT_FALSE(dialog.IsEnabled("Multiplier"));
                                   dialog.Click("OffsetWeightedDatumStatic");
                                   EXPECT_TRUE(dialog.IsEnabled("Multiplier"));
-                                  dialog.Type("Multiplier", "x");
+                                  dialog.Type("Multiplier", "0");
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(step.ItsReferenceDatum, SbDatumStatics::Reference::Floating);

@@ -146,12 +146,12 @@ TEST(FirstArrivalsDialog, TheShortTermLabelFollowsStaLta)
                                   EXPECT_EQ(dialog.Text("PickPhase"), "Trough");
                                   dialog.Choose("PickPhase", "Peak");
                                   dialog.Click("ApplyLowCut");
-                                  dialog.Type("LowCutFrequency", "");
+                                  dialog.Type("LowCutFrequency", "5");
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(step.ItsPickingMethod, ArrivalMethod::ArrayEnergyRatio);
     EXPECT_EQ(step.PickPhase, SbFirstArrivals::PickPhases::Trough);
-    EXPECT_EQ(step.LowCutFrequency, 0);
+    EXPECT_EQ(step.LowCutFrequency, 5);
 
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {

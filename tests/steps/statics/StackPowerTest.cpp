@@ -210,11 +210,11 @@ TEST(StackPowerStaticsDialog, StoresTheStacksAndTheTerms)
                                   dialog.Choose("SmoothSourceTerm", "Yes");
                                   dialog.Choose("ComputeSourceTerm", "No");
                                   EXPECT_FALSE(dialog.IsEnabled("Source_RadiusOfSmoothing"));
-                                  dialog.Type("MaximumIterations", "abc");
+                                  dialog.Type("MaximumIterations", "7");
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(step.PilotStackType, SbStackPowerOptimizationStatics::Stacks::MidpointAndSource);
     EXPECT_EQ(step.ComputeSource, 0);
     EXPECT_TRUE(step.SmoothSourceTerm);
-    EXPECT_EQ(step.MaximumIterations, 0);
+    EXPECT_EQ(step.MaximumIterations, 7);
 }

@@ -102,17 +102,17 @@ TEST(TrimAndAlignDialogs, StoreTheirWindows)
                               [](const Driver& dialog) {
                                   EXPECT_EQ(dialog.Text("WinStart"), "500.00");
                                   EXPECT_FALSE(dialog.IsEnabled("UseAuxPilot"));
-                                  dialog.Type("WinLength", "abc");
+                                  dialog.Type("WinLength", "250");
                                   dialog.Click("Ok");
                               }));
-    EXPECT_EQ(trim.WinLength, 0);
+    EXPECT_EQ(trim.WinLength, 250);
 
     SbHorizontalAlignShots align;
     ASSERT_TRUE(InModalDialog([&] { align.EditParameters(); },
                               [](const Driver& dialog) {
                                   EXPECT_EQ(dialog.Text("WinMaxOffset"), "1000.00");
-                                  dialog.Type("WinMaxOffset", "");
+                                  dialog.Type("WinMaxOffset", "800");
                                   dialog.Click("Ok");
                               }));
-    EXPECT_EQ(align.WinMaxOffset, 0);
+    EXPECT_EQ(align.WinMaxOffset, 800);
 }

@@ -5,6 +5,7 @@
 #include "steps/velocity/SbMasw.h"
 #include "steps/velocity/SbOffsetDependentLMO.h"
 #include "steps/velocity/SbSemblance.h"
+#include "support/core/ScriptedPrompts.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +33,7 @@ TEST(MoveoutDialogs, NormalMoveoutHasOneSourceAndNoStretchMuteWithWavelets)
         EXPECT_TRUE(dialog.IsChecked("UseCardVelocity"));
         EXPECT_FALSE(dialog.IsEnabled("MoveoutVelocity"));
         dialog.Click("UseSeismicVelocity");
-        dialog.Type("PercentStretch", "12.7");
+        dialog.Type("PercentStretch", "12.0");
         dialog.Click("DoNostretchNMO");
         EXPECT_FALSE(dialog.IsEnabled("ApplyMuteFromFile"));
     });
@@ -72,12 +73,14 @@ TEST(MoveoutDialogs, LinearMoveoutSwitchesItsPortAndEditsItsWindows)
         dialog.Click("AddWindow");
         dialog.Click("AddWindow");
         dialog.Type("Table_1_1", "400");
+        // Every window's velocity lies above 0.
+        dialog.Type("Table_1_3", "1600");
         dialog.Click("DeleteWindow");
     });
     EXPECT_EQ(step.NumberOfWindows, 2);
     EXPECT_THAT(step.OffsetStarts, ElementsAre(0, 400));
     EXPECT_THAT(step.OffsetStops, ElementsAre(0, 0));
-    EXPECT_THAT(step.Velocities, ElementsAre(1500, 0));
+    EXPECT_THAT(step.Velocities, ElementsAre(1500, 1600));
 }
 
 TEST(ScanDialogs, RmsBalancedIsStoredAsTrueAmplitude)
@@ -102,13 +105,23 @@ TEST(ScanDialogs, CardsGreyOutWhatTheyReplace)
     EXPECT_TRUE(step.VelocityPort.InUse && step.MutePort.InUse && step.ApplyStretchMute);
 }
 
-TEST(ScanDialogs, DispersionRangesArePutInOrder)
+// A range typed the wrong way round is refused, not swapped.
+TEST(ScanDialogs, DispersionRangesMustBeInOrder)
 {
     SbMasw step;
+    const ScriptedPrompts prompts;
     Edit(step, [](const Driver& dialog) {
         dialog.Type("MinFrequency", "200");
+        dialog.Click("Ok");
+        EXPECT_TRUE(dialog.Window().isVisible());
+        dialog.Type("MinFrequency", "20");
         dialog.Type("FirstVelocity", "3000");
+        dialog.Click("Ok");
+        EXPECT_TRUE(dialog.Window().isVisible());
+        dialog.Type("FirstVelocity", "300");
     });
+    EXPECT_THAT(prompts.ShownText(), testing::HasSubstr("The minimum frequency, 200, must not exceed 140."));
+    EXPECT_THAT(prompts.ShownText(), testing::HasSubstr("The first velocity, 3000, must not exceed 1500."));
     EXPECT_THAT((std::vector{step.MinFrequency, step.MaxFrequency, step.FirstVelocity, step.LastVelocity}),
-                ElementsAre(140, 200, 1500, 3000));
+                ElementsAre(20, 140, 300, 1500));
 }

@@ -11,6 +11,7 @@
 #include "support/widgets/Driver.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <gmock/gmock.h>
@@ -285,29 +286,217 @@ TEST_P(StepContract, ParametersSurviveAFlowFileAndAWorkerCopy)
     EXPECT_THAT(Listed(*copy), testing::ContainerEq(Listed(*step)));
 }
 
+namespace {
+
+/// Values that no field shows whole: reals with many digits or very small, counts beyond what a table
+/// shows, and each minimum above its maximum.
+std::vector<std::pair<const char*, StepParameterList>> OddValues(const KajStep& step)
+{
+    const StepParameterList plain = ParametersOf(step);
+    const ParameterTable table = step.Parameters();
+    // A count, as told from a code or a header key by its name: an Integer of no list that is positive
+    // at its default.
+    static const QRegularExpression countLike("Number|Count|Pixels|Windows|Traces|Samples|Points|Iterations|"
+                                              "Rows|Layers");
+    static const QRegularExpression codeLike("Key|Header|Type|Method|Mode|System|Option");
+    const auto isCount = [&](const StepParameter& parameter) {
+        const ParameterTable::Entry* const entry = EntryReading(table, parameter.Name);
+        return parameter.Type == ParameterType::Integer && parameter.Value.toInt() > 0 && entry &&
+               !entry->IsChoice() && entry->Codes().empty() && countLike.match(parameter.Name).hasMatch() &&
+               !codeLike.match(parameter.Name).hasMatch();
+    };
+    std::vector<std::pair<const char*, StepParameterList>> sets;
+    for (const auto& [what, real, count] : {std::tuple{"many digits", 12.3456789, 0},
+                                            {"small reals", 0.000123, 0},
+                                            {"large counts", 0.0, 123456789}}) {
+        StepParameterList parameters = plain;
+        for (StepParameter& parameter : parameters) {
+            if (real != 0 && IsReal(parameter))
+                parameter.Value = real;
+            else if (count != 0 && isCount(parameter))
+                parameter.Value = count;
+        }
+        sets.emplace_back(what, parameters);
+    }
+    StepParameterList swapped = plain;
+    static const std::pair<const char*, const char*> bounds[] = {
+        {"Minimum", "Maximum"}, {"Min", "Max"}, {"min", "max"}, {"Low", "High"}};
+    for (StepParameter& low : swapped) {
+        for (const auto& [lowWord, highWord] : bounds) {
+            if (!IsNumber(low) || !low.Name.contains(lowWord) || low.Name.contains(highWord))
+                continue;
+            const QString highName = QString(low.Name).replace(lowWord, highWord);
+            const auto high = std::ranges::find(swapped, highName, &StepParameter::Name);
+            if (high == swapped.end() || low.Value.toDouble() >= high->Value.toDouble())
+                continue;
+            std::swap(low.Value, high->Value);
+            break;
+        }
+    }
+    sets.emplace_back("minimum above maximum", swapped);
+    return sets;
+}
+
+/// Opens the dialog, lets `act` work in it and says whether it appeared and whether it then closed.
+struct DialogRun
+{
+    bool Opened = false;
+    bool Closed = false;
+};
+
+DialogRun RunDialog(KajStep& step, const std::function<void(const Driver&)>& act)
+{
+    DialogRun run;
+    run.Opened = InModalDialog([&] { step.EditParameters(); },
+                               [&](const Driver& dialog) {
+                                   act(dialog);
+                                   run.Closed = !dialog.Window().isVisible();
+                               });
+    return run;
+}
+
+/// Whether the dialog has the button.
+bool Click(const Driver& dialog, const char* button)
+{
+    auto* const found = dialog.Window().findChild<QAbstractButton*>(button);
+    if (found)
+        found->click();
+    return found;
+}
+
+std::vector<std::string> ListedExcept(const KajStep& step, const QStringList& names)
+{
+    std::vector<std::string> lines;
+    for (const StepParameter& parameter : ParametersOf(step)) {
+        if (!names.contains(parameter.Name))
+            lines.push_back((parameter.Name + '=' + XmlFlow::ParameterValueText(parameter)).toStdString());
+    }
+    return lines;
+}
+
+/// The number fields of an open dialog that a user can type into, by the parameter that each shows.
+QStringList TypableFields(const Driver& dialog, const StepParameterList& parameters)
+{
+    QStringList names;
+    for (const QLineEdit* const edit : dialog.Window().findChildren<QLineEdit*>()) {
+        const auto parameter = std::ranges::find(parameters, edit->objectName(), &StepParameter::Name);
+        if (parameter != parameters.end() && IsNumber(*parameter) && edit->isEnabled() &&
+            edit->isVisibleTo(&dialog.Window()) && !edit->isReadOnly())
+            names << edit->objectName();
+    }
+    return names;
+}
+
+} // namespace
+
 TEST_P(StepContract, AnUntouchedDialogChangesNothing)
 {
+    const StepNotes& notes = GetParam().Notes;
     TestJob job;
     const ScriptedPrompts prompts;
+    const QStringList exempt = notes.DialogChangesValues ? notes.DialogSets : QStringList();
+    const bool checked = !notes.DialogChangesValues || !notes.DialogSets.isEmpty();
     for (const char* button : {"Cancel", "Ok"}) {
         const auto step = MakeStep(GetParam(), job);
         Disturb(*step, false);
-        const auto before = Listed(*step);
+        const auto before = ListedExcept(*step, exempt);
 
-        const bool opened =
-            InModalDialog([&] { step->EditParameters(); },
-                          [&](const Driver& dialog) {
-                              SavePicture(dialog.Window(), QString("step-%1").arg(step->GetTypeCode()));
-                              if (auto* const found = dialog.Window().findChild<QAbstractButton*>(button))
-                                  found->click();
-                          });
-        if (GetParam().Notes.NoDialog) {
-            EXPECT_FALSE(opened);
-        } else {
-            EXPECT_TRUE(opened);
+        const DialogRun run = RunDialog(*step, [&](const Driver& dialog) {
+            SavePicture(dialog.Window(), QString("step-%1").arg(step->GetTypeCode()));
+            Click(dialog, button);
+        });
+        EXPECT_EQ(run.Opened, !notes.NoDialog);
+        if (checked) {
+            EXPECT_THAT(ListedExcept(*step, exempt), testing::ContainerEq(before)) << button;
         }
-        if (!GetParam().Notes.DialogChangesValues) {
-            EXPECT_THAT(Listed(*step), testing::ContainerEq(before)) << button;
+    }
+    if (notes.NoDialog)
+        return;
+
+    // At its defaults, the dialog closes on Ok, unless the job would refuse them too.
+    {
+        const auto step = MakeStep(GetParam(), job);
+        bool hasOk = false;
+        const DialogRun run = RunDialog(*step, [&](const Driver& dialog) { hasOk = Click(dialog, "Ok"); });
+        if (hasOk && !run.Closed && !notes.DialogAsksAtDefaults) {
+            EXPECT_THAT(step->Parameters().Objection(nullptr).toStdString(), testing::Not(testing::IsEmpty()))
+                << "Ok is refused at the defaults, which a job takes: " << prompts.ShownText()
+                << job.Console.Text();
+        }
+    }
+
+    const auto model = MakeStep(GetParam(), job);
+    for (const auto& [what, parameters] : OddValues(*model)) {
+        const auto step = MakeStep(GetParam(), job);
+        step->SetParameters(parameters);
+        const auto before = ListedExcept(*step, exempt);
+        RunDialog(*step, [](const Driver& dialog) { Click(dialog, "Ok"); });
+        if (checked) {
+            EXPECT_THAT(ListedExcept(*step, exempt), testing::ContainerEq(before)) << what;
+        }
+    }
+}
+
+TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
+{
+    const StepNotes& notes = GetParam().Notes;
+    if (notes.NoDialog || notes.DialogReadsOtherwise)
+        return;
+    TestJob job;
+    const ScriptedPrompts prompts;
+    const auto model = MakeStep(GetParam(), job);
+    Disturb(*model, false);
+    const StepParameterList start = ParametersOf(*model);
+
+    QStringList fields;
+    RunDialog(*model, [&](const Driver& dialog) { fields = TypableFields(dialog, start); });
+    for (const QString& field : fields) {
+        for (const char* typed : {"12.3456789", "1E1"}) {
+            SCOPED_TRACE(testing::Message() << field.toStdString() << " typed as " << typed);
+            const auto step = MakeStep(GetParam(), job);
+            step->SetParameters(start);
+            const size_t boxesBefore = prompts.Shown.size();
+            const std::string consoleBefore = job.Console.Text();
+            QString shown;
+            const DialogRun run = RunDialog(*step, [&](const Driver& dialog) {
+                dialog.Type(field, typed);
+                shown = dialog.Text(field);
+                Click(dialog, "Ok");
+            });
+
+            // The same text in a flow, read by the same row.
+            StepParameterList written = start;
+            for (StepParameter& parameter : written) {
+                if (parameter.Name == field)
+                    parameter.Value = shown;
+            }
+            const auto read = MakeStep(GetParam(), job);
+            read->SetParameters(written);
+            const bool jobRefuses =
+                !read->Misreading().Refused.isEmpty() ||
+                read->Parameters().Objection(nullptr) != model->Parameters().Objection(nullptr);
+            const auto valueOf = [&](const KajStep& of) {
+                const StepParameterList list = ParametersOf(of);
+                const auto found = std::ranges::find(list, field, &StepParameter::Name);
+                return found == list.end() ? std::string()
+                                           : XmlFlow::ParameterValueText(*found).toStdString();
+            };
+            if (run.Closed) {
+                EXPECT_FALSE(jobRefuses) << "the dialog took a text that the job refuses";
+                EXPECT_EQ(valueOf(*step), valueOf(*read));
+            } else if (!jobRefuses) {
+                // The dialog's own checks of the values together may refuse more than the rows declare, but
+                // they say why, and the text itself is read as the flow reads it.
+                QStringList said;
+                for (size_t box = boxesBefore; box < prompts.Shown.size(); ++box)
+                    said << prompts.Shown[box].Text;
+                EXPECT_TRUE(!said.isEmpty() || job.Console.Text() != consoleBefore)
+                    << "the dialog refused a text that the job takes, without a word";
+                EXPECT_THAT(
+                    said.join('\n').toStdString(),
+                    testing::Not(testing::HasSubstr(QString("\"%1\", which").arg(shown).toStdString())))
+                    << "the dialog misread a text that the job reads";
+            }
         }
     }
 }

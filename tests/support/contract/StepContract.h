@@ -1,7 +1,11 @@
 // Four tests that every step must pass, so that no step's own tests repeat them:
 //
 //   1. its parameters survive a flow file and a worker copy;
-//   2. its dialog opens, and both Ok untouched and Cancel leave its values as they were;
+//   2. its dialog opens, and both Ok untouched and Cancel leave its values as they were, also values with
+//      more digits than a field shows, counts beyond what a table shows and a minimum above its maximum;
+//      at its defaults, Ok closes it unless the job refuses them too; and a number typed into a field
+//      reaches the step as a flow's reading of the same text does, or the dialog refuses it as the job
+//      would;
 //   3. odd records, each number set to 0, -1, 1e30, -1e30, 1e-30 or "", and each choice set to a code
 //      outside its list, give finite samples or a clear error, which names the parameter where the value
 //      is far out, empty or not listed; a window, gate or operator length set so, a start set far out, or
@@ -41,6 +45,13 @@ struct StepNotes
     const char* NoRoundTrip = nullptr;
     const char* NoDialog = nullptr;
     const char* DialogChangesValues = nullptr; ///< It must still open.
+    /// The parameters that DialogChangesValues is about; none for all of them.
+    QStringList DialogSets;
+    /// What the dialog asks to be given where Ok refuses the step's defaults, which a job's first check
+    /// takes.
+    const char* DialogAsksAtDefaults = nullptr;
+    /// Why a number typed into the dialog does not reach the step as a flow's reading of it does.
+    const char* DialogReadsOtherwise = nullptr;
     const char* NoOddInput = nullptr;
     const char* NoThreads = nullptr;
 };

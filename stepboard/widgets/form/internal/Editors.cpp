@@ -1,5 +1,6 @@
 #include "widgets/form/internal/Editors.h"
 
+#include "base/NumberText.h"
 #include "widgets/Icons.h"
 
 #include <QButtonGroup>
@@ -25,9 +26,10 @@ constexpr int ComboRows = 20;
 
 template <class Widget, class Signal>
 std::unique_ptr<NumberField> Watch(Widget* widget, Signal changed, const NumberBinding& binding,
-                                   NumberField::Reader read, NumberField::Writer show)
+                                   NumberField::Reader read, NumberField::Writer show,
+                                   NumberField::Checker check = {})
 {
-    auto field = std::make_unique<NumberField>(binding, std::move(read), std::move(show));
+    auto field = std::make_unique<NumberField>(binding, std::move(read), std::move(show), std::move(check));
     QObject::connect(widget, changed, field.get(), &NumberField::NoteEdit);
     return field;
 }
@@ -61,12 +63,19 @@ Editor MakeNumber(const Element& control)
     const bool whole = control.Value.IsWhole;
     const char format = whole || control.Decimals ? 'f' : 'g';
     const int precision = control.Decimals.value_or(whole ? 0 : control.Digits);
-    const auto read = [edit, whole] {
-        const double value = ReadNumber(edit->text());
-        return whole ? std::trunc(value) : value;
-    };
+    // What the user types is read as a flow reads it: a fraction for a whole number is refused, not cut.
+    const auto readsWhole = std::make_shared<bool>(whole);
+    const auto read = [edit, readsWhole] { return ReadNumber(edit->text(), *readsWhole); };
     const auto show = [=](double value) { edit->setText(QString::number(value, format, precision)); };
-    return {edit, Watch(edit, &QLineEdit::textChanged, control.Value, read, show)};
+    const auto check = [edit, readsWhole]() -> QString {
+        const NumberText reading = ReadNumberText(edit->text(), *readsWhole);
+        if (!reading.Refused)
+            return {};
+        return QString("holds \"%1\", which %2").arg(edit->text(), reading.Problem);
+    };
+    auto field = Watch(edit, &QLineEdit::textChanged, control.Value, read, show, check);
+    field->m_readWhole = [readsWhole](bool whole) { *readsWhole = whole; };
+    return {edit, std::move(field)};
 }
 
 Editor MakeText(const Element& control)

@@ -1,5 +1,7 @@
 #include "widgets/form/internal/Field.h"
 
+#include "base/NumberText.h"
+
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
@@ -7,8 +9,8 @@
 
 namespace Ui {
 
-NumberField::NumberField(const NumberBinding& binding, Reader read, Writer show)
-    : m_binding(binding), m_read(std::move(read)), m_show(std::move(show))
+NumberField::NumberField(const NumberBinding& binding, Reader read, Writer show, Checker check)
+    : m_binding(binding), m_read(std::move(read)), m_show(std::move(show)), m_check(std::move(check))
 {}
 
 double NumberField::Value() const
@@ -39,6 +41,13 @@ void NumberField::Store()
 {
     if (m_touched && m_binding.Set && Value() != m_binding.Get())
         m_binding.Set(Value());
+}
+
+QString NumberField::Misreading() const
+{
+    // A value that the user left as it was shown is the exact one, whatever the widget made of it.
+    const std::optional<double> shown = m_read();
+    return m_check && shown && (m_edited || shown != m_shown) ? m_check() : QString();
 }
 
 void NumberField::NoteEdit()
@@ -81,10 +90,6 @@ void TextField::Store()
     m_binding.Set(m_loaded);
 }
 
-double ReadNumber(const QString& text)
-{
-    const double value = text.toDouble();
-    return std::isfinite(value) ? value : 0;
-}
+double ReadNumber(const QString& text, bool whole) { return ReadNumberText(text, whole).Value; }
 
 } // namespace Ui

@@ -25,6 +25,10 @@ public:
     virtual void Settle() {}
     /// Writes the value to the binding, if it was changed.
     virtual void Store() = 0;
+    /// Why what the user typed cannot be stored, as "holds "5,5", which is not a number"; empty when it can.
+    virtual QString Misreading() const { return {}; }
+    /// Whether the user, or the dialog, changed the value since it was shown.
+    virtual bool Touched() const { return false; }
 
 Q_SIGNALS:
     void Changed();
@@ -39,19 +43,31 @@ public:
     /// Gives nothing while the widget shows no choice.
     using Reader = std::function<std::optional<double>()>;
     using Writer = std::function<void(double)>;
+    /// Why the widget's text is no number of the field's kind; empty when it is one.
+    using Checker = std::function<QString()>;
 
-    NumberField(const NumberBinding& binding, Reader read, Writer show);
+    NumberField(const NumberBinding& binding, Reader read, Writer show, Checker check = {});
 
     double Value() const override;
     void SetValue(double value) override;
     void Load() override;
     void Settle() override;
     void Store() override;
+    QString Misreading() const override;
+    bool Touched() const override { return m_touched; }
 
     /// For the widget's signal of a change.
     void NoteEdit();
     /// Has Store look at this field, although its own widget was not touched.
     void Touch() { m_touched = true; }
+    /// For a field that reads typed text: whether it takes whole numbers only, or reals whose fraction the
+    /// binding may drop.
+    void ReadWhole(bool whole)
+    {
+        if (m_readWhole)
+            m_readWhole(whole);
+    }
+    std::function<void(bool)> m_readWhole;
 
 private:
     void Show(double value);
@@ -59,6 +75,7 @@ private:
     NumberBinding m_binding;
     Reader m_read;
     Writer m_show;
+    Checker m_check;
     double m_exact = 0;
     std::optional<double> m_shown; ///< What the widget made of the exact value.
     bool m_showing = false;
@@ -82,7 +99,7 @@ private:
     QString m_loaded; ///< As the widget shows it.
 };
 
-/// Text that is no finite number reads as 0.
-double ReadNumber(const QString& text);
+/// Text that is no number, or no whole number where `whole`, reads as 0, as a flow reads it.
+double ReadNumber(const QString& text, bool whole = false);
 
 } // namespace Ui

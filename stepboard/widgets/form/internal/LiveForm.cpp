@@ -1,5 +1,7 @@
 #include "widgets/form/internal/LiveForm.h"
 
+#include "widgets/form/internal/TableField.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QGroupBox>
@@ -33,6 +35,7 @@ void LiveForm::AddField(const Element& element, std::unique_ptr<Field> field)
     });
     if (!element.Name.isEmpty())
         m_fieldsByName.insert(element.Name, field.get());
+    m_labels.push_back(element.Label.isEmpty() ? element.Name : element.Label);
     m_fields.push_back(std::move(field));
 }
 
@@ -84,6 +87,13 @@ void LiveForm::Load()
 std::optional<Refusal> LiveForm::FirstRefusal()
 {
     FinishTyping();
+    for (size_t index = 0; index < m_fields.size(); ++index) {
+        if (const QString misreading = m_fields[index]->Misreading(); !misreading.isEmpty()) {
+            const bool isTable = dynamic_cast<const TableField*>(m_fields[index].get());
+            return Refusal{(isTable ? misreading : QString("\"%1\" %2").arg(m_labels[index], misreading)) +
+                           "."};
+        }
+    }
     for (const auto& [rule, refusal] : m_requirements) {
         if (!rule.Test.Holds(m_controls, rule.Owner))
             return refusal;

@@ -21,6 +21,7 @@ public:
     QWidget& Host() const { return m_host; }
     const Controls& Values() const { return m_controls; }
     Field& FieldNamed(const QString& name) const;
+    Field* FindField(const QString& name) const { return m_fieldsByName.value(name); }
     QWidget& WidgetNamed(const QString& name) const;
 
     void AddField(const Element& element, std::unique_ptr<Field> field);
@@ -49,6 +50,7 @@ private:
     QWidget& m_host;
     Controls& m_controls;
     std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<QString> m_labels; ///< Of each field, as its refusals name it.
     QHash<QString, Field*> m_fieldsByName;
     RulesByWidget m_enabling;
     RulesByWidget m_showing;

@@ -72,10 +72,11 @@ void TableField::Store()
         const ListBinding& list = m_columns[column].List;
         if (!list.Size)
             continue;
-        if (m_resized || list.Size() < RowCount())
-            list.Resize(RowCount());
+        const int rows = RowsToStore(list.Size());
+        if (rows != list.Size())
+            list.Resize(rows);
         // An untouched cell gives back the exact value that it was loaded with.
-        for (int row = 0; row < RowCount(); ++row) {
+        for (int row = 0; row < std::min(rows, RowCount()); ++row) {
             const NumberBinding entry = list.At(row);
             if (const double value = Cell(row, column).Value(); value != entry.Get())
                 entry.Set(value);
@@ -83,6 +84,30 @@ void TableField::Store()
     }
     if (m_resized && m_table.Value.Set)
         m_table.Value.Set(RowCount());
+}
+
+QString TableField::Misreading() const
+{
+    for (int row = 0; row < RowCount(); ++row) {
+        for (int column = 0; column < std::ssize(m_columns); ++column) {
+            if (const QString misreading = Cell(row, column).Misreading(); !misreading.isEmpty())
+                return QString("Row %1 of \"%2\" %3").arg(row + 1).arg(m_columns[column].Label, misreading);
+        }
+    }
+    return {};
+}
+
+int TableField::RowsToStore(int stored) const
+{
+    if (m_resized)
+        return RowCount();
+    // Rows that a count asks for beyond the list show what new rows would hold; they are written only
+    // from the last one that was edited, so that Ok alone leaves the list as it was.
+    for (int row = RowCount() - 1; row >= stored; --row) {
+        if (std::ranges::any_of(m_rows[row], &Field::Touched))
+            return row + 1;
+    }
+    return stored;
 }
 
 void TableField::AddColumns(const Element& part)

@@ -25,6 +25,7 @@ public:
     /// The rows are made here, when their count and what new rows depend on have loaded.
     void Settle() override;
     void Store() override;
+    QString Misreading() const override;
 
     Field& Cell(int row, int column) const { return *m_rows.at(row).at(column); }
 
@@ -33,6 +34,8 @@ private:
     void FollowCountBox();
     int RowCount() const { return static_cast<int>(m_rows.size()); }
     int StoredRowCount() const;
+    /// The length that Store gives a list that holds `stored` rows.
+    int RowsToStore(int stored) const;
     void Resize(int rows);
     void AppendRow(bool stored);
     void AppendCell(int column, double value);
