@@ -53,7 +53,9 @@ STEP_CONTRACT(
          [](TestJob& job) {
              LinkLineDefinition(job, {{0, 0}, {2000, 0}});
          }},
-    {.Code = 721, .Parameters = {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}}},
+    {.Code = 721,
+     .Parameters = {{"offsetsBinSize", 25}, {"useSignedOffsetBins", true}},
+     .DialogAsksAtDefaults = "an offset bin size above 0: at the default a job bins nothing"},
     {.Code = 707,
      .Parameters = {{"UseSourceSPS", true}, {"UseReceiverSPS", true}},
      .Complete = LinkLine,
