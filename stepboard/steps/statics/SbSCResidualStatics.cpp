@@ -35,17 +35,7 @@ void SbSCResidualStatics::Describe(ParameterTable& table)
               "a seismic file is linked for the pilots; the pilots are built all the same");
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
-    table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
-        .Samples()
-        .Above("WindowStart")
-        .Otherwise(WindowStop > WindowStart
-                       ? QString()
-                       : QString("Invalid start and stop times: WindowStop must be above "
-                                 "WindowStart, %1, not %2")
-                             .arg(WindowStart)
-                             .arg(WindowStop))
-        .Needs("at least one sample interval after WindowStart, within the trace");
+    DescribeCorrelationWindow(table, WindowStart, WindowStop);
     table.Add("RefinePilot", RefinePilot, "1: the pilot sums the traces aligned with the first pilot");
     table.Add("OutputPilot", OutputPilot,
               "1: each gather leaves as its pilot; 0: the gathers pass unchanged");

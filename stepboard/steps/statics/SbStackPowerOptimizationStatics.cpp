@@ -33,17 +33,7 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
               "a seismic file is linked for the pilots; they are built all the same");
     table.Add("UseWindowDefinition", UseWindowDefinition, "for the dialog");
     table.Add("UseFixedWindow", UseFixedWindow, "for the dialog");
-    table.Add("WindowStart", WindowStart, "start of the correlation window, ms").InTrace();
-    table.Add("WindowStop", WindowStop, "end of the correlation window, ms")
-        .Samples()
-        .Above("WindowStart")
-        .Otherwise(WindowStop > WindowStart
-                       ? QString()
-                       : QString("Invalid start and stop times: WindowStop must be above "
-                                 "WindowStart, %1, not %2")
-                             .arg(WindowStart)
-                             .arg(WindowStop))
-        .Needs("at least one sample interval after WindowStart, within the trace");
+    DescribeCorrelationWindow(table, WindowStart, WindowStop);
     table
         .Add("PilotStackType", PilotStackType,
              "stacks written to the following file: 0 none, 1 midpoint, 2 source, 3 receiver, 4 source and "

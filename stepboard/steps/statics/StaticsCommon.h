@@ -1,6 +1,7 @@
 // What the statics steps share among themselves.
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 
 #include <cmath>
@@ -19,4 +20,19 @@ inline int CellOf(double fromFirst) { return numerics::truncate_to(std::floor(fr
 inline int RoundedSamples(float milliseconds, float interval)
 {
     return numerics::truncate_to(milliseconds / interval + 0.5F);
+}
+
+/// The correlation window of the residual statics, WindowStart to WindowStop, ms, in their order in the flow.
+inline void DescribeCorrelationWindow(ParameterTable& table, float& start, float& stop)
+{
+    table.Add("WindowStart", start, "start of the correlation window, ms").InTrace();
+    table.Add("WindowStop", stop, "end of the correlation window, ms")
+        .Samples()
+        .Above("WindowStart")
+        .Otherwise(stop > start ? QString()
+                                : QString("Invalid start and stop times: WindowStop must be above "
+                                          "WindowStart, %1, not %2")
+                                      .arg(start)
+                                      .arg(stop))
+        .Needs("at least one sample interval after WindowStart, within the trace");
 }
