@@ -84,18 +84,21 @@ float ReceiverSpacing(const SeismicRecord& record)
     return static_cast<float>(*middle);
 }
 
-void FilterTraces(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
-                  KirchhoffWaveletFilter::Aperture aperture, int first, int end,
-                  std::vector<std::vector<double>>& filtered)
+void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
+                  KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
+                  const ShareTraces& share)
 {
-    std::vector<double> work;
-    for (int j = first; j < end; ++j) {
-        const SeismicTrace& trace = record[j];
-        std::vector<double>& row = filtered[static_cast<std::size_t>(j)];
-        row.assign(trace.Samples().size(), 0.0);
-        if (!trace.IsDead())
-            filter.Apply(aperture, trace.Samples(), row, work);
-    }
+    filtered.resize(static_cast<std::size_t>(record.TraceCount()));
+    share(record.TraceCount(), [&](int first, int end) {
+        std::vector<double> work;
+        for (int j = first; j < end; ++j) {
+            const SeismicTrace& trace = record[j];
+            std::vector<double>& row = filtered[static_cast<std::size_t>(j)];
+            row.assign(trace.Samples().size(), 0.0);
+            if (!trace.IsDead())
+                filter.Apply(aperture, trace.Samples(), row, work);
+        }
+    });
 }
 
 } // namespace kirchhoff

@@ -5,6 +5,7 @@
 #include "steps/migration/KirchhoffWaveletFilter.h"
 #include "voklib/seismic/SeismicRecord.h"
 
+#include <functional>
 #include <vector>
 
 namespace kirchhoff {
@@ -17,11 +18,14 @@ KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool th
 /// hold one.
 float ReceiverSpacing(const SeismicRecord& record);
 
-/// Filters traces `first` to `end` of the record into `filtered`, which holds a row for each of its traces;
-/// a dead trace's row is zeros.
-void FilterTraces(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
-                  KirchhoffWaveletFilter::Aperture aperture, int first, int end,
-                  std::vector<std::vector<double>>& filtered);
+/// Runs `work(first, end)` over pieces of [0, count), as a step's ShareWork does.
+using ShareTraces = std::function<void(int count, const std::function<void(int first, int end)>& work)>;
+
+/// Filters every trace of the record into a row of `filtered`, a trace at a time on the pieces that `share`
+/// hands out; a dead trace's row is zeros.
+void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
+                  KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
+                  const ShareTraces& share);
 
 /// Said once a job where the dataset gives no group interval and the anti-alias filter is on.
 inline constexpr const char* SpacingFromReceivers =

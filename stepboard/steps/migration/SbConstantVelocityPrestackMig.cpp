@@ -247,13 +247,8 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
     Output().Reset(input.TraceCount() * NumberOfVelocities);
     m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : kirchhoff::ReceiverSpacing(input);
     const KirchhoffWaveletFilter::Aperture aperture = kirchhoff::SummedOver(input, m_threeD);
-    m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
-    ShareWork(
-        input.TraceCount(),
-        [&](int first, int end) {
-            kirchhoff::FilterTraces(input, m_filter, aperture, first, end, m_filtered);
-        },
-        1);
+    kirchhoff::FilterRecord(input, m_filter, aperture, m_filtered,
+                            [this](int count, const auto& work) { ShareWork(count, work, 1); });
     const int half = VelocityWindow / 2;
     ShareWork(
         input.TraceCount(),

@@ -419,13 +419,8 @@ void SbKirchhoffPreStack::FilterInputs()
 {
     const SeismicRecord& input = Input();
     const KirchhoffWaveletFilter::Aperture aperture = m_aperture = kirchhoff::SummedOver(input, m_threeD);
-    m_filtered.resize(static_cast<std::size_t>(input.TraceCount()));
-    ShareWork(
-        input.TraceCount(),
-        [&](int first, int end) {
-            kirchhoff::FilterTraces(input, m_filter, aperture, first, end, m_filtered);
-        },
-        1);
+    kirchhoff::FilterRecord(input, m_filter, aperture, m_filtered,
+                            [this](int count, const auto& work) { ShareWork(count, work, 1); });
 }
 
 bool SbKirchhoffPreStack::ProcessRecord()
