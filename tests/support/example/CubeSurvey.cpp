@@ -612,17 +612,6 @@ bool CheckPspiImage(const SeismicRecord& image, const SeismicRecord& stack)
             dipping.push_back(PeakIn(trace, SampleInterval, dip - Window, dip + Window, 1).second);
     }
     const double scale = Mean(first) / Mean(reference);
-    const double secondRatio = Mean(second) / Mean(first), dipRatio = Mean(dipping) / Mean(first);
-    const double secondModel = std::abs(SecondAmplitude / FirstAmplitude),
-                 dipModel = DipAmplitude / FirstAmplitude;
-    // The phase of each reflector's wavelet over the CMPs, and how far one CMP's strays from it.
-    std::vector<double> firstTurns, secondTurns;
-    for (std::size_t index = 0; index < turns.size(); ++index)
-        (index % 2 == 0 ? firstTurns : secondTurns).push_back(turns[index]);
-    const double worstTurn = std::max(std::abs(Mean(firstTurns)), std::abs(Mean(secondTurns)));
-    double strayTurn = 0;
-    for (const double turn : turns)
-        strayTurn = std::max(strayTurn, std::abs(turn));
     holds &= Verdict(!first.empty() && std::abs(Mean(lags)) <= LargestMeanLag,
                      QString::asprintf("its flat reflectors lie %+.2f ms from their times on average (at "
                                        "most %g), on %zu bins",
@@ -630,16 +619,9 @@ bool CheckPspiImage(const SeismicRecord& image, const SeismicRecord& stack)
     holds &= Verdict(std::abs(scale - 1) <= LargestScaleError,
                      QString::asprintf("its reflector at %.0f ms is %.3f of the stack's (within %.1f of 1)",
                                        FirstFlat, scale, LargestScaleError));
-    holds &= Verdict(std::abs(secondRatio - secondModel) <= LargestRatioError &&
-                         std::abs(dipRatio - dipModel) <= LargestRatioError,
-                     QString::asprintf("its reflector at %.0f ms is %.2f of the one at %.0f ms (the model's "
-                                       "%.2f) and the dipping one %.2f of it (the model's %.2f), within %.1f",
-                                       SecondFlat, secondRatio, FirstFlat, secondModel, dipRatio, dipModel,
-                                       LargestRatioError));
-    holds &= Verdict(worstTurn <= LargestTurn,
-                     QString::asprintf("the flat reflectors' wavelets are turned by %+.1f and %+.1f degrees "
-                                       "from the stack's (at most %g), one trace's by %.1f at worst",
-                                       Mean(firstTurns), Mean(secondTurns), LargestTurn, strayTurn));
+    holds &= HoldsRatiosAndTurns({FirstFlat, SecondFlat, first, second, dipping, turns},
+                                 std::abs(SecondAmplitude / FirstAmplitude), DipAmplitude / FirstAmplitude,
+                                 LargestRatioError, LargestTurn);
     return holds;
 }
 

@@ -131,6 +131,33 @@ std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, dou
 
 // A wave cos(ωt) turned by φ is cos(ωt)·cos φ − sin(ωt)·sin φ; the filter gives −sin for cos, so the
 // reference turned by φ is r·cos φ + h·sin φ, and the fit has tan φ = Σ s·h / Σ s·r.
+bool HoldsRatiosAndTurns(const ImagePeaks& peaks, double secondModel, double dipModel,
+                         double largestRatioError, double largestTurn)
+{
+    const double secondRatio = Mean(peaks.Second) / Mean(peaks.First);
+    const double dipRatio = Mean(peaks.Dipping) / Mean(peaks.First);
+    // The phase of each reflector's wavelet over the CMPs, and how far one CMP's strays from it.
+    std::vector<double> firstTurns, secondTurns;
+    for (std::size_t index = 0; index < peaks.Turns.size(); ++index)
+        (index % 2 == 0 ? firstTurns : secondTurns).push_back(peaks.Turns[index]);
+    const double worstTurn = std::max(std::abs(Mean(firstTurns)), std::abs(Mean(secondTurns)));
+    double strayTurn = 0;
+    for (const double turn : peaks.Turns)
+        strayTurn = std::max(strayTurn, std::abs(turn));
+    bool holds =
+        Verdict(std::abs(secondRatio - secondModel) <= largestRatioError &&
+                    std::abs(dipRatio - dipModel) <= largestRatioError,
+                QString::asprintf("its reflector at %.0f ms is %.2f of the one at %.0f ms (the model's "
+                                  "%.2f) and the dipping one %.2f of it (the model's %.2f), within %.1f",
+                                  peaks.SecondFlat, secondRatio, peaks.FirstFlat, secondModel, dipRatio,
+                                  dipModel, largestRatioError));
+    holds &= Verdict(worstTurn <= largestTurn,
+                     QString::asprintf("the flat reflectors' wavelets are turned by %+.1f and %+.1f degrees "
+                                       "from the stack's (at most %g), one trace's by %.1f at worst",
+                                       Mean(firstTurns), Mean(secondTurns), largestTurn, strayTurn));
+    return holds;
+}
+
 double PhaseAgainst(const SeismicTrace& trace, const SeismicTrace& reference, double interval, double from,
                     double to)
 {

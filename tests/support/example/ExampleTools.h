@@ -44,3 +44,17 @@ double Mean(const std::vector<double>& values);
 
 /// Prints the line with whether what it measures holds, and returns that.
 bool Verdict(bool holds, const QString& line);
+
+/// What a check measures of an image's reflectors: the peaks of two flat ones and a dipping one, and the
+/// turn of each flat one's wavelet against the stack's, degrees, the first's and the second's in turn.
+struct ImagePeaks
+{
+    double FirstFlat = 0, SecondFlat = 0; ///< ms
+    std::vector<double> First, Second, Dipping, Turns;
+};
+
+/// The verdicts on an image's ratios, the second flat and the dipping reflector against the first within
+/// `largestRatioError` of the model's, and on its wavelets, each flat reflector's turned by no more than
+/// `largestTurn` degrees from the stack's on average.
+bool HoldsRatiosAndTurns(const ImagePeaks& peaks, double secondModel, double dipModel,
+                         double largestRatioError, double largestTurn);
