@@ -1,0 +1,71 @@
+#include "steps/kit/TraceAxis.h"
+
+#include "steps/kit/Units.h"
+#include "voklib/seismic/SeismicTrace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SeismicTrace DelayedTrace(float delay, float interval, int samples)
+{
+    SeismicTrace trace(samples, interval);
+    trace.Header.StartTime = delay;
+    return trace;
+}
+
+} // namespace
+
+// On a trace that starts at 0 a time is the count of whole samples in it, as every step counted before
+// the axis knew delays; the outputs of such data stay as they were.
+TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
+{
+    const TraceAxis axis = TraceAxis::Of(DelayedTrace(0, 4, 500));
+    for (const float interval : {4.F, 2.F, 0.25F, 1.F / 3})
+        for (float time = 0; time < 2000; time += 0.37F)
+            ASSERT_EQ((TraceAxis{0, interval, 500}.SampleAtOrBefore(time)), SamplesIn(time, interval))
+                << time;
+    EXPECT_EQ(axis.Between(600, 800), TimeWindow::Between(600, 800, 4, 500));
+}
+
+TEST(TraceAxis, PlacesTimesOnTheDelayedAxis)
+{
+    struct Case
+    {
+        float Delay, Time;
+        int AtOrBefore, Nearest;
+    };
+    const Case cases[] = {
+        {500, 500, 0, 0},     {500, 1300, 200, 200}, {500, 1302, 200, 201}, {-100, -100, 0, 0},
+        {-100, 0, 25, 25},    {-100, 221, 80, 80},   {-100, -103, -1, -1}, // before the first sample: at or
+                                                                           // before is outside the trace
+        {500, 0, -125, -125},
+    };
+    for (const Case& c : cases) {
+        const TraceAxis axis = TraceAxis::Of(DelayedTrace(c.Delay, 4, 500));
+        EXPECT_EQ(axis.SampleAtOrBefore(c.Time), c.AtOrBefore) << c.Delay << " " << c.Time;
+        EXPECT_EQ(axis.NearestSample(c.Time), c.Nearest) << c.Delay << " " << c.Time;
+        EXPECT_NEAR(axis.TimeOf(axis.Position(c.Time)), c.Time, 1e-4);
+    }
+    const TraceAxis late = TraceAxis::Of(DelayedTrace(500, 4, 500));
+    EXPECT_FLOAT_EQ(late.TimeOfSample(200), 1300);
+    EXPECT_FLOAT_EQ(late.LastTime(), 2496);
+    EXPECT_TRUE(late.Holds(500) && late.Holds(2496));
+    EXPECT_FALSE(late.Holds(499.9) || late.Holds(2496.1));
+}
+
+TEST(TraceAxis, CutsWindowsToTheTraceOnItsAxis)
+{
+    const TraceAxis early = TraceAxis::Of(DelayedTrace(-100, 4, 500));
+    EXPECT_EQ(early.Between(-100, 0), (TimeWindow{0, 25}));
+    EXPECT_EQ(early.Between(-200, -92), (TimeWindow{0, 2}));
+    EXPECT_TRUE(early.Between(5000, 6000).IsEmpty());
+    EXPECT_EQ(early.From(1800, 100), (TimeWindow{475, 25}));
+    EXPECT_EQ(early.SampleInTrace(-1000), 0);
+    EXPECT_EQ(early.SampleInTrace(1e30F), 499);
+
+    const TraceAxis window = early.Window(25, 10);
+    EXPECT_FLOAT_EQ(window.Start, 0);
+    EXPECT_EQ(window.Samples, 10);
+    EXPECT_EQ(early.ReachText(), "from -100 to 1896 ms, the input's first and last samples");
+}
