@@ -36,9 +36,14 @@ TEST(TraceAxis, PlacesTimesOnTheDelayedAxis)
         int AtOrBefore, Nearest;
     };
     const Case cases[] = {
-        {500, 500, 0, 0},     {500, 1300, 200, 200}, {500, 1302, 200, 201}, {-100, -100, 0, 0},
-        {-100, 0, 25, 25},    {-100, 221, 80, 80},   {-100, -103, -1, -1}, // before the first sample: at or
-                                                                           // before is outside the trace
+        {500, 500, 0, 0},
+        {500, 1300, 200, 200},
+        {500, 1302, 200, 201},
+        {-100, -100, 0, 0},
+        {-100, 0, 25, 25},
+        {-100, 221, 80, 80},
+        {-100, -103, -1, -1}, // before the first sample: at or
+                              // before is outside the trace
         {500, 0, -125, -125},
     };
     for (const Case& c : cases) {
