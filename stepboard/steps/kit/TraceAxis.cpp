@@ -12,6 +12,19 @@ namespace {
 // Samples from the first, in single precision as the times are held.
 float SamplesFromFirst(const TraceAxis& axis, float time) { return (time - axis.Start) / axis.Interval; }
 
+template <class Sample>
+void CopyWindow(const SeismicTrace& trace, int first, std::span<Sample> window)
+{
+    const std::span<const double> samples = trace.Samples();
+    const auto count = static_cast<std::int64_t>(window.size());
+    for (std::int64_t index = 0; index < count; ++index) {
+        const std::int64_t at = first + index;
+        window[index] = at >= 0 && at < static_cast<std::int64_t>(samples.size())
+                            ? static_cast<Sample>(samples[at])
+                            : Sample{0};
+    }
+}
+
 TimeWindow Cut(std::int64_t start, std::int64_t end, int samples)
 {
     start = std::clamp<std::int64_t>(start, 0, samples);
@@ -63,4 +76,14 @@ QString TraceAxis::ReachText() const
     return QString("from %1 to %2 ms, the input's first and last samples")
         .arg(static_cast<double>(Start), 0, 'g', 7)
         .arg(static_cast<double>(LastTime()), 0, 'g', 7);
+}
+
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window)
+{
+    CopyWindow(trace, first, window);
+}
+
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window)
+{
+    CopyWindow(trace, first, window);
 }

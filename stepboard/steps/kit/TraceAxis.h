@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cmath>
+#include <span>
 
 class SeismicTrace;
 struct DatasetDescription;
@@ -61,3 +62,9 @@ struct TraceAxis
 
     bool operator==(const TraceAxis&) const = default;
 };
+
+/// Fills `window` with the trace's samples from sample `first` on, which may lie outside the trace, and
+/// with zeros where the trace has none: the samples of a window that the same times cut out of a trace of
+/// another delay.
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window);
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window);

@@ -74,3 +74,17 @@ TEST(TraceAxis, CutsWindowsToTheTraceOnItsAxis)
     EXPECT_EQ(window.Samples, 10);
     EXPECT_EQ(early.ReachText(), "from -100 to 1896 ms, the input's first and last samples");
 }
+
+TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSamples)
+{
+    SeismicTrace trace = DelayedTrace(500, 4, 5);
+    for (int index = 0; double& sample : trace.Samples())
+        sample = ++index;
+    // From 492 ms, two samples before the trace's first, to 516 ms, one past its last.
+    std::vector<float> window(7, -1);
+    GetWindowSamples(trace, TraceAxis::Of(trace).SampleAtOrBefore(492), window);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 1, 2, 3, 4, 5}));
+    std::vector<double> tail(4, -1);
+    GetWindowSamples(trace, 3, tail);
+    EXPECT_EQ(tail, (std::vector<double>{4, 5, 0, 0}));
+}
