@@ -2,10 +2,12 @@
 
 #include "numerics/CheckedConversion.h"
 #include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -86,4 +88,36 @@ void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> win
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window)
 {
     CopyWindow(trace, first, window);
+}
+
+QString RecordAxisObjection(const SeismicRecord& record)
+{
+    const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
+    const auto spread = [&](const QString& what, float least, float most) {
+        return QString("record %1 holds traces %2, from %3 to %4 ms; its traces are combined sample by "
+                       "sample and must share one delay and one sample interval")
+            .arg(record.RecordNumber)
+            .arg(what, number(least), number(most));
+    };
+    bool first = true;
+    float earliest = 0, latest = 0, finest = 0, coarsest = 0;
+    for (const SeismicTrace& trace : record) {
+        if (trace.IsDead())
+            continue;
+        const float delay = trace.Header.StartTime;
+        const float interval = trace.Header.SampleInterval;
+        if (std::exchange(first, false)) {
+            earliest = latest = delay;
+            finest = coarsest = interval;
+        }
+        earliest = std::min(earliest, delay);
+        latest = std::max(latest, delay);
+        finest = std::min(finest, interval);
+        coarsest = std::max(coarsest, interval);
+    }
+    if (earliest != latest)
+        return spread("that start at different times", earliest, latest);
+    if (finest != coarsest)
+        return spread("of different sample intervals", finest, coarsest);
+    return {};
 }

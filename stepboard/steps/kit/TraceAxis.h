@@ -11,6 +11,7 @@
 #include <cmath>
 #include <span>
 
+class SeismicRecord;
 class SeismicTrace;
 struct DatasetDescription;
 struct TraceHeaderValues;
@@ -68,3 +69,8 @@ struct TraceAxis
 /// another delay.
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window);
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window);
+
+/// Why the traces of `record` cannot be combined sample by sample: its live traces start at different
+/// times, or lie at different sample intervals, which the text names with the record; empty when they
+/// share one axis. A step that combines traces and does not align them refuses such a record.
+QString RecordAxisObjection(const SeismicRecord& record);

@@ -1,6 +1,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include "steps/kit/Units.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,28 @@ TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSam
     std::vector<double> tail(4, -1);
     GetWindowSamples(trace, 3, tail);
     EXPECT_EQ(tail, (std::vector<double>{4, 5, 0, 0}));
+}
+
+TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)
+{
+    SeismicRecord record(4, 100, 4);
+    record.RecordNumber = 3;
+    for (SeismicTrace& trace : record)
+        trace.Header.StartTime = 500;
+    EXPECT_EQ(RecordAxisObjection(record), "");
+
+    // A dead trace's delay does not count.
+    record[0].Header.StartTime = 0;
+    record[0].Header.TraceType = DeadTraceType;
+    EXPECT_EQ(RecordAxisObjection(record), "");
+
+    record[2].Header.StartTime = -100;
+    EXPECT_EQ(RecordAxisObjection(record).toStdString(),
+              "record 3 holds traces that start at different times, from -100 to 500 ms; its traces are "
+              "combined sample by sample and must share one delay and one sample interval");
+    record[2].Header.StartTime = 500;
+    record[3].Header.SampleInterval = 2;
+    EXPECT_EQ(RecordAxisObjection(record).toStdString(),
+              "record 3 holds traces of different sample intervals, from 2 to 4 ms; its traces are combined "
+              "sample by sample and must share one delay and one sample interval");
 }
