@@ -2,15 +2,30 @@
 
 #include "numerics/CheckedConversion.h"
 #include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
 // Samples from the first, in single precision as the times are held.
 float SamplesFromFirst(const TraceAxis& axis, float time) { return (time - axis.Start) / axis.Interval; }
+
+template <class Sample>
+void CopyWindow(const SeismicTrace& trace, int first, std::span<Sample> window)
+{
+    const std::span<const double> samples = trace.Samples();
+    const auto count = static_cast<std::int64_t>(window.size());
+    for (std::int64_t index = 0; index < count; ++index) {
+        const std::int64_t at = first + index;
+        window[index] = at >= 0 && at < static_cast<std::int64_t>(samples.size())
+                            ? static_cast<Sample>(samples[at])
+                            : Sample{0};
+    }
+}
 
 TimeWindow Cut(std::int64_t start, std::int64_t end, int samples)
 {
@@ -63,4 +78,46 @@ QString TraceAxis::ReachText() const
     return QString("from %1 to %2 ms, the input's first and last samples")
         .arg(static_cast<double>(Start), 0, 'g', 7)
         .arg(static_cast<double>(LastTime()), 0, 'g', 7);
+}
+
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window)
+{
+    CopyWindow(trace, first, window);
+}
+
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window)
+{
+    CopyWindow(trace, first, window);
+}
+
+QString RecordAxisObjection(const SeismicRecord& record)
+{
+    const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
+    const auto spread = [&](const QString& what, float least, float most) {
+        return QString("record %1 holds traces %2, from %3 to %4 ms; its traces are combined sample by "
+                       "sample and must share one delay and one sample interval")
+            .arg(record.RecordNumber)
+            .arg(what, number(least), number(most));
+    };
+    bool first = true;
+    float earliest = 0, latest = 0, finest = 0, coarsest = 0;
+    for (const SeismicTrace& trace : record) {
+        if (trace.IsDead())
+            continue;
+        const float delay = trace.Header.StartTime;
+        const float interval = trace.Header.SampleInterval;
+        if (std::exchange(first, false)) {
+            earliest = latest = delay;
+            finest = coarsest = interval;
+        }
+        earliest = std::min(earliest, delay);
+        latest = std::max(latest, delay);
+        finest = std::min(finest, interval);
+        coarsest = std::max(coarsest, interval);
+    }
+    if (earliest != latest)
+        return spread("that start at different times", earliest, latest);
+    if (finest != coarsest)
+        return spread("of different sample intervals", finest, coarsest);
+    return {};
 }

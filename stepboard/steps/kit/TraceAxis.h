@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cmath>
+#include <span>
 
+class SeismicRecord;
 class SeismicTrace;
 struct DatasetDescription;
 struct TraceHeaderValues;
@@ -61,3 +63,14 @@ struct TraceAxis
 
     bool operator==(const TraceAxis&) const = default;
 };
+
+/// Fills `window` with the trace's samples from sample `first` on, which may lie outside the trace, and
+/// with zeros where the trace has none: the samples of a window that the same times cut out of a trace of
+/// another delay.
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window);
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window);
+
+/// Why the traces of `record` cannot be combined sample by sample: its live traces start at different
+/// times, or lie at different sample intervals, which the text names with the record; empty when they
+/// share one axis. A step that combines traces and does not align them refuses such a record.
+QString RecordAxisObjection(const SeismicRecord& record);

@@ -1,6 +1,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include "steps/kit/Units.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,42 @@ TEST(TraceAxis, CutsWindowsToTheTraceOnItsAxis)
     EXPECT_FLOAT_EQ(window.Start, 0);
     EXPECT_EQ(window.Samples, 10);
     EXPECT_EQ(early.ReachText(), "from -100 to 1896 ms, the input's first and last samples");
+}
+
+TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSamples)
+{
+    SeismicTrace trace = DelayedTrace(500, 4, 5);
+    for (int index = 0; double& sample : trace.Samples())
+        sample = ++index;
+    // From 492 ms, two samples before the trace's first, to 516 ms, one past its last.
+    std::vector<float> window(7, -1);
+    GetWindowSamples(trace, TraceAxis::Of(trace).SampleAtOrBefore(492), window);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 1, 2, 3, 4, 5}));
+    std::vector<double> tail(4, -1);
+    GetWindowSamples(trace, 3, tail);
+    EXPECT_EQ(tail, (std::vector<double>{4, 5, 0, 0}));
+}
+
+TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)
+{
+    SeismicRecord record(4, 100, 4);
+    record.RecordNumber = 3;
+    for (SeismicTrace& trace : record)
+        trace.Header.StartTime = 500;
+    EXPECT_EQ(RecordAxisObjection(record), "");
+
+    // A dead trace's delay does not count.
+    record[0].Header.StartTime = 0;
+    record[0].Header.TraceType = DeadTraceType;
+    EXPECT_EQ(RecordAxisObjection(record), "");
+
+    record[2].Header.StartTime = -100;
+    EXPECT_EQ(RecordAxisObjection(record).toStdString(),
+              "record 3 holds traces that start at different times, from -100 to 500 ms; its traces are "
+              "combined sample by sample and must share one delay and one sample interval");
+    record[2].Header.StartTime = 500;
+    record[3].Header.SampleInterval = 2;
+    EXPECT_EQ(RecordAxisObjection(record).toStdString(),
+              "record 3 holds traces of different sample intervals, from 2 to 4 ms; its traces are combined "
+              "sample by sample and must share one delay and one sample interval");
 }
