@@ -285,17 +285,17 @@ bool CheckSampleCounts(const QString& seismic, const QStringList& names)
     for (const QString& name : names) {
         QFile file(seismic + name);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        constexpr qint64 dataStart = 3600, headerSize = 240, sampleSize = 4;
+        constexpr int dataStart = 3600, headerSize = 240, sampleSize = 4;
         // The sample format code, 5 for IEEE floats, tells the byte order.
         const bool bigEndian = bytes.size() > dataStart && bytes[3224] == 0;
-        const auto word = [&](qint64 at) {
+        const auto word = [&](int at) {
             const auto first = static_cast<quint8>(bytes[at]), second = static_cast<quint8>(bytes[at + 1]);
             return static_cast<qint16>(bigEndian ? first << 8 | second : second << 8 | first);
         };
         const int samples = bytes.size() > dataStart ? word(3220) : 0;
-        const qint64 traceLength = headerSize + sampleSize * samples;
+        const int traceLength = headerSize + sampleSize * samples;
         int traces = 0, wrong = 0;
-        for (qint64 at = dataStart; samples > 0 && at + traceLength <= bytes.size();
+        for (int at = dataStart; samples > 0 && at + traceLength <= bytes.size();
              at += traceLength, ++traces)
             wrong += word(at + 114) != samples;
         holds &=
