@@ -84,7 +84,7 @@ const std::vector<SegyHeaderField>& StandardHeaderFields()
         {"CMP datum", "CMP datum", {229, Int32}},
         {"Receiver orientation", "Rcv orient", {175, Int16}},
         {"Receiver location", "Rcv loc", {233, Int32}},
-        {"Slice number", "Slice", {35, Int16}},
+        {"Slice number", "Slice", {97, Int16}},
         {"Attribute", "Attribute", {237, Int32}},
     };
     return fields;

@@ -63,7 +63,7 @@ constexpr SegyKeyWordInfo Table[SegyKeyWordCount] = {
     {Word::UserDefined11, Key::UserDefined11, {161, IeeeFloat}, FloatBits, File},
     {Word::UserDefined12, Key::UserDefined12, {165, IeeeFloat}, FloatBits, File},
     {Word::Attribute, Key::Attribute, {237, Int32}, Plain, File},
-    {Word::SliceNumber, Key::SliceNumber, {35, Int16}, Plain, Row},
+    {Word::SliceNumber, Key::SliceNumber, {97, Int16}, Plain, Row},
     {Word::GatherIndex, Key::GatherIndex, {221, Int32}, Plain, Row},
     {Word::VspMeasuredDepth, Key::VspMeasuredDepth, {171, Int32}, Plain, File},
     {Word::VspTrueDepth, Key::VspTrueDepth, {209, Int32}, Plain, File},

@@ -295,8 +295,7 @@ bool CheckSampleCounts(const QString& seismic, const QStringList& names)
         const int samples = bytes.size() > dataStart ? word(3220) : 0;
         const int traceLength = headerSize + sampleSize * samples;
         int traces = 0, wrong = 0;
-        for (int at = dataStart; samples > 0 && at + traceLength <= bytes.size();
-             at += traceLength, ++traces)
+        for (int at = dataStart; samples > 0 && at + traceLength <= bytes.size(); at += traceLength, ++traces)
             wrong += word(at + 114) != samples;
         holds &=
             Verdict(traces > 0 && wrong == 0,
