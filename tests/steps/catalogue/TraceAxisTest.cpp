@@ -63,6 +63,33 @@ const Row Rows[] = {
       {"Window3Start", 1400},
       {"Window3Length", 300},
       {"Reference3Level", 1}}},
+    // Filters
+    {622,
+     "Quadrature Filter",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+    {629,
+     "Time Variant Bandpass",
+     {{"Filters", 2},
+      {"FilterTaperLength", 20},
+      {"Start1Time", 0},
+      {"Start2Time", 1100},
+      {"Lo1Cut", 5},
+      {"Lo1Pass", 10},
+      {"Hi1Pass", 40},
+      {"Hi1Cut", 50},
+      {"Lo2Cut", 3},
+      {"Lo2Pass", 6},
+      {"Hi2Pass", 20},
+      {"Hi2Cut", 30}}},
+    {630,
+     "Time Variant Butterworth",
+     {{"Filters", 2}, {"Start1Time", 0}, {"Start2Time", 1100}, {"Hi1Pass", 40}, {"Hi2Pass", 20}}},
+    // Its filters ring past the ends of the traces, which lie elsewhere at each delay.
+    {634,
+     "Velocity-Guided Butterworth Filter",
+     {{"BulkShift", 600}, {"LinearMoveoutVelocity", 3000}},
+     {.To = 1700, .Tolerance = 1e-3}},
 };
 
 class StepsOnDelayedTraces : public testing::TestWithParam<Row>
