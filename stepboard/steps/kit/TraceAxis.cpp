@@ -27,6 +27,15 @@ void CopyWindow(const SeismicTrace& trace, int first, std::span<Sample> window)
     }
 }
 
+template <class Sample>
+float Cut(const SeismicTrace& trace, float startTime, std::span<Sample> window)
+{
+    const TraceAxis axis = TraceAxis::Of(trace);
+    const int first = axis.SampleAtOrBefore(startTime);
+    CopyWindow(trace, first, window);
+    return axis.TimeOfSample(first);
+}
+
 TimeWindow Cut(std::int64_t start, std::int64_t end, int samples)
 {
     start = std::clamp<std::int64_t>(start, 0, samples);
@@ -120,4 +129,14 @@ QString RecordAxisObjection(const SeismicRecord& record)
     if (finest != coarsest)
         return spread("of different sample intervals", finest, coarsest);
     return {};
+}
+
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<float> window)
+{
+    return Cut(trace, startTime, window);
+}
+
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> window)
+{
+    return Cut(trace, startTime, window);
 }

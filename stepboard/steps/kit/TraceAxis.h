@@ -69,6 +69,10 @@ struct TraceAxis
 /// another delay.
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window);
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window);
+/// Fills `window` with the trace's samples from the one at or before `startTime` on its own axis, and gives
+/// that sample's time: what the trace cut down to the window writes as its start time.
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<float> window);
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> window);
 
 /// Why the traces of `record` cannot be combined sample by sample: its live traces start at different
 /// times, or lie at different sample intervals, which the text names with the record; empty when they

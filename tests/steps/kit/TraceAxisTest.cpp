@@ -88,6 +88,12 @@ TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSam
     std::vector<double> tail(4, -1);
     GetWindowSamples(trace, 3, tail);
     EXPECT_EQ(tail, (std::vector<double>{4, 5, 0, 0}));
+
+    // Cut at a time between samples, the window starts at the sample before it, and says where that stands.
+    EXPECT_EQ(CutWindow(trace, 507, std::span(tail)), 504);
+    EXPECT_EQ(tail, (std::vector<double>{2, 3, 4, 5}));
+    EXPECT_EQ(CutWindow(trace, 490, std::span(window)), 488);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 0, 1, 2, 3, 4}));
 }
 
 TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)
