@@ -90,6 +90,26 @@ const Row Rows[] = {
      "Velocity-Guided Butterworth Filter",
      {{"BulkShift", 600}, {"LinearMoveoutVelocity", 3000}},
      {.To = 1700, .Tolerance = 1e-3}},
+
+    // Spectral
+    {1601,
+     "Bandwidth Enhancement",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+    {1609,
+     "Band Aid",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+    {1610,
+     "Wavelet Recomposition",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+
+    // Attributes
+    {1907, "Instantaneous Amplitude", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    {1908, "Instantaneous Frequency", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    {1909, "Instantaneous Phase", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    {1913, "Response Phase", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
 };
 
 class StepsOnDelayedTraces : public testing::TestWithParam<Row>
