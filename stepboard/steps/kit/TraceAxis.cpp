@@ -66,6 +66,16 @@ int TraceAxis::NearestSample(float time) const { return numerics::round_to(Sampl
 
 int TraceAxis::SampleInTrace(float time) const { return std::clamp(SampleAtOrBefore(time), 0, Samples - 1); }
 
+int TraceAxis::HyperbolicArrival(int zeroOffsetSample, float offset, float velocity) const
+{
+    const float beforeFirst = Start / Interval; // Samples from 0 ms to the first.
+    const float vertical = static_cast<float>(zeroOffsetSample) + beforeFirst;
+    if (!(vertical >= 0))
+        return zeroOffsetSample;
+    const float horizontal = offset * 1000 / (Interval * velocity);
+    return numerics::truncate_to(std::sqrt(vertical * vertical + horizontal * horizontal) - beforeFirst);
+}
+
 TimeWindow TraceAxis::Between(float startTime, float stopTime) const
 {
     return Cut(SampleAtOrBefore(startTime), SampleAtOrBefore(stopTime), Samples);

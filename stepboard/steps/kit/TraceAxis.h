@@ -53,6 +53,13 @@ struct TraceAxis
     /// `samples` samples from the sample at or before `startTime`, cut to the trace.
     TimeWindow From(float startTime, int samples) const;
 
+    /// The sample at which a hyperbola arrives at `offset`, at `velocity` offset units a second, whose
+    /// zero-offset time is that of sample `zeroOffsetSample`. Its times are counted from 0 ms on the trace's
+    /// axis; where the zero-offset time lies before 0 ms the hyperbola has no meaning and the sample stays
+    /// where it is. Counted in single precision, so that on a trace from 0 it is the sample of
+    /// HyperbolicMoveoutSample.
+    int HyperbolicArrival(int zeroOffsetSample, float offset, float velocity) const;
+
     /// An axis of the same interval whose first sample is this one's `first`, with `samples` samples:
     /// that of a window cut out of the trace.
     TraceAxis Window(int first, int samples) const;

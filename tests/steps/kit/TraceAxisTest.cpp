@@ -119,3 +119,20 @@ TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNum
               "record 3 holds traces of different sample intervals, from 2 to 4 ms; its traces are combined "
               "sample by sample and must share one delay and one sample interval");
 }
+
+TEST(TraceAxis, AHyperbolaArrivesAtTheSameTimeOnEveryDelayAndHasNoneBeforeZero)
+{
+    // From 0 ms the arrival is that of the sample count.
+    for (const int zeroOffset : {0, 1, 37, 250})
+        for (const float offset : {0.F, 130.F, -800.F, 2400.F})
+            EXPECT_EQ((TraceAxis{0, 4, 500}.HyperbolicArrival(zeroOffset, offset, 2000)),
+                      HyperbolicMoveoutSample(zeroOffset, offset, 2000, 4));
+
+    // 600 ms at zero offset, 1500 m at 2500 m/s: sqrt(600^2 + 600^2) = 848.5 ms.
+    EXPECT_EQ((TraceAxis{0, 4, 500}.HyperbolicArrival(150, 1500, 2500)), 212);
+    EXPECT_EQ((TraceAxis{500, 4, 500}.HyperbolicArrival(25, 1500, 2500)), 87);
+    EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(175, 1500, 2500)), 237);
+    // From 0 ms the hyperbola is a line; before it, it has no meaning.
+    EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(25, 1500, 2500)), 175);
+    EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(10, 1500, 2500)), 10);
+}
