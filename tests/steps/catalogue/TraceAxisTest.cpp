@@ -188,6 +188,9 @@ const Row Rows[] = {
       {"WindowLength", 0}},
      {.From = 500, .To = 1750, .Tolerance = 1e-3}},
 
+    // Noise
+    {514, "Remove DC Bias", {{"CalcDCWindow", 1}, {"BiasType", 1}, {"MinTime", 600}, {"MaxTime", 1600}}},
+
     // Attributes
     {1907, "Instantaneous Amplitude", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
     {1908, "Instantaneous Frequency", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
