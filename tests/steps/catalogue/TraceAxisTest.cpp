@@ -6,7 +6,9 @@
 #include "support/flow/DelayedShots.h"
 #include "support/flow/TestJob.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,6 +190,18 @@ const Row Rows[] = {
       {"WindowLength", 0}},
      {.From = 500, .To = 1750, .Tolerance = 1e-3}},
 
+    // Radon; its moveouts are kept small, as its transform wraps around the trace's ends.
+    {602,
+     "Adaptive Radon Demultiple",
+     {{"LimitTimes", true},
+      {"StartTimeType", 201},
+      {"StartTime", 900},
+      {"TaperLength", 100},
+      {"MinMoveout", -40},
+      {"MaxMoveout", 300},
+      {"MinMultipleMoveout", 100}},
+     {.To = 1700, .Tolerance = 1e-3}},
+
     // Noise
     {514, "Remove DC Bias", {{"CalcDCWindow", 1}, {"BiasType", 1}, {"MinTime", 600}, {"MaxTime", 1600}}},
 
@@ -216,6 +230,42 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepsOnDelayedTraces, testing::ValuesIn(Rows),
                              return "Code" + std::to_string(info.param.Code) + "_" +
                                     std::to_string(info.index);
                          });
+
+/// The shots from 0 ms, but every other trace of the second record from 500 ms.
+TestData MixedDelays()
+{
+    TestData mixed = DelayedShots::At(0);
+    const TestData late = DelayedShots::At(500);
+    for (int trace = 1; trace < DelayedShots::Channels; trace += 2)
+        mixed.Trace(1, trace) = late.Trace(1, trace);
+    return mixed;
+}
+
+const Row& RowOf(int code) { return *std::ranges::find(Rows, code, &Row::Code); }
+
+// A step that combines the traces of a record aligns them by their times, or refuses the record.
+TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
+{
+    for (const int code : {2306, 2303}) {
+        SCOPED_TRACE(code);
+        const Row& row = RowOf(code);
+        TestJob job;
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        job.Input(MixedDelays()).Then(code, row.Parameters);
+        EXPECT_EQ(DifferencesAtTraceTimes(RunRow(row, 0), RequireCompleted(job.Run()), row.Judgement), "");
+    }
+    for (const int code : {602, 645, 2313}) {
+        SCOPED_TRACE(code);
+        TestJob job;
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        job.Input(MixedDelays())
+            .Then(code, code == 645 ? Settings{{"StartTime", 520}} : RowOf(code).Parameters);
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, testing::HasSubstr("record 2 holds traces that start at different times, "
+                                                       "from 0 to 500 ms"));
+    }
+}
 
 TEST(DelayedShots, AgreeAtTraceTimesAndDifferWhereTheDelayIsLost)
 {
