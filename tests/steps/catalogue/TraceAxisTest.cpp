@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -254,12 +255,14 @@ TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
         job.Input(MixedDelays()).Then(code, row.Parameters);
         EXPECT_EQ(DifferencesAtTraceTimes(RunRow(row, 0), RequireCompleted(job.Run()), row.Judgement), "");
     }
-    for (const int code : {602, 645, 2313}) {
+    for (const int code : {602, 642, 645, 2313}) {
         SCOPED_TRACE(code);
         TestJob job;
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-        job.Input(MixedDelays())
-            .Then(code, code == 645 ? Settings{{"StartTime", 520}} : RowOf(code).Parameters);
+        const Settings parameters = code == 645   ? Settings{{"StartTime", 520}}
+                                    : code == 642 ? Settings{{"UseWindow", true}, {"WindowStart", 800}}
+                                                  : RowOf(code).Parameters;
+        job.Input(MixedDelays()).Then(code, parameters);
         const JobOutput output = job.Run();
         EXPECT_TRUE(output.Failed());
         EXPECT_THAT(output.Console, testing::HasSubstr("record 2 holds traces that start at different times, "
