@@ -40,6 +40,9 @@ struct TraceAxis
     /// The sample at or before `time`, which may lie outside the trace. Divided in single precision, so
     /// that on a trace that starts at 0 it is the count of whole samples in the time.
     int SampleAtOrBefore(float time) const;
+    /// The count of whole samples from the first to `time`, cut toward the first sample, so that a time
+    /// less than a sample before the first counts as the first; divided in single precision.
+    int SampleTowardFirst(float time) const;
     /// The sample nearest `time`, halves away from the first sample; divided in single precision.
     int NearestSample(float time) const;
     /// The sample at or before `time`, held to the trace, which must have one.

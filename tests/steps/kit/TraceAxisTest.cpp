@@ -27,6 +27,12 @@ TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
             ASSERT_EQ((TraceAxis{0, interval, 500}.SampleAtOrBefore(time)), SamplesIn(time, interval))
                 << time;
     EXPECT_EQ(axis.Between(600, 800), TimeWindow::Between(600, 800, 4, 500));
+    // Toward the first sample, before it too, as the sample counts of old were cut.
+    for (float time = -30; time < 30; time += 0.37F)
+        ASSERT_EQ(axis.SampleTowardFirst(time), SamplesIn(time, 4)) << time;
+    EXPECT_EQ((TraceAxis{500, 4, 500}.SampleTowardFirst(497)), 0);
+    EXPECT_EQ((TraceAxis{500, 4, 500}.SampleTowardFirst(495)), -1);
+    EXPECT_EQ((TraceAxis{500, 4, 500}.SampleAtOrBefore(497)), -1);
 }
 
 TEST(TraceAxis, PlacesTimesOnTheDelayedAxis)
