@@ -133,7 +133,7 @@ bool SbDeghost::DesignFilters()
     for (const int index : m_liveTraces) {
         const SeismicTrace& trace = Input()[index];
         const TraceAxis axis = TraceAxis::Of(trace);
-        const int zeroOffsetStart = axis.SampleAtOrBefore(DesignStart);
+        const int zeroOffsetStart = axis.SampleTowardFirst(DesignStart);
         const int start = ApplyMoveout
                               ? axis.HyperbolicArrival(zeroOffsetStart, trace.Header.Offset, MoveoutVelocity)
                               : zeroOffsetStart;

@@ -99,7 +99,7 @@ float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace) const
     float start = StartTime;
     if (ApplyLMO)
         start += static_cast<float>(std::abs(trace.Header.Offset) * 1000.0 / Velocity);
-    const long long first = TraceAxis::Of(trace).SampleAtOrBefore(start);
+    const long long first = TraceAxis::Of(trace).SampleTowardFirst(start);
     const long long end = first + SamplesIn(WindowLength, SampleInterval());
     const auto from = static_cast<std::size_t>(std::clamp<long long>(first, 0, std::ssize(samples)));
     const auto to = static_cast<std::size_t>(std::clamp<long long>(end, 0, std::ssize(samples)));

@@ -155,7 +155,7 @@ std::optional<int> SbWigner::FirstOutputSample() const
         return std::nullopt;
     // The horizon's time is one on the trace's axis.
     const SeismicTrace& trace = Input()[0];
-    return TraceAxis::Of(trace).SampleAtOrBefore(found->second - OutputStartTime) - FirstSampleOf(trace);
+    return TraceAxis::Of(trace).SampleTowardFirst(found->second - OutputStartTime) - FirstSampleOf(trace);
 }
 
 bool SbWigner::ProcessRecord()

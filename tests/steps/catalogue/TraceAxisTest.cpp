@@ -206,6 +206,10 @@ const Row Rows[] = {
     // Noise
     {514, "Remove DC Bias", {{"CalcDCWindow", 1}, {"BiasType", 1}, {"MinTime", 600}, {"MaxTime", 1600}}},
 
+    // Quality: a spectrum from 0 Hz, an autocorrelation about its zero lag.
+    {1204, "Amplitude Spectrum", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = 0, .To = 120}},
+    {1205, "Autocorrelation", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = -500, .To = 496}},
+
     // Attributes
     {1907, "Instantaneous Amplitude", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
     {1908, "Instantaneous Frequency", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
