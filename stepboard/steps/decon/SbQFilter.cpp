@@ -1,7 +1,10 @@
 #include "steps/decon/SbQFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <numeric>
 
@@ -15,7 +18,8 @@ const StepInfo SbQFilter::Info{
     .Summary = "Models or compensates the dispersion and attenuation of an earth with constant Q.",
     .MultiThread = true,
     .Details =
-        "<p>Each sample's time is its travel time. With phase and amplitude, forward Q sends every sample "
+        "<p>Each sample's time on the trace's axis is its travel time; a sample before 0 ms has not "
+        "travelled, and keeps its value. With phase and amplitude, forward Q sends every sample "
         "through the earth for its own time: frequency f of a sample at time T arrives exp(-pi f T / Q) as "
         "strong and T (f / fr)^(-1 / (pi Q)) late, which is T (1 - ln(f / fr) / (pi Q)) to first order, fr "
         "being the reference frequency. Inverse Q takes each output sample back by the reciprocal for its "
@@ -82,10 +86,37 @@ double SbQFilter::WarpedFrequency(int bin, double exponent) const
 
 bool SbQFilter::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples) {
+    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        m_axis = TraceAxis::Of(trace);
+        m_delay = m_axis.Start / 1000.0;
+        m_untravelled = UntravelledSamples();
+        m_before.assign(samples.begin(), samples.begin() + m_untravelled);
         CompensationType == Compensation::PhaseOnly ? ApplyPhaseOnly(samples)
                                                     : ApplyPhaseAndAmplitude(samples);
+        std::ranges::copy(m_before, samples.begin());
     });
+}
+
+// The samples before 0 ms, at the start of a trace whose delay is negative.
+int SbQFilter::UntravelledSamples() const
+{
+    if (!(m_axis.Start < 0))
+        return 0;
+    int zero = m_axis.SampleAtOrBefore(0);
+    if (m_axis.TimeOf(zero) < 0)
+        ++zero;
+    return std::clamp(zero, 0, m_axis.Samples);
+}
+
+// The travel time, in seconds, of the first sample that has travelled.
+double SbQFilter::FirstTravelTime() const { return m_axis.TimeOf(m_untravelled) / 1000.0; }
+
+// The frequency whose dispersed frequency is `frequency`: the inverse of WarpedFrequency.
+double SbQFilter::UnwarpedFrequency(double frequency) const
+{
+    return frequency <= 0 ? 0
+                          : ReferenceFrequency *
+                                std::pow(frequency / ReferenceFrequency, 1 / (1 + DispersionExponent()));
 }
 
 // Dispersion alone is a change of variable: each bin moves to its warped frequency, and the spectrum is
@@ -130,6 +161,12 @@ void SbQFilter::ApplyPhaseOnly(std::span<float> samples)
         m_warpedSpectrum[bin++] =
             std::inner_product(from.Weights.begin(), from.Weights.begin() + from.BinCount,
                                m_spectrum.begin() + from.FirstBin, complex());
+    }
+    // Dispersion counts the travel from 0 ms, where the trace's first sample stands at its delay.
+    if (m_delay != 0) {
+        for (int bin = 1; bin < nyquist; ++bin)
+            m_warpedSpectrum[bin] *= complex(numerics::from_polar(
+                1.0, 2 * pi * (UnwarpedFrequency(Frequency(bin)) - Frequency(bin)) * m_delay));
     }
     m_transform.TransformBack(m_warpedSpectrum, samples);
 }
@@ -177,15 +214,50 @@ void SbQFilter::ApplyPhaseAndAmplitude(std::span<float> samples)
 void SbQFilter::Attenuate(std::span<float> samples)
 {
     const auto bins = static_cast<int>(m_fullSteps.size());
+    const double seconds = SampleInterval() / 1000.0;
+    const double travel = FirstTravelTime();
+    const double exponent = 1 / (pi * ConstantQ);
     for (int bin = 0; bin < bins; ++bin) {
         const dcomplex step = m_fullSteps[bin];
         dcomplex sum;
-        for (auto sample = std::ssize(samples); sample-- > 0;)
+        for (auto sample = std::ssize(samples); sample-- > m_untravelled;)
             sum = numerics::product(sum, step) + double{samples[sample]};
+        if (m_delay != 0) {
+            // From the travel time of the first sample that has travelled, and placed on the trace's
+            // axis; the samples before 0 ms are only placed.
+            const double frequency = Frequency(bin);
+            const double phase = WarpedFrequency(bin, -exponent) * travel - frequency * m_delay;
+            sum = numerics::product(
+                sum, numerics::from_polar(std::exp(-pi * travel * frequency / ConstantQ), 2 * pi * phase));
+            const dcomplex place = numerics::from_polar(1.0, 2 * pi * frequency * seconds);
+            dcomplex before;
+            for (int sample = m_untravelled; sample-- > 0;)
+                before = numerics::product(before, place) + double{samples[sample]};
+            sum += before;
+        }
         m_warpedSpectrum[bin] = complex(sum);
     }
     m_warpedSpectrum[bins] = 0;
     m_transform.TransformBack(m_warpedSpectrum, samples);
+}
+
+// Takes the travelling spectrum back for `travel` seconds, each frequency's gain only as far as its gain
+// stop, and places it at the trace's first sample that has travelled.
+void SbQFilter::TravelTo(double travel)
+{
+    const double seconds = SampleInterval() / 1000.0;
+    const double exponent = 1 / (pi * ConstantQ);
+    std::vector<double> stopTimes(m_travelling.size(), travel);
+    for (const GainStop& stop : m_gainStops) {
+        for (std::size_t bin = stop.FirstBin; bin < stopTimes.size(); ++bin)
+            stopTimes[bin] = std::min(stopTimes[bin], stop.Sample * seconds);
+    }
+    for (int bin = 0; bin < std::ssize(m_travelling); ++bin) {
+        const double frequency = Frequency(bin);
+        const double gain = std::exp(pi * std::max(stopTimes[bin], 0.0) * frequency / ConstantQ);
+        const double phase = WarpedFrequency(bin, -exponent) * travel - frequency * m_delay;
+        m_travelling[bin] = numerics::product(m_travelling[bin], numerics::from_polar(gain, -2 * pi * phase));
+    }
 }
 
 // The spectrum travels back one sample at a time, and each output sample is what it then has at time zero.
@@ -206,10 +278,14 @@ void SbQFilter::Compensate(std::span<float> samples)
         }
         return sum;
     };
+    // Each output sample's travel time is its time on the trace's axis, counted in samples.
+    const double travelledBefore = -m_axis.Position(0);
+    if (m_delay != 0)
+        TravelTo(FirstTravelTime());
     auto nextStop = m_gainStops.begin();
     const double scale = 2.0 / m_transform.Length();
-    for (int sample = 0, firstStopped = bins; sample < std::ssize(samples); ++sample) {
-        if (nextStop != m_gainStops.end() && nextStop->Sample == sample)
+    for (int sample = m_untravelled, firstStopped = bins; sample < std::ssize(samples); ++sample) {
+        while (nextStop != m_gainStops.end() && nextStop->Sample <= sample + travelledBefore)
             firstStopped = nextStop++->FirstBin;
         const double sum = advance(m_fullSteps, 0, firstStopped) + advance(m_phaseSteps, firstStopped, bins);
         samples[sample] = static_cast<float>(sum * scale);
