@@ -1,7 +1,7 @@
 #include "steps/stack/SbBuildMaskModel.h"
 
 #include "numerics/CheckedConversion.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -145,8 +145,9 @@ void SbBuildMaskModel::PrepareSamples(const DatasetDescription& output)
     m_samples.assign(output.SamplesPerTrace, m_mutes ? 1 : 0);
     if (m_mutes || !UseConstantTimeGate)
         return;
-    const int top = SamplesIn(std::trunc(UpperBoundary), output.SampleInterval);
-    const int bottom = SamplesIn(std::trunc(LowerBoundary), output.SampleInterval);
+    const TraceAxis axis = TraceAxis::Of(output);
+    const int top = axis.SampleAtOrBefore(std::trunc(UpperBoundary));
+    const int bottom = axis.SampleAtOrBefore(std::trunc(LowerBoundary));
     for (int sample = 0; sample < output.SamplesPerTrace; ++sample)
         m_samples[sample] = (sample >= top && sample <= bottom) == MaskInside ? 0 : 1;
 }
