@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <algorithm>
@@ -63,4 +64,30 @@ QString TraceAxis::ReachText() const
     return QString("from %1 to %2 ms, the input's first and last samples")
         .arg(static_cast<double>(Start), 0, 'g', 7)
         .arg(static_cast<double>(LastTime()), 0, 'g', 7);
+}
+
+QString RecordAxisObjection(const SeismicRecord& record)
+{
+    const SeismicTrace* first = nullptr;
+    for (const SeismicTrace& trace : record) {
+        if (trace.IsDead())
+            continue;
+        if (!first) {
+            first = &trace;
+            continue;
+        }
+        if (trace.Header.StartTime == first->Header.StartTime &&
+            trace.Header.SampleInterval == first->Header.SampleInterval)
+            continue;
+        const auto axisText = [](const SeismicTrace& each) {
+            return QString("from %1 ms at %2 ms a sample")
+                .arg(static_cast<double>(each.Header.StartTime), 0, 'g', 7)
+                .arg(static_cast<double>(each.Header.SampleInterval), 0, 'g', 7);
+        };
+        return QString("record %1 holds traces of different delays or intervals, %2 and %3; its traces are "
+                       "combined sample by sample, so they must share one delay and one interval")
+            .arg(record.RecordNumber)
+            .arg(axisText(*first), axisText(trace));
+    }
+    return {};
 }

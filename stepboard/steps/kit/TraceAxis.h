@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+class SeismicRecord;
 class SeismicTrace;
 struct DatasetDescription;
 struct TraceHeaderValues;
@@ -61,3 +62,7 @@ struct TraceAxis
 
     bool operator==(const TraceAxis&) const = default;
 };
+
+/// Why the live traces of `record` cannot be combined sample by sample: empty when they all share one delay
+/// and one interval, else a refusal that names the record and the axes.
+QString RecordAxisObjection(const SeismicRecord& record);

@@ -1,6 +1,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include "steps/kit/Units.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,14 @@ TEST(TraceAxis, PlacesTimesOnTheDelayedAxis)
         int AtOrBefore, Nearest;
     };
     const Case cases[] = {
-        {500, 500, 0, 0},     {500, 1300, 200, 200}, {500, 1302, 200, 201}, {-100, -100, 0, 0},
-        {-100, 0, 25, 25},    {-100, 221, 80, 80},   {-100, -103, -1, -1}, // before the first sample: at or
-                                                                           // before is outside the trace
+        {500, 500, 0, 0},
+        {500, 1300, 200, 200},
+        {500, 1302, 200, 201},
+        {-100, -100, 0, 0},
+        {-100, 0, 25, 25},
+        {-100, 221, 80, 80},
+        {-100, -103, -1, -1}, // before the first sample: at or
+                              // before is outside the trace
         {500, 0, -125, -125},
     };
     for (const Case& c : cases) {
@@ -68,4 +74,25 @@ TEST(TraceAxis, CutsWindowsToTheTraceOnItsAxis)
     EXPECT_FLOAT_EQ(window.Start, 0);
     EXPECT_EQ(window.Samples, 10);
     EXPECT_EQ(early.ReachText(), "from -100 to 1896 ms, the input's first and last samples");
+}
+
+TEST(TraceAxis, ARecordOfTracesOnDifferentAxesIsNamedWithTheAxes)
+{
+    SeismicRecord record(3, 10, 4);
+    record.RecordNumber = 7;
+    EXPECT_EQ(RecordAxisObjection(record), "");
+
+    record[2].Header.StartTime = 500;
+    record[2].Header.TraceType = DeadTraceType;
+    EXPECT_EQ(RecordAxisObjection(record), "") << "a dead trace is combined with nothing";
+
+    record[1].Header.StartTime = -100;
+    EXPECT_EQ(RecordAxisObjection(record),
+              "record 7 holds traces of different delays or intervals, from 0 ms at 4 ms a sample and from "
+              "-100 ms at 4 ms a sample; its traces are combined sample by sample, so they must share one "
+              "delay and one interval");
+
+    record[1].Header.StartTime = 0;
+    record[1].Header.SampleInterval = 2;
+    EXPECT_NE(RecordAxisObjection(record), "");
 }
