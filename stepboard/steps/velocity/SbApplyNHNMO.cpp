@@ -54,7 +54,8 @@ bool SbApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbApplyNHNMO::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
-        if (m_velocity.MoveTo(trace))
+        const bool restarted = m_times.restart(trace.Header.StartTime);
+        if (m_velocity.MoveTo(trace) || restarted)
             m_times.set_velocities(m_velocity.Values());
         m_eta.MoveTo(trace);
         m_kernel.Load(trace, m_source);

@@ -81,14 +81,18 @@ bool SbApplyNMO::ProcessRecord()
     return true;
 }
 
+// The moveout's times are those of the trace's own axis, so a trace of another delay has tables of its own.
 bool SbApplyNMO::UpdateVelocities(const SeismicTrace& trace)
 {
+    const bool restarted = m_times.restart(trace.Header.StartTime);
     if (!m_field) {
-        if (m_velocity.MoveTo(trace))
+        if (m_velocity.MoveTo(trace) || restarted)
             m_times.set_velocities(m_velocity.Values());
     } else if (!m_field.IsAt(trace)) {
         if (!m_field.MoveTo(*this, trace))
             return false;
+        m_times.set_velocities(m_field.Values());
+    } else if (restarted) {
         m_times.set_velocities(m_field.Values());
     }
     return true;

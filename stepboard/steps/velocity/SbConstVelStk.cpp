@@ -96,7 +96,8 @@ bool SbConstVelStk::ProcessRecord()
         return true;
 
     m_analysed->store(true, std::memory_order_relaxed);
-    ScanVelocities();
+    if (!ScanVelocities())
+        return false;
     const float distance = (LeadLocation() - m_firstLocation) * m_groupInterval / m_locationIncrement;
     for (SeismicTrace& trace : Output()) {
         trace.Header.GatherIndex = window->Number;

@@ -95,7 +95,8 @@ bool SbConstantEtaStacks::ProcessRecord()
     if (!window)
         return true;
 
-    ScanEtas();
+    if (!ScanEtas())
+        return false;
     const int gatherIndex = m_windows.NumberByArrival(*window);
     const float distance =
         (lead.Cmp - InputData().MinHeaderValue(TraceHeaderKey::Cmp)) * InputData().GroupInterval;

@@ -35,8 +35,4 @@ bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
         {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
 }
 
-bool SbEtaSemblance::ProcessRecord()
-{
-    ScanEtas();
-    return true;
-}
+bool SbEtaSemblance::ProcessRecord() { return ScanEtas(); }

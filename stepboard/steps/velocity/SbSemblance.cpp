@@ -23,8 +23,4 @@ bool SbSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
                                   SemblanceLength);
 }
 
-bool SbSemblance::ProcessRecord()
-{
-    ScanVelocities();
-    return true;
-}
+bool SbSemblance::ProcessRecord() { return ScanVelocities(); }
