@@ -39,6 +39,11 @@ int TraceAxis::SampleAtOrBefore(float time) const
     return numerics::truncate_to(std::floor(SamplesFromFirst(*this, time)));
 }
 
+int TraceAxis::SampleAtOrAfter(float time) const
+{
+    return numerics::truncate_to(std::ceil(SamplesFromFirst(*this, time)));
+}
+
 int TraceAxis::NearestSample(float time) const { return numerics::round_to(SamplesFromFirst(*this, time)); }
 
 int TraceAxis::SampleInTrace(float time) const { return std::clamp(SampleAtOrBefore(time), 0, Samples - 1); }

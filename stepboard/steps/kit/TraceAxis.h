@@ -39,6 +39,8 @@ struct TraceAxis
     /// The sample at or before `time`, which may lie outside the trace. Divided in single precision, so
     /// that on a trace that starts at 0 it is the count of whole samples in the time.
     int SampleAtOrBefore(float time) const;
+    /// The sample at or after `time`, which may lie outside the trace; divided in single precision.
+    int SampleAtOrAfter(float time) const;
     /// The sample nearest `time`, halves away from the first sample; divided in single precision.
     int NearestSample(float time) const;
     /// The sample at or before `time`, held to the trace, which must have one.

@@ -96,3 +96,17 @@ TEST(TraceAxis, ARecordOfTracesOnDifferentAxesIsNamedWithTheAxes)
     record[1].Header.SampleInterval = 2;
     EXPECT_NE(RecordAxisObjection(record), "");
 }
+
+TEST(TraceAxis, FindsTheSampleAtOrAfterATime)
+{
+    const std::tuple<float, float, int> cases[] = {
+        {0, 600, 150},   {0, 601, 151},   {500, 1301, 201}, {-100, 221, 81},
+        {-100, -100, 0}, {-100, -103, 0}, {-100, -105, -1},
+    };
+    for (const auto& [delay, time, sample] : cases)
+        EXPECT_EQ(TraceAxis::Of(DelayedTrace(delay, 4, 500)).SampleAtOrAfter(time), sample)
+            << delay << " " << time;
+    for (float time = 0; time < 2000; time += 0.37F)
+        ASSERT_EQ((TraceAxis{0, 4, 500}.SampleAtOrAfter(time)),
+                  numerics::truncate_to(std::ceil(time / 4.0F)));
+}
