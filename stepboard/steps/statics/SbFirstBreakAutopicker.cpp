@@ -1,6 +1,7 @@
 #include "steps/statics/SbFirstBreakAutopicker.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
 
@@ -63,14 +64,9 @@ bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (samples < m_smoothing + (m_smoothing + 1) / 2)
         return Refuse("the traces are shorter than one and a half smoothing lengths");
 
-    const bool usesStart = SetStartTime && StartTime > 0;
-    m_searchStart = -1, m_searchEnd = -1;
-    if (usesStart)
-        m_searchStart =
-            std::max(truncate_to(std::ceil(StartTime / interval) - static_cast<float>(m_energyWindow)), 0);
-    if (SetEndTime && EndTime > (usesStart ? StartTime : 0))
-        m_searchEnd = std::min(samples - 1, truncate_to(std::ceil(EndTime / interval)));
-    m_apexOffset = usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
+    m_usesStart = SetStartTime && StartTime > 0;
+    m_usesEnd = SetEndTime && EndTime > (m_usesStart ? StartTime : 0);
+    m_apexOffset = m_usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
 
     const double straightness = StraightnessPcent * 0.01;
     m_line = {.SampleInterval = interval,
@@ -93,7 +89,9 @@ void SbFirstBreakAutopicker::RegisterOutputHeaders()
 }
 
 // The rise of the smoothed energy ratio; its last value, which has no successor, is 0.
-float SbFirstBreakAutopicker::Attribute(std::span<const float> samples, std::vector<float>& attribute)
+// The search's start and end are times on the trace's own axis.
+float SbFirstBreakAutopicker::Attribute(const TraceAxis& axis, std::span<const float> samples,
+                                        std::vector<float>& attribute)
 {
     const int count = static_cast<int>(samples.size());
     attribute.resize(count);
@@ -103,17 +101,24 @@ float SbFirstBreakAutopicker::Attribute(std::span<const float> samples, std::vec
         attribute[j] = attribute[j + 1] - attribute[j];
     if (count > 0)
         attribute[count - 1] = 0;
-    if (m_searchStart >= 0)
-        std::fill(attribute.begin(), attribute.begin() + std::min(m_searchStart + 1, count), 0.0F);
-    if (m_searchEnd >= 0)
-        std::fill(attribute.begin() + std::min(m_searchEnd, count), attribute.end(), 0.0F);
+    if (m_usesStart) {
+        const int searchStart = std::max(axis.SampleAtOrAfter(StartTime) - m_energyWindow, 0);
+        std::fill(attribute.begin(), attribute.begin() + std::min(searchStart + 1, count), 0.0F);
+    }
+    if (m_usesEnd) {
+        const int searchEnd = std::clamp(axis.SampleAtOrAfter(EndTime), 0, SamplesPerTrace() - 1);
+        std::fill(attribute.begin() + std::min(searchEnd, count), attribute.end(), 0.0F);
+    }
     const int pick =
         count == 0 ? 0 : static_cast<int>(std::ranges::max_element(attribute) - attribute.begin());
     return static_cast<float>(pick * SampleInterval());
 }
 
+// The picks of a record are checked against one line, so its traces share one axis.
 bool SbFirstBreakAutopicker::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     std::vector<int> live;
     for (int index = 0; index < Input().TraceCount(); ++index) {
         if (!Input()[index].IsDead())
@@ -134,7 +139,7 @@ bool SbFirstBreakAutopicker::ProcessRecord()
         }
         const double offset = std::abs(trace.Header.Offset);
         offsets[k] = static_cast<float>(m_apexOffset > 0 ? std::hypot(offset, m_apexOffset) : offset);
-        picks[k] = Attribute(m_samples[k], m_attributes[k]);
+        picks[k] = Attribute(TraceAxis::Of(trace), m_samples[k], m_attributes[k]);
     }
     m_correction.Correct(offsets, picks, std::span(m_attributes).first(count), m_line);
 
@@ -151,10 +156,13 @@ bool SbFirstBreakAutopicker::ProcessRecord()
         if (pick == 0 && InterpolateMissing && predicted)
             pick = static_cast<float>(*predicted);
         pick = std::abs(pick);
+        // The record's line is fitted to the picks from each trace's first sample; what the step writes
+        // is the time on the trace's own axis.
+        const float time = trace.Header.StartTime + pick;
         if (pick > 0) {
             if (m_card) {
                 SeismicPick& row = rows.emplace_back(trace, InputData().SortKeys, AuxiliaryType::FirstBreak);
-                row.Time = pick;
+                row.Time = time;
             }
             WriteTrace(trace, m_samples[k], m_attributes[k], pick, amplitude);
         } else {
@@ -162,7 +170,7 @@ bool SbFirstBreakAutopicker::ProcessRecord()
             trace.Header.TraceType = DeadTraceType;
         }
         if (OutputToHeader && HeaderField != TraceHeaderKey::None)
-            trace.Header.SetValue(HeaderField, pick > 0 ? pick : 0);
+            trace.Header.SetValue(HeaderField, pick > 0 ? time : 0);
         ++k;
     }
 
