@@ -129,6 +129,18 @@ TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
     }
 }
 
+TEST(EarlyMute, FirstBreakPicksAreTimesOnTheTracesOwnAxis)
+{
+    TestData input = Shots(TraceHeaderKey::Offset);
+    input.Description.StartValue = -100;
+    input.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    TestJob job;
+    job.Input(input).Then<SbApplyEarlyMute>(
+        {NoVelocity, {"UseFirstBreaks", true}, {"SampleShiftZeroOffset", 0}, {"SampleShiftMaxOffset", 0}});
+    LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, {{1, 221}, {4, 221}});
+    EXPECT_THAT(MuteSamples(RequireCompleted(job.Run())), Each(160));
+}
+
 TEST(EarlyMute, VspPicksAreShiftedByDepth)
 {
     TestData input = Shots(TraceHeaderKey::VspMeasuredDepth);
