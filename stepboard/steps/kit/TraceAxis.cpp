@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -73,26 +74,32 @@ QString TraceAxis::ReachText() const
 
 QString RecordAxisObjection(const SeismicRecord& record)
 {
-    const SeismicTrace* first = nullptr;
+    std::vector<const SeismicTrace*> live;
     for (const SeismicTrace& trace : record) {
-        if (trace.IsDead())
-            continue;
-        if (!first) {
-            first = &trace;
-            continue;
-        }
-        if (trace.Header.StartTime == first->Header.StartTime &&
-            trace.Header.SampleInterval == first->Header.SampleInterval)
-            continue;
-        const auto axisText = [](const SeismicTrace& each) {
-            return QString("from %1 ms at %2 ms a sample")
-                .arg(static_cast<double>(each.Header.StartTime), 0, 'g', 7)
-                .arg(static_cast<double>(each.Header.SampleInterval), 0, 'g', 7);
-        };
-        return QString("record %1 holds traces of different delays or intervals, %2 and %3; its traces are "
-                       "combined sample by sample, so they must share one delay and one interval")
-            .arg(record.RecordNumber)
-            .arg(axisText(*first), axisText(trace));
+        if (!trace.IsDead())
+            live.push_back(&trace);
     }
-    return {};
+    return GroupAxisObjection(record.RecordNumber, live);
+}
+
+QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const> traces)
+{
+    if (traces.empty())
+        return {};
+    const SeismicTrace& first = *traces.front();
+    const auto apart = std::ranges::find_if(traces, [&first](const SeismicTrace* trace) {
+        return trace->Header.StartTime != first.Header.StartTime ||
+               trace->Header.SampleInterval != first.Header.SampleInterval;
+    });
+    if (apart == traces.end())
+        return {};
+    const auto axisText = [](const SeismicTrace& trace) {
+        return QString("from %1 ms at %2 ms a sample")
+            .arg(static_cast<double>(trace.Header.StartTime), 0, 'g', 7)
+            .arg(static_cast<double>(trace.Header.SampleInterval), 0, 'g', 7);
+    };
+    return QString("record %1 holds traces of different delays or intervals, %2 and %3; its traces are "
+                   "combined sample by sample, so they must share one delay and one interval")
+        .arg(recordNumber)
+        .arg(axisText(first), axisText(**apart));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cmath>
+#include <span>
 
 class SeismicRecord;
 class SeismicTrace;
@@ -68,3 +69,5 @@ struct TraceAxis
 /// Why the live traces of `record` cannot be combined sample by sample: empty when they all share one delay
 /// and one interval, else a refusal that names the record and the axes.
 QString RecordAxisObjection(const SeismicRecord& record);
+/// Likewise for the traces of record `recordNumber` that a step combines, dead or not.
+QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const> traces);

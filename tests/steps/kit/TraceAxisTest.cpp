@@ -110,3 +110,17 @@ TEST(TraceAxis, FindsTheSampleAtOrAfterATime)
         ASSERT_EQ((TraceAxis{0, 4, 500}.SampleAtOrAfter(time)),
                   numerics::truncate_to(std::ceil(time / 4.0F)));
 }
+
+TEST(TraceAxis, AGroupOfTracesIsJudgedWhetherDeadOrNot)
+{
+    SeismicRecord record(3, 10, 4);
+    record[2].Header.StartTime = 500;
+    record[2].Header.TraceType = DeadTraceType;
+    const std::vector<const SeismicTrace*> first{&record[0], &record[1]},
+        all{&record[0], &record[1], &record[2]};
+    EXPECT_EQ(GroupAxisObjection(2, first), "");
+    EXPECT_EQ(GroupAxisObjection(2, {}), "");
+    EXPECT_TRUE(
+        GroupAxisObjection(2, all).startsWith("record 2 holds traces of different delays or intervals, "
+                                              "from 0 ms at 4 ms a sample and from 500 ms"));
+}
