@@ -106,6 +106,7 @@ public:
         Entry& Above(double least);
         Entry& AtLeast(double least);
         Entry& AtMost(double most);
+        Entry& Below(double most);
         Entry& Between(double least, double most) { return AtLeast(least).AtMost(most); }
         /// Anything but 0.
         Entry& NotZero();
@@ -198,7 +199,8 @@ public:
         QStringList TakesParts(const ParameterTable* table, int row, const Trace* trace) const;
 
         double m_least = -HUGE_VAL, m_most = HUGE_VAL;
-        bool m_aboveLeast = false, m_checked = true, m_isChoice = false, m_notZero = false;
+        bool m_aboveLeast = false, m_belowMost = false, m_checked = true, m_isChoice = false,
+             m_notZero = false;
         Fit m_fit = Fit::Any;
         std::vector<int> m_codes;
         std::vector<Relation> m_relations;

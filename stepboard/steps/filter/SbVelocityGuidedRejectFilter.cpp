@@ -23,8 +23,7 @@ void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)
         .Needs("high enough that the moveout of the record's offsets can be held");
     table.Add("PcentNyq", PcentNyq, "corner of the spatial low cut, percent of the spatial Nyquist frequency")
         .Above(0)
-        .AtMost(100)
-        .Needs("below 100");
+        .Below(100);
     table.Add("DBperOctave", DBperOctave, "roll-off of the spatial low cut, dB per octave; 6 for each pole");
 }
 
@@ -51,9 +50,6 @@ bool SbVelocityGuidedRejectFilter::CheckInputSortKeys(DataSortKeys keys, QString
 
 bool SbVelocityGuidedRejectFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (PcentNyq == 100)
-        return Refuse("PcentNyq must be below 100, not 100");
-
     m_lowCut = {numerics::FilterPass::High, static_cast<float>(std::numbers::pi * PcentNyq / 100),
                 numerics::butterworth_pole_count(DBperOctave)};
     return true;

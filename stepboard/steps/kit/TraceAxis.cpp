@@ -7,12 +7,26 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Samples from the first, in single precision as the times are held.
 float SamplesFromFirst(const TraceAxis& axis, float time) { return (time - axis.Start) / axis.Interval; }
+
+template <class Sample>
+void CopyWindow(const SeismicTrace& trace, int first, std::span<Sample> window)
+{
+    const std::span<const double> samples = trace.Samples();
+    const auto count = static_cast<std::int64_t>(window.size());
+    for (std::int64_t index = 0; index < count; ++index) {
+        const std::int64_t at = first + index;
+        window[index] = at >= 0 && at < static_cast<std::int64_t>(samples.size())
+                            ? static_cast<Sample>(samples[at])
+                            : Sample{0};
+    }
+}
 
 TimeWindow Cut(std::int64_t start, std::int64_t end, int samples)
 {
@@ -72,6 +86,16 @@ QString TraceAxis::ReachText() const
         .arg(static_cast<double>(LastTime()), 0, 'g', 7);
 }
 
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window)
+{
+    CopyWindow(trace, first, window);
+}
+
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window)
+{
+    CopyWindow(trace, first, window);
+}
+
 QString RecordAxisObjection(const SeismicRecord& record)
 {
     std::vector<const SeismicTrace*> live;
@@ -84,22 +108,30 @@ QString RecordAxisObjection(const SeismicRecord& record)
 
 QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const> traces)
 {
-    if (traces.empty())
-        return {};
-    const SeismicTrace& first = *traces.front();
-    const auto apart = std::ranges::find_if(traces, [&first](const SeismicTrace* trace) {
-        return trace->Header.StartTime != first.Header.StartTime ||
-               trace->Header.SampleInterval != first.Header.SampleInterval;
-    });
-    if (apart == traces.end())
-        return {};
-    const auto axisText = [](const SeismicTrace& trace) {
-        return QString("from %1 ms at %2 ms a sample")
-            .arg(static_cast<double>(trace.Header.StartTime), 0, 'g', 7)
-            .arg(static_cast<double>(trace.Header.SampleInterval), 0, 'g', 7);
+    const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
+    const auto spread = [&](const QString& what, float least, float most) {
+        return QString("record %1 holds traces %2, from %3 to %4 ms; its traces are combined sample by "
+                       "sample and must share one delay and one sample interval")
+            .arg(recordNumber)
+            .arg(what, number(least), number(most));
     };
-    return QString("record %1 holds traces of different delays or intervals, %2 and %3; its traces are "
-                   "combined sample by sample, so they must share one delay and one interval")
-        .arg(recordNumber)
-        .arg(axisText(first), axisText(**apart));
+    bool first = true;
+    float earliest = 0, latest = 0, finest = 0, coarsest = 0;
+    for (const SeismicTrace* trace : traces) {
+        const float delay = trace->Header.StartTime;
+        const float interval = trace->Header.SampleInterval;
+        if (std::exchange(first, false)) {
+            earliest = latest = delay;
+            finest = coarsest = interval;
+        }
+        earliest = std::min(earliest, delay);
+        latest = std::max(latest, delay);
+        finest = std::min(finest, interval);
+        coarsest = std::max(coarsest, interval);
+    }
+    if (earliest != latest)
+        return spread("that start at different times", earliest, latest);
+    if (finest != coarsest)
+        return spread("of different sample intervals", finest, coarsest);
+    return {};
 }

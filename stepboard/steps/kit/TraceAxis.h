@@ -66,8 +66,15 @@ struct TraceAxis
     bool operator==(const TraceAxis&) const = default;
 };
 
-/// Why the live traces of `record` cannot be combined sample by sample: empty when they all share one delay
-/// and one interval, else a refusal that names the record and the axes.
+/// Fills `window` with the trace's samples from sample `first` on, which may lie outside the trace, and
+/// with zeros where the trace has none: the samples of a window that the same times cut out of a trace of
+/// another delay.
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window);
+void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window);
+
+/// Why the traces of `record` cannot be combined sample by sample: its live traces start at different
+/// times, or lie at different sample intervals, which the text names with the record; empty when they
+/// share one axis. A step that combines traces and does not align them refuses such a record.
 QString RecordAxisObjection(const SeismicRecord& record);
 /// Likewise for the traces of record `recordNumber` that a step combines, dead or not.
 QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const> traces);

@@ -51,9 +51,9 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
         .AtLeast("MinRefOffset")
         .CheckedIf(UseLongOffsets && NumRefOffsets != 1);
     table.Add("NumRefOffsets", NumRefOffsets, "number of trial reference offsets, 1 to 10")
-        .AtLeast(1)
+        .Between(1, 10)
         .CheckedIf(UseLongOffsets);
-    table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101").AtLeast(1);
+    table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101").Between(1, 101);
     // Neither has a default that could scan: a flow gives both.
     table
         .Add("MaxOffset", MaxOffset,
@@ -62,16 +62,18 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
         .Otherwise(QString("MaxOffset must be given, as the largest offset expected in the data, above 0, "
                            "not %1")
                        .arg(MaxOffset));
+    // The default 0 is named as a value that the flow must give; any other value beyond the range in the
+    // common words.
     table.Add("MaxShift", MaxShift, "largest residual shift at MaxOffset, ms, at most 100; must be given")
         .Above(0)
-        .Otherwise(
-            QString("MaxShift must be given, as the largest residual shift in ms at MaxOffset, above 0, "
-                    "not %1")
-                .arg(MaxShift));
+        .AtMost(100)
+        .Otherwise(MaxShift != 0 ? QString()
+                                 : QString("MaxShift must be given, as the largest residual shift in ms at "
+                                           "MaxOffset, above 0 and at most 100, not 0"));
     table.Add("SemblanceWidth", SemblanceWidth, "window over which semblance is summed, samples").AtLeast(1);
     table.Add("SmoothingWidth", SmoothingWidth, "smoothing of the semblance across trial coefficients");
     table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples");
-    table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").AtLeast(1);
+    table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").Between(1, 100);
     table.Add("MaxStretchPc", MaxStretchPc,
               "largest stretch between consecutive picks at MaxOffset, percent");
     table.Add("UseStandard", UseStandard, "the standard law, shift a x^2");

@@ -45,7 +45,8 @@ int PaddedTraceCount(int traces)
 void SbVspWavefieldSeparation::Describe(ParameterTable& table)
 {
     table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one")
-        .AtLeast(0);
+        .AtLeast(0)
+        .Count();
     table.Add("QuantileValue", QuantileValue, "percentage that sets the limits of the quantile median");
     table.Add("UseQuantileMethod", UseQuantileMethod,
               "the median keeps a trace's own sample where it lies within the quantile limits");
@@ -132,7 +133,7 @@ void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimat
     const int limit =
         std::clamp(static_cast<int>(static_cast<long long>(length) * QuantileValue / 100.0) - 1, 0, half);
 
-    std::vector<float> extended(static_cast<std::size_t>(traces + 2 * half));
+    std::vector<float> extended(static_cast<std::size_t>(traces) + 2 * static_cast<std::size_t>(half));
     std::vector<float> window(static_cast<std::size_t>(length));
     for (int sample = 0; sample < SamplesPerTrace(); ++sample) {
         for (int p = 0; p < std::ssize(extended); ++p)

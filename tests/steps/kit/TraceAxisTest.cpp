@@ -76,25 +76,42 @@ TEST(TraceAxis, CutsWindowsToTheTraceOnItsAxis)
     EXPECT_EQ(early.ReachText(), "from -100 to 1896 ms, the input's first and last samples");
 }
 
-TEST(TraceAxis, ARecordOfTracesOnDifferentAxesIsNamedWithTheAxes)
+TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSamples)
 {
-    SeismicRecord record(3, 10, 4);
-    record.RecordNumber = 7;
+    SeismicTrace trace = DelayedTrace(500, 4, 5);
+    for (int index = 0; double& sample : trace.Samples())
+        sample = ++index;
+    // From 492 ms, two samples before the trace's first, to 516 ms, one past its last.
+    std::vector<float> window(7, -1);
+    GetWindowSamples(trace, TraceAxis::Of(trace).SampleAtOrBefore(492), window);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 1, 2, 3, 4, 5}));
+    std::vector<double> tail(4, -1);
+    GetWindowSamples(trace, 3, tail);
+    EXPECT_EQ(tail, (std::vector<double>{4, 5, 0, 0}));
+}
+
+TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)
+{
+    SeismicRecord record(4, 100, 4);
+    record.RecordNumber = 3;
+    for (SeismicTrace& trace : record)
+        trace.Header.StartTime = 500;
     EXPECT_EQ(RecordAxisObjection(record), "");
 
+    // A dead trace's delay does not count.
+    record[0].Header.StartTime = 0;
+    record[0].Header.TraceType = DeadTraceType;
+    EXPECT_EQ(RecordAxisObjection(record), "");
+
+    record[2].Header.StartTime = -100;
+    EXPECT_EQ(RecordAxisObjection(record).toStdString(),
+              "record 3 holds traces that start at different times, from -100 to 500 ms; its traces are "
+              "combined sample by sample and must share one delay and one sample interval");
     record[2].Header.StartTime = 500;
-    record[2].Header.TraceType = DeadTraceType;
-    EXPECT_EQ(RecordAxisObjection(record), "") << "a dead trace is combined with nothing";
-
-    record[1].Header.StartTime = -100;
-    EXPECT_EQ(RecordAxisObjection(record),
-              "record 7 holds traces of different delays or intervals, from 0 ms at 4 ms a sample and from "
-              "-100 ms at 4 ms a sample; its traces are combined sample by sample, so they must share one "
-              "delay and one interval");
-
-    record[1].Header.StartTime = 0;
-    record[1].Header.SampleInterval = 2;
-    EXPECT_NE(RecordAxisObjection(record), "");
+    record[3].Header.SampleInterval = 2;
+    EXPECT_EQ(RecordAxisObjection(record).toStdString(),
+              "record 3 holds traces of different sample intervals, from 2 to 4 ms; its traces are combined "
+              "sample by sample and must share one delay and one sample interval");
 }
 
 TEST(TraceAxis, FindsTheSampleAtOrAfterATime)
@@ -120,7 +137,7 @@ TEST(TraceAxis, AGroupOfTracesIsJudgedWhetherDeadOrNot)
         all{&record[0], &record[1], &record[2]};
     EXPECT_EQ(GroupAxisObjection(2, first), "");
     EXPECT_EQ(GroupAxisObjection(2, {}), "");
-    EXPECT_TRUE(
-        GroupAxisObjection(2, all).startsWith("record 2 holds traces of different delays or intervals, "
-                                              "from 0 ms at 4 ms a sample and from 500 ms"));
+    EXPECT_EQ(GroupAxisObjection(2, all).toStdString(),
+              "record 2 holds traces that start at different times, from 0 to 500 ms; its traces are "
+              "combined sample by sample and must share one delay and one sample interval");
 }

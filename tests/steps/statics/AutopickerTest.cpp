@@ -229,5 +229,6 @@ TEST(FirstBreakAutopicker, WritesThePicksOfDelayedDataOnTheTracesAxisAndRefusesM
     TestJob job;
     job.Input(mixed).Then<SbFirstBreakAutopicker>({{"OutputPicksFile", false}});
     EXPECT_TRUE(job.Run().Failed());
-    EXPECT_THAT(job.Console.ErrorText(), HasSubstr("record 1 holds traces of different delays"));
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("record 1 holds traces that start at different times, from 0 to 20 ms"));
 }

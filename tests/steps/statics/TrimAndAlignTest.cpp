@@ -149,5 +149,5 @@ TEST(TrimStatics, PlacesTheWindowOnTheTracesOwnAxisAndRefusesARecordOfMixedDelay
     const JobOutput refused = TryStep<SbTrimStatics>(mixed, {{"WinStart", 450}});
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console,
-                testing::HasSubstr("from 0 ms at 2 ms a sample and from 300 ms at 2 ms a sample"));
+                testing::HasSubstr("record 1 holds traces that start at different times, from 0 to 300 ms"));
 }

@@ -306,6 +306,5 @@ TEST(Semblance, PeaksAtTheTrueVelocityAtTheTracesOwnTimesAndRefusesAGatherOfMixe
     const JobOutput refused = job.Run();
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console,
-                HasSubstr("record 1 holds traces of different delays or intervals, from 0 ms at "
-                          "2 ms a sample and from -100 ms at 2 ms a sample"));
+                HasSubstr("record 1 holds traces that start at different times, from -100 to 0 ms"));
 }
