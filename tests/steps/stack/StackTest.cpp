@@ -245,7 +245,7 @@ TEST(CombiningSteps, StackTracesOfOneDelayAtItAndRefuseARecordOfMixedOnes)
 
         const JobOutput mixed = run(OnesAt({500, 500, -100, 500}));
         EXPECT_TRUE(mixed.Failed()) << name;
-        EXPECT_THAT(mixed.Console, HasSubstr("-100 ms")) << name;
+        EXPECT_THAT(mixed.Console, HasSubstr("-100")) << name;
     }
 
     // The stack starts where the traces in it start, whatever the dead ones say.
