@@ -56,7 +56,7 @@ void SbApplyEarlyMute::Describe(ParameterTable& table)
     table.Add("UseFirstBreaks", FirstBreakPort, "mute by the linked first-break picks");
     table.Add("UseVSPFirstBreaks", VspFirstBreakPort, "mute by the linked VSP first-arrival picks");
     table.Add("UseHeader", UseHeader, "mute by a trace header");
-    table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms");
+    table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms on the trace's axis");
     table.Add("SampleShiftZeroOffset", SampleShiftZeroOffset,
               "samples added to the pick at the dataset's least offset, or VSP depth");
     table.Add("SampleShiftMaxOffset", SampleShiftMaxOffset, "samples added to the pick at the greatest");

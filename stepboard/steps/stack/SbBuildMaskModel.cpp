@@ -47,7 +47,9 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
               "instead, make a mask for each record of the linked dataset, with its headers");
     table.Add("UseConstantTimeGate", UseConstantTimeGate, "mask by the two boundaries");
     table.Add("UseSurgicalMute", MutePort, "instead, zero the outlines of the linked surgical mute card");
-    table.Add("UpperBoundary", UpperBoundary, "top of the time gate, whole ms; at most LowerBoundary")
+    table
+        .Add("UpperBoundary", UpperBoundary,
+             "top of the time gate, whole ms on the trace's axis; at most LowerBoundary")
         .AtLeast(0)
         .AtMost("LowerBoundary")
         .CheckedIf(UseConstantTimeGate)
@@ -57,7 +59,7 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
                                  "and LowerBoundary %2")
                              .arg(UpperBoundary)
                              .arg(LowerBoundary));
-    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms")
+    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms on the trace's axis")
         .Above(0)
         .CheckedIf(UseConstantTimeGate)
         .Otherwise(says("Time gate bottom limit must be greater than zero", "LowerBoundary", LowerBoundary));

@@ -50,8 +50,9 @@ void SbFirstArrivals::Describe(ParameterTable& table)
         .OneOf({Phase::Zero, Phase::Minimum});
     table.Add("StartAtPick", StartAtPick, "the window starts at the time in the StartingPick header");
     table.Add("EndAtPick", EndAtPick, "the window ends at the time in the EndingPick header");
-    table.Add("StartingPick", StartingPick, "key of the header of the window's start, ms");
-    table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms");
+    table.Add("StartingPick", StartingPick,
+              "key of the header of the window's start, ms on the trace's axis");
+    table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms on the trace's axis");
     table.Add("ParameterOne", ParameterOne, "energy window, or the short-term window of STA/LTA, ms")
         .Samples()
         .Needs("at least one sample interval");
@@ -59,12 +60,12 @@ void SbFirstArrivals::Describe(ParameterTable& table)
         .Samples()
         .Needs("with STA/LTA, at least one sample interval");
     table.Add("SetTimeWindow", SetTimeWindow, "pick within a time window");
-    table.Add("StartingTime", StartingTime, "start of the window, ms").Samples();
-    table.Add("EndingTime", EndingTime, "end of the window, ms").Samples();
+    table.Add("StartingTime", StartingTime, "start of the window, ms on the trace's axis").Samples();
+    table.Add("EndingTime", EndingTime, "end of the window, ms on the trace's axis").Samples();
     table.Add("SetThresholdVal", SetThresholdVal, "for the dialog; Threshold is used in any case");
     table.Add("Threshold", Threshold, "of the pick search, per cent from 0 to 100");
     table.Add("SearchLength", SearchLength, "length of the trough search about the pick, ms").Samples();
-    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
+    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms on the trace's axis");
     table.Add("ItOutputsPickTrace", ItOutputsPickTrace, "the output is the characteristic function");
     table.Add("OutputPickTimes", PicksPort, "write the picks to the linked first-break card");
     table.Copy(PickPhase);

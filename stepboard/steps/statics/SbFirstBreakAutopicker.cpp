@@ -30,17 +30,18 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
         .Samples()
         .Needs("at least one sample interval");
     table.Add("SetStartTime", SetStartTime, "search from StartTime on");
-    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms").Samples();
+    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms on the trace's axis")
+        .Samples();
     table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
     table.Add("SetEndTime", SetEndTime, "search up to EndTime");
-    table.Add("EndTime", EndTime, "latest first break, ms").Samples();
+    table.Add("EndTime", EndTime, "latest first break, ms on the trace's axis").Samples();
     table.Add("CorrectBadPicks", CorrectBadPicks, "check the picks against local lines along the record");
     table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent");
     table.Add("InterpolateMissing", InterpolateMissing,
               "a trace without a pick takes the line's; else it is dead");
     table.Add("OutputPicksFile", PicksPort, "write the picks to the linked first-break card");
     table.Add("OutputToHeader", OutputToHeader, "write each pick into the header HeaderField");
-    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
+    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms on the trace's axis");
     table.Add("OutputEnergyTrace", OutputEnergyTrace, "the output is the running sum of the attribute");
     table.Add("AddPicksToData", AddPicksToData, "add an impulse at the pick to the output");
 }

@@ -6,6 +6,9 @@ const StepInfo SbApplyNHNMO::Info{
     .Help = "VelocitiesSteps.html#ApplyPPNonhyperbolicMoveout",
     .Summary = "Corrects every trace for the moveout of a velocity and an anellipticity eta.",
     .MultiThread = true,
+    .Details =
+        "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
+        "moveout and are left at 0.</p>",
 };
 
 void SbApplyNHNMO::Describe(ParameterTable& table)

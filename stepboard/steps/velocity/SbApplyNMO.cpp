@@ -9,6 +9,9 @@ const StepInfo SbApplyNMO::Info{
     .Summary = "Corrects every trace for hyperbolic moveout, and mutes what that stretches too far.",
     .MultiThread = true,
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
+        "moveout and are left at 0.</p>",
 };
 
 void SbApplyNMO::Describe(ParameterTable& table)
