@@ -405,9 +405,12 @@ StandardWordCells WordCells(TraceHeaderKey key)
     const auto word = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
     if (word == words.end())
         return {};
+    // A float's bits in a word of the float type need no note.
+    const bool plainFloat =
+        word->Coding == WordCoding::FloatBits && word->Default.DataType == SegyDataType::IeeeFloat;
     return {Escaped(QString("%1, %2%3")
                         .arg(BytesText(word->Default), SegyFormatXml::DataTypeText(word->Default.DataType),
-                             ScalarNote(word->Coding))),
+                             ScalarNote(plainFloat ? WordCoding::Plain : word->Coding))),
             FieldsAt(word->Default),
             word->NameInFormatFiles ? "<code>" + Escaped(word->NameInFormatFiles) + "</code>" : QString()};
 }

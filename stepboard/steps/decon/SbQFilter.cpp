@@ -27,9 +27,11 @@ const StepInfo SbQFilter::Info{
         "amplification of each frequency at the time at which it reaches the limit; from there on the "
         "frequency keeps its phase correction and the limit's gain. A spike later than that time comes back "
         "weaker and broader, as its frequencies above the limit's are restored only in part.</p>"
-        "<p>Phase only moves every frequency to its dispersed time by interpolating the spectrum; forward "
-        "and then inverse give a spike back to within about a tenth of its height, less closely the later "
-        "it is: at Q 50 and 2 ms, spikes at 0.4, 1.0 and 1.6 s come back at 0.98, 0.92 and 1.05.</p>",
+        "<p>Phase only changes the frequency variable: forward Q gives frequency f of the output the "
+        "input's spectrum at f (f / fr)^(-1 / (pi Q)), which moves each sample's frequencies to their "
+        "dispersed times, and inverse Q uses the exact inverse of that change, so that forward and then "
+        "inverse give a trace back, but for what dispersion moved past the trace's end. The amplitudes "
+        "are left as they are. Its cost grows with the square of the trace's length.</p>",
 };
 
 void SbQFilter::Describe(ParameterTable& table)
@@ -50,22 +52,17 @@ void SbQFilter::Describe(ParameterTable& table)
 
 bool SbQFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (CompensationType == Compensation::PhaseOnly) {
-        // Interpolating between bins is true only for samples near the start of the transform.
-        constexpr std::ptrdiff_t padding = 4;
-        m_transform = SpectralFilter(padding * SamplesPerTrace());
-        BuildInterpolators();
-    } else {
-        // Room for what the forward filter delays past the trace's end, so that it does not come round to
-        // its start.
-        const std::ptrdiff_t padding = OperatorType == Direction::Forward ? 2 : 1;
-        m_transform = SpectralFilter(padding * SamplesPerTrace());
+    // Room for what dispersion delays past the trace's end, so that it does not come round to its start.
+    const std::ptrdiff_t padding =
+        CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward ? 2 : 1;
+    m_transform = SpectralFilter(padding * SamplesPerTrace());
+    m_warpedSpectrum = SpectralFilter::Spectrum(m_transform.BinCount());
+    if (CompensationType == Compensation::PhaseOnly)
+        BuildPhaseSteps();
+    else
         BuildAmplitudeTables();
-    }
     return true;
 }
-
-double SbQFilter::DispersionExponent() const { return 1 / (pi * SignedQ()); }
 
 double SbQFilter::Frequency(int bin) const
 {
@@ -73,8 +70,8 @@ double SbQFilter::Frequency(int bin) const
 }
 
 // A constant-Q earth is faster at high frequencies than at low ones: with forward Q a frequency f that has
-// travelled for t arrives at t·(f/fr)^-γ, and inverse Q (γ < 0) takes that back. The warped frequency
-// carries the phase that a sample's own time gives the bin, so it grows with the exponent.
+// travelled for t arrives at t·(f/fr)^-γ. The warped frequency carries the phase that a sample's own time
+// gives the bin.
 double SbQFilter::WarpedFrequency(int bin, double exponent) const
 {
     return bin == 0 ? 0 : Frequency(bin) * std::pow(Frequency(bin) / ReferenceFrequency, exponent);
@@ -83,55 +80,23 @@ double SbQFilter::WarpedFrequency(int bin, double exponent) const
 bool SbQFilter::ProcessRecord()
 {
     return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples) {
-        CompensationType == Compensation::PhaseOnly ? ApplyPhaseOnly(samples)
-                                                    : ApplyPhaseAndAmplitude(samples);
+        CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward
+            ? SendThroughEarth(samples)
+            : Compensate(samples);
     });
 }
 
-// Dispersion alone is a change of variable: each bin moves to its warped frequency, and the spectrum is
-// interpolated back onto the regular bins with a sinc.
-void SbQFilter::BuildInterpolators()
+// Dispersion alone is a change of variable: forward Q gives bin f the input's spectrum at the warped
+// frequency h(f) = f (f / fr)^-γ, and inverse Q that at the inverse of the warp, f (f / fr)^(γ / (1 - γ)),
+// so that the one undoes the other. The spectrum is evaluated at those frequencies exactly, as a sum over
+// the samples, and not interpolated between the bins of a transform.
+void SbQFilter::BuildPhaseSteps()
 {
-    const int nyquist = m_transform.BinCount() - 1;
-    std::vector<double> warped;
-    for (int bin = 0; bin <= nyquist; ++bin)
-        warped.push_back(WarpedFrequency(bin, DispersionExponent()));
-    // One more, so that every search ends on an entry.
-    warped.push_back(Frequency(nyquist));
-
-    // The derivative of the warped frequency's inverse, of the opposite sign to the warping.
-    const double exponent = -DispersionExponent();
-    for (int bin = 1; bin < nyquist; ++bin) {
-        const double frequency = Frequency(bin);
-        const double stretch =
-            std::pow(frequency / ReferenceFrequency, exponent / (1 - exponent)) / (1 - exponent);
-        const auto above = static_cast<int>(std::ranges::lower_bound(warped, frequency) - warped.begin());
-        const int reach = std::min({Interpolator::MostBins / 2, above, nyquist + 2 - above});
-
-        Interpolator& added = m_interpolators.emplace_back(Interpolator{above - reach, 2 * reach});
-        for (int tap = 0; tap < added.BinCount; ++tap) {
-            const double angle = pi * (warped[added.FirstBin + tap] - frequency) / Frequency(1);
-            added.Weights[tap] = static_cast<float>(stretch * (angle == 0 ? 1 : std::sin(angle) / angle));
-        }
-    }
-    m_spectrum = SpectralFilter::Spectrum(warped.size());
-    m_warpedSpectrum = SpectralFilter::Spectrum(m_transform.BinCount());
-}
-
-void SbQFilter::ApplyPhaseOnly(std::span<float> samples)
-{
-    const int nyquist = m_transform.BinCount() - 1;
-    m_transform.Transform(samples, m_spectrum.span().first(nyquist + 1));
-    m_spectrum[nyquist + 1] = std::conj(m_spectrum[nyquist - 1]);
-
-    m_warpedSpectrum[0] = m_spectrum[0];
-    m_warpedSpectrum[nyquist] = m_spectrum[nyquist];
-    for (int bin = 1; const Interpolator& from : m_interpolators) {
-        m_warpedSpectrum[bin++] =
-            std::inner_product(from.Weights.begin(), from.Weights.begin() + from.BinCount,
-                               m_spectrum.begin() + from.FirstBin, complex());
-    }
-    m_transform.TransformBack(m_warpedSpectrum, samples);
+    const double dispersion = 1 / (pi * ConstantQ);
+    const double exponent = OperatorType == Direction::Forward ? -dispersion : dispersion / (1 - dispersion);
+    const double seconds = SampleInterval() / 1000.0;
+    for (int bin = 0; bin < m_transform.BinCount() - 1; ++bin)
+        m_fullSteps.push_back(numerics::from_polar(1, 2 * pi * seconds * WarpedFrequency(bin, exponent)));
 }
 
 // Both directions step with the earth of the positive Q: each sample of travel time multiplies bin f by
@@ -162,19 +127,12 @@ void SbQFilter::BuildAmplitudeTables()
             m_gainStops.push_back({limitSample, bin});
     }
     std::ranges::reverse(m_gainStops);
-    if (OperatorType == Direction::Forward)
-        m_warpedSpectrum = SpectralFilter::Spectrum(m_transform.BinCount());
-}
-
-void SbQFilter::ApplyPhaseAndAmplitude(std::span<float> samples)
-{
-    OperatorType == Direction::Forward ? Attenuate(samples) : Compensate(samples);
 }
 
 // Each input sample is a reflection at its own time, sent through the earth for that time: bin f of the
 // output is the sum over the samples of x(t) times the step to the power t, taken by Horner's rule from
-// the last sample.
-void SbQFilter::Attenuate(std::span<float> samples)
+// the last sample. Phase only, the steps have no attenuation.
+void SbQFilter::SendThroughEarth(std::span<float> samples)
 {
     const auto bins = static_cast<int>(m_fullSteps.size());
     for (int bin = 0; bin < bins; ++bin) {

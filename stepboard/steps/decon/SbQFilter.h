@@ -7,8 +7,6 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralFilter.h"
 
-#include <array>
-
 class SbQFilter : public SbProcessingStep
 {
 public:
@@ -30,16 +28,6 @@ public:
     void EditParameters() override;
 
 private:
-    /// How one bin of the output is interpolated from neighbouring bins of the input.
-    struct Interpolator
-    {
-        static constexpr int MostBins = 10;
-
-        int FirstBin = 0;
-        int BinCount = 0;
-        std::array<float, MostBins> Weights{};
-    };
-
     /// From this sample on, the bins from FirstBin up keep their amplitude.
     struct GainStop
     {
@@ -48,23 +36,18 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    double SignedQ() const { return OperatorType == Direction::Inverse ? -ConstantQ : ConstantQ; }
-    double DispersionExponent() const;
     double Frequency(int bin) const;
     /// The bin's frequency times (f / reference)^exponent.
     double WarpedFrequency(int bin, double exponent) const;
 
-    void BuildInterpolators();
-    void ApplyPhaseOnly(std::span<float> samples);
+    void BuildPhaseSteps();
     void BuildAmplitudeTables();
-    void ApplyPhaseAndAmplitude(std::span<float> samples);
-    void Attenuate(std::span<float> samples);
+    void SendThroughEarth(std::span<float> samples);
     void Compensate(std::span<float> samples);
 
     SpectralFilter m_transform;
 
-    std::vector<Interpolator> m_interpolators; ///< For the bins between zero frequency and Nyquist.
-    SpectralFilter::Spectrum m_spectrum, m_warpedSpectrum;
+    SpectralFilter::Spectrum m_warpedSpectrum;
 
     // What one sample of travel does to each bin below Nyquist.
     std::vector<numerics::dcomplex> m_phaseSteps, m_fullSteps;

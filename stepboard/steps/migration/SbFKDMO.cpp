@@ -29,7 +29,11 @@ const StepInfo SbFKDMO::Info{
         "<li>In 3-D data, sort by gather index, CMP line and CMP location, with a new record at each change "
         "of the secondary key: a record for each offset bin and CMP line, since the step moves out along "
         "one line at a time.</li></ol>\n"
-        "<p>Sort the output back by CMP line and CMP location, a record at each CMP, to stack it.</p>",
+        "<p>Sort the output back by CMP line and CMP location, a record at each CMP, to stack it.</p>\n"
+        "<p>The CMP interval is the dataset's, which a geometry step (Geometry Definition, the marine and "
+        "UKOOA geometry steps) sets to half the group interval and every later dataset of the road "
+        "carries on. Run the road above on data that has passed a geometry step; a dataset that none has "
+        "passed, such as one imported from SEG-Y, has no CMP interval, and the step refuses it.</p>",
 };
 
 namespace {

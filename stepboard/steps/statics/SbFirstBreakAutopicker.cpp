@@ -17,6 +17,13 @@ const StepInfo SbFirstBreakAutopicker::Info{
     .Summary = "Picks the first break of every live trace from a smoothed energy ratio, corrects the picks "
                "along the record, and writes them to a header and a first-break card.",
     .MultiThread = true,
+    .Details =
+        "<p>The pick is the onset of the first arrival: the sample where the smoothed energy ratio rises "
+        "most steeply, where the arrival's energy begins, and not its peak. That is the time of a "
+        "minimum-phase arrival. A zero-phase wavelet is centred on its peak, and its onset lies about half "
+        "the wavelet's length before it: some 20 ms for a 30 Hz wavelet. Where the picks must give the "
+        "arrival's own time, as in the VSP steps' first-arrival card, pick the peaks of zero-phase data, "
+        "or add the onset-to-peak time to the picks in the card's editor.</p>",
     .WritesFiles = true,
 };
 

@@ -17,10 +17,10 @@ const StepInfo SbVspCdpTransform::Info{
         "bin, with the headers of the last trace that reached it, its distance from the well in "
         "<i>Offset</i>, <code>LineNumber</code> in <i>CMP line</i>, its number in <i>CMP</i> and <i>CMP location</i>, "
         "and the output sample interval.</p>"
-        "<p>The standard SEG-Y layout holds <i>VSP true depth</i> and <i>VSP one-way time</i> in bytes "
-        "that overlap, so that a dataset written after Calculate VSP Traveltimes keeps the time and "
-        "loses the depth: run the transform in the flow that calculates the times, or write the "
-        "dataset in a layout that moves one of them.</p>",
+        "<p>The bins lie along the line from half the dataset's smallest offset to half its largest, "
+        "<code>BinSize</code> apart: a VSP of one offset, whose offsets span nothing, gives a single bin, "
+        "and so one output trace a record, whatever <code>BinSize</code>. The offsets of a walkaway VSP "
+        "spread its traces over the line.</p>",
 };
 
 namespace {

@@ -245,13 +245,14 @@ TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChang
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     EXPECT_EQ(one.Output, 0xe0595067b404c971U);
-    EXPECT_EQ(one.OutputIndex, 0x68e04849a1a96ce6U);
+    EXPECT_EQ(one.OutputIndex, 0x55634a33f61153f8U);
 }
 
 // The indexes that a job and a writer leave, with several sort keys and dead traces, and that of a file
 // that the program did not write, which is scanned whole. An index holds its dataset's header layout, so
 // these change with the layout's stream form. They changed with version 13 of the index, which records
-// the data file's size and time of change (left out of the checksum).
+// the data file's size and time of change (left out of the checksum), and when the standard layout gave
+// every key bytes of its own.
 TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
 {
     const FilterJobFiles one = FilterJob(1, true);
@@ -264,9 +265,9 @@ TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     EXPECT_EQ(one.Output, 0xcbcadc1da302d081U);
-    EXPECT_EQ(one.OutputIndex, 0x34b958225e5cfb90U);
-    EXPECT_EQ(one.InputIndex, 0x157e6b5834393845U);
-    EXPECT_EQ(one.ForeignIndex, 0xd3c357e0294c3078U);
+    EXPECT_EQ(one.OutputIndex, 0xa052385fc4acb11eU);
+    EXPECT_EQ(one.InputIndex, 0x3e58d8543ef55b67U);
+    EXPECT_EQ(one.ForeignIndex, 0xcd9d0f6bba75938aU);
 }
 
 // The sample conversions against the scalar loops that they replaced, word by word.

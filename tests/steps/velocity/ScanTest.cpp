@@ -272,6 +272,29 @@ TEST(Dispersion, APlaneWavePeaksAtItsVelocityAtEveryFrequency)
     EXPECT_THAT(output.Console, HasSubstr("whole number"));
 }
 
+// The velocities are summed eight at a time on wide registers, but each lane takes the steps of one velocity
+// summed alone, so every sample of the image has the bits of its velocity computed by itself.
+TEST(Dispersion, EveryVelocityHasTheBitsOfItsOwnSum)
+{
+    const TestData shot = MakeGathers({.Traces = 12, .OffsetInterval = 7}, [](auto& header, double time) {
+        return Ricker(time - 80 + header.Offset / 0.3) + 0.1 * std::sin(time * header.Channel);
+    });
+    const Settings settings = {{"MinFrequency", 5},   {"MaxFrequency", 60},      {"FirstVelocity", 100},
+                               {"LastVelocity", 900}, {"VelocityIncrement", 20}, {"Coherencyfactor", 2}};
+    const JobOutput image = RunStep<SbMasw>(shot, settings);
+    ASSERT_EQ(image.Description.SamplesPerTrace, 41);
+    for (const int sample : {0, 3, 7, 8, 21, 39, 40}) {
+        Settings alone = settings;
+        alone.push_back({"FirstVelocity", 900 - 20 * sample});
+        alone.push_back({"LastVelocity", 900 - 20 * sample});
+        const JobOutput single = RunStep<SbMasw>(shot, alone);
+        ASSERT_EQ(single.Records[0].TraceCount(), image.Records[0].TraceCount());
+        for (int trace = 0; trace < image.Records[0].TraceCount(); ++trace)
+            ASSERT_EQ(single.Records[0][trace].Samples()[0], image.Records[0][trace].Samples()[sample])
+                << sample << " " << trace;
+    }
+}
+
 TEST(Dispersion, TheImageEndsWithTheSpectrum)
 {
     for (const int highest : {250, 300}) {
