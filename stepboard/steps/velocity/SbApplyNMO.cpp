@@ -95,8 +95,6 @@ bool SbApplyNMO::UpdateVelocities(const SeismicTrace& trace)
         if (!m_field.MoveTo(*this, trace))
             return false;
         m_times.set_velocities(m_field.Values());
-    } else if (restarted) {
-        m_times.set_velocities(m_field.Values());
     }
     return true;
 }

@@ -327,3 +327,30 @@ TEST(NormalMoveout, LeavesTheSamplesBefore0msEmpty)
         EXPECT_THAT(trace.Samples().subspan(50, 500), Each(DoubleNear(1, 1e-6))) << trace.Header.Offset;
     }
 }
+
+// The field's velocities stand at the times of its own traces, which start at 0 ms; the data start at -100.
+TEST_F(VelocityField, GivesEachTraceTheVelocitiesOfItsOwnTimes)
+{
+    const auto velocityAt = [](double time) {
+        return std::clamp(2000 + 400 * (time - 700) / 300, 2000.0, 2400.0);
+    };
+    TestData field = MakeGathers({.Samples = 1000}, [&](auto&, double time) { return velocityAt(time); });
+    field.Description.SortKeys = {
+        TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, {}, {}, RecordFlag::OnPrimary};
+    job.Input(field).Then<SbSeismicFile>({{"FileName", "field.sgy"}});
+    RequireCompleted(job.Run());
+
+    const JobOutput output =
+        RequireCompleted(Correct(Delayed(Ones(Spread), -100, TwoReflections).Change([](SeismicTrace& trace) {
+            trace.Header.CmpLine = 1;
+        })));
+    // The stretch mute takes the far traces' 700 ms.
+    for (const SeismicTrace& trace : output.Records[0]) {
+        for (const double time : {700, 1000}) {
+            if (time == 1000 || trace.Header.Offset <= 800) {
+                EXPECT_NEAR(trace.Samples()[std::lround((time + 100) / 2)], 1, 0.03)
+                    << time << " ms, offset " << trace.Header.Offset;
+            }
+        }
+    }
+}
