@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,11 @@ int TraceAxis::SampleTowardFirst(float time) const
     return numerics::truncate_to(SamplesFromFirst(*this, time));
 }
 
+int TraceAxis::SampleAtOrAfter(float time) const
+{
+    return numerics::truncate_to(std::ceil(SamplesFromFirst(*this, time)));
+}
+
 int TraceAxis::NearestSample(float time) const { return numerics::round_to(SamplesFromFirst(*this, time)); }
 
 int TraceAxis::SampleInTrace(float time) const { return std::clamp(SampleAtOrBefore(time), 0, Samples - 1); }
@@ -116,20 +122,28 @@ void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> wi
 
 QString RecordAxisObjection(const SeismicRecord& record)
 {
+    std::vector<const SeismicTrace*> live;
+    for (const SeismicTrace& trace : record) {
+        if (!trace.IsDead())
+            live.push_back(&trace);
+    }
+    return GroupAxisObjection(record.RecordNumber, live);
+}
+
+QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const> traces)
+{
     const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
     const auto spread = [&](const QString& what, float least, float most) {
         return QString("record %1 holds traces %2, from %3 to %4 ms; its traces are combined sample by "
                        "sample and must share one delay and one sample interval")
-            .arg(record.RecordNumber)
+            .arg(recordNumber)
             .arg(what, number(least), number(most));
     };
     bool first = true;
     float earliest = 0, latest = 0, finest = 0, coarsest = 0;
-    for (const SeismicTrace& trace : record) {
-        if (trace.IsDead())
-            continue;
-        const float delay = trace.Header.StartTime;
-        const float interval = trace.Header.SampleInterval;
+    for (const SeismicTrace* trace : traces) {
+        const float delay = trace->Header.StartTime;
+        const float interval = trace->Header.SampleInterval;
         if (std::exchange(first, false)) {
             earliest = latest = delay;
             finest = coarsest = interval;

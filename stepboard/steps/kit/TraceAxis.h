@@ -43,6 +43,8 @@ struct TraceAxis
     /// The count of whole samples from the first to `time`, cut toward the first sample, so that a time
     /// less than a sample before the first counts as the first; divided in single precision.
     int SampleTowardFirst(float time) const;
+    /// The sample at or after `time`, which may lie outside the trace; divided in single precision.
+    int SampleAtOrAfter(float time) const;
     /// The sample nearest `time`, halves away from the first sample; divided in single precision.
     int NearestSample(float time) const;
     /// The sample at or before `time`, held to the trace, which must have one.
@@ -88,3 +90,5 @@ float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> wi
 /// times, or lie at different sample intervals, which the text names with the record; empty when they
 /// share one axis. A step that combines traces and does not align them refuses such a record.
 QString RecordAxisObjection(const SeismicRecord& record);
+/// Likewise for the traces of record `recordNumber` that a step combines, dead or not.
+QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const> traces);

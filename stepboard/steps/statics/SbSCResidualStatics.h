@@ -10,6 +10,7 @@
 #include "project/ProjectCodes.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SurfaceConsistentModel.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/TraceShifter.h"
 #include "steps/statics/StationPlaces.h"
 #include "voklib/cards/StaticCard.h"
@@ -68,7 +69,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool SetUpWindow();
+    bool SetUpWindow(const TraceAxis& axis);
+    bool PlaceWindowOnRecord();
     bool SetUpGrid();
     void BuildPilot();
 
@@ -79,6 +81,7 @@ private:
     void Smooth(TermKind kind, float radius);
 
     int m_reach = 0, m_first = 0, m_length = 0; ///< Samples.
+    std::optional<TraceAxis> m_windowAxis;      ///< That of the traces on which the window was placed.
     StationPlaces m_places;
     double m_lineSpacing = 0, m_locationSpacing = 0;
     float m_classWidth = 0; ///< Of the offset classes.

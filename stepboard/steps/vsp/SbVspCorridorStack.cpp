@@ -1,5 +1,7 @@
 #include "steps/vsp/SbVspCorridorStack.h"
 
+#include "steps/kit/TraceAxis.h"
+
 const StepInfo SbVspCorridorStack::Info{
     .Code = 2210,
     .Title = "VSP Corridor Stack",
@@ -43,6 +45,8 @@ bool SbVspCorridorStack::InitializeJob(SeismicRecord* input, SeismicRecord* outp
 
 bool SbVspCorridorStack::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int samples = SamplesPerTrace();
     std::vector<double> sum(static_cast<std::size_t>(samples));
     std::vector<int> count(sum.size());

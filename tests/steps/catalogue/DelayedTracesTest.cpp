@@ -219,6 +219,33 @@ const Row Rows[] = {
     {1908, "Instantaneous Frequency", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
     {1909, "Instantaneous Phase", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
     {1913, "Response Phase", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    // Resampling
+    {1313,
+     "Resample Seismic",
+     {{"ItResamples", false}, {"ItChangesLength", true}, {"StartTime", 600}, {"OutputRecordLength", 1200}},
+     {.From = 600, .To = 1796}},
+
+    // Mutes
+    {1101, "Apply Early Mute", {{"VelocityofMute", 1600}}},
+    {1103, "Apply Tail Mute", {{"VelocityofMute", 1000}}},
+
+    // Statics. The energy ratio is left at 0 over its first window from the first sample, which moves with
+    // the delay, so the picker searches from after that window.
+    {1812, "Trim Statics", {{"WinStart", 650}, {"WinLength", 400}}},
+    {1813,
+     "First Arrival Picking",
+     {{"OutputPickTimes", false}, {"SetTimeWindow", true}, {"StartingTime", 540}, {"EndingTime", 1400}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-3}},
+    {1816,
+     "First Break Autopicker",
+     {{"OutputPicksFile", false}, {"SetStartTime", true}, {"StartTime", 540}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-3}},
+
+    // Velocity
+    {2001,
+     "Apply Linear Moveout",
+     {{"LinearMoveoutVelocity", 3000}, {"BulkShift", 100}, {"ApplicationMode", 102}}},
+    {2002, "Apply Normal Moveout", {{"ConstantMoveoutVelocity", 2000}}},
 };
 
 class StepsOnDelayedTraces : public testing::TestWithParam<Row>

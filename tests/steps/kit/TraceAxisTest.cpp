@@ -142,3 +142,31 @@ TEST(TraceAxis, AHyperbolaArrivesAtTheSameTimeOnEveryDelayAndHasNoneBeforeZero)
     EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(25, 1500, 2500)), 175);
     EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(10, 1500, 2500)), 10);
 }
+
+TEST(TraceAxis, FindsTheSampleAtOrAfterATime)
+{
+    const std::tuple<float, float, int> cases[] = {
+        {0, 600, 150},   {0, 601, 151},   {500, 1301, 201}, {-100, 221, 81},
+        {-100, -100, 0}, {-100, -103, 0}, {-100, -105, -1},
+    };
+    for (const auto& [delay, time, sample] : cases)
+        EXPECT_EQ(TraceAxis::Of(DelayedTrace(delay, 4, 500)).SampleAtOrAfter(time), sample)
+            << delay << " " << time;
+    for (float time = 0; time < 2000; time += 0.37F)
+        ASSERT_EQ((TraceAxis{0, 4, 500}.SampleAtOrAfter(time)),
+                  numerics::truncate_to(std::ceil(time / 4.0F)));
+}
+
+TEST(TraceAxis, AGroupOfTracesIsJudgedWhetherDeadOrNot)
+{
+    SeismicRecord record(3, 10, 4);
+    record[2].Header.StartTime = 500;
+    record[2].Header.TraceType = DeadTraceType;
+    const std::vector<const SeismicTrace*> first{&record[0], &record[1]},
+        all{&record[0], &record[1], &record[2]};
+    EXPECT_EQ(GroupAxisObjection(2, first), "");
+    EXPECT_EQ(GroupAxisObjection(2, {}), "");
+    EXPECT_EQ(GroupAxisObjection(2, all).toStdString(),
+              "record 2 holds traces that start at different times, from 0 to 500 ms; its traces are "
+              "combined sample by sample and must share one delay and one sample interval");
+}

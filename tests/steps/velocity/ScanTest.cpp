@@ -306,3 +306,28 @@ TEST(Dispersion, TheImageEndsWithTheSpectrum)
                   highest == 300);
     }
 }
+
+TEST(Semblance, PeaksAtTheTrueVelocityAtTheTracesOwnTimesAndRefusesAGatherOfMixedDelays)
+{
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        const TestData gathers = Delayed(Ones(Spread), delay, TwoReflections);
+        const JobOutput panel =
+            RunStep<SbSemblance>(gathers, {{"FirstVelocity", 1600}, {"LastVelocity", 2800}});
+        for (const auto& [time, velocity] : {std::pair(700, 2000), std::pair(1000, 2400)}) {
+            const int sample = static_cast<int>(std::lround((time - delay) / 2));
+            const SeismicTrace& strongest = *std::ranges::max_element(
+                panel.Records[0], {}, [sample](auto& trace) { return trace.Samples()[sample]; });
+            EXPECT_EQ(strongest.Header.Attribute, velocity) << time << " ms on data from " << delay << " ms";
+            EXPECT_EQ(strongest.Header.StartTime, delay);
+        }
+    }
+
+    TestData mixed = Delayed(Ones(Spread), 0, TwoReflections);
+    mixed.Trace(0, 3).Header.StartTime = -100;
+    TestJob job;
+    job.Input(mixed).Then<SbSemblance>();
+    const JobOutput refused = job.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 1 holds traces that start at different times, from -100 to 0 ms"));
+}
