@@ -11,7 +11,7 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
 {
     table.Add("ConstantStartTime", window.StartOn, "migrate from ConstantStartTimeValue down");
     table.Add("ConstantEndTime", window.EndOn, "migrate down to ConstantEndTimeValue");
-    table.Add("ConstantStartTimeValue", window.Start, "seconds")
+    table.Add("ConstantStartTimeValue", window.Start, "seconds on the trace's axis")
         .AtLeast(0)
         .CheckedIf(window.StartOn)
         .Needs("within the traces where ConstantEndTime is off")

@@ -130,15 +130,24 @@ inline float KirchhoffSummation::ReadWindow(const float* first, float fraction, 
         const float* const slopes = m_table->FullBandSlopes(row);
         for (int m = 0; m < Window; ++m)
             products[m] = (values[m] + between * slopes[m]) * first[m];
-    } else {
-        for (int m = 0; m < Window; ++m)
-            products[m] =
-                m_table->Sinc((fraction + static_cast<float>(Window / 2 - 1 - m)) * band) * first[m];
+        return Total(products);
     }
+    // Below the full band the tapered weights are divided by their sum.
+    float weights[Window];
+    for (int m = 0; m < Window; ++m) {
+        const float distance = fraction + static_cast<float>(Window / 2 - 1 - m);
+        weights[m] = m_table->Sinc(distance * band) * m_table->Taper(distance);
+        products[m] = weights[m] * first[m];
+    }
+    return Total(products) / Total(weights);
+}
+
+inline float KirchhoffSummation::Total(const float (&terms)[Window])
+{
     float pairs[Window / 2];
     for (int m = 0; m < Window / 2; ++m)
-        pairs[m] = products[m] + products[m + Window / 2];
-    return band * ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3]));
+        pairs[m] = terms[m] + terms[m + Window / 2];
+    return (pairs[0] + pairs[1]) + (pairs[2] + pairs[3]);
 }
 
 // First the geometry of every sample, in loops over contiguous arrays without branches; then the reading
@@ -200,7 +209,7 @@ void KirchhoffSummation::Add(float x, std::span<const float> input, Trace& trace
 float KirchhoffSummation::ReadEdge(std::span<const float> samples, double position, float band) const
 {
     const auto nearest = static_cast<long>(static_cast<float>(position));
-    return band * m_table->AtEnds(samples, position, nearest, band);
+    return m_table->AtEnds(samples, position, nearest, band);
 }
 
 float KirchhoffSummation::Read(std::span<const float> samples, float t, float band) const
