@@ -24,9 +24,10 @@ public:
     {
         int Samples = 0;
         double Interval = 0; ///< Seconds.
+        double Start = 0;    ///< Seconds: the time of the first sample, the traces' delay.
         float Nyquist = 0;
         float TraceSpacing = 0; ///< Of the anti-alias limit.
-        double Latest = 0;      ///< Seconds; later diffraction times contribute nothing.
+        double Latest = 0;      ///< Seconds on the traces' axis; later diffraction times contribute nothing.
         bool LimitDip = false;
         float DipCosine = 0; ///< The cosine of the steepest ray summed.
         bool ApplyDirectivity = true;
@@ -59,7 +60,7 @@ public:
     /// Before the input traces are added: the output trace's velocity at each sample; where one is not
     /// above 0 nothing is summed.
     void SetVelocities(std::span<const float> velocities, Trace& trace) const;
-    /// Adds, at each sample from 1 on, the contribution of an input trace at horizontal distance x.
+    /// Adds, at each sample after time 0, the contribution of an input trace at horizontal distance x.
     void Add(float x, std::span<const float> input, Trace& trace, std::span<float> sums) const;
 
     /// The value of `samples` at time t through the eight-point tapered sinc whose cut-off is `band` times
@@ -79,6 +80,7 @@ private:
 
     Settings m_settings;
     float m_latest = 0;
+    int m_first = 1;         ///< The first sample after time 0.
     std::vector<float> m_t0; ///< Vertical two-way time of each sample, seconds.
     std::vector<float> m_t0Squares;
     const SincTable* m_table = &SincTable::Shared(); ///< The weights of the reading.

@@ -53,6 +53,7 @@ struct Spread
     int HalfReceivers = 0;  ///< on each side of the shot
     double ReceiverSpacing = 0;
     int Samples = 0;
+    float Delay = 0; ///< ms: the time of each trace's first sample
 };
 
 /// Split-spread shots, a record a shot, over `planes`: each reflection a 25 Hz Ricker wavelet at the time
@@ -70,6 +71,7 @@ TestData ShotsOver(const Spread& spread, const std::vector<Plane>& planes)
                                   .Samples = spread.Samples,
                                   .SampleInterval = Interval},
                                  [&](const TraceHeaderValues& header, double time) {
+                                     time += spread.Delay;
                                      const double source = shotAt(header.FieldFile);
                                      const double receiver = receiverAt(header);
                                      double sum = 0;
@@ -96,7 +98,9 @@ TestData ShotsOver(const Spread& spread, const std::vector<Plane>& planes)
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
         header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
         header.Cmp = header.CmpLocation = static_cast<float>(std::lround(header.CmpEasting / 12.5));
+        header.StartTime = spread.Delay;
     });
+    shots.Description.StartValue = spread.Delay;
     shots.Description.GroupInterval = static_cast<float>(spread.ReceiverSpacing);
     return shots;
 }
@@ -211,4 +215,55 @@ TEST(KirchhoffPreStackGathers, TheAntiAliasFilterLeavesALevelReflectorsStackInEv
                                  BandEnergy(Stacked(unfiltered, cmp), low, high);
             EXPECT_NEAR(ratio, 1, 0.05) << "CMP at " << cmp << " m, " << low << " to " << high << " Hz";
         }
+}
+
+// Sample i stands at the delay plus i intervals: shots whose traces start at 0, at 500 ms and at -100 ms
+// give the same image at the same trace times, and so does a record whose traces start at different
+// delays, each read on its own axis.
+TEST(KirchhoffPreStackGathers, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
+{
+    Spread spread{.Shots = 3,
+                  .FirstShot = -100,
+                  .ShotSpacing = 100,
+                  .HalfReceivers = 24,
+                  .ReceiverSpacing = 50,
+                  .Samples = 400};
+    const std::vector<Plane> planes{{.Depth = 700}, {.Depth = 1000, .Strength = -0.8}};
+    const JobOutput atZero = RequireCompleted(Migrate(ShotsOver(spread, planes)));
+    double peak = 0;
+    for (int trace = 0; trace < 49; ++trace)
+        peak = std::max(peak, LargestDifference(atZero.Samples(1, trace), std::vector<double>(400, 0.0)));
+    ASSERT_GT(peak, 0.5);
+    const auto expectAlike = [&](const JobOutput& image, const char* what) {
+        double worst = 0;
+        for (int record = 0; record < 3; ++record)
+            for (int trace = 0; trace < 49; ++trace) {
+                const SeismicTrace& out = image.Trace(record, trace);
+                for (int i = 0; i < 400; ++i) {
+                    const double time = out.Header.StartTime + 4.0 * i;
+                    if (time < 600 || time > 1400)
+                        continue;
+                    worst = std::max(
+                        worst, std::abs(out.Samples()[static_cast<std::size_t>(i)] -
+                                        atZero.Samples(
+                                            record, trace)[static_cast<std::size_t>(std::lround(time / 4))]));
+                }
+            }
+        EXPECT_LT(worst, 0.01 * peak) << what;
+    };
+    for (const float delay : {500.0F, -100.0F}) {
+        spread.Delay = delay;
+        const JobOutput image = RequireCompleted(Migrate(ShotsOver(spread, planes)));
+        EXPECT_EQ(image.Trace(1, 0).Header.StartTime, delay);
+        expectAlike(image, delay > 0 ? "from 500 ms" : "from -100 ms");
+    }
+    // Every other trace from 500 ms.
+    spread.Delay = 0;
+    TestData mixed = ShotsOver(spread, planes);
+    spread.Delay = 500;
+    const TestData late = ShotsOver(spread, planes);
+    for (std::size_t record = 0; record < 3; ++record)
+        for (int trace = 1; trace < 49; trace += 2)
+            mixed.Records[record][trace] = late.Records[record][trace];
+    expectAlike(RequireCompleted(Migrate(mixed)), "of mixed delays");
 }
