@@ -48,16 +48,6 @@ struct SbPSPIMigration::Image
     std::vector<KAJmat<float>> Samples;
 };
 
-// The slices hold the spectrum's non-negative frequencies alone, at 1 / nfft: a frequency above 0 and
-// below Nyquist stands for itself and its negative twin, whose real parts are the same, so it counts twice
-// in the image, which is then the data's own scale.
-float SbPSPIMigration::SpectrumSideWeight(float frequency) const
-{
-    const double nyquist = 500.0 / SampleInterval();
-    const bool own = frequency <= 0 || std::abs(frequency - nyquist) < m_frequencyStep / 2;
-    return own ? 1.0F : 2.0F;
-}
-
 void SbPSPIMigration::Describe(ParameterTable& table)
 {
     DescribeMode(table);
