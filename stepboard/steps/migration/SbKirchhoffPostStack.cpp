@@ -9,8 +9,10 @@
 #include "voklib/kernels/StoltKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 const StepInfo SbKirchhoffPostStack::Info{
     .Code = 906,
@@ -445,21 +447,31 @@ bool SbKirchhoffPostStack::ProcessRecord()
     }
     const std::vector<Contributor> contributors = Contributors(sources);
 
-    // The output traces are shared among the job's threads, a hundred at a time between progress lines.
+    // The output traces are shared among the job's threads in one go, so that no thread waits for the
+    // others before the record ends. The worker that shares them says the progress, a line for each
+    // hundred traces done, as its own pieces end, and the lines that are left once all have run.
     constexpr int ProgressStep = 100;
-    for (int first = 0; first < traces; first += ProgressStep) {
-        const int end = std::min(traces, first + ProgressStep);
-        ShareWork(
-            end - first,
-            [&](int begin, int stop) {
-                TraceWork work(count, m_fftLength);
-                for (int i = begin; i < stop; ++i)
-                    MigrateTrace(first + i, contributors, sources, work);
-            },
-            1);
-        if (end % ProgressStep == 0)
-            Console()->Message(QString("Migrating trace %1 of %2").arg(end).arg(traces));
-    }
+    // Traces differ in cost (those near the ends of a line sum fewer traces): small pieces even it out.
+    constexpr int PiecesAThread = 32;
+    std::atomic<int> done = 0;
+    int said = 0;
+    const auto sayProgress = [&](int finished) {
+        for (; said + ProgressStep <= finished; said += ProgressStep)
+            Console()->Message(QString("Migrating trace %1 of %2").arg(said + ProgressStep).arg(traces));
+    };
+    const std::thread::id sharer = std::this_thread::get_id();
+    ShareWork(
+        traces,
+        [&](int begin, int stop) {
+            TraceWork work(count, m_fftLength);
+            for (int i = begin; i < stop; ++i)
+                MigrateTrace(i, contributors, sources, work);
+            const int finished = done += stop - begin;
+            if (std::this_thread::get_id() == sharer)
+                sayProgress(finished);
+        },
+        std::max(1, traces / (PiecesAThread * WorkThreads())));
+    sayProgress(traces);
     return true;
 }
 

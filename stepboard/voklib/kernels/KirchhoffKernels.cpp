@@ -96,6 +96,14 @@ SincTable::SincTable()
             m_fullBand[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(m)] =
                 static_cast<float>(tapered[m] / total);
     }
+    m_taperRows.resize(static_cast<std::size_t>(rows) * Width);
+    for (int row = 0; row < rows; ++row)
+        for (int m = 0; m < Width; ++m)
+            m_taperRows[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(m)] =
+                static_cast<float>(sincTaper(static_cast<double>(row) / Steps + 3 - m));
+    m_taperSlopes.resize(static_cast<std::size_t>(rows - 1) * Width);
+    for (std::size_t k = 0; k < m_taperSlopes.size(); ++k)
+        m_taperSlopes[k] = m_taperRows[k + Width] - m_taperRows[k];
     m_fullSlopes.resize(static_cast<std::size_t>(rows - 1) * Width);
     for (std::size_t k = 0; k < m_fullSlopes.size(); ++k)
         m_fullSlopes[k] = m_fullBand[k + Width] - m_fullBand[k];

@@ -146,6 +146,11 @@ public:
         return m_sinc[entry] + (place - static_cast<float>(entry)) * m_sincDifferences[entry];
     }
 
+    /// The taper of the eight weights at `row` / Steps of a sample past the fourth sample of the window, rows
+    /// 0 to Steps + 1, and each one's step to the next row's, rows 0 to Steps.
+    const float* TaperWeights(int row) const { return &m_taperRows[static_cast<std::size_t>(row) * Width]; }
+    const float* TaperSlopes(int row) const { return &m_taperSlopes[static_cast<std::size_t>(row) * Width]; }
+
     /// sincTaper at `distance` samples, either side, from its table; 0 from 4 samples on.
     double Taper(double distance) const
     {
@@ -193,12 +198,16 @@ private:
     double Narrow(const double* window, double offset, double ratio) const
     {
         // The eight distances lie a sample apart, from offset + 3 down, and the arguments `ratio` apart;
-        // both within ±4.
+        // both within ±4. The taper of all eight comes as one row by the fraction.
+        const double place = offset * Steps;
+        const auto row = static_cast<int>(place);
+        const double between = place - row;
+        const float* taper = TaperWeights(row);
+        const float* slopes = TaperSlopes(row);
         double terms[Width], weights[Width];
 #pragma GCC unroll 8
         for (int m = 0; m < Width; ++m) {
-            const double distance = offset + 3 - m;
-            weights[m] = Sinc(ratio * distance) * Taper(distance);
+            weights[m] = Sinc(ratio * (offset + 3 - m)) * (taper[m] + between * slopes[m]);
             terms[m] = weights[m] * window[m];
         }
         return Total(terms) / Total(weights);
@@ -210,6 +219,8 @@ private:
     std::vector<float> m_sincSteps;  ///< From each of them to the next, rounded once.
     /// The steps between the rounded values, in single precision: those of the float reading.
     std::vector<float> m_sincDifferences;
+    std::vector<float> m_taperRows;        ///< The taper of the eight weights, as m_fullBand's rows.
+    std::vector<float> m_taperSlopes;      ///< Each to the next row's.
     std::vector<float> m_taper;            ///< sincTaper at each 1/Steps of a sample from 0 to 4.
     std::vector<float> m_taperSteps;       ///< From each of them to the next, rounded once.
     std::vector<float> m_taperDifferences; ///< The steps between the rounded values.

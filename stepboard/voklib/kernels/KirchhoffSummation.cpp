@@ -135,11 +135,17 @@ inline float KirchhoffSummation::ReadWindow(const float* first, float fraction, 
             products[m] = (values[m] + between * slopes[m]) * first[m];
         return Total(products);
     }
-    // Below the full band the tapered weights are divided by their sum.
+    // Below the full band the tapered weights are divided by their sum; the taper of all eight comes as one
+    // row by the fraction.
+    const float step = fraction * Steps;
+    const int row = static_cast<int>(step);
+    const float between = step - static_cast<float>(row);
+    const float* const taper = m_table->TaperWeights(row);
+    const float* const slopes = m_table->TaperSlopes(row);
     float weights[Window];
     for (int m = 0; m < Window; ++m) {
         const float distance = fraction + static_cast<float>(Window / 2 - 1 - m);
-        weights[m] = m_table->Sinc(distance * band) * m_table->Taper(distance);
+        weights[m] = m_table->Sinc(distance * band) * (taper[m] + between * slopes[m]);
         products[m] = weights[m] * first[m];
     }
     return Total(products) / Total(weights);
