@@ -24,8 +24,16 @@ const StepInfo SbConstantVelocityPrestackMig::Info{
         "which narrows the aperture: along a line of receivers every 25 m a 25 Hz reflector at 400 ms in "
         "2000 m/s keeps some 18 degrees, one at 700 ms less than 10. The panels are weighted sums, not "
         "means, and are not scaled back; compare them with each other.</p>\n"
-        "<p>The anti-alias filter takes the dataset's group interval, or, where the dataset gives none, the "
-        "median distance from each receiver of a record to its nearest neighbour.</p>\n"
+        "<p>As there too, a contribution is judged by the reflector that it would image (the plane through "
+        "the image point whose normal halves the angle between the rays to the source and the receiver): "
+        "<code>LimitDipValue</code> limits that plane's dip, and the anti-alias filter follows the "
+        "operator's slope across the receivers less a level reflector's there, so that a level reflector "
+        "keeps its contributions at every offset and in every band. The anti-alias filter takes the "
+        "dataset's group interval, or, where the dataset gives none, the median distance from each "
+        "receiver of a record to its nearest neighbour.</p>\n"
+        "<p>Times are times on the traces' own axis: the output's first sample stands at the input's sample "
+        "at the start of the window (by default the later of 0 and the first sample), each input trace is "
+        "read from its own delay, and nothing is imaged at or before time 0.</p>\n"
         "<p>Headers read: the source, receiver and CMP easting and northing, the trace type, the keys that "
         "the velocity card is looked up by, and with <code>RuggedTopography</code> the CMP, source and "
         "receiver elevations.</p>",
@@ -45,7 +53,7 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
     table.AddPort(VelocityPort);
     DescribeTimeWindow(table,
                        {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
-                       "seconds; at most the record length is migrated");
+                       "seconds on the trace's axis; at most the end of the traces is migrated");
     table.Add("MigrateZeros", MigrateZeros, "off: an output time whose input sample is exactly 0 stays 0");
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
     DescribeDipLimit(table, LimitDip, LimitDipValue);
