@@ -41,6 +41,25 @@ bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, 
             .arg(recordLength));
 }
 
+bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::optional<float> delay)
+{
+    for (const SeismicTrace& trace : record) {
+        if (trace.IsDead())
+            continue;
+        if (!delay)
+            delay = trace.Header.StartTime;
+        if (trace.Header.StartTime != *delay)
+            return step.Fail(QString("record %1 holds traces whose first samples stand at %2 ms and at %3 ms "
+                                     "(trace %4): the migration combines the traces of a record on one time "
+                                     "axis; shift them to one delay first")
+                                 .arg(record.RecordNumber)
+                                 .arg(static_cast<double>(*delay))
+                                 .arg(static_cast<double>(trace.Header.StartTime))
+                                 .arg(trace.Header.Channel));
+    }
+    return true;
+}
+
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip)
 {
     return table.Add("LimitDipValue", dip, "degrees, 0 to 90")

@@ -5,6 +5,7 @@
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/migration/MigrationChecks.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 #include "voklib/kernels/StoltKernels.h"
 
@@ -378,23 +379,6 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
     out.SetSamples(std::span<const float>(work.Filtered).first(static_cast<std::size_t>(count)));
 }
 
-// A record's traces are summed sample by sample of one axis: those of another delay than the dataset's
-// would be summed at the wrong times.
-bool SbKirchhoffPostStack::OfOneDelay(const SeismicRecord& record)
-{
-    for (const SeismicTrace& trace : record)
-        if (!trace.IsDead() && trace.Header.StartTime != m_axis.Start)
-            return Fail(
-                QString("record %1 holds traces whose first samples stand at %2 ms and at %3 ms (trace "
-                        "%4): the migration sums the traces of a record on one time axis, that of "
-                        "the input dataset; shift them to a delay of %2 ms first")
-                    .arg(record.RecordNumber)
-                    .arg(static_cast<double>(m_axis.Start))
-                    .arg(static_cast<double>(trace.Header.StartTime))
-                    .arg(trace.Header.Channel));
-    return true;
-}
-
 // A record of one line of a cube is a 2-D section of it: each trace sums only the traces of its own line.
 void SbKirchhoffPostStack::WarnOfLines(const SeismicRecord& record)
 {
@@ -429,7 +413,8 @@ bool SbKirchhoffPostStack::ProcessRecord()
     const int count = SamplesPerTrace();
     if (traces == 0)
         return true;
-    if (!OfOneDelay(input))
+    // The summation stands on the dataset's axis.
+    if (!OfOneDelay(*this, input, m_axis.Start))
         return false;
     WarnOfLines(input);
 

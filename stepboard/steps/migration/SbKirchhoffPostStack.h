@@ -62,7 +62,6 @@ public:
     numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity) const;
 
 private:
-    bool OfOneDelay(const SeismicRecord& record);
     void WarnOfLines(const SeismicRecord& record);
     float ImageTime(int sample) const;
 

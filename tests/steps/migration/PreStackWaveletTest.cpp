@@ -117,13 +117,15 @@ TEST(KirchhoffPreStackWavelet, AlongALineTheImageIsTheReflectorsWaveletAtItsTime
     shot.Description.GroupInterval = 25;
     const JobOutput image = RequireCompleted(Migrate(shot, {}));
     ExpectZeroPhaseAtReflectors(image, {44, 48, 52}, 1, 10);
-    // With the true-amplitude weight, reflectors of one height in traces without spreading come out alike
-    // (without the weight of the line, 700 ms would come out some 0.7 of 400 ms).
+    // With the true-amplitude weight, reflectors of one height in traces without spreading come out alike,
+    // each at its own height.
     for (const int trace : {44, 48, 52})
         EXPECT_NEAR(EventNear(image.Samples(0, trace), 700, Interval).Height /
                         EventNear(image.Samples(0, trace), 400, Interval).Height,
                     1, 0.15)
             << trace;
+    for (const int trace : {44, 48, 52})
+        EXPECT_NEAR(EventNear(image.Samples(0, trace), 400, Interval).Height, 1, 0.1) << trace;
 }
 
 TEST(KirchhoffPreStackWavelet, OverAnAreaOfReceiversTheImageIsTheReflectorsWaveletAtItsTime)
@@ -133,7 +135,11 @@ TEST(KirchhoffPreStackWavelet, OverAnAreaOfReceiversTheImageIsTheReflectorsWavel
     shot.Description.GroupInterval = 50;
     // Within an aperture of a few Fresnel zones the wavelet keeps some 10 to 25 degrees; a filter along a
     // line would leave it at about -30 and none at about -75.
-    ExpectZeroPhaseAtReflectors(RequireCompleted(Migrate(shot, {}, SurveyType::ThreeD)), {0}, 2, 30);
+    const JobOutput image = RequireCompleted(Migrate(shot, {}, SurveyType::ThreeD));
+    ExpectZeroPhaseAtReflectors(image, {0}, 2, 30);
+    // Each at its own height, as along a line.
+    for (const double t0 : Reflectors)
+        EXPECT_NEAR(EventNear(image.Samples(0, 0), t0, Interval).Height, 1, 0.1) << t0;
 }
 TEST(KirchhoffPreStackWavelet, WithoutAGroupIntervalTheAntiAliasFilterTakesTheReceiversSpacing)
 {
