@@ -384,3 +384,31 @@ TEST(KirchhoffPostStack, WarnsOnceOfACubeReadALineToARecord)
     cube.UpdateDescription();
     EXPECT_THAT(migrate(cube).Console, Not(HasSubstr("holds CMP line")));
 }
+
+// The anti-alias filter follows the slope of the diffraction at each contribution: a flat reflector's image
+// comes from its apex, where the operator has no slope, and keeps its energy in every band.
+TEST(KirchhoffPostStack, TheAntiAliasFilterLeavesAFlatReflectorInEveryBand)
+{
+    const TestData line = StackedLine(
+        201, 25, 300, 4, [](int, double time) { return Ricker(time - 500) - 0.8 * Ricker(time - 800); });
+    const JobOutput filtered = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}}, 25));
+    const JobOutput unfiltered =
+        RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}, {"ApplyAntiAlias", false}}, 25));
+    const auto band = [](const std::vector<double>& samples, double low, double high) {
+        const int length = numerics::pfa_valid_length_even(2 * static_cast<int>(samples.size()));
+        std::vector<float> padded(static_cast<std::size_t>(length), 0.0F);
+        std::ranges::transform(samples, padded.begin(),
+                               [](double value) { return static_cast<float>(value); });
+        std::vector<numerics::complex> spectrum(static_cast<std::size_t>(length / 2 + 1));
+        numerics::pfa_r2c(1, padded, spectrum);
+        double energy = 0;
+        for (std::size_t k = 0; k < spectrum.size(); ++k)
+            if (const double f = 1000.0 * static_cast<double>(k) / (length * 4.0); f >= low && f <= high)
+                energy += std::norm(std::complex<double>(spectrum[k]));
+        return energy;
+    };
+    for (const auto& [low, high] : {std::pair{5.0, 15.0}, {25.0, 35.0}, {35.0, 45.0}, {45.0, 60.0}})
+        EXPECT_NEAR(band(filtered.Samples(0, 100), low, high) / band(unfiltered.Samples(0, 100), low, high),
+                    1, 0.05)
+            << low << " to " << high << " Hz";
+}
