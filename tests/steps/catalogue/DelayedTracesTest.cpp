@@ -263,13 +263,14 @@ TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
         job.Input(MixedDelays()).Then(code, row.Parameters);
         EXPECT_EQ(DifferencesAtTraceTimes(RunRow(row, 0), RequireCompleted(job.Run()), row.Judgement), "");
     }
-    for (const int code : {602, 642, 645, 2313}) {
+    for (const int code : {602, 616, 635, 637, 642, 645, 2313}) {
         SCOPED_TRACE(code);
         TestJob job;
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
         const Settings parameters = code == 645   ? Settings{{"StartTime", 520}}
                                     : code == 642 ? Settings{{"UseWindow", true}, {"WindowStart", 800}}
-                                                  : RowOf(code).Parameters;
+                                    : code == 602 || code == 2313 ? RowOf(code).Parameters
+                                                                  : Settings{};
         job.Input(MixedDelays()).Then(code, parameters);
         const JobOutput output = job.Run();
         EXPECT_TRUE(output.Failed());
