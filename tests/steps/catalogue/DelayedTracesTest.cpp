@@ -263,7 +263,7 @@ TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
         job.Input(MixedDelays()).Then(code, row.Parameters);
         EXPECT_EQ(DifferencesAtTraceTimes(RunRow(row, 0), RequireCompleted(job.Run()), row.Judgement), "");
     }
-    for (const int code : {602, 616, 635, 637, 642, 645, 2313}) {
+    for (const int code : {602, 608, 616, 621, 623, 635, 637, 642, 644, 645, 646, 2313}) {
         SCOPED_TRACE(code);
         TestJob job;
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
