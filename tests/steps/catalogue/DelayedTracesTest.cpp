@@ -212,6 +212,11 @@ const Row Rows[] = {
 
     // Quality: a spectrum from 0 Hz, an autocorrelation about its zero lag.
     {1204, "Amplitude Spectrum", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = 0, .To = 120}},
+    // Its semblance with the record's first channel, in a header word.
+    {1217,
+     "Spectral Comparison",
+     {{"SignatureType", 102}, {"StartTime", 600}, {"EndTime", 1600}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-5}},
     {1205, "Autocorrelation", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = -500, .To = 496}},
 
     // Attributes
