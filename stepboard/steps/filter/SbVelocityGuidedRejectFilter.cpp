@@ -1,6 +1,7 @@
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/containers/Shifts.h"
 
 #include <algorithm>
@@ -57,6 +58,9 @@ bool SbVelocityGuidedRejectFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbVelocityGuidedRejectFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     std::vector<SeismicTrace*> live;
     for (SeismicTrace& trace : Output()) {
         if (trace.IsDead())

@@ -212,6 +212,11 @@ const Row Rows[] = {
 
     // Quality: a spectrum from 0 Hz, an autocorrelation about its zero lag.
     {1204, "Amplitude Spectrum", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = 0, .To = 120}},
+    // Its semblance with the record's first channel, in a header word.
+    {1217,
+     "Spectral Comparison",
+     {{"SignatureType", 102}, {"StartTime", 600}, {"EndTime", 1600}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-5}},
     {1205, "Autocorrelation", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = -500, .To = 496}},
 
     // Attributes
@@ -290,13 +295,14 @@ TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
         job.Input(MixedDelays()).Then(code, row.Parameters);
         EXPECT_EQ(DifferencesAtTraceTimes(RunRow(row, 0), RequireCompleted(job.Run()), row.Judgement), "");
     }
-    for (const int code : {602, 642, 645, 2313}) {
+    for (const int code : {602, 608, 616, 621, 623, 635, 637, 642, 644, 645, 646, 2313}) {
         SCOPED_TRACE(code);
         TestJob job;
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
         const Settings parameters = code == 645   ? Settings{{"StartTime", 520}}
                                     : code == 642 ? Settings{{"UseWindow", true}, {"WindowStart", 800}}
-                                                  : RowOf(code).Parameters;
+                                    : code == 602 || code == 2313 ? RowOf(code).Parameters
+                                                                  : Settings{};
         job.Input(MixedDelays()).Then(code, parameters);
         const JobOutput output = job.Run();
         EXPECT_TRUE(output.Failed());
