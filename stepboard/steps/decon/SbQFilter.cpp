@@ -1,7 +1,10 @@
 #include "steps/decon/SbQFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <numeric>
 
@@ -15,7 +18,8 @@ const StepInfo SbQFilter::Info{
     .Summary = "Models or compensates the dispersion and attenuation of an earth with constant Q.",
     .MultiThread = true,
     .Details =
-        "<p>Each sample's time is its travel time. With phase and amplitude, forward Q sends every sample "
+        "<p>Each sample's time on the trace's axis is its travel time; a sample before 0 ms has not "
+        "travelled, and keeps its value. With phase and amplitude, forward Q sends every sample "
         "through the earth for its own time: frequency f of a sample at time T arrives exp(-pi f T / Q) as "
         "strong and T (f / fr)^(-1 / (pi Q)) late, which is T (1 - ln(f / fr) / (pi Q)) to first order, fr "
         "being the reference frequency. Inverse Q takes each output sample back by the reciprocal for its "
@@ -79,12 +83,31 @@ double SbQFilter::WarpedFrequency(int bin, double exponent) const
 
 bool SbQFilter::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples) {
+    return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        m_axis = TraceAxis::Of(trace);
+        m_delay = m_axis.Start / 1000.0;
+        m_untravelled = UntravelledSamples();
+        m_before.assign(samples.begin(), samples.begin() + m_untravelled);
         CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward
             ? SendThroughEarth(samples)
             : Compensate(samples);
+        std::ranges::copy(m_before, samples.begin());
     });
 }
+
+// The samples before 0 ms, at the start of a trace whose delay is negative.
+int SbQFilter::UntravelledSamples() const
+{
+    if (!(m_axis.Start < 0))
+        return 0;
+    int zero = m_axis.SampleAtOrBefore(0);
+    if (m_axis.TimeOf(zero) < 0)
+        ++zero;
+    return std::clamp(zero, 0, m_axis.Samples);
+}
+
+// The travel time, in seconds, of the first sample that has travelled.
+double SbQFilter::FirstTravelTime() const { return m_axis.TimeOf(m_untravelled) / 1000.0; }
 
 // Dispersion alone is a change of variable: forward Q gives bin f the input's spectrum at the warped
 // frequency h(f) = f (f / fr)^-γ, and inverse Q that at the inverse of the warp, f (f / fr)^(γ / (1 - γ)),
@@ -95,6 +118,7 @@ void SbQFilter::BuildPhaseSteps()
     const double dispersion = 1 / (pi * ConstantQ);
     const double exponent = OperatorType == Direction::Forward ? -dispersion : dispersion / (1 - dispersion);
     const double seconds = SampleInterval() / 1000.0;
+    m_warpExponent = exponent;
     for (int bin = 0; bin < m_transform.BinCount() - 1; ++bin)
         m_fullSteps.push_back(numerics::from_polar(1, 2 * pi * seconds * WarpedFrequency(bin, exponent)));
 }
@@ -127,6 +151,7 @@ void SbQFilter::BuildAmplitudeTables()
             m_gainStops.push_back({limitSample, bin});
     }
     std::ranges::reverse(m_gainStops);
+    m_warpExponent = -exponent;
 }
 
 // Each input sample is a reflection at its own time, sent through the earth for that time: bin f of the
@@ -135,15 +160,50 @@ void SbQFilter::BuildAmplitudeTables()
 void SbQFilter::SendThroughEarth(std::span<float> samples)
 {
     const auto bins = static_cast<int>(m_fullSteps.size());
+    const double seconds = SampleInterval() / 1000.0;
+    const double travel = FirstTravelTime();
+    const bool attenuates = CompensationType == Compensation::PhaseAndAmplitude;
     for (int bin = 0; bin < bins; ++bin) {
         const dcomplex step = m_fullSteps[bin];
         dcomplex sum;
-        for (auto sample = std::ssize(samples); sample-- > 0;)
+        for (auto sample = std::ssize(samples); sample-- > m_untravelled;)
             sum = numerics::product(sum, step) + double{samples[sample]};
+        if (m_delay != 0) {
+            // From the travel time of the first sample that has travelled, and placed on the trace's
+            // axis; the samples before 0 ms are only placed.
+            const double frequency = Frequency(bin);
+            const double phase = WarpedFrequency(bin, m_warpExponent) * travel - frequency * m_delay;
+            const double attenuation = attenuates ? std::exp(-pi * travel * frequency / ConstantQ) : 1;
+            sum = numerics::product(sum, numerics::from_polar(attenuation, 2 * pi * phase));
+            const dcomplex place = numerics::from_polar(1.0, 2 * pi * frequency * seconds);
+            dcomplex before;
+            for (int sample = m_untravelled; sample-- > 0;)
+                before = numerics::product(before, place) + double{samples[sample]};
+            sum += before;
+        }
         m_warpedSpectrum[bin] = complex(sum);
     }
     m_warpedSpectrum[bins] = 0;
     m_transform.TransformBack(m_warpedSpectrum, samples);
+}
+
+// Takes the travelling spectrum back for `travel` seconds, each frequency's gain only as far as its gain
+// stop, and places it at the trace's first sample that has travelled.
+void SbQFilter::TravelTo(double travel)
+{
+    const double seconds = SampleInterval() / 1000.0;
+    const double exponent = 1 / (pi * ConstantQ);
+    std::vector<double> stopTimes(m_travelling.size(), travel);
+    for (const GainStop& stop : m_gainStops) {
+        for (std::size_t bin = stop.FirstBin; bin < stopTimes.size(); ++bin)
+            stopTimes[bin] = std::min(stopTimes[bin], stop.Sample * seconds);
+    }
+    for (int bin = 0; bin < std::ssize(m_travelling); ++bin) {
+        const double frequency = Frequency(bin);
+        const double gain = std::exp(pi * std::max(stopTimes[bin], 0.0) * frequency / ConstantQ);
+        const double phase = WarpedFrequency(bin, -exponent) * travel - frequency * m_delay;
+        m_travelling[bin] = numerics::product(m_travelling[bin], numerics::from_polar(gain, -2 * pi * phase));
+    }
 }
 
 // The spectrum travels back one sample at a time, and each output sample is what it then has at time zero.
@@ -164,10 +224,14 @@ void SbQFilter::Compensate(std::span<float> samples)
         }
         return sum;
     };
+    // Each output sample's travel time is its time on the trace's axis, counted in samples.
+    const double travelledBefore = -m_axis.Position(0);
+    if (m_delay != 0)
+        TravelTo(FirstTravelTime());
     auto nextStop = m_gainStops.begin();
     const double scale = 2.0 / m_transform.Length();
-    for (int sample = 0, firstStopped = bins; sample < std::ssize(samples); ++sample) {
-        if (nextStop != m_gainStops.end() && nextStop->Sample == sample)
+    for (int sample = m_untravelled, firstStopped = bins; sample < std::ssize(samples); ++sample) {
+        while (nextStop != m_gainStops.end() && nextStop->Sample <= sample + travelledBefore)
             firstStopped = nextStop++->FirstBin;
         const double sum = advance(m_fullSteps, 0, firstStopped) + advance(m_phaseSteps, firstStopped, bins);
         samples[sample] = static_cast<float>(sum * scale);

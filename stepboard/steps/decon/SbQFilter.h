@@ -1,11 +1,14 @@
-// The constant-Q earth filter, forward or inverse, with each sample's time as its travel time. Dispersion
-// makes frequency f advance in phase as if it were the warped frequency f (f / reference)^(-1 / (pi Q)).
+// The constant-Q earth filter, forward or inverse, with each sample's time on the trace's axis as its
+// travel time. Dispersion makes frequency f advance in phase as if it were the warped frequency
+// f (f / reference)^(-1 / (pi Q)).
 // With amplitude, the forward filter sends each input sample through the earth for its own time, and the
 // inverse takes each output sample back by the reciprocal for its own time, which undoes it.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralFilter.h"
+#include "steps/kit/TraceAxis.h"
+
 
 class SbQFilter : public SbProcessingStep
 {
@@ -44,13 +47,23 @@ private:
     void BuildAmplitudeTables();
     void SendThroughEarth(std::span<float> samples);
     void Compensate(std::span<float> samples);
+    int UntravelledSamples() const;
+    double FirstTravelTime() const;
+    void TravelTo(double travel);
 
     SpectralFilter m_transform;
 
     SpectralFilter::Spectrum m_warpedSpectrum;
+    /// The exponent of the warped frequency whose phase the steps carry.
+    double m_warpExponent = 0;
 
     // What one sample of travel does to each bin below Nyquist.
     std::vector<numerics::dcomplex> m_phaseSteps, m_fullSteps;
     std::vector<GainStop> m_gainStops; ///< In the order of their samples.
     std::vector<numerics::dcomplex> m_travelling;
+    // Of the trace being filtered.
+    TraceAxis m_axis;
+    double m_delay = 0; ///< Seconds.
+    int m_untravelled = 0;
+    std::vector<float> m_before; ///< Its samples before 0 ms, which keep their values.
 };

@@ -1,5 +1,7 @@
 #include "steps/filter/SbQuadratureFilter.h"
 
+#include "steps/kit/TraceAxis.h"
+
 #include <algorithm>
 
 const StepInfo SbQuadratureFilter::Info{
@@ -13,17 +15,20 @@ const StepInfo SbQuadratureFilter::Info{
 
 void SbQuadratureFilter::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime, "start of the window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the window and of the output, ms on the trace's axis");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const float start = std::max(ProcessingStartTime, 0.0F);
-    const float end = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window = TimeWindow::Between(start, end, SampleInterval(), SamplesPerTrace());
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const float start = std::max(ProcessingStartTime, axis.Start);
+    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
+    m_window = axis.Between(start, end);
+    m_startTime = start;
     if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), m_window.Length))
         return false;
 
@@ -35,20 +40,23 @@ bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     SeismicData& output = DescribeOutput();
     output.SetSamplesPerTrace(m_window.Length);
-    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
+    output.StartValue = axis.TimeOfSample(m_window.Start);
     SetOutputRule(OutputRule::Shaped);
     return true;
 }
 
 bool SbQuadratureFilter::ProcessRecord()
 {
+    // The same times of a trace of another delay; what it does not hold is 0.
     for (const SeismicTrace& trace : Input()) {
-        trace.GetSampleRange(m_samples, m_window.Start);
+        const TraceAxis axis = TraceAxis::Of(trace);
+        const int first = axis.SampleAtOrBefore(m_startTime);
+        GetWindowSamples(trace, first, std::span(m_samples));
         m_filter.Apply(m_response, m_samples);
 
         SeismicTrace& quadrature = Output().AddTrace();
         quadrature.CopyHeader(trace);
-        quadrature.Header.StartTime = m_window.StartTime(trace.Header.StartTime, SampleInterval());
+        quadrature.Header.StartTime = axis.TimeOfSample(first);
         quadrature.SetSamples(m_samples);
     }
     return true;

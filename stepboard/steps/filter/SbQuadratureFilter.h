@@ -23,7 +23,8 @@ public:
 private:
     void Describe(ParameterTable& table) override;
 
-    TimeWindow m_window;
+    TimeWindow m_window;   ///< On the input dataset's axis.
+    float m_startTime = 0; ///< Of the window, on the trace's axis.
     SpectralFilter m_filter;
     std::vector<numerics::complex> m_response;
     std::vector<float> m_samples;

@@ -28,6 +28,15 @@ void CopyWindow(const SeismicTrace& trace, int first, std::span<Sample> window)
     }
 }
 
+template <class Sample>
+float Cut(const SeismicTrace& trace, float startTime, std::span<Sample> window)
+{
+    const TraceAxis axis = TraceAxis::Of(trace);
+    const int first = axis.SampleAtOrBefore(startTime);
+    CopyWindow(trace, first, window);
+    return axis.TimeOfSample(first);
+}
+
 TimeWindow Cut(std::int64_t start, std::int64_t end, int samples)
 {
     start = std::clamp<std::int64_t>(start, 0, samples);
@@ -54,6 +63,11 @@ int TraceAxis::SampleAtOrBefore(float time) const
     return numerics::truncate_to(std::floor(SamplesFromFirst(*this, time)));
 }
 
+int TraceAxis::SampleTowardFirst(float time) const
+{
+    return numerics::truncate_to(SamplesFromFirst(*this, time));
+}
+
 int TraceAxis::SampleAtOrAfter(float time) const
 {
     return numerics::truncate_to(std::ceil(SamplesFromFirst(*this, time)));
@@ -62,6 +76,16 @@ int TraceAxis::SampleAtOrAfter(float time) const
 int TraceAxis::NearestSample(float time) const { return numerics::round_to(SamplesFromFirst(*this, time)); }
 
 int TraceAxis::SampleInTrace(float time) const { return std::clamp(SampleAtOrBefore(time), 0, Samples - 1); }
+
+int TraceAxis::HyperbolicArrival(int zeroOffsetSample, float offset, float velocity) const
+{
+    const float beforeFirst = Start / Interval; // Samples from 0 ms to the first.
+    const float vertical = static_cast<float>(zeroOffsetSample) + beforeFirst;
+    if (!(vertical >= 0))
+        return zeroOffsetSample;
+    const float horizontal = offset * 1000 / (Interval * velocity);
+    return numerics::truncate_to(std::sqrt(vertical * vertical + horizontal * horizontal) - beforeFirst);
+}
 
 TimeWindow TraceAxis::Between(float startTime, float stopTime) const
 {
@@ -134,4 +158,14 @@ QString GroupAxisObjection(int recordNumber, std::span<const SeismicTrace* const
     if (finest != coarsest)
         return spread("of different sample intervals", finest, coarsest);
     return {};
+}
+
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<float> window)
+{
+    return Cut(trace, startTime, window);
+}
+
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> window)
+{
+    return Cut(trace, startTime, window);
 }

@@ -40,6 +40,9 @@ struct TraceAxis
     /// The sample at or before `time`, which may lie outside the trace. Divided in single precision, so
     /// that on a trace that starts at 0 it is the count of whole samples in the time.
     int SampleAtOrBefore(float time) const;
+    /// The count of whole samples from the first to `time`, cut toward the first sample, so that a time
+    /// less than a sample before the first counts as the first; divided in single precision.
+    int SampleTowardFirst(float time) const;
     /// The sample at or after `time`, which may lie outside the trace; divided in single precision.
     int SampleAtOrAfter(float time) const;
     /// The sample nearest `time`, halves away from the first sample; divided in single precision.
@@ -54,6 +57,13 @@ struct TraceAxis
     TimeWindow Between(float startTime, float stopTime) const;
     /// `samples` samples from the sample at or before `startTime`, cut to the trace.
     TimeWindow From(float startTime, int samples) const;
+
+    /// The sample at which a hyperbola arrives at `offset`, at `velocity` offset units a second, whose
+    /// zero-offset time is that of sample `zeroOffsetSample`. Its times are counted from 0 ms on the trace's
+    /// axis; where the zero-offset time lies before 0 ms the hyperbola has no meaning and the sample stays
+    /// where it is. Counted in single precision, so that on a trace from 0 it is the sample of
+    /// HyperbolicMoveoutSample.
+    int HyperbolicArrival(int zeroOffsetSample, float offset, float velocity) const;
 
     /// An axis of the same interval whose first sample is this one's `first`, with `samples` samples:
     /// that of a window cut out of the trace.
@@ -71,6 +81,10 @@ struct TraceAxis
 /// another delay.
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window);
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> window);
+/// Fills `window` with the trace's samples from the one at or before `startTime` on its own axis, and gives
+/// that sample's time: what the trace cut down to the window writes as its start time.
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<float> window);
+float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> window);
 
 /// Why the traces of `record` cannot be combined sample by sample: its live traces start at different
 /// times, or lie at different sample intervals, which the text names with the record; empty when they

@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/DcLevels.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <vector>
 
@@ -34,7 +35,9 @@ private:
     void Describe(ParameterTable& table) override;
     std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
 
-    int m_windowStart = 0;
+    int WindowStartIn(const TraceAxis& axis) const;
+
+    float m_startTime = 0; ///< Of the estimation window, on the traces' axis.
     int m_windowLength = 0;
     bool m_acrossChannels = false;
     bool m_overGathers = false;

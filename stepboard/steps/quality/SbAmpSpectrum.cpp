@@ -5,6 +5,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/Reductions.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ const StepInfo SbAmpSpectrum::Info{
 void SbAmpSpectrum::Describe(ParameterTable& table)
 {
     table.Add("SpecifyTraceWindow", SpecifyTraceWindow, "kept for the dialog; the window is always used");
-    table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
+    table.Add("StartTime", StartTime, "start of the window, ms on the trace's axis").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length")
         .Above(0)
         .Samples()
@@ -84,8 +85,8 @@ void SbAmpSpectrum::Spectrum(const SeismicTrace& trace)
 {
     trace.GetSamples(m_samples);
     const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
-    const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
-                                                     m_windowSamples, SamplesPerTrace());
+    const TimeWindow window = TimeWindow::CutToTrace(
+        TraceAxis::Of(trace).SampleTowardFirst(StartTime + moveout), m_windowSamples, SamplesPerTrace());
     std::ranges::fill(m_transform, 0.0F);
     std::ranges::copy(window.Of(std::span<const float>(m_samples)), m_transform.begin());
     numerics::pfa_complex(1, m_transform);

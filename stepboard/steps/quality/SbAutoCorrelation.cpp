@@ -4,6 +4,7 @@
 #include "numerics/Correlation.h"
 #include "numerics/PfaLengths.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
 {
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
-    table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
+    table.Add("StartTime", StartTime, "start of the window, ms on the trace's axis").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window and of the output, ms")
         .Above(0)
         .Samples()
@@ -59,8 +60,8 @@ bool SbAutoCorrelation::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         trace.GetSamples(m_samples);
         const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
-        const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
-                                                         m_windowSamples, SamplesPerTrace());
+        const TimeWindow window = TimeWindow::CutToTrace(
+            TraceAxis::Of(trace).SampleTowardFirst(StartTime + moveout), m_windowSamples, SamplesPerTrace());
         std::ranges::fill(m_lags, 0.0F);
         if (!window.IsEmpty())
             numerics::fft_autocorrelation(window.Of(std::span<const float>(m_samples)),

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <span>
 
@@ -45,7 +45,8 @@ private:
     void HoldBandToData();
 
     const SpectralAttributeKind& m_kind;
-    TimeWindow m_window;
+    TimeWindow m_window;   ///< On the input dataset's axis.
+    float m_startTime = 0; ///< Of the window, on the traces' axis.
 };
 
 template <const SpectralAttributeKind& Kind>

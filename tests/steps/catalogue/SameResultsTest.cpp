@@ -24,6 +24,8 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -401,16 +403,37 @@ bool SameBits(double left, double right)
 constexpr SampleFormat Formats[] = {SampleFormat::IbmFloat, SampleFormat::IeeeFloat, SampleFormat::Int32,
                                     SampleFormat::Int16, SampleFormat::Int8};
 
+/// Every format in both byte orders, through the loops of the wider vectors (where the processor has them)
+/// and through those that reverse the bytes a block at a time.
+std::vector<std::tuple<SampleFormat, std::endian, bool>> FormatsOrdersAndLoops()
+{
+    std::vector<std::tuple<SampleFormat, std::endian, bool>> cases;
+    for (const bool wide : {true, false})
+        for (const SampleFormat format : Formats)
+            for (const std::endian order : {std::endian::big, std::endian::little})
+                cases.emplace_back(format, order, wide);
+    return cases;
+}
+
+/// Puts the wider vectors back at the end of a test that turned them off.
+struct WideVectorsRestored
+{
+    ~WideVectorsRestored() { UseWideSampleVectors(true); }
+};
+
 TEST(SameResults, SampleDecodingAsTheScalarLoopsForEveryFormatAndByteOrder)
 {
+    const WideVectorsRestored restored;
     std::vector<char> bytes;
     for (const quint32 word : EdgeWords()) {
         char four[4];
         StoreNumber(four, word, std::endian::big);
         bytes.insert(bytes.end(), four, four + 4);
     }
-    for (const SampleFormat format : Formats) {
-        for (const std::endian order : {std::endian::big, std::endian::little}) {
+    for (const auto& [format, order, wide] : FormatsOrdersAndLoops()) {
+        {
+            SCOPED_TRACE(wide ? "the wider vectors" : "blocks reversed apart");
+            UseWideSampleVectors(wide);
             // Every start and length, so that misaligned data and each length of the tail are seen.
             for (const std::size_t first : {0, 1, 3}) {
                 for (const std::size_t size : {bytes.size() - first, std::size_t{41}, std::size_t{4}}) {
@@ -433,14 +456,17 @@ TEST(SameResults, SampleDecodingAsTheScalarLoopsForEveryFormatAndByteOrder)
 
 TEST(SameResults, SampleEncodingAsTheScalarLoopsForEveryFormatAndByteOrder)
 {
+    const WideVectorsRestored restored;
     std::vector<double> values = EdgeValues();
     // The IBM words decoded, so that what was read is written back as it was.
     for (const quint32 word : EdgeWords())
         values.push_back(IbmToDouble(word));
 
-    for (const SampleFormat format : Formats) {
+    for (const auto& [format, order, wide] : FormatsOrdersAndLoops()) {
         const auto size = static_cast<std::size_t>(SampleSize(format));
-        for (const std::endian order : {std::endian::big, std::endian::little}) {
+        {
+            SCOPED_TRACE(wide ? "the wider vectors" : "blocks reversed apart");
+            UseWideSampleVectors(wide);
             // From 22 on, NaN is the first sample, which alone makes the largest magnitude NaN.
             for (const std::size_t first : {0, 1, 5, 22, 23}) {
                 const std::span<const double> part = std::span(values).subspan(first);

@@ -27,6 +27,12 @@ TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
             ASSERT_EQ((TraceAxis{0, interval, 500}.SampleAtOrBefore(time)), SamplesIn(time, interval))
                 << time;
     EXPECT_EQ(axis.Between(600, 800), TimeWindow::Between(600, 800, 4, 500));
+    // Toward the first sample, before it too, as the sample counts of old were cut.
+    for (float time = -30; time < 30; time += 0.37F)
+        ASSERT_EQ(axis.SampleTowardFirst(time), SamplesIn(time, 4)) << time;
+    EXPECT_EQ((TraceAxis{500, 4, 500}.SampleTowardFirst(497)), 0);
+    EXPECT_EQ((TraceAxis{500, 4, 500}.SampleTowardFirst(495)), -1);
+    EXPECT_EQ((TraceAxis{500, 4, 500}.SampleAtOrBefore(497)), -1);
 }
 
 TEST(TraceAxis, PlacesTimesOnTheDelayedAxis)
@@ -88,6 +94,12 @@ TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSam
     std::vector<double> tail(4, -1);
     GetWindowSamples(trace, 3, tail);
     EXPECT_EQ(tail, (std::vector<double>{4, 5, 0, 0}));
+
+    // Cut at a time between samples, the window starts at the sample before it, and says where that stands.
+    EXPECT_EQ(CutWindow(trace, 507, std::span(tail)), 504);
+    EXPECT_EQ(tail, (std::vector<double>{2, 3, 4, 5}));
+    EXPECT_EQ(CutWindow(trace, 490, std::span(window)), 488);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 0, 1, 2, 3, 4}));
 }
 
 TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)
@@ -112,6 +124,23 @@ TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNum
     EXPECT_EQ(RecordAxisObjection(record).toStdString(),
               "record 3 holds traces of different sample intervals, from 2 to 4 ms; its traces are combined "
               "sample by sample and must share one delay and one sample interval");
+}
+
+TEST(TraceAxis, AHyperbolaArrivesAtTheSameTimeOnEveryDelayAndHasNoneBeforeZero)
+{
+    // From 0 ms the arrival is that of the sample count.
+    for (const int zeroOffset : {0, 1, 37, 250})
+        for (const float offset : {0.F, 130.F, -800.F, 2400.F})
+            EXPECT_EQ((TraceAxis{0, 4, 500}.HyperbolicArrival(zeroOffset, offset, 2000)),
+                      HyperbolicMoveoutSample(zeroOffset, offset, 2000, 4));
+
+    // 600 ms at zero offset, 1500 m at 2500 m/s: sqrt(600^2 + 600^2) = 848.5 ms.
+    EXPECT_EQ((TraceAxis{0, 4, 500}.HyperbolicArrival(150, 1500, 2500)), 212);
+    EXPECT_EQ((TraceAxis{500, 4, 500}.HyperbolicArrival(25, 1500, 2500)), 87);
+    EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(175, 1500, 2500)), 237);
+    // From 0 ms the hyperbola is a line; before it, it has no meaning.
+    EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(25, 1500, 2500)), 175);
+    EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(10, 1500, 2500)), 10);
 }
 
 TEST(TraceAxis, FindsTheSampleAtOrAfterATime)

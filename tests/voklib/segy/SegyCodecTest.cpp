@@ -315,6 +315,41 @@ TEST_F(SegyCodec, WordsFollowTheFormat)
     EXPECT_EQ(std::bit_cast<quint32>(read.UserDefined2), 0xFF800001);
 }
 
+// What the codecs find once of a format is found again when the format or the dataset's keys change, also
+// between two records of one dataset.
+TEST_F(SegyCodec, AChangedFormatReachesTheNextRecord)
+{
+    SegyData data = Create();
+    SeismicRecord record = RecordOf({{.FieldFile = 7, .Channel = 3, .Offset = 25}});
+    ASSERT_TRUE(data.WriteRecord(record));
+    data.Format().Word(SegyKeyWord::Offset).StartByte = 181;
+    data.Format().Word(SegyKeyWord::CmpEasting).StartByte = 0;
+    record = RecordOf({{.FieldFile = 8, .Channel = 4, .Offset = 50}});
+    ASSERT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
+
+    const auto traceHex = [&](int trace, int firstByte, int count) {
+        return HeaderHex(trace * TraceLength + firstByte, count);
+    };
+    EXPECT_EQ(traceHex(0, 37, 4), "00000019");
+    EXPECT_EQ(traceHex(0, 181, 4), "00000000");
+    EXPECT_EQ(traceHex(1, 37, 4), "00000000");
+    EXPECT_EQ(traceHex(1, 181, 4), "00000032");
+    EXPECT_EQ(traceHex(1, 9, 4), "00000008");
+
+    // The reader follows both layouts on one thread.
+    SegyData first = OpenPlain();
+    SeismicRecord read = Read(first);
+    ASSERT_EQ(read.TraceCount(), 2);
+    EXPECT_EQ(read[0].Header.Offset, 25);
+    format.Word(SegyKeyWord::Offset).StartByte = 181;
+    format.Word(SegyKeyWord::CmpEasting).StartByte = 0;
+    SegyData second = OpenPlain();
+    read = Read(second);
+    ASSERT_EQ(read.TraceCount(), 2);
+    EXPECT_EQ(read[0].Header.Offset, 0);
+    EXPECT_EQ(read[1].Header.Offset, 50);
+}
+
 TEST_F(SegyCodec, DeadTracesAreDroppedByOneTestAndMarkedByAnother)
 {
     const Headers headers = {
