@@ -5,6 +5,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/PfaLengths.h"
 #include "numerics/SincInterpolation.h"
+#include "steps/migration/MigrationChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,8 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
 bool SbFKDMO::ProcessRecord()
 {
     const SeismicRecord& input = Input();
+    if (!OfOneDelay(*this, input))
+        return false;
     const int count = SamplesPerTrace();
     std::vector<float> offsets;
     std::vector<int> live;

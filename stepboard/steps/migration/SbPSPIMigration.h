@@ -43,7 +43,6 @@ private:
     bool SampleVelocity(Run& run);
     bool WriteImage(float frequency);
     bool Migrate(float frequency, float weight);
-    float SpectrumSideWeight(float frequency) const;
 
     std::shared_ptr<const Run> m_run;
     Image* m_image = nullptr;
