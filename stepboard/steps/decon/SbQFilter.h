@@ -9,7 +9,6 @@
 #include "steps/kit/SpectralFilter.h"
 #include "steps/kit/TraceAxis.h"
 
-
 class SbQFilter : public SbProcessingStep
 {
 public:

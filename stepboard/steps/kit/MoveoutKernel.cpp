@@ -48,7 +48,7 @@ void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded) const
     loaded.Offset = trace.Header.Offset;
     const bool usesCard = m_card && !m_parameters.ApplyStretchMute;
     loaded.CardMute =
-        usesCard ? TraceAxis::Of(trace).SampleAtOrBefore(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
+        usesCard ? TraceAxis::Of(trace).SampleTowardFirst(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
 }
 
 int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,

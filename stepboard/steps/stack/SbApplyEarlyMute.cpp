@@ -139,7 +139,7 @@ int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const Seis
         return 0;
 
     const qint64 picked =
-        TraceAxis::Of(trace).SampleAtOrBefore(PickTimeAt(trace, picks, InputData().SortKeys));
+        TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
     return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, trace.SampleCount() - 1));
 }
 

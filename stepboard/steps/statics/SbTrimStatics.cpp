@@ -55,7 +55,12 @@ bool SbTrimStatics::PlaceWindow(const TraceAxis& axis)
 {
     m_start = std::max(numerics::truncate_to(std::floor(axis.Position(WinStart))), m_reach);
     return m_start + m_length + m_reach <= axis.Samples ||
-           Refuse("the correlation window, widened by the largest static, reaches beyond the trace");
+           Refuse(
+               QString("the correlation window from WinStart %1 ms, of %2 ms, widened by the largest static, "
+                       "reaches beyond the trace, %3")
+                   .arg(static_cast<double>(WinStart))
+                   .arg(static_cast<double>(WinLength))
+                   .arg(axis.ReachText()));
 }
 
 // The sum of the traces, each one included, undivided. The pilot's traces and the record's stand on one axis.

@@ -2,6 +2,7 @@
 
 #include "numerics/Pfa.h"
 #include "steps/kit/ScanStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/TrialValues.h"
 #include "steps/kit/Units.h"
 
@@ -315,8 +316,11 @@ void SbMasw::SumPlaneWavesTogether(int firstSample, GroupWork& work)
     }
 }
 
+// The traces' spectra are summed with the phases of their offsets, so they share one axis.
 bool SbMasw::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     AddImageTraces();
     TransformLiveTraces();
     // Each group of velocities is summed the same way whichever thread takes it.

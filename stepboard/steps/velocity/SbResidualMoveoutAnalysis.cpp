@@ -4,6 +4,7 @@
 #include "numerics/IndexSort.h"
 #include "project/KajProject.h"
 #include "steps/kit/Reports.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/velocity/ResidualMoveoutOrder.h"
 
 #include <QCoreApplication>
@@ -192,8 +193,12 @@ bool SbResidualMoveoutAnalysis::OpenReport()
     return FailJob();
 }
 
+// The gather's traces are shifted and summed sample by sample, so they share one axis; its function trace
+// stands on that axis too.
 bool SbResidualMoveoutAnalysis::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int liveTraces = LoadLiveTraces();
     std::ranges::fill(m_function, 0.0F);
     std::optional<ResidualMoveoutLaw> law;

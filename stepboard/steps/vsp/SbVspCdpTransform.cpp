@@ -1,6 +1,7 @@
 #include "steps/vsp/SbVspCdpTransform.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -82,6 +83,7 @@ bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.TracesPerRecord = m_bins;
     output.SampleInterval = OutputSampleInterval;
     output.SamplesPerTrace = m_outputSamples;
+    output.StartValue = 0; // The image's times count from 0.
     m_samples.resize(static_cast<std::size_t>(SamplesPerTrace()));
     return true;
 }
@@ -124,10 +126,12 @@ int SbVspCdpTransform::BinOf(double distance) const
     return std::clamp(numerics::truncate_to<int>((within - m_nearest) / BinSize), 0, m_bins - 1);
 }
 
-// A four-point cubic through the samples around the time, which is kept where all four exist.
-float SbVspCdpTransform::InterpolatedSample(std::span<const float> samples, double seconds) const
+// A four-point cubic through the samples around the time on the trace's own axis, which is kept where all
+// four exist.
+float SbVspCdpTransform::InterpolatedSample(std::span<const float> samples, const TraceAxis& axis,
+                                            double seconds)
 {
-    const double position = std::clamp(seconds * MillisecondsPerSecond / SampleInterval(), 1.0,
+    const double position = std::clamp(axis.Position(seconds * MillisecondsPerSecond), 1.0,
                                        static_cast<double>(samples.size()) - 3);
     const int before = numerics::truncate_to<int>(position);
     const auto share = static_cast<float>(position - before);
@@ -164,7 +168,7 @@ void SbVspCdpTransform::MapTrace(int index, float pickTime, std::span<const floa
             continue;
         inputTime = std::min(std::max(inputTime, earliest), latest);
 
-        const float value = InterpolatedSample(m_samples, inputTime);
+        const float value = InterpolatedSample(m_samples, TraceAxis::Of(trace), inputTime);
         if (value == 0)
             continue;
         const float reflectorDepth = 2 * (time - offset / velocity) * velocity;
@@ -201,6 +205,7 @@ bool SbVspCdpTransform::ProcessRecord()
         SeismicTrace& trace = Output().AddTrace(Input()[bins.Source[0][bin]]);
         trace.SetSampleCount(m_outputSamples);
         trace.Header.SampleInterval = OutputSampleInterval;
+        trace.Header.StartTime = 0;
         if (largest == 0)
             trace.Header.TraceType = DeadTraceType;
         trace.Header.Offset = static_cast<float>(bin) * BinSize + m_nearest;

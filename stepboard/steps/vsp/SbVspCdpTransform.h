@@ -8,6 +8,8 @@
 #include "steps/kit/LinkedCard.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
 
+struct TraceAxis;
+
 class SbVspCdpTransform : public SbProcessingStep
 {
 public:
@@ -44,7 +46,7 @@ private:
     std::vector<float> VelocityFunction() const;
     void MapTrace(int index, float pickTime, std::span<const float> velocities, Bins& bins);
     int BinOf(double distance) const;
-    float InterpolatedSample(std::span<const float> samples, double seconds) const;
+    static float InterpolatedSample(std::span<const float> samples, const TraceAxis& axis, double seconds);
 
     LinkedCard<VspFirstArrivalTimes> m_picks;
     float m_nearest = 0; ///< Of the bins, from the well; half the least and the greatest offset.

@@ -108,7 +108,7 @@ bool SbVspDecon::PlaceWindow(const TraceAxis& axis)
     if (m_windowAxis && *m_windowAxis == axis)
         return true;
     const int samples = axis.Samples;
-    m_windowStart = axis.SampleAtOrBefore(WindowStart);
+    m_windowStart = axis.SampleTowardFirst(WindowStart);
     const int windowEnd = truncate_to<int>(WindowLength / axis.Interval + static_cast<float>(m_windowStart));
     m_windowLength = static_cast<int>(
         std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - m_windowStart, -1, samples));

@@ -69,6 +69,11 @@ TEST(TrimStatics, LeavesAPeakAtTheLimitAndRefusesAWindowOffTheTrace)
 
     for (const Settings& settings : std::vector<Settings>{{{"WinLength", 1}}, {{"WinStart", 900}}})
         EXPECT_TRUE(TryStep<SbTrimStatics>(Delayed(Statics, 500), settings).Failed());
+    EXPECT_THAT(
+        TryStep<SbTrimStatics>(Delayed(Statics, 500), {{"WinStart", 950}}).Console,
+        testing::HasSubstr("the correlation window from WinStart 950 ms, of 100 ms, widened by the largest "
+                           "static, reaches beyond the trace, from 0 to 998 ms, the input's first and last "
+                           "samples"));
     // A window from 0 begins at the largest static.
     EXPECT_TRUE(TryStep<SbTrimStatics>(Delayed(Statics, 40), {{"WinStart", 0}}).Completed());
 }

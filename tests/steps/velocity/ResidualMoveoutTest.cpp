@@ -381,3 +381,15 @@ TEST(ResidualMoveout, BothStepsAskForARecordAtEachCmp)
         {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary}, message));
     EXPECT_TRUE(message.startsWith("Residual Moveout Application step requires that the\nsort keys"));
 }
+
+// The analysis sums a gather's traces sample by sample.
+TEST(ResidualMoveoutAnalysis, RefusesAGatherWhoseTracesStartAtDifferentTimes)
+{
+    TestData gathers = ResidualGathers();
+    gathers.Trace(1, 4).Header.StartTime = 40;
+    TestJob job;
+    job.Input(gathers).Then<SbResidualMoveoutAnalysis>(Analysis);
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("record 2 holds traces that start at different times, from 0 to 40 ms"));
+}

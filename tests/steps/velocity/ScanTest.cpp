@@ -295,6 +295,18 @@ TEST(Dispersion, EveryVelocityHasTheBitsOfItsOwnSum)
     }
 }
 
+TEST(Dispersion, RefusesAShotWhoseTracesStartAtDifferentTimes)
+{
+    TestData shot = MakeGathers({.Traces = 12, .OffsetInterval = 7},
+                                [](auto&, double time) { return Ricker(time - 80); });
+    shot.Trace(0, 7).Header.StartTime = -4;
+    TestJob job;
+    job.Input(shot).Then<SbMasw>({{"MinFrequency", 5}, {"MaxFrequency", 60}});
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("record 1 holds traces that start at different times, from -4 to 0 ms"));
+}
+
 TEST(Dispersion, TheImageEndsWithTheSpectrum)
 {
     for (const int highest : {250, 300}) {
