@@ -23,7 +23,8 @@ void SbAutoGainControl::Describe(ParameterTable& table)
         .OneOf({Product::GainedTraces, Product::GainFunctions});
     table.AddRows("Window%1Start", WindowStarts, "time from which the operator applies, ms")
         .Matching({"Start"})
-        .LeftOut("NumberOfWindows", std::vector<float>{0});
+        .LeftOut("NumberOfWindows", std::vector<float>{0})
+        .InTrace();
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
         .LeftOut("NumberOfWindows", std::vector<float>{500})

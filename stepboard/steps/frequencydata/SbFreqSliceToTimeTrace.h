@@ -23,6 +23,7 @@ public:
 
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -33,24 +33,34 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
 
 bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_windowStart = 0;
-    m_windowLength = SamplesPerTrace();
-    if (CalcDCWindow) {
-        const float recordLength = std::trunc(SamplesPerTrace() * SampleInterval());
-        const float start = std::max(MinTime, 0.0F);
-        const float end = std::min(MaxTime, recordLength);
-        m_windowStart = std::clamp(SamplesIn(start, SampleInterval()), 0, SamplesPerTrace());
-        m_windowLength =
-            std::min(SamplesIn(end - start, SampleInterval()), SamplesPerTrace() - m_windowStart);
-        if (!HoldsSamples(QString("the DC calculation window from %1 to %2 ms").arg(MinTime).arg(MaxTime),
-                          m_windowLength))
-            return false;
-    }
+    const TimeWindow window = EstimationWindow(InputData());
+    m_windowStart = window.Start;
+    m_windowLength = window.Length;
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
     m_histories = &Shared<ChannelLevelHistory>();
     m_window.assign(m_windowLength, 0);
     return true;
+}
+
+TimeWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
+{
+    const int samples = input.SamplesPerTrace;
+    if (!CalcDCWindow)
+        return {0, samples};
+    const float interval = input.SampleInterval;
+    const float recordLength = std::trunc(samples * interval);
+    const float start = std::max(MinTime, 0.0F);
+    const float end = std::min(MaxTime, recordLength);
+    const int first = std::clamp(SamplesIn(start, interval), 0, samples);
+    return {first, std::min(SamplesIn(end - start, interval), samples - first)};
+}
+
+QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
+{
+    if (EstimationWindow(input).Length >= 1)
+        return {};
+    return QString("the DC calculation window from %1 to %2 ms holds no samples").arg(MinTime).arg(MaxTime);
 }
 
 bool SbRemoveDCBias::ProcessRecord()

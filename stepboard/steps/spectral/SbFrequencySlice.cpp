@@ -101,11 +101,13 @@ bool SbFrequencySlice::CheckInputSortKeys(DataSortKeys keys, QString& message) c
     return false;
 }
 
+QString SbFrequencySlice::InputObjection(const DatasetDescription& input) const
+{
+    return SliceInputObjection(input, SliceInput::Traces, Info.Title);
+}
+
 bool SbFrequencySlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
-        !objection.isEmpty())
-        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
