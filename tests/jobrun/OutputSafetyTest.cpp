@@ -489,7 +489,7 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
          threeSegments("large.sgy", {{gainControl, {{"Window1Start", 5000}}}}),
          "Window1Start must be a time before the end of the trace, at 1000 ms"},
         {"an append of 32 samples to a dataset of 500", threeSegments("short.sgy", {}, true),
-         "the number of samples of the records does not match that of"},
+         "number of samples for new output does not match \nexisting dataset for appending to file: "},
     };
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);

@@ -37,6 +37,21 @@ void SbSeismicResample::Describe(ParameterTable& table)
         .As(ParameterType::Integer);
 }
 
+// The traces' start, interval and length; a length that gives no count of samples cannot be foreseen.
+bool SbSeismicResample::DescribeGiven(DatasetDescription& data) const
+{
+    const float inputStart = data.StartValue;
+    const float traceStart = inputStart >= 0 && inputStart <= data.RecordLength() ? inputStart : 0;
+    const float interval = ItResamples ? OutputSampleInterval : data.SampleInterval;
+    const float samples = (ItChangesLength ? OutputRecordLength : data.RecordLength()) / interval;
+    if (!(std::abs(samples) <= ParameterTable::MostCount))
+        return false;
+    data.SamplesPerTrace = numerics::truncate_to(samples);
+    data.SampleInterval = interval;
+    data.StartValue = ItChangesLength ? StartTime : traceStart;
+    return true;
+}
+
 bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float inputInterval = SampleInterval();
@@ -105,10 +120,7 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_startIndex = std::max(m_startIndex, 0);
     m_finerStart = std::max(m_finerStart, 0);
 
-    SeismicData& output = DescribeOutput();
-    output.SamplesPerTrace = m_outputSamples;
-    output.SampleInterval = m_outputInterval;
-    output.StartValue = m_outputStart;
+    DescribeOutput();
     return true;
 }
 

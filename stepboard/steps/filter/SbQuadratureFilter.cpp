@@ -19,23 +19,41 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
-bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+TimeWindow SbQuadratureFilter::ProcessingWindow(const DatasetDescription& input) const
 {
     const float start = std::max(ProcessingStartTime, 0.0F);
-    const float end = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window = TimeWindow::Between(start, end, SampleInterval(), SamplesPerTrace());
-    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), m_window.Length))
-        return false;
+    const float end = std::min(ProcessingEndTime, input.RecordLength());
+    return TimeWindow::Between(start, end, input.SampleInterval, input.SamplesPerTrace);
+}
 
+QString SbQuadratureFilter::InputObjection(const DatasetDescription& input) const
+{
+    if (!ProcessingWindow(input).IsEmpty())
+        return {};
+    return QString("the processing window from %1 to %2 ms holds no samples")
+        .arg(std::max(ProcessingStartTime, 0.0F))
+        .arg(std::min(ProcessingEndTime, input.RecordLength()));
+}
+
+// The window, whose first sample keeps its time.
+bool SbQuadratureFilter::DescribeGiven(DatasetDescription& data) const
+{
+    const TimeWindow window = ProcessingWindow(data);
+    data.StartValue = window.StartTime(data.StartValue, data.SampleInterval);
+    data.SamplesPerTrace = window.Length;
+    return true;
+}
+
+bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_window = ProcessingWindow(InputData());
     m_samples.resize(m_window.Length);
     m_filter = SpectralFilter(m_window.Length);
     // Zero frequency and Nyquist have no phase to turn.
     m_response.assign(m_filter.BinCount(), {0, -1});
     m_response.front() = m_response.back() = 0;
 
-    SeismicData& output = DescribeOutput();
-    output.SetSamplesPerTrace(m_window.Length);
-    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
+    DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     return true;
 }

@@ -17,10 +17,14 @@ public:
     SbQuadratureFilter() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
+    /// The samples of a trace of the input's description that are filtered and given.
+    TimeWindow ProcessingWindow(const DatasetDescription& input) const;
     void Describe(ParameterTable& table) override;
 
     TimeWindow m_window;

@@ -255,3 +255,6 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that it reads, which only the job's start settles.
+bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription&) const { return false; }

@@ -14,6 +14,7 @@
 class SbFreqSliceToTimeTrace : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     float MaxTime = 0; ///< ms; 0 or less with RestoreHeaders takes the original's trace length.

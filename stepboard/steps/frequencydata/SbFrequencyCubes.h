@@ -11,6 +11,7 @@
 class SbFrequencyCubes : public SbSeismicFile
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     SbFrequencyCubes();

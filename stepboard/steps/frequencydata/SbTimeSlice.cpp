@@ -203,3 +203,6 @@ bool SbTimeSlice::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that the records give, which only the job's start settles.
+bool SbTimeSlice::DescribeGiven(DatasetDescription&) const { return false; }

@@ -10,6 +10,7 @@
 class SbTimeSlice : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool SelectedData = false;

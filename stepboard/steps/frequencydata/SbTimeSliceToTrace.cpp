@@ -224,3 +224,6 @@ bool SbTimeSliceToTrace::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that it reads, which only the job's start settles.
+bool SbTimeSliceToTrace::DescribeGiven(DatasetDescription&) const { return false; }

@@ -11,6 +11,7 @@
 class SbTimeSliceToTrace : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, false};

@@ -93,3 +93,9 @@ bool SbConstantGammaStacks::ProcessRecord()
     }
     return true;
 }
+
+bool SbConstantGammaStacks::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantGammaStacks;
+    return true;
+}

@@ -60,10 +60,10 @@ QString SbSeismicFile::InputObjection(const DatasetDescription& input) const
         return {};
     const std::optional<DatasetDescription> existing = IndexedDescription();
     const QString mismatch = existing ? SegyData::AppendMismatch(*existing, input) : QString();
-    return mismatch.isEmpty() ? QString()
-                              : QString("the %1 of the records does not match that of %2, to which they are "
-                                        "to be appended")
-                                    .arg(mismatch, Printable(GetFileName()));
+    return mismatch.isEmpty()
+               ? QString()
+               : mismatch + " for new output does not match \nexisting dataset for appending to file: " +
+                     Printable(GetFileName());
 }
 
 OutputFile SbSeismicFile::DescribeOutputFile() const

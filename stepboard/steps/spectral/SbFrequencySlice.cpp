@@ -314,3 +314,7 @@ bool SbFrequencySlice::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that its transform of each record gives, which only the job's start
+// settles.
+bool SbFrequencySlice::DescribeGiven(DatasetDescription&) const { return false; }

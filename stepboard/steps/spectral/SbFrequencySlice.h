@@ -16,6 +16,7 @@
 class SbFrequencySlice : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool UseDisplayMode = false;

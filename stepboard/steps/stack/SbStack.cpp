@@ -66,3 +66,9 @@ void SbStack::SumGather()
         }
     }
 }
+
+bool SbStack::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Stack;
+    return true;
+}

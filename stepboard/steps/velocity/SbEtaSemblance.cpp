@@ -40,3 +40,9 @@ bool SbEtaSemblance::ProcessRecord()
     ScanEtas();
     return true;
 }
+
+bool SbEtaSemblance::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::EtaSemblance;
+    return true;
+}

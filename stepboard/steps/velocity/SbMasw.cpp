@@ -278,3 +278,6 @@ void SbMasw::SumPlaneWavesTogether(int firstSample)
         }
     }
 }
+
+// What it gives follows from its velocities and frequencies, which only the job's start settles.
+bool SbMasw::DescribeGiven(DatasetDescription&) const { return false; }

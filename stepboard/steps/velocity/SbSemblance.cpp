@@ -28,3 +28,9 @@ bool SbSemblance::ProcessRecord()
     ScanVelocities();
     return true;
 }
+
+bool SbSemblance::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Semblance;
+    return true;
+}

@@ -11,6 +11,7 @@
 class SbVspCdpTransform : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Orientation { FirstAtWell = 0, LastAtWell = 1 };
 
     static const StepInfo Info;
