@@ -462,7 +462,7 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
             {"s1.sgy", {}, {"s2.sgy", "x2.sgy"}},
             {"s2.sgy", std::move(third), {appends ? "A.sgy" : "s3.sgy"}, false, appends}};
     };
-    const int trimStatics = 1812, removeDcBias = 514, butterworth = 607, gainControl = 106;
+    const int trimStatics = 1812, removeDcBias = 514, butterworth = 607, gainControl = 106, footprint = 639;
     const struct
     {
         const char* Fault;
@@ -488,6 +488,8 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
         {"a gain window that starts after the traces",
          threeSegments("large.sgy", {{gainControl, {{"Window1Start", 5000}}}}),
          "Window1Start must be a time before the end of the trace, at 1000 ms"},
+        {"a step that takes time slices given traces", threeSegments("short.sgy", {{footprint, {}}}),
+         "The input data is not slices (dataset kind 31). Poststack Footprint Filtering takes time slices"},
         {"an append of 32 samples to a dataset of 500", threeSegments("short.sgy", {}, true),
          "number of samples for new output does not match \nexisting dataset for appending to file: "},
     };
