@@ -207,10 +207,15 @@ bool SbSeismicFile::RebuildOldIndex()
         Console()->Message(
             QString("The index of %1 was not built from the data file beside it (%2): it is rebuilt.")
                 .arg(path, check.Reason));
-        // The same bytes are the same dataset: its rows are read again, and the rest stays as it was.
+        // The same bytes are the same dataset: its rows are read again, and the rest stays as it was,
+        // unless the step indexes them by keys or in an order of its own.
         if (SegyIndexFile old;
-            check.SameSize && old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path)))
-            return OpenWithoutIndex(old.Format) && m_dataset->RebuildIndexRows();
+            check.SameSize && old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
+            const DataSortKeys oldOrder = old.Properties.Description.SortKeys;
+            const bool ownOrder = Levels.front().Key != TraceHeaderKey::None && SortKeys() != oldOrder;
+            if (!ownOrder && KeysLacked(old.Keys, oldOrder, IndexKeys).empty())
+                return OpenWithoutIndex(old.Format) && m_dataset->RebuildIndexRows();
+        }
         if (SegyIndexFile old; old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
             // By the layout that the index holds, unless the step reads by a layout of its own; by the
             // index's own keys, unless the step has its own.
