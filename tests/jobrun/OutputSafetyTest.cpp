@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/SavingFile.h"
 #include "steps/seismicfile/SbSegyExport.h"
+#include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
@@ -518,6 +519,38 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
         EXPECT_EQ(Run(sound, &printed), 0) << printed;
         EXPECT_THAT(printed, HasSubstr("Execution of segment 3 complete."));
     }
+}
+
+// A file from outside, without an index, is judged by its binary header and its first trace's delay, and
+// a job that is refused indexes nothing; one that runs records the delay in the index.
+TEST_F(OutputSafety, AnImportIsJudgedByItsFirstTracesDelayBeforeItIndexesTheFile)
+{
+    TestData late = MakeGathers({.Records = 4, .Traces = 6, .Samples = 32}, [](auto& header, double time) {
+        return Noise(header.FieldFile, header.Channel, time);
+    });
+    late.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    SaveDataset(job.Project, "foreign.sgy", late);
+    ASSERT_TRUE(QFile::remove(Seismic("foreign.indx")));
+
+    const auto importing = [&](float windowStart) {
+        job.NewFlow()
+            .Then<SbSegyImport>(ShotByShotImport("foreign.sgy"))
+            .Then(1812, {{"WinStart", windowStart}, {"WinLength", 20}, {"MaxStatic", 4}})
+            .Then<SbSeismicFile>({{"FileName", "imported.sgy"}});
+        return job.SaveFlow("import.xml");
+    };
+    std::string printed;
+    EXPECT_EQ(Run(importing(-20), &printed), 1);
+    EXPECT_THAT(printed,
+                HasSubstr("WinStart must be a time before the end of the trace, at -36 ms, of traces "
+                          "from -100 to -38 ms, the input's first and last samples, not -20."));
+    EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("foreign.indx")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("imported.sgy")));
+
+    ASSERT_EQ(Run(importing(-80), &printed), 0) << printed;
+    EXPECT_EQ(ReadDataset(job.Project, "foreign.sgy").Description.StartValue, -100);
+    EXPECT_EQ(ReadDataset(job.Project, "imported.sgy").Description.StartValue, -100);
 }
 
 // A dataset whose file was only touched keeps its kind when its index is rebuilt, so that records of that
