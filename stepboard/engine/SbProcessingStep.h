@@ -70,6 +70,13 @@ public:
     /// For a step that begins a segment: the description of what it will read, as far as that can be known
     /// without reading the traces; none where it cannot.
     virtual std::optional<DatasetDescription> ForeseenDataset() const { return std::nullopt; }
+    /// For a step that writes a dataset, given records of the `received` description: the description of
+    /// the dataset, for a later segment that reads it; none where that cannot be known before the records
+    /// come. By default the records are written as they are.
+    virtual std::optional<DatasetDescription> DescribeWritten(const DatasetDescription& received) const
+    {
+        return received;
+    }
     /// Why the job refuses the step given an input of this description: its parameters, as far as they
     /// can be judged against it, then InputObjection. Empty when nothing stands in the way.
     QString ObjectionTo(const DatasetDescription& input) const;

@@ -140,10 +140,11 @@ bool VokExec::JudgeInputs(const Segment& running, WrittenDatasets& written)
             given = *input;
             if (!step->DescribeGiven(*given))
                 given.reset();
-        }
-        if (step != running.front()) {
             for (const QString& file : step->OutputsToClaim(DatasetRole::Write))
-                written[file] = given;
+                written[file] = step->DescribeWritten(*input);
+        } else if (step != running.front()) {
+            for (const QString& file : step->OutputsToClaim(DatasetRole::Write))
+                written[file] = std::nullopt;
         }
         for (const KajStep* successor : step->GetOutputSteps())
             received.try_emplace(successor, given);
