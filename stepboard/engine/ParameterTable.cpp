@@ -196,6 +196,14 @@ QString ValueText(const QVariant& value)
 
 } // namespace
 
+QString ParameterTable::Trace::ReachText() const
+{
+    const double last = Start + Interval * std::max(Samples - 1, 0);
+    return QString("from %1 to %2 ms, the input's first and last samples")
+        .arg(static_cast<float>(Start), 0, 'g', 7)
+        .arg(static_cast<float>(last), 0, 'g', 7);
+}
+
 QString Entry::Takes() const { return TakesParts(nullptr, 0, nullptr).join(", and "); }
 
 QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace* trace) const
@@ -246,8 +254,8 @@ QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace*
                         : QString("a time within the trace's reach"));
         break;
     case Fit::InTrace:
-        parts << (trace ? QString("a time before the end of the trace, at %1 ms")
-                              .arg(Number(trace->Interval * trace->Samples))
+        parts << (trace ? QString("a time before the end of the trace, at %1 ms, of traces %2")
+                              .arg(Number(trace->End()), trace->ReachText())
                         : QString("a time before the end of the trace"));
         break;
     }
@@ -564,8 +572,7 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
             const bool fitsSamples =
                 !trace || (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
                 std::abs(value / trace->Interval) <= MostCount;
-            const double traceEnd = trace ? trace->Interval * trace->Samples : 0;
-            const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < traceEnd;
+            const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < trace->End();
             const bool inOrder = std::ranges::all_of(entry.m_relations, [&](const Entry::Relation& relation) {
                 const QVariant other = ValueOf(relation.Other, row);
                 if (!other.isValid())

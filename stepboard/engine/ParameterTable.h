@@ -40,11 +40,18 @@ concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || st
 class ParameterTable
 {
 public:
-    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
+    /// The input that a step's parameters are checked against: its interval in ms, samples per trace, and
+    /// the time of the first sample, in ms on the trace's own axis.
     struct Trace
     {
         double Interval = 0;
         int Samples = 0;
+        double Start = 0;
+
+        /// Where the trace ends: a sample interval after its last sample.
+        double End() const { return Start + Interval * Samples; }
+        /// "from -100 to 1896 ms, the input's first and last samples"
+        QString ReachText() const;
     };
 
     /// One parameter, or one column of numbered rows. The modifiers chain.
@@ -121,8 +128,9 @@ public:
         /// Milliseconds that the step turns into a count of samples or an index at the input's interval,
         /// which must fit as a Count does.
         Entry& Samples();
-        /// Milliseconds at which a window or gate starts, which must lie before the end of the trace; a
-        /// time within it, as well, fits as Samples does.
+        /// Milliseconds on the trace's own axis at which a window or gate starts, which must lie before the
+        /// end of the trace, so that the window holds some of it; a time within it, as well, fits as
+        /// Samples does.
         Entry& InTrace();
         /// A code from a list, such as the values of the member's enum.
         template <class Code>

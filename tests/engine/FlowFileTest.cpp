@@ -277,8 +277,12 @@ TEST(ParameterTable, AValueOutsideWhatTheTableSaysItTakesIsRefusedBeforeTheStepS
         {{{"Velocity", 0}}, "Velocity must be above 0, not 0"},
         {{{"Velocity", -1}, {"UseVelocity", false}}, ""},
         {{{"Start", 999.9}}, ""},
-        {{{"Start", 1000}}, "Start must be a time before the end of the trace, at 1000 ms, not 1000"},
-        {{{"Start", -1e30}}, "Start must be a time before the end of the trace, at 1000 ms, not -1e+30"},
+        {{{"Start", 1000}},
+         "Start must be a time before the end of the trace, at 1000 ms, of traces from 0 to 996 ms, the "
+         "input's first and last samples, not 1000"},
+        {{{"Start", -1e30}},
+         "Start must be a time before the end of the trace, at 1000 ms, of traces from 0 to 996 ms, the "
+         "input's first and last samples, not -1e+30"},
         {{{"Length", 1e30}},
          "Length must be at least 0, and a time within the trace's reach, 67108864 ms either way, "
          "not 1e+30"},

@@ -26,7 +26,8 @@ void SbAutoGainControl::Describe(ParameterTable& table)
         .AddRows("Window%1Start", WindowStarts,
                  "time from which the operator applies, ms on the trace's axis")
         .Matching({"Start"})
-        .LeftOut("NumberOfWindows", std::vector<float>{0});
+        .LeftOut("NumberOfWindows", std::vector<float>{0})
+        .InTrace();
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
         .LeftOut("NumberOfWindows", std::vector<float>{500})

@@ -229,3 +229,6 @@ void SbSCDecomposition::WriteSpectra()
     }
     m_result.Replace(*this, description, records);
 }
+
+// What it gives follows from its transform, which only the job's start settles.
+bool SbSCDecomposition::DescribeGiven(DatasetDescription&) const { return false; }

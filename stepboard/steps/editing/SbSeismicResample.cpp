@@ -38,6 +38,19 @@ void SbSeismicResample::Describe(ParameterTable& table)
         .As(ParameterType::Integer);
 }
 
+// The traces' start, interval and length; a length that gives no count of samples cannot be foreseen.
+bool SbSeismicResample::DescribeGiven(DatasetDescription& data) const
+{
+    const float interval = ItResamples ? OutputSampleInterval : data.SampleInterval;
+    const float samples = (ItChangesLength ? OutputRecordLength : data.RecordLength()) / interval;
+    if (!(std::abs(samples) <= ParameterTable::MostCount))
+        return false;
+    data.StartValue = WindowOn(TraceAxis::Of(data)).Start;
+    data.SamplesPerTrace = numerics::truncate_to(samples);
+    data.SampleInterval = interval;
+    return true;
+}
+
 bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float inputInterval = SampleInterval();
@@ -96,22 +109,19 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
                            .arg(SamplesPerTrace())
                            .arg(m_outputSamples));
 
-    SeismicData& output = DescribeOutput();
-    output.SamplesPerTrace = m_outputSamples;
-    output.SampleInterval = m_outputInterval;
-    output.StartValue = window.Start;
+    DescribeOutput();
     return true;
 }
 
 // The window starts at the sample nearest StartTime on the trace's own axis, rounded down from 0.6 of an
-// input sample, or at the finer sample nearest it; one that would begin before the trace begins with its
+// input sample, or, where the output is sampled finer, at the finer sample nearest it; one that would begin before the trace begins with its
 // first sample. The output's delay is the time of the sample that it begins with.
 SbSeismicResample::Window SbSeismicResample::WindowOn(const TraceAxis& axis) const
 {
     if (!ItChangesLength)
         return {.First = 0, .Start = axis.Start};
-    if (m_change == Change::Finer) {
-        const TraceAxis finer{.Start = axis.Start, .Interval = m_outputInterval, .Samples = m_fineLength};
+    if (ItResamples && OutputSampleInterval < axis.Interval) {
+        const TraceAxis finer{.Start = axis.Start, .Interval = OutputSampleInterval};
         const int first = std::max(numerics::round_to<int>(finer.Position(StartTime)), 0);
         return {.First = first, .Start = finer.TimeOfSample(first)};
     }

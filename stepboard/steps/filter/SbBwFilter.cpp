@@ -32,31 +32,30 @@ void SbBwFilter::Describe(ParameterTable& table)
 
 bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (ApplyLowCut) {
-        if (!CheckCorner("LowCutFrequency", LowCutFrequency, "Lo-cut frequency exceeds Nyquist frequency."))
-            return false;
+    if (ApplyLowCut)
         m_cuts[0] = Design(FilterPass::High, LowCutFrequency, LowCutRolloff);
-    }
-    if (ApplyHighCut) {
-        if (!CheckCorner("HighCutFrequency", HighCutFrequency,
-                         "High-cut frequency exceeds Nyquist frequency."))
-            return false;
+    if (ApplyHighCut)
         m_cuts[1] = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
-    }
     WarnOfOddSettings();
     // The traces are filtered where they are.
     SetOutputRule(OutputRule::TakeInput);
     return true;
 }
 
-bool SbBwFilter::CheckCorner(const QString& name, float frequency, const QString& aboveNyquist)
+QString SbBwFilter::InputObjection(const DatasetDescription& input) const
 {
-    const double nyquist = NyquistFrequency(SampleInterval());
-    return frequency <= nyquist ||
-           Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
-                      .arg(aboveNyquist, name)
-                      .arg(nyquist)
-                      .arg(frequency));
+    const double nyquist = NyquistFrequency(input.SampleInterval);
+    const auto above = [nyquist](const QString& name, float frequency, const QString& aboveNyquist) {
+        return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+            .arg(aboveNyquist, name)
+            .arg(nyquist)
+            .arg(frequency);
+    };
+    if (ApplyLowCut && !(LowCutFrequency <= nyquist))
+        return above("LowCutFrequency", LowCutFrequency, "Lo-cut frequency exceeds Nyquist frequency.");
+    if (ApplyHighCut && !(HighCutFrequency <= nyquist))
+        return above("HighCutFrequency", HighCutFrequency, "High-cut frequency exceeds Nyquist frequency.");
+    return {};
 }
 
 // All are accepted, as they always were, but none is likely to be what the user meant.

@@ -24,6 +24,8 @@ public:
     SbBwFilter() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    /// A corner above the input's Nyquist frequency is refused.
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -49,7 +51,6 @@ protected:
     }
 
 private:
-    bool CheckCorner(const QString& name, float frequency, const QString& aboveNyquist);
     void WarnOfOddSettings();
     numerics::ButterworthDesign Design(numerics::FilterPass pass, float frequency, float rolloff) const;
 

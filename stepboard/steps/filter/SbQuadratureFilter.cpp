@@ -22,25 +22,46 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
+std::pair<float, float> SbQuadratureFilter::WindowTimes(const DatasetDescription& input) const
+{
+    return {std::max(ProcessingStartTime, input.StartValue),
+            std::min(ProcessingEndTime, input.StartValue + input.RecordLength())};
+}
+
+TimeWindow SbQuadratureFilter::ProcessingWindow(const DatasetDescription& input) const
+{
+    const auto [start, end] = WindowTimes(input);
+    return TraceAxis::Of(input).Between(start, end);
+}
+
+QString SbQuadratureFilter::InputObjection(const DatasetDescription& input) const
+{
+    if (!ProcessingWindow(input).IsEmpty())
+        return {};
+    const auto [start, end] = WindowTimes(input);
+    return QString("the processing window from %1 to %2 ms holds no samples").arg(start).arg(end);
+}
+
+// The window, whose first sample keeps its time.
+bool SbQuadratureFilter::DescribeGiven(DatasetDescription& data) const
+{
+    const TimeWindow window = ProcessingWindow(data);
+    data.StartValue = TraceAxis::Of(data).TimeOfSample(window.Start);
+    data.SamplesPerTrace = window.Length;
+    return true;
+}
+
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    const float start = std::max(ProcessingStartTime, axis.Start);
-    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
-    m_window = axis.Between(start, end);
-    m_startTime = start;
-    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), m_window.Length))
-        return false;
-
+    m_window = ProcessingWindow(InputData());
+    m_startTime = WindowTimes(InputData()).first;
     m_samples.resize(m_window.Length);
     m_filter = SpectralFilter(m_window.Length);
     // Zero frequency and Nyquist have no phase to turn.
     m_response.assign(m_filter.BinCount(), {0, -1});
     m_response.front() = m_response.back() = 0;
 
-    SeismicData& output = DescribeOutput();
-    output.SetSamplesPerTrace(m_window.Length);
-    output.StartValue = axis.TimeOfSample(m_window.Start);
+    DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     return true;
 }

@@ -482,3 +482,6 @@ bool Sb2DPreStackPSPIMigration::WriteImage()
     m_image->Written = true;
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool Sb2DPreStackPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }

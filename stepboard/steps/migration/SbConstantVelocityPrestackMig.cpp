@@ -323,3 +323,6 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
         1);
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool SbConstantVelocityPrestackMig::DescribeGiven(DatasetDescription&) const { return false; }

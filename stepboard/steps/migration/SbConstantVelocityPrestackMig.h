@@ -10,6 +10,7 @@
 class SbConstantVelocityPrestackMig : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();

@@ -402,3 +402,6 @@ bool SbPSPIMigration::WriteImage(float frequency)
     }
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool SbPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }

@@ -12,6 +12,7 @@
 class SbPSPIMigration : public PspiMigrationStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool SpecifyLineSpacing = false;

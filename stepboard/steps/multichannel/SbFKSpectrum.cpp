@@ -142,3 +142,7 @@ bool SbFKSpectrum::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the transform lengths that the records choose, which only the job's start
+// settles.
+bool SbFKSpectrum::DescribeGiven(DatasetDescription&) const { return false; }

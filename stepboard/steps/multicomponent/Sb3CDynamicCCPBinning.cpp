@@ -152,3 +152,6 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
     binTrace.Header.Fold = static_cast<int>(*std::ranges::max_element(bin.Folds));
     return store.WriteRecordAt(Output(), bin.Number);
 }
+
+// What it gives follows from its binning, which only the job's start settles.
+bool Sb3CDynamicCCPBinning::DescribeGiven(DatasetDescription&) const { return false; }

@@ -94,3 +94,9 @@ bool SbConstantGammaStacks::ProcessRecord()
     }
     return true;
 }
+
+bool SbConstantGammaStacks::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantGammaStacks;
+    return true;
+}

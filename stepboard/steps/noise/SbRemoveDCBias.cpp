@@ -34,24 +34,34 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
 
 bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_windowLength = SamplesPerTrace();
-    if (CalcDCWindow) {
-        const TraceAxis axis = TraceAxis::Of(InputData());
-        const float recordLength = std::trunc(SamplesPerTrace() * SampleInterval());
-        const float start = std::max(MinTime, axis.Start);
-        const float end = std::min(MaxTime, axis.Start + recordLength);
-        m_startTime = start;
-        m_windowLength =
-            std::min(SamplesIn(end - start, SampleInterval()), SamplesPerTrace() - WindowStartIn(axis));
-        if (!HoldsSamples(QString("the DC calculation window from %1 to %2 ms").arg(MinTime).arg(MaxTime),
-                          m_windowLength))
-            return false;
-    }
+    m_windowLength = EstimationWindow(InputData()).Length;
+    m_startTime = std::max(MinTime, TraceAxis::Of(InputData()).Start);
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
     m_histories = &Shared<ChannelLevelHistory>();
     m_window.assign(m_windowLength, 0);
     return true;
+}
+
+TimeWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
+{
+    const int samples = input.SamplesPerTrace;
+    if (!CalcDCWindow)
+        return {0, samples};
+    const TraceAxis axis = TraceAxis::Of(input);
+    const float interval = input.SampleInterval;
+    const float recordLength = std::trunc(samples * interval);
+    const float start = std::max(MinTime, axis.Start);
+    const float end = std::min(MaxTime, axis.Start + recordLength);
+    const int first = std::clamp(axis.SampleAtOrBefore(start), 0, samples);
+    return {first, std::min(SamplesIn(end - start, interval), samples - first)};
+}
+
+QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
+{
+    if (EstimationWindow(input).Length >= 1)
+        return {};
+    return QString("the DC calculation window from %1 to %2 ms holds no samples").arg(MinTime).arg(MaxTime);
 }
 
 bool SbRemoveDCBias::ProcessRecord()

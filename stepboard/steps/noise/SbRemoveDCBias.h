@@ -28,12 +28,15 @@ public:
     SbRemoveDCBias() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
     std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
+    /// The samples that the level is estimated from, on traces of the input's description.
+    TimeWindow EstimationWindow(const DatasetDescription& input) const;
 
     int WindowStartIn(const TraceAxis& axis) const;
 

@@ -40,6 +40,19 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
     table.Add("ScaleType", ScaleType, "0 dB down, else absolute amplitude");
 }
 
+// A sample for each frequency of the window's transform, from 0 Hz.
+bool SbAmpSpectrum::DescribeGiven(DatasetDescription& data) const
+{
+    const int windowSamples = std::max(SamplesIn(WindowLength, data.SampleInterval), 0);
+    if (windowSamples < 1 || windowSamples > numerics::LongestPfaLength)
+        return false;
+    const int length = numerics::pfa_valid_length_even(windowSamples);
+    data.SampleInterval = static_cast<float>(1 / (static_cast<double>(data.SampleInterval) / 1000 * length));
+    data.SamplesPerTrace = length / 2;
+    data.StartValue = 0;
+    return true;
+}
+
 bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
@@ -51,11 +64,7 @@ bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .arg(m_windowSamples)
                           .arg(numerics::LongestPfaLength));
     m_length = numerics::pfa_valid_length_even(m_windowSamples);
-
-    SeismicData& output = DescribeOutput();
-    output.SampleInterval = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_length));
-    output.SamplesPerTrace = m_length / 2;
-    output.StartValue = 0;
+    DescribeOutput();
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_amplitudes = numerics::WorkArray<float>(m_length);
     m_transform = numerics::WorkArray<std::complex<float>>(m_length);

@@ -41,9 +41,7 @@ bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (numerics::pfa_valid_length_even(2 * m_outputSamples) > numerics::LongestPfaLength)
         return Refuse(QString("the window of %1 samples is too long for the transform").arg(m_outputSamples));
 
-    SeismicData& output = DescribeOutput();
-    output.SamplesPerTrace = m_outputSamples;
-    output.StartValue = LagOfFirstSample(m_outputSamples);
+    DescribeOutput();
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_lags = numerics::WorkArray<float>(m_outputSamples);
     return true;
@@ -52,7 +50,22 @@ bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 // Zero lag lies half a window in, so the trace begins at the negative lag of half the window.
 float SbAutoCorrelation::LagOfFirstSample(int windowSamples) const
 {
-    return static_cast<float>(-(windowSamples / 2) * static_cast<double>(SampleInterval()));
+    return LagOfFirstSample(windowSamples, SampleInterval());
+}
+
+float SbAutoCorrelation::LagOfFirstSample(int windowSamples, float interval)
+{
+    return static_cast<float>(-(windowSamples / 2) * static_cast<double>(interval));
+}
+
+bool SbAutoCorrelation::DescribeGiven(DatasetDescription& data) const
+{
+    const int windowSamples = SamplesIn(WindowLength, data.SampleInterval);
+    if (windowSamples < 1)
+        return false;
+    data.SamplesPerTrace = std::min(windowSamples, data.SamplesPerTrace);
+    data.StartValue = LagOfFirstSample(data.SamplesPerTrace, data.SampleInterval);
+    return true;
 }
 
 bool SbAutoCorrelation::ProcessRecord()

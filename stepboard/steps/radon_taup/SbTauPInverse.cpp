@@ -323,3 +323,6 @@ void SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
     }
     RowsFromBand(modelled, m_fftLength, m_band.FirstBin, output);
 }
+
+// What it gives follows from its linked offsets, which only the job's start settles.
+bool SbTauPInverse::DescribeGiven(DatasetDescription&) const { return false; }

@@ -354,3 +354,6 @@ void SbBandwidthEnhancement::AddOctaveBelow(const Coefficients& source, double f
             AddInPhase(m_trace[scale][column], gain, source[scale][column]);
     }
 }
+
+// What it gives follows from its window, which only the job's start settles.
+bool WaveletEnhancementStep::DescribeGiven(DatasetDescription&) const { return false; }

@@ -162,3 +162,6 @@ void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> row
         trace.SetSamples(rows[row]);
     }
 }
+
+// What it gives follows from its window and frequencies, which only the job's start settles.
+bool DecompositionStep::DescribeGiven(DatasetDescription&) const { return false; }

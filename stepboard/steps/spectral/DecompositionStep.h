@@ -13,6 +13,7 @@
 class DecompositionStep : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Quantity { Magnitude = 0, Phase = 1, PhaseAndMagnitude = 2 };
 
     float ProcessingStartTime = 0;

@@ -245,3 +245,6 @@ bool SpectralAttributeStep::ProcessRecord()
     output.SetSamples(attribute);
     return true;
 }
+
+// What it gives follows from its window, which only the job's start settles.
+bool SpectralAttributeStep::DescribeGiven(DatasetDescription&) const { return false; }

@@ -24,6 +24,7 @@ struct SpectralAttributeKind
 class SpectralAttributeStep : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     float ProcessingStartTime = 0; ///< ms from the first sample of the frequency traces
     float ProcessingEndTime = 2000;
     float StartFrequency = 5; ///< Hz

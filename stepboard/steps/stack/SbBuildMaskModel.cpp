@@ -182,3 +182,6 @@ void SbBuildMaskModel::MakeGrid()
         header.TraceNumber = header.FieldFile = index;
     }
 }
+
+// What it gives follows from its model, which only the job's start settles.
+bool SbBuildMaskModel::DescribeGiven(DatasetDescription&) const { return false; }

@@ -71,3 +71,9 @@ void SbStack::SumGather()
         }
     }
 }
+
+bool SbStack::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Stack;
+    return true;
+}

@@ -91,3 +91,9 @@ void SbStackCmpRealTime::AddToStack(SeismicTrace& stack, int fold, const Seismic
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
 }
+
+bool SbStackCmpRealTime::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::RunningStack;
+    return true;
+}

@@ -89,3 +89,9 @@ void SbStackMedian::SetStackHeaders(TraceHeaderValues& header) const
     header.Offset = m_stacked.MeanOffset();
     Revive(header);
 }
+
+bool SbStackMedian::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Stack;
+    return true;
+}

@@ -267,3 +267,6 @@ bool SbSCResidualStatics::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its correlation window, which only the job's start settles.
+bool SbSCResidualStatics::DescribeGiven(DatasetDescription&) const { return false; }

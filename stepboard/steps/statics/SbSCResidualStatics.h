@@ -23,6 +23,7 @@
 class SbSCResidualStatics : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool WritesFiles() const override { return HasCard(SourcePort) || HasCard(ReceiverPort); }

@@ -182,3 +182,6 @@ bool SbStackPowerOptimizationStatics::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its correlation window, which only the job's start settles.
+bool SbStackPowerOptimizationStatics::DescribeGiven(DatasetDescription&) const { return false; }

@@ -26,6 +26,7 @@
 class SbStackPowerOptimizationStatics : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Stacks {
         None = 0,
         Midpoint,

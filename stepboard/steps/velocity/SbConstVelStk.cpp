@@ -122,3 +122,9 @@ void SbConstVelStk::EndOfData()
                 .arg(Grid.FirstLocation)
                 .arg(Grid.LastLocation));
 }
+
+bool SbConstVelStk::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantVelocityStacks;
+    return true;
+}

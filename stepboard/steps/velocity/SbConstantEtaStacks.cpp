@@ -108,3 +108,9 @@ bool SbConstantEtaStacks::ProcessRecord()
     }
     return true;
 }
+
+bool SbConstantEtaStacks::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantEtaStacks;
+    return true;
+}

@@ -38,3 +38,9 @@ bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 bool SbEtaSemblance::ProcessRecord() { return ScanEtas(); }
+
+bool SbEtaSemblance::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::EtaSemblance;
+    return true;
+}

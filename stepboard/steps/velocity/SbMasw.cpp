@@ -335,3 +335,6 @@ bool SbMasw::ProcessRecord()
         SumPlaneWaves(sample);
     return true;
 }
+
+// What it gives follows from its velocities and frequencies, which only the job's start settles.
+bool SbMasw::DescribeGiven(DatasetDescription&) const { return false; }

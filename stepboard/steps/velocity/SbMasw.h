@@ -12,6 +12,7 @@
 class SbMasw : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     int MinFrequency = 1;

@@ -172,7 +172,6 @@ void SbResidualMoveoutAnalysis::DescribeFunctions()
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
     output.TracesPerRecord = 1;
-    output.Kind = DatasetKind::Semblance;
     output.Stacked = true;
     output.SortKeys = {InputData().SortKeys.Primary, InputData().SortKeys.Secondary, TraceHeaderKey::None,
                        TraceHeaderKey::None, RecordFlag::OnPrimary};
@@ -385,5 +384,11 @@ bool SbResidualMoveoutAnalysis::WriteReport()
         return Fail(
             QString("%1: the report %2 cannot be written: %3").arg(GetName(), GetFileName(), written.Reason));
     }
+    return true;
+}
+
+bool SbResidualMoveoutAnalysis::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Semblance;
     return true;
 }

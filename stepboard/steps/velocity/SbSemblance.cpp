@@ -26,3 +26,9 @@ bool SbSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 bool SbSemblance::ProcessRecord() { return ScanVelocities(); }
+
+bool SbSemblance::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Semblance;
+    return true;
+}

@@ -217,3 +217,6 @@ bool SbVspCdpTransform::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool SbVspCdpTransform::DescribeGiven(DatasetDescription&) const { return false; }

@@ -13,6 +13,7 @@ struct TraceAxis;
 class SbVspCdpTransform : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Orientation { FirstAtWell = 0, LastAtWell = 1 };
 
     static const StepInfo Info;

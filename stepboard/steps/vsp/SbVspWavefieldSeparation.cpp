@@ -67,7 +67,6 @@ bool SbVspWavefieldSeparation::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("Downgoing or Upgoing must be chosen");
 
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Vsp;
     output.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
                        TraceHeaderKey::VspComponent, TraceHeaderKey::ReceiverLocation,
                        RecordFlag::OnSecondary};
@@ -251,4 +250,10 @@ void SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) c
         for (int k = 0; k < samples; ++k)
             estimate[i][k] = gains[i][k] != 0 ? panel[i][k].real() * (1 / gains[i][k]) : 0;
     }
+}
+
+bool SbVspWavefieldSeparation::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Vsp;
+    return true;
 }
