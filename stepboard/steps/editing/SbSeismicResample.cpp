@@ -114,8 +114,9 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // The window starts at the sample nearest StartTime on the trace's own axis, rounded down from 0.6 of an
-// input sample, or, where the output is sampled finer, at the finer sample nearest it; one that would begin before the trace begins with its
-// first sample. The output's delay is the time of the sample that it begins with.
+// input sample, or, where the output is sampled finer, at the finer sample nearest it; one that would begin
+// before the trace begins with its first sample. The output's delay is the time of the sample that it begins
+// with.
 SbSeismicResample::Window SbSeismicResample::WindowOn(const TraceAxis& axis) const
 {
     if (!ItChangesLength)
