@@ -342,7 +342,8 @@ void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTu
     runInTurn([this, buffer = std::move(buffer)]() mutable {
         try {
             m_behind->Queue(std::move(buffer));
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            // Only memory can run out here.
             m_dataset->Console()->Message(
                 QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
                     .arg(Printable(m_dataset->ShownFileName())),

@@ -5,8 +5,8 @@
 //
 // What waits to be written is bounded: a worker that asks for a buffer while the queue's buffers are all in
 // use waits until the thread has written one. It never waits for a later record, or for one that nobody
-// writes: with nothing queued it gets a new buffer, since the buffers in use may then all belong to records
-// that wait for its own.
+// writes: with nothing queued or being written it gets a new buffer, since the buffers in use may then all
+// belong to records that wait for its own.
 #pragma once
 
 #include "voklib/segy/SegyData.h"
@@ -44,7 +44,11 @@ public:
 
 private:
     void Run();
-    bool HasRoom() const { return !m_spare.empty() || m_made < m_mostBuffers || m_queued.empty() || m_ended; }
+    /// A worker may wait only where the thread has a buffer to give back.
+    bool HasRoom() const
+    {
+        return !m_spare.empty() || m_made < m_mostBuffers || (m_queued.empty() && !m_writing) || m_ended;
+    }
 
     const Write m_write;
     const std::size_t m_mostBuffers;
