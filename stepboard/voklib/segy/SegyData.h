@@ -246,8 +246,9 @@ private:
     void Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
     void Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
                 EncodedRecord& encoded) const;
-    /// The trace's row and extremes, from its bytes as the file will hold them.
-    void TallyTrace(std::span<const char> bytes, TraceRowTally& rows) const;
+    /// The trace's row and extremes, from its bytes as the file will hold them; the samples' largest
+    /// magnitude from their words, unless it is given.
+    void TallyTrace(std::span<const char> bytes, std::optional<float> largest, TraceRowTally& rows) const;
     /// After traces were written over others: the index is left to a scan.
     void StopTallying() { m_writtenRows.reset(); }
     bool CanWrite() const;

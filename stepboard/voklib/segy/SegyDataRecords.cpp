@@ -333,8 +333,13 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
         const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
         const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
-        if (m_tallyKeys)
-            TallyTrace(bytes, encoded.Rows);
+        if (m_tallyKeys) {
+            // The encoder's magnitude is that of the samples written where the trace has no more.
+            const bool written =
+                trace->SampleCount() == SamplesPerTrace && SamplesInFile() >= SamplesPerTrace;
+            TallyTrace(bytes, written ? LargestDecodedMagnitude(largest, SampleFormatCode) : std::nullopt,
+                       encoded.Rows);
+        }
         ++place;
     }
     if (m_written)
@@ -342,14 +347,19 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
 }
 
 // The header is decoded from the bytes as a scan of the file decodes it, without the trace's place, which
-// only the write gives; the samples' largest magnitude is found among their words.
-void SegyData::TallyTrace(std::span<const char> bytes, TraceRowTally& rows) const
+// only the write gives; the samples' largest magnitude is found among their words, unless it is known.
+void SegyData::TallyTrace(std::span<const char> bytes, std::optional<float> largest,
+                          TraceRowTally& rows) const
 {
     thread_local SeismicTrace decoded;
     const std::size_t headerSize = std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes));
     decoded.SetSampleCount(0);
     SegyTraceDecoder(m_format, *this).Decode(bytes.first(headerSize), {}, decoded);
 
+    if (largest) {
+        rows.Take(decoded.Header, *largest);
+        return;
+    }
     const std::span<const char> samples = bytes.subspan(headerSize);
     const qint64 sampleCount = std::min(SamplesInFile(), std::max(SamplesPerTrace, 0));
     const qint64 used =

@@ -1,8 +1,10 @@
 #include "voklib/segy/TraceRowTally.h"
 
 #include "voklib/segy/SegySamples.h"
+#include "voklib/seismic/IbmFloat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -176,6 +178,17 @@ float LargestDecodedMagnitude(std::span<const char> bytes, SampleFormat format, 
     case SampleFormat::Int16: return LargestInteger<std::int16_t>(bytes, reverse);
     case SampleFormat::Int8: return LargestInteger<std::int8_t>(bytes, false);
     default: return 0;
+    }
+}
+
+std::optional<float> LargestDecodedMagnitude(float largest, SampleFormat format)
+{
+    if (!std::isfinite(largest))
+        return std::nullopt;
+    switch (format) {
+    case SampleFormat::IbmFloat: return DecodedMagnitude(FloatToIbm(std::abs(largest)), format);
+    case SampleFormat::IeeeFloat: return std::abs(largest);
+    default: return std::nullopt;
     }
 }
 

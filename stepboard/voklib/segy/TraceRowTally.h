@@ -10,6 +10,7 @@
 #include "voklib/seismic/TraceHeadersList.h"
 
 #include <bit>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct TraceExtremes
 /// the trace that they decode to: found among the words themselves, whose magnitudes order as the values
 /// do, and only the largest decoded.
 float LargestDecodedMagnitude(std::span<const char> bytes, SampleFormat format, std::endian order);
+/// The same for a trace of floats whose largest magnitude, before encoding, was `largest` (finite): the IBM
+/// and IEEE encodings keep the order of magnitudes, so that the largest decodes from the largest. Nothing
+/// for another format, which needs the words themselves.
+std::optional<float> LargestDecodedMagnitude(float largest, SampleFormat format);
 
 /// The rows and extremes of traces as they are encoded, and of a file as its traces are written.
 class TraceRowTally

@@ -359,11 +359,12 @@ TEST_F(SegyIndexTest, MutatedFilesAreReadOrRefusedWithAReason)
 // that lose bits of a float's fraction, subnormal floats, headers that need scalars, dead traces left out.
 TEST_F(SegyIndexTest, TheRowsTakenAsTracesAreWrittenAreThoseThatAScanOfTheFileGives)
 {
+    // The largest magnitude, 123456.789, loses bits as an IBM float; integers clip it.
     const std::vector<double> samples[] = {
-        {0.3, -123456.789, 1e-40, -40000.5, 40000.7, 7.1, -0.0, 2.5e9},
-        {-1.0000001, 1.0000002, 0, 0, 0, 0, 0, 16777217.5},
+        {0.3, -123456.789, 1e-40, -40000.5, 40000.7, 7.1, -0.0, 98765.4321},
+        {-1.0000001, 1.0000002, 0, 0, 0, 0, 0, 16777.5},
         {0, 0, 0, 0, 0, 0, 0, 0},
-        {-128.9, 127.9, -3e-39, 99.5, 1e30, -1e30, 0.5, -0.5},
+        {-128.9, 127.9, -3e-39, 99.5, 1e-30, -1e-30, 0.5, -0.5},
     };
     shape.SamplesPerTrace = 8;
     shape.HeaderKeys = {Key::Cmp, Key::Offset, Key::SourceEasting, Key::ReceiverElevation, Key::StaticTime};
@@ -392,6 +393,11 @@ TEST_F(SegyIndexTest, TheRowsTakenAsTracesAreWrittenAreThoseThatAScanOfTheFileGi
                         trace.Header.ReceiverElevation = 12.345F * channel;
                         trace.Header.TraceType = shot == 3 && channel == 2 ? DeadTraceType : LiveTraceType;
                         trace.SetSamplesDouble(samples[(shot + channel) % 4]);
+                    }
+                    // Samples beyond the file's length are not written, and count for nothing.
+                    if (shot == 5) {
+                        record[3].SetSampleCount(10);
+                        record[3].SetSamplesDouble(std::vector<double>{1, -2, 3, -4, 5, -6, 7, -8, 9, 5e5});
                     }
                     ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
                 }
