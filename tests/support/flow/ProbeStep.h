@@ -64,10 +64,15 @@ public:
 
     bool ProcessRecord() override
     {
-        // A real-time input ends at a stop, as a recorder's does.
-        if (m_isSource && m_probe.RealTime && IsJobEnding()) {
-            EndInput();
-            return false;
+        // A real-time input reads its records in turn, as a recorder's feed can only give the next one, and
+        // ends at a stop: a record handed out before the stop but read after it is not begun.
+        if (m_isSource && m_probe.RealTime) {
+            if (!WaitForTurn())
+                return false;
+            if (IsJobEnding()) {
+                EndInput();
+                return false;
+            }
         }
         if (m_isSource)
             Output().AddTrace().Samples()[0] = CurrentRecordNumber();
