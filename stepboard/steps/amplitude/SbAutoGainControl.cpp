@@ -17,7 +17,7 @@ const StepInfo SbAutoGainControl::Info{
 
 void SbAutoGainControl::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfWindows", NumberOfWindows, "number of operators").Above(0);
+    table.Add("NumberOfWindows", NumberOfWindows, "number of operators").Count().Above(0);
     table.Add("WindowOverlap", WindowOverlap, "cross-fade from one operator to the next, ms");
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
     table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions")

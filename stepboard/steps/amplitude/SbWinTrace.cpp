@@ -43,7 +43,7 @@ const StepInfo SbWinTrace::Info{
 
 void SbWinTrace::Describe(ParameterTable& table)
 {
-    table.Add("Windows", Windows, "number of windows").AtLeast(0);
+    table.Add("Windows", Windows, "number of windows").Count().AtLeast(0);
     table.Add("ReferenceType", ReferenceType,
               "0 RMS amplitude, 1 mean absolute amplitude; any other code leaves the traces as they are");
     table.AddRows("Window%1Start", WindowStarts, "start of the window, ms on the trace's axis")

@@ -28,6 +28,7 @@ const StepInfo SbWindowedAGC::Info{
 void SbWindowedAGC::Describe(ParameterTable& table)
 {
     table.Add("NumberOfWindows", NumberOfWindows, "the list ends early at a window of fewer than 2 samples")
+        .Count()
         .AtLeast(0);
     table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
     table.AddRows("Window%1Start", WindowStarts, "start of the window, ms on the trace's axis")

@@ -18,7 +18,9 @@ void Weigh(std::span<const float> samples, std::span<const float> weights, std::
 
 void SbDecon::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator").AtLeast(0);
+    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator")
+        .Count()
+        .AtLeast(0);
     table.Add("WindowOverlap", WindowOverlap, "cross-fade between gates, ms");
     table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");

@@ -40,6 +40,7 @@ void SbDeghost::Describe(ParameterTable& table)
         .Needs("0 or less for the trace, or at least two sample intervals of the input");
     // A window of one trace has no neighbour to compare its choice with.
     table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record")
+        .Count()
         .AtLeast(2)
         .CheckedIf(WindowWidth > 0);
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");

@@ -42,7 +42,7 @@ void SbSCDecomposition::Describe(ParameterTable& table)
     table.Add("MaximumOffset", MaximumOffset, "has no effect");
     table.Add("RmsDifference", RmsDifference,
               "iterations end when their RMS error changes by less than this");
-    table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the midpoint terms, bins; 0 for none");
+    table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the midpoint terms, bins; 0 for none").Count();
     table.Add("ComputeSourceSpectra", Compute[TermKind::Source], "1 to solve for the source terms, 0 not to")
         .OneOf({0, 1});
     table

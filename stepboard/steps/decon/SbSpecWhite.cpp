@@ -43,7 +43,7 @@ std::vector<BandCorners> SbSpecWhite::DefaultBands(int count, int startFrequency
 
 void SbSpecWhite::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfBands", NumberOfBands, "number of frequency bands").AtLeast(0);
+    table.Add("NumberOfBands", NumberOfBands, "number of frequency bands").Count().AtLeast(0);
     table.Add("AGCLength", AGCLength, "window over which each band is balanced, ms")
         .Needs("at least two sample intervals of the input");
     table.Add("StartFrequency", StartFrequency, "where the dialog's layout of the bands starts, Hz");

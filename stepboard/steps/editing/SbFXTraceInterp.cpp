@@ -34,9 +34,10 @@ void SbFXTraceInterp::Describe(ParameterTable& table)
         .Above(0)
         .Needs("at least one sample interval, and, without SpecifyLength, at most the trace's length");
     table.Add("WindowWidth", WindowWidth, "design window width in live traces, with SpecifyWidth")
+        .Count()
         .Above(0)
         .CheckedIf(SpecifyWidth);
-    table.Add("FilterOrder", FilterOrder, "number of complex prediction coefficients").Above(0);
+    table.Add("FilterOrder", FilterOrder, "number of complex prediction coefficients").Count().Above(0);
     table.Add("SpecifyLength", SpecifyLength, "cut a window longer than the trace to the trace");
     table.Add("SpecifyWidth", SpecifyWidth, "no wider than WindowWidth; else all live traces of the record");
 }

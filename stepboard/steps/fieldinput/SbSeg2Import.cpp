@@ -37,10 +37,12 @@ void SbSeg2Import::Describe(ParameterTable& table)
     table.Add("ORNumSamples", ORNumSamples, "override the number of samples");
     table.Add("ORSampleIntvl", ORSampleIntvl, "override the sample interval");
     table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan")
+        .Count()
         .AtLeast(1)
         .CheckedIf(ORNumChan)
         .Needs("at most the traces of the first file");
     table.Add("UserNumSamples", UserNumSamples, "samples per trace with ORNumSamples")
+        .Count()
         .AtLeast(1)
         .CheckedIf(ORNumSamples);
     table.Add("UserSampIntvl", UserSampIntvl, "sample interval with ORSampleIntvl, ms")

@@ -129,9 +129,11 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table.Add("GeoresourceNumberOfSamples", GeoresourceNumberOfSamples, "samples per trace")
+        .Count()
         .AtLeast(1)
         .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table.Add("GeoresourceNumberOfTracess", GeoresourceNumberOfTracess, "data traces per shot")
+        .Count()
         .AtLeast(1)
         .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table.Add("GeoresourceDismissAuxChan", GeoresourceDismissAuxChan, "auxiliary traces are not passed on");
@@ -142,6 +144,7 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
     table.Add("GeoresourceIncrementalIndex", GeoresourceIncrementalIndex,
               "first acquisition line number of continuous recording");
     table.Add("GeoresourceNumberOfAuxChan", GeoresourceNumberOfAuxChan, "auxiliary traces per shot")
+        .Count()
         .AtLeast(0)
         .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table
@@ -168,7 +171,7 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
     table.Add("GeoresourceWindowSize", GeoresourceWindowSize, "first-arrival window; half of it is taken");
     table.Add("IsSilixaInput", IsSilixaInput, "interrogator mode");
     table.Add("IsGeoresourceInput", IsGeoresourceInput, "server mode, for the dialog; IsSilixaInput decides");
-    table.Add("NumberOfRows", NumberOfRows, "rows of the spread table");
+    table.Add("NumberOfRows", NumberOfRows, "rows of the spread table").Count();
     table.Add("FieldFileNumber", FieldFileNumber, "field file number of the next record");
     table.Add("SourceLine", SourceLine, "shot line number");
     table.Add("SourceLocation", SourceLocation, "shot location number");

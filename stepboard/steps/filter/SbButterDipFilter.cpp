@@ -36,7 +36,7 @@ void SbButterDipFilter::Describe(ParameterTable& table)
              "maximum apparent velocity, units of the group interval per second")
         .Above(0)
         .CheckedIf(DipType == DipUnit::Velocity);
-    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range").AtLeast(1);
+    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range").Count().AtLeast(1);
     table
         .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")
         .OneOf({Amplitudes::Relative, Amplitudes::True});

@@ -50,7 +50,7 @@ void SbGaborDeconvolution::Describe(ParameterTable& table)
     table.Add("UseMedian", UseMedian, "hyperbolic smoothing takes the median, not the mean");
     table.Add("Use2DMedian", Use2DMedian, "2-D smoothing takes the median, not the mean");
     table.Add("UseWavelet", UseWavelet, "also divide by the trace's average wavelet");
-    table.Add("LenSmooth", LenSmooth, "hyperbolic smoothing length, cells; below 3 it is 20");
+    table.Add("LenSmooth", LenSmooth, "hyperbolic smoothing length, cells; below 3 it is 20").Count();
     table.Add("TimeSmoothMs", TimeSmoothMs, "2-D smoothing in time, ms; each sample of it counts as a slice");
     table.Add("FreqSmoothHz", FreqSmoothHz, "2-D smoothing in frequency, Hz");
     table.Add("WavSmoothHz", WavSmoothHz, "smoothing of the average wavelet, Hz");

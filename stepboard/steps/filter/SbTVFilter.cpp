@@ -13,6 +13,7 @@ void SbTVFilter::Describe(ParameterTable& table)
 {
     table.Add("Filters", Filters, "number of filters and time windows").Between(1, MostFilters);
     table.Add("FilterTaperLength", FilterTaperLength, "length of the cross-fade between windows, samples")
+        .Count()
         .AtLeast(0);
     DescribeFilters(table);
     table

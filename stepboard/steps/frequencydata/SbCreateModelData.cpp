@@ -22,10 +22,10 @@ const StepInfo SbCreateModelData::Info{
 
 void SbCreateModelData::Describe(ParameterTable& table)
 {
-    table.Add("EventsPerTrace", EventsPerTrace, "number of events").AtLeast(0);
+    table.Add("EventsPerTrace", EventsPerTrace, "number of events").Count().AtLeast(0);
     table.Add("WaveletType", WaveletType, "0 Ricker, 1 Butterworth, 2 band-pass, 3 Dirac; kept, not applied");
-    table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make").AtLeast(1);
-    table.Add("TracesPerModelRecord", TracesPerModelRecord, "traces of each record").AtLeast(1);
+    table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make").Count().AtLeast(1);
+    table.Add("TracesPerModelRecord", TracesPerModelRecord, "traces of each record").Count().AtLeast(1);
     table.Add("FirstFieldFileNumber", FirstFieldFileNumber, "field file number of the first record");
     table.Add("FieldFileNumberIncrement", FieldFileNumberIncrement,
               "from one record's field file to the next");

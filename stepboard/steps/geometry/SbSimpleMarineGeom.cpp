@@ -42,7 +42,7 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
         .Add("ChannelIncrement", ChannelIncrement,
              "change of channel from one group to the next one away from the source")
         .NotZero();
-    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
+    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count();
     table.Add("SourceIncrement", SourceIncrement,
               "source station increment per record in the manual numbering");
     table.Add("ReceiverIncrement", ReceiverIncrement, "kept for the dialog; not used");

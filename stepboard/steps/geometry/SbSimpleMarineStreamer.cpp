@@ -36,7 +36,7 @@ void SbSimpleMarineStreamer::Describe(ParameterTable& table)
         .Add("ChannelIncrement", ChannelIncrement,
              "change of channel from one group to the next one away from the source")
         .NotZero();
-    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer");
+    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count();
 }
 
 bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -11,7 +11,7 @@
 
 void HeaderRangeStep::DescribeTable(ParameterTable& table)
 {
-    table.Add("NumberOfRows", NumberOfRows, "number of rows").AtLeast(0);
+    table.Add("NumberOfRows", NumberOfRows, "number of rows").Count().AtLeast(0);
 
     bool isFirst = true;
     const auto addColumn = [&](const QString& name, auto& rows, const QString& meaning) {

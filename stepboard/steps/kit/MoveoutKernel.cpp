@@ -13,7 +13,7 @@ void MoveoutParameters::DescribeSwitch(ParameterTable& table)
 void MoveoutParameters::DescribeValues(ParameterTable& table)
 {
     table.Add("PercentStretch", PercentStretch, "stretch limit, percent");
-    table.Add("TaperLength", TaperLength, "length of the mute's ramp, samples");
+    table.Add("TaperLength", TaperLength, "length of the mute's ramp, samples").Count();
     table.Add("InterpolationType", InterpolationType, "101 linear, 102 quadratic")
         .OneOf({numerics::MoveoutInterpolation::Linear, numerics::MoveoutInterpolation::Quadratic});
 }

@@ -38,6 +38,7 @@ void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
              "top sample, which keeps its value, as a tail mute's does; the ramp at its bottom rises over "
              "the samples up to and including the bottom sample, which takes the ramp's last weight (0.976 "
              "for a Hanning ramp of 10), as an early mute's does")
+        .Count()
         .AtLeast(0);
     table.Add("OffsetScaler", OffsetScaler, "no effect");
     table.Add("MuteInterpolation", MuteInterpolation, "no effect: a card is always interpolated");

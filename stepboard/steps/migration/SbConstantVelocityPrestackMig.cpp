@@ -72,7 +72,7 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
         .AtLeast(1)
         .Otherwise(StepWords("Velocity increment value should be greater then zero", "VelocityIncrement",
                              VelocityIncrement, "at least 1"));
-    table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series").AtLeast(1);
+    table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series").Count().AtLeast(1);
     table.Add("VelocityWindow", VelocityWindow,
               "full width of the window around the card's RMS velocity, m/s");
 }

@@ -37,7 +37,7 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
     table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card, offset units per second");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
-    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each edge of a record");
+    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each edge of a record").Count();
     table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
 }
 

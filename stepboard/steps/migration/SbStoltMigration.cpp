@@ -66,8 +66,8 @@ void SbStoltMigration::Describe(ParameterTable& table)
         .Needs("below 2");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
     table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");
-    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record");
-    table.Add("TimeTaperLength", TimeTaperLength, "samples tapered at the end of each trace");
+    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record").Count();
+    table.Add("TimeTaperLength", TimeTaperLength, "samples tapered at the end of each trace").Count();
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
     table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");

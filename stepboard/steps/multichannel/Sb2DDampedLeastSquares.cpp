@@ -43,10 +43,12 @@ void Sb2DDampedLeastSquares::Describe(ParameterTable& table)
     table.Add("ApplyTemporally", ApplyTemporally, "smooth along the traces");
     table.Add("OnWindow", OnWindow, "smooth only inside the window");
     table.Add("WindowSmoothing", WindowSmoothing, "taper length of the window's edges");
-    table.Add("FirstTrace", FirstTrace, "first trace index of the window, from 0");
-    table.Add("LastTrace", LastTrace, "the window ends before this trace index; 0 for the last trace");
-    table.Add("FirstDepth", FirstDepth, "first sample index of the window, from 0");
-    table.Add("LastDepth", LastDepth, "the window ends before this sample index; 0 for the last sample");
+    table.Add("FirstTrace", FirstTrace, "first trace index of the window, from 0").Count();
+    table.Add("LastTrace", LastTrace, "the window ends before this trace index; 0 for the last trace")
+        .Count();
+    table.Add("FirstDepth", FirstDepth, "first sample index of the window, from 0").Count();
+    table.Add("LastDepth", LastDepth, "the window ends before this sample index; 0 for the last sample")
+        .Count();
 }
 
 bool Sb2DDampedLeastSquares::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -16,6 +16,7 @@ const StepInfo Sb2DMedianFilter::Info{
 void Sb2DMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("WindowSamples", WindowSamples, "window length in samples and in traces; the sign is ignored")
+        .Count()
         .NotZero();
 }
 

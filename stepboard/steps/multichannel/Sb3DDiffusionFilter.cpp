@@ -36,7 +36,7 @@ void Sb3DDiffusionFilter::Describe(ParameterTable& table)
     table.Add("Sigma", Sigma, "Tukey threshold, percent of the data's largest magnitude")
         .As(ParameterType::Float);
     table.Add("Lambda", Lambda, "diffusion step, percent").As(ParameterType::Float);
-    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations").AtLeast(0);
+    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations").Count().AtLeast(0);
     table.Add("OutputDipField", OutputDipField, "output a dip field instead of the filtered data");
     table.Add("OutputInlineDips", OutputInlineDips, "with OutputDipField: the in-line dips");
     table.Add("OutputXlineDips", OutputXlineDips, "with OutputDipField: the crossline dips");

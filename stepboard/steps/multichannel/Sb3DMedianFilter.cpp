@@ -17,9 +17,10 @@ const StepInfo Sb3DMedianFilter::Info{
 void Sb3DMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("RemoveMedian", RemoveMedian, "output the data minus the median instead of the median");
-    table.Add("WindowWidth", WindowWidth, "box along the trace key, trace positions; below 1 acts as 1");
-    table.Add("WindowDepth", WindowDepth, "box across records, lines; below 1 acts as 1");
-    table.Add("WindowHeight", WindowHeight, "box in time, samples; below 1 acts as 1");
+    table.Add("WindowWidth", WindowWidth, "box along the trace key, trace positions; below 1 acts as 1")
+        .Count();
+    table.Add("WindowDepth", WindowDepth, "box across records, lines; below 1 acts as 1").Count();
+    table.Add("WindowHeight", WindowHeight, "box in time, samples; below 1 acts as 1").Count();
 }
 
 bool Sb3DMedianFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) const

@@ -26,9 +26,10 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
         .AtLeast(0)
         .CheckedIf(SpecifyLength);
     table.Add("WindowWidth", WindowWidth, "live traces of a spatial window")
+        .Count()
         .AtLeast(1)
         .CheckedIf(SpecifyWidth);
-    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").AtLeast(1);
+    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").Count().AtLeast(1);
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz");
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz")
         .Needs("above MinimumFrequency, with a frequency of the transform between them");

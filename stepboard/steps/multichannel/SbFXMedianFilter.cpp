@@ -13,7 +13,7 @@ const StepInfo SbFXMedianFilter::Info{
 
 void SbFXMedianFilter::Describe(ParameterTable& table)
 {
-    table.Add("FilterWidth", FilterWidth, "median window across traces").AtLeast(1);
+    table.Add("FilterWidth", FilterWidth, "median window across traces").Count().AtLeast(1);
     table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
         .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");

@@ -22,8 +22,9 @@ void SbFXNoiseAttenuation::Describe(ParameterTable& table)
 {
     table.Add("WindowLength", WindowLength, "length of the time windows, ms")
         .Needs("from one sample interval to the length of the traces");
-    table.Add("WindowWidth", WindowWidth, "traces of the design window; the design spans all live traces");
-    table.Add("FilterOrder", FilterOrder, "complex prediction coefficients on each side").AtLeast(1);
+    table.Add("WindowWidth", WindowWidth, "traces of the design window; the design spans all live traces")
+        .Count();
+    table.Add("FilterOrder", FilterOrder, "complex prediction coefficients on each side").Count().AtLeast(1);
     table.Add("FilterAdaptation", FilterAdaptation, "percentage of the estimated noise that is subtracted");
 }
 

@@ -17,7 +17,7 @@ const StepInfo SbFXYMedianFilter::Info{
 
 void SbFXYMedianFilter::Describe(ParameterTable& table)
 {
-    table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box");
+    table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box").Count();
     table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
         .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");

@@ -42,9 +42,10 @@ void SbFootprintFilter::Describe(ParameterTable& table)
     table.Add("NoiseRemoval", NoiseRemoval, "remove isolated spikes of the amplitude spectrum");
     table.Add("NoiseThreshold", NoiseThreshold, "spike threshold, standard deviations");
     table.Add("PatchWidth", PatchWidth, "side of the square patch, spectrum samples")
+        .Count()
         .AtLeast(2)
         .CheckedIf(NoiseRemoval);
-    table.Add("Iterations", Iterations, "most passes of the patch test");
+    table.Add("Iterations", Iterations, "most passes of the patch test").Count();
     table.Add("ExclusionZonePercent", ExclusionZonePercent, "protected low wavenumbers, percent of Nyquist");
     table.Add("ReplaceNoise", ReplaceNoise, "true: spikes take the patch median; false: they become 0");
     table.Add("ApplyMask", ApplyMask, "zero again what was exactly 0 in the input");

@@ -18,6 +18,7 @@ const StepInfo SbHorizontalMedianFilter::Info{
 void SbHorizontalMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("WindowSamples", WindowSamples, "window length in traces; an even length is one more")
+        .Count()
         .AtLeast(0);
     table.Add("QuantileValue", QuantileValue, "quantile method: percent of the window that sets the band");
     table.Add("UseQuantileMethod", UseQuantileMethod, "replace only the values outside the quantile band");

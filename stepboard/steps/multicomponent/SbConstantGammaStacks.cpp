@@ -35,6 +35,7 @@ void SbConstantGammaStacks::Describe(ParameterTable& table)
     table
         .Add("LocationsPerAnalysis", LocationsPerAnalysis,
              "a window reaches half as many locations, rounded down, to either side")
+        .Count()
         .AtLeast(0);
     Moveout.DescribeSwitch(table);
     table.Add("ApplyFileMute", MutePort, "apply the linked early-mute card, if the stretch mute is off");

@@ -27,8 +27,8 @@ void SbMcReceiverStatics::Describe(ParameterTable& table)
     table.Add("StartTime", StartTime, "start of the correlation window, ms");
     table.Add("EndTime", EndTime, "end of the correlation window, ms")
         .Needs("at least three samples after StartTime, within the trace");
-    table.Add("TracesInWindow", TracesInWindow,
-              "a trace is compared with half as many traces to either side");
+    table.Add("TracesInWindow", TracesInWindow, "a trace is compared with half as many traces to either side")
+        .Count();
     table.Add("Sigma", Sigma, "added to the diagonal of the normal equations").Above(0);
     table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms");
 }

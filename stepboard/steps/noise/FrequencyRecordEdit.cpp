@@ -10,7 +10,7 @@ using namespace RecordEdit;
 void FrequencyRecordEdit::DescribeShared(ParameterTable& table, const char* calculationMeaning)
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
-    table.Add("NumberOfWindows", NumberOfWindows, "number of windows").AtLeast(0);
+    table.Add("NumberOfWindows", NumberOfWindows, "number of windows").Count().AtLeast(0);
     table.Add("CalculationMethod", CalculationMethod, calculationMeaning)
         .OneOf({Calculation::RecordBased, Calculation::TraceByTrace});
     table

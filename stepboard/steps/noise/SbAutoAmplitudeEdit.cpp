@@ -17,6 +17,7 @@ const StepInfo SbAutoAmplitudeEdit::Info{
 void SbAutoAmplitudeEdit::Describe(ParameterTable& table)
 {
     table.Add("NumberOfTracesAverage", NumberOfTracesAverage, "number of traces in the running average")
+        .Count()
         .AtLeast(1);
     table.Add("PercentageAmpChange", PercentageAmpChange, "departure from the average that marks a trace, %");
     table.Add("KillLowAmplitudeTraces", KillLowAmplitudeTraces, "mark the traces below the average");

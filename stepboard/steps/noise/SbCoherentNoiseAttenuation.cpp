@@ -20,7 +20,7 @@ void SbCoherentNoiseAttenuation::Describe(ParameterTable& table)
     table.Add("WindowLength", WindowLength, "length of the running window, ms");
     table.Add("MaxPcentVariation", MaxPcentVariation,
               "percentage of the three-trace mean RMS above which a sample is replaced");
-    table.Add("TraceStep", TraceStep, "gap, in live traces, to each of the two traces compared");
+    table.Add("TraceStep", TraceStep, "gap, in live traces, to each of the two traces compared").Count();
     table.Add("SetToZero", SetToZero, "replace by zero; otherwise by the mean of the neighbours' samples");
 }
 

@@ -26,10 +26,10 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
         .OneOf({Estimator::Median, Estimator::Mean, Estimator::MidRange});
     table.Add("UseRunningAverage", UseRunningAverage, "smooth the estimates across neighbouring channels")
         .As(ParameterType::Integer);
-    table.Add("ChannelsToAverage", ChannelsToAverage, "number of channels of that smoothing");
+    table.Add("ChannelsToAverage", ChannelsToAverage, "number of channels of that smoothing").Count();
     table.Add("UseGatherAverage", UseGatherAverage, "average each channel's estimate over prior records")
         .As(ParameterType::Integer);
-    table.Add("GathersToAverage", GathersToAverage, "largest number of records in that average");
+    table.Add("GathersToAverage", GathersToAverage, "largest number of records in that average").Count();
 }
 
 bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)

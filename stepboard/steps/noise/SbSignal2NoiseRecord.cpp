@@ -26,7 +26,7 @@ const QColor Red = Qt::red;
 void SbSignal2NoiseRecord::Describe(ParameterTable& table)
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
-    table.Add("NumberOfWindows", NumberOfWindows, "number of windows").AtLeast(0);
+    table.Add("NumberOfWindows", NumberOfWindows, "number of windows").Count().AtLeast(0);
     table.Add("AmplitudeType", AmplitudeType, "1 average power, 2 average RMS, 3 average absolute amplitude")
         .OneOf({Amplitude::AveragePower, Amplitude::AverageRms, Amplitude::AverageAbsolute});
     table.Add("CalculationMethod", CalculationMethod, "0 over the record, 1 trace by trace and then averaged")

@@ -87,6 +87,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
     table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window")
+        .Count()
         .AtLeast(1)
         .CheckedIf(SignatureType == Pilot::PriorTraces)
         .Otherwise(QString("Number of traces in moving window mus be greater than zero: "
@@ -118,9 +119,9 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("DCBiasType", DCBiasType, "0 median, 1 mean, 2 (minimum + maximum) / 2")
         .OneOf({LevelEstimator::Median, LevelEstimator::Mean, LevelEstimator::MidRange});
     table.Add("DCUseRunningAverage", DCUseRunningAverage, "average the levels over the channels before");
-    table.Add("DCChannelsToAverage", DCChannelsToAverage, "twice the channels of that average");
+    table.Add("DCChannelsToAverage", DCChannelsToAverage, "twice the channels of that average").Count();
     table.Add("DCUseGatherAverage", DCUseGatherAverage, "average each channel's level over prior records");
-    table.Add("DCGathersToAverage", DCGathersToAverage, "records of that average");
+    table.Add("DCGathersToAverage", DCGathersToAverage, "records of that average").Count();
 }
 
 std::shared_ptr<AudioAlarm> SbSpectralCompare::MakeAlarm() const

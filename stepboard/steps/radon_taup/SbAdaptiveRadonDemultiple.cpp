@@ -66,6 +66,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
+        .Count()
         .As(ParameterType::Float)
         .AtLeast(2)
         .CheckedIf(SetNumberOfRayParameters);
@@ -73,7 +74,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted");
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
-    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
+    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed").Count();
 }
 
 void SbAdaptiveRadonDemultiple::GetParameters(StepParameterList& parameters) const

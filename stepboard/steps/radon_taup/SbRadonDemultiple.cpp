@@ -52,13 +52,14 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
+        .Count()
         .As(ParameterType::Float)
         .AtLeast(2)
         .CheckedIf(SetNumberOfRayParameters);
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
-    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed");
+    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed").Count();
 }
 
 void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const

@@ -51,7 +51,7 @@ void SbTauPTransform::Describe(ParameterTable& table)
               "reference offset (parabolic)");
     table.Add("MaxRefOffset", MaxRefOffset,
               "offset at which parabolic moveouts are measured; 0: the input's largest absolute offset");
-    table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over");
+    table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over").Count();
     table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise").AtLeast(0);
     table.Add("FilterLowPass", FilterLowPass, "band-pass corner, Hz: the weight reaches 1");
     table.Add("FilterHighPass", FilterHighPass, "band-pass corner, Hz: the weight starts to fall");
@@ -61,6 +61,7 @@ void SbTauPTransform::Describe(ParameterTable& table)
     table
         .Add("NumberOfRayParameters", NumberOfRayParameters,
              "ray-parameter values before the split-spread selection")
+        .Count()
         .AtLeast(2);
     table.Add("UseVelocityRange", UseVelocityRange,
               "the ray parameters come from the velocity range; false: from MinTime and MaxTime");

@@ -100,9 +100,10 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("DepthIntervalInTime", DepthIntervalInTime, "depth node interval; 0 for the field's");
     table.Add("TimeSampleInterval", TimeSampleInterval, "time step of the rays, s; 0 or below for 0.008")
         .As(ParameterType::Float);
-    table.Add("NumberOfTimeSamples", NumberOfTimeSamples,
-              "time steps of a ray; below 4 for the depth samples");
-    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61");
+    table
+        .Add("NumberOfTimeSamples", NumberOfTimeSamples, "time steps of a ray; below 4 for the depth samples")
+        .Count();
+    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61").Count();
     table.Add("SetApertureX", SetApertureX, "trace within ApertureX of the position, not the whole field");
     table.Add("ApertureX", ApertureX, "lateral half-width of the ray tracing window")
         .As(ParameterType::Float);

@@ -35,7 +35,7 @@ void Sb2DPrestackDatuming::Describe(ParameterTable& table)
     table.Add("LateralIntervalTimeTab", LateralIntervalTimeTab, "lateral interval of the tables; not used");
     table.Add("XcoordOfFirstSrc", XcoordOfFirstSrc, "place of the first table position; not used");
     table.Add("XcoordIncOfSrc", XcoordIncOfSrc, "spacing of the table positions; not used");
-    table.Add("NbrOfSrc", NbrOfSrc, "number of table positions; not used").As(ParameterType::Float);
+    table.Add("NbrOfSrc", NbrOfSrc, "number of table positions; not used").Count().As(ParameterType::Float);
     table.Add("FreqHighCut", FreqHighCut,
               "high cut of the trace filter, Hz; 0 for a quarter of the sampling");
     table.Add("MaxAbsOffset", MaxAbsOffset, "largest source-receiver distance datumed; 0 for any");

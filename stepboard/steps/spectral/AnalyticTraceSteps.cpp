@@ -143,6 +143,7 @@ void SbInstFrequency::Describe(ParameterTable& table)
     table
         .Add("NumberOfSmoothingSamples", NumberOfSmoothingSamples,
              "length of the running mean of numerator and denominator, samples")
+        .Count()
         .Above(0);
 }
 

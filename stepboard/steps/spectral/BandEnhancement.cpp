@@ -162,11 +162,15 @@ void SbBandAid::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(LimitHiEndFrequency);
     DescribeScaleLadder(table, *this);
-    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
-    table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "kept with the flow; no sub-harmonics are added");
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
+        .Count()
+        .AtLeast(0);
+    table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "kept with the flow; no sub-harmonics are added")
+        .Count();
     table
         .Add("NumberOfIterations", NumberOfIterations,
              "passes over each trace, each on the last one's result")
+        .Count()
         .AtLeast(1);
     table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
     table.Add("OutputTrace", OutputTrace, "output the enhanced trace");

@@ -57,9 +57,12 @@ void SbApplyEarlyMute::Describe(ParameterTable& table)
     table.Add("UseVSPFirstBreaks", VspFirstBreakPort, "mute by the linked VSP first-arrival picks");
     table.Add("UseHeader", UseHeader, "mute by a trace header");
     table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms on the trace's axis");
-    table.Add("SampleShiftZeroOffset", SampleShiftZeroOffset,
-              "samples added to the pick at the dataset's least offset, or VSP depth");
-    table.Add("SampleShiftMaxOffset", SampleShiftMaxOffset, "samples added to the pick at the greatest");
+    table
+        .Add("SampleShiftZeroOffset", SampleShiftZeroOffset,
+             "samples added to the pick at the dataset's least offset, or VSP depth")
+        .Count();
+    table.Add("SampleShiftMaxOffset", SampleShiftMaxOffset, "samples added to the pick at the greatest")
+        .Count();
     DescribeVelocityAndTaper(table);
     table.Add("FieldFileOrder", FieldFileOrder, "no effect");
     table.Add("SourceOrder", SourceOrder, "no effect");

@@ -24,10 +24,12 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
         return QString("%1: %2 is %3").arg(problem, name).arg(value);
     };
     table.Add("NumberOfLines", NumberOfLines, "CMP lines of the manual geometry")
+        .Count()
         .AtLeast(0)
         .CheckedIf(DefineGeometryManually)
         .Otherwise(says("The number of Lines must be greater than zero", "NumberOfLines", NumberOfLines));
     table.Add("NumberOfLocations", NumberOfLocations, "CMP locations on each of them")
+        .Count()
         .AtLeast(0)
         .CheckedIf(DefineGeometryManually)
         .Otherwise(says("The number of Locations must be greater than zero", "NumberOfLocations",
@@ -38,6 +40,7 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
         .Otherwise(
             says("The sampling interval must be greater than zero", "SamplingInterval", SamplingInterval));
     table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry")
+        .Count()
         .Above(0)
         .CheckedIf(DefineGeometryManually)
         .Otherwise(

@@ -29,6 +29,7 @@ void SbHorizTraceSum::Describe(ParameterTable& table)
     table
         .Add("NumberOfTraces", NumberOfTraces,
              "traces in a sequential group; those left over at a record's end are dropped")
+        .Count()
         .AtLeast(1)
         .CheckedIf(SumType == Grouping::Sequential);
     table.Add("OffsetSize", OffsetSize, "width of an offset bin; bin 0 reaches that far to either side of 0")

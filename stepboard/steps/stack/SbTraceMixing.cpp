@@ -21,6 +21,7 @@ void SbTraceMixing::Describe(ParameterTable& table)
     table
         .Add("NumberOfTraces", NumberOfTraces,
              "traces in each sum; half of them, rounded down, lie before the trace itself")
+        .Count()
         .AtLeast(1);
     table.Add("NormalizeWeights", NormalizeWeights, "divide the weights by their sum");
     table.AddRows("Weight%1", Weights, "weight of each trace in the sum, from the first on")

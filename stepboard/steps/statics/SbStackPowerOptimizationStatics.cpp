@@ -47,7 +47,7 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
         .Samples();
     table.Add("TerminationPercentage", TerminationPercentage,
               "the iterations end when the stack power grows less, %");
-    table.Add("MaximumIterations", MaximumIterations, "most iterations").AtLeast(1);
+    table.Add("MaximumIterations", MaximumIterations, "most iterations").Count().AtLeast(1);
     table.Add("MinimumFold", MinimumFold, "records with fewer traces are not used");
     table.Add("ComputeSource", ComputeSource, "kept for the dialog");
     table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog");

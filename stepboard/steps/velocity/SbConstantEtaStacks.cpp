@@ -61,6 +61,7 @@ void SbConstantEtaStacks::Describe(ParameterTable& table)
     table
         .Add("LocationsPerAnalysisValue", LocationsPerAnalysisValue,
              "a window reaches half as many locations, rounded down, to either side")
+        .Count()
         .Above(0)
         .Otherwise(Refusal("Number of locations per analysis must be greater than zero",
                            "LocationsPerAnalysisValue", LocationsPerAnalysisValue));

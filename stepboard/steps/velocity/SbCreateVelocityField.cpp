@@ -28,10 +28,12 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("UseVelocitypicks", VelocityPort, "interpolate the values from the linked velocity card");
     table.Add("UseAuxiliaryGeometry", GeometryPort, "take the CMPs from the linked dataset");
     table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station")
+        .Count()
         .AtLeast(0)
         .CheckedIf(ExtendVelocityField);
     table.Add("UseManualGeometry", UseManualGeometry, "lay out one line from the values below");
     table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line")
+        .Count()
         .Above(0)
         .CheckedIf(UseManualGeometry);
     table.Add("FirstLateralSample", FirstLateralSample,
@@ -41,9 +43,11 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(UseManualGeometry);
     table.Add("NbrOfDepthSamples", NbrOfDepthSamples, "samples of the manual line")
+        .Count()
         .Above(0)
         .CheckedIf(UseManualGeometry);
     table.Add("FirstDepthSample", FirstDepthSample, "first sample of the manual line that is output")
+        .Count()
         .AtLeast(0)
         .CheckedIf(UseManualGeometry);
     table.Add("DepthInterval", DepthInterval, "sample interval of the manual line, ms")
@@ -74,6 +78,7 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("UseCMPLine", UseCMPLine, "manual layer-cake line: number the traces as CMP lines");
     table.Add("UseCMPLoc", UseCMPLoc, "manual layer-cake line: number them as CMP locations instead");
     table.Add("NbrOfCakeLayers", NbrOfCakeLayers, "layers of the layer-cake model")
+        .Count()
         .AtLeast(1)
         .CheckedIf(UseCakelayeredModel);
     table.AddRows("CakeDepthSample%1", CakeDepthSamples, "first sample of each layer")

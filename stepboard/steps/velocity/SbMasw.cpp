@@ -58,6 +58,7 @@ void SbMasw::Describe(ParameterTable& table)
     table.Add("VelocityIncrement", VelocityIncrement,
               "step between phase velocities, offset units per second");
     table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length")
+        .Count()
         .AtLeast(1);
     table.Add("Normalize", Normalize, "use only the phases of the spectra");
 }

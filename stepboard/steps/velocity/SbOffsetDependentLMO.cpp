@@ -13,6 +13,7 @@ const StepInfo SbOffsetDependentLMO::Info{
 void SbOffsetDependentLMO::Describe(ParameterTable& table)
 {
     table.Add("NumberOfWindows", NumberOfWindows, "rows of the dialog's table; all windows listed are used")
+        .Count()
         .AtLeast(0);
     DescribeShift(table);
     table.AddRows("OffsetStart%1", OffsetStarts, "absolute offset at which the window starts; ascending")

@@ -71,9 +71,12 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
         .Otherwise(MaxShift != 0 ? QString()
                                  : QString("MaxShift must be given, as the largest residual shift in ms at "
                                            "MaxOffset, above 0 and at most 100, not 0"));
-    table.Add("SemblanceWidth", SemblanceWidth, "window over which semblance is summed, samples").AtLeast(1);
-    table.Add("SmoothingWidth", SmoothingWidth, "smoothing of the semblance across trial coefficients");
-    table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples");
+    table.Add("SemblanceWidth", SemblanceWidth, "window over which semblance is summed, samples")
+        .Count()
+        .AtLeast(1);
+    table.Add("SmoothingWidth", SmoothingWidth, "smoothing of the semblance across trial coefficients")
+        .Count();
+    table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples").Count();
     table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").Between(1, 100);
     table.Add("MaxStretchPc", MaxStretchPc,
               "largest stretch between consecutive picks at MaxOffset, percent");

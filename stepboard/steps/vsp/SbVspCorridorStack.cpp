@@ -26,6 +26,7 @@ void SbVspCorridorStack::Describe(ParameterTable& table)
     table
         .Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
              "copies of the stack written for each record")
+        .Count()
         .AtLeast(0);
     table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
               "the last traces of a record, one fewer than this, contribute down to the end of the trace");

@@ -91,7 +91,7 @@ TEST(AutoGainControl, RefusesAnOperatorThatHoldsNoSample)
         {{{"Window1Length", 3.5}}, "Window1Length of 3.5 ms holds no samples."},
         {{{"NumberOfWindows", 2}, {"Window2Start", 400}, {"Window2Length", 0}},
          "Window2Length must be above 0, and at least one sample interval, not 0."},
-        {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, not 0"},
+        {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, and at most 16777216, not 0"},
         {{{"Window1Length", "nan"}}, "Window1Length holds \"nan\", which is not a finite number"},
         {{{"Window1Length", "inf"}}, "Window1Length holds \"inf\", which is not a finite number"},
     };

@@ -35,7 +35,7 @@ TEST(AutoGainControl, AFileThroughAnOperatorOfNoSampleFailsAndWritesNothing)
             {{{"Window1Length", 0}},
              "Automatic Gain Control: Window1Length must be above 0, and at least one sample interval, not 0."},
             {{{"Window1Length", "nan"}}, "Window1Length holds \"nan\", which is not a finite number"},
-            {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, not 0"}}) {
+            {{{"NumberOfWindows", 0}}, "NumberOfWindows must be above 0, and at most 16777216, not 0"}}) {
         const JobOutput output = run(operators);
         EXPECT_TRUE(output.Failed()) << message;
         EXPECT_THAT(output.Console, HasSubstr(message));

@@ -11,9 +11,10 @@
 TEST(EditingSteps, RefuseValuesOutsideTheirRanges)
 {
     const Refusal cases[] = {
-        {Try<SbFXTraceInterp>({{"FilterOrder", 0}}), "FilterOrder must be above 0, not 0."},
+        {Try<SbFXTraceInterp>({{"FilterOrder", 0}}),
+         "FilterOrder must be above 0, and at most 16777216, not 0."},
         {Try<SbFXTraceInterp>({{"SpecifyWidth", true}, {"WindowWidth", 0}}),
-         "WindowWidth must be above 0, not 0."},
+         "WindowWidth must be above 0, and at most 16777216, not 0."},
         {Try<SbFXTraceInterp>({{"SpecifyLength", false}, {"WindowLength", 4000}}),
          "the design window must hold at least one sample and no more than the trace: WindowLength must be from "
          "2 to 1000 ms, not 4000."},

@@ -63,8 +63,9 @@ TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
 
     for (const auto& [name, value, text] :
          {std::tuple("UserNumChan", 7, "UserNumChan must be at most the 6 traces of the first file, not 7"),
-          std::tuple("UserNumChan", 0,
-                     "UserNumChan must be at least 1, and at most the traces of the first file, not 0"),
+          std::tuple(
+              "UserNumChan", 0,
+              "UserNumChan must be from 1 to 16777216, and at most the traces of the first file, not 0"),
           std::tuple("UserSampIntvl", 0, "UserSampIntvl must be above 0, not 0")}) {
         job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat", {{"ORSampleIntvl", true},
                                                               {"UserSampIntvl", 0.5},

@@ -116,7 +116,7 @@ TEST(TVFilter, UnusableParametersAreRefused)
 {
     const std::pair<Setting, const char*> cases[] = {
         {{"Filters", 11}, "Filters must be from 1 to 10"},
-        {{"FilterTaperLength", -1}, "FilterTaperLength must be at least 0"},
+        {{"FilterTaperLength", -1}, "FilterTaperLength must be from 0 to 16777216,"},
         {{"Lo3Pass", -1}, "Lo3Pass must be at least 0, not -1"},
     };
     for (const auto& [setting, says] : cases) {

@@ -34,25 +34,27 @@ TEST(MultichannelRanges, AreRefusedWithWhatTheyTake)
 {
     const std::pair<std::string, const char*> cases[] = {
         {Refusal<SbFXMedianFilter>({{"FilterWidth", 0}}),
-         "F-X Median Filter: FilterWidth must be at least 1, not 0."},
+         "F-X Median Filter: FilterWidth must be from 1 to 16777216, not 0."},
         // A pane of the whole trace is no pane: the traces, and what a pane may be, are given in ms.
         {Refusal<SbFXMedianFilter>({{"PanesHeight", 1000}}),
          "PanesHeight must be at least one sample interval and shorter than the traces: from 2 to less than "
          "998 ms at the input's 4 ms and 250 samples, not 1000."},
-        {Refusal<SbFXDeconvolution>({{"FilterWidth", 0}}), "FilterWidth must be at least 1, not 0."},
+        {Refusal<SbFXDeconvolution>({{"FilterWidth", 0}}), "FilterWidth must be from 1 to 16777216, not 0."},
         {Refusal<SbFXDeconvolution>({{"SpecifyWidth", true}, {"WindowWidth", 0}}),
-         "WindowWidth must be at least 1, not 0."},
+         "WindowWidth must be from 1 to 16777216, not 0."},
         {Refusal<SbFXNoiseAttenuation>({{"WindowLength", 2}}),
          "WindowLength must be from one sample interval to the length of the traces, 4 to 1000 ms, not 2."},
-        {Refusal<SbFXNoiseAttenuation>({{"FilterOrder", 0}}), "FilterOrder must be at least 1, not 0."},
-        {Refusal<Sb2DMedianFilter>({{"WindowSamples", 0}}), "WindowSamples must be other than 0, not 0."},
+        {Refusal<SbFXNoiseAttenuation>({{"FilterOrder", 0}}),
+         "FilterOrder must be from 1 to 16777216, not 0."},
+        {Refusal<Sb2DMedianFilter>({{"WindowSamples", 0}}),
+         "WindowSamples must be from -16777216 to 16777216, and other than 0, not 0."},
         {Refusal<SbHorizontalMedianFilter>({{"WindowSamples", -1}}),
-         "WindowSamples must be at least 0, not -1."},
+         "WindowSamples must be from 0 to 16777216, not -1."},
         {Refusal<SbFootprintFilter>(
              {{"ApplyHighCut", true}, {"HighPassFrequencyPercent", 60}, {"HighCutFrequencyPercent", 50}}),
          "HighPassFrequencyPercent must be below HighCutFrequencyPercent, at 50, not 60."},
         {Refusal<SbFootprintFilter>({{"NoiseRemoval", true}, {"PatchWidth", 1}}),
-         "PatchWidth must be at least 2, not 1."},
+         "PatchWidth must be from 2 to 16777216, not 1."},
     };
     for (const auto& [console, says] : cases)
         EXPECT_THAT(console, HasSubstr(says));

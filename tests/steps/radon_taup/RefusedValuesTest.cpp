@@ -25,7 +25,7 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
 {
     const Refusal cases[] = {
         {TryOnGather<SbRadonDemultiple>({{"SetNumberOfRayParameters", true}, {"NumberOfRayParameters", 1}}),
-         "Radon Demultiple: NumberOfRayParameters must be at least 2, not 1."},
+         "Radon Demultiple: NumberOfRayParameters must be from 2 to 16777216, not 1."},
         {TryOnGather<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
          "MaxMoveout must be above MinMoveout, at 100, not 100."},
         {TryOnGather<SbRadonDemultiple>({{"FilterHighCut", 0}}), "FilterHighCut must be above 0, not 0."},
@@ -36,7 +36,7 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", -1}}),
          "PercentPreWhiten must be at least 0, not -1."},
         {TryOnGather<SbTauPTransform>({{"NumberOfRayParameters", 1}}),
-         "NumberOfRayParameters must be at least 2, not 1."},
+         "NumberOfRayParameters must be from 2 to 16777216, not 1."},
         {TryOnGather<SbTauPTransform>({{"UseVelocityRange", true}, {"MinVelocity", 0}}),
          "MinVelocity must be other than 0, not 0."},
         {TryOnGather<SbTauPTransform>({{"FilterLowPass", 100}, {"FilterHighPass", 50}}),

@@ -100,7 +100,7 @@ TEST(TimeDepth, RefusesAnEmptyOutputAxisAndAVelocityOfZero)
 {
     const std::pair<Setting, const char*> cases[] = {
         {{"Increment", 0}, "Convert Time to Depth: Increment must be above 0, not 0."},
-        {{"NumberOutputSamples", 0}, "NumberOutputSamples must be at least 1, not 0."},
+        {{"NumberOutputSamples", 0}, "NumberOutputSamples must be from 1 to 16777216, not 0."},
         {{"ConstantVelocity", -1}, "ConstantVelocity must be above 0, not -1."},
     };
     for (const auto& [setting, says] : cases) {

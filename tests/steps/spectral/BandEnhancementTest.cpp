@@ -124,7 +124,7 @@ TEST(BandAid, TheMaximumFrequencyTaperCutsTheHarmonicAboveIt)
 TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
 {
     const std::vector<std::pair<Settings, const char*>> cases{
-        {{{"NumberOfIterations", 0}}, "Band Aid: NumberOfIterations must be at least 1, not 0."},
+        {{{"NumberOfIterations", 0}}, "Band Aid: NumberOfIterations must be from 1 to 16777216, not 0."},
         {{{"ProcessingStartTime", 800}, {"ProcessingEndTime", 700}}, "holds no samples"},
         {{{"NumberOfTones", 0}}, "NumberOfTones must be above 0, not 0."},
         {{{"NumberOfOctaves", -1}},
@@ -132,7 +132,7 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
          "not -1."},
         {{{"MotherWaveletFrequency", 0}}, "MotherWaveletFrequency must be above 0, not 0."},
         {{{"GaussianFactor", 0}}, "GaussianFactor must be above 0, not 0."},
-        {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be at least 0, not -1."},
+        {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16777216, not -1."},
         {{{"LimitHiEndFrequency", true}, {"HiEndFrequency", 0}}, "HiEndFrequency must be above 0, not 0."},
     };
     for (const auto& [settings, text] : cases) {

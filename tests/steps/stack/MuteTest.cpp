@@ -236,8 +236,9 @@ TEST(Mutes, RefuseWhatTheyCannotMuteBy)
         {TryStep<SbApplyTailMute>(Ones(), {{"VelocityofMute", -1}}), "VelocityofMute must be above 0"},
         {TryStep<SbApplyTailMute>(Ones(), {{"TaperType", 4}}), "TaperType must be"},
         {TryStep<SbApplyEarlyMute>(Ones(), {{"TaperLength", -1}}),
-         "Apply Early Mute: TaperLength must be at least 0, not -1."},
-        {TryStep<SbApplySurgMute>(Ones(), {{"TaperLength", -3}}), "TaperLength must be at least 0, not -3."},
+         "Apply Early Mute: TaperLength must be from 0 to 16777216, not -1."},
+        {TryStep<SbApplySurgMute>(Ones(), {{"TaperLength", -3}}),
+         "TaperLength must be from 0 to 16777216, not -3."},
     };
     for (const auto& [output, text] : cases) {
         EXPECT_TRUE(output.Failed()) << text;

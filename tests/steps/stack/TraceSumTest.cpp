@@ -56,7 +56,7 @@ TEST(TraceMixing, WeightsThatAFlowLeavesOutAreOne)
 TEST(TraceMixing, RefusesWeightsThatCannotBeNormalized)
 {
     EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"NumberOfTraces", 0}}).Console,
-                HasSubstr("Trace Mixing: NumberOfTraces must be at least 1, not 0."));
+                HasSubstr("Trace Mixing: NumberOfTraces must be from 1 to 16777216, not 0."));
     EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"Weight2", -2}, {"NormalizeWeights", true}}).Console,
                 HasSubstr("sum is 0"));
 }
@@ -133,7 +133,7 @@ TEST(HorizontalSum, TheDiversityMethods)
 TEST(HorizontalSum, RefusesGroupsThatAreNotDefined)
 {
     const std::pair<Settings, const char*> cases[] = {
-        {{{"NumberOfTraces", 0}}, "Horizontal Trace Sum: NumberOfTraces must be at least 1, not 0."},
+        {{{"NumberOfTraces", 0}}, "Horizontal Trace Sum: NumberOfTraces must be from 1 to 16777216, not 0."},
         {{{"SumType", 106}}, "SumType must be one of 101, 102, 103, 104, 105, not 106."},
         {{{"SumMethod", 3}}, "SumMethod must be one of 0, 1, 2, not 3."},
         {{{"OffsetSize", 0}, {"SumType", 102}}, "OffsetSize must be above 0, not 0."},

@@ -28,7 +28,7 @@ TEST(StaticsSteps, RefuseValuesOutsideTheirRanges)
         {TryOnGather<SbFlatDatumStatics>({{"CompressionalVelocity", -1}}),
          "CompressionalVelocity must be above 0, not -1."},
         {TryOnGather<SbStackPowerOptimizationStatics>({{"MaximumIterations", 0}}),
-         "MaximumIterations must be at least 1, not 0."},
+         "MaximumIterations must be from 1 to 16777216, not 0."},
         {TryOnGather<SbStackPowerOptimizationStatics>({{"PilotStackType", 8}}),
          "PilotStackType must be one of 0, 1, 2, 3,"},
         {TryOnGather<SbFirstArrivals>({{"ApplyLowCut", true}, {"LowCutRolloff", 2}}),

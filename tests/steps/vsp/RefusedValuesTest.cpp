@@ -20,7 +20,7 @@ TEST(VspSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbVspCdpTransform>({{"OutputSampleInterval", -2}}),
          "OutputSampleInterval must be above 0, not -2."},
         {Try<SbVspCorridorStack>({{"NumberOfDuplicateTraces", -1}}),
-         "NumberOfDuplicateTraces must be at least 0, not -1."},
+         "NumberOfDuplicateTraces must be from 0 to 16777216, not -1."},
         {Try<SbVspWavefieldSeparation>({{"WindowSamples", -1}}),
          "WindowSamples must be from 0 to 16777216, not -1."},
         // A count bounded as every count is, so that no work array is sized past what an int holds.
