@@ -28,7 +28,9 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table.Add("StartTime", StartTime, "start time, ms on the trace's axis");
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not read");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
-    table.Add("TaperLength", TaperLength, "length of the Hann taper below StartTime, ms");
+    table.Add("TaperLength", TaperLength, "length of the Hann taper below StartTime, ms")
+        .AtLeast(0)
+        .Samples();
     table.Add("DefineReference", DefineReference,
               "MaxOffset is given; false: it is the dataset's largest absolute offset");
     table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
