@@ -1,5 +1,6 @@
 #include "steps/kit/TraceAxis.h"
 
+#include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "voklib/seismic/DatasetDescription.h"
 #include "voklib/seismic/SeismicRecord.h"
@@ -105,9 +106,7 @@ TraceAxis TraceAxis::Window(int first, int samples) const
 
 QString TraceAxis::ReachText() const
 {
-    return QString("from %1 to %2 ms, the input's first and last samples")
-        .arg(static_cast<double>(Start), 0, 'g', 7)
-        .arg(static_cast<double>(LastTime()), 0, 'g', 7);
+    return ParameterTable::Trace{.Interval = Interval, .Samples = Samples, .Start = Start}.ReachText();
 }
 
 void GetWindowSamples(const SeismicTrace& trace, int first, std::span<float> window)
