@@ -22,24 +22,20 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
-std::pair<float, float> SbQuadratureFilter::WindowTimes(const DatasetDescription& input) const
+TraceAxis::Span SbQuadratureFilter::ProcessingSpan(const DatasetDescription& input) const
 {
-    return {std::max(ProcessingStartTime, input.StartValue),
-            std::min(ProcessingEndTime, input.StartValue + input.RecordLength())};
+    return TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
 }
 
 TimeWindow SbQuadratureFilter::ProcessingWindow(const DatasetDescription& input) const
 {
-    const auto [start, end] = WindowTimes(input);
-    return TraceAxis::Of(input).Between(start, end);
+    return ProcessingSpan(input).Samples;
 }
 
 QString SbQuadratureFilter::InputObjection(const DatasetDescription& input) const
 {
-    if (!ProcessingWindow(input).IsEmpty())
-        return {};
-    const auto [start, end] = WindowTimes(input);
-    return QString("the processing window from %1 to %2 ms holds no samples").arg(start).arg(end);
+    const TraceAxis::Span span = ProcessingSpan(input);
+    return span.Samples.IsEmpty() ? TraceAxis::ProcessingWindowText(span) + " holds no samples" : QString();
 }
 
 // The window, whose first sample keeps its time.
@@ -54,7 +50,7 @@ bool SbQuadratureFilter::DescribeGiven(DatasetDescription& data) const
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_window = ProcessingWindow(InputData());
-    m_startTime = WindowTimes(InputData()).first;
+    m_startTime = ProcessingSpan(InputData()).Start;
     m_samples.resize(m_window.Length);
     m_filter = SpectralFilter(m_window.Length);
     // Zero frequency and Nyquist have no phase to turn.

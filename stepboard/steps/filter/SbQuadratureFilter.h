@@ -4,9 +4,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralFilter.h"
-#include "steps/kit/TimeWindow.h"
-
-#include <utility>
+#include "steps/kit/TraceAxis.h"
 
 class SbQuadratureFilter : public SbProcessingStep
 {
@@ -25,8 +23,8 @@ public:
     void EditParameters() override;
 
 private:
-    /// The window's first and last times, held to the traces of the input's description.
-    std::pair<float, float> WindowTimes(const DatasetDescription& input) const;
+    /// The window held to the traces of the input's description.
+    TraceAxis::Span ProcessingSpan(const DatasetDescription& input) const;
     /// The samples of a trace of the input's description that are filtered and given.
     TimeWindow ProcessingWindow(const DatasetDescription& input) const;
     void Describe(ParameterTable& table) override;

@@ -99,6 +99,18 @@ TimeWindow TraceAxis::From(float startTime, int samples) const
     return Cut(first, first + samples, Samples);
 }
 
+TraceAxis::Span TraceAxis::Hold(float startTime, float stopTime) const
+{
+    const float start = std::max(startTime, Start);
+    const float stop = std::min(stopTime, Start + static_cast<float>(Samples) * Interval);
+    return {.Start = start, .Stop = stop, .Samples = Between(start, stop)};
+}
+
+QString TraceAxis::ProcessingWindowText(const Span& span)
+{
+    return QString("the processing window from %1 to %2 ms").arg(span.Start).arg(span.Stop);
+}
+
 TraceAxis TraceAxis::Window(int first, int samples) const
 {
     return {.Start = TimeOfSample(first), .Interval = Interval, .Samples = samples};

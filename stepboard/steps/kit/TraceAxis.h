@@ -65,6 +65,20 @@ struct TraceAxis
     /// HyperbolicMoveoutSample.
     int HyperbolicArrival(int zeroOffsetSample, float offset, float velocity) const;
 
+    /// A span of times held to the trace, from its first sample to its end, and the samples that it holds.
+    struct Span
+    {
+        float Start = 0;
+        float Stop = 0;
+        TimeWindow Samples;
+    };
+    /// The span from `startTime` to `stopTime` as the trace holds it: where a step cuts a processing window
+    /// out of the trace.
+    Span Hold(float startTime, float stopTime) const;
+    /// What a step says of a processing window that holds no samples: "the processing window from 60 to
+    /// 20 ms".
+    static QString ProcessingWindowText(const Span& span);
+
     /// An axis of the same interval whose first sample is this one's `first`, with `samples` samples:
     /// that of a window cut out of the trace.
     TraceAxis Window(int first, int samples) const;

@@ -61,10 +61,9 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const TraceAxis axis = TraceAxis::Of(InputData());
-    const float start = std::max(ProcessingStartTime, axis.Start);
-    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
-    const TimeWindow window = axis.Between(start, end);
-    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), window.Length))
+    const TraceAxis::Span span = axis.Hold(ProcessingStartTime, ProcessingEndTime);
+    const TimeWindow window = span.Samples;
+    if (!HoldsSamples(TraceAxis::ProcessingWindowText(span), window.Length))
         return false;
     // A trace of another delay has a window no longer than its samples.
     if ((m_transformOver == TransformOver::Trace ? SamplesPerTrace() : window.Length) >

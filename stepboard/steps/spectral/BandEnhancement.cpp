@@ -45,11 +45,10 @@ bool WaveletEnhancementStep::InitializeEnhancement()
                    "%1 samples were beyond what a sample can hold, the gains in decibels having grown too "
                    "large, and were written as 0.");
     const TraceAxis axis = TraceAxis::Of(InputData());
-    m_startTime = std::max(ProcessingStartTime, axis.Start);
-    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
-    m_window = axis.Between(m_startTime, end);
-    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(m_startTime).arg(end),
-                      m_window.Length))
+    const TraceAxis::Span span = axis.Hold(ProcessingStartTime, ProcessingEndTime);
+    m_startTime = span.Start;
+    m_window = span.Samples;
+    if (!HoldsSamples(TraceAxis::ProcessingWindowText(span), m_window.Length))
         return false;
 
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));

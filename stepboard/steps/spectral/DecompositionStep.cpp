@@ -52,12 +52,10 @@ void DecompositionStep::DescribeOutputType(ParameterTable& table)
 
 bool DecompositionStep::ChooseWindow()
 {
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    m_startTime = std::max(ProcessingStartTime, axis.Start);
-    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
-    m_window = axis.Between(m_startTime, end);
-    return HoldsSamples(QString("the processing window from %1 to %2 ms").arg(m_startTime).arg(end),
-                        m_window.Length);
+    const TraceAxis::Span span = TraceAxis::Of(InputData()).Hold(ProcessingStartTime, ProcessingEndTime);
+    m_startTime = span.Start;
+    m_window = span.Samples;
+    return HoldsSamples(TraceAxis::ProcessingWindowText(span), m_window.Length);
 }
 
 bool DecompositionStep::ChooseFrequencies()

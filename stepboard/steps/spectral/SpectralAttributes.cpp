@@ -155,12 +155,10 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
 bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     using enum TraceHeaderKey;
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    m_startTime = std::max(ProcessingStartTime, axis.Start);
-    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
-    m_window = axis.Between(m_startTime, end);
-    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(m_startTime).arg(end),
-                      m_window.Length))
+    const TraceAxis::Span span = TraceAxis::Of(InputData()).Hold(ProcessingStartTime, ProcessingEndTime);
+    m_startTime = span.Start;
+    m_window = span.Samples;
+    if (!HoldsSamples(TraceAxis::ProcessingWindowText(span), m_window.Length))
         return false;
 
     const float first = InputData().FirstFrequency();
