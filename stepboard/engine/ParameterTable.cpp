@@ -188,6 +188,9 @@ QString ValueText(const QVariant& value)
 
 } // namespace
 
+double Entry::Least() const { return m_fit == Fit::Count ? std::max<double>(m_least, -MostCount) : m_least; }
+double Entry::Most() const { return m_fit == Fit::Count ? std::min<double>(m_most, MostCount) : m_most; }
+
 QString Entry::Takes() const { return TakesParts(nullptr, 0, nullptr).join(", and "); }
 
 QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace* trace) const
