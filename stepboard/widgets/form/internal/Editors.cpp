@@ -113,17 +113,18 @@ Editor MakeText(const Element& control)
     return {edit, std::make_unique<TextField>(control.TextValue, *edit)};
 }
 
-/// A spin box that reads what is typed into it as a flow reads a number. Any text may stand in it while
-/// the user types; one that is no number of its kind, or lies outside its range, stays as it was typed
-/// when the box loses the focus, so that Ok can say what it holds.
+/// A spin box of a parameter reads what is typed into it as a flow reads a number. Any text may stand in it
+/// while the user types; one that is no number of its kind, or lies outside its range, stays as it was
+/// typed when the box loses the focus, so that Ok can say what it holds. A box of the dialog's own behaves
+/// as any spin box does.
 template <class Base>
 class TypedSpinBox : public Base
 {
 public:
     using Number = std::conditional_t<std::is_same_v<Base, QSpinBox>, int, double>;
 
-    TypedSpinBox(bool readsWhole, bool showsWhole, bool single)
-        : m_readsWhole(readsWhole), m_showsWhole(showsWhole), m_single(single)
+    TypedSpinBox(bool typed, bool readsWhole, bool single)
+        : m_typed(typed), m_readsWhole(readsWhole), m_single(single)
     {
         this->setLocale(QLocale::c());
     }
@@ -133,6 +134,8 @@ public:
     /// Why the typed text cannot be stored; empty when it can.
     QString Problem() const
     {
+        if (!m_typed)
+            return {};
         const QString text = Edit().text();
         if (const QString problem = TypedProblem(text, m_readsWhole); !problem.isEmpty())
             return problem;
@@ -146,30 +149,40 @@ public:
     /// The typed value, held to the range.
     double Read() const
     {
+        if (!m_typed)
+            return this->value();
         return std::clamp<double>(ReadNumberText(Edit().text(), m_readsWhole).Value, this->minimum(),
                                   this->maximum());
     }
 
-    QValidator::State validate(QString& text, int&) const override
+    QValidator::State validate(QString& text, int& position) const override
     {
+        if (!m_typed)
+            return Base::validate(text, position);
         const NumberText reading = ReadNumberText(text, m_readsWhole);
         const bool fits =
             !reading.Refused && reading.Value >= this->minimum() && reading.Value <= this->maximum();
         return fits ? QValidator::Acceptable : QValidator::Intermediate;
     }
 
-    void fixup(QString&) const override {}
+    void fixup(QString& text) const override
+    {
+        if (!m_typed)
+            Base::fixup(text);
+    }
 
 protected:
     Number valueFromText(const QString& text) const override
     {
+        if (!m_typed)
+            return Base::valueFromText(text);
         return Code(ReadNumberText(text, m_readsWhole).Value).As<Number>();
     }
 
     QString textFromValue(Number value) const override
     {
         if constexpr (std::is_same_v<Number, double>) {
-            if (m_showsWhole)
+            if (m_typed)
                 return WholeText(value, m_single);
         }
         return Base::textFromValue(value);
@@ -186,8 +199,8 @@ protected:
     }
 
 private:
+    bool m_typed;
     bool m_readsWhole;
-    bool m_showsWhole;
     bool m_single;
 };
 
@@ -204,24 +217,26 @@ Editor MakeSpin(const Element& control, Box* box)
     auto field = Watch(box, qOverload<Number>(&Box::valueChanged), control.Value, read, show, check);
     // Text that gives no value of the box's is an edit too, as is any while the box waits for the typing to
     // end.
-    QObject::connect(&box->Edit(), &QLineEdit::textChanged, field.get(), [box, edited = field.get()] {
-        if (!box->keyboardTracking() || !box->Problem().isEmpty())
-            edited->NoteEdit();
-    });
+    if (control.FollowsRow) {
+        QObject::connect(&box->Edit(), &QLineEdit::textChanged, field.get(), [box, edited = field.get()] {
+            if (!box->keyboardTracking() || !box->Problem().isEmpty())
+                edited->NoteEdit();
+        });
+    }
     return {box, std::move(field)};
 }
 
 Editor MakeSpin(const Element& control)
 {
     const bool readsWhole = ReadsWhole(control);
+    const bool typed = control.FollowsRow;
     if (ShowsIntegers(control))
-        return MakeSpin(control, new TypedSpinBox<QSpinBox>(readsWhole, false, false));
-    const bool showsWhole = control.FollowsRow;
-    auto* const box = new TypedSpinBox<QDoubleSpinBox>(readsWhole, showsWhole, control.IsSingle);
+        return MakeSpin(control, new TypedSpinBox<QSpinBox>(typed, readsWhole, false));
+    auto* const box = new TypedSpinBox<QDoubleSpinBox>(typed, readsWhole, control.IsSingle);
     // Every digit that a double holds, so that the box rounds no value that it is given.
     constexpr int everyDecimal =
         std::numeric_limits<double>::max_exponent10 + std::numeric_limits<double>::digits10;
-    box->setDecimals(showsWhole ? everyDecimal : control.Decimals.value_or(SpinDecimals));
+    box->setDecimals(typed ? everyDecimal : control.Decimals.value_or(SpinDecimals));
     return MakeSpin(control, box);
 }
 
