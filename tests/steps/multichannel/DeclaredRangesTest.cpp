@@ -50,7 +50,7 @@ TEST(MultichannelRanges, AreRefusedWithWhatTheyTake)
          "WindowSamples must be at least 0, not -1."},
         {Refusal<SbFootprintFilter>(
              {{"ApplyHighCut", true}, {"HighPassFrequencyPercent", 60}, {"HighCutFrequencyPercent", 50}}),
-         "HighPassFrequencyPercent must be below HighCutFrequencyPercent, at 50, not 60."},
+         "HighPassFrequencyPercent must be above 0, and below HighCutFrequencyPercent, at 50, not 60."},
         {Refusal<SbFootprintFilter>({{"NoiseRemoval", true}, {"PatchWidth", 1}}),
          "PatchWidth must be at least 2, not 1."},
     };
