@@ -44,11 +44,9 @@ void SbTauPTransform::Describe(ParameterTable& table)
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
         .Above(0)
         .CheckedIf(ParabolicTransform);
-    table
-        .Add("MinTime", MinTime,
-             "lower end of the slope range (linear, ms per 100 offset units) or of the moveout range "
-             "(parabolic, ms at the reference offset)")
-        .AtLeast(0);
+    table.Add("MinTime", MinTime,
+              "lower end of the slope range (linear, ms per 100 offset units) or of the moveout range "
+              "(parabolic, ms at the reference offset)");
     table
         .Add("MaxTime", MaxTime,
              "upper end of that range, in MinTime's unit: ms per 100 offset units (linear) or ms at the "
