@@ -8,7 +8,7 @@
 // --write-line writes the line for scripts/bench-references: traces and samples as two 32-bit integers,
 // the interval in seconds and the trace spacing as two 32-bit floats, then the samples trace after trace.
 // --numpy reads the seconds that the NumPy sum of that script took, and prints the step's time as a share
-// of it. The aims: 8 workers at least 6 times as fast as 1, and at most 1/30 of the NumPy sum's time.
+// of it. The aims: 8 workers at least 7 times as fast as 1, and at most 1/30 of the NumPy sum's time.
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "support/flow/TestJob.h"
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
                 Samples);
     std::printf("  %-52s %8.2f s, %.1f ns a contribution\n", "1 worker", one.Seconds,
                 one.Seconds * 1e9 / contributions);
-    std::printf("  %-52s %8.2f s, %.2f times as fast   aim: at least 6\n", "8 workers", eight.Seconds,
+    std::printf("  %-52s %8.2f s, %.2f times as fast   aim: at least 7\n", "8 workers", eight.Seconds,
                 one.Seconds / eight.Seconds);
     std::printf("  %-52s %8s\n", "the same bytes at 8 workers and 1",
                 SameSamples(one.Output, eight.Output) ? "yes" : "NO");

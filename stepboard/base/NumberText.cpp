@@ -19,7 +19,14 @@ NumberText Refused(const QString& problem) { return {0, problem, true}; }
 
 } // namespace
 
-NumberText ReadNumberText(const QString& text, bool whole)
+QString SingleRangeProblem()
+{
+    return QString("lies beyond the reals of single precision, from %1 to %2")
+        .arg(-FLT_MAX, 0, 'g', 10)
+        .arg(FLT_MAX, 0, 'g', 10);
+}
+
+NumberText ReadNumberText(const QString& text, NumberKind kind)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -30,9 +37,14 @@ NumberText ReadNumberText(const QString& text, bool whole)
     if (!IsDecimal(trimmed))
         return Refused("is not a number");
     const double number = trimmed.toDouble();
-    if (!whole) {
+    if (kind == NumberKind::Double) {
         if (!std::isfinite(number))
             return Refused(QString("lies beyond the largest number, %1").arg(DBL_MAX, 0, 'g', 10));
+        return {number};
+    }
+    if (kind == NumberKind::Single) {
+        if (!std::isfinite(number) || std::abs(number) > FLT_MAX)
+            return Refused(SingleRangeProblem());
         return {number};
     }
     if (!std::isfinite(number) || number < INT_MIN || number > INT_MAX)

@@ -13,6 +13,17 @@ struct NumberText
     bool Empty = false;
 };
 
-/// A decimal number, with a sign and an exponent or without and blanks around it; for a `whole` number
-/// one that has no fraction and fits an int.
-NumberText ReadNumberText(const QString& text, bool whole);
+/// What a number must fit: an int, a float or a double.
+enum class NumberKind { Whole, Single, Double };
+
+/// A decimal number, with a sign and an exponent or without and blanks around it, that fits `kind`: a
+/// whole number has no fraction and fits an int, a single one lies within a float's range.
+NumberText ReadNumberText(const QString& text, NumberKind kind);
+/// The problem of a real beyond a float's range, as a refusal gives it.
+QString SingleRangeProblem();
+
+/// A whole number or a double.
+inline NumberText ReadNumberText(const QString& text, bool whole)
+{
+    return ReadNumberText(text, whole ? NumberKind::Whole : NumberKind::Double);
+}

@@ -75,7 +75,8 @@ void AppConsole::Write(const ConsoleView::Line& given)
     } else if (m_gui) {
         ShowBox({.Icon = PromptBox::Kind::Information, .Title = m_title, .Text = line.Text});
     } else {
-        const QByteArray bytes = line.Text.toLatin1() + '\n';
+        // File and project names, parameters and messages go out as they were written, whatever their script.
+        const QByteArray bytes = line.Text.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
     }
     if (!m_inBatch)
@@ -160,7 +161,7 @@ void AppConsole::OpenJobConsoleFile(const QString& jobFile)
 
 void AppConsole::WriteToFile(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    const QByteArray bytes = text.toUtf8() + '\n';
     if (m_file.write(bytes) == bytes.size() && m_file.flush())
         return;
     const QString reason = m_file.errorString();

@@ -113,6 +113,14 @@ Entry& Entry::AtLeast(double least)
 Entry& Entry::AtMost(double most)
 {
     m_most = most;
+    m_belowMost = false;
+    return *this;
+}
+
+Entry& Entry::Below(double most)
+{
+    m_most = most;
+    m_belowMost = true;
     return *this;
 }
 
@@ -191,6 +199,14 @@ QString ValueText(const QVariant& value)
 double Entry::Least() const { return m_fit == Fit::Count ? std::max<double>(m_least, -MostCount) : m_least; }
 double Entry::Most() const { return m_fit == Fit::Count ? std::min<double>(m_most, MostCount) : m_most; }
 
+QString ParameterTable::Trace::ReachText() const
+{
+    const double last = Start + Interval * std::max(Samples - 1, 0);
+    return QString("from %1 to %2 ms, the input's first and last samples")
+        .arg(static_cast<float>(Start), 0, 'g', 7)
+        .arg(static_cast<float>(last), 0, 'g', 7);
+}
+
 QString Entry::Takes() const { return TakesParts(nullptr, 0, nullptr).join(", and "); }
 
 QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace* trace) const
@@ -209,13 +225,14 @@ QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace*
         most = std::min<double>(most, MostCount);
     }
     const bool hasLeast = std::isfinite(least), hasMost = std::isfinite(most);
-    if (hasLeast && hasMost && !m_aboveLeast)
+    const bool closed = !m_aboveLeast && !m_belowMost;
+    if (hasLeast && hasMost && closed)
         parts << QString("from %1 to %2").arg(Number(least), Number(most));
     else if (hasLeast)
         parts << QString(m_aboveLeast ? "above %1" : "at least %1").arg(Number(least));
-    if (hasMost && (!hasLeast || m_aboveLeast))
-        parts << QString("at most %1").arg(Number(most));
-    const bool rangeHasZero = (m_aboveLeast ? least < 0 : least <= 0) && most >= 0;
+    if (hasMost && (!hasLeast || !closed))
+        parts << QString(m_belowMost ? "below %1" : "at most %1").arg(Number(most));
+    const bool rangeHasZero = (m_aboveLeast ? least < 0 : least <= 0) && (m_belowMost ? most > 0 : most >= 0);
     if (m_notZero && rangeHasZero)
         parts << "other than 0";
     for (const Relation& relation : m_relations) {
@@ -240,8 +257,8 @@ QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace*
                         : QString("a time within the trace's reach"));
         break;
     case Fit::InTrace:
-        parts << (trace ? QString("a time before the end of the trace, at %1 ms")
-                              .arg(Number(trace->Interval * trace->Samples))
+        parts << (trace ? QString("a time before the end of the trace, at %1 ms, of traces %2")
+                              .arg(Number(trace->End()), trace->ReachText())
                         : QString("a time before the end of the trace"));
         break;
     }
@@ -405,7 +422,9 @@ ParameterTable::TextReading ParameterTable::ReadText(ParameterType type, const Q
     case ParameterType::Double: break;
     }
     const bool isInteger = type == ParameterType::Integer;
-    const NumberText number = ReadNumberText(text, isInteger);
+    const NumberText number = ReadNumberText(text, isInteger                      ? NumberKind::Whole
+                                                   : type == ParameterType::Float ? NumberKind::Single
+                                                                                  : NumberKind::Double);
     const QVariant value = isInteger ? QVariant(static_cast<int>(number.Value)) : QVariant(number.Value);
     return {value, number.Problem, number.Refused, number.Empty};
 }
@@ -428,10 +447,12 @@ void ParameterTable::Read(const StepParameterList& parameters,
     for (const Entry& entry : m_entries) {
         if (!entry.m_read)
             continue;
-        // A real passes through double, so that the member takes all the precision that it can hold.
+        // A real passes through double, so that the member takes all the precision that it can hold; a
+        // float's text must still fit a float.
         const ParameterType type =
             entry.m_type == ParameterType::Float ? ParameterType::Double : entry.m_type;
         const bool isReal = type == ParameterType::Double;
+        const bool isSingle = entry.m_type == ParameterType::Float;
         QVariantList values;
         for (const StepParameter& parameter : parameters) {
             if (!entry.Reads(parameter.Name))
@@ -443,15 +464,19 @@ void ParameterTable::Read(const StepParameterList& parameters,
             if (parameter.Value.userType() != QMetaType::QString) {
                 // A number that a program put in the list, rather than a text of the flow.
                 values << Converted(parameter.Value, type);
-                if (const double number = parameter.Value.toDouble();
-                    misreading && isReal && !std::isfinite(number))
+                const double number = parameter.Value.toDouble();
+                if (misreading && isReal && !std::isfinite(number))
                     misreading->Refused.insert(
                         parameter.Name,
                         Refusal(parameter.Name, parameter.Value.toString(), "is not a finite number"));
+                else if (misreading && isSingle && std::abs(number) > FLT_MAX)
+                    misreading->Refused.insert(
+                        parameter.Name,
+                        Refusal(parameter.Name, parameter.Value.toString(), SingleRangeProblem()));
                 continue;
             }
             const QString text = parameter.Value.toString();
-            const TextReading reading = ReadText(type, text);
+            const TextReading reading = ReadText(isSingle ? ParameterType::Float : type, text);
             values << reading.Value;
             if (misreading && reading.Refused)
                 misreading->Refused.insert(parameter.Name, Refusal(parameter.Name, text, reading.Problem));
@@ -544,13 +569,13 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
             const bool isCode =
                 entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt());
             const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
-                                 value <= entry.m_most && (!entry.m_notZero || value != 0);
+                                 (entry.m_belowMost ? value < entry.m_most : value <= entry.m_most) &&
+                                 (!entry.m_notZero || value != 0);
             const bool isCount = entry.m_fit != Entry::Fit::Count || std::abs(value) <= MostCount;
             const bool fitsSamples =
                 !trace || (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
                 std::abs(value / trace->Interval) <= MostCount;
-            const double traceEnd = trace ? trace->Interval * trace->Samples : 0;
-            const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < traceEnd;
+            const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < trace->End();
             const bool inOrder = std::ranges::all_of(entry.m_relations, [&](const Entry::Relation& relation) {
                 const QVariant other = ValueOf(relation.Other, row);
                 if (!other.isValid())

@@ -40,11 +40,18 @@ concept ParameterValue = std::same_as<T, QString> || std::same_as<T, bool> || st
 class ParameterTable
 {
 public:
-    /// The input that a step's parameters are checked against: its interval in ms and samples per trace.
+    /// The input that a step's parameters are checked against: its interval in ms, samples per trace, and
+    /// the time of the first sample, in ms on the trace's own axis.
     struct Trace
     {
         double Interval = 0;
         int Samples = 0;
+        double Start = 0;
+
+        /// Where the trace ends: a sample interval after its last sample.
+        double End() const { return Start + Interval * Samples; }
+        /// "from -100 to 1896 ms, the input's first and last samples"
+        QString ReachText() const;
     };
 
     /// One parameter, or one column of numbered rows. The modifiers chain.
@@ -106,6 +113,7 @@ public:
         Entry& Above(double least);
         Entry& AtLeast(double least);
         Entry& AtMost(double most);
+        Entry& Below(double most);
         Entry& Between(double least, double most) { return AtLeast(least).AtMost(most); }
         /// Anything but 0.
         Entry& NotZero();
@@ -120,8 +128,9 @@ public:
         /// Milliseconds that the step turns into a count of samples or an index at the input's interval,
         /// which must fit as a Count does.
         Entry& Samples();
-        /// Milliseconds at which a window or gate starts, which must lie before the end of the trace; a
-        /// time within it, as well, fits as Samples does.
+        /// Milliseconds on the trace's own axis at which a window or gate starts, which must lie before the
+        /// end of the trace, so that the window holds some of it; a time within it, as well, fits as
+        /// Samples does.
         Entry& InTrace();
         /// A code from a list, such as the values of the member's enum.
         template <class Code>
@@ -207,7 +216,8 @@ public:
         QStringList TakesParts(const ParameterTable* table, int row, const Trace* trace) const;
 
         double m_least = -HUGE_VAL, m_most = HUGE_VAL;
-        bool m_aboveLeast = false, m_checked = true, m_isChoice = false, m_notZero = false;
+        bool m_aboveLeast = false, m_belowMost = false, m_checked = true, m_isChoice = false,
+             m_notZero = false;
         Fit m_fit = Fit::Any;
         std::vector<int> m_codes;
         std::vector<Relation> m_relations;

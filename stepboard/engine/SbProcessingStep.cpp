@@ -60,8 +60,8 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
 
     if (input && !(SampleInterval() > 0 && SamplesPerTrace() > 0))
         return Refuse("the input has no samples or no sample interval");
-    const ParameterTable::Trace trace{input ? SampleInterval() : 0.0, input ? SamplesPerTrace() : 0};
-    if (const QString objection = ParameterObjection(input ? &trace : nullptr); !objection.isEmpty())
+    if (const QString objection = input ? ObjectionTo(InputData()) : ParameterObjection(nullptr);
+        !objection.isEmpty())
         return Refuse(objection);
     if (!InitializeJob(input, &m_output) || HasJobFailed())
         return false;
@@ -159,6 +159,18 @@ QString SbProcessingStep::ParameterObjection(const ParameterTable::Trace* trace)
     return Parameters().Objection(trace, Misreading().Empty);
 }
 
+QString SbProcessingStep::ObjectionTo(const DatasetDescription& input) const
+{
+    const ParameterTable::Trace trace{input.SampleInterval, input.SamplesPerTrace, input.StartValue};
+    if (QString objection = ParameterObjection(&trace); !objection.isEmpty())
+        return objection;
+    return InputObjection(input);
+}
+
+bool SbProcessingStep::DescribeGiven(DatasetDescription&) const { return true; }
+
+QString SbProcessingStep::InputObjection(const DatasetDescription&) const { return {}; }
+
 QString SbProcessingStep::JobStartObjection(const std::vector<SbProcessingStep*>&) const
 {
     return ParameterObjection(nullptr);
@@ -182,6 +194,8 @@ SeismicData& SbProcessingStep::DescribeOutput()
         return *m_data;
     SetOutputDataset(m_input ? std::make_shared<SeismicData>(InputData())
                              : std::make_shared<SeismicData>(DatasetDescription(), Console()));
+    if (m_input)
+        DescribeGiven(*m_data);
     return *m_data;
 }
 
@@ -227,9 +241,13 @@ bool SbProcessingStep::FailJob()
     return false;
 }
 
-bool SbProcessingStep::Refuse(const QString& problem)
+bool SbProcessingStep::Refuse(const QString& problem) { return Fail(RefusalText(GetName(), problem)); }
+
+QString SbProcessingStep::RefusalText(const QString& step, const QString& problem)
 {
-    return Fail(QString("%1: %2.  Correct and resubmit.").arg(GetName(), problem));
+    // A problem told in sentences brings its own full stop.
+    return QString("%1: %2.  Correct and resubmit.")
+        .arg(step, problem.endsWith('.') ? problem.chopped(1) : problem);
 }
 
 bool SbProcessingStep::IsPositive(const QString& name, double value)

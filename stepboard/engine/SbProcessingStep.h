@@ -54,6 +54,33 @@ public:
     /// On the flow's own step only, after the last record, and not after a failure.
     virtual void EndOfData() {}
 
+    // What the step gives and takes, as far as the description of its input tells it. The job judges
+    // every step of every segment by these before the first one runs, on the description that the steps
+    // before it give, so that a fault of a later segment leaves every output as it was.
+
+    /// What the step gives, as a change of `data`, the description of what it receives: the kind of data,
+    /// and the interval, start time and sample count of its traces. DescribeOutput begins with it. False
+    /// where what it gives cannot be known before its records come; the later steps are then judged as
+    /// their records come. By default the step gives what it receives.
+    virtual bool DescribeGiven(DatasetDescription& data) const;
+    /// Why the step cannot take an input of this description: its checks of the parameters against the
+    /// input's sampling, length or kind, which need no sample. Empty when it can. Asked at the job's start
+    /// with the description that the steps before give, and again before InitializeJob with the real one.
+    virtual QString InputObjection(const DatasetDescription& input) const;
+    /// For a step that begins a segment: the description of what it will read, as far as that can be known
+    /// without reading the traces; none where it cannot.
+    virtual std::optional<DatasetDescription> ForeseenDataset() const { return std::nullopt; }
+    /// For a step that writes a dataset, given records of the `received` description: the description of
+    /// the dataset, for a later segment that reads it; none where that cannot be known before the records
+    /// come. By default the records are written as they are.
+    virtual std::optional<DatasetDescription> DescribeWritten(const DatasetDescription& received) const
+    {
+        return received;
+    }
+    /// Why the job refuses the step given an input of this description: its parameters, as far as they
+    /// can be judged against it, then InputObjection. Empty when nothing stands in the way.
+    QString ObjectionTo(const DatasetDescription& input) const;
+
     /// Declares the header keys that the step sets or spoils; called after InitializeJob.
     virtual void RegisterOutputHeaders() {}
     virtual SeismicRecord* GetOutputRecord();
@@ -146,6 +173,7 @@ public:
     bool FailJob();
     /// Fails with "<step>: <problem>.  Correct and resubmit."
     bool Refuse(const QString& problem);
+    static QString RefusalText(const QString& step, const QString& problem);
     /// The output, as named, now stands whole at its name, so that a job that fails or is stopped in a
     /// later segment can say so.
     void OutputPutInPlace(const QString& name) const;

@@ -97,9 +97,12 @@ bool VokExec::ClaimOutputs()
 }
 
 // Every step of every segment, before the first one runs, so that a fault of a later segment leaves the
-// outputs of the earlier ones as they were. What depends on the input's data waits for the step's segment.
+// outputs of the earlier ones as they were. Each step is judged against the description of what it will
+// receive: for the head of a segment, the dataset that it reads, or what an earlier segment writes there;
+// for the others, what the steps before them give. Only what depends on the records waits for its segment.
 bool VokExec::JudgeSteps()
 {
+    WrittenDatasets written;
     for (const Segment& steps : m_segments.All()) {
         Segment running;
         std::ranges::copy_if(steps, std::back_inserter(running), [this](const SbProcessingStep* step) {
@@ -107,9 +110,44 @@ bool VokExec::JudgeSteps()
         });
         for (const SbProcessingStep* step : running) {
             if (const QString objection = step->JobStartObjection(running); !objection.isEmpty())
-                return Console()->Fail(
-                    QString("%1: %2.  Correct and resubmit.").arg(step->GetName(), objection), true);
+                return Console()->Fail(SbProcessingStep::RefusalText(step->GetName(), objection), true);
         }
+        // As the segment will run, in which a dataset step may play another role than in the segment before.
+        for (SbProcessingStep* step : steps)
+            step->SetDatasetRole(step == steps.front() ? DatasetRole::Read : DatasetRole::Write);
+        if (!JudgeInputs(running, written))
+            return false;
+    }
+    return true;
+}
+
+// What each step gives feeds the steps that it links to, as ChooseSteps feeds them. What a step writes
+// into a dataset, a later segment that reads the dataset receives; where that cannot be known, neither can
+// what the later segment receives.
+bool VokExec::JudgeInputs(const Segment& running, WrittenDatasets& written)
+{
+    std::map<const KajStep*, std::optional<DatasetDescription>> received;
+    for (const SbProcessingStep* step : running) {
+        std::optional<DatasetDescription> given;
+        if (step == running.front()) {
+            const QStringList files = step->DatasetFiles();
+            const auto earlier = files.isEmpty() ? written.end() : written.find(files.front());
+            given = earlier != written.end() ? earlier->second : step->ForeseenDataset();
+        } else if (const std::optional<DatasetDescription>& input = received[step];
+                   input && input->SampleInterval > 0 && input->SamplesPerTrace > 0) {
+            if (const QString objection = step->ObjectionTo(*input); !objection.isEmpty())
+                return Console()->Fail(SbProcessingStep::RefusalText(step->GetName(), objection), true);
+            given = *input;
+            if (!step->DescribeGiven(*given))
+                given.reset();
+            for (const QString& file : step->OutputsToClaim(DatasetRole::Write))
+                written[file] = step->DescribeWritten(*input);
+        } else if (step != running.front()) {
+            for (const QString& file : step->OutputsToClaim(DatasetRole::Write))
+                written[file] = std::nullopt;
+        }
+        for (const KajStep* successor : step->GetOutputSteps())
+            received.try_emplace(successor, given);
     }
     return true;
 }

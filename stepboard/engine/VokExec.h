@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QThread>
 
+#include <map>
+
 class DisplayHandOver;
 class ScsiPort;
 class VokJobThread;
@@ -82,6 +84,9 @@ private:
     bool BuildSegments();
     bool ClaimOutputs();
     bool JudgeSteps();
+    /// By file, the description of what an earlier segment writes there; none where it cannot be known.
+    using WrittenDatasets = std::map<QString, std::optional<DatasetDescription>>;
+    bool JudgeInputs(const Segment& running, WrittenDatasets& written);
     void RunSegment(const Segment& steps);
     void Conclude();
     void LimitThreadCount(const Segment& steps);

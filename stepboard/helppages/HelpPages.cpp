@@ -405,9 +405,12 @@ StandardWordCells WordCells(TraceHeaderKey key)
     const auto word = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
     if (word == words.end())
         return {};
+    // A float's bits in a word of the float type need no note.
+    const bool plainFloat =
+        word->Coding == WordCoding::FloatBits && word->Default.DataType == SegyDataType::IeeeFloat;
     return {Escaped(QString("%1, %2%3")
                         .arg(BytesText(word->Default), SegyFormatXml::DataTypeText(word->Default.DataType),
-                             ScalarNote(word->Coding))),
+                             ScalarNote(plainFloat ? WordCoding::Plain : word->Coding))),
             FieldsAt(word->Default),
             word->NameInFormatFiles ? "<code>" + Escaped(word->NameInFormatFiles) + "</code>" : QString()};
 }
@@ -436,6 +439,11 @@ QString HeaderKeysBody()
     }
     return "<h1>Header keys</h1>\n<p>Steps, cards and indexes name a trace header value by the code of its "
            "key: a parameter such as <code>PrimarySortKey</code> holds one of these codes.</p>\n"
+           "<p>Every time that a parameter, a card or a header holds is a time on the trace's own axis: a "
+           "trace's first sample stands at its start time, the delay that a SEG-Y trace header holds in bytes "
+           "109-110, and sample i at the start time plus i sample intervals. An early mute card's 800 ms on a "
+           "trace that starts at 500 ms is its 76th sample at 4 ms, and a pick on the first sample is a pick at "
+           "500 ms. Early mute time (14) holds a sample, counted from the trace's first, not a time.</p>\n"
            "<p>A bin of a 3-D survey is the pair of CMP line (4) and CMP location (5): binning writes the bin's "
            "line and its location there, and writes the location into CMP (3) as well, so that CMP numbers "
            "repeat on every line. Gather, sort and stack 3-D data by CMP line and CMP location, never by "

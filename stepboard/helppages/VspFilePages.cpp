@@ -43,10 +43,14 @@ const std::map<CardField, Meaning> PickMeanings{
      {"receiver's depth in the well, one decimal: the pick's VSP measured depth, by which a trace finds it",
       "length"}},
     {CardField::Offset, {"offset from the source to the well (Offset)", "length"}},
-    {CardField::Time, {"first-arrival time", "ms"}},
+    {CardField::Time,
+     {"first-arrival time: the point of the wavelet at which the data's time stands, the peak of a "
+      "zero-phase wavelet",
+      "ms"}},
     {CardField::PickFlag,
-     {"1 for a pick that counts, 0 for one that does not; read here only where columns "
-      "140-141 are blank"}},
+     {"1 for a pick that counts, 0 for one that does not, in a file that another program wrote: the "
+      "program writes the VSP depth in these columns and the flag in columns 140-141, and reads the flag "
+      "here only where those are blank"}},
     {CardField::TraceIndex, {"trace id: the trace number (Trace number)"}},
 };
 
@@ -184,7 +188,9 @@ QString FirstArrivalHtml()
     const ColumnField depth = VspFirstArrivalTimes::WrittenDepthColumns;
     const ColumnField flag = VspFirstArrivalTimes::WrittenFlagColumns;
     rows += Row(depth.Start, depth.Start + depth.Width - 1, "VSP depth",
-                {"the depth once more, with two decimals; written, not read", "length"});
+                {"the depth once more, with two decimals; written over the pick flag's columns, which "
+                 "hold it in every file that the program writes, and not read",
+                 "length"});
     rows += Row(flag.Start, flag.Start + flag.Width - 1, "Pick flag",
                 {"1 for a pick that counts, 0 for one that does not; where these columns are blank, the flag "
                  "is read from the pick flag's columns above"});
@@ -198,10 +204,19 @@ QString FirstArrivalHtml()
                "trace finds its pick by its source line and location and its VSP measured depth, to the "
                "one decimal that the file holds.</p>\n") +
            TableHead(FirstArrivals) + rows + "</table>\n" +
+           "<p>A pick time is the time of the arrival that the VSP steps take as its traveltime: Calculate "
+           "VSP Traveltimes makes the vertical and two-way times from it, Apply VSP Traveltimes flattens the "
+           "downgoing wave at it, and the corridor stack's reflectors stand where it puts them. It is the "
+           "point of the wavelet at which the data's time stands: the peak of a zero-phase wavelet, the "
+           "onset of a minimum-phase one. The First Break Autopicker picks the onset, which lies about half "
+           "the wavelet's length before the peak of a zero-phase wavelet (some 20 ms at 30 Hz): with a "
+           "zero-phase wavelet, pick the peaks, or add the onset-to-peak time to the autopicker's picks "
+           "with the card editor's Cell Math Calculator.</p>\n"
            "<p>A job refuses a file that does not fit these columns, naming the file and its first line that "
            "does not: a field that holds a text which is no number, such as the time and flag of a "
-           "first-break file (First Break Times), whose columns differ from the eighth field on; and a file "
-           "whose description is that of a first-break file.</p>\n" +
+           "first-break file (First Break Times), whose columns differ from the eighth field on; a count of "
+           "picks that is no whole number; and a file whose description is that of a first-break "
+           "file.</p>\n" +
            ExampleHtml(FirstArrivals, FirstArrivalExample());
 }
 
@@ -243,12 +258,17 @@ QString RelationExample()
     return FileText(card);
 }
 
-const char* Refusal =
-    "<p>A job refuses a file that does not fit these columns, naming the file and its first "
-    "line that does not: a number field that holds a text which is no number, and a record "
-    "of another kind (an <code>S</code>, <code>R</code> or <code>X</code> record where "
-    "another belongs). The step's editor reads such a file as well as it can, so that its "
-    "columns can be described with <i>Analyze</i>.</p>\n";
+QString Refusal(bool points)
+{
+    return QString("<p>A job refuses a file that does not fit these columns, naming the file and its first "
+                   "line that does not: a number field that holds a text which is no number, %1a record "
+                   "of another kind (an <code>S</code>, <code>R</code> or <code>X</code> record where "
+                   "another belongs). The step's editor reads such a file as well as it can, so that its "
+                   "columns can be described with <i>Analyze</i>.</p>\n")
+        .arg(points ? "a point that lacks its line, point number, easting or northing (or, down the hole, "
+                      "its depth), "
+                    : "");
+}
 
 QString PointHtml(int code)
 {
@@ -257,7 +277,7 @@ QString PointHtml(int code)
                    "description beside the file, its name followed by <code>.fmt</code>, moves them; the "
                    "VSP Analyzer writes it. These are the columns without one:</p>\n")
                .arg(surface ? "surface point (a source)" : "downhole point (a receiver in the well)") +
-           SurveyLayoutHtml(code, SurveyColumnLayout().SetVspPointDefaults(), PointMeanings) + Refusal +
+           SurveyLayoutHtml(code, SurveyColumnLayout().SetVspPointDefaults(), PointMeanings) + Refusal(true) +
            ExampleHtml(code, PointExample(surface ? SurveyFileKind::Sources : SurveyFileKind::Receivers));
 }
 
@@ -270,7 +290,7 @@ QString RelationHtml()
                "by <code>.fmt</code>, moves them; the VSP Analyzer writes it. These are the columns "
                "without one:</p>\n") +
            SurveyLayoutHtml(Relations, SurveyColumnLayout().SetVspRelationDefaults(), RelationMeanings) +
-           Refusal + ExampleHtml(Relations, RelationExample());
+           Refusal(false) + ExampleHtml(Relations, RelationExample());
 }
 
 } // namespace

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     const FileResult written =
         WriteHelpPages(BuiltInSteps(), QFile::decodeName(argv[1]), QFile::decodeName(argv[2]));
     if (!written) {
-        std::fprintf(stderr, "help_pages: %s\n", qPrintable(written.Reason));
+        std::fprintf(stderr, "help_pages: %s\n", written.Reason.toUtf8().constData());
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

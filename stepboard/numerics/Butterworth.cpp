@@ -110,50 +110,81 @@ void run_section(Strided<const Real> x, const Biquad& section, Strided<Real> y)
         y, [&](double input) { return history.advance(section, input); }, x);
 }
 
-constexpr int Lanes = 4;
-
-// Two lanes in one register. Each operation on it is the IEEE operation of each lane, so the lanes get
-// the bits of scalar code.
+// The traces of a group are interleaved, sample by sample, and each section runs over them in vectors of
+// two or four lanes, two vectors at a time. Each operation on a vector is the IEEE operation of each lane,
+// so the lanes get the bits of scalar code whatever the width.
 using LanePair = double __attribute__((vector_size(16)));
-using LaneMask = std::int64_t __attribute__((vector_size(16)));
+using PairMask = std::int64_t __attribute__((vector_size(16)));
+using LaneQuad = double __attribute__((vector_size(32)));
+using QuadMask = std::int64_t __attribute__((vector_size(32)));
 
-/// One section over `samples` samples of `Lanes` traces interleaved, forwards or backwards. The
-/// recursions of the lanes are independent and overlap in the processor instead of each waiting for its
-/// own last output. Each lane sees the operations of History in their order, so that a trace gives the
-/// same bits as when it is filtered alone.
-void run_lanes(const Biquad& section, double* block, std::ptrdiff_t samples, bool backwards)
+template <int Width>
+struct LaneTypes;
+template <>
+struct LaneTypes<2>
 {
+    using Vector = LanePair;
+    using Mask = PairMask;
+};
+template <>
+struct LaneTypes<4>
+{
+    using Vector = LaneQuad;
+    using Mask = QuadMask;
+};
+
+/// Two vectors to a section: the lanes of a group.
+template <int Width>
+constexpr int GroupLanes = 2 * Width;
+
+/// One section over `samples` samples of a group, forwards or backwards. The recursions of the lanes are
+/// independent and overlap in the processor instead of each waiting for its own last output. Each lane
+/// sees the operations of History in their order, so that a trace gives the same bits as when it is
+/// filtered alone. Inlined into a caller compiled for the vectors' width.
+template <int Width>
+[[gnu::always_inline]] inline void run_lanes(const Biquad& section, double* block, std::ptrdiff_t samples,
+                                             bool backwards)
+{
+    using Vector = typename LaneTypes<Width>::Vector;
+    using Mask = typename LaneTypes<Width>::Mask;
+    static_assert(sizeof(Vector) == Width * sizeof(double));
+    constexpr int lanes = GroupLanes<Width>;
+    constexpr int vectors = lanes / Width;
     constexpr std::ptrdiff_t settleInterval = 32;
-    constexpr int pairs = Lanes / 2;
-    const LanePair negligible = {1e-200, 1e-200};
-    const LaneMask magnitude = {0x7fffffffffffffff, 0x7fffffffffffffff};
-    const LanePair a0 = {section.A0, section.A0}, a1 = {section.A1, section.A1},
-                   a2 = {section.A2, section.A2};
-    const LanePair b1 = {section.B1, section.B1}, b2 = {section.B2, section.B2};
-    LanePair input1[pairs] = {}, input2[pairs] = {}, output1[pairs] = {}, output2[pairs] = {};
-    const std::ptrdiff_t step = backwards ? -Lanes : Lanes;
-    double* values = block + (backwards ? (samples - 1) * Lanes : 0);
+    Vector negligible, a0, a1, a2, b1, b2;
+    Mask magnitude;
+    for (int lane = 0; lane < Width; ++lane) {
+        negligible[lane] = 1e-200;
+        magnitude[lane] = 0x7fffffffffffffff;
+        a0[lane] = section.A0;
+        a1[lane] = section.A1;
+        a2[lane] = section.A2;
+        b1[lane] = section.B1;
+        b2[lane] = section.B2;
+    }
+    Vector input1[vectors] = {}, input2[vectors] = {}, output1[vectors] = {}, output2[vectors] = {};
+    const std::ptrdiff_t step = backwards ? -lanes : lanes;
+    double* values = block + (backwards ? (samples - 1) * lanes : 0);
     for (std::ptrdiff_t sample = 0; sample < samples; ++sample, values += step) {
-        for (int pair = 0; pair < pairs; ++pair) {
-            LanePair input;
-            std::memcpy(&input, values + 2 * pair, sizeof input);
-            const LanePair output = a0 * input +
-                                    (a1 * input1[pair] + a2 * input2[pair] - b2 * output2[pair]) -
-                                    b1 * output1[pair];
-            input2[pair] = input1[pair];
-            input1[pair] = input;
-            output2[pair] = output1[pair];
-            output1[pair] = output;
-            std::memcpy(values + 2 * pair, &output, sizeof output);
+        for (int vector = 0; vector < vectors; ++vector) {
+            Vector input;
+            std::memcpy(&input, values + Width * vector, sizeof input);
+            const Vector output = a0 * input +
+                                  (a1 * input1[vector] + a2 * input2[vector] - b2 * output2[vector]) -
+                                  b1 * output1[vector];
+            input2[vector] = input1[vector];
+            input1[vector] = input;
+            output2[vector] = output1[vector];
+            output1[vector] = output;
+            std::memcpy(values + Width * vector, &output, sizeof output);
         }
         if (sample % settleInterval == 0) {
-            for (int pair = 0; pair < pairs; ++pair) {
-                const auto small = [&](LanePair value) {
-                    return (LanePair)((LaneMask)value & magnitude) < negligible;
-                };
-                const LaneMask keep = ~(small(output1[pair]) & small(output2[pair]));
-                output1[pair] = (LanePair)((LaneMask)output1[pair] & keep);
-                output2[pair] = (LanePair)((LaneMask)output2[pair] & keep);
+            for (int vector = 0; vector < vectors; ++vector) {
+                const Mask small1 = (Vector)((Mask)output1[vector] & magnitude) < negligible;
+                const Mask small2 = (Vector)((Mask)output2[vector] & magnitude) < negligible;
+                const Mask keep = ~(small1 & small2);
+                output1[vector] = (Vector)((Mask)output1[vector] & keep);
+                output2[vector] = (Vector)((Mask)output2[vector] & keep);
             }
         }
     }
@@ -161,59 +192,139 @@ void run_lanes(const Biquad& section, double* block, std::ptrdiff_t samples, boo
 
 /// The sections over the interleaved block, in the pairs of run_cascade. Float traces are rounded to
 /// float after each pair, where run_cascade stores them.
-template <class Real>
-void run_passes(std::span<const Biquad> sections, double* block, std::ptrdiff_t samples, bool backwards)
+template <int Width, class Real>
+[[gnu::always_inline]] inline void run_passes(std::span<const Biquad> sections, double* block,
+                                              std::ptrdiff_t samples, bool backwards)
 {
     for (std::size_t done = 0; done < sections.size(); done += 2) {
-        run_lanes(sections[done], block, samples, backwards);
+        run_lanes<Width>(sections[done], block, samples, backwards);
         if (done + 1 < sections.size())
-            run_lanes(sections[done + 1], block, samples, backwards);
+            run_lanes<Width>(sections[done + 1], block, samples, backwards);
         if constexpr (std::is_same_v<Real, float>) {
-            for (std::ptrdiff_t value = 0; value < samples * Lanes; ++value)
+            for (std::ptrdiff_t value = 0; value < samples * GroupLanes<Width>; ++value)
                 block[value] = static_cast<float>(block[value]);
         }
     }
 }
 
-/// `Lanes` traces of one length, interleaved into `block` for all the passes and back.
-template <class Real>
-void run_group(std::span<const Biquad> sections, std::span<const std::span<Real>> traces, bool zeroPhase,
-               std::vector<double>& block)
+/// The filters, one after the other, each with its backward pass where it has one.
+using Cascades = std::span<const std::span<const Biquad>>;
+
+/// Moves the traces of a group, `samples` samples each, into `block` and out of it, sample after sample.
+/// Doubles go four samples of four traces at a time where the vectors have four lanes.
+template <int Width, class Real, bool Out>
+[[gnu::always_inline]] inline void interleave(Real* const* traces, double* block, std::ptrdiff_t samples)
 {
-    const auto samples = static_cast<std::ptrdiff_t>(traces[0].size());
-    block.resize(samples * Lanes);
-    std::array<Real*, Lanes> lanes;
-    for (int lane = 0; lane < Lanes; ++lane)
-        lanes[lane] = traces[lane].data();
-    double* const interleaved = block.data();
-    for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
-        for (int lane = 0; lane < Lanes; ++lane)
-            interleaved[sample * Lanes + lane] = lanes[lane][sample];
+    constexpr int lanes = GroupLanes<Width>;
+    std::ptrdiff_t sample = 0;
+    if constexpr (Width == 4 && std::is_same_v<Real, double>) {
+        for (; sample + 4 <= samples; sample += 4) {
+            for (int quarter = 0; quarter < lanes; quarter += 4) {
+                // A transposition of four by four, which swaps the roles of trace and sample.
+                const auto from = [&](int row) {
+                    return Out ? block + (sample + row) * lanes + quarter : traces[quarter + row] + sample;
+                };
+                const auto to = [&](int column) {
+                    return Out ? traces[quarter + column] + sample
+                               : block + (sample + column) * lanes + quarter;
+                };
+                LaneQuad row0, row1, row2, row3;
+                std::memcpy(&row0, from(0), sizeof row0);
+                std::memcpy(&row1, from(1), sizeof row1);
+                std::memcpy(&row2, from(2), sizeof row2);
+                std::memcpy(&row3, from(3), sizeof row3);
+                const LaneQuad low01 = __builtin_shufflevector(row0, row1, 0, 4, 2, 6);
+                const LaneQuad high01 = __builtin_shufflevector(row0, row1, 1, 5, 3, 7);
+                const LaneQuad low23 = __builtin_shufflevector(row2, row3, 0, 4, 2, 6);
+                const LaneQuad high23 = __builtin_shufflevector(row2, row3, 1, 5, 3, 7);
+                const LaneQuad column0 = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+                const LaneQuad column1 = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+                const LaneQuad column2 = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+                const LaneQuad column3 = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+                std::memcpy(to(0), &column0, sizeof column0);
+                std::memcpy(to(1), &column1, sizeof column1);
+                std::memcpy(to(2), &column2, sizeof column2);
+                std::memcpy(to(3), &column3, sizeof column3);
+            }
+        }
     }
-    run_passes<Real>(sections, interleaved, samples, false);
-    if (zeroPhase)
-        run_passes<Real>(sections, interleaved, samples, true);
-    for (std::ptrdiff_t sample = 0; sample < samples; ++sample) {
-        for (int lane = 0; lane < Lanes; ++lane)
-            lanes[lane][sample] = static_cast<Real>(interleaved[sample * Lanes + lane]);
+    for (; sample < samples; ++sample) {
+#pragma GCC unroll 8
+        for (int lane = 0; lane < lanes; ++lane) {
+            if constexpr (Out)
+                traces[lane][sample] = static_cast<Real>(block[sample * lanes + lane]);
+            else
+                block[sample * lanes + lane] = traces[lane][sample];
+        }
     }
 }
 
-template <class Real>
-void run_traces(std::span<const Biquad> sections, std::span<const std::span<Real>> traces, bool zeroPhase)
+/// A group of traces of one length, interleaved into `block` for all the passes and back.
+template <int Width, class Real>
+[[gnu::always_inline]] inline void run_group(Cascades cascades, std::span<const std::span<Real>> traces,
+                                             bool zeroPhase, std::vector<double>& block)
 {
-    if (sections.empty())
-        return;
-    thread_local std::vector<double> block;
-    std::size_t done = 0;
+    constexpr int lanes = GroupLanes<Width>;
+    const auto samples = static_cast<std::ptrdiff_t>(traces[0].size());
+    block.resize(samples * lanes);
+    std::array<Real*, lanes> starts;
+    for (int lane = 0; lane < lanes; ++lane)
+        starts[lane] = traces[lane].data();
+    interleave<Width, Real, false>(starts.data(), block.data(), samples);
+    for (const std::span<const Biquad> sections : cascades) {
+        run_passes<Width, Real>(sections, block.data(), samples, false);
+        if (zeroPhase)
+            run_passes<Width, Real>(sections, block.data(), samples, true);
+    }
+    interleave<Width, Real, true>(starts.data(), block.data(), samples);
+}
+
+template <class Real>
+void run_pairs(Cascades cascades, std::span<const std::span<Real>> traces, bool zeroPhase,
+               std::vector<double>& block)
+{
+    run_group<2>(cascades, traces, zeroPhase, block);
+}
+
+// Four lanes to a vector where the processor has them; only called once that is known.
+template <class Real>
+__attribute__((target("avx"))) void run_quads(Cascades cascades, std::span<const std::span<Real>> traces,
+                                              bool zeroPhase, std::vector<double>& block)
+{
+    run_group<4>(cascades, traces, zeroPhase, block);
+}
+
+/// Runs groups of the width's lanes from trace `done` on while each group has one length.
+template <int Width, class Real>
+void run_groups(Cascades cascades, std::span<const std::span<Real>> traces, bool zeroPhase,
+                std::vector<double>& block, std::size_t& done)
+{
+    constexpr auto lanes = static_cast<std::size_t>(GroupLanes<Width>);
     const auto sameLength = [](std::span<const std::span<Real>> group) {
         return std::ranges::all_of(group,
                                    [&](std::span<Real> trace) { return trace.size() == group[0].size(); });
     };
-    for (; done + Lanes <= traces.size() && sameLength(traces.subspan(done, Lanes)); done += Lanes)
-        run_group(sections, traces.subspan(done, Lanes), zeroPhase, block);
-    for (; done < traces.size(); ++done)
-        run_cascade(sections, Strided<Real>(traces[done]), zeroPhase);
+    for (; done + lanes <= traces.size() && sameLength(traces.subspan(done, lanes)); done += lanes) {
+        if constexpr (Width == 4)
+            run_quads(cascades, traces.subspan(done, lanes), zeroPhase, block);
+        else
+            run_pairs(cascades, traces.subspan(done, lanes), zeroPhase, block);
+    }
+}
+
+template <class Real>
+void run_traces(Cascades cascades, std::span<const std::span<Real>> traces, bool zeroPhase, int widest)
+{
+    thread_local std::vector<double> block;
+    std::size_t done = 0;
+    if (std::min(widest, butterworth_lanes()) >= GroupLanes<4>)
+        run_groups<4>(cascades, traces, zeroPhase, block, done);
+    if (widest >= GroupLanes<2>)
+        run_groups<2>(cascades, traces, zeroPhase, block, done);
+    for (; done < traces.size(); ++done) {
+        for (const std::span<const Biquad> sections : cascades)
+            run_cascade(sections, Strided<Real>(traces[done]), zeroPhase);
+    }
 }
 
 } // namespace
@@ -246,13 +357,55 @@ void ButterworthDesign::apply(DoublesOut samples, bool zeroPhase) const
     run_cascade(m_sections, samples, zeroPhase);
 }
 
-void ButterworthDesign::apply(std::span<const std::span<double>> traces, bool zeroPhase) const
+void ButterworthDesign::apply(std::span<const std::span<double>> traces, bool zeroPhase, int widest) const
 {
-    run_traces(m_sections, traces, zeroPhase);
+    apply_in_turn({this, 1}, traces, zeroPhase, widest);
 }
-void ButterworthDesign::apply(std::span<const std::span<float>> traces, bool zeroPhase) const
+void ButterworthDesign::apply(std::span<const std::span<float>> traces, bool zeroPhase, int widest) const
 {
-    run_traces(m_sections, traces, zeroPhase);
+    apply_in_turn({this, 1}, traces, zeroPhase, widest);
+}
+
+namespace {
+
+template <class Real>
+void apply_designs(std::span<const ButterworthDesign> designs, std::span<const std::span<Real>> traces,
+                   bool zeroPhase, int widest, const auto& sectionsOf)
+{
+    // A few filters at a time, while the traces stay interleaved.
+    std::array<std::span<const Biquad>, 4> cascades;
+    std::size_t count = 0;
+    for (const ButterworthDesign& design : designs) {
+        if (!sectionsOf(design).empty())
+            cascades[count++] = sectionsOf(design);
+        if (count == cascades.size()) {
+            run_traces(Cascades(cascades), traces, zeroPhase, widest);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        run_traces(Cascades(cascades).first(count), traces, zeroPhase, widest);
+}
+
+} // namespace
+
+void ButterworthDesign::apply_in_turn(std::span<const ButterworthDesign> designs,
+                                      std::span<const std::span<double>> traces, bool zeroPhase, int widest)
+{
+    apply_designs(designs, traces, zeroPhase, widest,
+                  [](const ButterworthDesign& design) { return std::span(design.m_sections); });
+}
+void ButterworthDesign::apply_in_turn(std::span<const ButterworthDesign> designs,
+                                      std::span<const std::span<float>> traces, bool zeroPhase, int widest)
+{
+    apply_designs(designs, traces, zeroPhase, widest,
+                  [](const ButterworthDesign& design) { return std::span(design.m_sections); });
+}
+
+int butterworth_lanes()
+{
+    static const int lanes = __builtin_cpu_supports("avx") ? GroupLanes<4> : GroupLanes<2>;
+    return lanes;
 }
 
 int butterworth_pole_count(float decibelsPerOctave)

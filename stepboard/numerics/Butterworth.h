@@ -23,6 +23,10 @@ struct Biquad
     double B2 = 0;
 };
 
+/// How many traces of one length a filter takes side by side on this processor: 8 where it has vectors of
+/// four doubles, else 4. Fewer go one by one.
+int butterworth_lanes();
+
 /// A filter designed once, for any number of traces and threads. Applying it allocates nothing.
 class ButterworthDesign
 {
@@ -35,10 +39,20 @@ public:
     /// One pass from rest. With `zeroPhase` a second one runs backwards, which squares the gain.
     void apply(FloatsOut samples, bool zeroPhase = false) const;
     void apply(DoublesOut samples, bool zeroPhase = false) const;
-    /// Each of `traces`, several side by side: the same result as one by one, and faster.
-    void apply(std::span<const std::span<double>> traces, bool zeroPhase = false) const;
+    /// Each of `traces`, up to `widest` side by side (see butterworth_lanes): the same result as one by
+    /// one, and faster.
+    void apply(std::span<const std::span<double>> traces, bool zeroPhase = false,
+               int widest = butterworth_lanes()) const;
     /// Float traces as the float form above gives them: rounded to float where it rounds.
-    void apply(std::span<const std::span<float>> traces, bool zeroPhase = false) const;
+    void apply(std::span<const std::span<float>> traces, bool zeroPhase = false,
+               int widest = butterworth_lanes()) const;
+    /// Each of `designs` in turn, as one apply after the other, but with fewer moves of the samples.
+    static void apply_in_turn(std::span<const ButterworthDesign> designs,
+                              std::span<const std::span<double>> traces, bool zeroPhase = false,
+                              int widest = butterworth_lanes());
+    static void apply_in_turn(std::span<const ButterworthDesign> designs,
+                              std::span<const std::span<float>> traces, bool zeroPhase = false,
+                              int widest = butterworth_lanes());
 
 private:
     std::vector<Biquad> m_sections;

@@ -2,6 +2,7 @@
 
 #include "numerics/Require.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,14 +15,25 @@ constexpr float square(float value) { return value * value; }
 
 } // namespace
 
-MoveoutTimes::MoveoutTimes(int sampleCount, float intervalMs)
-    : m_seconds(sampleCount), m_squaredSlownesses(sampleCount), m_squaredPaths(sampleCount),
-      m_table(sampleCount)
+MoveoutTimes::MoveoutTimes(int sampleCount, float intervalMs, float startMs)
+    : m_intervalMs(intervalMs), m_startMs(startMs), m_seconds(sampleCount), m_squaredSlownesses(sampleCount),
+      m_squaredPaths(sampleCount), m_table(sampleCount)
 {
     const float interval = intervalMs / 1000;
+    const float start = startMs / 1000;
     m_squaredRate = 1 / square(interval);
+    m_startSamples = startMs / intervalMs;
+    m_undefined = std::min(0.0F, -m_startSamples);
     for (int sample = 0; sample < sampleCount; ++sample)
-        m_seconds[sample] = static_cast<float>(sample) * interval;
+        m_seconds[sample] = start + static_cast<float>(sample) * interval;
+}
+
+bool MoveoutTimes::restart(float startMs)
+{
+    if (startMs == m_startMs)
+        return false;
+    *this = MoveoutTimes(static_cast<int>(m_table.size()), m_intervalMs, startMs);
+    return true;
 }
 
 void MoveoutTimes::set_velocities(std::span<const float> velocities)
@@ -33,14 +45,15 @@ void MoveoutTimes::set_velocities(std::span<const float> velocities)
     }
 }
 
-// A negative square gives time 0. One that is not finite must not, or it would look like stretch.
+// A negative square has no time; one that is not finite keeps it, or it would look like stretch.
 template <class SquaredTime>
 std::span<const float> MoveoutTimes::tabulate(SquaredTime squared_time)
 {
     const float squaredRate = m_squaredRate;
     for (std::size_t sample = 0; sample < m_table.size(); ++sample) {
         const float squared = squared_time(sample, square(m_seconds[sample])) * squaredRate;
-        m_table[sample] = std::sqrt(squared < 0 && squared > -Infinity ? 0 : squared);
+        const bool defined = m_seconds[sample] >= 0 && !(squared < 0 && squared > -Infinity);
+        m_table[sample] = defined ? std::sqrt(squared) - m_startSamples : m_undefined;
     }
     return m_table;
 }

@@ -1,5 +1,8 @@
 // The time tables of reflection moveout: for each output sample, the fractional input sample that it comes
 // from. Offsets and velocities share their unit of length. A table holds until the next is asked for.
+// Times are those of the trace's axis, whose first sample stands at its start time. A sample before time 0
+// has no moveout, nor has one whose inverse moveout is not real: each comes from a position at or before 0,
+// which moves nothing there.
 #pragma once
 
 #include <span>
@@ -13,7 +16,11 @@ public:
     enum class Direction { Forward, Inverse };
 
     MoveoutTimes() = default;
-    MoveoutTimes(int sampleCount, float intervalMs);
+    MoveoutTimes(int sampleCount, float intervalMs, float startMs = 0);
+
+    /// For a trace whose first sample stands at `startMs`: true when that differs from the tables' start,
+    /// which then moves there and needs its velocities set again.
+    bool restart(float startMs);
 
     /// For one velocity at all times.
     std::span<const float> hyperbolic(float offset, float velocity);
@@ -33,8 +40,12 @@ private:
     std::span<const float> with_eta(float offset, Eta eta_at);
 
     float m_squaredRate = 0; ///< Samples per second.
+    float m_intervalMs = 0;
+    float m_startMs = 0;
+    float m_startSamples = 0; ///< Of the first sample, from time 0.
+    float m_undefined = 0;    ///< The position of a time without moveout.
     // By output sample.
-    std::vector<float> m_seconds;
+    std::vector<float> m_seconds; ///< On the trace's axis.
     std::vector<float> m_squaredSlownesses;
     std::vector<float> m_squaredPaths; ///< Down and up at zero offset.
     std::vector<float> m_table;

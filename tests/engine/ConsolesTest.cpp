@@ -92,6 +92,12 @@ TEST_F(Consoles, ALineKeepsItsBreaksAndTabsButNoOtherControlCharacter)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "seconds.\n\tnext\\rover\\x1b[2K\n ** Warning:   bell\\x07\n");
 
+    // Other scripts are printed in UTF-8, as written.
+    testing::internal::CaptureStdout();
+    printer.Message(QString::fromUtf8("Sør-missing.sgy \u0661\u0662 \u22125"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "S\xc3\xb8r-missing.sgy \xd9\xa1\xd9\xa2 \xe2\x88\x92"
+                                                      "5\n");
+
     console.Error(QString("a") + QChar(0x2029) + "b");
     EXPECT_EQ(Lines(), QStringList({R"( *** Error:   a\u2029b)"}));
 }
@@ -186,10 +192,14 @@ TEST_F(Consoles, TheConsoleFileHasEveryLineUntilItIsEnded)
 
     const QString file = "Consoles/" + QDir(folder.Path("Consoles")).entryList({"stack_*.console"}).value(0);
     console.Error("bad");
-    EXPECT_EQ(folder.Read(file), " *** Error:   bad\n");
+    // Names and texts of any script go into the file as they were written, in UTF-8.
+    console.Message(QString::fromUtf8("Sør \u0661\u0662 \u22125"));
+    const QByteArray written = " *** Error:   bad\nS\xc3\xb8r \xd9\xa1\xd9\xa2 \xe2\x88\x92"
+                               "5\n";
+    EXPECT_EQ(folder.Read(file), written);
     console.Flush();
     console.Message("later");
-    EXPECT_EQ(folder.Read(file), " *** Error:   bad\n");
+    EXPECT_EQ(folder.Read(file), written);
 
     console.OpenConsoleFile(folder.Path("missing/a"));
     EXPECT_THAT(user.ShownText(),

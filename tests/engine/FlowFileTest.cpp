@@ -1,3 +1,4 @@
+#include "base/NumberText.h"
 #include "engine/SbAuxiliary.h"
 #include "engine/SbDisplay.h"
 #include "engine/SegmentList.h"
@@ -174,17 +175,17 @@ TEST(ParameterTable, ReadsWritesAndCopiesTheIrregularForms)
                         {"UseFile", "yes"},
                         {"Unknown", "1"},
                         {"Window9Start", "7.5"},
-                        {"LateStart", "1e300"},
+                        {"LateStart", "1e300"}, // beyond a float: refused, and read as 0
                         {"Window2Length", "many"},
                         {"WindowLength", "3"},
                         {"Flag4", "true"},
                         {"Flag5", "FALSE"}});
     step.Hertz = 49.9F;
     step.Unsaved = 4;
-    EXPECT_THAT(Written(step), ElementsAre("FileName String qc.txt", "Interval Double 0.00",
-                                           "Hertz Integer 49", "Method Integer 102", "UseCard Boolean true",
-                                           "Window1Start Float 7.5", "Window1Length Float 0",
-                                           "Window2Start Float 3.4028235e+38", "Flag0 Boolean true"));
+    EXPECT_THAT(Written(step),
+                ElementsAre("FileName String qc.txt", "Interval Double 0.00", "Hertz Integer 49",
+                            "Method Integer 102", "UseCard Boolean true", "Window1Start Float 7.5",
+                            "Window1Length Float 0", "Window2Start Float 0", "Flag0 Boolean true"));
 
     AwkwardStep copy;
     ASSERT_TRUE(copy.CopyFrom(VokConsole::Silent(), step, 3));
@@ -206,6 +207,8 @@ TEST(ParameterTable, ANumberIsReadAsWrittenAndATextThatIsNoneIsRefused)
         double Value;      ///< What the member holds, where it is taken.
     };
     const QString beyond = "lies beyond the whole numbers from -2147483648 to 2147483647";
+    const QString beyondSingle =
+        "lies beyond the reals of single precision, from -3.402823466e+38 to 3.402823466e+38";
     const Case cases[] = {
         {"Iterations", "5", "", 5},
         {"Iterations", " 5 ", "", 5},
@@ -229,8 +232,9 @@ TEST(ParameterTable, ANumberIsReadAsWrittenAndATextThatIsNoneIsRefused)
         {"Velocity", "0x10", "Velocity holds \"0x10\", which is not a number"},
         {"Velocity", "NaN", "Velocity holds \"NaN\", which is not a finite number"},
         {"Velocity", "inf", "Velocity holds \"inf\", which is not a finite number"},
-        {"Velocity", "1e400",
-         "Velocity holds \"1e400\", which lies beyond the largest number, 1.797693135e+308"},
+        {"Velocity", "1e400", "Velocity holds \"1e400\", which " + beyondSingle},
+        {"Velocity", "3.5e38", "Velocity holds \"3.5e38\", which " + beyondSingle},
+        {"Velocity", "3.4e38", "", 3.4e38F},
         {"Gate2", "x", "Gate2 holds \"x\", which is not a number"},
         // Empty: read as 0, which the step may take or not.
         {"Start", "", "", 0},
@@ -256,6 +260,8 @@ TEST(ParameterTable, ANumberIsReadAsWrittenAndATextThatIsNoneIsRefused)
     RangedStep step;
     step.SetParameters({{"Velocity", std::numeric_limits<double>::infinity()}, {"Unknown", "nan"}});
     EXPECT_EQ(step.ParameterObjection(nullptr), "Velocity holds \"inf\", which is not a finite number");
+    step.SetParameters({{"Velocity", 1e39}});
+    EXPECT_EQ(step.ParameterObjection(nullptr), "Velocity holds \"1e+39\", which " + beyondSingle);
     step.SetParameters({{"Velocity", "2"}});
     EXPECT_EQ(step.ParameterObjection(nullptr), "");
 }
@@ -271,8 +277,12 @@ TEST(ParameterTable, AValueOutsideWhatTheTableSaysItTakesIsRefusedBeforeTheStepS
         {{{"Velocity", 0}}, "Velocity must be above 0, not 0"},
         {{{"Velocity", -1}, {"UseVelocity", false}}, ""},
         {{{"Start", 999.9}}, ""},
-        {{{"Start", 1000}}, "Start must be a time before the end of the trace, at 1000 ms, not 1000"},
-        {{{"Start", -1e30}}, "Start must be a time before the end of the trace, at 1000 ms, not -1e+30"},
+        {{{"Start", 1000}},
+         "Start must be a time before the end of the trace, at 1000 ms, of traces from 0 to 996 ms, the "
+         "input's first and last samples, not 1000"},
+        {{{"Start", -1e30}},
+         "Start must be a time before the end of the trace, at 1000 ms, of traces from 0 to 996 ms, the "
+         "input's first and last samples, not -1e+30"},
         {{{"Length", 1e30}},
          "Length must be at least 0, and a time within the trace's reach, 67108864 ms either way, "
          "not 1e+30"},
@@ -528,8 +538,11 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOne
          refused.arg("Method", "abc", "is not a number")},
         {R"(<StepParameter Name="Method" Type="2" Value="1.02e2"/>)", "", "",
          [](auto& step) { return step.Method == AwkwardStep::Mode::Exact; }},
-        {R"(<StepParameter Name="Window1Start" Type="3" Value="1e39"/>)", "", "",
-         [](auto& step) { return step.Starts == std::vector<float>{FLT_MAX}; }},
+        // A float's value must fit a float, as an integer's must fit an int.
+        {R"(<StepParameter Name="Window1Start" Type="3" Value="1e39"/>)", "",
+         refused.arg("Window1Start", "1e39", SingleRangeProblem())},
+        {R"(<StepParameter Name="Window1Start" Type="3" Value="-3.4e38"/>)", "", "",
+         [](auto& step) { return step.Starts == std::vector<float>{-3.4e38F}; }},
         {R"(<StepParameter Name="Interval" Type="4" Value="inf"/>)", "",
          refused.arg("Interval", "inf", "is not a finite number")},
         {R"(<StepParameter Name="Hertz" Type="2" Value=""/>)",

@@ -726,3 +726,63 @@ TEST(HelpPages, TheVspFilesPagesGiveTheColumnsThatTheirReadersTakeAndAnExampleIn
         EXPECT_EQ(console.ErrorText() + console.WarningText(), "");
     }
 }
+
+namespace {
+
+/// The entry of the step of that title, from its heading to the next, with its markup left out.
+QString EntryText(const QString& page, const QString& title)
+{
+    const qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    if (start < 0)
+        return {};
+    const qsizetype end = page.indexOf("<h2>", start);
+    static const QRegularExpression markup("<[^>]*>");
+    return QString(page.mid(start, end < 0 ? -1 : end - start))
+        .remove(markup)
+        .replace("&quot;", "\"")
+        .replace("&#39;", "'")
+        .replace("&amp;", "&")
+        .simplified();
+}
+
+} // namespace
+
+// What a user of these steps must know and cannot see from their parameters.
+TEST(HelpPages, StepsSayWhatTheirParametersDoNot)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const struct
+    {
+        const char* Page;
+        const char* Title;
+        const char* Says;
+    } cases[] = {
+        {"StaticsSteps.html", "First Break Autopicker", "The pick is the onset of the first arrival"},
+        {"firstbreaktimes.html", "VSP First Arrival Times",
+         "It is the point of the wavelet at which the data's time stands: the peak of a zero-phase wavelet, "
+         "the onset of a minimum-phase one."},
+        {"firstbreaktimes.html", "VSP First Arrival Times",
+         "written over the pick flag's columns, which hold it in every file that the program writes"},
+        {"VSPSteps.html", "Calculate VSP Traveltimes", "With a zero-phase wavelet, pick the peaks"},
+        {"VSPSteps.html", "VSP Corridor Stack", "Pick the peaks of a zero-phase wavelet"},
+        {"VSPSteps.html", "VSP CMP Transform",
+         "a VSP of one offset, whose offsets span nothing, gives a single bin"},
+        {"MigrationSteps.html", "FK Dip Moveout",
+         "a geometry step (Geometry Definition, the marine and UKOOA geometry steps) sets to half the group "
+         "interval"},
+        {"MigrationSteps.html", "2D Kirchhoff Pre-Stack Depth Migration",
+         "the velocity field first, then the pre-stack data"},
+        {"MigrationSteps.html", "2D Kirchhoff Pre-Stack Depth Migration",
+         "sorted by CMP line, CMP location and receiver location (for shot gathers)"},
+        {"GeometrySteps.html", "Crooked Line Binning",
+         "a midpoint is kept within half of it across the line"},
+        {"auxiliarydialog.html", "Line Definition", "22 KAJ 3.0 Line Definition File"},
+        {"auxiliarydialog.html", "Gamma Function", "15 KAJ 3.0 Gamma File"},
+        {"MulticomponentSteps.html", "CCP Binning - Dynamic", "its asymptotic conversion point"},
+    };
+    for (const auto& [page, title, says] : cases) {
+        SCOPED_TRACE(title);
+        EXPECT_THAT(EntryText(Page(docs, page), title).toStdString(), HasSubstr(says));
+    }
+}

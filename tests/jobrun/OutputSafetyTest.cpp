@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/SavingFile.h"
 #include "steps/seismicfile/SbSegyExport.h"
+#include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
@@ -316,6 +317,7 @@ struct SegmentPlan
     std::vector<std::pair<int, Settings>> Steps;
     QStringList Writes;
     bool ExportsSecond = false; ///< The second output is a SEG-Y export.
+    bool Appends = false;       ///< The first output appends to its dataset.
 };
 
 /// The flow of the segments, each beginning at its reader as the help page on flow files shows: no link
@@ -340,6 +342,8 @@ QByteArray SegmentedFlow(TestJob& job, const std::vector<SegmentPlan>& segments)
             flow.From(last);
             if (output == 1 && segment.ExportsSecond)
                 flow.Then<SbSegyExport>({{"FileName", segment.Writes[output]}});
+            else if (output == 0 && segment.Appends)
+                flow.Then<SbSeismicFile>({{"FileName", segment.Writes[output]}, {"AppendOutput", true}});
             else
                 flow.Then<SbSeismicFile>({{"FileName", segment.Writes[output]}});
             if (output == 0)
@@ -427,6 +431,166 @@ TEST_F(OutputSafety, AFaultInALaterSegmentIsRefusedBeforeAnySegmentRunsAndLeaves
     EXPECT_THAT(printed, HasSubstr("Execution of segment 3 complete."));
     EXPECT_TRUE(job.Project.Read("Seismic/s2.sgy") == job.Project.Read("Seismic/large.sgy"));
     EXPECT_EQ(ReadDataset(job.Project, "s3.sgy").Records.size(), 60U);
+}
+
+// A later segment's steps are judged against the data that each will receive, as the datasets' indexes
+// and the steps before them describe it: a time beyond the traces, a window that holds none of their
+// samples, a corner above their Nyquist frequency or an append to a dataset of other traces is refused
+// before the first segment runs, naming what the traces are.
+TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRuns)
+{
+    const auto noise = [](const TraceHeaderValues& header, double time) {
+        return Noise(header.FieldFile, header.Channel, time);
+    };
+    // 64 ms of 2 ms samples; the late ones start at -100 ms.
+    SaveDataset(job.Project, "short.sgy", MakeGathers({.Records = 4, .Traces = 6, .Samples = 32}, noise));
+    TestData late = MakeGathers({.Records = 4, .Traces = 6, .Samples = 32}, noise);
+    late.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    late.Description.StartValue = -100;
+    SaveDataset(job.Project, "late.sgy", late);
+
+    const QStringList outputs{"s1.sgy", "x1.sgy", "s2.sgy", "x2.sgy", "s3.sgy", "A.sgy"};
+    for (const QString& output : outputs)
+        ASSERT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0) << output.toStdString();
+    std::map<QString, Held> earlier;
+    for (const QString& output : outputs)
+        earlier[output] = HeldBy(output);
+
+    const auto threeSegments = [](const QString& input, std::vector<std::pair<int, Settings>> third,
+                                  bool appends = false) {
+        return std::vector<SegmentPlan>{
+            {input, {}, {"s1.sgy", "x1.sgy"}},
+            {"s1.sgy", {}, {"s2.sgy", "x2.sgy"}},
+            {"s2.sgy", std::move(third), {appends ? "A.sgy" : "s3.sgy"}, false, appends}};
+    };
+    const int trimStatics = 1812, removeDcBias = 514, butterworth = 607, gainControl = 106, footprint = 639;
+    const struct
+    {
+        const char* Fault;
+        std::vector<SegmentPlan> Segments;
+        std::string Refusal;
+    } cases[] = {
+        {"a window that starts after the traces",
+         threeSegments("short.sgy", {{trimStatics, {{"WinStart", 5000}}}}),
+         "WinStart must be a time before the end of the trace, at 64 ms, of traces from 0 to 62 ms, the "
+         "input's first and last samples, not 5000.  Correct and resubmit."},
+        {"a window after traces that start at -100 ms",
+         threeSegments("late.sgy", {{trimStatics, {{"WinStart", -20}}}}),
+         "WinStart must be a time before the end of the trace, at -36 ms, of traces from -100 to -38 ms, "
+         "the input's first and last samples, not -20."},
+        {"a window that holds none of the traces' samples",
+         threeSegments("short.sgy",
+                       {{removeDcBias, {{"CalcDCWindow", 1}, {"MinTime", 100}, {"MaxTime", 200}}}}),
+         "the DC calculation window from 100 to 200 ms holds no samples.  Correct and resubmit."},
+        {"a high cut above the Nyquist frequency of 2 ms data",
+         threeSegments("short.sgy", {{butterworth, {{"HighCutFrequency", 900}}}}),
+         "HighCutFrequency must be at most 250 Hz, the input's Nyquist frequency, not 900.  Correct and "
+         "resubmit."},
+        {"a gain window that starts after the traces",
+         threeSegments("large.sgy", {{gainControl, {{"Window1Start", 5000}}}}),
+         "Window1Start must be a time before the end of the trace, at 1000 ms"},
+        {"a step that takes time slices given traces", threeSegments("short.sgy", {{footprint, {}}}),
+         "The input data is not slices (dataset kind 31). Poststack Footprint Filtering takes time slices"},
+        {"an append of 32 samples to a dataset of 500", threeSegments("short.sgy", {}, true),
+         "number of samples for new output does not match \nexisting dataset for appending to file: "},
+    };
+    for (const auto& [fault, segments, refusal] : cases) {
+        SCOPED_TRACE(fault);
+        const QString flow = job.Project.Write("Flows/Jobs/segments.xml", SegmentedFlow(job, segments));
+        std::string printed;
+        EXPECT_EQ(Run(flow, &printed), 1);
+        EXPECT_THAT(printed, HasSubstr(refusal));
+        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        for (const QString& output : outputs)
+            EXPECT_TRUE(HeldBy(output) == earlier[output]) << output.toStdString() << " changed:\n"
+                                                           << printed;
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+
+    // Within the traces, every segment runs.
+    for (const auto& third : std::vector<std::pair<int, Settings>>{
+             {trimStatics, {{"WinStart", 20}, {"WinLength", 20}, {"MaxStatic", 4}}},
+             {removeDcBias, {{"CalcDCWindow", 1}, {"MinTime", 10}, {"MaxTime", 50}}},
+             {butterworth, {{"HighCutFrequency", 200}}}}) {
+        const QString sound = job.Project.Write("Flows/Jobs/segments.xml",
+                                                SegmentedFlow(job, threeSegments("short.sgy", {third})));
+        std::string printed;
+        EXPECT_EQ(Run(sound, &printed), 0) << printed;
+        EXPECT_THAT(printed, HasSubstr("Execution of segment 3 complete."));
+    }
+}
+
+// A file from outside, without an index, is judged by its binary header and its first trace's delay, and
+// a job that is refused indexes nothing; one that runs records the delay in the index.
+TEST_F(OutputSafety, AnImportIsJudgedByItsFirstTracesDelayBeforeItIndexesTheFile)
+{
+    TestData late = MakeGathers({.Records = 4, .Traces = 6, .Samples = 32}, [](auto& header, double time) {
+        return Noise(header.FieldFile, header.Channel, time);
+    });
+    late.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    SaveDataset(job.Project, "foreign.sgy", late);
+    ASSERT_TRUE(QFile::remove(Seismic("foreign.indx")));
+
+    const auto importing = [&](float windowStart) {
+        job.NewFlow()
+            .Then<SbSegyImport>(ShotByShotImport("foreign.sgy"))
+            .Then(1812, {{"WinStart", windowStart}, {"WinLength", 20}, {"MaxStatic", 4}})
+            .Then<SbSeismicFile>({{"FileName", "imported.sgy"}});
+        return job.SaveFlow("import.xml");
+    };
+    std::string printed;
+    EXPECT_EQ(Run(importing(-20), &printed), 1);
+    EXPECT_THAT(printed,
+                HasSubstr("WinStart must be a time before the end of the trace, at -36 ms, of traces "
+                          "from -100 to -38 ms, the input's first and last samples, not -20."));
+    EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("foreign.indx")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("imported.sgy")));
+
+    ASSERT_EQ(Run(importing(-80), &printed), 0) << printed;
+    EXPECT_EQ(ReadDataset(job.Project, "foreign.sgy").Description.StartValue, -100);
+    EXPECT_EQ(ReadDataset(job.Project, "imported.sgy").Description.StartValue, -100);
+}
+
+// A dataset whose file was only touched keeps its kind when its index is rebuilt, so that records of that
+// kind are appended to it, in the third segment as in the first.
+TEST_F(OutputSafety, AnAppendToATouchedDatasetOfItsKindGoesThrough)
+{
+    const auto stacked = [](int seed) {
+        TestData data =
+            MakeGathers({.Records = 3, .Traces = 4, .Samples = 100}, [seed](auto& header, double time) {
+                return Noise(header.FieldFile + seed, header.Channel, time);
+            });
+        data.Description.Kind = DatasetKind::Stack;
+        return data;
+    };
+    SaveDataset(job.Project, "stack-in.sgy", stacked(0));
+    SaveDataset(job.Project, "stack-out.sgy", stacked(5));
+    const QByteArray earlier = job.Project.Read("Seismic/stack-out.sgy");
+    QFile touched(Seismic("stack-out.sgy"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        touched.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+    touched.close();
+    ASSERT_EQ(SegyIndex::Check(Seismic("stack-out.sgy")).State, IndexState::Stale);
+
+    const QString flow = job.Project.Write(
+        "Flows/Jobs/segments.xml", SegmentedFlow(job, {{"stack-in.sgy", {}, {"s1.sgy", "x1.sgy"}},
+                                                       {"s1.sgy", {}, {"s2.sgy", "x2.sgy"}},
+                                                       {"s2.sgy", {}, {"stack-out.sgy"}, false, true}}));
+    std::string printed;
+    EXPECT_EQ(Run(flow, &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("Execution of segment 3 complete."));
+    const TestData appended = ReadDataset(job.Project, "stack-out.sgy");
+    EXPECT_EQ(appended.Description.Kind, DatasetKind::Stack);
+    // The appended gathers have the CMPs of the earlier ones, and join their records.
+    int traces = 0;
+    for (const SeismicRecord& record : appended.Records)
+        traces += record.TraceCount();
+    EXPECT_EQ(traces, 24) << printed;
+    EXPECT_TRUE(job.Project.Read("Seismic/stack-out.sgy").startsWith(earlier));
+    EXPECT_TRUE(IndexFits("stack-out.sgy"));
 }
 
 // What a killed writer left beside an output, however deep its temporary names, the next job that writes

@@ -245,6 +245,22 @@ TEST_F(Programs, RunFlowSaysWhyAJobDidNotComplete)
     EXPECT_EQ(job.Project.Read("Report/count.txt"), "");
 }
 
+// Names and texts of any script reach the console as they were written, in UTF-8.
+TEST_F(Programs, RunFlowPrintsNamesAndTextsAsWritten)
+{
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", QString::fromUtf8("Sør-missing.sgy")}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    EXPECT_EQ(RunToExit("run_flow", "1", job.SaveFlow()), 1);
+    EXPECT_THAT(printed, HasSubstr("S\xc3\xb8r-missing.sgy"));
+
+    for (const char* text : {"\xd9\xa1\xd9\xa2", "\xe2\x88\x92"
+                                                 "5"}) {
+        EXPECT_EQ(RunToExit("run_flow", "1", CountingFlow({{"Records", QString::fromUtf8(text)}})), 1);
+        EXPECT_THAT(printed, HasSubstr(std::string("Records holds \"") + text + '"'));
+    }
+}
+
 TEST_F(Programs, RunFlowWithADisplayHostWritesWhatEachLinkHoldsIntoItsFolder)
 {
     CopyingFlow();

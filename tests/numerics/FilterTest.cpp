@@ -175,8 +175,9 @@ TEST(FilterSpectra, OfARickerWaveletAndAGaussianBandAreAnalytic)
 }
 
 // Traces filtered side by side give the bits of each filtered alone, with a muted zone that must settle
-// to zero, a NaN that must stay in its own trace, and a last trace of another length. Float traces are
-// rounded between the pairs of sections as they are alone, which an odd count of poles also shows.
+// to zero, a NaN that must stay in its own trace, and a last trace of another length, in groups of four
+// and, where the processor has the wider vectors, of eight. Float traces are rounded between the pairs of
+// sections as they are alone, which an odd count of poles also shows.
 template <class Real>
 class SideBySide : public testing::Test
 {};
@@ -187,28 +188,58 @@ TYPED_TEST(SideBySide, GivesTheBitsOfOneByOne)
 {
     using Real = TypeParam;
     std::vector<std::vector<Real>> alone;
-    for (int trace = 0; trace < 7; ++trace) {
-        alone.push_back(Sampled<Real>(trace == 6 ? 700 : 900, [&](int k) {
+    for (int trace = 0; trace < 15; ++trace) {
+        alone.push_back(Sampled<Real>(trace == 14 ? 700 : 900, [&](int k) {
             return k > 300 && k < 600 ? 0 : std::sin(0.07 * k * (trace + 1)) + 0.3 * std::cos(1.9 * k);
         }));
     }
-    alone[2][50] = std::numeric_limits<Real>::quiet_NaN();
-    std::vector<std::vector<Real>> together = alone;
-    std::vector<std::span<Real>> traces(together.begin(), together.end());
+    alone[2][50] = alone[9][50] = std::numeric_limits<Real>::quiet_NaN();
+    const std::vector<std::vector<Real>> input = alone;
 
     for (const auto& [pass, cutoff, poles, zeroPhase] : {std::tuple{FilterPass::High, 0.05, 3, true},
                                                          {FilterPass::Low, 0.9, 8, false},
                                                          {FilterPass::High, 0.02, 7, false},
                                                          {FilterPass::Low, 2.5, 5, true}}) {
         const ButterworthDesign design(pass, cutoff, poles);
+        alone = input;
         for (std::vector<Real>& trace : alone)
             design.apply(std::span<Real>(trace), zeroPhase);
-        design.apply(traces, zeroPhase);
-        for (std::size_t trace = 0; trace < alone.size(); ++trace) {
-            SCOPED_TRACE(trace);
-            ASSERT_EQ(0, std::memcmp(alone[trace].data(), together[trace].data(),
-                                     alone[trace].size() * sizeof(Real)));
+        for (const int widest : {4, butterworth_lanes()}) {
+            SCOPED_TRACE(widest);
+            std::vector<std::vector<Real>> together = input;
+            std::vector<std::span<Real>> traces(together.begin(), together.end());
+            design.apply(traces, zeroPhase, widest);
+            for (std::size_t trace = 0; trace < alone.size(); ++trace) {
+                SCOPED_TRACE(trace);
+                ASSERT_EQ(0, std::memcmp(alone[trace].data(), together[trace].data(),
+                                         alone[trace].size() * sizeof(Real)));
+            }
+            EXPECT_FALSE(std::isnan(together[1][100]));
+            EXPECT_FALSE(std::isnan(together[10][100]));
         }
     }
-    EXPECT_FALSE(std::isnan(together[1][100]));
+
+    // Several filters in turn, the traces interleaved once, as one filter after the other; a filter that
+    // leaves traces as they are changes nothing among them.
+    const std::array<ButterworthDesign, 3> designs{ButterworthDesign(FilterPass::High, 0.05, 3),
+                                                   ButterworthDesign(),
+                                                   ButterworthDesign(FilterPass::Low, 0.9, 4)};
+    for (const bool zeroPhase : {false, true}) {
+        alone = input;
+        for (std::vector<Real>& trace : alone) {
+            for (const ButterworthDesign& design : designs)
+                design.apply(std::span<Real>(trace), zeroPhase);
+        }
+        for (const int widest : {4, butterworth_lanes()}) {
+            SCOPED_TRACE(widest);
+            std::vector<std::vector<Real>> together = input;
+            std::vector<std::span<Real>> traces(together.begin(), together.end());
+            ButterworthDesign::apply_in_turn(designs, traces, zeroPhase, widest);
+            for (std::size_t trace = 0; trace < alone.size(); ++trace) {
+                SCOPED_TRACE(trace);
+                ASSERT_EQ(0, std::memcmp(alone[trace].data(), together[trace].data(),
+                                         alone[trace].size() * sizeof(Real)));
+            }
+        }
+    }
 }

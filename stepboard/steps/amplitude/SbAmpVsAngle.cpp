@@ -111,3 +111,9 @@ void SbAmpVsAngle::FitInterceptGradient(std::span<double> intercepts, std::span<
         gradients[sample] = (sums.Count * sums.Products - sums.Amplitudes * sums.SquaredSines) / determinant;
     }
 }
+
+bool SbAmpVsAngle::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::InterceptGradient;
+    return true;
+}

@@ -8,6 +8,7 @@
 class SbAmpVsAngle : public SbAngleAnalysis
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Approximation { Shuey = 0, AkiAndRichards = 1 };
 
     static const StepInfo Info;

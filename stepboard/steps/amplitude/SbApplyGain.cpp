@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/VecArithmetic.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/UnheldSamples.h"
 
 #include <algorithm>
@@ -28,7 +29,9 @@ void SbApplyGain::Describe(ParameterTable& table)
     table.Add("UseOffsetGains", OffsetPort, "apply the linked offset gain corrections");
     table.Add("ApplyDBPerSecondGain", ApplyDBPerSecondGain, "apply the gain of DBPerSecond");
     table.Add("ConstantGain", ConstantGain, "factor of every sample; 0 counts as 1");
-    table.Add("DBPerSecond", DBPerSecond, "growth of the gain from the first sample on, dB a second");
+    table.Add("DBPerSecond", DBPerSecond,
+              "growth of the gain from 0 ms on the trace's axis, dB a second; samples before 0 ms keep their "
+              "values");
     table.Add("RemoveGain", RemoveGain, "use the reciprocal of every factor");
 }
 
@@ -39,7 +42,7 @@ bool SbApplyGain::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     m_constant = ConstantGain == 0 ? 1 : RemoveGain ? 1.0 / ConstantGain : ConstantGain;
     if (ApplyDBPerSecondGain) {
-        MakeRateCurve();
+        MakeRateCurve(TraceAxis::Of(InputData()));
         if (!std::ranges::all_of(m_rateCurve, UnheldSamples::Holds))
             return Refuse("the gain grows beyond what a sample can hold");
     }
@@ -63,13 +66,18 @@ bool SbApplyGain::LoadGains()
     return true;
 }
 
-void SbApplyGain::MakeRateCurve()
+// The gain of each sample's time on the trace's axis: 1 at 0 ms, and at every sample before it.
+void SbApplyGain::MakeRateCurve(const TraceAxis& axis)
 {
     constexpr double decibelsPerDecade = 20;
-    const double secondsPerSample = SampleInterval() / 1000.0;
-    m_rateCurve = numerics::WorkArray<double>(SamplesPerTrace());
-    for (int sample = 0; sample < SamplesPerTrace(); ++sample)
-        m_rateCurve[sample] = std::pow(10.0, sample * secondsPerSample * DBPerSecond / decibelsPerDecade);
+    const double secondsPerSample = axis.Interval / 1000.0;
+    const double delay = axis.Start / 1000.0;
+    m_rateAxis = axis;
+    m_rateCurve = numerics::WorkArray<double>(axis.Samples);
+    for (int sample = 0; sample < axis.Samples; ++sample) {
+        const double seconds = delay + sample * secondsPerSample;
+        m_rateCurve[sample] = seconds < 0 ? 1 : std::pow(10.0, seconds * DBPerSecond / decibelsPerDecade);
+    }
     InvertIfRemoving(m_rateCurve);
 }
 
@@ -90,8 +98,11 @@ bool SbApplyGain::ApplyGains(int index, std::span<double> samples)
     const TraceHeaderValues& header = trace.Header;
 
     numerics::vec_scale_d(samples, m_constant, samples);
-    if (ApplyDBPerSecondGain)
+    if (ApplyDBPerSecondGain) {
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_rateAxis)
+            MakeRateCurve(axis);
         numerics::vec_multiply_d(samples, m_rateCurve, samples);
+    }
     if (m_functions)
         numerics::vec_multiply_d(samples, FunctionAt(trace), samples);
     if (m_gainTraces) {
@@ -117,7 +128,7 @@ bool SbApplyGain::ApplyGains(int index, std::span<double> samples)
 
 std::span<const double> SbApplyGain::FunctionAt(const SeismicTrace& trace)
 {
-    const std::pair bin(trace.Header.CmpLine, trace.Header.CmpLocation);
+    const std::tuple bin(trace.Header.CmpLine, trace.Header.CmpLocation, trace.Header.StartTime);
     if (bin != m_functionBin) {
         m_functionBin = bin;
         m_functions->GainAtTrace(trace, InputData().Dimension, SampleInterval(), m_function);

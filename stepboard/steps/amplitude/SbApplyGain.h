@@ -7,11 +7,13 @@
 #include "steps/amplitude/GainPorts.h"
 #include "steps/amplitude/GainTraces.h"
 #include "steps/kit/LinkedCard.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/cards/GainCorrection.h"
 #include "voklib/cards/GainCurve.h"
 #include "voklib/cards/OffsetGainCorrection.h"
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 class SbApplyGain : public SbProcessingStep
@@ -40,7 +42,7 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool LoadGains();
-    void MakeRateCurve();
+    void MakeRateCurve(const TraceAxis& axis);
 
     bool ApplyGains(int index, std::span<double> samples);
     std::span<const double> FunctionAt(const SeismicTrace& trace);
@@ -58,5 +60,7 @@ private:
     // The factors as they are applied: the reciprocals, when the gain is removed.
     double m_constant = 1;
     numerics::WorkArray<double> m_rateCurve, m_function, m_traceFactors;
-    std::optional<std::pair<double, double>> m_functionBin; ///< The CMP line and location of m_function.
+    TraceAxis m_rateAxis; ///< That of m_rateCurve.
+    /// The CMP line and location of m_function, and the delay from which it runs.
+    std::optional<std::tuple<double, double, float>> m_functionBin;
 };

@@ -1,6 +1,7 @@
 #include "steps/amplitude/SbAutoGainControl.h"
 
 #include "numerics/Smoothing.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -21,9 +22,12 @@ void SbAutoGainControl::Describe(ParameterTable& table)
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
     table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions")
         .OneOf({Product::GainedTraces, Product::GainFunctions});
-    table.AddRows("Window%1Start", WindowStarts, "time from which the operator applies, ms")
+    table
+        .AddRows("Window%1Start", WindowStarts,
+                 "time from which the operator applies, ms on the trace's axis")
         .Matching({"Start"})
-        .LeftOut("NumberOfWindows", std::vector<float>{0});
+        .LeftOut("NumberOfWindows", std::vector<float>{0})
+        .InTrace();
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
         .LeftOut("NumberOfWindows", std::vector<float>{500})
@@ -37,14 +41,13 @@ bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
         return false;
 
-    m_operators.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
         const float length = WindowLengths[window];
         if (!HoldsSamples(QString("Window%1Length").arg(window + 1), length,
                           SamplesIn(length, SampleInterval())))
             return false;
-        AddOperator(WindowStarts[window], WindowLengths[window], window == 0 ? 0 : FadeSamples());
     }
+    PlaceOperators(TraceAxis::Of(InputData()));
     m_gain = numerics::WorkArray<float>(SamplesPerTrace());
     m_operatorGain = numerics::WorkArray<float>(SamplesPerTrace());
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
@@ -61,19 +64,28 @@ int SbAutoGainControl::FadeSamples() const
     return overlap < half ? overlap + 1 : std::max(half - 10, 1);
 }
 
-// The window is moved and shortened to lie within the trace. One that the trace leaves no length is left
-// out.
-void SbAutoGainControl::AddOperator(float start, float length, int fadeSamples)
+void SbAutoGainControl::PlaceOperators(const TraceAxis& axis)
 {
-    const float traceEnd = std::trunc(InputData().RecordLength());
-    start = std::max(start > traceEnd ? traceEnd - 1 : start, 0.0F);
-    length = std::min(length, traceEnd - start);
+    m_operatorAxis = axis;
+    m_operators.clear();
+    for (int window = 0; window < NumberOfWindows; ++window)
+        AddOperator(axis, WindowStarts[window], WindowLengths[window], window == 0 ? 0 : FadeSamples());
+}
+
+// The window is moved and shortened to lie within the trace. One that the trace leaves no length is left
+// out. Its start is a time on the trace's axis; the trace's end is counted from its first sample.
+void SbAutoGainControl::AddOperator(const TraceAxis& axis, float start, float length, int fadeSamples)
+{
+    const float traceEnd = std::trunc(static_cast<float>(axis.Samples) * axis.Interval);
+    float fromFirst = start - axis.Start;
+    fromFirst = std::max(fromFirst > traceEnd ? traceEnd - 1 : fromFirst, 0.0F);
+    length = std::min(length, traceEnd - fromFirst);
     if (length == 0)
         return;
 
     Operator& added = m_operators.emplace_back();
-    added.Length = std::max(SamplesIn(length, SampleInterval()), 2);
-    added.Start = std::min(SamplesIn(start, SampleInterval()), SamplesPerTrace());
+    added.Length = std::max(SamplesIn(length, axis.Interval), 2);
+    added.Start = std::min(axis.SampleAtOrBefore(axis.Start + fromFirst), axis.Samples);
     const int fade = std::min(fadeSamples, added.Start);
     for (int sample = 0; sample < fade; ++sample)
         added.FadeIn.push_back(static_cast<float>((1 - std::cos(std::numbers::pi * sample / fade)) / 2));

@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbAutoGainControl : public SbProcessingStep
 {
@@ -36,10 +37,12 @@ private:
 
     void Describe(ParameterTable& table) override;
     int FadeSamples() const;
-    void AddOperator(float start, float length, int fadeSamples);
+    void PlaceOperators(const TraceAxis& axis);
+    void AddOperator(const TraceAxis& axis, float start, float length, int fadeSamples);
     void ComputeGain(std::span<const float> samples);
     void KeepRms(std::span<const float> samples);
 
-    std::vector<Operator> m_operators;
+    std::vector<Operator> m_operators; ///< On m_operatorAxis.
+    TraceAxis m_operatorAxis;
     numerics::WorkArray<float> m_gain, m_operatorGain, m_samples;
 };

@@ -68,7 +68,6 @@ void SbOffsetAmplitudeCorrections::DescribeBinRecord(int binCount)
 {
     using enum TraceHeaderKey;
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Seismic;
     output.Records = 1;
     output.TracesPerRecord = binCount;
     output.SortKeys = {FieldFile, Offset, None, None, RecordFlag::OnPrimary};
@@ -173,4 +172,10 @@ bool SbOffsetAmplitudeCorrections::WriteOffsetGains(std::span<const CorrectionRe
 {
     Console()->Message("Writing gain corrections.");
     return WriteCard(m_card, scalars);
+}
+
+bool SbOffsetAmplitudeCorrections::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Seismic;
+    return true;
 }

@@ -13,6 +13,7 @@
 class SbOffsetAmplitudeCorrections : public SbGainAnalysis
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool WritesFiles() const override { return HasCard(OffsetPort); }

@@ -5,6 +5,7 @@
 #include "steps/kit/Amplitudes.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,8 +85,7 @@ bool SbSCGainCorrections::ProcessRecord()
 std::optional<float> SbSCGainCorrections::MeasureAmplitude(const SeismicTrace& trace)
 {
     const float delay = ApplyLMO ? LinearMoveoutTime(trace.Header.Offset, MoveoutVelocity) : 0;
-    const TimeWindow window =
-        TimeWindow::Between(WindowStart + delay, WindowStop + delay, SampleInterval(), SamplesPerTrace());
+    const TimeWindow window = TraceAxis::Of(trace).Between(WindowStart + delay, WindowStop + delay);
     if (trace.IsDead() || window.IsEmpty())
         return std::nullopt;
 

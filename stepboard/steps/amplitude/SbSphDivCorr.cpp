@@ -18,10 +18,12 @@ const StepInfo SbSphDivCorr::Info{
 void SbSphDivCorr::Describe(ParameterTable& table)
 {
     // A multiplier of 0 would make every sample 0.
-    table.Add("TimeMultiplier", TimeMultiplier, "the gain at the first sample")
+    table.Add("TimeMultiplier", TimeMultiplier, "the gain at 0 ms on the trace's axis")
         .NotZero()
         .Otherwise("TimeMultiplier is 0, which makes every sample 0");
-    table.Add("TimeExponent", TimeExponent, "power of 1 + t, with t in seconds");
+    table.Add("TimeExponent", TimeExponent,
+              "power of 1 + t, with t in seconds on the trace's axis; samples at or before -1 s, where 1 + t "
+              "is no longer positive, keep their values");
     table.Add("VelocityMultiplier", VelocityMultiplier, "has no effect");
     table.Add("VelocityExponent", VelocityExponent, "has no effect");
     table.Add("UseVelocityFile", VelocityPort,
@@ -34,7 +36,7 @@ bool SbSphDivCorr::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!CheckVelocityCard())
         return false;
-    MakeGainCurve();
+    MakeGainCurve(TraceAxis::Of(InputData()));
     return std::ranges::all_of(m_gain, [](float gain) { return std::isfinite(gain); }) ||
            Refuse("the gain grows beyond what a sample can hold");
 }
@@ -51,23 +53,31 @@ bool SbSphDivCorr::CheckVelocityCard()
     return true;
 }
 
-void SbSphDivCorr::MakeGainCurve()
+void SbSphDivCorr::MakeGainCurve(const TraceAxis& axis)
 {
-    const float secondsPerSample = SampleInterval() / 1000;
-    m_gain = numerics::WorkArray<float>(SamplesPerTrace());
-    for (int sample = 0; sample < SamplesPerTrace(); ++sample)
-        m_gain[sample] = 1 + static_cast<float>(sample) * secondsPerSample;
+    const float secondsPerSample = axis.Interval / 1000;
+    const float delay = axis.Start / 1000;
+    m_gainAxis = axis;
+    m_gain = numerics::WorkArray<float>(axis.Samples);
+    for (int sample = 0; sample < axis.Samples; ++sample)
+        m_gain[sample] = 1 + (delay + static_cast<float>(sample) * secondsPerSample);
+    // The samples at or before -1 s, where the power has no meaning, come first.
+    const auto meaningless =
+        std::ranges::find_if(m_gain, [](float base) { return base > 0; }) - m_gain.begin();
 
     numerics::vec_scaled_pow(m_gain, TimeMultiplier, TimeExponent, m_gain);
     if (DoInverse)
         numerics::vec_reciprocal_guarded(m_gain, m_gain);
     if (const float rms = RmsAmplitude(m_gain); UseNormalization && rms != 0)
         numerics::vec_scale(m_gain, 1 / rms, m_gain);
+    std::fill_n(m_gain.begin(), meaningless, 1.0F);
 }
 
 bool SbSphDivCorr::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_gainAxis)
+            MakeGainCurve(axis);
         numerics::vec_multiply(samples, m_gain, samples);
     });
 }

@@ -5,6 +5,7 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbSphDivCorr : public SbProcessingStep
 {
@@ -28,7 +29,8 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool CheckVelocityCard();
-    void MakeGainCurve();
+    void MakeGainCurve(const TraceAxis& axis);
 
-    numerics::WorkArray<float> m_gain;
+    numerics::WorkArray<float> m_gain; ///< On m_gainAxis.
+    TraceAxis m_gainAxis;
 };

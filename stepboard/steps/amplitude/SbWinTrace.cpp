@@ -1,10 +1,11 @@
 #include "steps/amplitude/SbWinTrace.h"
 
+#include "numerics/CheckedConversion.h"
 #include "numerics/LinearInterpolation.h"
 #include "numerics/Reductions.h"
 #include "numerics/VecArithmetic.h"
 #include "steps/kit/Amplitudes.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <QRegularExpression>
 
@@ -45,7 +46,7 @@ void SbWinTrace::Describe(ParameterTable& table)
     table.Add("Windows", Windows, "number of windows").AtLeast(0);
     table.Add("ReferenceType", ReferenceType,
               "0 RMS amplitude, 1 mean absolute amplitude; any other code leaves the traces as they are");
-    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms")
+    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms on the trace's axis")
         .Matching(WordsAmongDigits("Window", "Start"))
         .LeftOut("Windows", std::vector<float>{0, 500, 1000});
     table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
@@ -61,36 +62,48 @@ bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!HasRows("Windows", Windows, WindowStarts, WindowLengths, ReferenceLevels))
         return false;
 
-    for (int row = 0; row < Windows; ++row) {
-        AddWindow(WindowStarts[row], WindowLengths[row], ReferenceLevels[row]);
-    }
+    PlaceWindows(TraceAxis::Of(InputData()));
     m_gain = numerics::WorkArray<double>(SamplesPerTrace());
     return true;
 }
 
-// The window is cut off at the end of the trace, and left out if that leaves nothing.
-void SbWinTrace::AddWindow(float start, float length, float level)
+void SbWinTrace::PlaceWindows(const TraceAxis& axis)
 {
-    start = std::max(start, 0.0F);
-    length = std::min(length, std::trunc(InputData().RecordLength()) - start);
+    m_windowAxis = axis;
+    m_windows.clear();
+    for (int row = 0; row < Windows; ++row)
+        AddWindow(axis, WindowStarts[row], WindowLengths[row], ReferenceLevels[row]);
+}
+
+// The window is cut off at the ends of the trace, and left out if that leaves nothing.
+void SbWinTrace::AddWindow(const TraceAxis& axis, float start, float length, float level)
+{
+    start = std::max(start, axis.Start);
+    length =
+        std::min(length, std::trunc(static_cast<float>(axis.Samples) * axis.Interval) - (start - axis.Start));
     if (length <= 0)
         return;
 
-    const int first = std::min(SamplesIn(start, SampleInterval()), SamplesPerTrace() - 1);
-    const int end = std::min(numerics::truncate_to(length / SampleInterval() + static_cast<float>(first)),
-                             SamplesPerTrace());
+    const int first = std::min(axis.SampleAtOrBefore(start), axis.Samples - 1);
+    const int end =
+        std::min(numerics::truncate_to(length / axis.Interval + static_cast<float>(first)), axis.Samples);
     m_windows.push_back(
         {.Samples = {first, std::max(end - first, 1)}, .Centre = (first + end) / 2, .Level = level});
 }
 
 bool SbWinTrace::ProcessRecord()
 {
-    if (m_windows.empty() || (ReferenceType != Measure::Rms && ReferenceType != Measure::MeanMagnitude))
+    if (ReferenceType != Measure::Rms && ReferenceType != Measure::MeanMagnitude)
         return true;
-    return MapTraces<double>(DeadTraces::Process, [this](std::span<double> samples) {
-        ComputeGain(samples);
-        numerics::vec_multiply_d(samples, m_gain, samples);
-    });
+    return MapTraces<double>(DeadTraces::Process,
+                             [this](std::span<double> samples, const SeismicTrace& trace) {
+                                 if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_windowAxis)
+                                     PlaceWindows(axis);
+                                 if (m_windows.empty())
+                                     return;
+                                 ComputeGain(samples);
+                                 numerics::vec_multiply_d(samples, m_gain, samples);
+                             });
 }
 
 // A silent window has the gain 1.

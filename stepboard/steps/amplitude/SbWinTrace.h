@@ -4,7 +4,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbWinTrace : public SbProcessingStep
 {
@@ -34,10 +34,12 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    void AddWindow(float start, float length, float level);
+    void PlaceWindows(const TraceAxis& axis);
+    void AddWindow(const TraceAxis& axis, float start, float length, float level);
     double WindowGain(const Window& window, std::span<const double> samples) const;
     void ComputeGain(std::span<const double> samples);
 
-    std::vector<Window> m_windows;
+    std::vector<Window> m_windows; ///< On m_windowAxis.
+    TraceAxis m_windowAxis;
     numerics::WorkArray<double> m_gain;
 };

@@ -4,6 +4,7 @@
 #include "numerics/Reductions.h"
 #include "numerics/VecArithmetic.h"
 #include "steps/kit/Amplitudes.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void SbWindowedAGC::Describe(ParameterTable& table)
     table.Add("NumberOfWindows", NumberOfWindows, "the list ends early at a window of fewer than 2 samples")
         .AtLeast(0);
     table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
-    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms")
+    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms on the trace's axis")
         .Matching({"Start"})
         .LeftOut("NumberOfWindows", std::vector<float>{0});
     table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
@@ -42,10 +43,20 @@ bool SbWindowedAGC::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!HasRows("NumberOfWindows", NumberOfWindows, WindowStarts, WindowLengths))
         return false;
 
+    PlaceWindows(TraceAxis::Of(InputData()));
+    return true;
+}
+
+// The windows start on the trace's axis and are cut to the trace.
+void SbWindowedAGC::PlaceWindows(const TraceAxis& axis)
+{
+    m_windowAxis = axis;
+    m_windows.clear();
+    m_centres.clear();
     for (int row = 0; row < NumberOfWindows; ++row) {
         const TimeWindow window =
-            TimeWindow::CutToTrace(std::max(SamplesIn(WindowStarts[row], SampleInterval()), 0),
-                                   SamplesIn(WindowLengths[row], SampleInterval()), SamplesPerTrace());
+            TimeWindow::CutToTrace(std::max(axis.SampleAtOrBefore(WindowStarts[row]), 0),
+                                   SamplesIn(WindowLengths[row], axis.Interval), axis.Samples);
         if (window.Length < 2)
             break;
         m_windows.push_back(window);
@@ -55,14 +66,15 @@ bool SbWindowedAGC::InitializeJob(SeismicRecord*, SeismicRecord*)
     std::ranges::stable_sort(m_windows, {}, centreOf);
     std::ranges::transform(m_windows, std::back_inserter(m_centres), centreOf);
     m_windowGains.resize(m_windows.size());
-    m_gain = numerics::WorkArray<float>(SamplesPerTrace());
+    m_gain = numerics::WorkArray<float>(axis.Samples);
     m_gain.fill(1); // Without windows it stays so.
-    return true;
 }
 
 bool SbWindowedAGC::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_windowAxis)
+            PlaceWindows(axis);
         ComputeGain(samples);
         if (OutputGainFunctions)
             std::ranges::copy(m_gain, samples.begin());

@@ -4,7 +4,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbWindowedAGC : public SbProcessingStep
 {
@@ -24,10 +24,12 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    void PlaceWindows(const TraceAxis& axis);
     void ComputeGain(std::span<const float> samples);
 
     // One for each window, in the order of the centres.
-    std::vector<TimeWindow> m_windows;
+    std::vector<TimeWindow> m_windows; ///< On m_windowAxis.
+    TraceAxis m_windowAxis;
     std::vector<int> m_centres;
     std::vector<float> m_windowGains;
 

@@ -117,7 +117,15 @@ constinit const CardStepKind Velocity{
 };
 
 constinit const CardStepKind Gamma{
-    .Info = {212, "Gamma Function", CardHelp, "Names a file of velocity ratios against time."},
+    .Info = {.Code = 212,
+             .Title = "Gamma Function",
+             .Help = CardHelp,
+             .Summary = "Names a file of velocity ratios against time.",
+             .Details = "<p>The file opens with the line <code>15 KAJ 3.0 Gamma File</code>, as the program "
+                        "writes it: a job takes the file only where the last of its comment lines holds "
+                        "<code>Gamma</code>, in any letter case. Its sort keys, functions, times and gammas "
+                        "follow in the layout of a velocity function file (Velocity Function), a gamma "
+                        "where that has a velocity.</p>"},
     .FileNameLabel = "Gamma function file name",
     .FileGroupTitle = "Gamma function file",
     .FileDescription = "gamma function",
@@ -305,7 +313,16 @@ constinit const CardStepKind VspFirstArrivals{
 };
 
 constinit const CardStepKind Line{
-    .Info = {208, "Line Definition", CardHelp, "Names a file of the points of a crooked line."},
+    .Info = {.Code = 208,
+             .Title = "Line Definition",
+             .Help = CardHelp,
+             .Summary = "Names a file of the points of a crooked line.",
+             .Details =
+                 "<p>The file opens with the line <code>22 KAJ 3.0 Line Definition File</code>, as the "
+                 "program writes it: a job takes the file only where the last of its comment lines "
+                 "holds <code>Line Definition</code>, in any letter case. The number of points "
+                 "follows, then one point a line, in the columns of the parameters: its easting, "
+                 "northing, point number and index.</p>"},
     .FileNameLabel = "Line definition file name",
     .FileGroupTitle = "Line definition file",
     .FileDescription = "line definition",

@@ -2,6 +2,7 @@
 
 #include "base/Undefined.h"
 #include "numerics/Reductions.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <functional>
@@ -39,7 +40,11 @@ void SbDecon::Describe(ParameterTable& table)
         .LeftOut(
             "NumberOfOps", [](int row) { return 2000.0F + 500.0F * static_cast<float>(row); },
             "2000, and 500 more for each row before it");
-    table.AddRows("Window%1Start", WindowStarts, "start of the gate, ms")
+    table
+        .AddRows(
+            "Window%1Start", WindowStarts,
+            "start of the gate, ms on the trace's axis; with moveout, its time at zero offset, and a gate "
+            "before 0 ms is not moved")
         .Matching({"Start"})
         .LeftOut(
             "NumberOfOps", [](int row) { return 1000.0F * static_cast<float>(row); },
@@ -71,13 +76,12 @@ bool SbDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_filter = SpectralFilter(2 * std::ptrdiff_t{samples});
     m_overlapSamples = numerics::truncate_to(std::max(WindowOverlap, 0.0F) / SampleInterval() + 1.0);
 
-    std::vector<TimeWindow> windows;
+    m_gates.clear();
     for (int row = 0; row < NumberOfOps; ++row) {
         if (!AddGate(row))
             return false;
-        windows.push_back(m_gates.back().Window);
     }
-    m_weights = TimeGates(windows, m_overlapSamples, samples);
+    PlaceGates(TraceAxis::Of(InputData()));
     for (auto* const array : {&m_trace, &m_weighted, &m_filtered})
         *array = numerics::WorkArray<float>(samples);
     return true;
@@ -99,7 +103,7 @@ bool SbDecon::AddGate(int row)
 
     const DeconOperator::Reverse reverse{ApplyReverseOperator ? GhostAmplitude : 0, length};
     m_gates.push_back({
-        .Window = GateWindow(row, length),
+        .OperatorSamples = length,
         .MoveoutVelocity = ApplyMoveout[row] ? std::optional(MoveoutVelocities[row]) : std::nullopt,
         .LeadIn = row == 0 ? 0 : m_overlapSamples,
         .Correlation = {lag + length, samples},
@@ -108,14 +112,26 @@ bool SbDecon::AddGate(int row)
     return true;
 }
 
-// A gate starts early enough to hold its operator.
-TimeWindow SbDecon::GateWindow(int row, int operatorLength) const
+// A gate starts on the trace's axis, early enough to hold its operator.
+TimeWindow SbDecon::GateWindow(int row, int operatorLength, const TraceAxis& axis) const
 {
-    const int samples = SamplesPerTrace();
-    const int start = std::clamp(SamplesIn(WindowStarts[row], SampleInterval()), 0, samples - operatorLength);
+    const int samples = axis.Samples;
+    const int start = std::clamp(axis.SampleAtOrBefore(WindowStarts[row]), 0, samples - operatorLength);
     const int end =
-        std::max(numerics::truncate_to(WindowLengths[row] / SampleInterval() + static_cast<float>(start)), 1);
+        std::max(numerics::truncate_to(WindowLengths[row] / axis.Interval + static_cast<float>(start)), 1);
     return TimeWindow::CutToTrace(start, end < start ? 1 : end - start, samples);
+}
+
+// The gates of a trace of this axis, and their weights.
+void SbDecon::PlaceGates(const TraceAxis& axis)
+{
+    m_gateAxis = axis;
+    std::vector<TimeWindow> windows;
+    for (int row = 0; Gate & gate : m_gates) {
+        gate.Window = GateWindow(row++, gate.OperatorSamples, axis);
+        windows.push_back(gate.Window);
+    }
+    m_weights = TimeGates(windows, m_overlapSamples, axis.Samples);
 }
 
 bool SbDecon::ProcessRecord() { return Is.MultiChannel ? ProcessMultiChannel() : ProcessSingleChannel(); }
@@ -125,7 +141,7 @@ bool SbDecon::ProcessSingleChannel()
     return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
         if (numerics::vec_absmax(samples) == 0)
             return;
-        Correlate(samples, trace.Header.Offset);
+        Correlate(trace, samples);
         DesignOperators();
         Deconvolve(samples);
     });
@@ -138,16 +154,20 @@ bool SbDecon::ProcessMultiChannel()
         if (!IsTraceSelected(index++, 0, SamplesPerTrace()) || !IsInDesignRange(trace))
             continue;
         trace.GetSamples(m_trace);
-        Correlate(m_trace, trace.Header.Offset);
+        Correlate(trace, m_trace);
         hasDesignTraces = true;
     }
     if (!hasDesignTraces)
         return true;
 
+    // Each trace's gates stand at the same times, whatever its delay.
     DesignOperators();
-    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples) {
-        if (numerics::vec_absmax(samples) != 0)
-            Deconvolve(samples);
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (numerics::vec_absmax(samples) == 0)
+            return;
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_gateAxis)
+            PlaceGates(axis);
+        Deconvolve(samples);
     });
 }
 
@@ -164,12 +184,18 @@ bool SbDecon::IsInDesignRange(const SeismicTrace& trace) const
 TimeWindow SbDecon::DesignWindow(const Gate& gate, float offset) const
 {
     const int samples = SamplesPerTrace();
-    const int arrival =
-        gate.MoveoutVelocity
-            ? HyperbolicMoveoutSample(gate.Window.Start, offset, *gate.MoveoutVelocity, SampleInterval())
-            : gate.Window.Start;
+    const int arrival = gate.MoveoutVelocity
+                            ? m_gateAxis.HyperbolicArrival(gate.Window.Start, offset, *gate.MoveoutVelocity)
+                            : gate.Window.Start;
     const TimeWindow moved = TimeWindow::MovedIntoTrace(arrival - gate.LeadIn, gate.Window.Length, samples);
     return TimeWindow::CutToTrace(moved.Start, moved.Length + std::min(m_overlapSamples, samples), samples);
+}
+
+void SbDecon::Correlate(const SeismicTrace& trace, std::span<const float> samples)
+{
+    if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_gateAxis)
+        PlaceGates(axis);
+    Correlate(samples, trace.Header.Offset);
 }
 
 void SbDecon::Correlate(std::span<const float> samples, float offset)

@@ -7,6 +7,7 @@
 #include "steps/decon/Autocorrelation.h"
 #include "steps/decon/DeconOperator.h"
 #include "steps/kit/TimeGates.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <optional>
 
@@ -52,7 +53,8 @@ protected:
 private:
     struct Gate
     {
-        TimeWindow Window;
+        TimeWindow Window; ///< On m_gateAxis.
+        int OperatorSamples = 0;
         std::optional<float> MoveoutVelocity;
         int LeadIn = 0; ///< Samples by which the design window starts before the gate.
         Autocorrelation Correlation;
@@ -61,19 +63,22 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool AddGate(int row);
-    TimeWindow GateWindow(int row, int operatorLength) const;
+    TimeWindow GateWindow(int row, int operatorLength, const TraceAxis& axis) const;
+    void PlaceGates(const TraceAxis& axis);
 
     bool ProcessSingleChannel();
     bool ProcessMultiChannel();
     bool IsInDesignRange(const SeismicTrace& trace) const;
     TimeWindow DesignWindow(const Gate& gate, float offset) const;
+    void Correlate(const SeismicTrace& trace, std::span<const float> samples);
     void Correlate(std::span<const float> samples, float offset);
     void DesignOperators();
     void Deconvolve(std::span<float> samples);
 
     int m_overlapSamples = 1;
     std::vector<Gate> m_gates;
-    TimeGates m_weights;
+    TimeGates m_weights; ///< On m_gateAxis.
+    TraceAxis m_gateAxis;
     SpectralFilter m_filter;
     numerics::WorkArray<float> m_trace, m_weighted, m_filtered;
 };

@@ -1,6 +1,7 @@
 #include "steps/decon/SbDeghost.h"
 
 #include "numerics/Reductions.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <functional>
@@ -27,7 +28,8 @@ void SbDeghost::Describe(ParameterTable& table)
         .AtLeast("MinDelay")
         .Needs("with FilterLength, within the traces");
     table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag");
-    table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms");
+    table.Add("DesignStart", DesignStart,
+              "start of the design window at zero offset, ms on the trace's axis");
     table.Add("DesignLength", DesignLength, "length of the design window, ms");
     table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms")
         .Needs("at least one sample interval of the input");
@@ -92,6 +94,9 @@ bool SbDeghost::AddOperators()
 
 bool SbDeghost::ProcessRecord()
 {
+    // The candidates compete in time windows that span the record's traces.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     m_liveTraces.clear();
     for (int index = 0; index < Input().TraceCount(); ++index) {
         if (IsTraceSelected(index, 0, SamplesPerTrace()))
@@ -122,15 +127,16 @@ bool SbDeghost::ProcessRecord()
 
 bool SbDeghost::DesignFilters()
 {
-    const int zeroOffsetStart = SamplesIn(DesignStart, SampleInterval());
     const int length = SamplesIn(DesignLength, SampleInterval());
 
     m_correlation.Clear();
     for (const int index : m_liveTraces) {
         const SeismicTrace& trace = Input()[index];
-        const int start = ApplyMoveout ? HyperbolicMoveoutSample(zeroOffsetStart, trace.Header.Offset,
-                                                                 MoveoutVelocity, SampleInterval())
-                                       : zeroOffsetStart;
+        const TraceAxis axis = TraceAxis::Of(trace);
+        const int zeroOffsetStart = axis.SampleTowardFirst(DesignStart);
+        const int start = ApplyMoveout
+                              ? axis.HyperbolicArrival(zeroOffsetStart, trace.Header.Offset, MoveoutVelocity)
+                              : zeroOffsetStart;
         trace.GetSamples(m_trace);
         m_correlation.Add(TimeWindow::CutToTrace(start, length, SamplesPerTrace()).Of(m_trace.span()));
     }

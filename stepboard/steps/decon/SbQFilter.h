@@ -1,13 +1,13 @@
-// The constant-Q earth filter, forward or inverse, with each sample's time as its travel time. Dispersion
-// makes frequency f advance in phase as if it were the warped frequency f (f / reference)^(-1 / (pi Q)).
+// The constant-Q earth filter, forward or inverse, with each sample's time on the trace's axis as its
+// travel time. Dispersion makes frequency f advance in phase as if it were the warped frequency
+// f (f / reference)^(-1 / (pi Q)).
 // With amplitude, the forward filter sends each input sample through the earth for its own time, and the
 // inverse takes each output sample back by the reciprocal for its own time, which undoes it.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralFilter.h"
-
-#include <array>
+#include "steps/kit/TraceAxis.h"
 
 class SbQFilter : public SbProcessingStep
 {
@@ -30,16 +30,6 @@ public:
     void EditParameters() override;
 
 private:
-    /// How one bin of the output is interpolated from neighbouring bins of the input.
-    struct Interpolator
-    {
-        static constexpr int MostBins = 10;
-
-        int FirstBin = 0;
-        int BinCount = 0;
-        std::array<float, MostBins> Weights{};
-    };
-
     /// From this sample on, the bins from FirstBin up keep their amplitude.
     struct GainStop
     {
@@ -48,26 +38,31 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    double SignedQ() const { return OperatorType == Direction::Inverse ? -ConstantQ : ConstantQ; }
-    double DispersionExponent() const;
     double Frequency(int bin) const;
     /// The bin's frequency times (f / reference)^exponent.
     double WarpedFrequency(int bin, double exponent) const;
 
-    void BuildInterpolators();
-    void ApplyPhaseOnly(std::span<float> samples);
+    void BuildPhaseSteps();
     void BuildAmplitudeTables();
-    void ApplyPhaseAndAmplitude(std::span<float> samples);
-    void Attenuate(std::span<float> samples);
+    void SendThroughEarth(std::span<float> samples);
     void Compensate(std::span<float> samples);
+    int UntravelledSamples() const;
+    double FirstTravelTime() const;
+    void TravelTo(double travel);
 
     SpectralFilter m_transform;
 
-    std::vector<Interpolator> m_interpolators; ///< For the bins between zero frequency and Nyquist.
-    SpectralFilter::Spectrum m_spectrum, m_warpedSpectrum;
+    SpectralFilter::Spectrum m_warpedSpectrum;
+    /// The exponent of the warped frequency whose phase the steps carry.
+    double m_warpExponent = 0;
 
     // What one sample of travel does to each bin below Nyquist.
     std::vector<numerics::dcomplex> m_phaseSteps, m_fullSteps;
     std::vector<GainStop> m_gainStops; ///< In the order of their samples.
     std::vector<numerics::dcomplex> m_travelling;
+    // Of the trace being filtered.
+    TraceAxis m_axis;
+    double m_delay = 0; ///< Seconds.
+    int m_untravelled = 0;
+    std::vector<float> m_before; ///< Its samples before 0 ms, which keep their values.
 };

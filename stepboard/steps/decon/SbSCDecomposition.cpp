@@ -6,7 +6,7 @@
 #include "project/SurveyDescriptionXml.h"
 #include "steps/decon/TermSpectra.h"
 #include "steps/kit/LinkedDataset.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 using numerics::truncate_to;
 
@@ -22,9 +22,9 @@ const StepInfo SbSCDecomposition::Info{
 void SbSCDecomposition::Describe(ParameterTable& table)
 {
     table.Add("UseWindowDesign", UseWindowDesign, "enables the window in the dialog; the job always uses it");
-    table.Add("WindowStart", WindowStart, "start of the design window, ms")
+    table.Add("WindowStart", WindowStart, "start of the design window, ms on the trace's axis")
         .Needs("before WindowStop, with a sample of the traces between them");
-    table.Add("WindowStop", WindowStop, "end of the design window, ms")
+    table.Add("WindowStop", WindowStop, "end of the design window, ms on the trace's axis")
         .Needs("after WindowStart, with a sample of the traces between them");
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the absolute offset over MoveoutVelocity");
     table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyLMO);
@@ -70,8 +70,9 @@ bool SbSCDecomposition::CheckConnections(QString& message) const
 
 bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const int start = std::max(truncate_to(WindowStart / SampleInterval() + 0.5), 0);
-    const int stop = std::min(truncate_to(WindowStop / SampleInterval() + 0.5), SamplesPerTrace());
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const int start = std::max(axis.NearestSample(WindowStart), 0);
+    const int stop = std::min(axis.NearestSample(WindowStop), SamplesPerTrace());
     if (stop <= start)
         return Fail(QString("%1: Invalid start and stop times.  The design window from WindowStart %2 to "
                             "WindowStop %3 ms holds no sample of traces that end at %4 ms.  Correct and "
@@ -79,7 +80,7 @@ bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
                         .arg(GetName())
                         .arg(WindowStart)
                         .arg(WindowStop)
-                        .arg(SampleInterval() * SamplesPerTrace()));
+                        .arg(axis.Start + SampleInterval() * SamplesPerTrace()));
 
     const SurveyRecord survey = Survey();
     m_dimension = Project()->SurveyDimension;
@@ -169,8 +170,7 @@ bool SbSCDecomposition::MeasureSpectrum(int index, std::span<float> logSpectrum)
 {
     const SeismicTrace& trace = Input()[index];
     const float delay = ApplyLMO ? LinearMoveoutTime(std::abs(trace.Header.Offset), MoveoutVelocity) : 0;
-    const TimeWindow window =
-        TimeWindow::Between(WindowStart + delay, WindowStop + delay, SampleInterval(), SamplesPerTrace());
+    const TimeWindow window = TraceAxis::Of(trace).Between(WindowStart + delay, WindowStop + delay);
     const int length = std::min(window.Length, m_transform.Length());
     if (!IsTraceSelected(index, window.Start, length))
         return false;
@@ -229,3 +229,6 @@ void SbSCDecomposition::WriteSpectra()
     }
     m_result.Replace(*this, description, records);
 }
+
+// What it gives follows from its transform, which only the job's start settles.
+bool SbSCDecomposition::DescribeGiven(DatasetDescription&) const { return false; }

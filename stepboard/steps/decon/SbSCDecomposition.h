@@ -12,6 +12,7 @@
 class SbSCDecomposition : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool UseWindowDesign = false;

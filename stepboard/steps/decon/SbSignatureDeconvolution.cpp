@@ -2,6 +2,7 @@
 
 #include "numerics/Phase.h"
 #include "steps/decon/DeconOperator.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 const StepInfo SbSignatureDeconvolution::Info{
@@ -15,9 +16,10 @@ const StepInfo SbSignatureDeconvolution::Info{
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag");
-    table.Add("SignatureStartTime", SignatureStartTime, "where the signature starts in its trace, ms")
-        .Samples()
-        .AtLeast(0);
+    table
+        .Add("SignatureStartTime", SignatureStartTime,
+             "where the signature starts in its trace, ms on that trace's axis")
+        .Samples();
     table.Add("SignatureLength", SignatureLength, "length of the signature, ms").Samples();
     table.Add("FilterLength", FilterLength, "length of the inverse filter, ms; at most the signature's")
         .Samples()
@@ -61,7 +63,6 @@ bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     const int signatureSamples = SamplesIn(SignatureLength, SampleInterval());
     const int filterSamples = SamplesIn(FilterLength, SampleInterval());
-    m_startSample = SamplesIn(SignatureStartTime, SampleInterval());
     m_shiftSamples = SamplesIn(TimeShift, SampleInterval());
     m_filter = SpectralFilter(std::ptrdiff_t{filterSamples} + SamplesPerTrace());
     m_response = SpectralFilter::Spectrum(m_filter.BinCount());
@@ -141,8 +142,9 @@ bool SbSignatureDeconvolution::DesignFrom(const SeismicRecord& signatures, int t
 // The operator is FilterLength long, so the last coefficient of the design takes no part.
 void SbSignatureDeconvolution::DesignOperator(const SeismicTrace& signature)
 {
-    m_signature.fill(0);
-    signature.GetSampleRange(m_signature, m_startSample);
+    // What the signature's trace does not hold counts as 0.
+    GetWindowSamples(signature, TraceAxis::Of(signature).SampleAtOrBefore(SignatureStartTime),
+                     m_signature.span());
     m_correlation.Clear();
     m_correlation.Add(m_signature);
 

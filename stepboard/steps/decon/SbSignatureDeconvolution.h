@@ -44,7 +44,6 @@ private:
     void DesignOperator(const SeismicTrace& signature);
 
     LinkedDataset m_signatures;
-    int m_startSample = 0;
     int m_shiftSamples = 0;
     numerics::WorkArray<float> m_signature;
     Autocorrelation m_correlation;

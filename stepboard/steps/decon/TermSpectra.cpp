@@ -35,6 +35,8 @@ void DescribeTermSpectra(SeismicData& description, int frequencyCount, float fre
     description.Records = 1;
     description.SetSamplesPerTrace(frequencyCount);
     description.SampleInterval = frequencyStep;
+    // The spectra's axis is one of frequency, from 0 Hz, whatever the delay of the traces they come from.
+    description.StartValue = 0;
     description.SortKeys = {.Primary = TraceHeaderKey::FieldFile,
                             .Secondary = TraceHeaderKey::Channel,
                             .Flag = RecordFlag::OnPrimary};

@@ -126,6 +126,8 @@ bool Sb3DDatafill::ProcessRecord()
     if (number > m_lastRecord)
         return Refuse(QString("record %1 lies beyond the last line of the grid").arg(number));
 
+    if (!CheckAxis(Input()))
+        return false;
     const std::shared_ptr<const Line> entered = Enter(Input());
     {
         const std::lock_guard locked(m_lines->Lock);
@@ -157,6 +159,32 @@ bool Sb3DDatafill::ProcessRecord()
     return true;
 }
 
+bool Sb3DDatafill::CheckAxis(const SeismicRecord& record)
+{
+    if (const QString objection = RecordAxisObjection(record); !objection.isEmpty())
+        return Refuse(objection);
+    const auto live = std::ranges::find(record, false, &SeismicTrace::IsDead);
+    if (live == record.end())
+        return true;
+    const TraceAxis axis = TraceAxis::Of(*live);
+    const std::lock_guard locked(m_lines->Lock);
+    if (!m_lines->Axis)
+        m_lines->Axis.emplace(record.RecordNumber, axis);
+    const auto& [first, shared] = *m_lines->Axis;
+    if (axis.Start == shared.Start && axis.Interval == shared.Interval)
+        return true;
+    return Refuse(
+        QString("the traces of record %1 start at %2 ms at %3 ms a sample, those of record %4 at %5 "
+                "ms at %6 ms a sample; missing traces are filled from neighbouring lines sample by "
+                "sample")
+            .arg(record.RecordNumber)
+            .arg(static_cast<double>(axis.Start))
+            .arg(static_cast<double>(axis.Interval))
+            .arg(first)
+            .arg(static_cast<double>(shared.Start))
+            .arg(static_cast<double>(shared.Interval)));
+}
+
 void Sb3DDatafill::OutputLine(int record, const Window& window)
 {
     const Line& line = *window.at(record);
@@ -179,6 +207,7 @@ void Sb3DDatafill::OutputLine(int record, const Window& window)
     const auto firstPresent = std::ranges::find(line.Present, true);
     // A line without any trace keeps its grid values and nothing else.
     TraceHeaderValues blank;
+    blank.StartTime = InputData().StartValue;
     blank.CmpLine = m_lineMinimum + ((record - 1) % m_linesPerVolume) * m_lineInterval;
     const TraceHeaderValues* previous =
         firstPresent != line.Present.end() ? &line.Headers[firstPresent - line.Present.begin()] : &blank;

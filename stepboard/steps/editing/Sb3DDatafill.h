@@ -6,10 +6,13 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 class Sb3DDatafill : public SbProcessingStep
 {
@@ -40,11 +43,15 @@ private:
     {
         std::mutex Lock;
         std::map<int, std::shared_ptr<const Line>> ByRecord;
+        /// The record that entered first and the axis of its live traces, which every line shares.
+        std::optional<std::pair<int, TraceAxis>> Axis;
     };
     using Window = std::map<int, std::shared_ptr<const Line>>;
 
     void Describe(ParameterTable& table) override;
     std::shared_ptr<const Line> Enter(const SeismicRecord& record) const;
+    /// Traces are filled from those of neighbouring lines sample by sample, so all lines share one axis.
+    bool CheckAxis(const SeismicRecord& record);
     void OutputLine(int record, const Window& window);
     /// False where no neighbour is near enough.
     bool Fill(int record, const Window& window, int location, int left, int right,

@@ -1,6 +1,8 @@
 #include "steps/editing/SbDatasetMath.h"
 
 #include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +37,27 @@ bool SbDatasetMath::ProcessRecord()
     const SeismicRecord* const auxiliary = ReadAuxiliary();
     if (!auxiliary)
         return false;
+    // Each trace meets its partner's samples at the same times, where the partner has them.
+    m_partnerFirst.clear();
+    for (int index = 0; index < Output().TraceCount(); ++index) {
+        const TraceAxis own = TraceAxis::Of(Output()[index]), other = TraceAxis::Of((*auxiliary)[index]);
+        const double first = other.Position(own.Start);
+        if (own.Interval != other.Interval || first != std::round(first))
+            return Refuse(
+                QString("trace %1 of record %2 stands from %3 ms at %4 ms a sample, its partner in "
+                        "the linked dataset from %5 ms at %6 ms a sample, whose samples lie at other "
+                        "times")
+                    .arg(index + 1)
+                    .arg(Input().RecordNumber)
+                    .arg(static_cast<double>(own.Start))
+                    .arg(static_cast<double>(own.Interval))
+                    .arg(static_cast<double>(other.Start))
+                    .arg(static_cast<double>(other.Interval)));
+        m_partnerFirst.push_back(numerics::truncate_to(first));
+    }
     return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples, SeismicTrace& trace) {
-        std::ranges::fill(m_auxiliarySamples, 0.0F);
-        const SeismicTrace& partner = (*auxiliary)[static_cast<int>(&trace - Output().begin())];
-        partner.GetSampleRange(
-            std::span(m_auxiliarySamples)
-                .first(std::min<std::size_t>(m_auxiliarySamples.size(), partner.Samples().size())),
-            0);
+        const auto index = static_cast<int>(&trace - Output().begin());
+        GetWindowSamples((*auxiliary)[index], m_partnerFirst[index], std::span(m_auxiliarySamples));
         Combine(samples, m_auxiliarySamples);
     });
 }

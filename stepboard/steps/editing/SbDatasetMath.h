@@ -31,4 +31,5 @@ private:
     void Combine(std::span<float> samples, std::span<const float> auxiliary) const;
 
     std::vector<float> m_auxiliarySamples;
+    std::vector<int> m_partnerFirst; ///< By trace, the partner's sample at the trace's first time.
 };

@@ -4,6 +4,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Radix2Fft.h"
 #include "steps/kit/FxPrediction.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -87,8 +88,11 @@ std::vector<SbFXTraceInterp::Window> SbFXTraceInterp::SpatialWindows(int liveCou
     return windows;
 }
 
+// The live traces are transformed together, so they share one axis.
 bool SbFXTraceInterp::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const SeismicRecord& input = Input();
     const int count = input.TraceCount(), samples = SamplesPerTrace();
     std::vector<std::vector<float>> live;

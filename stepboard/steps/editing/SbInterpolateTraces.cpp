@@ -1,5 +1,7 @@
 #include "steps/editing/SbInterpolateTraces.h"
 
+#include "steps/kit/TraceAxis.h"
+
 #include <algorithm>
 
 const StepInfo SbInterpolateTraces::Info{
@@ -19,8 +21,11 @@ enum class State { Live, Dead, Filled };
 // One pass from the second trace to the last but one. A trace that has been filled no longer counts as
 // live for the traces after it, so a gap of two is filled from its live neighbour (weight 2) and the live
 // trace beyond the gap (weight 1).
+// Traces are interpolated sample by sample from their neighbours, so a record's traces share one axis.
 bool SbInterpolateTraces::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     SeismicRecord& record = Output();
     const int count = record.TraceCount();
     std::vector<std::vector<float>> panel(count, std::vector<float>(SamplesPerTrace(), 0.0F));

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -32,17 +33,28 @@ void SbSeismicResample::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(ItResamples)
         .Needs("a whole multiple of the input's interval where it is coarser");
-    table.Add("StartTime", StartTime, "start time of the output traces, ms");
+    table.Add("StartTime", StartTime, "start time of the output traces, ms on the trace's axis");
     table.Add("OutputRecordLength", OutputRecordLength, "length of the output traces, ms")
         .As(ParameterType::Integer);
+}
+
+// The traces' start, interval and length; a length that gives no count of samples cannot be foreseen.
+bool SbSeismicResample::DescribeGiven(DatasetDescription& data) const
+{
+    const float interval = ItResamples ? OutputSampleInterval : data.SampleInterval;
+    const float samples = (ItChangesLength ? OutputRecordLength : data.RecordLength()) / interval;
+    if (!(std::abs(samples) <= ParameterTable::MostCount))
+        return false;
+    data.StartValue = WindowOn(TraceAxis::Of(data)).Start;
+    data.SamplesPerTrace = numerics::truncate_to(samples);
+    data.SampleInterval = interval;
+    return true;
 }
 
 bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float inputInterval = SampleInterval();
     const float inputLength = InputData().RecordLength();
-    const float inputStart = InputData().StartValue;
-    const float traceStart = inputStart >= 0 && inputStart <= inputLength ? inputStart : 0;
 
     m_outputInterval = ItResamples ? OutputSampleInterval : inputInterval;
     const float outputLength = ItChangesLength ? OutputRecordLength : inputLength;
@@ -88,57 +100,64 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
                                                   std::clamp((Rolloff + 3) / 6, 1, 30));
     }
 
-    m_outputStart = ItChangesLength ? StartTime : traceStart;
-    m_startIndex = ItChangesLength && StartTime != 0
-                       ? numerics::truncate_to((StartTime - traceStart) / inputInterval + 0.4)
-                       : 0;
-    m_finerStart = ItChangesLength && StartTime != 0
-                       ? numerics::round_to<int>((StartTime - traceStart) / m_outputInterval)
-                       : 0;
-    Console()->Message(QString("StartTime %1 InputTraceStartTime %2").arg(m_outputStart).arg(traceStart));
+    const TraceAxis inputAxis = TraceAxis::Of(InputData());
+    const Window window = WindowOn(inputAxis);
+    Console()->Message(QString("StartTime %1 InputTraceStartTime %2").arg(window.Start).arg(inputAxis.Start));
     Console()->Message(
         QString("InputSampleInterval %1 OutputSampleInterval %2").arg(inputInterval).arg(m_outputInterval));
     Console()->Message(QString("NumberOfInputSamples %1 NumberOfOutputSamples %2")
                            .arg(SamplesPerTrace())
                            .arg(m_outputSamples));
-    // A window that begins before the input begins with the first input sample.
-    m_startIndex = std::max(m_startIndex, 0);
-    m_finerStart = std::max(m_finerStart, 0);
 
-    SeismicData& output = DescribeOutput();
-    output.SamplesPerTrace = m_outputSamples;
-    output.SampleInterval = m_outputInterval;
-    output.StartValue = m_outputStart;
+    DescribeOutput();
     return true;
+}
+
+// The window starts at the sample nearest StartTime on the trace's own axis, rounded down from 0.6 of an
+// input sample, or, where the output is sampled finer, at the finer sample nearest it; one that would begin
+// before the trace begins with its first sample. The output's delay is the time of the sample that it begins
+// with.
+SbSeismicResample::Window SbSeismicResample::WindowOn(const TraceAxis& axis) const
+{
+    if (!ItChangesLength)
+        return {.First = 0, .Start = axis.Start};
+    if (ItResamples && OutputSampleInterval < axis.Interval) {
+        const TraceAxis finer{.Start = axis.Start, .Interval = OutputSampleInterval};
+        const int first = std::max(numerics::round_to<int>(finer.Position(StartTime)), 0);
+        return {.First = first, .Start = finer.TimeOfSample(first)};
+    }
+    const int first = std::max(numerics::truncate_to(axis.Position(StartTime) + 0.4), 0);
+    return {.First = first, .Start = axis.TimeOfSample(first)};
 }
 
 bool SbSeismicResample::ProcessRecord()
 {
     std::vector<float> input(SamplesPerTrace()), output(m_outputSamples);
     for (SeismicTrace& trace : Output()) {
+        const Window window = WindowOn(TraceAxis::Of(trace));
         std::ranges::fill(output, 0.0F);
         trace.GetSamples(input);
         if (m_change != Change::None && ApplyAntiAliasFilter)
             m_antiAlias.apply(input, true);
         if (m_change == Change::Finer)
-            Interpolate(input, output);
+            Interpolate(input, window.First, output);
         else
-            Decimate(input, output);
+            Decimate(input, window.First, output);
         trace.SetSampleCount(m_outputSamples);
         trace.SetSamples(output);
         trace.Header.SampleInterval = m_outputInterval;
-        trace.Header.StartTime = m_outputStart;
+        trace.Header.StartTime = window.Start;
     }
     return true;
 }
 
 // Every k-th sample from the window's start, k the ratio of the intervals.
-void SbSeismicResample::Decimate(std::span<const float> input, std::span<float> output) const
+void SbSeismicResample::Decimate(std::span<const float> input, int first, std::span<float> output) const
 {
     int step = m_change == Change::Coarser ? numerics::truncate_to(double(m_ratio) + 0.4) : 1;
     step = std::max(step, 1);
     for (std::size_t sample = 0; sample < output.size(); ++sample) {
-        const std::size_t from = m_startIndex + sample * step;
+        const std::size_t from = first + sample * step;
         if (from >= input.size())
             break;
         output[sample] = input[from];
@@ -167,7 +186,7 @@ bool SbSeismicResample::ChooseFinerLengths()
 }
 
 // The spectrum, padded with zeros to the finer length, goes back to samples at the finer interval.
-void SbSeismicResample::Interpolate(std::span<const float> input, std::span<float> output) const
+void SbSeismicResample::Interpolate(std::span<const float> input, int first, std::span<float> output) const
 {
     using Complex = std::complex<float>;
     const int inputLength = m_coarseLength, outputLength = m_fineLength;
@@ -184,7 +203,7 @@ void SbSeismicResample::Interpolate(std::span<const float> input, std::span<floa
     numerics::pfa_complex(-1, finer);
 
     for (std::size_t sample = 0; sample < output.size(); ++sample) {
-        const std::size_t from = m_finerStart + sample;
+        const std::size_t from = first + sample;
         if (from >= finer.size())
             break;
         output[sample] = finer[from].real();

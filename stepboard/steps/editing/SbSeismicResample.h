@@ -6,6 +6,8 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/Butterworth.h"
 
+struct TraceAxis;
+
 class SbSeismicResample : public SbProcessingStep
 {
 public:
@@ -23,6 +25,7 @@ public:
     SbSeismicResample() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -31,16 +34,21 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool ChooseFinerLengths();
-    void Decimate(std::span<const float> input, std::span<float> output) const;
-    void Interpolate(std::span<const float> input, std::span<float> output) const;
+    /// Where the output of a trace on `axis` begins: the first sample of its window, of the input or of the
+    /// finer series, and the time at which that stands.
+    struct Window
+    {
+        int First = 0;
+        float Start = 0;
+    };
+    Window WindowOn(const TraceAxis& axis) const;
+    void Decimate(std::span<const float> input, int first, std::span<float> output) const;
+    void Interpolate(std::span<const float> input, int first, std::span<float> output) const;
 
     Change m_change = Change::None;
     float m_outputInterval = 0;
-    float m_outputStart = 0;
-    float m_ratio = 1;    ///< The larger interval over the smaller.
-    int m_startIndex = 0; ///< Of the first input sample of the output window.
+    float m_ratio = 1; ///< The larger interval over the smaller.
     int m_outputSamples = 0;
-    int m_finerStart = 0; ///< Of the first sample of the finer series that is output.
     /// Transform lengths of the finer sampling, whose ratio is that of the intervals.
     int m_coarseLength = 0, m_fineLength = 0;
     numerics::ButterworthDesign m_antiAlias;

@@ -38,15 +38,34 @@ GaborDeconvolver::GaborDeconvolver(const Design& design)
     for (float& weight : m_window)
         weight *= std::sqrt(static_cast<float>(design.SliceSamples));
 
-    if (design.Method == Smoothing::HyperbolicMean || design.Method == Smoothing::HyperbolicMedian)
+    if (IsHyperbolic())
         FindHyperbolicPath();
 }
 
+bool GaborDeconvolver::IsHyperbolic() const
+{
+    return m_design.Method == Smoothing::HyperbolicMean || m_design.Method == Smoothing::HyperbolicMedian;
+}
+
+void GaborDeconvolver::PlaceOn(float startTime)
+{
+    if (startTime == m_startTime)
+        return;
+    m_startTime = startTime;
+    if (IsHyperbolic())
+        FindHyperbolicPath();
+}
+
+// The time of a slice is its time on the trace's axis, in a unit of a sample interval a slice: that scale
+// leaves the order of the cells as it is. A slice before 0 ms counts as one at 0 ms, as the first slice of a
+// trace from 0 does.
 void GaborDeconvolver::FindHyperbolicPath()
 {
+    const float slicesBefore =
+        m_startTime / (m_design.SampleInterval * static_cast<float>(m_design.SliceSamples));
     KAJmat<float> products(m_amplitudes.rows, m_amplitudes.cols);
     for (int row = 0; row < products.rows; ++row) {
-        const float time = static_cast<float>(row) * m_design.SampleInterval;
+        const float time = std::max(slicesBefore + static_cast<float>(row), 0.0F) * m_design.SampleInterval;
         for (int column = 0; column < products.cols; ++column)
             products.m[row][column] = time * (static_cast<float>(column) * m_design.BinSpacing);
     }

@@ -37,9 +37,13 @@ public:
     GaborDeconvolver() = default;
     explicit GaborDeconvolver(const Design& design);
 
+    /// For a trace whose first sample stands at `startTime` ms, where the smoothing follows curves of
+    /// constant time times frequency.
+    void PlaceOn(float startTime);
     void Apply(std::span<float> samples);
 
 private:
+    bool IsHyperbolic() const;
     void FindHyperbolicPath();
     bool EstimateWavelet();
     void SmoothAmplitudes();
@@ -47,6 +51,7 @@ private:
     void DivideByMinimumPhase();
 
     Design m_design;
+    float m_startTime = 0;
     KAJvec<float> m_window;
     ivec m_path; ///< The cells in ascending order of time times frequency.
 

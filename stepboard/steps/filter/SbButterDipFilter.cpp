@@ -1,6 +1,7 @@
 #include "steps/filter/SbButterDipFilter.h"
 
 #include "project/KajProject.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <QDir>
@@ -97,6 +98,9 @@ void SbButterDipFilter::DesignFrequencyTaper()
 
 bool SbButterDipFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const auto isLive = [](const SeismicTrace& trace) { return !trace.IsDead(); };
     SpectrumStack& forward = *m_forward;
     if (!forward.Open(Input().TraceCount(), m_transform.BinCount()))

@@ -32,31 +32,30 @@ void SbBwFilter::Describe(ParameterTable& table)
 
 bool SbBwFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (ApplyLowCut) {
-        if (!CheckCorner("LowCutFrequency", LowCutFrequency, "Lo-cut frequency exceeds Nyquist frequency."))
-            return false;
-        m_lowCut = Design(FilterPass::High, LowCutFrequency, LowCutRolloff);
-    }
-    if (ApplyHighCut) {
-        if (!CheckCorner("HighCutFrequency", HighCutFrequency,
-                         "High-cut frequency exceeds Nyquist frequency."))
-            return false;
-        m_highCut = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
-    }
+    if (ApplyLowCut)
+        m_cuts[0] = Design(FilterPass::High, LowCutFrequency, LowCutRolloff);
+    if (ApplyHighCut)
+        m_cuts[1] = Design(FilterPass::Low, HighCutFrequency, HighCutRolloff);
     WarnOfOddSettings();
     // The traces are filtered where they are.
     SetOutputRule(OutputRule::TakeInput);
     return true;
 }
 
-bool SbBwFilter::CheckCorner(const QString& name, float frequency, const QString& aboveNyquist)
+QString SbBwFilter::InputObjection(const DatasetDescription& input) const
 {
-    const double nyquist = NyquistFrequency(SampleInterval());
-    return frequency <= nyquist ||
-           Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
-                      .arg(aboveNyquist, name)
-                      .arg(nyquist)
-                      .arg(frequency));
+    const double nyquist = NyquistFrequency(input.SampleInterval);
+    const auto above = [nyquist](const QString& name, float frequency, const QString& aboveNyquist) {
+        return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+            .arg(aboveNyquist, name)
+            .arg(nyquist)
+            .arg(frequency);
+    };
+    if (ApplyLowCut && !(LowCutFrequency <= nyquist))
+        return above("LowCutFrequency", LowCutFrequency, "Lo-cut frequency exceeds Nyquist frequency.");
+    if (ApplyHighCut && !(HighCutFrequency <= nyquist))
+        return above("HighCutFrequency", HighCutFrequency, "High-cut frequency exceeds Nyquist frequency.");
+    return {};
 }
 
 // All are accepted, as they always were, but none is likely to be what the user meant.
@@ -99,15 +98,12 @@ ButterworthDesign SbBwFilter::Design(FilterPass pass, float frequency, float rol
 // A few traces at a time go through both cuts side by side while they are in the cache.
 bool SbBwFilter::ProcessRecord()
 {
-    constexpr std::size_t together = 4;
+    const auto together = static_cast<std::size_t>(numerics::butterworth_lanes());
     m_traces.clear();
     for (SeismicTrace& trace : Output())
         m_traces.push_back(trace.Samples());
-    const bool zeroPhase = PhaseType == Phase::Zero;
-    for (std::size_t first = 0; first < m_traces.size(); first += together) {
-        const auto group = std::span(m_traces).subspan(first, std::min(together, m_traces.size() - first));
-        m_lowCut.apply(group, zeroPhase);
-        m_highCut.apply(group, zeroPhase);
-    }
+    for (std::size_t first = 0; first < m_traces.size(); first += together)
+        ApplyCuts(std::span<const std::span<double>>(m_traces).subspan(
+            first, std::min(together, m_traces.size() - first)));
     return true;
 }

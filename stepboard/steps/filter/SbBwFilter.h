@@ -4,6 +4,8 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/Butterworth.h"
 
+#include <array>
+
 class SbBwFilter : public SbProcessingStep
 {
 public:
@@ -22,6 +24,8 @@ public:
     SbBwFilter() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    /// A corner above the input's Nyquist frequency is refused.
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -33,22 +37,24 @@ protected:
     template <class Sample>
     void ApplyCuts(std::span<Sample> samples) const
     {
-        m_lowCut.apply(samples, PhaseType == Phase::Zero);
-        m_highCut.apply(samples, PhaseType == Phase::Zero);
+        for (const numerics::ButterworthDesign& cut : m_cuts)
+            cut.apply(samples, PhaseType == Phase::Zero);
     }
     /// Several traces side by side: each gets the bits of ApplyCuts alone.
     void ApplyCuts(std::span<const std::span<float>> traces) const
     {
-        m_lowCut.apply(traces, PhaseType == Phase::Zero);
-        m_highCut.apply(traces, PhaseType == Phase::Zero);
+        numerics::ButterworthDesign::apply_in_turn(m_cuts, traces, PhaseType == Phase::Zero);
+    }
+    void ApplyCuts(std::span<const std::span<double>> traces) const
+    {
+        numerics::ButterworthDesign::apply_in_turn(m_cuts, traces, PhaseType == Phase::Zero);
     }
 
 private:
-    bool CheckCorner(const QString& name, float frequency, const QString& aboveNyquist);
     void WarnOfOddSettings();
     numerics::ButterworthDesign Design(numerics::FilterPass pass, float frequency, float rolloff) const;
 
-    numerics::ButterworthDesign m_lowCut;
-    numerics::ButterworthDesign m_highCut;
+    /// The low cut, then the high cut.
+    std::array<numerics::ButterworthDesign, 2> m_cuts;
     std::vector<std::span<double>> m_traces;
 };

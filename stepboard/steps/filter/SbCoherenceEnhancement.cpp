@@ -1,6 +1,7 @@
 #include "steps/filter/SbCoherenceEnhancement.h"
 
 #include "numerics/Pfa.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,9 @@ bool SbCoherenceEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbCoherenceEnhancement::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int rows = numerics::pfa_valid_length_even(std::max(TracesPerRecord(), Input().TraceCount()));
     if (rows < Input().TraceCount())
         return Refuse("a record has too many traces for the transform");

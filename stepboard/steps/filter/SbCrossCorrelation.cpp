@@ -33,6 +33,17 @@ void SbCrossCorrelation::Describe(ParameterTable& table)
         .OneOf({Pilots::PerRecord, Pilots::PerDataset});
 }
 
+// The output's axis is the lag plus ZeroLagTime, not the input's time.
+bool SbCrossCorrelation::DescribeGiven(DatasetDescription& data) const
+{
+    const int outputSamples = SamplesIn(OutputLength, data.SampleInterval);
+    if (outputSamples < 1)
+        return false;
+    data.SamplesPerTrace = outputSamples;
+    data.StartValue = 0;
+    return true;
+}
+
 bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int outputSamples = SamplesIn(OutputLength, SampleInterval());
@@ -41,10 +52,7 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .arg(SampleInterval())
                           .arg(OutputLength));
 
-    SeismicData& output = DescribeOutput();
-    output.SetSamplesPerTrace(outputSamples);
-    // The output's axis is the lag plus ZeroLagTime, not the input's time.
-    output.StartValue = 0;
+    DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     m_pilotRecord.reset();
     return OpenPilots("the pilot trace");

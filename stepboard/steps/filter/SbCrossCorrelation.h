@@ -25,6 +25,7 @@ public:
     SbCrossCorrelation() : PilotTraceStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 

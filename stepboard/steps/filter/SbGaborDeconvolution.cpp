@@ -44,7 +44,9 @@ void SbGaborDeconvolution::Describe(ParameterTable& table)
         .Needs("at least twice the Nyquist frequency over 720720, the longest transform");
     table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz")
         .Above(0);
-    table.Add("UseHyperbolic", UseHyperbolic, "smooth along curves of constant time x frequency, not in 2-D");
+    table.Add("UseHyperbolic", UseHyperbolic,
+              "smooth along curves of constant time x frequency, not in 2-D; the time is that on the "
+              "trace's axis, and a slice before 0 ms counts as one at 0 ms");
     table.Add("UseMedian", UseMedian, "hyperbolic smoothing takes the median, not the mean");
     table.Add("Use2DMedian", Use2DMedian, "2-D smoothing takes the median, not the mean");
     table.Add("UseWavelet", UseWavelet, "also divide by the trace's average wavelet");
@@ -109,6 +111,8 @@ void SbGaborDeconvolution::DesignSmoothing(GaborDeconvolver::Design& design) con
 
 bool SbGaborDeconvolution::ProcessRecord()
 {
-    return MapTraces<float>(DeadTraces::Skip,
-                            [this](std::span<float> samples) { m_deconvolver.Apply(samples); });
+    return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
+        m_deconvolver.PlaceOn(trace.Header.StartTime);
+        m_deconvolver.Apply(samples);
+    });
 }

@@ -1,5 +1,7 @@
 #include "steps/filter/SbQuadratureFilter.h"
 
+#include "steps/kit/TraceAxis.h"
+
 #include <algorithm>
 
 const StepInfo SbQuadratureFilter::Info{
@@ -13,42 +15,69 @@ const StepInfo SbQuadratureFilter::Info{
 
 void SbQuadratureFilter::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime, "start of the window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+    table.Add("ProcessingStartTime", ProcessingStartTime,
+              "start of the window and of the output, ms on the trace's axis");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
 
+std::pair<float, float> SbQuadratureFilter::WindowTimes(const DatasetDescription& input) const
+{
+    return {std::max(ProcessingStartTime, input.StartValue),
+            std::min(ProcessingEndTime, input.StartValue + input.RecordLength())};
+}
+
+TimeWindow SbQuadratureFilter::ProcessingWindow(const DatasetDescription& input) const
+{
+    const auto [start, end] = WindowTimes(input);
+    return TraceAxis::Of(input).Between(start, end);
+}
+
+QString SbQuadratureFilter::InputObjection(const DatasetDescription& input) const
+{
+    if (!ProcessingWindow(input).IsEmpty())
+        return {};
+    const auto [start, end] = WindowTimes(input);
+    return QString("the processing window from %1 to %2 ms holds no samples").arg(start).arg(end);
+}
+
+// The window, whose first sample keeps its time.
+bool SbQuadratureFilter::DescribeGiven(DatasetDescription& data) const
+{
+    const TimeWindow window = ProcessingWindow(data);
+    data.StartValue = TraceAxis::Of(data).TimeOfSample(window.Start);
+    data.SamplesPerTrace = window.Length;
+    return true;
+}
+
 bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const float start = std::max(ProcessingStartTime, 0.0F);
-    const float end = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window = TimeWindow::Between(start, end, SampleInterval(), SamplesPerTrace());
-    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), m_window.Length))
-        return false;
-
+    m_window = ProcessingWindow(InputData());
+    m_startTime = WindowTimes(InputData()).first;
     m_samples.resize(m_window.Length);
     m_filter = SpectralFilter(m_window.Length);
     // Zero frequency and Nyquist have no phase to turn.
     m_response.assign(m_filter.BinCount(), {0, -1});
     m_response.front() = m_response.back() = 0;
 
-    SeismicData& output = DescribeOutput();
-    output.SetSamplesPerTrace(m_window.Length);
-    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
+    DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     return true;
 }
 
 bool SbQuadratureFilter::ProcessRecord()
 {
+    // The same times of a trace of another delay; what it does not hold is 0.
     for (const SeismicTrace& trace : Input()) {
-        trace.GetSampleRange(m_samples, m_window.Start);
+        const TraceAxis axis = TraceAxis::Of(trace);
+        const int first = axis.SampleAtOrBefore(m_startTime);
+        GetWindowSamples(trace, first, std::span(m_samples));
         m_filter.Apply(m_response, m_samples);
 
         SeismicTrace& quadrature = Output().AddTrace();
         quadrature.CopyHeader(trace);
-        quadrature.Header.StartTime = m_window.StartTime(trace.Header.StartTime, SampleInterval());
+        quadrature.Header.StartTime = axis.TimeOfSample(first);
         quadrature.SetSamples(m_samples);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "numerics/Tapers.h"
 #include "steps/kit/EarlyMute.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ void SbTVFilter::Describe(ParameterTable& table)
         .AtLeast(0);
     DescribeFilters(table);
     table
-        .AddRows("Start%1Time", StartTimes, "start of the filter's window, ms; it ends where the next starts")
+        .AddRows("Start%1Time", StartTimes,
+                 "start of the filter's window, ms on the trace's axis; it ends where the next starts")
         .LeftOut(
             "Filters", [](int row) { return 1000.0F * static_cast<float>(row); },
             "1000 for each row before it");
@@ -31,15 +33,25 @@ bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (duration < 1)
         return Refuse("the traces are shorter than a millisecond");
 
-    m_windows.clear();
-    for (int filter = 0; filter < Filters; ++filter) {
-        Window window{WindowWeights(filter), WindowGains(filter, duration)};
-        if (std::ranges::max(window.Weights) > 0)
-            m_windows.push_back(std::move(window));
-    }
+    m_filterGains.clear();
+    for (int filter = 0; filter < Filters; ++filter)
+        m_filterGains.push_back(WindowGains(filter, duration));
+    PlaceWindows(TraceAxis::Of(InputData()));
     m_windowed.resize(SamplesPerTrace());
     m_sum = SpectralFilter::Spectrum(m_transform.BinCount());
     return true;
+}
+
+// The windows start on the trace's axis.
+void SbTVFilter::PlaceWindows(const TraceAxis& axis)
+{
+    m_windowAxis = axis;
+    m_windows.clear();
+    for (int filter = 0; filter < Filters; ++filter) {
+        Window window{WindowWeights(filter, axis), m_filterGains[filter]};
+        if (std::ranges::max(window.Weights) > 0)
+            m_windows.push_back(std::move(window));
+    }
 }
 
 bool SbTVFilter::CheckParameters() { return HasRows("Filters", Filters, StartTimes) && CheckFilters(); }
@@ -60,10 +72,10 @@ double SbTVFilter::HeldToNyquist(const char* corner, double frequency) const
 }
 
 // From 0 to 1 by a half cosine that is centred on the filter's start time.
-std::vector<float> SbTVFilter::FadeIn(int filter) const
+std::vector<float> SbTVFilter::FadeIn(int filter, const TraceAxis& axis) const
 {
     std::vector<float> weights(SamplesPerTrace(), 1);
-    const qint64 start = SamplesIn(StartTimes[filter], SampleInterval());
+    const qint64 start = axis.SampleAtOrBefore(StartTimes[filter]);
     if (Filters == 1 || start <= 0)
         return weights;
 
@@ -80,11 +92,11 @@ std::vector<float> SbTVFilter::FadeIn(int filter) const
 }
 
 // A window gives up just what the next one takes, so the weights sum to 1 however close the starts lie.
-std::vector<float> SbTVFilter::WindowWeights(int filter) const
+std::vector<float> SbTVFilter::WindowWeights(int filter, const TraceAxis& axis) const
 {
-    std::vector<float> weights = FadeIn(filter);
+    std::vector<float> weights = FadeIn(filter, axis);
     if (filter + 1 < Filters)
-        std::ranges::transform(weights, FadeIn(filter + 1), weights.begin(),
+        std::ranges::transform(weights, FadeIn(filter + 1, axis), weights.begin(),
                                [](float own, float next) { return std::max(own - next, 0.0F); });
     return weights;
 }
@@ -103,6 +115,8 @@ std::vector<float> SbTVFilter::WindowGains(int filter, int duration) const
 bool SbTVFilter::ProcessRecord()
 {
     return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_windowAxis)
+            PlaceWindows(axis);
         FilterTrace(samples);
         RestoreEarlyMute(samples, trace.Header);
     });

@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralFilter.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <vector>
 
@@ -44,12 +45,15 @@ private:
 
     void Describe(ParameterTable& table) final;
     bool CheckParameters();
-    std::vector<float> FadeIn(int filter) const;
-    std::vector<float> WindowWeights(int filter) const;
+    void PlaceWindows(const TraceAxis& axis);
+    std::vector<float> FadeIn(int filter, const TraceAxis& axis) const;
+    std::vector<float> WindowWeights(int filter, const TraceAxis& axis) const;
     std::vector<float> WindowGains(int filter, int duration) const;
     void FilterTrace(std::span<float> samples);
 
-    std::vector<Window> m_windows;
+    std::vector<std::vector<float>> m_filterGains; ///< By filter.
+    std::vector<Window> m_windows;                 ///< On m_windowAxis.
+    TraceAxis m_windowAxis;
     SpectralFilter m_transform;
     std::vector<float> m_windowed;
     SpectralFilter::Spectrum m_sum;

@@ -18,7 +18,7 @@ void SbVelocityGuidedBwFilter::Describe(ParameterTable& table)
 {
     table.Add("LinearMoveoutVelocity", LinearMoveoutVelocity, "velocity of the cone, offset units per second")
         .Above(0);
-    table.Add("BulkShift", BulkShift, "time of the cone at zero offset, ms");
+    table.Add("BulkShift", BulkShift, "time of the cone at zero offset, ms on the trace's axis");
     SbBwFilter::Describe(table);
     table.Add("FilterType", FilterType, "0 filter inside the cone (from its time on), 1 outside (before it)")
         .OneOf({Region::InsideCone, Region::OutsideCone});
@@ -41,7 +41,7 @@ bool SbVelocityGuidedBwFilter::ProcessRecord()
         std::vector<float>& samples = m_filtered[index];
         samples.resize(trace.Samples().size());
         trace.GetSamples(samples);
-        SplitTrace(samples, trace.Header.Offset, m_kept[index]);
+        SplitTrace(samples, TraceAxis::Of(trace), trace.Header.Offset, m_kept[index]);
         m_traces.emplace_back(samples);
     }
     ApplyCuts(m_traces);
@@ -52,11 +52,11 @@ bool SbVelocityGuidedBwFilter::ProcessRecord()
     return true;
 }
 
-void SbVelocityGuidedBwFilter::SplitTrace(std::span<float> samples, float offset,
+void SbVelocityGuidedBwFilter::SplitTrace(std::span<float> samples, const TraceAxis& axis, float offset,
                                           std::vector<float>& kept) const
 {
     const float coneTime = std::abs(offset) / LinearMoveoutVelocity * 1000 + BulkShift;
-    const int cone = SampleInTrace(coneTime, SampleInterval(), SamplesPerTrace());
+    const int cone = axis.SampleInTrace(coneTime);
 
     kept.assign(samples.begin(), samples.end());
     if (FilterType == Region::InsideCone)

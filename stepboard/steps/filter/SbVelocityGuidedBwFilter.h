@@ -4,6 +4,7 @@
 
 #include "steps/filter/SbBwFilter.h"
 #include "steps/kit/MuteGate.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbVelocityGuidedBwFilter : public SbBwFilter
 {
@@ -27,7 +28,8 @@ private:
 
     void Describe(ParameterTable& table) override;
     /// Leaves the part to be filtered in `samples`, and puts the rest into `kept`.
-    void SplitTrace(std::span<float> samples, float offset, std::vector<float>& kept) const;
+    void SplitTrace(std::span<float> samples, const TraceAxis& axis, float offset,
+                    std::vector<float>& kept) const;
 
     const MuteGate m_gate{numerics::WindowShape::Hanning, TaperSamples};
     std::vector<std::vector<float>> m_filtered; ///< A trace's part to be filtered, for each trace.

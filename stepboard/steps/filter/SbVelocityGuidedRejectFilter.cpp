@@ -1,6 +1,7 @@
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/containers/Shifts.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)
         .Needs("high enough that the moveout of the record's offsets can be held");
     table.Add("PcentNyq", PcentNyq, "corner of the spatial low cut, percent of the spatial Nyquist frequency")
         .Above(0)
-        .AtMost(100)
-        .Needs("below 100");
+        .Below(100);
     table.Add("DBperOctave", DBperOctave, "roll-off of the spatial low cut, dB per octave; 6 for each pole");
 }
 
@@ -51,9 +51,6 @@ bool SbVelocityGuidedRejectFilter::CheckInputSortKeys(DataSortKeys keys, QString
 
 bool SbVelocityGuidedRejectFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (PcentNyq == 100)
-        return Refuse("PcentNyq must be below 100, not 100");
-
     m_lowCut = {numerics::FilterPass::High, static_cast<float>(std::numbers::pi * PcentNyq / 100),
                 numerics::butterworth_pole_count(DBperOctave)};
     return true;
@@ -61,6 +58,9 @@ bool SbVelocityGuidedRejectFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbVelocityGuidedRejectFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     std::vector<SeismicTrace*> live;
     for (SeismicTrace& trace : Output()) {
         if (trace.IsDead())

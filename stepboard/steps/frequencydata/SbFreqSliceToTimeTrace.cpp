@@ -66,11 +66,13 @@ bool SbFreqSliceToTimeTrace::CheckInputSortKeys(DataSortKeys keys, QString& mess
     return true;
 }
 
+QString SbFreqSliceToTimeTrace::InputObjection(const DatasetDescription& input) const
+{
+    return SliceInputObjection(input, SliceInput::FrequencySlices, Info.Title);
+}
+
 bool SbFreqSliceToTimeTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (const QString objection = SliceInputObjection(InputData(), SliceInput::FrequencySlices, Info.Title);
-        !objection.isEmpty())
-        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message.isEmpty() ? QString("The input's sort keys do not suit the step.") : message,
                          true);
@@ -253,3 +255,6 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that it reads, which only the job's start settles.
+bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription&) const { return false; }

@@ -14,6 +14,7 @@
 class SbFreqSliceToTimeTrace : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     float MaxTime = 0; ///< ms; 0 or less with RestoreHeaders takes the original's trace length.
@@ -23,6 +24,7 @@ public:
 
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -8,6 +8,11 @@
 class SbFrequencyMaps : public SbSeismicFile
 {
 public:
+    /// A map of frequencies is no dataset of the records that it is made from.
+    std::optional<DatasetDescription> DescribeWritten(const DatasetDescription&) const override
+    {
+        return std::nullopt;
+    }
     static const StepInfo Info;
 
     SbFrequencyMaps();

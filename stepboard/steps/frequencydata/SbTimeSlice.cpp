@@ -71,11 +71,13 @@ bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
     return false;
 }
 
+QString SbTimeSlice::InputObjection(const DatasetDescription& input) const
+{
+    return SliceInputObjection(input, SliceInput::Traces, Info.Title);
+}
+
 bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
-        !objection.isEmpty())
-        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -201,3 +203,6 @@ bool SbTimeSlice::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that the records give, which only the job's start settles.
+bool SbTimeSlice::DescribeGiven(DatasetDescription&) const { return false; }

@@ -10,6 +10,7 @@
 class SbTimeSlice : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool SelectedData = false;
@@ -24,6 +25,7 @@ public:
 
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;

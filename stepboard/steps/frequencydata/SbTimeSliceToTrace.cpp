@@ -86,12 +86,14 @@ SliceGrid LocationGrid(const DatasetDescription& slices)
 
 } // namespace
 
+QString SbTimeSliceToTrace::InputObjection(const DatasetDescription& input) const
+{
+    return SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
+}
+
 bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const SeismicData& input = InputData();
-    if (const QString objection = SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
-        !objection.isEmpty())
-        return Fail(objection);
     if (QString message; !CheckInputSortKeys(input.SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -222,3 +224,6 @@ bool SbTimeSliceToTrace::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that it reads, which only the job's start settles.
+bool SbTimeSliceToTrace::DescribeGiven(DatasetDescription&) const { return false; }

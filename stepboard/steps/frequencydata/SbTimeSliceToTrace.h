@@ -11,6 +11,7 @@
 class SbTimeSliceToTrace : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, false};
@@ -19,6 +20,7 @@ public:
 
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -17,7 +17,7 @@ SbCrookedLineBinning::SbCrookedLineBinning() : SbProcessingStep(Info) {}
 
 void SbCrookedLineBinning::Describe(ParameterTable& table)
 {
-    Line.DescribeSpacing(table, true);
+    Line.DescribeSpacing(table, CrookedLineParameters::WidthRule::AcrossTheLine);
     Line.DescribeFirstMidpoint(table);
     table.Add("BinSourceLocations", Line.BinSourceLocations,
               "the source coordinates become those given to the CMP");

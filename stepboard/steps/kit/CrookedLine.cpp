@@ -11,7 +11,7 @@ AuxiliaryPort CrookedLineParameters::LineDefinitionPort()
     return port;
 }
 
-void CrookedLineParameters::DescribeSpacing(ParameterTable& table, bool widthChecked)
+void CrookedLineParameters::DescribeSpacing(ParameterTable& table, WidthRule rule)
 {
     table.AddPort(LinePort);
     // The line is resampled at this spacing, which no line of locations can have at 0 or below.
@@ -19,9 +19,13 @@ void CrookedLineParameters::DescribeSpacing(ParameterTable& table, bool widthChe
         .Add("MidpointInterval", MidpointInterval,
              "bin interval along the line: the spacing of its numbered locations")
         .Above(0);
-    table.Add("LineWidth", LineWidth, "largest distance of a conversion point from its nearest location")
+    const bool across = rule == WidthRule::AcrossTheLine;
+    table
+        .Add("LineWidth", LineWidth,
+             across ? "width of the line's bins: a midpoint is kept within half of it across the line"
+                    : "largest distance of a conversion point from its nearest location")
         .Above(0)
-        .CheckedIf(widthChecked);
+        .CheckedIf(across);
 }
 
 void CrookedLineParameters::DescribeFirstMidpoint(ParameterTable& table)

@@ -27,7 +27,9 @@ struct CrookedLineParameters
     static AuxiliaryPort LineDefinitionPort();
 
     /// The port, MidpointInterval and LineWidth; a step that bins only within the width has it checked.
-    void DescribeSpacing(ParameterTable& table, bool widthChecked = false);
+    /// How a step holds its conversion points to the line with `LineWidth`.
+    enum class WidthRule { FromNearestLocation, AcrossTheLine };
+    void DescribeSpacing(ParameterTable& table, WidthRule rule = WidthRule::FromNearestLocation);
     void DescribeFirstMidpoint(ParameterTable& table);
     /// The four choices of binning and coordinates.
     void DescribeChoices(ParameterTable& table);

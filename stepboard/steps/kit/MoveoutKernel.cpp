@@ -1,7 +1,7 @@
 #include "steps/kit/MoveoutKernel.h"
 
 #include "steps/kit/PortWarnings.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -31,7 +31,6 @@ bool MoveoutKernel::LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& po
         return false;
     WarnIfEmpty(step, port, m_card.Get());
     m_dimension = dimension;
-    m_sampleInterval = step.SampleInterval();
 
     if (m_card && preferred == PreferredMute::Card)
         m_parameters.ApplyStretchMute = false;
@@ -48,7 +47,8 @@ void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded) const
     loaded.Samples.back() = 0;
     loaded.Offset = trace.Header.Offset;
     const bool usesCard = m_card && !m_parameters.ApplyStretchMute;
-    loaded.CardMute = usesCard ? SamplesIn(m_card->MuteTimeAtTrace(trace, m_dimension), m_sampleInterval) : 0;
+    loaded.CardMute =
+        usesCard ? TraceAxis::Of(trace).SampleTowardFirst(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
 }
 
 int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,

@@ -63,5 +63,4 @@ private:
     MuteGate m_gate;
     LinkedCard<EarlyMuteCard> m_card;
     int m_dimension = 0;
-    float m_sampleInterval = 0;
 };

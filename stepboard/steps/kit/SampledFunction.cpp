@@ -23,9 +23,11 @@ bool SampledFunction::Initialize(SbProcessingStep& step, const AuxiliaryPort& po
 bool SampledFunction::MoveTo(const SeismicTrace& trace)
 {
     const VelocityLocation location = m_card ? m_card->LocationOf(trace, m_dimension) : VelocityLocation();
-    if (location == m_location)
+    const bool sameStart = !m_card || trace.Header.StartTime == m_sampling.Start;
+    if (location == m_location && sameStart)
         return false;
     m_location = location;
+    m_sampling.Start = trace.Header.StartTime;
     if (m_card)
         m_card->FunctionAtKeys(location, m_sampling, m_values);
     return true;
@@ -33,8 +35,10 @@ bool SampledFunction::MoveTo(const SeismicTrace& trace)
 
 void SampledFunction::ValuesAt(const SeismicTrace& trace, std::span<float> values) const
 {
+    VelocitySampling sampling = m_sampling;
+    sampling.Start = trace.Header.StartTime;
     if (m_card)
-        m_card->FunctionAtKeys(m_card->LocationOf(trace, m_dimension), m_sampling, values);
+        m_card->FunctionAtKeys(m_card->LocationOf(trace, m_dimension), sampling, values);
     else
         std::ranges::fill(values, m_constant);
 }

@@ -1,5 +1,6 @@
-// The RMS velocity, eta or gamma at each sample of a trace: from the card behind a port, or without one a
-// constant. The card is asked only when the location changes.
+// The RMS velocity, eta or gamma at each sample of a trace, at the times of the trace's own axis: from the
+// card behind a port, or without one a constant. The card is asked only when the location or the trace's
+// delay changes.
 //
 //     if (m_velocity.MoveTo(trace))
 //         m_times.set_velocities(m_velocity.Values());
@@ -23,7 +24,8 @@ public:
                     const QString& noFile = CardLink::NoFile);
 
     bool IsConstant() const { return !m_card; }
-    /// True for the first trace, and whenever the values have changed. False means that Values() are those
+    /// True for the first trace, and whenever the values have changed: at another location, or for a card at
+    /// another delay. False means that Values() are those
     /// of the trace that came before, in this record or an earlier one.
     bool MoveTo(const SeismicTrace& trace);
     std::span<const float> Values() const { return m_values; }

@@ -1,7 +1,8 @@
 #include "steps/kit/SbApplyMute.h"
 
 #include "numerics/CheckedConversion.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
+#include "voklib/seismic/SeismicTrace.h"
 
 #include <algorithm>
 #include <array>
@@ -59,10 +60,11 @@ bool SbApplyMute::PrepareGate()
 
 int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const
 {
-    return numerics::truncate_to(std::abs(trace.Header.Offset) * 1000.0 / VelocityofMute / SampleInterval());
+    const double arrival = std::abs(trace.Header.Offset) * 1000.0 / VelocityofMute;
+    return numerics::truncate_to(std::floor(TraceAxis::Of(trace).Position(arrival)));
 }
 
-int SbApplyMute::SampleAtTime(float milliseconds) const
+int SbApplyMute::SampleAtTime(const SeismicTrace& trace, float milliseconds)
 {
-    return SampleInTrace(milliseconds, SampleInterval(), SamplesPerTrace());
+    return TraceAxis::Of(trace).SampleInTrace(milliseconds);
 }

@@ -47,10 +47,11 @@ protected:
         return true;
     }
 
-    /// The sample that a wave of VelocityofMute reaches the trace at. It may lie beyond the trace.
+    /// The sample at or before the time at which a wave of VelocityofMute reaches the trace, on the trace's
+    /// own axis. It may lie outside the trace.
     int SampleAtVelocity(const SeismicTrace& trace) const;
-    /// Held to the trace.
-    int SampleAtTime(float milliseconds) const;
+    /// The trace's sample at or before `milliseconds`, held to the trace.
+    static int SampleAtTime(const SeismicTrace& trace, float milliseconds);
 
 private:
     MuteGate m_gate;

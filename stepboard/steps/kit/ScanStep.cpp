@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Reductions.h"
 #include "steps/kit/CmpGatherOrder.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +115,10 @@ float ScanStep::LeadLocation() const
     return InputData().Is3D() ? LeadTrace().Header.CmpLocation : LeadTrace().Header.Cmp;
 }
 
-void ScanStep::ScanGather(const TimeTable& timeTable)
+bool ScanStep::ScanGather(const TimeTable& timeTable)
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const std::span<const MoveoutTrace> traces = LoadLiveTraces();
     AddPanelTraces(static_cast<int>(traces.size()));
     for (SeismicTrace& panelTrace : Output()) {
@@ -128,6 +131,7 @@ void ScanStep::ScanGather(const TimeTable& timeTable)
         }
         m_measure.Take(panelTrace.Samples());
     }
+    return true;
 }
 
 std::span<const MoveoutTrace> ScanStep::LoadLiveTraces()

@@ -1,8 +1,10 @@
 // The frame of the steps that turn each CMP gather into a panel: one trace for each trial velocity, eta or
 // gamma, which holds the semblance or the stack of the gather moved out with that value. A step supplies the
-// time tables:
+// time tables, on the axis of the lead trace:
 //
-//     ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity); });
+//     m_times.restart(LeadTrace().Header.StartTime);
+//     return ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity);
+//     });
 #pragma once
 
 #include "steps/kit/GatherMeasure.h"
@@ -52,8 +54,9 @@ protected:
     const SeismicTrace& LeadTrace() const;
     /// By CMP location in a 3-D survey, else by CMP number.
     float LeadLocation() const;
-    /// Fills the output with the panel of the input.
-    void ScanGather(const TimeTable& timeTable);
+    /// Fills the output with the panel of the input, whose live traces share the lead trace's delay and
+    /// interval; a gather of mixed ones fails the job.
+    [[nodiscard]] bool ScanGather(const TimeTable& timeTable);
 
 private:
     bool ChooseMeasure();

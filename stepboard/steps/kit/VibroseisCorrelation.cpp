@@ -104,7 +104,21 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse(
             "invalid correlation - number of samples output is less than 0, check user parameters: " + cause);
     }
-    DescribeOutput().SamplesPerTrace = m_outputSamples;
+    DescribeOutput();
+    return true;
+}
+
+// The correlated traces: as long as the output trace length, or the input's less the pilot's.
+bool VibroseisCorrelationStep::DescribeGiven(DatasetDescription& data) const
+{
+    const float interval = data.SampleInterval;
+    const float samples =
+        ExtendedCorrelation ? OutputTraceLength / interval : data.SamplesPerTrace - PilotLength / interval;
+    if (!(std::abs(samples) <= ParameterTable::MostCount))
+        return false;
+    data.SamplesPerTrace = ExtendedCorrelation
+                               ? numerics::truncate_to(OutputTraceLength / interval)
+                               : data.SamplesPerTrace - numerics::truncate_to(PilotLength / interval);
     return true;
 }
 

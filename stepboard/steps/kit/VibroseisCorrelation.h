@@ -33,6 +33,7 @@ public:
     bool UseSweepLibrary = false;
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
 
 protected:

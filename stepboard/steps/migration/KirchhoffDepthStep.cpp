@@ -86,3 +86,6 @@ bool KirchhoffDepthStep::DescribeDepthOutput()
     SetOutputRule(OutputRule::Shaped);
     return true;
 }
+
+// What it gives follows from its depth axis, which only the job's start settles.
+bool KirchhoffDepthStep::DescribeGiven(DatasetDescription&) const { return false; }

@@ -11,7 +11,7 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
 {
     table.Add("ConstantStartTime", window.StartOn, "migrate from ConstantStartTimeValue down");
     table.Add("ConstantEndTime", window.EndOn, "migrate down to ConstantEndTimeValue");
-    table.Add("ConstantStartTimeValue", window.Start, "seconds")
+    table.Add("ConstantStartTimeValue", window.Start, "seconds on the trace's axis")
         .AtLeast(0)
         .CheckedIf(window.StartOn)
         .Needs("within the traces where ConstantEndTime is off")
@@ -39,6 +39,25 @@ bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, 
                 "but the traces end at %2 s")
             .arg(window.Start)
             .arg(recordLength));
+}
+
+bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::optional<float> delay)
+{
+    for (const SeismicTrace& trace : record) {
+        if (trace.IsDead())
+            continue;
+        if (!delay)
+            delay = trace.Header.StartTime;
+        if (trace.Header.StartTime != *delay)
+            return step.Fail(QString("record %1 holds traces whose first samples stand at %2 ms and at %3 ms "
+                                     "(trace %4): the migration combines the traces of a record on one time "
+                                     "axis; shift them to one delay first")
+                                 .arg(record.RecordNumber)
+                                 .arg(static_cast<double>(*delay))
+                                 .arg(static_cast<double>(trace.Header.StartTime))
+                                 .arg(trace.Header.Channel));
+    }
+    return true;
 }
 
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip)

@@ -24,6 +24,11 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
 /// The window against the record length, in seconds, where no end is given.
 bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, float recordLength);
 
+/// Whether every live trace of the record starts at `delay` ms, or, without one, at the delay of its first
+/// live trace: a migration combines the traces of a record sample by sample of one time axis. Otherwise
+/// the job fails, naming the record, the two delays and the first trace of the other.
+bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::optional<float> delay = {});
+
 /// A dip limit in degrees from the vertical, where `limited`.
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip);
 

@@ -56,6 +56,16 @@ bool CoverArea(const std::vector<Place>& places)
 
 } // namespace
 
+Legs Legs::Of(const TraceHeaderValues& image, const TraceHeaderValues& receiver)
+{
+    return {.SourceEast = image.SourceEasting - image.CmpEasting,
+            .SourceNorth = image.SourceNorthing - image.CmpNorthing,
+            .ReceiverEast = receiver.ReceiverEasting - image.CmpEasting,
+            .ReceiverNorth = receiver.ReceiverNorthing - image.CmpNorthing,
+            .SpreadEast = receiver.ReceiverEasting - image.SourceEasting,
+            .SpreadNorth = receiver.ReceiverNorthing - image.SourceNorthing};
+}
+
 KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool threeD)
 {
     return threeD && CoverArea(ReceiverPlaces(record)) ? KirchhoffWaveletFilter::Aperture::Area

@@ -1,10 +1,13 @@
-// What the pre-stack Kirchhoff time migrations take from a record before they sum it: the wavelet filter
-// for the way its receivers lie, and their spacing for the anti-alias filter.
+// What the pre-stack Kirchhoff time migrations take from a record before they sum it (the wavelet filter
+// for the way its receivers lie, and their spacing for the anti-alias filter), and how they judge a
+// contribution: by the dip of the reflector that it would image, and by its slope against a level
+// reflector's for the anti-alias filter.
 #pragma once
 
 #include "steps/migration/KirchhoffWaveletFilter.h"
 #include "voklib/seismic/SeismicRecord.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -26,6 +29,49 @@ using ShareTraces = std::function<void(int count, const std::function<void(int f
 void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
                   KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
                   const ShareTraces& share);
+
+/// The horizontal legs of a contribution, in the unit of the coordinates: from the image point to the
+/// source and to the receiver, and from the source to the receiver.
+struct Legs
+{
+    double SourceEast = 0, SourceNorth = 0;
+    double ReceiverEast = 0, ReceiverNorth = 0;
+    double SpreadEast = 0, SpreadNorth = 0;
+
+    /// Of the image at the CMP of `image`, whose source it takes, and the receiver of `receiver`.
+    static Legs Of(const TraceHeaderValues& image, const TraceHeaderValues& receiver);
+    double Spread2() const { return SpreadEast * SpreadEast + SpreadNorth * SpreadNorth; }
+};
+
+/// Whether the reflector that a contribution would image dips beyond the limit, given as its squared
+/// tangent: the plane through the image point whose normal, the sum of the unit rays from there to the
+/// source and to the receiver, halves the angle between them. Times in seconds; the rises from the source's
+/// and the receiver's level down to the image point in the unit of the coordinates.
+inline bool DipsBeyond(const Legs& legs, double sourceTime, double receiverTime, double sourceRise,
+                       double receiverRise, double dipTangent2)
+{
+    const double perSource = 1 / sourceTime, perReceiver = 1 / receiverTime;
+    const double east = legs.SourceEast * perSource + legs.ReceiverEast * perReceiver;
+    const double north = legs.SourceNorth * perSource + legs.ReceiverNorth * perReceiver;
+    const double down = sourceRise * perSource + receiverRise * perReceiver;
+    return !(down > 0) || east * east + north * north > dipTangent2 * down * down;
+}
+
+/// The anti-alias filter's cut-off for a contribution, as a share of the Nyquist frequency, at most 1: the
+/// highest frequency that receivers `spacing` apart carry at the slope of the operator across them, less
+/// the slope that a level reflector through the image point has there, so that nothing is cut where the
+/// operator follows a level reflector's reflection. `imageTime` and `receiverTime` in seconds, `slowness2`
+/// the inverse of the velocity's square, `interval` the sample interval in seconds.
+inline float AliasShare(const Legs& legs, double imageTime, double slowness2, double receiverTime,
+                        double spacing, double interval)
+{
+    const double level = std::sqrt(imageTime * imageTime + legs.Spread2() * slowness2);
+    const double east = legs.ReceiverEast / receiverTime - legs.SpreadEast / level;
+    const double north = legs.ReceiverNorth / receiverTime - legs.SpreadNorth / level;
+    // Seconds a unit of distance.
+    const double slope = std::sqrt(east * east + north * north) * slowness2;
+    return slope * spacing > interval ? static_cast<float>(interval / (slope * spacing)) : 1.0F;
+}
 
 /// Said once a job where the dataset gives no group interval and the anti-alias filter is on.
 inline constexpr const char* SpacingFromReceivers =

@@ -85,3 +85,10 @@ std::optional<float> PspiMigrationStep::SliceFrequency()
         Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
     return frequency;
 }
+
+float PspiMigrationStep::SpectrumSideWeight(float frequency) const
+{
+    const double nyquist = 500.0 / SampleInterval();
+    const bool own = frequency <= 0 || std::abs(frequency - nyquist) < m_frequencyStep / 2;
+    return own ? 1.0F : 2.0F;
+}

@@ -39,6 +39,11 @@ protected:
     bool SampleCardFunctions(kaj::trigrid& grid, KAJmat<float>& functions);
     /// The frequency of the record's slice; none, with the job refused, where it lies outside the slices.
     std::optional<float> SliceFrequency();
+    /// 2 for a slice above 0 Hz and below Nyquist, else 1: the slices hold the spectrum's non-negative
+    /// frequencies alone, at 1 / nfft, and such a frequency stands for itself and its negative twin, whose
+    /// real parts are the same, so it counts twice in an image of real parts, which is then at the data's
+    /// own scale.
+    float SpectrumSideWeight(float frequency) const;
 
     UnheldSamples m_unheld;
     LinkedCard<VelocityFunction> m_card;

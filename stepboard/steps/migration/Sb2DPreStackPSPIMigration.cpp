@@ -21,6 +21,24 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
                "interpolation in midpoint and half-offset.",
     .MultiThread = true,
     .TakesSection = true,
+    .Details =
+        "<p>Takes frequency slices (dataset kind 42) of a pre-stack 2-D line in midpoint and offset, in two "
+        "flows: (1) Seismic File reading the CMP gathers, before moveout, by CMP and Offset with a record "
+        "at each CMP, every gather holding every offset from the smallest to the largest at one increment "
+        "(regularise them first where they do not), then Frequency Slices in processing mode, which makes "
+        "a trace for each frequency from 0 Hz to Nyquist of each CMP, with two samples (the real and the "
+        "imaginary part) for each offset, then Seismic File writing the slices; (2) Seismic File reading "
+        "them by Slice number and CMP, a record at each slice number, then this step, then Seismic File "
+        "writing the image. The image is one record of a trace for each CMP, in time or depth, handed out "
+        "when the first slice above <code>HighCutFrequency</code> arrives; the records before it are "
+        "empty.</p>\n"
+        "<p>The image at each time or depth is the wavefield continued down to it at zero half-offset, "
+        "where the offsets of a reflection's Fresnel zone in half-offset have gathered. It is not at the "
+        "stack's scale, but grows with the count of the offsets and their span: a flat reflector of "
+        "height 1 at 400 ms in 2000 m/s comes out about 11.5 high from gathers of 31 offsets from -300 to "
+        "300 m, and about 40 high from 61 offsets from -600 to 600 m. Every frequency between 0 Hz and "
+        "Nyquist counts twice, for itself and its negative twin, as the slices hold only the one. Scale "
+        "the image with a gain step where its level must compare with a stack's.</p>",
     .SurveyReads = "MidpointDimension CrosslineDimension",
 };
 
@@ -198,7 +216,7 @@ bool Sb2DPreStackPSPIMigration::ProcessRecord()
         }
     }
     if (const std::optional<float> weight = m_band.Weight(frequency))
-        return Migrate(frequency, *weight);
+        return Migrate(frequency, *weight * SpectrumSideWeight(frequency));
     if (frequency <= HighCutFrequency)
         return true;
     return WriteImage();
@@ -464,3 +482,6 @@ bool Sb2DPreStackPSPIMigration::WriteImage()
     m_image->Written = true;
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool Sb2DPreStackPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }

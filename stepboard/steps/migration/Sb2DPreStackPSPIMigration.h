@@ -12,6 +12,7 @@
 class Sb2DPreStackPSPIMigration : public PspiMigrationStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool UseCMPVelocity = true; ///< Off: the depth imaging follows each cell's source and receiver.

@@ -1,5 +1,6 @@
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
 
+#include "steps/kit/TraceAxis.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
@@ -23,8 +24,16 @@ const StepInfo SbConstantVelocityPrestackMig::Info{
         "which narrows the aperture: along a line of receivers every 25 m a 25 Hz reflector at 400 ms in "
         "2000 m/s keeps some 18 degrees, one at 700 ms less than 10. The panels are weighted sums, not "
         "means, and are not scaled back; compare them with each other.</p>\n"
-        "<p>The anti-alias filter takes the dataset's group interval, or, where the dataset gives none, the "
-        "median distance from each receiver of a record to its nearest neighbour.</p>\n"
+        "<p>As there too, a contribution is judged by the reflector that it would image (the plane through "
+        "the image point whose normal halves the angle between the rays to the source and the receiver): "
+        "<code>LimitDipValue</code> limits that plane's dip, and the anti-alias filter follows the "
+        "operator's slope across the receivers less a level reflector's there, so that a level reflector "
+        "keeps its contributions at every offset and in every band. The anti-alias filter takes the "
+        "dataset's group interval, or, where the dataset gives none, the median distance from each "
+        "receiver of a record to its nearest neighbour.</p>\n"
+        "<p>Times are times on the traces' own axis: the output's first sample stands at the input's sample "
+        "at the start of the window (by default the later of 0 and the first sample), each input trace is "
+        "read from its own delay, and nothing is imaged at or before time 0.</p>\n"
         "<p>Headers read: the source, receiver and CMP easting and northing, the trace type, the keys that "
         "the velocity card is looked up by, and with <code>RuggedTopography</code> the CMP, source and "
         "receiver elevations.</p>",
@@ -44,7 +53,7 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
     table.AddPort(VelocityPort);
     DescribeTimeWindow(table,
                        {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
-                       "seconds; at most the record length is migrated");
+                       "seconds on the trace's axis; at most the end of the traces is migrated");
     table.Add("MigrateZeros", MigrateZeros, "off: an output time whose input sample is exactly 0 stays 0");
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
     DescribeDipLimit(table, LimitDip, LimitDipValue);
@@ -81,7 +90,7 @@ bool SbConstantVelocityPrestackMig::CheckParameters()
 {
     if (!CheckTimeWindow(*this,
                          {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
-                         m_recordLength))
+                         static_cast<float>(InputData().StartValue / 1000.0) + m_recordLength))
         return false;
     return true;
 }
@@ -98,9 +107,13 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
         Console()->Message(threeD ? "\n 3D Kirchhoff pre-stack time migration \n"
                                   : "\n 2D Kirchhoff pre-stack time migration \n");
 
-    // The window is a run value; the parameters keep what the user gave. Beyond the record there is nothing.
-    m_start = ConstantStartTime ? ConstantStartTimeValue : 0.0F;
-    m_end = ConstantEndTime ? std::min(ConstantEndTimeValue, m_recordLength) : m_recordLength;
+    // The window is a run value; the parameters keep what the user gave. Beyond the traces there is
+    // nothing, and nothing is imaged before time 0. Times are on the traces' axis.
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const auto traceStart = m_datasetStart = static_cast<float>(axis.Start / 1000.0);
+    const float traceEnd = traceStart + m_recordLength;
+    m_start = std::max(ConstantStartTime ? ConstantStartTimeValue : 0.0F, traceStart);
+    m_end = ConstantEndTime ? std::min(ConstantEndTimeValue, traceEnd) : traceEnd;
     if (m_end < m_start)
         return Refuse("the end time lies above the start time");
 
@@ -127,7 +140,9 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
     }
     const float interval = SampleInterval();
     m_outputCount = static_cast<int>((m_end - m_start) * 1000.0F / interval);
-    m_firstSample = static_cast<int>(m_start * 1000.0F / interval);
+    m_firstSample = axis.SampleAtOrBefore(m_start * 1000.0F);
+    // The output's first sample stands where the input's sample does.
+    m_outputStart = axis.TimeOfSample(m_firstSample);
 
     using enum TraceHeaderKey;
     SeismicData& output = DescribeOutput();
@@ -139,7 +154,7 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
     output.PanelAxisFirst = static_cast<float>(FirstVelocity);
     output.PanelAxisLast = static_cast<float>(VelocityIncrement * NumberOfVelocities + FirstVelocity);
     // Datasets keep their start in milliseconds.
-    output.StartValue = m_start * 1000;
+    output.StartValue = m_outputStart;
     output.SamplesPerTrace = m_outputCount;
     SetOutputRule(OutputRule::Shaped);
     return true;
@@ -164,13 +179,12 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
     const double imageElevation = std::abs(static_cast<double>(point.CmpElevation));
     const double sourceElevation = std::abs(static_cast<double>(point.SourceElevation));
     const auto velocities = static_cast<std::size_t>(NumberOfVelocities);
-    const auto nyquist = static_cast<float>(m_nyquist);
     const kaj::SincTable& sinc = kaj::SincTable::Shared();
 
     // The source leg of each time and velocity, which every receiver shares, and the first of the two
     // weight terms: sqrt(cR·cS)·sqrt(tR·tS)/v with the cosines z/(v·tR) and z/(v·tS) is z/v².
     std::vector<double> depths(windows.size() * velocities), sourceTimes(depths.size()),
-        sourceTimes2(depths.size()), verticalTerms(depths.size());
+        sourceTimes2(depths.size()), verticalTerms(depths.size()), sourceRises(depths.size());
     for (std::size_t w = 0; w < windows.size(); ++w) {
         const Window& window = windows[w];
         const double vertical2 = static_cast<double>(window.Time * window.Time) * 0.25;
@@ -180,6 +194,7 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
             double& z = depths[at];
             z = window.Time * v * 0.5 + (RuggedTopography ? imageElevation : 0);
             const double rise = z - sourceElevation;
+            sourceRises[at] = RuggedTopography ? rise : z;
             sourceTimes[at] = RuggedTopography ? std::sqrt((rise * rise + sourceDistance2) * m_slowness2[iv])
                                                : std::sqrt(sourceDistance2 * m_slowness2[iv] + vertical2);
             sourceTimes2[at] = sourceTimes[at] * sourceTimes[at];
@@ -197,36 +212,35 @@ void SbConstantVelocityPrestackMig::MigrateTrace(const SeismicTrace& image, std:
         if ((MinOffset && MinOffsetValue > distance) || (MaxOffset && distance > MaxOffsetValue))
             continue;
         const double receiverElevation = std::abs(static_cast<double>(trace.Header.ReceiverElevation));
-        const double inverseDistance = 1 / distance;
         const double samplesPerSecond = 1 / m_interval;
-        const auto alias = static_cast<float>(distance);
-        // The highest unaliased frequency t·v²/(4·x·dx), as a share of the Nyquist frequency.
-        const float aliasFactor = 0.25F / (alias * m_traceSpacing) / nyquist;
+        // Each trace is read from its own first sample.
+        const double first = trace.Header.StartTime / 1000.0;
+        const double latest = first + m_recordLength;
+        const kirchhoff::Legs legs = kirchhoff::Legs::Of(point, trace.Header);
+        const double dipTangent2 = m_dipTangent * m_dipTangent;
         for (std::size_t w = 0; w < windows.size(); ++w) {
             const Window& window = windows[w];
             const double t = window.Time;
             const double vertical2 = static_cast<double>(window.Time * window.Time) * 0.25;
             for (int iv = window.FirstVelocity; iv <= window.LastVelocity; ++iv) {
                 const std::size_t at = w * velocities + static_cast<std::size_t>(iv);
-                const double v = m_velocities[iv];
                 const double rise = depths[at] - receiverElevation;
                 const double receiverTime2 = RuggedTopography ? (rise * rise + distance2) * m_slowness2[iv]
                                                               : distance2 * m_slowness2[iv] + vertical2;
                 const double receiverTime = std::sqrt(receiverTime2);
                 const double sourceTime = sourceTimes[at];
                 const double time = sourceTime + receiverTime;
-                if (time > m_recordLength)
+                if (time > latest)
                     continue;
-                if (LimitDip && (time - t) * v * inverseDistance > m_dipTangent)
+                const double receiverRise = RuggedTopography ? rise : depths[at];
+                if (LimitDip && kirchhoff::DipsBeyond(legs, sourceTime, receiverTime, sourceRises[at],
+                                                      receiverRise, dipTangent2))
                     continue;
-                const auto velocity = static_cast<float>(v);
                 const float ratio =
-                    alias == 0
-                        ? 1.0F
-                        : std::min(1.0F, static_cast<float>(time) * (velocity * velocity) * aliasFactor);
-                const double sample =
-                    sinc.ReadAt(m_filtered[static_cast<std::size_t>(j)],
-                                static_cast<double>(static_cast<float>(time)) * samplesPerSecond, ratio);
+                    kirchhoff::AliasShare(legs, t, m_slowness2[iv], receiverTime, m_traceSpacing, m_interval);
+                const double sample = sinc.ReadAt(
+                    m_filtered[static_cast<std::size_t>(j)],
+                    (static_cast<double>(static_cast<float>(time)) - first) * samplesPerSecond, ratio);
                 // (tS/tR + tR/tS)(1/tR + 1/tS) is (tS² + tR²)(tS + tR) / (tS tR)².
                 const double product2 = sourceTimes2[at] * receiverTime2;
                 const double b = (sourceTimes2[at] + receiverTime2) * time;
@@ -260,14 +274,21 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
                 const SeismicTrace& trace = input[i];
                 m_card.ValuesAt(trace, rms);
                 windows.clear();
+                // The output's times are the dataset's; the trace's own sample at each, where its delay
+                // differs, tells whether it is 0.
+                const TraceAxis own = TraceAxis::Of(trace);
+                const int shift = own.NearestSample(m_datasetStart * 1000.0F);
                 for (int it = 1; it < m_outputCount; ++it) {
                     const int sample = m_firstSample + it;
                     if (sample >= count)
                         break;
                     const auto t =
-                        static_cast<float>(static_cast<double>(static_cast<float>(sample)) * m_interval);
-                    if (t < m_start || t > m_end ||
-                        (!MigrateZeros && trace.Samples()[static_cast<std::size_t>(sample)] == 0))
+                        static_cast<float>(static_cast<double>(m_datasetStart) +
+                                           static_cast<double>(static_cast<float>(sample)) * m_interval);
+                    const int at = sample + shift;
+                    if (t <= 0 || t < m_start || t > m_end ||
+                        (!MigrateZeros &&
+                         (at < 0 || at >= count || trace.Samples()[static_cast<std::size_t>(at)] == 0)))
                         continue;
                     const float v = rms[static_cast<std::size_t>(sample)];
                     const auto lowest = static_cast<int>(v - static_cast<float>(half));
@@ -291,7 +312,7 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
                     out.CopyHeader(trace);
                     out.Header.Attribute =
                         static_cast<float>(static_cast<int>(iv) * VelocityIncrement + FirstVelocity);
-                    out.Header.StartTime = m_start * 1000;
+                    out.Header.StartTime = m_outputStart;
                     out.SetSampleCount(m_outputCount);
                     out.SetSamplesDouble(
                         std::span<const double>(panels).subspan(iv * static_cast<std::size_t>(m_outputCount),
@@ -302,3 +323,6 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
         1);
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool SbConstantVelocityPrestackMig::DescribeGiven(DatasetDescription&) const { return false; }

@@ -10,6 +10,7 @@
 class SbConstantVelocityPrestackMig : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
@@ -61,7 +62,9 @@ private:
     std::vector<std::vector<double>> m_filtered;
     float m_start = 0; ///< Seconds: the migrated window.
     float m_end = 0;
-    int m_firstSample = 0; ///< The input sample of output sample 0.
+    int m_firstSample = 0;    ///< The input sample of output sample 0.
+    float m_outputStart = 0;  ///< Milliseconds: the time of output sample 0.
+    float m_datasetStart = 0; ///< Seconds: the input dataset's first sample.
     int m_outputCount = 0;
     std::vector<double> m_velocities;
     std::vector<double> m_slowness2;

@@ -5,6 +5,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/PfaLengths.h"
 #include "numerics/SincInterpolation.h"
+#include "steps/migration/MigrationChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,11 @@ const StepInfo SbFKDMO::Info{
         "<li>In 3-D data, sort by gather index, CMP line and CMP location, with a new record at each change "
         "of the secondary key: a record for each offset bin and CMP line, since the step moves out along "
         "one line at a time.</li></ol>\n"
-        "<p>Sort the output back by CMP line and CMP location, a record at each CMP, to stack it.</p>",
+        "<p>Sort the output back by CMP line and CMP location, a record at each CMP, to stack it.</p>\n"
+        "<p>The CMP interval is the dataset's, which a geometry step (Geometry Definition, the marine and "
+        "UKOOA geometry steps) sets to half the group interval and every later dataset of the road "
+        "carries on. Run the road above on data that has passed a geometry step; a dataset that none has "
+        "passed, such as one imported from SEG-Y, has no CMP interval, and the step refuses it.</p>",
 };
 
 namespace {
@@ -202,6 +207,8 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
 bool SbFKDMO::ProcessRecord()
 {
     const SeismicRecord& input = Input();
+    if (!OfOneDelay(*this, input))
+        return false;
     const int count = SamplesPerTrace();
     std::vector<float> offsets;
     std::vector<int> live;

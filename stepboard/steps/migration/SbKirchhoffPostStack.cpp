@@ -5,12 +5,15 @@
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/migration/MigrationChecks.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 #include "voklib/kernels/StoltKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 const StepInfo SbKirchhoffPostStack::Info{
     .Code = 906,
@@ -25,8 +28,12 @@ const StepInfo SbKirchhoffPostStack::Info{
         "a 2-D stack with a record for each line (a record at each change of CMP line), and a 3-D stack as "
         "one record (a record with the last trace, <code>RecordKey</code> 5), so that every trace sums the "
         "traces of all lines around it; a 3-D stack read a line to a record is migrated along each line "
-        "alone. A 3-D record sums each pair of its traces, so its time grows with the square of its "
+        "alone, and the job says so once. A 3-D record sums each pair of its traces, so its time grows with the square of its "
         "traces.</p>\n"
+        "<p>Times are times on the traces' own axis: sample i stands for its delay plus i intervals, and "
+        "<code>ConstantStartTime</code> is such a time. Nothing is imaged at or before time 0 (those "
+        "samples are 0). The traces of a record are summed on one axis, that of the dataset; a record "
+        "whose live traces start at another delay is refused.</p>\n"
         "<p>The distance between two traces is that of their CMP coordinates (CMP easting and northing). With "
         "<code>SpecifyTraceGeometry</code> it is taken from their numbers instead: along a 2-D line the "
         "difference of their CMP numbers times <code>TraceSpacingValue</code>; in a 3-D cube, where CMP "
@@ -94,7 +101,8 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
             says("Velocity scalar must be greater than 0", "VelocityScalar", VelocityScalar, "above 0"));
     table.Add("LimitInputTime", LimitInputTime, "pass samples unmigrated down to the start time");
     table.Add("UseConstantStartTime", UseConstantStartTime, "the start time is ConstantStartTime");
-    table.Add("ConstantStartTime", ConstantStartTime, "ms").Needs("at most the length of the traces");
+    table.Add("ConstantStartTime", ConstantStartTime, "ms on the trace's axis")
+        .Needs("at most the end of the traces");
     table.Add("UseHorizonStartTime", HorizonPort, "a linked horizon; stored only");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "stored only");
     table.Add("LimitLines", LimitLines, "sum only traces of CMP lines MinimumLine to MaximumLine");
@@ -220,6 +228,7 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
                (InputData().Dimension == 0 && Project()->SurveyDimension == SurveyType::ThreeD);
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
+    m_axis = TraceAxis::Of(InputData());
     if (!SetTraceSpacing())
         return false;
     m_nyquist = static_cast<float>(1 / (2 * m_interval));
@@ -232,12 +241,13 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_startTime = -1;
     if (LimitInputTime && UseConstantStartTime) {
         m_startTime = ConstantStartTime / 1000;
-        if (m_startTime > m_recordLength)
+        const float end = m_axis.Start + m_recordLength * 1000;
+        if (ConstantStartTime > end)
             return Refuse(
                 QString("Starting time is greater than recording length: ConstantStartTime is %1 ms, "
                         "but the traces end at %2 ms")
                     .arg(ConstantStartTime)
-                    .arg(m_recordLength * 1000));
+                    .arg(end));
     }
     if (ApplyResidualMigration) {
         if (m_threeD)
@@ -251,13 +261,16 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("the traces are too long for the phase filter");
     m_fftLength = m_filter.TransformLength();
     std::vector<float> spreading(static_cast<std::size_t>(SamplesPerTrace()), 0.0F);
-    for (int j = 1; j < SamplesPerTrace(); ++j)
-        spreading[j] = kaj::spreadingWeight(static_cast<float>(j * m_interval), ApplySpreading, m_threeD);
+    for (int j = 0; j < SamplesPerTrace(); ++j)
+        if (const float t = ImageTime(j); t > 0)
+            spreading[j] = kaj::spreadingWeight(t, ApplySpreading, m_threeD);
+    const double start = m_axis.Start / 1000.0;
     m_summation.emplace(kaj::KirchhoffSummation::Settings{.Samples = SamplesPerTrace(),
                                                           .Interval = m_interval,
+                                                          .Start = start,
                                                           .Nyquist = m_nyquist,
                                                           .TraceSpacing = m_traceSpacing,
-                                                          .Latest = LatestShare * m_recordLength,
+                                                          .Latest = start + LatestShare * m_recordLength,
                                                           .LimitDip = LimitDip,
                                                           .DipCosine = m_dipCosine,
                                                           .ApplyDirectivity = ApplyDirectivity,
@@ -345,10 +358,13 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
     const auto own = sources[index];
     const std::span<const double> came = trace.Samples();
     const auto isZero = [&](int j) { return ApplyResidualMigration ? own[j] == 0 : came[j] == 0; };
-    sums[0] = 0;
-    for (int j = 1; j < count; ++j) {
-        const bool passes = static_cast<float>(j * m_interval) <= m_startTime ||
-                            (ApplyResidualMigration && !(work.Velocities[j] > 0));
+    for (int j = 0; j < count; ++j) {
+        const float t = ImageTime(j);
+        if (!(t > 0)) {
+            sums[j] = 0;
+            continue;
+        }
+        const bool passes = t <= m_startTime || (ApplyResidualMigration && !(work.Velocities[j] > 0));
         if (passes)
             sums[j] = own[j];
         else if (!MigrateZeros && isZero(j))
@@ -363,6 +379,33 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
     out.SetSamples(std::span<const float>(work.Filtered).first(static_cast<std::size_t>(count)));
 }
 
+// A record of one line of a cube is a 2-D section of it: each trace sums only the traces of its own line.
+void SbKirchhoffPostStack::WarnOfLines(const SeismicRecord& record)
+{
+    if (!m_threeD || record.IsEmpty())
+        return;
+    const double line = record[0].Header.CmpLine;
+    for (const SeismicTrace& trace : record)
+        if (trace.Header.CmpLine != line)
+            return;
+    WarnOnce(
+        "a line a record",
+        QString("%1: record %2 of this 3-D data holds CMP line %3 alone, and is migrated as a 2-D section "
+                "of the cube: each of its traces sums only the traces of CMP line %3, as the records of "
+                "the other lines do theirs. Read the whole cube as one record (RecordKey 5, a record "
+                "with the last trace) to migrate it in 3-D.")
+            .arg(GetInfo().Title)
+            .arg(record.RecordNumber)
+            .arg(line));
+}
+
+// In seconds on the traces' axis, as the migration has always taken them: sample j is j intervals after
+// the delay.
+float SbKirchhoffPostStack::ImageTime(int sample) const
+{
+    return static_cast<float>(m_axis.Start / 1000.0 + sample * m_interval);
+}
+
 bool SbKirchhoffPostStack::ProcessRecord()
 {
     const SeismicRecord& input = Input();
@@ -370,6 +413,10 @@ bool SbKirchhoffPostStack::ProcessRecord()
     const int count = SamplesPerTrace();
     if (traces == 0)
         return true;
+    // The summation stands on the dataset's axis.
+    if (!OfOneDelay(*this, input, m_axis.Start))
+        return false;
+    WarnOfLines(input);
 
     // The samples that are summed, in single precision: the input traces, or in the residual mode the F-K
     // migrated rows.
@@ -385,21 +432,31 @@ bool SbKirchhoffPostStack::ProcessRecord()
     }
     const std::vector<Contributor> contributors = Contributors(sources);
 
-    // The output traces are shared among the job's threads, a hundred at a time between progress lines.
+    // The output traces are shared among the job's threads in one go, so that no thread waits for the
+    // others before the record ends. The worker that shares them says the progress, a line for each
+    // hundred traces done, as its own pieces end, and the lines that are left once all have run.
     constexpr int ProgressStep = 100;
-    for (int first = 0; first < traces; first += ProgressStep) {
-        const int end = std::min(traces, first + ProgressStep);
-        ShareWork(
-            end - first,
-            [&](int begin, int stop) {
-                TraceWork work(count, m_fftLength);
-                for (int i = begin; i < stop; ++i)
-                    MigrateTrace(first + i, contributors, sources, work);
-            },
-            1);
-        if (end % ProgressStep == 0)
-            Console()->Message(QString("Migrating trace %1 of %2").arg(end).arg(traces));
-    }
+    // Traces differ in cost (those near the ends of a line sum fewer traces): small pieces even it out.
+    constexpr int PiecesAThread = 32;
+    std::atomic<int> done = 0;
+    int said = 0;
+    const auto sayProgress = [&](int finished) {
+        for (; said + ProgressStep <= finished; said += ProgressStep)
+            Console()->Message(QString("Migrating trace %1 of %2").arg(said + ProgressStep).arg(traces));
+    };
+    const std::thread::id sharer = std::this_thread::get_id();
+    ShareWork(
+        traces,
+        [&](int begin, int stop) {
+            TraceWork work(count, m_fftLength);
+            for (int i = begin; i < stop; ++i)
+                MigrateTrace(i, contributors, sources, work);
+            const int finished = done += stop - begin;
+            if (std::this_thread::get_id() == sharer)
+                sayProgress(finished);
+        },
+        std::max(1, traces / (PiecesAThread * WorkThreads())));
+    sayProgress(traces);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "numerics/WorkArray.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/migration/KirchhoffWaveletFilter.h"
 #include "voklib/kernels/KirchhoffSummation.h"
 
@@ -61,6 +62,9 @@ public:
     numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity) const;
 
 private:
+    void WarnOfLines(const SeismicRecord& record);
+    float ImageTime(int sample) const;
+
     struct Contributor;
     struct TraceWork;
 
@@ -77,6 +81,7 @@ private:
     bool m_threeD = false;
     double m_interval = 0; ///< Seconds.
     double m_recordLength = 0;
+    TraceAxis m_axis; ///< The input dataset's.
     float m_traceSpacing = 0;
     /// In 3-D with SpecifyTraceGeometry: the distance that one step of the CMP line and of the CMP location
     /// numbers spans.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 const StepInfo SbKirchhoffPreStack::Info{
@@ -27,15 +28,25 @@ const StepInfo SbKirchhoffPreStack::Info{
         "spread along it), so that a zero-phase reflector comes out zero-phase at its time. Within an "
         "aperture of a few Fresnel zones over an area some 10 to 25 degrees remain.</p>\n"
         "<p>The output is the weighted sum of the filtered contributions, not their mean, and is not scaled "
-        "back. With <code>TrueAmplitude</code> each contribution is weighted so that reflections of one "
-        "strength come out alike at every time, in traces whose spreading has been corrected; along a "
-        "line of receivers the weight also takes back the spreading out of the line's plane, "
-        "v&middot;sqrt(t<sub>s</sub>t<sub>r</sub>/(t<sub>s</sub> + t<sub>r</sub>)) with the source and "
-        "receiver legs' times. A flat reflector of height 1 at 400 ms in 2000 m/s, under a line of "
-        "receivers every 25 m, comes out about 1,500,000 high with it. Without it the image grows with "
-        "the root of the time along a line (about 120 at 400 ms and 180 at 700 ms there). Ratios of events "
-        "keep the ratios of their reflections where the record's receivers hold the point of each "
-        "reflection; scale the image with a gain step where its level must compare with a stack's.</p>\n"
+        "back. With <code>TrueAmplitude</code> each contribution is weighted so that a reflection comes out "
+        "at its strength, at every offset and dip, in traces whose spreading has been corrected (so that "
+        "each arrival stands at the strength of its reflection): a flat reflector of height 1 comes out "
+        "about 1 high in the image of every offset, and a dipping one at its own height against it, where "
+        "the record's receivers hold the stationary point of its reflection and a Fresnel zone around it. "
+        "Without it the image is the plain sum, which grows with the root of the time along a line and "
+        "with the inverse of the receiver spacing; scale it with a gain step where its level must compare "
+        "with a stack's.</p>\n"
+        "<p>A contribution is judged by the reflector that it would image: the plane through the image "
+        "point whose normal halves the angle between the rays to the source and to the receiver. "
+        "<code>LimitDipValue</code> limits that plane's dip, so that a level reflector keeps its "
+        "contributions at every offset. The anti-alias filter follows the operator's slope across the "
+        "receivers less the slope that a level reflector through the image point has there: where the "
+        "operator follows a level reflector's reflection nothing is cut, and elsewhere each contribution is "
+        "band-limited to the highest frequency that the receiver spacing carries at the difference.</p>\n"
+        "<p>Times are times on the traces' own axis: sample i of a trace images the time of its delay plus "
+        "i intervals, <code>ConstantStartTimeValue</code> and <code>ConstantEndTimeValue</code> are such "
+        "times, and each input trace is read at its own delay, so that traces of different delays in one "
+        "record are aligned. Nothing is imaged at or before time 0: those samples are 0.</p>\n"
         "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
         "where the dataset gives none, the median distance from each receiver of a record to its nearest "
         "neighbour.</p>\n"
@@ -53,27 +64,27 @@ struct SbKirchhoffPreStack::Scratch
     explicit Scratch(int samples)
     {
         const auto count = static_cast<std::size_t>(samples);
-        for (std::vector<double>* values : {&Slowness2, &Vertical2, &Depths, &SourceTimes, &SourceTimes2,
-                                            &HalfTimeOverVelocity, &Totals, &Positions, &Weights, &Sums})
+        for (std::vector<double>* values :
+             {&Slowness2, &Vertical2, &Depths, &SourceTimes, &SourceRises, &ImageRises, &Totals,
+              &ReceiverTimes, &Positions, &Weights, &Sums})
             values->resize(count);
         Velocities.resize(count);
         Times.resize(count);
-        VelocitySquares.resize(count);
         Migrated.resize(count);
     }
 
     std::vector<float> Velocities;
-    std::vector<float> Times; ///< Seconds.
+    std::vector<float> Times; ///< Seconds, on the trace's axis.
     std::vector<char> Migrated;
     std::vector<double> Slowness2;
-    std::vector<double> Vertical2; ///< The squared one-way vertical time.
-    std::vector<double> Depths;    ///< Rugged topography only.
-    std::vector<double> SourceTimes;
-    std::vector<double> SourceTimes2;
-    std::vector<double> HalfTimeOverVelocity;
-    std::vector<float> VelocitySquares;
-    std::vector<double> Totals;    ///< Two-way times, from one input trace.
-    std::vector<double> Positions; ///< The same in samples.
+    std::vector<double> Vertical2;   ///< The squared one-way vertical time.
+    std::vector<double> Depths;      ///< Rugged topography only.
+    std::vector<double> SourceTimes; ///< The source leg's.
+    std::vector<double> SourceRises; ///< From the source's level down to the image point.
+    std::vector<double> ImageRises;  ///< From the datum, or the CMP's level, down to the image point.
+    std::vector<double> Totals;      ///< Two-way times, from one input trace.
+    std::vector<double> ReceiverTimes;
+    std::vector<double> Positions; ///< The two-way times in samples of the trace.
     std::vector<double> Weights;
     std::vector<double> Sums;
 };
@@ -96,8 +107,9 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
     table.AddPort(FieldPort);
     table.AddPort(CardPort);
     table.Add("InputDataType", InputDataType, "0 streamer or land data, 1 ocean-bottom data; stored only");
-    DescribeTimeWindow(
-        table, {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue}, "seconds");
+    DescribeTimeWindow(table,
+                       {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
+                       "seconds on the trace's axis");
     table.Add("MigrateZeros", MigrateZeros, "off: an output sample whose input sample is exactly 0 stays 0");
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
     DescribeDipLimit(table, LimitDip, LimitDipValue);
@@ -106,7 +118,7 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
     table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance");
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
-              "band-limit each contribution to what the group interval carries");
+              "band-limit each contribution to what the receiver spacing carries at the operator's slope");
     table.Add("TrueAmplitude", TrueAmplitude, "weight each contribution by the true-amplitude factor");
     table.Add("FlatTopography", FlatTopography, "the dialog's choice; stored only");
     table.Add("RuggedTopography", RuggedTopography,
@@ -148,7 +160,7 @@ bool SbKirchhoffPreStack::CheckParameters()
 {
     if (!CheckTimeWindow(*this,
                          {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
-                         m_recordLength))
+                         static_cast<float>(InputData().StartValue / 1000.0) + m_recordLength))
         return false;
     return true;
 }
@@ -163,7 +175,8 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     // The window is a run value; the parameters keep what the user gave.
     m_start = ConstantStartTime ? ConstantStartTimeValue : 0;
-    m_end = ConstantEndTime ? ConstantEndTimeValue : m_recordLength;
+    // Without an end, every trace is migrated down to its own last sample.
+    m_end = ConstantEndTime ? ConstantEndTimeValue : std::numeric_limits<float>::infinity();
     m_groupInterval = InputData().GroupInterval;
     m_nyquist = 1 / (2 * m_interval);
     m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
@@ -294,6 +307,7 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
     const SeismicTrace& output = input[image];
     const TraceHeaderValues& point = output.Header;
     const int count = SamplesPerTrace();
+    const TraceAxis axis = TraceAxis::Of(output);
     const float sourceDistance2 =
         SquaredDistance(point.CmpEasting, point.CmpNorthing, point.SourceEasting, point.SourceNorthing);
     const auto imageElevation = static_cast<float>(std::abs(static_cast<double>(point.CmpElevation)));
@@ -303,9 +317,9 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
     // harmless values, which no reading uses.
     std::ranges::fill(scratch.Sums, 0.0);
     for (int k = 0; k < count; ++k) {
-        const auto t = static_cast<float>(k * m_interval);
+        const float t = ImageTime(axis, k);
         const float v = scratch.Velocities[static_cast<std::size_t>(k)];
-        const bool migrated = k > 0 && m_start <= t && t <= m_end && v > 0 &&
+        const bool migrated = t > 0 && m_start <= t && t <= m_end && v > 0 &&
                               (MigrateZeros || output.Samples()[static_cast<std::size_t>(k)] != 0);
         const auto at = static_cast<std::size_t>(k);
         scratch.Migrated[at] = migrated;
@@ -313,18 +327,19 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
         const float velocity = migrated ? v : 1;
         scratch.Slowness2[at] = 1 / static_cast<double>(velocity * velocity);
         scratch.Vertical2[at] = migrated ? static_cast<double>(t * t) * 0.25 : 1;
-        scratch.VelocitySquares[at] = velocity * velocity;
-        scratch.HalfTimeOverVelocity[at] = static_cast<double>(t) / (2 * static_cast<double>(velocity));
         double sourceTime = 0;
+        const double halfDepth = static_cast<double>(migrated ? t : 1) * static_cast<double>(velocity) * 0.5;
         if (RuggedTopography) {
             scratch.Depths[at] = imageElevation + t * velocity * 0.5F;
             const double rise = scratch.Depths[at] - sourceElevation;
             sourceTime = std::sqrt((rise * rise + sourceDistance2) * scratch.Slowness2[at]);
+            scratch.SourceRises[at] = rise;
         } else {
             sourceTime = std::sqrt(sourceDistance2 * scratch.Slowness2[at] + scratch.Vertical2[at]);
+            scratch.SourceRises[at] = halfDepth;
         }
+        scratch.ImageRises[at] = halfDepth;
         scratch.SourceTimes[at] = migrated && sourceTime > 0 ? sourceTime : 1;
-        scratch.SourceTimes2[at] = scratch.SourceTimes[at] * scratch.SourceTimes[at];
     }
 
     for (int j = 0; j < input.TraceCount(); ++j)
@@ -332,20 +347,26 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
             AddInput(point, input[j], m_filtered[static_cast<std::size_t>(j)], scratch);
 }
 
+float SbKirchhoffPreStack::ImageTime(const TraceAxis& axis, int sample) const
+{
+    // In seconds as the migration has always taken them: k times the interval, from the trace's delay.
+    return static_cast<float>(axis.Start / 1000.0 + sample * m_interval);
+}
+
 // One live input trace's contributions to every sample of the image trace whose source legs `scratch` holds.
+// A contribution is judged by the reflector that it would image, for the dip limit, and by its slope
+// against a level reflector's, for the anti-alias filter.
 void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const SeismicTrace& trace,
                                    std::span<const double> samples, Scratch& scratch) const
 {
-    const auto nyquist = static_cast<float>(m_nyquist);
     const kaj::SincTable& sinc = kaj::SincTable::Shared();
     const auto count = static_cast<std::size_t>(SamplesPerTrace());
     const double* slowness2 = scratch.Slowness2.data();
     const double* vertical2 = scratch.Vertical2.data();
     const double* depths = scratch.Depths.data();
     const double* sourceTimes = scratch.SourceTimes.data();
-    const double* sourceTimes2 = scratch.SourceTimes2.data();
-    const double* halfTimeOverVelocity = scratch.HalfTimeOverVelocity.data();
     double* totals = scratch.Totals.data();
+    double* receiverTimes = scratch.ReceiverTimes.data();
     double* positions = scratch.Positions.data();
     double* weights = scratch.Weights.data();
     const double interval = m_interval;
@@ -357,60 +378,75 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
         return;
     const auto receiverElevation =
         static_cast<float>(std::abs(static_cast<double>(receiver.ReceiverElevation)));
-    // The receiver legs, then the two-way times and the weights.
+    // The receiver legs and the two-way times.
     if (RuggedTopography) {
         for (std::size_t k = 0; k < count; ++k) {
             const double rise = depths[k] - receiverElevation;
-            totals[k] = (rise * rise + distance2) * slowness2[k];
+            receiverTimes[k] = (rise * rise + distance2) * slowness2[k];
         }
     } else {
         for (std::size_t k = 0; k < count; ++k)
-            totals[k] = distance2 * slowness2[k] + vertical2[k];
+            receiverTimes[k] = distance2 * slowness2[k] + vertical2[k];
     }
-    if (TrueAmplitude) {
-        // sqrt(t/(2 tr) · t/(2 ts)) · sqrt(tr ts) / v is t/(2v); (ts/tr + tr/ts)(1/tr + 1/ts) is
-        // (ts² + tr²)(ts + tr) / (ts tr)².
-        for (std::size_t k = 0; k < count; ++k) {
-            const double receiverTime2 = totals[k];
-            const double receiverTime = std::sqrt(receiverTime2);
-            const double time = sourceTimes[k] + receiverTime;
-            totals[k] = time;
-            weights[k] = halfTimeOverVelocity[k] +
-                         (sourceTimes2[k] + receiverTime2) * time / (sourceTimes2[k] * receiverTime2);
-        }
-        // The weight is one for a sum over an area. A sum along a line gathers a wave that spread out of
-        // the line's plane too: its image grows with the root of the time, which the out-of-plane spreading
-        // v·sqrt(ts·tr/(ts + tr)) takes back.
-        if (m_aperture == KirchhoffWaveletFilter::Aperture::Line)
-            for (std::size_t k = 0; k < count; ++k)
-                weights[k] *= static_cast<double>(scratch.Velocities[k]) *
-                              std::sqrt(sourceTimes[k] * (totals[k] - sourceTimes[k]) / totals[k]);
-    } else {
-        for (std::size_t k = 0; k < count; ++k)
-            totals[k] = sourceTimes[k] + std::sqrt(totals[k]);
+    for (std::size_t k = 0; k < count; ++k) {
+        receiverTimes[k] = std::sqrt(receiverTimes[k]);
+        totals[k] = sourceTimes[k] + receiverTimes[k];
     }
-    // The sinc reads a single-precision time.
+    if (TrueAmplitude)
+        TrueAmplitudeWeights(receiverElevation, scratch);
+    // The sinc reads a single-precision time, from the trace's own first sample.
+    const auto first = static_cast<float>(receiver.StartTime / 1000.0);
     for (std::size_t k = 0; k < count; ++k)
-        positions[k] = static_cast<float>(totals[k]) / interval;
+        positions[k] = (static_cast<float>(totals[k]) - first) / interval;
+    const float latest = first + m_recordLength;
 
-    const double inverseDistance = 1 / static_cast<double>(distance);
-    // The highest unaliased frequency t·v²/(4·x·dx), as a share of the Nyquist frequency.
-    const float aliasFactor = 0.25F / (distance * m_traceSpacing) / nyquist;
-    const bool antiAlias = ApplyAntiAlias && distance != 0;
+    const kirchhoff::Legs legs = kirchhoff::Legs::Of(point, receiver);
+    const double dipTangent2 = m_dipTangent * m_dipTangent;
     for (std::size_t k = 1; k < count; ++k) {
         if (!scratch.Migrated[k])
             continue;
         const double time = totals[k];
-        if (time > m_recordLength)
+        if (time > latest)
             continue;
-        const float v = scratch.Velocities[k];
-        if (LimitDip && (time - scratch.Times[k]) * v * inverseDistance > m_dipTangent)
+        if (LimitDip && kirchhoff::DipsBeyond(legs, sourceTimes[k], receiverTimes[k], scratch.SourceRises[k],
+                                              ReceiverRise(k, receiverElevation, scratch), dipTangent2))
             continue;
-        const float ratio =
-            antiAlias ? std::min(1.0F, static_cast<float>(time) * scratch.VelocitySquares[k] * aliasFactor)
-                      : 1.0F;
+        const float ratio = ApplyAntiAlias ? kirchhoff::AliasShare(legs, scratch.Times[k], slowness2[k],
+                                                                   receiverTimes[k], m_traceSpacing, interval)
+                                           : 1.0F;
         const double sample = sinc.ReadAt(samples, positions[k], ratio);
         scratch.Sums[k] += (TrueAmplitude ? weights[k] : 1.0) * sample;
+    }
+}
+
+double SbKirchhoffPreStack::ReceiverRise(std::size_t sample, float receiverElevation,
+                                         const Scratch& scratch) const
+{
+    return RuggedTopography ? scratch.Depths[sample] - receiverElevation : scratch.ImageRises[sample];
+}
+
+// The weights that make a reflection's image its reflection coefficient, in traces whose spreading has
+// been corrected, at every offset and dip: the summation over the receivers meets the reflection at its
+// stationary point, where the operator's curvature against the reflection's is, in a constant velocity v,
+// cos²(θr)·ts / (v²·tr·(ts + tr)) along a line, θr the receiver ray's angle from the vertical and ts and tr
+// the source and receiver legs' times; over an area the curvatures along and across the plane of the rays,
+// cos²(θr)·ts / (v²·tr·(ts + tr)) and ts / (v²·tr·(ts + tr)), multiply. The sum
+// along a line, through the filter (-iω)^1/2, gives sqrt(2π / curvature) / spacing times the reflection, and
+// over an area, through -iω, 2π / curvature / spacing².
+void SbKirchhoffPreStack::TrueAmplitudeWeights(float receiverElevation, Scratch& scratch) const
+{
+    const auto count = static_cast<std::size_t>(SamplesPerTrace());
+    const double spacing = m_traceSpacing;
+    const bool line = m_aperture == KirchhoffWaveletFilter::Aperture::Line;
+    const double scale =
+        line ? spacing / std::sqrt(2 * std::numbers::pi) : spacing * spacing / (2 * std::numbers::pi);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double sourceTime = scratch.SourceTimes[k], receiverTime = scratch.ReceiverTimes[k];
+        const double velocity = scratch.Velocities[k] > 0 ? scratch.Velocities[k] : 1.0;
+        const double cosine = ReceiverRise(k, receiverElevation, scratch) / (velocity * receiverTime);
+        const double curvature =
+            sourceTime / (receiverTime * (sourceTime + receiverTime)) / (velocity * velocity);
+        scratch.Weights[k] = scale * cosine * (line ? std::sqrt(curvature) : curvature);
     }
 }
 
@@ -445,10 +481,13 @@ bool SbKirchhoffPreStack::ProcessRecord()
                 MigrateTrace(i, scratch);
                 std::vector<double>& sums = scratch.Sums;
                 const std::span<const double> own = trace.Samples();
-                sums[0] = 0;
-                for (int k = 1; k < count; ++k) {
-                    const auto t = static_cast<float>(k * m_interval);
-                    if (!(m_start <= t && t <= m_end))
+                const TraceAxis axis = TraceAxis::Of(trace);
+                // Nothing is imaged at or before time 0; outside the window the input stands.
+                for (int k = 0; k < count; ++k) {
+                    const float t = ImageTime(axis, k);
+                    if (t <= 0)
+                        sums[static_cast<std::size_t>(k)] = 0;
+                    else if (!(m_start <= t && t <= m_end))
                         sums[static_cast<std::size_t>(k)] = own[static_cast<std::size_t>(k)];
                 }
                 SeismicTrace& out = Output()[i];

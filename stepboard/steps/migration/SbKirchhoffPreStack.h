@@ -7,6 +7,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/migration/KirchhoffWaveletFilter.h"
 
 class SbKirchhoffPreStack : public SbProcessingStep
@@ -70,6 +71,9 @@ private:
     void MigrateTrace(int image, Scratch& scratch) const;
     void AddInput(const TraceHeaderValues& point, const SeismicTrace& trace, std::span<const double> samples,
                   Scratch& scratch) const;
+    void TrueAmplitudeWeights(float receiverElevation, Scratch& scratch) const;
+    double ReceiverRise(std::size_t sample, float receiverElevation, const Scratch& scratch) const;
+    float ImageTime(const TraceAxis& axis, int sample) const;
 
     LinkedDataset m_fieldData;
     std::shared_ptr<const Field> m_field;

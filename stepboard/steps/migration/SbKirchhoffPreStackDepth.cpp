@@ -14,6 +14,16 @@ const StepInfo SbKirchhoffPreStackDepth::Info{
     .Summary = "Migrates each 2-D shot or receiver gather into depth by summation along the traveltimes of a "
                "source and a receiver table.",
     .MultiThread = true,
+    .Details =
+        "<p>2D Paraxial ray tracing makes the two tables. Its linked datasets come in this order: the "
+        "velocity field first, then the pre-stack data whose sources or receivers the tables are for. It "
+        "writes a table sorted by the source (or receiver) line, location and offset, with the record flag "
+        "on the secondary key, which is how the table of a record's common end is read: the source table "
+        "of shot gathers, the receiver table of receiver gathers. The other table is read by the image "
+        "point: read it back through a Seismic File step sorted by CMP line, CMP location and receiver "
+        "location (for shot gathers) or source location (for receiver gathers), with the record flag on "
+        "the secondary key. The step refuses a table of any other sort, naming the sort it needs. The "
+        "source table is linked first, the receiver table second.</p>",
 };
 
 namespace {

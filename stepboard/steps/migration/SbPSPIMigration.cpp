@@ -29,7 +29,15 @@ const StepInfo SbPSPIMigration::Info{
         "traces, Frequency Slices To Time Traces does not take them.</p>\n<p>The image has the stack's "
         "scale and phase: the slices hold the spectrum's frequencies from 0 Hz to Nyquist divided by the "
         "transform's length, and every frequency between them counts twice, for itself and its negative "
-        "twin. A flat reflector at zero dip comes out as it went in.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "twin. A flat reflector at zero dip comes out as it went in, away from the ends of the line.</p>\n"
+        "<p>Before the migration the data are tapered towards the ends of a line, and in a cube towards its "
+        "first and last lines too, by a raised cosine over 50 CMPs (or lines), or over a quarter of a "
+        "shorter axis, so that the ends add no diffractions of their own. A flat reflector keeps its "
+        "level from there in and falls to a few thousandths of it at the end traces of a long line. A "
+        "dipping reflector is imaged updip of the data that hold it, so that near the downdip end its "
+        "image comes from tapered data and weakens over the taper's length and the lateral shift of its "
+        "migration: on a line of 41 CMPs 25 m apart, a plane dipping 20 degrees at 320 to 600 ms comes out "
+        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
 };
 
@@ -39,16 +47,6 @@ struct SbPSPIMigration::Image
 {
     std::vector<KAJmat<float>> Samples;
 };
-
-// The slices hold the spectrum's non-negative frequencies alone, at 1 / nfft: a frequency above 0 and
-// below Nyquist stands for itself and its negative twin, whose real parts are the same, so it counts twice
-// in the image, which is then the data's own scale.
-float SbPSPIMigration::SpectrumSideWeight(float frequency) const
-{
-    const double nyquist = 500.0 / SampleInterval();
-    const bool own = frequency <= 0 || std::abs(frequency - nyquist) < m_frequencyStep / 2;
-    return own ? 1.0F : 2.0F;
-}
 
 void SbPSPIMigration::Describe(ParameterTable& table)
 {
@@ -404,3 +402,6 @@ bool SbPSPIMigration::WriteImage(float frequency)
     }
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool SbPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }

@@ -12,6 +12,7 @@
 class SbPSPIMigration : public PspiMigrationStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool SpecifyLineSpacing = false;
@@ -43,7 +44,6 @@ private:
     bool SampleVelocity(Run& run);
     bool WriteImage(float frequency);
     bool Migrate(float frequency, float weight);
-    float SpectrumSideWeight(float frequency) const;
 
     std::shared_ptr<const Run> m_run;
     Image* m_image = nullptr;

@@ -4,6 +4,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/WorkArray.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/migration/MigrationChecks.h"
 #include "voklib/cards/VelocityFunction.h"
 #include "voklib/containers/KAJmat.h"
 
@@ -198,6 +199,8 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
 bool SbPhaseShftMig::ProcessRecord()
 {
     const SeismicRecord& input = Input();
+    if (!OfOneDelay(*this, input))
+        return false;
     const int traces = input.TraceCount();
     const int count = SamplesPerTrace();
     const int width = numerics::pfa_valid_length_even(traces);

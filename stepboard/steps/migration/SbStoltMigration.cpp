@@ -7,6 +7,7 @@
 #include "project/SurveyDescriptionXml.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/migration/MigrationChecks.h"
 #include "voklib/containers/Fft.h"
 
 #include <algorithm>
@@ -228,6 +229,8 @@ void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
 
 bool SbStoltMigration::ProcessRecord()
 {
+    if (!OfOneDelay(*this, Input()))
+        return false;
     if (!m_prepared && !PrepareVelocity(Input()[0]))
         return false;
     return m_threeD ? Migrate3D() : Migrate2D();

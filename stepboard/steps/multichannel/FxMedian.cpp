@@ -38,11 +38,12 @@ QString PaneHeightProblem(float paneHeight, float sampleInterval, int traceSampl
         .arg(paneHeight);
 }
 
-kaj::KAJvec<float> ApertureWeights(int samples, float sampleInterval, float start, float end, float taper)
+kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end, float taper)
 {
-    const int first = std::max(0, numerics::round_to((start - taper / 2) / sampleInterval));
-    const int last = std::min(samples - 1, numerics::round_to((end + taper / 2) / sampleInterval));
-    const int taperSamples = std::max(0, numerics::round_to(taper / sampleInterval));
+    const int samples = axis.Samples;
+    const int first = std::max(0, axis.NearestSample(start - taper / 2));
+    const int last = std::min(samples - 1, axis.NearestSample(end + taper / 2));
+    const int taperSamples = std::max(0, numerics::round_to(taper / axis.Interval));
 
     kaj::KAJvec<float> weights(samples, 0.0F);
     for (int sample = first; sample <= last; ++sample)

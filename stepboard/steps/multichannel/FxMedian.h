@@ -2,6 +2,7 @@
 // window of its neighbours and keeps its own phase.
 #pragma once
 
+#include "steps/kit/TraceAxis.h"
 #include "voklib/containers/KAJmat.h"
 #include "voklib/containers/KAJvec.h"
 
@@ -15,8 +16,8 @@ void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int r
                                 kaj::KAJmat<float>& amplitudes, kaj::KAJmat<float>& medians);
 
 /// 1 within the aperture, 0 outside it, with cosine ramps of `taper` ms that pass 0.5 at `start` and
-/// `end` (ms).
-kaj::KAJvec<float> ApertureWeights(int samples, float sampleInterval, float start, float end, float taper);
+/// `end`, ms on the traces' axis.
+kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end, float taper);
 
 /// What a pane height takes: at least one sample and fewer than the traces hold, once rounded to whole
 /// samples at `sampleInterval`, as the refusal of `paneHeight` ms says it.

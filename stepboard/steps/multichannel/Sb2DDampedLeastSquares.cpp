@@ -1,6 +1,7 @@
 #include "steps/multichannel/Sb2DDampedLeastSquares.h"
 
 #include "numerics/LinearSolvers.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <vector>
@@ -98,6 +99,9 @@ double Sb2DDampedLeastSquares::WindowWeight(int trace, int sample) const
 
 bool Sb2DDampedLeastSquares::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int traces = Input().TraceCount();
     const int samples = SamplesPerTrace();
     numerics::WorkArray<double, 2> panel(samples, traces);

@@ -1,5 +1,6 @@
 #include "steps/multichannel/Sb2DMedianFilter.h"
 
+#include "steps/kit/TraceAxis.h"
 #include "voklib/kernels/MedianFilters.h"
 
 #include <cstdlib>
@@ -22,6 +23,9 @@ bool Sb2DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*) { return tr
 
 bool Sb2DMedianFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int traces = Input().TraceCount();
     const int samples = SamplesPerTrace();
     const int window = std::abs(WindowSamples);

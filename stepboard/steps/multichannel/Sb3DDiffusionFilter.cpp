@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/FrequencySlices.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/multichannel/TukeyDiffusion.h"
 #include "voklib/containers/DipScan.h"
 #include "voklib/containers/Shifts.h"
@@ -220,6 +221,9 @@ void Sb3DDiffusionFilter::DropUnneeded(int newest)
 
 bool Sb3DDiffusionFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     Output().Clear();
     if (Input().TraceCount() > m_crosslines)
         return Fail(

@@ -1,6 +1,7 @@
 #include "steps/multichannel/Sb3DMedianFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/kernels/MedianFilters.h"
 
 #include <algorithm>
@@ -85,6 +86,9 @@ bool Sb3DMedianFilter::DeriveGeometry()
 
 bool Sb3DMedianFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     Output().Clear();
     if (!WaitForTurn())
         return false;

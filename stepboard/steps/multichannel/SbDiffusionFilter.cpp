@@ -2,6 +2,7 @@
 
 #include "numerics/Diffusion.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/multichannel/TukeyDiffusion.h"
 
 const StepInfo SbDiffusionFilter::Info{
@@ -42,7 +43,13 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
 // The table's ranges, which are the dialog's, are all that the job checks.
 bool SbDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
 
-bool SbDiffusionFilter::ProcessRecord() { return UseTukey ? ProcessTukey() : ProcessStructureGradient(); }
+bool SbDiffusionFilter::ProcessRecord()
+{
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    return UseTukey ? ProcessTukey() : ProcessStructureGradient();
+}
 
 bool SbDiffusionFilter::ProcessStructureGradient()
 {

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -52,6 +53,9 @@ bool SbFKFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbFKFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int traces = Input().TraceCount();
     const int wavenumbers = numerics::pfa_valid_length_even(std::max(traces, TracesPerRecord()));
     if (wavenumbers < traces)

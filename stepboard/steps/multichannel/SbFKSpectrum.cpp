@@ -1,6 +1,7 @@
 #include "steps/multichannel/SbFKSpectrum.h"
 
 #include "numerics/Pfa.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/containers/Fft.h"
 
 #include <algorithm>
@@ -84,6 +85,9 @@ void SbFKSpectrum::DescribeSpectrum()
 
 bool SbFKSpectrum::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int traces = Input().TraceCount();
     if (traces > m_wavenumbers)
         return Refuse("a record has more traces than the dataset's traces per record");
@@ -138,3 +142,7 @@ bool SbFKSpectrum::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the transform lengths that the records choose, which only the job's start
+// settles.
+bool SbFKSpectrum::DescribeGiven(DatasetDescription&) const { return false; }

@@ -7,6 +7,7 @@
 class SbFKSpectrum : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class InputAmplitudes { True = 0, Relative = 1 };
     enum class OutputScale { Amplitude = 0, Decibel = 1 };
 

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,9 @@ bool SbFKVelocityFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbFKVelocityFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     // At least five columns of padding.
     const int traces = std::max(Input().TraceCount(), TracesPerRecord());
     int wavenumbers = numerics::pfa_valid_length_even(traces);

@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/LinearSolvers.h"
 #include "numerics/Pfa.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -85,6 +86,9 @@ void SbFXDeconvolution::PlanTimeWindows()
 
 bool SbFXDeconvolution::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int samples = SamplesPerTrace();
     std::vector<int> liveTraces;
     for (int index = 0; index < Input().TraceCount(); ++index) {

@@ -17,8 +17,10 @@ void SbFXMedianFilter::Describe(ParameterTable& table)
     table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
         .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
-    table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
-    table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
+    table.Add("WindowStart", WindowStart,
+              "start of the aperture, the middle of its lead-in taper, ms on the trace's axis");
+    table.Add("WindowEnd", WindowEnd,
+              "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
     table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
 }
 
@@ -28,13 +30,29 @@ bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
     if (!m_transform.valid())
         return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
-    if (UseWindow)
-        m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
+    if (UseWindow) {
+        m_weightAxis = TraceAxis::Of(InputData());
+        m_weights = ApertureWeights(m_weightAxis, WindowStart, WindowEnd, TaperLength);
+    }
     return true;
 }
 
 bool SbFXMedianFilter::ProcessRecord()
 {
+    // The transform takes the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    if (UseWindow) {
+        for (const SeismicTrace& trace : Input()) {
+            if (trace.IsDead())
+                continue;
+            if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_weightAxis) {
+                m_weightAxis = axis;
+                m_weights = ApertureWeights(axis, WindowStart, WindowEnd, TaperLength);
+            }
+            break;
+        }
+    }
     const int traces = Input().TraceCount();
     const int samples = SamplesPerTrace();
     if (m_input.rows != traces || m_input.cols != samples)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/containers/FxTransform.h"
 
 class SbFXMedianFilter : public SbProcessingStep
@@ -29,7 +30,8 @@ private:
     void Describe(ParameterTable& table) override;
 
     kaj::FxTransform m_transform;
-    kaj::KAJvec<float> m_weights;
+    kaj::KAJvec<float> m_weights; ///< On m_weightAxis.
+    TraceAxis m_weightAxis;
     kaj::KAJmat<float> m_input, m_output, m_amplitudes, m_medians;
     kaj::KAJmat<std::complex<float>> m_spectra;
 };

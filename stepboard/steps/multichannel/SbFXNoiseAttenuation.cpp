@@ -4,6 +4,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/Radix2Fft.h"
 #include "steps/kit/FxPrediction.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -44,6 +45,9 @@ bool SbFXNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbFXNoiseAttenuation::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     Output().RemoveTracesIf([](const SeismicTrace& trace) { return trace.IsDead(); });
     const int liveCount = Output().TraceCount();
     if (liveCount <= FilterOrder) {

@@ -21,8 +21,10 @@ void SbFXYMedianFilter::Describe(ParameterTable& table)
     table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
         .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
-    table.Add("WindowStart", WindowStart, "start of the aperture, the middle of its lead-in taper, ms");
-    table.Add("WindowEnd", WindowEnd, "end of the aperture, the middle of its lead-out taper, ms");
+    table.Add("WindowStart", WindowStart,
+              "start of the aperture, the middle of its lead-in taper, ms on the trace's axis");
+    table.Add("WindowEnd", WindowEnd,
+              "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
     table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
 }
 
@@ -36,7 +38,7 @@ bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!m_transform.valid())
         return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
     if (UseWindow)
-        m_weights = ApertureWeights(SamplesPerTrace(), SampleInterval(), WindowStart, WindowEnd, TaperLength);
+        m_weights = ApertureWeights(TraceAxis::Of(InputData()), WindowStart, WindowEnd, TaperLength);
 
     m_volume = &Shared<Volume>();
     SetOutputRule(OutputRule::Shaped);
@@ -73,6 +75,9 @@ bool SbFXYMedianFilter::DeriveGeometry()
 
 bool SbFXYMedianFilter::ProcessRecord()
 {
+    // The transform takes the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     Output().Clear();
     if (!WaitForTurn())
         return false;

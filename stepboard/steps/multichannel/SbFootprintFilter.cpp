@@ -90,11 +90,13 @@ bool SbFootprintFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) 
     return message.isEmpty();
 }
 
+QString SbFootprintFilter::InputObjection(const DatasetDescription& input) const
+{
+    return SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
+}
+
 bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (const QString objection = SliceInputObjection(InputData(), SliceInput::TimeSlices, Info.Title);
-        !objection.isEmpty())
-        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message))
         return Fail(message);
 

@@ -28,6 +28,7 @@ public:
     SbFootprintFilter() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;

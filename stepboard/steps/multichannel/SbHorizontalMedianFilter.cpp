@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,6 +32,9 @@ bool SbHorizontalMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbHorizontalMedianFilter::ProcessRecord()
 {
+    // The filter combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     if (UseVSPUpgoingOnly) {
         Output().RemoveTracesIf(
             [](const SeismicTrace& trace) { return trace.Header.Value(TraceHeaderKey::VspComponent) != 1; });

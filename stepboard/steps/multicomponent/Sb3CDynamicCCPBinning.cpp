@@ -13,8 +13,15 @@ const StepInfo Sb3CDynamicCCPBinning::Info{
     .Code = 1006,
     .Title = "CCP Binning - Dynamic",
     .Help = "MulticomponentSteps.html#CCPBinningDynamic",
-    .Summary = "Bins converted-wave traces sample by sample at the conversion points of a gamma function, "
-               "into the bins and offset classes of the file that follows.",
+    .Summary = "Bins converted-wave traces sample by sample at the asymptotic conversion points of a gamma "
+               "function, into the bins and offset classes of the file that follows.",
+    .Details =
+        "<p>Each sample goes to the bin of its asymptotic conversion point, gamma / (1 + gamma) of the way "
+        "from the source to the receiver, gamma being the function's value at the sample's time: CCP "
+        "Binning - Asymptotic does the same with one gamma. No ray is traced. The asymptotic point is where "
+        "a deep reflector converts; where the offset is large beside the reflector's depth, the wave "
+        "converts farther toward the receiver, as Snell's law has it: at a gamma of 2, a trace of 1,500 m "
+        "of offset over a reflector at 500 m converts about 240 m from its asymptotic point.</p>",
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
@@ -145,3 +152,6 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
     binTrace.Header.Fold = static_cast<int>(*std::ranges::max_element(bin.Folds));
     return store.WriteRecordAt(Output(), bin.Number);
 }
+
+// What it gives follows from its binning, which only the job's start settles.
+bool Sb3CDynamicCCPBinning::DescribeGiven(DatasetDescription&) const { return false; }

@@ -15,6 +15,7 @@
 class Sb3CDynamicCCPBinning : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     CcpGrid Grid;

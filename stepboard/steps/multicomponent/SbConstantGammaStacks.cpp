@@ -79,10 +79,11 @@ bool SbConstantGammaStacks::ProcessRecord()
 
     if (m_velocity.MoveTo(LeadTrace()))
         m_times.SetVelocities(m_velocity.Values());
-    ScanGather([this](float offset, float gamma) {
-        m_times.SetGamma(gamma);
-        return m_times.Times(offset);
-    });
+    if (!ScanGather([this](float offset, float gamma) {
+            m_times.SetGamma(gamma);
+            return m_times.Times(offset);
+        }))
+        return false;
 
     const int gatherIndex = m_windows.NumberByArrival(*window);
     const float distance =
@@ -91,5 +92,11 @@ bool SbConstantGammaStacks::ProcessRecord()
         trace.Header.GatherIndex = gatherIndex;
         trace.Header.Offset = distance;
     }
+    return true;
+}
+
+bool SbConstantGammaStacks::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantGammaStacks;
     return true;
 }

@@ -11,6 +11,7 @@
 class SbConstantGammaStacks : public ScanStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     float FirstGamma = 1.8F;

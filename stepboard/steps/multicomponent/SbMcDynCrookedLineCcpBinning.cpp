@@ -231,3 +231,6 @@ void SbMcDynCrookedLineCcpBinning::AddToGatherTrace(Gather& gather, int offsetBi
     }
     trace.Header.Fold = static_cast<int>(*std::ranges::max_element(folds));
 }
+
+// What it gives follows from its binning, which only the job's start settles.
+bool SbMcDynCrookedLineCcpBinning::DescribeGiven(DatasetDescription&) const { return false; }

@@ -14,6 +14,7 @@
 class SbMcDynCrookedLineCcpBinning : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     CrookedLineParameters Line;

@@ -88,9 +88,8 @@ std::optional<SampleRange> FrequencyRecordEdit::SamplesOf(const SeismicTrace& tr
 {
     switch (SignalWindowType) {
     case WindowSource::Table:
-        return TableRange(window.Start, window.End, window.OffsetStart, window.OffsetEnd, trace,
-                          SampleInterval(), SamplesPerTrace());
-    case WindowSource::Card: return CardRange(*m_card, trace, SampleInterval(), SamplesPerTrace());
+        return TableRange(window.Start, window.End, window.OffsetStart, window.OffsetEnd, trace);
+    case WindowSource::Card: return CardRange(*m_card, trace);
     case WindowSource::WholeTrace: return wholeTrace;
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/SbAuxiliary.h"
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -36,20 +37,20 @@ std::optional<SampleRange> Ended(int first, int last, int samples)
 } // namespace
 
 std::optional<SampleRange> TableRange(float start, float end, float offsetStart, float offsetEnd,
-                                      const SeismicTrace& trace, float sampleInterval, int samples)
+                                      const SeismicTrace& trace)
 {
     const float offset = std::abs(trace.Header.Offset);
     if (offset < offsetStart || offset > offsetEnd)
         return std::nullopt;
-    return Ended(std::max(SamplesIn(start, sampleInterval), 0), SamplesIn(end, sampleInterval), samples);
+    const TraceAxis axis = TraceAxis::Of(trace);
+    return Ended(std::max(axis.SampleAtOrBefore(start), 0), axis.SampleAtOrBefore(end), axis.Samples);
 }
 
-std::optional<SampleRange> CardRange(const WindowDefinition& card, const SeismicTrace& trace,
-                                     float sampleInterval, int samples)
+std::optional<SampleRange> CardRange(const WindowDefinition& card, const SeismicTrace& trace)
 {
     const OutlineWindow times = card.WindowAtTrace(trace);
-    return Ended(SampleInTrace(times.Top, sampleInterval, samples),
-                 SampleInTrace(times.Bottom, sampleInterval, samples), samples);
+    const TraceAxis axis = TraceAxis::Of(trace);
+    return Ended(axis.SampleInTrace(times.Top), axis.SampleInTrace(times.Bottom), axis.Samples);
 }
 
 void WriteRecordStart(ReportStream& out, const SeismicTrace& first)

@@ -38,12 +38,13 @@ struct SampleRange
     int End = 0;
 };
 
+// The windows' times, the table's and the card's, are times on the trace's own axis.
+
 /// A table window takes the traces in its offset range, up to the sample at its end time.
 std::optional<SampleRange> TableRange(float start, float end, float offsetStart, float offsetEnd,
-                                      const SeismicTrace& trace, float sampleInterval, int samples);
+                                      const SeismicTrace& trace);
 /// A card's window ends before the sample at its bottom, and before the last sample.
-std::optional<SampleRange> CardRange(const WindowDefinition& card, const SeismicTrace& trace,
-                                     float sampleInterval, int samples);
+std::optional<SampleRange> CardRange(const WindowDefinition& card, const SeismicTrace& trace);
 
 /// The start of a record's line: the time, and the field file and source of its first trace.
 void WriteRecordStart(ReportStream& out, const SeismicTrace& first);

@@ -5,6 +5,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/Reductions.h"
 #include "numerics/Smoothing.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ void SbAutoTrace::Describe(ParameterTable& table)
               "a record without traces in the mean spectrum passes unedited");
     table.Add("Bypass", Bypass, "leave the step out of the job");
     table.Add("UseTimeWindow", UseTimeWindow, "take the spectra in a time window");
-    table.Add("WindowStartTime", WindowStartTime, "start of the spectral window, ms");
-    table.Add("WindowEndTime", WindowEndTime, "end of the spectral window, ms");
+    table.Add("WindowStartTime", WindowStartTime, "start of the spectral window, ms on the trace's axis");
+    table.Add("WindowEndTime", WindowEndTime, "end of the spectral window, ms on the trace's axis");
     table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter the measured copy");
     table.Add("LowCutFrequency", LowCutFrequency, "Hz");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
@@ -53,12 +54,12 @@ void SbAutoTrace::Describe(ParameterTable& table)
               "use the top window's times; else the first half");
     table.Add("DefineBottomPowerWindow", DefineBottomPowerWindow,
               "use the bottom window's times; else the second half");
-    table.Add("StartTimeTop", StartTimeTop, "ms");
-    table.Add("EndTimeTop", EndTimeTop, "ms");
+    table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis");
+    table.Add("EndTimeTop", EndTimeTop, "ms on the trace's axis");
     table.Add("UseMoveoutTop", UseMoveoutTop, "shift the top window by linear moveout");
     table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second");
-    table.Add("StartTimeBottom", StartTimeBottom, "ms");
-    table.Add("EndTimeBottom", EndTimeBottom, "ms");
+    table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis");
+    table.Add("EndTimeBottom", EndTimeBottom, "ms on the trace's axis");
     table.Add("UseMoveoutBottom", UseMoveoutBottom, "shift the bottom window by linear moveout");
     table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout, offset units per second");
     table.Add("OutputTraceEdits", TraceKillsPort, "link a trace kills card");
@@ -68,16 +69,7 @@ bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int samples = SamplesPerTrace();
     m_length = numerics::pfa_valid_length_even(samples);
-    m_spectrumStart = 0;
-    m_spectrumEnd = samples;
-    if (UseTimeWindow) {
-        m_spectrumStart = SamplesIn(WindowStartTime, SampleInterval());
-        if (m_spectrumStart < 0 || m_spectrumStart > samples)
-            m_spectrumStart = 0;
-        m_spectrumEnd = SamplesIn(WindowEndTime, SampleInterval());
-        if (m_spectrumEnd < m_spectrumStart || m_spectrumEnd > samples)
-            m_spectrumEnd = samples;
-    }
+    PlaceWindows(TraceAxis::Of(InputData()));
     if (!Corner(ApplyLowCut, LowCutFrequency, LowCutRolloff,
                 "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_lowCut,
                 m_lowCutPoles) ||
@@ -149,8 +141,27 @@ bool SbAutoTrace::ProcessRecord()
     return true;
 }
 
+// The windows' times are times on the trace's own axis.
+void SbAutoTrace::PlaceWindows(const TraceAxis& axis)
+{
+    m_axis = axis;
+    const int samples = axis.Samples;
+    m_spectrumStart = 0;
+    m_spectrumEnd = samples;
+    if (UseTimeWindow) {
+        m_spectrumStart = axis.SampleAtOrBefore(WindowStartTime);
+        if (m_spectrumStart < 0 || m_spectrumStart > samples)
+            m_spectrumStart = 0;
+        m_spectrumEnd = axis.SampleAtOrBefore(WindowEndTime);
+        if (m_spectrumEnd < m_spectrumStart || m_spectrumEnd > samples)
+            m_spectrumEnd = samples;
+    }
+}
+
 void SbAutoTrace::MeasuringCopy(const SeismicTrace& trace)
 {
+    if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_axis)
+        PlaceWindows(axis);
     std::ranges::fill(m_buffer, 0.0F);
     const auto samples = std::span(m_buffer).first(SamplesPerTrace());
     trace.GetSamples(samples);
@@ -212,12 +223,12 @@ SbAutoTrace::Span SbAutoTrace::PowerSpan(const PowerWindow& window, Span byDefau
     Span span;
     if (window.Moveout) {
         const auto delay = static_cast<float>(offset * 1000.0 / window.Velocity);
-        span.Start = SamplesIn(delay + window.Start, SampleInterval());
+        span.Start = m_axis.SampleAtOrBefore(delay + window.Start);
         if (span.Start > samples || span.Start < 0)
             span.Start = 0;
         span.Length = SamplesIn(window.End - window.Start, SampleInterval());
     } else {
-        span.Start = std::max(SamplesIn(window.Start, SampleInterval()), 0);
+        span.Start = std::max(m_axis.SampleAtOrBefore(window.Start), 0);
         span.Length =
             numerics::truncate_to<int>((window.End - window.Start) / SampleInterval() - window.ShorterBy);
     }

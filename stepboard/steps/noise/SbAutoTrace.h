@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralSemblance.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <vector>
 
@@ -76,6 +77,9 @@ private:
     Verdict EditCode(bool powerFailed, bool semblanceFailed) const;
 
     int m_length = 0; ///< of the transform
+    void PlaceWindows(const TraceAxis& axis);
+
+    TraceAxis m_axis; ///< Of the trace measured; the windows stand on it.
     int m_spectrumStart = 0, m_spectrumEnd = 0;
     double m_lowCut = 0, m_highCut = 0; ///< radians per sample
     int m_lowCutPoles = 0, m_highCutPoles = 0;

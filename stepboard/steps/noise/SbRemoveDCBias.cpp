@@ -1,5 +1,6 @@
 #include "steps/noise/SbRemoveDCBias.h"
 
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ const StepInfo SbRemoveDCBias::Info{
 
 void SbRemoveDCBias::Describe(ParameterTable& table)
 {
-    table.Add("MinTime", MinTime, "start of the estimation window, ms");
-    table.Add("MaxTime", MaxTime, "end of the estimation window, ms")
+    table.Add("MinTime", MinTime, "start of the estimation window, ms on the trace's axis");
+    table.Add("MaxTime", MaxTime, "end of the estimation window, ms on the trace's axis")
         .Needs("after MinTime, with a sample of the traces between them");
     table.Add("CalcDCWindow", CalcDCWindow, "estimate within the window; otherwise over the whole trace")
         .As(ParameterType::Integer);
@@ -33,19 +34,8 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
 
 bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_windowStart = 0;
-    m_windowLength = SamplesPerTrace();
-    if (CalcDCWindow) {
-        const float recordLength = std::trunc(SamplesPerTrace() * SampleInterval());
-        const float start = std::max(MinTime, 0.0F);
-        const float end = std::min(MaxTime, recordLength);
-        m_windowStart = std::clamp(SamplesIn(start, SampleInterval()), 0, SamplesPerTrace());
-        m_windowLength =
-            std::min(SamplesIn(end - start, SampleInterval()), SamplesPerTrace() - m_windowStart);
-        if (!HoldsSamples(QString("the DC calculation window from %1 to %2 ms").arg(MinTime).arg(MaxTime),
-                          m_windowLength))
-            return false;
-    }
+    m_windowLength = EstimationWindow(InputData()).Length;
+    m_startTime = std::max(MinTime, TraceAxis::Of(InputData()).Start);
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
     m_histories = &Shared<ChannelLevelHistory>();
@@ -53,14 +43,38 @@ bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+TimeWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
+{
+    const int samples = input.SamplesPerTrace;
+    if (!CalcDCWindow)
+        return {0, samples};
+    const TraceAxis axis = TraceAxis::Of(input);
+    const float interval = input.SampleInterval;
+    const float recordLength = std::trunc(samples * interval);
+    const float start = std::max(MinTime, axis.Start);
+    const float end = std::min(MaxTime, axis.Start + recordLength);
+    const int first = std::clamp(axis.SampleAtOrBefore(start), 0, samples);
+    return {first, std::min(SamplesIn(end - start, interval), samples - first)};
+}
+
+QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
+{
+    if (EstimationWindow(input).Length >= 1)
+        return {};
+    return QString("the DC calculation window from %1 to %2 ms holds no samples").arg(MinTime).arg(MaxTime);
+}
+
 bool SbRemoveDCBias::ProcessRecord()
 {
     std::vector<double> levels;
     levels.reserve(Output().TraceCount());
     for (const SeismicTrace& trace : Output()) {
-        const auto window = trace.Samples().subspan(m_windowStart, m_windowLength);
-        std::ranges::copy(window, m_window.begin());
-        levels.push_back(EstimateLevel(BiasType, m_window));
+        // The window's times on the trace's own axis, as far as it holds them.
+        const int first = CalcDCWindow ? WindowStartIn(TraceAxis::Of(trace)) : 0;
+        const auto window = trace.Samples().subspan(
+            first, std::min<std::size_t>(m_windowLength, trace.Samples().size() - first));
+        m_window.assign(window.begin(), window.end());
+        levels.push_back(m_window.empty() ? 0 : EstimateLevel(BiasType, m_window));
     }
     if (m_acrossChannels)
         levels = AcrossChannels(levels);
@@ -77,6 +91,11 @@ bool SbRemoveDCBias::ProcessRecord()
             sample -= level;
     }
     return true;
+}
+
+int SbRemoveDCBias::WindowStartIn(const TraceAxis& axis) const
+{
+    return std::clamp(axis.SampleAtOrBefore(m_startTime), 0, axis.Samples);
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later

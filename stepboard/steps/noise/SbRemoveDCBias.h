@@ -5,6 +5,7 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/DcLevels.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <vector>
 
@@ -27,14 +28,19 @@ public:
     SbRemoveDCBias() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
     std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
+    /// The samples that the level is estimated from, on traces of the input's description.
+    TimeWindow EstimationWindow(const DatasetDescription& input) const;
 
-    int m_windowStart = 0;
+    int WindowStartIn(const TraceAxis& axis) const;
+
+    float m_startTime = 0; ///< Of the estimation window, on the traces' axis.
     int m_windowLength = 0;
     bool m_acrossChannels = false;
     bool m_overGathers = false;

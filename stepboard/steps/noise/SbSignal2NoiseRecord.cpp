@@ -183,10 +183,9 @@ void SbSignal2NoiseRecord::Collect(WindowSource source, const LinkedCard<WindowD
 {
     std::optional<SampleRange> range;
     if (source == WindowSource::Table)
-        range = TableRange(window.Start, window.End, window.OffsetStart, window.OffsetEnd, trace,
-                           SampleInterval(), SamplesPerTrace());
+        range = TableRange(window.Start, window.End, window.OffsetStart, window.OffsetEnd, trace);
     else if (source == WindowSource::Card && card)
-        range = CardRange(*card, trace, SampleInterval(), SamplesPerTrace());
+        range = CardRange(*card, trace);
     if (!range)
         return;
     const auto [first, end] = *range;

@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <QFileInfo>
@@ -56,7 +57,7 @@ void SbStatisticalNoiseEdit::Describe(ParameterTable& table)
     table.Add("BinDimension", BinDimension, "width of an offset bin");
     table.Add("StandardDeviationCutoff", StandardDeviationCutoff,
               "mean absolute deviations from the bin's median above which a trace is reported");
-    table.Add("StartTime", StartTime, "start of the analysis window, ms");
+    table.Add("StartTime", StartTime, "start of the analysis window, ms on the trace's axis");
     table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
     table.Add("ImportWindow", WindowPort,
               "link a window definition card; the window still comes from the times");
@@ -98,7 +99,7 @@ float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace) const
     float start = StartTime;
     if (ApplyLMO)
         start += static_cast<float>(std::abs(trace.Header.Offset) * 1000.0 / Velocity);
-    const long long first = SamplesIn(start, SampleInterval());
+    const long long first = TraceAxis::Of(trace).SampleTowardFirst(start);
     const long long end = first + SamplesIn(WindowLength, SampleInterval());
     const auto from = static_cast<std::size_t>(std::clamp<long long>(first, 0, std::ssize(samples)));
     const auto to = static_cast<std::size_t>(std::clamp<long long>(end, 0, std::ssize(samples)));

@@ -5,6 +5,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/Reductions.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ const StepInfo SbAmpSpectrum::Info{
 void SbAmpSpectrum::Describe(ParameterTable& table)
 {
     table.Add("SpecifyTraceWindow", SpecifyTraceWindow, "kept for the dialog; the window is always used");
-    table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
+    table.Add("StartTime", StartTime, "start of the window, ms on the trace's axis").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window, ms; it sets the transform length")
         .Above(0)
         .Samples()
@@ -39,6 +40,19 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
     table.Add("ScaleType", ScaleType, "0 dB down, else absolute amplitude");
 }
 
+// A sample for each frequency of the window's transform, from 0 Hz.
+bool SbAmpSpectrum::DescribeGiven(DatasetDescription& data) const
+{
+    const int windowSamples = std::max(SamplesIn(WindowLength, data.SampleInterval), 0);
+    if (windowSamples < 1 || windowSamples > numerics::LongestPfaLength)
+        return false;
+    const int length = numerics::pfa_valid_length_even(windowSamples);
+    data.SampleInterval = static_cast<float>(1 / (static_cast<double>(data.SampleInterval) / 1000 * length));
+    data.SamplesPerTrace = length / 2;
+    data.StartValue = 0;
+    return true;
+}
+
 bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
@@ -50,11 +64,7 @@ bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .arg(m_windowSamples)
                           .arg(numerics::LongestPfaLength));
     m_length = numerics::pfa_valid_length_even(m_windowSamples);
-
-    SeismicData& output = DescribeOutput();
-    output.SampleInterval = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_length));
-    output.SamplesPerTrace = m_length / 2;
-    output.StartValue = 0;
+    DescribeOutput();
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_amplitudes = numerics::WorkArray<float>(m_length);
     m_transform = numerics::WorkArray<std::complex<float>>(m_length);
@@ -84,8 +94,8 @@ void SbAmpSpectrum::Spectrum(const SeismicTrace& trace)
 {
     trace.GetSamples(m_samples);
     const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
-    const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
-                                                     m_windowSamples, SamplesPerTrace());
+    const TimeWindow window = TimeWindow::CutToTrace(
+        TraceAxis::Of(trace).SampleTowardFirst(StartTime + moveout), m_windowSamples, SamplesPerTrace());
     std::ranges::fill(m_transform, 0.0F);
     std::ranges::copy(window.Of(std::span<const float>(m_samples)), m_transform.begin());
     numerics::pfa_complex(1, m_transform);

@@ -33,6 +33,7 @@ public:
     SbAmpSpectrum() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 

@@ -4,6 +4,7 @@
 #include "numerics/Correlation.h"
 #include "numerics/PfaLengths.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
 {
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
-    table.Add("StartTime", StartTime, "start of the window, ms").InTrace();
+    table.Add("StartTime", StartTime, "start of the window, ms on the trace's axis").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window and of the output, ms")
         .Above(0)
         .Samples()
@@ -40,9 +41,7 @@ bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (numerics::pfa_valid_length_even(2 * m_outputSamples) > numerics::LongestPfaLength)
         return Refuse(QString("the window of %1 samples is too long for the transform").arg(m_outputSamples));
 
-    SeismicData& output = DescribeOutput();
-    output.SamplesPerTrace = m_outputSamples;
-    output.StartValue = LagOfFirstSample(m_outputSamples);
+    DescribeOutput();
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());
     m_lags = numerics::WorkArray<float>(m_outputSamples);
     return true;
@@ -51,7 +50,22 @@ bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 // Zero lag lies half a window in, so the trace begins at the negative lag of half the window.
 float SbAutoCorrelation::LagOfFirstSample(int windowSamples) const
 {
-    return static_cast<float>(-(windowSamples / 2) * static_cast<double>(SampleInterval()));
+    return LagOfFirstSample(windowSamples, SampleInterval());
+}
+
+float SbAutoCorrelation::LagOfFirstSample(int windowSamples, float interval)
+{
+    return static_cast<float>(-(windowSamples / 2) * static_cast<double>(interval));
+}
+
+bool SbAutoCorrelation::DescribeGiven(DatasetDescription& data) const
+{
+    const int windowSamples = SamplesIn(WindowLength, data.SampleInterval);
+    if (windowSamples < 1)
+        return false;
+    data.SamplesPerTrace = std::min(windowSamples, data.SamplesPerTrace);
+    data.StartValue = LagOfFirstSample(data.SamplesPerTrace, data.SampleInterval);
+    return true;
 }
 
 bool SbAutoCorrelation::ProcessRecord()
@@ -59,8 +73,8 @@ bool SbAutoCorrelation::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         trace.GetSamples(m_samples);
         const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
-        const TimeWindow window = TimeWindow::CutToTrace(SamplesIn(StartTime + moveout, SampleInterval()),
-                                                         m_windowSamples, SamplesPerTrace());
+        const TimeWindow window = TimeWindow::CutToTrace(
+            TraceAxis::Of(trace).SampleTowardFirst(StartTime + moveout), m_windowSamples, SamplesPerTrace());
         std::ranges::fill(m_lags, 0.0F);
         if (!window.IsEmpty())
             numerics::fft_autocorrelation(window.Of(std::span<const float>(m_samples)),

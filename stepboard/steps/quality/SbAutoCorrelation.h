@@ -19,11 +19,13 @@ public:
     SbAutoCorrelation() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
     float LagOfFirstSample(int windowSamples) const;
+    static float LagOfFirstSample(int windowSamples, float interval);
     void Describe(ParameterTable& table) override;
 
     int m_windowSamples = 0;

@@ -5,6 +5,7 @@
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <QDateTime>
@@ -49,12 +50,14 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset");
     table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra");
     table.Add("ChangeNoiseWindow", ChangeNoiseWindow, "take the noise window anew for each record");
-    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms");
-    table.Add("SignalEndTime", SignalEndTime, "signal window end, ms");
-    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms");
-    table.Add("NoiseEndTime", NoiseEndTime, "noise window end, ms");
-    table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart, "signal window start with a noise record, ms");
-    table.Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd, "signal window end with a noise record, ms");
+    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms on the trace's axis");
+    table.Add("SignalEndTime", SignalEndTime, "signal window end, ms on the trace's axis");
+    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis");
+    table.Add("NoiseEndTime", NoiseEndTime, "noise window end, ms on the trace's axis");
+    table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
+              "signal window start with a noise record, ms on the trace's axis");
+    table.Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd,
+              "signal window end with a noise record, ms on the trace's axis");
     table.Add("SignalMinChannel", SignalMinChannel, "lowest signal channel").As(ParameterType::Float).Count();
     table.Add("SignalMaxChannel", SignalMaxChannel, "highest signal channel")
         .As(ParameterType::Float)
@@ -109,14 +112,16 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
                     "MinimumFrequency, %1, not %2")
                 .arg(MinimumFrequency)
                 .arg(MaximumFrequency));
-    table.Add("FreqSignalStartTime", FreqSignalStartTime, "spectral signal window start, ms");
-    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms")
+    table.Add("FreqSignalStartTime", FreqSignalStartTime,
+              "spectral signal window start, ms on the trace's axis");
+    table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms on the trace's axis")
         .AtLeast("FreqSignalStartTime")
         .CheckedIf(spectrum)
         .Otherwise(
             windowOrder("FreqSignalEndTime", "FreqSignalStartTime", FreqSignalStartTime, FreqSignalEndTime));
-    table.Add("FreqNoiseStartTime", FreqNoiseStartTime, "spectral noise window start, ms");
-    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms")
+    table.Add("FreqNoiseStartTime", FreqNoiseStartTime,
+              "spectral noise window start, ms on the trace's axis");
+    table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms on the trace's axis")
         .AtLeast("FreqNoiseStartTime")
         .CheckedIf(spectrum)
         .Otherwise(
@@ -251,9 +256,11 @@ bool SbSignal2NoiseAttribute::CheckSpectralParameters()
     const int length = numerics::pfa_valid_length_even(samples);
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
     m_frequencyStep = nyquist / static_cast<float>(length / 2);
+    // On the traces' own axis, as the dataset gives it.
+    const TraceAxis axis = TraceAxis::Of(InputData());
     const auto indexes = [&](float start, float end, int& first, int& last) {
-        first = SamplesIn(start, SampleInterval());
-        last = SamplesIn(end, SampleInterval());
+        first = axis.SampleTowardFirst(start);
+        last = axis.SampleTowardFirst(end);
         if (first < 0 || first > samples)
             first = 0;
         if (last < first || last > samples)
@@ -269,7 +276,8 @@ bool SbSignal2NoiseAttribute::CheckSpectralParameters()
 
 bool SbSignal2NoiseAttribute::TakeNoiseWindow()
 {
-    const auto length = static_cast<float>(m_recordLength);
+    // The windows' times are times on the traces' own axis, which ends a record's length after the first.
+    const float length = InputData().StartValue + static_cast<float>(m_recordLength);
     m_noise = {std::min(NoiseStartTime, length), std::min(NoiseEndTime, length),
                static_cast<float>(NoiseMinChannel), static_cast<float>(NoiseMaxChannel)};
     if (m_noise.Start > m_noise.End)
@@ -331,11 +339,13 @@ void SbSignal2NoiseAttribute::Lanes::Clear()
     Absolute.clear();
 }
 
-void SbSignal2NoiseAttribute::Accumulate(const Window& window, std::span<const double> samples, Lanes& lanes)
+void SbSignal2NoiseAttribute::Accumulate(const Window& window, const SeismicTrace& trace, Lanes& lanes)
 {
-    const int first = std::max(SamplesIn(window.Start, SampleInterval()), 0);
-    const int end = std::min(
-        {SamplesPerTrace(), SamplesIn(window.End, SampleInterval()), static_cast<int>(samples.size())});
+    const std::span<const double> samples = trace.Samples();
+    const TraceAxis axis = TraceAxis::Of(trace);
+    const int first = std::max(axis.SampleTowardFirst(window.Start), 0);
+    const int end =
+        std::min({SamplesPerTrace(), axis.SampleTowardFirst(window.End), static_cast<int>(samples.size())});
     if (first >= end)
         return;
     // The mute leaves the samples from the top mute to before the bottom one.
@@ -398,7 +408,7 @@ bool SbSignal2NoiseAttribute::ProcessRecord()
 
 bool SbSignal2NoiseAttribute::TimeDomain()
 {
-    const auto length = static_cast<float>(m_recordLength);
+    const float length = InputData().StartValue + static_cast<float>(m_recordLength);
     Window signal;
     if (m_mode == Mode::UserWindows) {
         signal = {std::min(SignalStartTime, length), std::min(SignalEndTime, length),
@@ -409,8 +419,12 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         signal = {std::min(AuxiliaryWindowStart, length), std::min(AuxiliaryWindowEnd, length),
                   AuxiliaryMinChannel, AuxiliaryMaxChannel};
         const SeismicData& noise = *m_noiseRecord->Dataset;
-        m_noise = {0, std::min(static_cast<float>(noise.SamplesPerTrace) * noise.SampleInterval, length), 1,
-                   static_cast<float>(noise.TracesPerRecord)};
+        // The whole of each noise trace, on its own axis.
+        m_noise = {noise.StartValue,
+                   noise.StartValue +
+                       std::min(static_cast<float>(noise.SamplesPerTrace) * noise.SampleInterval,
+                                static_cast<float>(m_recordLength)),
+                   1, static_cast<float>(noise.TracesPerRecord)};
     }
     if (m_mode != Mode::Velocity && !CheckSignalChannels(signal))
         return false;
@@ -437,14 +451,14 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         }
         const auto channel = static_cast<float>(trace.Header.Channel);
         if (channel >= signal.LowChannel && channel <= signal.HighChannel)
-            Accumulate(signal, trace.Samples(), m_signalLanes);
+            Accumulate(signal, trace, m_signalLanes);
         if (m_mode == Mode::UserWindows) {
             if (channel >= m_noise.LowChannel && channel <= m_noise.HighChannel)
-                Accumulate(m_noise, trace.Samples(), m_noiseLanes);
+                Accumulate(m_noise, trace, m_noiseLanes);
         } else if (m_mode == Mode::Velocity) {
-            Accumulate(m_noise, trace.Samples(), m_noiseLanes);
+            Accumulate(m_noise, trace, m_noiseLanes);
         } else if (m_mode == Mode::AuxiliaryNoise && index < m_noiseRecord->TraceCount()) {
-            Accumulate(m_noise, (*m_noiseRecord)[index].Samples(), m_noiseLanes);
+            Accumulate(m_noise, (*m_noiseRecord)[index], m_noiseLanes);
         }
     }
 

@@ -83,7 +83,7 @@ private:
     bool TakeNoiseWindow();
     bool OpenNoiseRecord();
     /// The window's samples of a trace, without the muted ones.
-    void Accumulate(const Window& window, std::span<const double> samples, Lanes& lanes);
+    void Accumulate(const Window& window, const SeismicTrace& trace, Lanes& lanes);
     Measures Finished(const Lanes& lanes) const;
     bool TimeDomain();
     bool CheckSignalChannels(const Window& signal);

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/Reductions.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -19,16 +20,16 @@ const StepInfo SbSignalNoise::Info{
 void SbSignalNoise::Describe(ParameterTable& table)
 {
     table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
-    table.Add("StartTime", StartTime, "start of the window, ms; before 0 it starts at the first sample")
+    table
+        .Add("StartTime", StartTime,
+             "start of the window, ms on the trace's axis; before the trace it starts at the first "
+             "sample")
         .InTrace();
     table.Add("LengthInSamples", LengthInSamples, "length of the window, samples").AtLeast(1).Count();
 }
 
-// A start before the trace starts at its first sample; a window past its end is shortened.
 bool SbSignalNoise::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_start = std::max(std::min(SamplesIn(StartTime, SampleInterval()), SamplesPerTrace() - 1), 0);
-    m_length = std::min(LengthInSamples, SamplesPerTrace() - m_start);
     m_first.resize(SamplesPerTrace());
     m_second.resize(SamplesPerTrace());
     return true;
@@ -55,6 +56,13 @@ float SbSignalNoise::Ratio(std::span<const float> first, std::span<const float> 
     return std::isfinite(ratio) ? ratio : 0;
 }
 
+// A start before the trace starts at its first sample; a window past its end is shortened.
+int SbSignalNoise::WindowStartIn(const SeismicTrace& trace) const
+{
+    const TraceAxis axis = TraceAxis::Of(trace);
+    return std::max(std::min(axis.SampleAtOrBefore(StartTime), axis.Samples - 1), 0);
+}
+
 bool SbSignalNoise::ProcessRecord()
 {
     const int traces = Output().TraceCount();
@@ -66,12 +74,17 @@ bool SbSignalNoise::ProcessRecord()
         } else if (trace.IsDead()) {
             trace.SetHeaderValueFloat(key, DeadTraceRatio);
         } else {
+            // The same times on both traces, whatever their delays.
+            const SeismicTrace& next = Output()[index + 1];
+            const int first = WindowStartIn(trace);
+            const int second = WindowStartIn(next);
+            const int length =
+                std::min({LengthInSamples, trace.SampleCount() - first, next.SampleCount() - second});
             trace.GetSamples(m_first);
-            Output()[index + 1].GetSamples(m_second);
-            const auto window = [this](const std::vector<float>& samples) {
-                return std::span(samples).subspan(m_start, m_length);
-            };
-            trace.SetHeaderValueFloat(key, Ratio(window(m_first), window(m_second), m_buffers, m_lags));
+            next.GetSamples(m_second);
+            trace.SetHeaderValueFloat(key,
+                                      Ratio(std::span(m_first).subspan(first, length),
+                                            std::span(m_second).subspan(second, length), m_buffers, m_lags));
         }
     }
     return true;

@@ -32,8 +32,8 @@ public:
 private:
     void Describe(ParameterTable& table) override;
 
-    int m_start = 0;
-    int m_length = 0;
+    int WindowStartIn(const SeismicTrace& trace) const;
+
     numerics::CorrelationBuffers m_buffers;
     std::vector<float> m_lags, m_first, m_second;
 };

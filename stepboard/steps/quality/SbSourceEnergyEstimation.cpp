@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <cmath>
@@ -28,7 +29,10 @@ void SbSourceEnergyEstimation::Describe(ParameterTable& table)
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
     table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
-    table.Add("NoiseStartTime", NoiseStartTime, "only traces muted above this time count, ms").Samples();
+    table
+        .Add("NoiseStartTime", NoiseStartTime,
+             "only traces muted above this time count, ms on the trace's axis")
+        .Samples();
     table.Add("NoiseLengthInSamples", NoiseLengthInSamples, "longest noise window, from the first sample")
         .Count();
     table.Add("SignalStartTime", SignalStartTime, "start of the data window below the mute, ms").Samples();
@@ -54,8 +58,6 @@ bool SbSourceEnergyEstimation::InitializeJob(SeismicRecord*, SeismicRecord*)
         const int sample = numerics::truncate_to(time / SampleInterval());
         return sample > samples ? 0 : sample;
     };
-    m_noiseStart = start(NoiseStartTime);
-    m_noiseLength = std::min(NoiseLengthInSamples, samples - m_noiseStart);
     m_dataStart = start(SignalStartTime);
     m_dataLength = std::min(SignalLengthInSamples, samples - m_dataStart);
 
@@ -76,15 +78,24 @@ bool SbSourceEnergyEstimation::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+// The noise window's threshold is a time on the trace's own axis, as the mute's time is.
+int SbSourceEnergyEstimation::NoiseStartIn(const TraceAxis& axis) const
+{
+    const int sample = axis.SampleTowardFirst(NoiseStartTime);
+    return sample > axis.Samples ? 0 : sample;
+}
+
 std::optional<std::pair<double, double>> SbSourceEnergyEstimation::Levels(const SeismicTrace& trace,
                                                                           int muteSample) const
 {
+    const int noiseStart = NoiseStartIn(TraceAxis::Of(trace));
+    const int noiseLength = std::min(NoiseLengthInSamples, SamplesPerTrace() - noiseStart);
     const float offset = trace.Header.Offset;
     if (offset < StartOffset || offset > static_cast<float>(EndOffset))
         return std::nullopt;
-    if (m_noiseStart < 0 || m_dataStart < 0 || m_dataLength < 1)
+    if (noiseStart < 0 || m_dataStart < 0 || m_dataLength < 1)
         return std::nullopt;
-    const int noiseSamples = std::min(m_noiseLength, muteSample);
+    const int noiseSamples = std::min(noiseLength, muteSample);
     const int dataStart = muteSample + m_dataStart;
     if (noiseSamples < 1 || dataStart + m_dataLength > SamplesPerTrace())
         return std::nullopt;
@@ -104,9 +115,10 @@ bool SbSourceEnergyEstimation::ProcessRecord()
     m_muteSamples.clear();
     for (const SeismicTrace& trace : Input()) {
         const float muteTime = m_mutes->MuteTimeAtTrace(trace, InputData().Dimension);
-        const int muteSample = std::clamp(SamplesIn(muteTime, SampleInterval()), 0, samples - 1);
+        const TraceAxis axis = TraceAxis::Of(trace);
+        const int muteSample = std::clamp(axis.SampleTowardFirst(muteTime), 0, samples - 1);
         m_muteSamples.push_back(muteSample);
-        if (trace.IsDead() || muteSample >= m_noiseStart)
+        if (trace.IsDead() || muteSample >= NoiseStartIn(axis))
             continue;
         source = trace.Header;
         if (const auto levels = Levels(trace, muteSample)) {

@@ -6,6 +6,7 @@
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/MoveoutKernel.h"
 #include "steps/kit/Reports.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbSourceEnergyEstimation : public SbProcessingStep
 {
@@ -42,12 +43,12 @@ private:
 
     void Describe(ParameterTable& table) override;
     /// The noise and the data RMS of a trace; none for a trace that does not count.
+    int NoiseStartIn(const TraceAxis& axis) const;
     std::optional<std::pair<double, double>> Levels(const SeismicTrace& trace, int muteSample) const;
     QString ReportLine(const TraceHeaderValues& source, const Measured& measured) const;
 
     LinkedCard<EarlyMuteCard> m_mutes;
     Reports::Journal* m_journal = nullptr;
-    int m_noiseStart = 0, m_noiseLength = 0;
     int m_dataStart = 0, m_dataLength = 0;
     std::vector<int> m_muteSamples;
 };

@@ -7,6 +7,7 @@
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
 #include "steps/kit/Reports.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <QDateTime>
@@ -91,7 +92,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .Otherwise(QString("Number of traces in moving window mus be greater than zero: "
                            "NumberOfPriorTracesInWindow must be at least 1, not %1")
                        .arg(NumberOfPriorTracesInWindow));
-    table.Add("StartTime", StartTime, "start of the analysis window, ms").Samples();
+    table.Add("StartTime", StartTime, "start of the analysis window, ms on the trace's axis").Samples();
     table
         .Add("EndTime", EndTime,
              "end of the analysis window, ms; one before StartTime, or beyond the trace, is its end")
@@ -110,7 +111,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .OnlyWritten()
         .WrittenIf(pilots != nullptr);
     table.Add("UseRemoveDCBias", UseRemoveDCBias, "remove each trace's level before the spectra");
-    table.Add("DCMinTime", DCMinTime, "start of the level's window, ms");
+    table.Add("DCMinTime", DCMinTime, "start of the level's window, ms on the trace's axis");
     table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms")
         .Needs("with DCCalcDCWindow, at least one sample interval after DCMinTime");
     table.Add("DCCalcDCWindow", DCCalcDCWindow, "take the level in the window, else over the trace");
@@ -136,17 +137,13 @@ void SbSpectralCompare::RegisterOutputHeaders()
 bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int samples = SamplesPerTrace();
-    m_start = SamplesIn(StartTime, SampleInterval());
-    m_end = SamplesIn(EndTime, SampleInterval());
-    if (m_start < 0 || m_start > samples)
-        m_start = 0;
-    if (m_end < m_start || m_end > samples)
-        m_end = samples;
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const auto [start, end] = AnalysisWindow(axis);
     m_length = numerics::pfa_valid_length_even(samples);
     m_spectra = PeakNormalizedSpectrum(m_length);
     m_firstTraces = TracesPerRecord();
     if (!HoldsSamples(QString("the analysis window from %1 to %2 ms").arg(StartTime).arg(EndTime),
-                      m_end - m_start))
+                      end - start))
         return false;
     if (!PrepareFilters())
         return false;
@@ -155,10 +152,11 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_dcLength = samples;
         if (DCCalcDCWindow) {
             const float traceLength = std::trunc(static_cast<float>(samples) * SampleInterval());
-            const float start = std::max(DCMinTime, 0.0F);
-            const float end = std::min(DCMaxTime, traceLength);
-            m_dcStart = std::clamp(SamplesIn(start, SampleInterval()), 0, samples);
-            m_dcLength = std::min(SamplesIn(end - start, SampleInterval()), samples - m_dcStart);
+            const float dcStart = std::max(DCMinTime, axis.Start);
+            const float dcEnd = std::min(DCMaxTime, axis.Start + traceLength);
+            m_dcStartTime = dcStart;
+            m_dcStart = std::clamp(axis.SampleAtOrBefore(dcStart), 0, samples);
+            m_dcLength = std::min(SamplesIn(dcEnd - dcStart, SampleInterval()), samples - m_dcStart);
             if (!HoldsSamples(QString("the DC window from %1 to %2 ms").arg(DCMinTime).arg(DCMaxTime),
                               m_dcLength))
                 return false;
@@ -258,7 +256,7 @@ bool SbSpectralCompare::PreparePilots()
         PilotSpectrumEntry& entry = m_job->Pilots.emplace_back();
         entry.Key =
             numerics::truncate_to(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(HeaderLocSignature)));
-        Spectrum(samples, entry.Spectrum);
+        Spectrum(samples, entry.Spectrum, TraceAxis::Of(trace));
         if (SignatureType == Pilot::DatasetTrace)
             break;
     }
@@ -318,11 +316,27 @@ void SbSpectralCompare::Filter(std::span<float> samples) const
 
 // Of the analysis window of the filtered samples, which are as long as the transform. The bins up to the
 // Nyquist hold the largest magnitude of a real trace's spectrum, and the semblance takes those below it.
-void SbSpectralCompare::Spectrum(std::span<float> samples, std::vector<float>& spectrum)
+void SbSpectralCompare::Spectrum(std::span<float> samples, std::vector<float>& spectrum,
+                                 const TraceAxis& axis)
 {
     Filter(samples.first(std::min<std::size_t>(samples.size(), SamplesPerTrace())));
     spectrum.resize(m_length / 2 + 1);
-    m_spectra.Compute(samples.subspan(m_start, m_end - m_start), spectrum);
+    const auto [start, end] = AnalysisWindow(axis);
+    m_spectra.Compute(samples.subspan(start, end - start), spectrum);
+}
+
+// The analysis window on the trace's own axis, from its first sample where it starts before or past the
+// trace, to its end where it ends before its start or past the trace.
+std::pair<int, int> SbSpectralCompare::AnalysisWindow(const TraceAxis& axis) const
+{
+    const int samples = SamplesPerTrace();
+    int start = axis.SampleTowardFirst(StartTime);
+    int end = axis.SampleTowardFirst(EndTime);
+    if (start < 0 || start > samples)
+        start = 0;
+    if (end < start || end > samples)
+        end = samples;
+    return {start, end};
 }
 
 float SbSpectralCompare::Semblance(std::span<const float> trace, std::span<const float> pilot, int bins,
@@ -364,7 +378,7 @@ bool SbSpectralCompare::WorkingCopy()
     // One transform a trace, dead ones too, which may be pilots.
     m_traceSpectra.resize(traces);
     for (int index = 0; index < traces; ++index)
-        Spectrum(m_working[index], m_traceSpectra[index]);
+        Spectrum(m_working[index], m_traceSpectra[index], TraceAxis::Of(Input()[index]));
     return true;
 }
 
@@ -374,8 +388,14 @@ void SbSpectralCompare::ApplyDCRemoval()
 {
     const int traces = Input().TraceCount();
     std::vector<double> levels;
-    for (const SeismicTrace& trace : Input())
-        levels.push_back(EstimateLevel(DCBiasType, trace.Samples().subspan(m_dcStart, m_dcLength)));
+    for (const SeismicTrace& trace : Input()) {
+        // The window's times on the trace's own axis, as far as it holds them.
+        const int first = DCCalcDCWindow ? std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(m_dcStartTime), 0,
+                                                      trace.SampleCount())
+                                         : m_dcStart;
+        const auto window = trace.Samples().subspan(first, std::min(m_dcLength, trace.SampleCount() - first));
+        levels.push_back(window.empty() ? 0 : EstimateLevel(DCBiasType, window));
+    }
     if (const int half = std::min(m_dcHalfWindow, traces / 2); half > 0) {
         const auto meanOf = [&](int first, int count) {
             double sum = 0;

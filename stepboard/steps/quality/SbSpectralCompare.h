@@ -7,10 +7,12 @@
 #include "steps/kit/DcLevels.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/SpectralSemblance.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/quality/AudioAlarm.h"
 
 #include <deque>
 #include <map>
+#include <utility>
 
 class SbSpectralCompare : public SbProcessingStep
 {
@@ -126,17 +128,19 @@ private:
     bool WorkingCopy();
     void ApplyDCRemoval();
     void Filter(std::span<float> samples) const;
-    void Spectrum(std::span<float> samples, std::vector<float>& spectrum);
+    void Spectrum(std::span<float> samples, std::vector<float>& spectrum, const TraceAxis& axis);
+    std::pair<int, int> AnalysisWindow(const TraceAxis& axis) const;
     void MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean);
     bool CompareRecord(std::vector<SpectralQualityRecord>& records);
     void Compare(int trace, const std::vector<float>& pilot, std::vector<SpectralQualityRecord>& records);
     QString LogText() const;
 
     Job* m_job = nullptr;
-    int m_start = 0, m_end = 0, m_length = 0;
+    int m_length = 0;
     double m_lowCut = 0, m_highCut = 0;
     int m_lowPoles = 0, m_highPoles = 0;
     int m_dcStart = 0, m_dcLength = 0, m_dcHalfWindow = 0;
+    float m_dcStartTime = 0; ///< Of the DC window, on the traces' axis.
     int m_firstTraces = 0;
     LinkedDataset m_pilotDataset;
     PeakNormalizedSpectrum m_spectra;

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -24,7 +25,8 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
         const auto name = [number](const char* stem) { return QString("%1-%2").arg(stem).arg(number + 1); };
         table.Add(name("OutputHeaderField"), window.OutputHeaderField, "header key that receives the result")
             .WrittenIf(used);
-        table.Add(name("StartTime"), window.StartTime, "start of the window, ms").WrittenIf(used);
+        table.Add(name("StartTime"), window.StartTime, "start of the window, ms on the trace's axis")
+            .WrittenIf(used);
         table.Add(name("WindowLength"), window.WindowLength, "length of the window, ms").WrittenIf(used);
         table.Add(name("ApplyLMO"), window.ApplyLMO, "delay the start by a linear moveout").WrittenIf(used);
         table.Add(name("Velocity"), window.Velocity, "moveout velocity, offset units per second")
@@ -68,13 +70,15 @@ std::optional<TimeWindow> SbWindowAnalysis::Place(const AnalysisWindow& window,
         if (!(window.MinOffset <= compared && compared <= window.MaxOffset))
             return std::nullopt;
     }
-    const float interval = SampleInterval();
-    double start = static_cast<double>(window.StartTime / interval);
+    // The window's start is a time on the trace's own axis; its moveout is a delay.
+    const TraceAxis axis = TraceAxis::Of(trace);
+    const float interval = axis.Interval;
+    double start = axis.Position(window.StartTime);
     if (window.ApplyLMO)
         start += static_cast<double>(LinearMoveoutTime(offset, window.Velocity) / interval);
     const int first = numerics::truncate_to(start);
     const int length = numerics::truncate_to(window.WindowLength / interval);
-    const TimeWindow placed = TimeWindow::CutToTrace(first, std::max(length, 0), SamplesPerTrace());
+    const TimeWindow placed = TimeWindow::CutToTrace(first, std::max(length, 0), axis.Samples);
     if (placed.Length < 1)
         return std::nullopt;
     return placed;

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Tapers.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
         .Add("StartTimeType", StartTimeType, "201 a constant start time; 202 a horizon, which limits nothing")
         .OneOf({StartTimes::Constant, StartTimes::Horizon})
         .CheckedIf(LimitTimes);
-    table.Add("StartTime", StartTime, "start time, ms");
+    table.Add("StartTime", StartTime, "start time, ms on the trace's axis");
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not read");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
     table.Add("TaperLength", TaperLength, "length of the Hann taper below StartTime, ms");
@@ -100,21 +101,27 @@ bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_multipleOffset = job.MultipleOffset;
     m_agcSamples = job.AgcSamples;
 
-    // No subtraction above the start time; a Hann rise over the taper; all of it below.
-    m_timeWeights.clear();
-    if (LimitTimes && StartTimeType == StartTimes::Constant) {
-        const int samples = SamplesPerTrace();
-        const int taper = numerics::truncate_to(TaperLength / interval) + 1;
-        const double start = std::floor(StartTime / interval);
-        std::vector<float> window(2 * static_cast<std::size_t>(taper));
-        numerics::window_function(window, numerics::WindowShape::Hanning);
-        m_timeWeights.assign(samples, 0.0F);
-        for (int t = 0; t < samples; ++t) {
-            const double k = t - start;
-            m_timeWeights[t] = k < 0 ? 0.0F : k < taper ? window[taper + static_cast<int>(k)] : 1.0F;
-        }
-    }
+    m_taperSamples = numerics::truncate_to(TaperLength / interval) + 1;
+    PlaceTimeWeights(TraceAxis::Of(InputData()));
     return true;
+}
+
+// No subtraction above the start time on the traces' axis; a Hann rise over the taper; all of it below.
+void SbAdaptiveRadonDemultiple::PlaceTimeWeights(const TraceAxis& axis)
+{
+    m_weightAxis = axis;
+    m_timeWeights.clear();
+    if (!LimitTimes || StartTimeType != StartTimes::Constant)
+        return;
+    const int taper = m_taperSamples;
+    const double start = axis.SampleAtOrBefore(StartTime);
+    std::vector<float> window(2 * static_cast<std::size_t>(taper));
+    numerics::window_function(window, numerics::WindowShape::Hanning);
+    m_timeWeights.assign(axis.Samples, 0.0F);
+    for (int t = 0; t < axis.Samples; ++t) {
+        const double k = t - start;
+        m_timeWeights[t] = k < 0 ? 0.0F : k < taper ? window[taper + static_cast<int>(k)] : 1.0F;
+    }
 }
 
 SbAdaptiveRadonDemultiple::Moveouts SbAdaptiveRadonDemultiple::RecordMoveouts(float largestOffset) const
@@ -134,6 +141,16 @@ SbAdaptiveRadonDemultiple::Moveouts SbAdaptiveRadonDemultiple::RecordMoveouts(fl
 
 bool SbAdaptiveRadonDemultiple::ProcessRecord()
 {
+    // The transform sums the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    for (const SeismicTrace& trace : Input()) {
+        if (trace.IsDead())
+            continue;
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_weightAxis)
+            PlaceTimeWeights(axis);
+        break;
+    }
     SeismicRecord& output = Output();
     const int traces = output.TraceCount();
     const int samples = SamplesPerTrace();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/radon_taup/RadonDemultiple.h"
 
 class SbAdaptiveRadonDemultiple : public SbProcessingStep
@@ -66,7 +67,11 @@ private:
     float m_multipleOffset = 0;
     int m_agcSamples = 0;
     /// The weight of the multiple estimate along the trace; empty for none.
-    std::vector<float> m_timeWeights;
+    void PlaceTimeWeights(const TraceAxis& axis);
+
+    int m_taperSamples = 1;
+    std::vector<float> m_timeWeights; ///< On m_weightAxis.
+    TraceAxis m_weightAxis;
     RadonForCount m_radon;
     RadonRecordRows m_rows;
 };

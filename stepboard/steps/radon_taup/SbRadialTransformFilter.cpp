@@ -27,7 +27,7 @@ void SbRadialTransformFilter::Describe(ParameterTable& table)
     table.Add("RadialTraces", RadialTraces, "output the radial traces instead of the filtered gather");
     table.Add("FilterRegion", FilterRegion,
               "output a model of the region that the filter replaces: offsets, negated inside the fan");
-    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms, on the traces' own time axis")
+    table.Add("StartTime", StartTime, "time of origin of the radial fan, ms on the trace's axis")
         .Samples()
         .Needs("a time from the traces' first sample to two samples before their end");
     table
@@ -86,22 +86,8 @@ bool SbRadialTransformFilter::CheckInputSortKeys(DataSortKeys keys, QString& mes
 
 bool SbRadialTransformFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const int samples = SamplesPerTrace();
-    const float interval = SampleInterval();
-    // The time is read on the traces' own axis, which starts where their first sample lies.
-    const float firstTime = InputData().StartValue;
-    m_firstSample = numerics::round_to((StartTime - firstTime) / interval);
-    const int window = samples - m_firstSample;
-    if (m_firstSample < 0 || window < 2)
-        return Refuse(
-            QString("StartTime must be a time from the traces' first sample, at %1 ms, to two samples "
-                    "before their end, at %2 ms, not %3")
-                .arg(firstTime)
-                .arg(firstTime + static_cast<float>(samples - 2) * interval)
-                .arg(StartTime));
-    m_times.resize(window);
-    for (int k = 0; k < window; ++k)
-        m_times[k] = static_cast<float>(k) * interval * 0.001F;
+    if (!PlaceOrigin(TraceAxis::Of(InputData())))
+        return false;
     m_fan = {};
     m_muteWeights.clear();
 
@@ -115,6 +101,28 @@ bool SbRadialTransformFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
             *below[level] = TraceHeaderKey::Channel;
         output.TracesPerRecord = 20 * std::max(TracesPerRecord(), 1);
     }
+    return true;
+}
+
+// The fan's origin is read on the traces' own axis, which starts where their first sample lies.
+bool SbRadialTransformFilter::PlaceOrigin(const TraceAxis& axis)
+{
+    m_originAxis = axis;
+    const int samples = axis.Samples;
+    const float interval = axis.Interval;
+    const float firstTime = axis.Start;
+    m_firstSample = axis.NearestSample(StartTime);
+    const int window = samples - m_firstSample;
+    if (m_firstSample < 0 || window < 2)
+        return Refuse(
+            QString("StartTime must be a time from the traces' first sample, at %1 ms, to two samples "
+                    "before their end, at %2 ms, not %3")
+                .arg(firstTime)
+                .arg(firstTime + static_cast<float>(samples - 2) * interval)
+                .arg(StartTime));
+    m_times.resize(window);
+    for (int k = 0; k < window; ++k)
+        m_times[k] = static_cast<float>(k) * interval * 0.001F;
     return true;
 }
 
@@ -144,6 +152,16 @@ bool SbRadialTransformFilter::SetFan(const RadialOffsets& offsets, int liveTrace
 bool SbRadialTransformFilter::ProcessRecord()
 {
     const SeismicRecord& input = Input();
+    // The fan gathers the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(input); !objection.isEmpty())
+        return Refuse(objection);
+    for (const SeismicTrace& trace : input) {
+        if (trace.IsDead())
+            continue;
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_originAxis && !PlaceOrigin(axis))
+            return false;
+        break;
+    }
     const int samples = SamplesPerTrace();
     RadialOffsets offsets;
     for (const SeismicTrace& trace : input)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/radon_taup/RadialTraces.h"
 
 class SbRadialTransformFilter : public SbProcessingStep
@@ -50,6 +51,9 @@ private:
     void Mute(numerics::MatrixView<float> panel, bool split);
     void OutputRadialTraces(numerics::MatrixView<float> panel, const std::vector<int>& liveEnds);
 
+    bool PlaceOrigin(const TraceAxis& axis);
+
+    TraceAxis m_originAxis; ///< That of m_firstSample and m_times.
     int m_firstSample = 0;
     std::vector<float> m_times; ///< Of the window, s.
     RadialFan m_fan;

@@ -1,6 +1,7 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 
 #include "engine/ParameterTable.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -90,6 +91,9 @@ bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbRadonDemultiple::ProcessRecord()
 {
+    // The transform combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     SeismicRecord& output = Output();
     const int traces = output.TraceCount();
     const int samples = SamplesPerTrace();

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/LinearSolvers.h"
 #include "steps/kit/DatasetAgreement.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,9 @@ const SeismicRecord* SbTauPInverse::AuxiliaryRecord()
 
 bool SbTauPInverse::ProcessRecord()
 {
+    // The transform combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const SeismicRecord& input = Input();
     std::vector<float> rays;
     for (const SeismicTrace& trace : input)
@@ -319,3 +323,6 @@ void SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
     }
     RowsFromBand(modelled, m_fftLength, m_band.FirstBin, output);
 }
+
+// What it gives follows from its linked offsets, which only the job's start settles.
+bool SbTauPInverse::DescribeGiven(DatasetDescription&) const { return false; }

@@ -13,6 +13,7 @@
 class SbTauPInverse : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool ParabolicTransform = true;

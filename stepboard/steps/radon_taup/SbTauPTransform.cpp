@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 #include <numbers>
@@ -177,6 +178,9 @@ void SbTauPTransform::RegisterOutputHeaders()
 
 bool SbTauPTransform::ProcessRecord()
 {
+    // The transform combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const SeismicRecord& input = Input();
     const int samples = SamplesPerTrace();
     std::vector<float> offsets, coordinates;

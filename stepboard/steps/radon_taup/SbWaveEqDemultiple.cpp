@@ -6,6 +6,7 @@
 #include "steps/kit/Banner.h"
 #include "steps/kit/DatasetWriter.h"
 #include "steps/kit/ParaxialFan.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -408,6 +409,9 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
 
 bool SbWaveEqDemultiple::ProcessRecord()
 {
+    // The prediction combines the traces' samples at the same index.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     Record record;
     if (!PairPicks(record) || !MeasureRecord(record))
         return false;

@@ -481,3 +481,6 @@ void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<c
         trace.SetSamples(times.subspan(static_cast<std::size_t>(t) * depths, depths));
     }
 }
+
+// What it gives follows from its tables, which only the job's start settles.
+bool Sb2DParaxialRayTracing::DescribeGiven(DatasetDescription&) const { return false; }

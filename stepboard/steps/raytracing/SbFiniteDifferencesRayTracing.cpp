@@ -391,3 +391,6 @@ void SbFiniteDifferencesRayTracing::FillTraces(int index, std::span<const float>
             trace.SetSamples(samples);
         }
 }
+
+// What it gives follows from its tables, which only the job's start settles.
+bool SbFiniteDifferencesRayTracing::DescribeGiven(DatasetDescription&) const { return false; }

@@ -141,3 +141,6 @@ bool SbTimeDepth::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its velocities, which only the job's start settles.
+bool SbTimeDepth::DescribeGiven(DatasetDescription&) const { return false; }

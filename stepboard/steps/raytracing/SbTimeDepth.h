@@ -12,6 +12,7 @@
 class SbTimeDepth : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Interpolation { Linear = 101, Quadratic = 102 };
 
     static const StepInfo Info;

@@ -8,6 +8,8 @@
 class SbSegyFieldFiles : public SbSeismicFile
 {
 public:
+    /// Its files are found and described as the job starts.
+    std::optional<DatasetDescription> ForeseenDataset() const override { return std::nullopt; }
     static const StepInfo Info;
 
     bool SelectInputDirectory = true;

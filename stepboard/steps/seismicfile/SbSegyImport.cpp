@@ -1,6 +1,7 @@
 #include "steps/seismicfile/SbSegyImport.h"
 
 #include "steps/seismicfile/IndexFlags.h"
+#include "voklib/segy/SegyFormatXml.h"
 
 #include <QFileInfo>
 
@@ -60,6 +61,27 @@ bool SbSegyImport::OpenInput()
         return false;
     LogStage("SbSegyImport::InitPrimary after InitOutputRecord ");
     return true;
+}
+
+std::optional<DatasetDescription> SbSegyImport::ForeseenDataset() const
+{
+    std::optional<DatasetDescription> data = IndexedDescription();
+    if (!data && SegyFileExists()) {
+        SegyFormat format = Format;
+        if (SegyFormatXml reader(FormatPath()); reader.Read())
+            format = reader.Format();
+        else
+            format.SetDefaults(true);
+        SegyData file(VokConsole::Silent(), GetFileName(), OpenMode::Read, format);
+        if (!file.IsValid())
+            return std::nullopt;
+        data = file.Description();
+        if (SeismicTrace first; file.TotalTraces > 0 && file.ReadTraceAt(first, 1, 1))
+            data->StartValue = first.Header.StartTime;
+    }
+    if (data)
+        data->Kind = DatasetKind::Seismic;
+    return data;
 }
 
 bool SbSegyImport::CreateIndex()

@@ -15,6 +15,9 @@ public:
     void EditParameters() override;
 
     bool NeedsInputRecord() const override { return false; }
+    /// Through the file's index, where it describes the data file; otherwise from the binary header and
+    /// the first trace's header, whose delay is the traces' start time.
+    std::optional<DatasetDescription> ForeseenDataset() const override;
     bool CheckFiles() const override;
     bool CanConnect(const KajStep&) const override { return false; }
 

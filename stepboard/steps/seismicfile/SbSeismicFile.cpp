@@ -105,7 +105,7 @@ void SbSeismicFile::DescribeOrder(ParameterTable& table, const char* primaryKeyM
     table
         .Add("RecordKey", RecordKey,
              "input: a record ends where the 0 primary, 1 secondary, 2 tertiary, 3 quaternary value changes; "
-             "4 with each trace, 5 with the last")
+             "4 with each trace, 5 with the last; 6, not set, as 5")
         .OneOf({RecordFlag::OnPrimary, RecordFlag::OnSecondary, RecordFlag::OnTertiary,
                 RecordFlag::OnQuaternary, RecordFlag::OnEachTrace, RecordFlag::OnLastTrace,
                 RecordFlag::Undefined});

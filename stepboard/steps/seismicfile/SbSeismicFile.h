@@ -54,6 +54,11 @@ public:
     QStringList DatasetFiles() const override;
     QStringList OutputsToClaim(DatasetRole role) const override;
     QString JobStartObjection(const std::vector<SbProcessingStep*>& segment) const override;
+    /// At the head of a segment: the description that the dataset's index holds, where the index was built
+    /// from the data file as it stands, or from the same bytes.
+    std::optional<DatasetDescription> ForeseenDataset() const override;
+    /// Records are appended only to a dataset of their kind and sampling.
+    QString InputObjection(const DatasetDescription& input) const override;
     bool KeepsEarlierRecords() const override { return AppendOutput && SegyFileExists(); }
     bool ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records) override;
 
@@ -110,6 +115,8 @@ protected:
     /// `primaryKeyMeaning` where the primary key means more than the other levels' keys.
     void DescribeOrder(ParameterTable& table, const char* primaryKeyMeaning = nullptr);
     QString WithSeismicFolder(QString path) const;
+    /// The format file that is read: FormatName, or the standard one.
+    QString FormatPath() const;
     bool FolderOfFileExists() const;
     /// For an input: FormatName becomes the path that is read, and a file that does not read gets a warning.
     void LoadFormatOrStandard();
@@ -123,8 +130,10 @@ protected:
     virtual void TakeKeysFrom(const SegyData& dataset);
     bool OpenWithoutIndex();
     bool OpenWithoutIndex(const SegyFormat& format);
+    /// The description that the index beside the file holds, where it describes the data file's bytes.
+    std::optional<DatasetDescription> IndexedDescription() const;
     /// Indexes the open dataset by the step's header keys, the keys of `order` and those of the step's
-    /// sort keys, in that order.
+    /// sort keys, in that order. The dataset's traces start at the first trace's delay.
     bool BuildIndexFileBy(DataSortKeys order);
     /// Whether a damaged index whose header cannot be read is built anew by the step's own parameters, as
     /// an import indexes a file from outside, which holds nothing that the step does not say again.
@@ -183,7 +192,6 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    QString FormatPath() const;
 
     /// Rebuilds the rows of a damaged index whose header reads, keeping the rest; otherwise builds it anew,
     /// or refuses, naming the index and what to do.

@@ -60,6 +60,23 @@ bool SbSeismicFile::OpenInput()
     return true;
 }
 
+std::optional<DatasetDescription> SbSeismicFile::ForeseenDataset() const
+{
+    return m_role == DatasetRole::Read ? IndexedDescription() : std::nullopt;
+}
+
+// A touched or copied file keeps its bytes, and its index, which is rebuilt, describes them as before.
+std::optional<DatasetDescription> SbSeismicFile::IndexedDescription() const
+{
+    const QString path = GetFileName();
+    const IndexCheck check = SegyIndex::Check(path);
+    SegyIndexFile index;
+    if (!(check.State == IndexState::Current || (check.State == IndexState::Stale && check.SameSize)) ||
+        !index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path)))
+        return std::nullopt;
+    return index.Properties.Description;
+}
+
 std::unique_ptr<SeismicData> SbSeismicFile::OpenAsLinked(LinkedRecords records)
 {
     if (!(records == LinkedRecords::AsSelected ? OpenInput() : OpenThroughIndex()))
@@ -190,6 +207,15 @@ bool SbSeismicFile::RebuildOldIndex()
         Console()->Message(
             QString("The index of %1 was not built from the data file beside it (%2): it is rebuilt.")
                 .arg(path, check.Reason));
+        // The same bytes are the same dataset: its rows are read again, and the rest stays as it was,
+        // unless the step indexes them by keys or in an order of its own.
+        if (SegyIndexFile old;
+            check.SameSize && old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
+            const DataSortKeys oldOrder = old.Properties.Description.SortKeys;
+            const bool ownOrder = Levels.front().Key != TraceHeaderKey::None && SortKeys() != oldOrder;
+            if (!ownOrder && KeysLacked(old.Keys, oldOrder, IndexKeys).empty())
+                return OpenWithoutIndex(old.Format) && m_dataset->RebuildIndexRows();
+        }
         if (SegyIndexFile old; old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
             // By the layout that the index holds, unless the step reads by a layout of its own; by the
             // index's own keys, unless the step has its own.
@@ -266,6 +292,8 @@ bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
         }
     }
     m_dataset->Kind = DatasetKind::Seismic;
+    if (SeismicTrace first; m_dataset->TotalTraces > 0 && m_dataset->ReadTraceAt(first, 1, 1))
+        m_dataset->StartValue = first.Header.StartTime;
     m_dataset->CopySortKeys(order);
     m_dataset->RemoveIndexFile();
     if (!m_dataset->RebuildIndex(IndexKeys))

@@ -54,6 +54,18 @@ QString SbSeismicFile::JobStartObjection(const std::vector<SbProcessingStep*>& s
     return DatasetWriter::Objection(DatasetPlace(GetFileName()), FilesInUse(segment, *this));
 }
 
+QString SbSeismicFile::InputObjection(const DatasetDescription& input) const
+{
+    if (m_role != DatasetRole::Write || DoNotOutput || !KeepsEarlierRecords())
+        return {};
+    const std::optional<DatasetDescription> existing = IndexedDescription();
+    const QString mismatch = existing ? SegyData::AppendMismatch(*existing, input) : QString();
+    return mismatch.isEmpty()
+               ? QString()
+               : mismatch + " for new output does not match \nexisting dataset for appending to file: " +
+                     Printable(GetFileName());
+}
+
 OutputFile SbSeismicFile::DescribeOutputFile() const
 {
     OutputFile file{.Path = GetFileName(),

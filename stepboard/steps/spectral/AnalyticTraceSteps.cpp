@@ -52,33 +52,43 @@ const StepInfo SbResponsePhase::Info{
 void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window, ms from the first sample; the attribute keeps the window's "
+              "start of the processing window, ms on the trace's axis; the attribute keeps the window's "
               "times, and is 0 outside it");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
 bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
-    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window =
-        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (!HoldsSamples(
-            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
-            m_window.Length))
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const float start = std::max(ProcessingStartTime, axis.Start);
+    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
+    const TimeWindow window = axis.Between(start, end);
+    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(start).arg(end), window.Length))
         return false;
-    const int padTo = m_transformOver == TransformOver::Trace ? SamplesPerTrace() : m_window.Length;
-    if (padTo > numerics::LongestPfaLength)
+    // A trace of another delay has a window no longer than its samples.
+    if ((m_transformOver == TransformOver::Trace ? SamplesPerTrace() : window.Length) >
+        numerics::LongestPfaLength)
         return Refuse(QString("the traces are longer than %1 samples").arg(numerics::LongestPfaLength));
-    m_transformLength = numerics::pfa_valid_length_even(padTo);
-    m_analytic = numerics::WorkArray<complex>(m_transformLength);
+    PlaceWindow(axis);
     return InitializeAttribute();
+}
+
+// The window's times on the trace's axis, and a transform that holds it.
+void AnalyticTraceStep::PlaceWindow(const TraceAxis& axis)
+{
+    m_windowAxis = axis;
+    m_window = axis.Between(ProcessingStartTime, ProcessingEndTime);
+    const int padTo = m_transformOver == TransformOver::Trace ? axis.Samples : m_window.Length;
+    m_transformLength = numerics::pfa_valid_length_even(std::max(padTo, 1));
+    m_analytic = numerics::WorkArray<complex>(m_transformLength);
 }
 
 bool AnalyticTraceStep::ProcessRecord()
 {
     return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
+        if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_windowAxis)
+            PlaceWindow(axis);
         const bool zero =
             trace.IsDead() || std::all_of(samples.begin(), samples.end(), [](float x) { return x == 0; });
         m_samples.assign(m_window.Length, 0);

@@ -6,7 +6,7 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 class AnalyticTraceStep : public SbProcessingStep
 {
@@ -36,9 +36,12 @@ protected:
     float IntervalMs() const { return SampleInterval(); }
 
 private:
+    void PlaceWindow(const TraceAxis& axis);
+
     TransformOver m_transformOver;
     DeadAndZeroTraces m_deadAndZero;
-    TimeWindow m_window;
+    TimeWindow m_window; ///< On m_windowAxis.
+    TraceAxis m_windowAxis;
     int m_transformLength = 0;
     numerics::WorkArray<numerics::complex> m_analytic;
     std::vector<float> m_samples;

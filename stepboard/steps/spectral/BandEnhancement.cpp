@@ -4,6 +4,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
 #include "numerics/Phase.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/spectral/ScaleLadder.h"
 #include "voklib/seismic/SeismicData.h"
 
@@ -43,13 +44,12 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     m_unheld.Start(*this,
                    "%1 samples were beyond what a sample can hold, the gains in decibels having grown too "
                    "large, and were written as 0.");
-    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
-    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window =
-        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (!HoldsSamples(
-            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
-            m_window.Length))
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    m_startTime = std::max(ProcessingStartTime, axis.Start);
+    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
+    m_window = axis.Between(m_startTime, end);
+    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(m_startTime).arg(end),
+                      m_window.Length))
         return false;
 
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
@@ -86,7 +86,7 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
     output.SetSamplesPerTrace(m_window.Length);
-    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
+    output.StartValue = axis.TimeOfSample(m_window.Start);
     return true;
 }
 
@@ -144,9 +144,9 @@ void WaveletEnhancementStep::AddInPhase(complex& coefficient, float gain, comple
 void SbBandAid::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms from the first sample; the output "
+              "start of the processing window and of the output, ms on the trace's axis; the output "
               "starts at the window's time");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB");
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
@@ -210,13 +210,13 @@ bool SbBandAid::ProcessRecord()
 {
     std::vector<float> window(Window().Length);
     for (const SeismicTrace& trace : Input()) {
-        trace.GetSampleRange(window, Window().Start);
+        const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
         for (int pass = 0; pass < NumberOfIterations; ++pass)
             EnhanceOnce(window);
         ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
-        enhanced.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
+        enhanced.Header.StartTime = startTime;
         enhanced.SetSampleCount(Window().Length);
         enhanced.SetSamples(window);
     }
@@ -271,9 +271,9 @@ void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) con
 void SbBandwidthEnhancement::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms from the first sample; the output "
+              "start of the processing window and of the output, ms on the trace's axis; the output "
               "starts at the window's time");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
@@ -300,12 +300,12 @@ bool SbBandwidthEnhancement::ProcessRecord()
 {
     std::vector<float> window(Window().Length);
     for (const SeismicTrace& trace : Input()) {
-        trace.GetSampleRange(window, Window().Start);
+        const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
         Enhance(window);
         ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
-        enhanced.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
+        enhanced.Header.StartTime = startTime;
         enhanced.SetSampleCount(Window().Length);
         enhanced.SetSamples(window);
     }
@@ -354,3 +354,6 @@ void SbBandwidthEnhancement::AddOctaveBelow(const Coefficients& source, double f
             AddInPhase(m_trace[scale][column], gain, source[scale][column]);
     }
 }
+
+// What it gives follows from its window, which only the job's start settles.
+bool WaveletEnhancementStep::DescribeGiven(DatasetDescription&) const { return false; }

@@ -13,6 +13,7 @@
 class WaveletEnhancementStep : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     float ProcessingStartTime = 0;
     float ProcessingEndTime = 2000;
     float MotherWaveletFrequency = 128;
@@ -36,6 +37,8 @@ protected:
     float ScaleFrequency(int scale) const { return m_frequencies[scale]; }
     const std::vector<float>& ScaleFrequencies() const { return m_frequencies; }
     const TimeWindow& Window() const { return m_window; }
+    /// Where the window starts on each trace's own axis.
+    float WindowStartTime() const { return m_startTime; }
     int TransformLength() const { return m_transformLength; }
     /// The gain of a decomposition and its inverse over the band of the scales.
     float ScaleFactor() const { return m_scaleFactor; }
@@ -60,7 +63,8 @@ private:
     kaj::WaveletScales Scales() const;
     float RoundTripGain() const;
 
-    TimeWindow m_window;
+    TimeWindow m_window; ///< On the input dataset's axis.
+    float m_startTime = 0;
     int m_transformLength = 0;
     float m_scaleFactor = 1;
     std::vector<float> m_frequencies;

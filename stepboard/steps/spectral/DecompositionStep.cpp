@@ -25,9 +25,9 @@ std::vector<TraceHeaderKey> RecordKeys(int dimension)
 void DecompositionStep::DescribeWindow(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms from the first sample; the output "
+              "start of the processing window and of the output, ms on the trace's axis; the output "
               "starts at the window's time");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
@@ -52,15 +52,12 @@ void DecompositionStep::DescribeOutputType(ParameterTable& table)
 
 bool DecompositionStep::ChooseWindow()
 {
-    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
-    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window =
-        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (!HoldsSamples(
-            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
-            m_window.Length))
-        return false;
-    return true;
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    m_startTime = std::max(ProcessingStartTime, axis.Start);
+    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
+    m_window = axis.Between(m_startTime, end);
+    return HoldsSamples(QString("the processing window from %1 to %2 ms").arg(m_startTime).arg(end),
+                        m_window.Length);
 }
 
 bool DecompositionStep::ChooseFrequencies()
@@ -95,7 +92,7 @@ void DecompositionStep::DescribeDecomposedOutput(int samplesPerTrace)
     SetOutputRule(OutputRule::Shaped);
 
     SeismicData& output = DescribeOutput();
-    output.StartValue = m_window.StartTime(output.StartValue, SampleInterval());
+    output.StartValue = TraceAxis::Of(InputData()).TimeOfSample(m_window.Start);
     output.Kind = DatasetKind::TimeFrequency;
     output.TracesPerRecord = output.AxisCount = m_frequencyCount;
     output.SetSamplesPerTrace(samplesPerTrace);
@@ -129,14 +126,20 @@ bool DecompositionStep::CheckInputSortKeys(DataSortKeys keys, QString& message) 
     return false;
 }
 
+// The window stands at the same times on a trace of any delay.
+int DecompositionStep::FirstSampleOf(const SeismicTrace& trace) const
+{
+    return TraceAxis::Of(trace).SampleAtOrBefore(m_startTime);
+}
+
 bool DecompositionStep::HasTraceToDecompose() const
 {
-    return IsTraceSelected(0, m_window.Start, m_window.Length);
+    return IsTraceSelected(0, FirstSampleOf(Input()[0]), m_window.Length);
 }
 
 void DecompositionStep::ReadWindow(std::span<float> samples) const
 {
-    Input()[0].GetSampleRange(samples.first(m_window.Length), m_window.Start);
+    GetWindowSamples(Input()[0], FirstSampleOf(Input()[0]), samples.first(m_window.Length));
 }
 
 float DecompositionStep::QuantityOf(float real, float imaginary) const
@@ -154,8 +157,11 @@ void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> row
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source);
         trace.SetSampleCount(Output().SamplesPerTrace());
-        trace.Header.StartTime = m_window.StartTime(source.Header.StartTime, SampleInterval());
+        trace.Header.StartTime = TraceAxis::Of(source).TimeOfSample(FirstSampleOf(source));
         trace.Header.Offset = trace.Header.Attribute = Frequency(row);
         trace.SetSamples(rows[row]);
     }
 }
+
+// What it gives follows from its window and frequencies, which only the job's start settles.
+bool DecompositionStep::DescribeGiven(DatasetDescription&) const { return false; }

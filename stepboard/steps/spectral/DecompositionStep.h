@@ -6,13 +6,14 @@
 
 #include "engine/SbProcessingStep.h"
 #include "numerics/ArrayView.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <optional>
 
 class DecompositionStep : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Quantity { Magnitude = 0, Phase = 1, PhaseAndMagnitude = 2 };
 
     float ProcessingStartTime = 0;
@@ -54,6 +55,8 @@ protected:
     void AddFrequencyTraces(numerics::MatrixView<const float> rows);
 
     const TimeWindow& Window() const { return m_window; }
+    /// Where the window starts in `trace`, at the same times whatever its delay.
+    int FirstSampleOf(const SeismicTrace& trace) const;
     int FrequencyCount() const { return m_frequencyCount; }
     float Frequency(int index) const
     {
@@ -61,6 +64,7 @@ protected:
     }
 
 private:
-    TimeWindow m_window;
+    TimeWindow m_window;   ///< On the input dataset's axis.
+    float m_startTime = 0; ///< Of the window, on the traces' axis.
     int m_frequencyCount = 0;
 };

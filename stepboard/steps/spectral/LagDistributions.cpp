@@ -153,7 +153,9 @@ std::optional<int> SbWigner::FirstOutputSample() const
                                                 numerics::truncate_to(header.Cmp)));
     if (found == m_horizon.end())
         return std::nullopt;
-    return numerics::truncate_to((found->second - OutputStartTime) / SampleInterval()) - Window().Start;
+    // The horizon's time is one on the trace's axis.
+    const SeismicTrace& trace = Input()[0];
+    return TraceAxis::Of(trace).SampleTowardFirst(found->second - OutputStartTime) - FirstSampleOf(trace);
 }
 
 bool SbWigner::ProcessRecord()
@@ -180,9 +182,10 @@ bool SbWigner::ProcessRecord()
 
     AddResampledTraces(rows);
     if (HorizonPort.InUse) {
-        const TimeWindow output{Window().Start + *first, m_outputLength};
+        const SeismicTrace& source = Input()[0];
+        const float startTime = TraceAxis::Of(source).TimeOfSample(FirstSampleOf(source) + *first);
         for (SeismicTrace& trace : Output())
-            trace.Header.StartTime = output.StartTime(Input()[0].Header.StartTime, SampleInterval());
+            trace.Header.StartTime = startTime;
     }
     return true;
 }

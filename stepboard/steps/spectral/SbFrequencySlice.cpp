@@ -105,11 +105,13 @@ bool SbFrequencySlice::CheckInputSortKeys(DataSortKeys keys, QString& message) c
     return false;
 }
 
+QString SbFrequencySlice::InputObjection(const DatasetDescription& input) const
+{
+    return SliceInputObjection(input, SliceInput::Traces, Info.Title);
+}
+
 bool SbFrequencySlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (const QString objection = SliceInputObjection(InputData(), SliceInput::Traces, Info.Title);
-        !objection.isEmpty())
-        return Fail(objection);
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
         Console()->Error(message, true);
         return FailJob();
@@ -316,3 +318,7 @@ bool SbFrequencySlice::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from the slices that its transform of each record gives, which only the job's start
+// settles.
+bool SbFrequencySlice::DescribeGiven(DatasetDescription&) const { return false; }

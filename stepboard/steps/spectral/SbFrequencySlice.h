@@ -16,6 +16,7 @@
 class SbFrequencySlice : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool UseDisplayMode = false;
@@ -37,6 +38,7 @@ public:
 
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/RowResampling.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/spectral/ScaleLadder.h"
 #include "voklib/seismic/SeismicData.h"
 
@@ -69,8 +70,8 @@ private:
 void SbWaveletRecomposition::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms")
+              "start of the processing window and of the output, ms on the trace's axis");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("ApplyGainLimit", ApplyGainLimit, "hold every scale's gain to DecibelGainLimit");
     table.Add("DecibelGainLimit", DecibelGainLimit, "largest gain of a scale, dB");
@@ -164,7 +165,7 @@ bool SbWaveletRecomposition::ProcessRecord()
 void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
 {
     std::vector<float> window(Window().Length);
-    trace.GetSampleRange(window, Window().Start);
+    const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
     Decompose(window, m_trace);
     Peaks peaks = MeasureFundamental();
 
@@ -201,7 +202,7 @@ void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
     WaveletEnhancementStep::Recompose(m_trace, window);
     SeismicTrace& rebuilt = Output().AddTrace();
     rebuilt.CopyHeader(trace);
-    rebuilt.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
+    rebuilt.Header.StartTime = startTime;
     rebuilt.SetSampleCount(Window().Length);
     rebuilt.SetSamples(window);
 }
@@ -298,7 +299,8 @@ void SbWaveletRecomposition::AddModelTraces(const SeismicTrace& trace,
         SeismicTrace& output = Output().AddTrace();
         output.CopyHeader(trace);
         output.SetSampleCount(Window().Length);
-        output.Header.StartTime = Window().StartTime(trace.Header.StartTime, SampleInterval());
+        output.Header.StartTime =
+            TraceAxis::Of(trace).TimeOfSample(TraceAxis::Of(trace).SampleAtOrBefore(WindowStartTime()));
         output.Header.Offset = output.Header.Attribute = FirstModelFrequency() + row;
         output.SetSamples(model[row]);
     }

@@ -3,9 +3,11 @@
 #include "engine/ParameterTable.h"
 #include "numerics/Reductions.h"
 #include "numerics/Statistics.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/seismic/SeismicData.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -140,8 +142,8 @@ const SpectralAttributeKind SpectralVariance{
 void SpectralAttributeStep::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the window, ms from the frequency traces' start");
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms")
+              "start of the window, ms on the frequency traces' axis");
+    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the frequency traces' axis")
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
     table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")
         .As(ParameterType::Integer);
@@ -153,13 +155,12 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
 bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     using enum TraceHeaderKey;
-    ProcessingStartTime = std::max(ProcessingStartTime, 0.0F);
-    ProcessingEndTime = std::min(ProcessingEndTime, InputData().RecordLength());
-    m_window =
-        TimeWindow::Between(ProcessingStartTime, ProcessingEndTime, SampleInterval(), SamplesPerTrace());
-    if (!HoldsSamples(
-            QString("the processing window from %1 to %2 ms").arg(ProcessingStartTime).arg(ProcessingEndTime),
-            m_window.Length))
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    m_startTime = std::max(ProcessingStartTime, axis.Start);
+    const float end = std::min(ProcessingEndTime, axis.Start + InputData().RecordLength());
+    m_window = axis.Between(m_startTime, end);
+    if (!HoldsSamples(QString("the processing window from %1 to %2 ms").arg(m_startTime).arg(end),
+                      m_window.Length))
         return false;
 
     const float first = InputData().FirstFrequency();
@@ -213,15 +214,17 @@ void SpectralAttributeStep::RegisterOutputHeaders()
 
 bool SpectralAttributeStep::ProcessRecord()
 {
-    // The traces of the band, each over the window.
+    // The traces of the band, each over the window's times on its own axis.
     std::vector<float> frequencies;
     std::vector<std::vector<float>> rows;
+    std::optional<float> startTime;
     for (const SeismicTrace& trace : Input()) {
         const float frequency = trace.Header.Attribute;
         if (StartFrequency <= frequency && frequency <= EndFrequency) {
             frequencies.push_back(frequency);
             std::vector<float>& row = rows.emplace_back(m_window.Length);
-            trace.GetSampleRange(row, m_window.Start);
+            const float cutAt = CutWindow(trace, m_startTime, std::span(row));
+            startTime = startTime.value_or(cutAt);
         }
     }
 
@@ -237,7 +240,11 @@ bool SpectralAttributeStep::ProcessRecord()
     SeismicTrace& output = Output().AddTrace();
     output.CopyHeader(first);
     output.SetSampleCount(m_window.Length);
-    output.Header.StartTime = first.Header.StartTime + static_cast<float>(m_window.Start) * SampleInterval();
+    output.Header.StartTime = startTime.value_or(
+        TraceAxis::Of(first).TimeOfSample(TraceAxis::Of(first).SampleAtOrBefore(m_startTime)));
     output.SetSamples(attribute);
     return true;
 }
+
+// What it gives follows from its window, which only the job's start settles.
+bool SpectralAttributeStep::DescribeGiven(DatasetDescription&) const { return false; }

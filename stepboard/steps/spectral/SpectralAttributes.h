@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
-#include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <span>
 
@@ -24,6 +24,7 @@ struct SpectralAttributeKind
 class SpectralAttributeStep : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     float ProcessingStartTime = 0; ///< ms from the first sample of the frequency traces
     float ProcessingEndTime = 2000;
     float StartFrequency = 5; ///< Hz
@@ -45,7 +46,8 @@ private:
     void HoldBandToData();
 
     const SpectralAttributeKind& m_kind;
-    TimeWindow m_window;
+    TimeWindow m_window;   ///< On the input dataset's axis.
+    float m_startTime = 0; ///< Of the window, on the traces' axis.
 };
 
 template <const SpectralAttributeKind& Kind>

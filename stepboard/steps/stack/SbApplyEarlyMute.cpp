@@ -2,7 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/PortWarnings.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/stack/MuteSortKeys.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ void SbApplyEarlyMute::Describe(ParameterTable& table)
     table.Add("UseFirstBreaks", FirstBreakPort, "mute by the linked first-break picks");
     table.Add("UseVSPFirstBreaks", VspFirstBreakPort, "mute by the linked VSP first-arrival picks");
     table.Add("UseHeader", UseHeader, "mute by a trace header");
-    table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms");
+    table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms on the trace's axis");
     table.Add("SampleShiftZeroOffset", SampleShiftZeroOffset,
               "samples added to the pick at the dataset's least offset, or VSP depth");
     table.Add("SampleShiftMaxOffset", SampleShiftMaxOffset, "samples added to the pick at the greatest");
@@ -130,16 +130,17 @@ std::vector<SeismicPick> SbApplyEarlyMute::PicksOfRecord() const
 int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const
 {
     if (UsesVelocity)
-        return std::min(SampleAtVelocity(trace), SamplesPerTrace());
+        return std::clamp(SampleAtVelocity(trace), 0, trace.SampleCount());
     if (m_mutes)
-        return SampleAtTime(m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
+        return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
     if (UseHeader)
-        return SampleAtTime(trace.HeaderValueFloat(MuteHeader));
+        return SampleAtTime(trace, trace.HeaderValueFloat(MuteHeader));
     if (picks.empty())
         return 0;
 
-    const qint64 picked = SamplesIn(PickTimeAt(trace, picks, InputData().SortKeys), SampleInterval());
-    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, SamplesPerTrace() - 1));
+    const qint64 picked =
+        TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
+    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, trace.SampleCount() - 1));
 }
 
 // Linear over the dataset's absolute offsets or, for VSP picks, its depths.

@@ -47,7 +47,7 @@ bool SbApplyTailMute::CheckSortKeys(TailMuteCard& card)
 bool SbApplyTailMute::ProcessRecord()
 {
     for (SeismicTrace& trace : Output())
-        Gate().Apply(trace.Samples(), MuteSample(trace), SamplesPerTrace());
+        Gate().Apply(trace.Samples(), MuteSample(trace), trace.SampleCount());
     return true;
 }
 
@@ -55,5 +55,5 @@ int SbApplyTailMute::MuteSample(const SeismicTrace& trace) const
 {
     if (UsesVelocity)
         return SampleAtVelocity(trace);
-    return SampleAtTime(m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
+    return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
 }

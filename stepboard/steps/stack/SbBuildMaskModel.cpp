@@ -1,7 +1,7 @@
 #include "steps/stack/SbBuildMaskModel.h"
 
 #include "numerics/CheckedConversion.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -47,7 +47,9 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
               "instead, make a mask for each record of the linked dataset, with its headers");
     table.Add("UseConstantTimeGate", UseConstantTimeGate, "mask by the two boundaries");
     table.Add("UseSurgicalMute", MutePort, "instead, zero the outlines of the linked surgical mute card");
-    table.Add("UpperBoundary", UpperBoundary, "top of the time gate, whole ms; at most LowerBoundary")
+    table
+        .Add("UpperBoundary", UpperBoundary,
+             "top of the time gate, whole ms on the trace's axis; at most LowerBoundary")
         .AtLeast(0)
         .AtMost("LowerBoundary")
         .CheckedIf(UseConstantTimeGate)
@@ -57,7 +59,7 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
                                  "and LowerBoundary %2")
                              .arg(UpperBoundary)
                              .arg(LowerBoundary));
-    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms")
+    table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms on the trace's axis")
         .Above(0)
         .CheckedIf(UseConstantTimeGate)
         .Otherwise(says("Time gate bottom limit must be greater than zero", "LowerBoundary", LowerBoundary));
@@ -145,8 +147,9 @@ void SbBuildMaskModel::PrepareSamples(const DatasetDescription& output)
     m_samples.assign(output.SamplesPerTrace, m_mutes ? 1 : 0);
     if (m_mutes || !UseConstantTimeGate)
         return;
-    const int top = SamplesIn(std::trunc(UpperBoundary), output.SampleInterval);
-    const int bottom = SamplesIn(std::trunc(LowerBoundary), output.SampleInterval);
+    const TraceAxis axis = TraceAxis::Of(output);
+    const int top = axis.SampleAtOrBefore(std::trunc(UpperBoundary));
+    const int bottom = axis.SampleAtOrBefore(std::trunc(LowerBoundary));
     for (int sample = 0; sample < output.SamplesPerTrace; ++sample)
         m_samples[sample] = (sample >= top && sample <= bottom) == MaskInside ? 0 : 1;
 }
@@ -179,3 +182,6 @@ void SbBuildMaskModel::MakeGrid()
         header.TraceNumber = header.FieldFile = index;
     }
 }
+
+// What it gives follows from its model, which only the job's start settles.
+bool SbBuildMaskModel::DescribeGiven(DatasetDescription&) const { return false; }

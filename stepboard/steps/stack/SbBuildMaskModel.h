@@ -11,6 +11,7 @@
 class SbBuildMaskModel : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     int NumberOfLines = 1;

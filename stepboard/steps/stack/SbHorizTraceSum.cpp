@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Reductions.h"
 #include "numerics/VecArithmetic.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -55,6 +56,10 @@ bool SbHorizTraceSum::ProcessRecord()
     for (int index = 0, count = TracesToGroup(); index < count; ++index)
         AddTraceToGroups(index);
 
+    for (const auto& [key, group] : m_groups) {
+        if (const QString objection = GroupAxisObjection(Input().RecordNumber, group); !objection.isEmpty())
+            return Refuse(objection);
+    }
     for (const auto& [key, group] : m_groups) {
         SeismicTrace& sum = Output().AddTrace();
         sum.CopyHeader(SumType == Grouping::Sequential ? *group.back() : *group.front());

@@ -1,6 +1,7 @@
 #include "steps/stack/SbStack.h"
 
 #include "numerics/VecArithmetic.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/stack/BinAcrossLines.h"
 
 void SbStack::Describe(ParameterTable& table)
@@ -35,6 +36,9 @@ bool SbStack::ProcessRecord()
     if (GathersByBin())
         WarnOfBinAcrossLines(*this);
     SumGather();
+    if (const QString objection = GroupAxisObjection(Input().RecordNumber, m_stacked.Traces());
+        !objection.isEmpty())
+        return Refuse(objection);
 
     SeismicTrace& stack = Output().AddTrace();
     stack.CopyHeader(Input()[0]);
@@ -42,6 +46,7 @@ bool SbStack::ProcessRecord()
     if (stack.IsDead())
         return true;
 
+    stack.Header.StartTime = m_stacked.Traces().front()->Header.StartTime;
     numerics::vec_scale(m_sum, FoldScale(m_stacked.Fold(), Options.NormalizationExponent), m_sum);
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
@@ -65,4 +70,10 @@ void SbStack::SumGather()
             AddTrace(m_sum.span(), trace);
         }
     }
+}
+
+bool SbStack::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Stack;
+    return true;
 }

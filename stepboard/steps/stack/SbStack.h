@@ -12,6 +12,7 @@
 class SbStack : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     OffsetRange Offsets;
     StackOptions Options;
 

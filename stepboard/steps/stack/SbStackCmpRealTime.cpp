@@ -64,6 +64,17 @@ bool SbStackCmpRealTime::Stack(const SeismicTrace& trace)
         Output().Clear();
         Output().AddTrace(trace);
     } else if (store.ReadRecordAt(Output(), stored.Number)) {
+        const SeismicTrace& stack = Output()[0];
+        if (stack.Header.StartTime != trace.Header.StartTime ||
+            stack.Header.SampleInterval != trace.Header.SampleInterval)
+            return Refuse(
+                QString("a trace of record %1 starts at %2 ms at %3 ms a sample, but the stack of its "
+                        "CMP at %4 ms at %5 ms a sample; a stack adds its traces sample by sample")
+                    .arg(Input().RecordNumber)
+                    .arg(static_cast<double>(trace.Header.StartTime))
+                    .arg(static_cast<double>(trace.Header.SampleInterval))
+                    .arg(static_cast<double>(stack.Header.StartTime))
+                    .arg(static_cast<double>(stack.Header.SampleInterval)));
         AddToStack(Output()[0], stored.Fold, trace);
     } else {
         return false;
@@ -79,4 +90,10 @@ void SbStackCmpRealTime::AddToStack(SeismicTrace& stack, int fold, const Seismic
     numerics::vec_scale(m_sum, FoldScale(fold + 1, Options.NormalizationExponent), m_sum);
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
+}
+
+bool SbStackCmpRealTime::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::RunningStack;
+    return true;
 }

@@ -15,6 +15,7 @@
 class SbStackCmpRealTime : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     StackOptions Options;

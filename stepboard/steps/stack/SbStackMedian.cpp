@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/VecArithmetic.h"
 #include "steps/kit/StackedOutput.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -58,9 +59,14 @@ bool SbStackMedian::ProcessRecord()
             m_stacked.CollectHeaders(trace);
     }
 
+    if (const QString objection = GroupAxisObjection(Input().RecordNumber, m_stacked.Traces());
+        !objection.isEmpty())
+        return Refuse(objection);
+
     SeismicTrace& stack = Output().AddTrace();
     stack.CopyHeader(Input()[0]);
     if (m_stacked.Fold() > 0) {
+        stack.Header.StartTime = m_stacked.Traces().front()->Header.StartTime;
         SumMiddleValues();
         stack.SetSamples(m_sum);
         SetStackHeaders(stack.Header);
@@ -82,4 +88,10 @@ void SbStackMedian::SetStackHeaders(TraceHeaderValues& header) const
     m_stacked.SetCmpHeaders(header);
     header.Offset = m_stacked.MeanOffset();
     Revive(header);
+}
+
+bool SbStackMedian::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Stack;
+    return true;
 }

@@ -11,6 +11,7 @@
 class SbStackMedian : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     float TracePercent = 50;

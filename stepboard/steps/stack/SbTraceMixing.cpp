@@ -1,5 +1,6 @@
 #include "steps/stack/SbTraceMixing.h"
 
+#include "steps/kit/TraceAxis.h"
 #include "steps/stack/TraceSums.h"
 
 #include <QRegularExpression>
@@ -45,6 +46,12 @@ bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbTraceMixing::ProcessRecord()
 {
+    std::vector<const SeismicTrace*> traces;
+    for (const SeismicTrace& trace : Input())
+        traces.push_back(&trace);
+    if (const QString objection = GroupAxisObjection(Input().RecordNumber, traces); !objection.isEmpty())
+        return Refuse(objection);
+
     const int traceCount = Input().TraceCount();
     for (int index = 0; index < traceCount; ++index) {
         const int first = index - NumberOfTraces / 2;

@@ -3,7 +3,7 @@
 
 #include "engine/AuxiliaryPort.h"
 #include "steps/kit/MuteGate.h"
-#include "steps/kit/Units.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/cards/MuteCard.h"
 #include "voklib/seismic/SeismicRecord.h"
 
@@ -11,11 +11,9 @@ inline AuxiliaryPort SurgicalMutePort() { return AuxiliaryPort::Card("Surgical M
 
 inline void ApplySurgicalMute(const SurgicalMuteCard& card, const MuteGate& gate, SeismicRecord& record)
 {
-    const auto sampleAt = [&](float time) {
-        return SampleInTrace(time, record.SampleInterval(), record.SamplesPerTrace());
-    };
     for (SeismicTrace& trace : record) {
         const auto [top, bottom] = card.MuteWindowAtTrace(trace);
-        gate.Apply(trace.Samples(), sampleAt(top), sampleAt(bottom));
+        const TraceAxis axis = TraceAxis::Of(trace);
+        gate.Apply(trace.Samples(), axis.SampleInTrace(top), axis.SampleInTrace(bottom));
     }
 }

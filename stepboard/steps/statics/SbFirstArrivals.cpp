@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/OrderStatistics.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
@@ -49,8 +50,9 @@ void SbFirstArrivals::Describe(ParameterTable& table)
         .OneOf({Phase::Zero, Phase::Minimum});
     table.Add("StartAtPick", StartAtPick, "the window starts at the time in the StartingPick header");
     table.Add("EndAtPick", EndAtPick, "the window ends at the time in the EndingPick header");
-    table.Add("StartingPick", StartingPick, "key of the header of the window's start, ms");
-    table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms");
+    table.Add("StartingPick", StartingPick,
+              "key of the header of the window's start, ms on the trace's axis");
+    table.Add("EndingPick", EndingPick, "key of the header of the window's end, ms on the trace's axis");
     table.Add("ParameterOne", ParameterOne, "energy window, or the short-term window of STA/LTA, ms")
         .Samples()
         .Needs("at least one sample interval");
@@ -58,12 +60,12 @@ void SbFirstArrivals::Describe(ParameterTable& table)
         .Samples()
         .Needs("with STA/LTA, at least one sample interval");
     table.Add("SetTimeWindow", SetTimeWindow, "pick within a time window");
-    table.Add("StartingTime", StartingTime, "start of the window, ms").Samples();
-    table.Add("EndingTime", EndingTime, "end of the window, ms").Samples();
+    table.Add("StartingTime", StartingTime, "start of the window, ms on the trace's axis").Samples();
+    table.Add("EndingTime", EndingTime, "end of the window, ms on the trace's axis").Samples();
     table.Add("SetThresholdVal", SetThresholdVal, "for the dialog; Threshold is used in any case");
     table.Add("Threshold", Threshold, "of the pick search, per cent from 0 to 100");
     table.Add("SearchLength", SearchLength, "length of the trough search about the pick, ms").Samples();
-    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
+    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms on the trace's axis");
     table.Add("ItOutputsPickTrace", ItOutputsPickTrace, "the output is the characteristic function");
     table.Add("OutputPickTimes", PicksPort, "write the picks to the linked first-break card");
     table.Copy(PickPhase);
@@ -119,12 +121,6 @@ bool SbFirstArrivals::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int samples = SamplesPerTrace();
     m_windows = {.Energy = SamplesIn(ParameterOne, interval), .LongTerm = SamplesIn(ParameterTwo, interval)};
     m_search = std::max(SamplesIn(SearchLength, interval), 0);
-    m_start = 0;
-    m_end = samples;
-    if (SetTimeWindow) {
-        m_start = StartAtPick ? 0 : SamplesIn(StartingTime, interval);
-        m_end = EndAtPick ? samples : SamplesIn(EndingTime, interval);
-    }
     m_fraction = 0.02;
     if (Threshold < 0 || Threshold > 100)
         WarnOnce(
@@ -143,16 +139,18 @@ bool SbFirstArrivals::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 void SbFirstArrivals::RegisterOutputHeaders() { Output().Dataset->HeaderKeys.DeclareAddedKey(HeaderField); }
 
-// Every trace starts from the job's window; a start or end from the header is held to the trace.
-std::pair<int, int> SbFirstArrivals::WindowOf(const TraceHeaderValues& header) const
+// Every trace starts from the job's window, on its own axis; a start or end from the header is held to the
+// trace.
+std::pair<int, int> SbFirstArrivals::WindowOf(const SeismicTrace& trace) const
 {
     const int samples = SamplesPerTrace();
-    int start = m_start, end = m_end;
+    const TraceAxis axis = TraceAxis::Of(trace);
+    const TraceHeaderValues& header = trace.Header;
+    int start = 0, end = samples;
     if (SetTimeWindow) {
-        if (StartAtPick)
-            start = truncate_to(header.Value(StartingPick) / SampleInterval());
-        if (EndAtPick)
-            end = truncate_to(header.Value(EndingPick) / SampleInterval());
+        start = axis.SampleAtOrBefore(StartAtPick ? static_cast<float>(header.Value(StartingPick))
+                                                  : StartingTime);
+        end = axis.SampleAtOrBefore(EndAtPick ? static_cast<float>(header.Value(EndingPick)) : EndingTime);
     }
     if (start < 0 || start > samples - 2)
         start = 0;
@@ -230,7 +228,7 @@ bool SbFirstArrivals::ProcessRecord()
     for (int index = 0; index < traces; ++index) {
         SeismicTrace& trace = Output()[index];
         trace.GetSamples(m_samples);
-        const auto [start, end] = WindowOf(trace.Header);
+        const auto [start, end] = WindowOf(trace);
         Prepare(m_samples, start, end);
 
         m_functions.Compute(ItsPickingMethod, m_samples, m_windows, array, index, m_function);
@@ -243,7 +241,7 @@ bool SbFirstArrivals::ProcessRecord()
         int pick = ThresholdPick(m_function, m_fraction);
         if (PickPhase == PickPhases::Trough)
             pick = DeepestTrough(m_samples, pick, m_search);
-        const float time = static_cast<float>(pick * SampleInterval());
+        const float time = TraceAxis::Of(trace).TimeOfSample(pick);
 
         if (m_card) {
             SeismicPick row(trace, InputData().SortKeys, AuxiliaryType::FirstBreak);

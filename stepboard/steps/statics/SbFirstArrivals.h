@@ -68,10 +68,9 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool DesignFilters();
-    std::pair<int, int> WindowOf(const TraceHeaderValues& header) const;
+    std::pair<int, int> WindowOf(const SeismicTrace& trace) const;
     void Prepare(std::span<float> samples, int start, int end) const;
 
-    int m_start = 0, m_end = 0; ///< The job's window, samples.
     ArrivalWindows m_windows;
     int m_search = 0; ///< Samples.
     double m_fraction = 0.02;

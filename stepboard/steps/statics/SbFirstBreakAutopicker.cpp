@@ -1,6 +1,7 @@
 #include "steps/statics/SbFirstBreakAutopicker.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
 
@@ -16,6 +17,13 @@ const StepInfo SbFirstBreakAutopicker::Info{
     .Summary = "Picks the first break of every live trace from a smoothed energy ratio, corrects the picks "
                "along the record, and writes them to a header and a first-break card.",
     .MultiThread = true,
+    .Details =
+        "<p>The pick is the onset of the first arrival: the sample where the smoothed energy ratio rises "
+        "most steeply, where the arrival's energy begins, and not its peak. That is the time of a "
+        "minimum-phase arrival. A zero-phase wavelet is centred on its peak, and its onset lies about half "
+        "the wavelet's length before it: some 20 ms for a 30 Hz wavelet. Where the picks must give the "
+        "arrival's own time, as in the VSP steps' first-arrival card, pick the peaks of zero-phase data, "
+        "or add the onset-to-peak time to the picks in the card's editor.</p>",
     .WritesFiles = true,
 };
 
@@ -33,10 +41,11 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
         .Samples()
         .Needs("at least one sample interval");
     table.Add("SetStartTime", SetStartTime, "search from StartTime on");
-    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms").Samples();
+    table.Add("StartTime", StartTime, "zero-offset time of the first break, ms on the trace's axis")
+        .Samples();
     table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
     table.Add("SetEndTime", SetEndTime, "search up to EndTime");
-    table.Add("EndTime", EndTime, "latest first break, ms").Samples();
+    table.Add("EndTime", EndTime, "latest first break, ms on the trace's axis").Samples();
     table.Add("CorrectBadPicks", CorrectBadPicks, "check the picks against local lines along the record");
     table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent")
         .Between(1, 100);
@@ -44,7 +53,7 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
               "a trace without a pick takes the line's; else it is dead");
     table.Add("OutputPicksFile", PicksPort, "write the picks to the linked first-break card");
     table.Add("OutputToHeader", OutputToHeader, "write each pick into the header HeaderField");
-    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms");
+    table.Add("HeaderField", HeaderField, "key of the header that receives the pick, ms on the trace's axis");
     table.Add("OutputEnergyTrace", OutputEnergyTrace, "the output is the running sum of the attribute");
     table.Add("AddPicksToData", AddPicksToData, "add an impulse at the pick to the output");
 }
@@ -68,14 +77,9 @@ bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (samples < m_smoothing + (m_smoothing + 1) / 2)
         return Refuse("the traces are shorter than one and a half smoothing lengths");
 
-    const bool usesStart = SetStartTime && StartTime > 0;
-    m_searchStart = -1, m_searchEnd = -1;
-    if (usesStart)
-        m_searchStart =
-            std::max(truncate_to(std::ceil(StartTime / interval) - static_cast<float>(m_energyWindow)), 0);
-    if (SetEndTime && EndTime > (usesStart ? StartTime : 0))
-        m_searchEnd = std::min(samples - 1, truncate_to(std::ceil(EndTime / interval)));
-    m_apexOffset = usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
+    m_usesStart = SetStartTime && StartTime > 0;
+    m_usesEnd = SetEndTime && EndTime > (m_usesStart ? StartTime : 0);
+    m_apexOffset = m_usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
 
     const double straightness = StraightnessPcent * 0.01;
     m_line = {.SampleInterval = interval,
@@ -98,7 +102,9 @@ void SbFirstBreakAutopicker::RegisterOutputHeaders()
 }
 
 // The rise of the smoothed energy ratio; its last value, which has no successor, is 0.
-float SbFirstBreakAutopicker::Attribute(std::span<const float> samples, std::vector<float>& attribute)
+// The search's start and end are times on the trace's own axis.
+float SbFirstBreakAutopicker::Attribute(const TraceAxis& axis, std::span<const float> samples,
+                                        std::vector<float>& attribute)
 {
     const int count = static_cast<int>(samples.size());
     attribute.resize(count);
@@ -108,17 +114,24 @@ float SbFirstBreakAutopicker::Attribute(std::span<const float> samples, std::vec
         attribute[j] = attribute[j + 1] - attribute[j];
     if (count > 0)
         attribute[count - 1] = 0;
-    if (m_searchStart >= 0)
-        std::fill(attribute.begin(), attribute.begin() + std::min(m_searchStart + 1, count), 0.0F);
-    if (m_searchEnd >= 0)
-        std::fill(attribute.begin() + std::min(m_searchEnd, count), attribute.end(), 0.0F);
+    if (m_usesStart) {
+        const int searchStart = std::max(axis.SampleAtOrAfter(StartTime) - m_energyWindow, 0);
+        std::fill(attribute.begin(), attribute.begin() + std::min(searchStart + 1, count), 0.0F);
+    }
+    if (m_usesEnd) {
+        const int searchEnd = std::clamp(axis.SampleAtOrAfter(EndTime), 0, SamplesPerTrace() - 1);
+        std::fill(attribute.begin() + std::min(searchEnd, count), attribute.end(), 0.0F);
+    }
     const int pick =
         count == 0 ? 0 : static_cast<int>(std::ranges::max_element(attribute) - attribute.begin());
     return static_cast<float>(pick * SampleInterval());
 }
 
+// The picks of a record are checked against one line, so its traces share one axis.
 bool SbFirstBreakAutopicker::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     std::vector<int> live;
     for (int index = 0; index < Input().TraceCount(); ++index) {
         if (!Input()[index].IsDead())
@@ -139,7 +152,7 @@ bool SbFirstBreakAutopicker::ProcessRecord()
         }
         const double offset = std::abs(trace.Header.Offset);
         offsets[k] = static_cast<float>(m_apexOffset > 0 ? std::hypot(offset, m_apexOffset) : offset);
-        picks[k] = Attribute(m_samples[k], m_attributes[k]);
+        picks[k] = Attribute(TraceAxis::Of(trace), m_samples[k], m_attributes[k]);
     }
     m_correction.Correct(offsets, picks, std::span(m_attributes).first(count), m_line);
 
@@ -156,10 +169,13 @@ bool SbFirstBreakAutopicker::ProcessRecord()
         if (pick == 0 && InterpolateMissing && predicted)
             pick = static_cast<float>(*predicted);
         pick = std::abs(pick);
+        // The record's line is fitted to the picks from each trace's first sample; what the step writes
+        // is the time on the trace's own axis.
+        const float time = trace.Header.StartTime + pick;
         if (pick > 0) {
             if (m_card) {
                 SeismicPick& row = rows.emplace_back(trace, InputData().SortKeys, AuxiliaryType::FirstBreak);
-                row.Time = pick;
+                row.Time = time;
             }
             WriteTrace(trace, m_samples[k], m_attributes[k], pick, amplitude);
         } else {
@@ -167,7 +183,7 @@ bool SbFirstBreakAutopicker::ProcessRecord()
             trace.Header.TraceType = DeadTraceType;
         }
         if (OutputToHeader && HeaderField != TraceHeaderKey::None)
-            trace.Header.SetValue(HeaderField, pick > 0 ? pick : 0);
+            trace.Header.SetValue(HeaderField, pick > 0 ? time : 0);
         ++k;
     }
 

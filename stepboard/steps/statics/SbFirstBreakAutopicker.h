@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+struct TraceAxis;
+
 class SbFirstBreakAutopicker : public SbProcessingStep
 {
 public:
@@ -57,12 +59,13 @@ private:
 
     void Describe(ParameterTable& table) override;
     /// The attribute row of the trace, and its first pick, ms; 0 for none.
-    float Attribute(std::span<const float> samples, std::vector<float>& attribute);
+    /// The pick, in ms from the trace's first sample; 0 for none.
+    float Attribute(const TraceAxis& axis, std::span<const float> samples, std::vector<float>& attribute);
     void WriteTrace(SeismicTrace& trace, std::span<const float> samples, std::span<const float> attribute,
                     float pick, float amplitude) const;
 
     int m_energyWindow = 0, m_smoothing = 0;
-    int m_searchStart = -1, m_searchEnd = -1; ///< Samples; -1 for none.
+    bool m_usesStart = false, m_usesEnd = false;
     double m_apexOffset = 0;
     BreakLineSettings m_line;
     BreakAttribute m_attribute;

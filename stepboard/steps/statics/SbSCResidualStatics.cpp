@@ -5,6 +5,7 @@
 #include "project/SurveyRecord.h"
 #include "steps/kit/CmpGatherOrder.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
 #include "steps/statics/StationPlaces.h"
@@ -64,21 +65,44 @@ void SbSCResidualStatics::GetParameters(StepParameterList& parameters) const
     AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
 }
 
-bool SbSCResidualStatics::SetUpWindow()
+// The window from the samples nearest WindowStart and WindowStop on the traces' own axis.
+bool SbSCResidualStatics::SetUpWindow(const TraceAxis& axis)
 {
     const float interval = SampleInterval();
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
-    m_first = std::max(RoundedSamples(WindowStart, interval), 0);
-    const int end = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace());
-    if (end <= m_first)
+    const int first = std::max(axis.NearestSample(WindowStart), 0);
+    const int end = std::min(axis.NearestSample(WindowStop), SamplesPerTrace());
+    if (end <= first)
         return Refuse(
             QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
-                    "holds no sample interval within the trace, which ends at %3 ms")
+                    "holds no sample interval within the trace, %3")
                 .arg(WindowStart)
                 .arg(WindowStop)
-                .arg(static_cast<float>(SamplesPerTrace()) * interval));
-    m_length = end - m_first;
+                .arg(axis.ReachText()));
+    if (m_windowAxis && end - first != m_length)
+        return Refuse(QString("the window from WindowStart %1 to WindowStop %2 ms holds %3 samples of the "
+                              "traces of record %4, which start at %5 ms, and %6 of those before")
+                          .arg(WindowStart)
+                          .arg(WindowStop)
+                          .arg(end - first)
+                          .arg(Input().RecordNumber)
+                          .arg(static_cast<double>(axis.Start))
+                          .arg(m_length));
+    m_first = first;
+    m_length = end - first;
+    m_windowAxis = axis;
     return true;
+}
+
+// The record's traces are summed into its pilot, so they share one axis, on which the window stands.
+bool SbSCResidualStatics::PlaceWindowOnRecord()
+{
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
+    if (live == Input().end() || TraceAxis::Of(*live) == *m_windowAxis)
+        return true;
+    return SetUpWindow(TraceAxis::Of(*live));
 }
 
 bool SbSCResidualStatics::SetUpGrid()
@@ -143,7 +167,8 @@ bool SbSCResidualStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     QString message;
     if (!CheckCmpGatherOrder(InputData().SortKeys, GetName(), {}, message))
         return Fail(message);
-    if (!SetUpWindow() || !SetUpGrid())
+    m_windowAxis.reset();
+    if (!SetUpWindow(TraceAxis::Of(InputData())) || !SetUpGrid())
         return false;
     if (!m_sourceCard.Open(*this, SourcePort, NoDirectory) ||
         !m_receiverCard.Open(*this, ReceiverPort, NoDirectory))
@@ -209,6 +234,8 @@ bool SbSCResidualStatics::ProcessRecord()
             Output().Resize(0);
         return true;
     }
+    if (!PlaceWindowOnRecord())
+        return false;
     BuildPilot();
     const float interval = SampleInterval();
     for (const SeismicTrace& trace : Input()) {
@@ -240,3 +267,6 @@ bool SbSCResidualStatics::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its correlation window, which only the job's start settles.
+bool SbSCResidualStatics::DescribeGiven(DatasetDescription&) const { return false; }

@@ -10,6 +10,7 @@
 #include "project/ProjectCodes.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SurfaceConsistentModel.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/TraceShifter.h"
 #include "steps/statics/StationPlaces.h"
 #include "voklib/cards/StaticCard.h"
@@ -22,6 +23,7 @@
 class SbSCResidualStatics : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool WritesFiles() const override { return HasCard(SourcePort) || HasCard(ReceiverPort); }
@@ -68,7 +70,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool SetUpWindow();
+    bool SetUpWindow(const TraceAxis& axis);
+    bool PlaceWindowOnRecord();
     bool SetUpGrid();
     void BuildPilot();
 
@@ -79,6 +82,7 @@ private:
     void Smooth(TermKind kind, float radius);
 
     int m_reach = 0, m_first = 0, m_length = 0; ///< Samples.
+    std::optional<TraceAxis> m_windowAxis;      ///< That of the traces on which the window was placed.
     StationPlaces m_places;
     double m_lineSpacing = 0, m_locationSpacing = 0;
     float m_classWidth = 0; ///< Of the offset classes.

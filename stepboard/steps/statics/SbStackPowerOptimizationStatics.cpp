@@ -4,6 +4,7 @@
 #include "project/KajProject.h"
 #include "project/SurveyRecord.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StaticsCommon.h"
 #include "steps/statics/StationPlaces.h"
@@ -62,20 +63,32 @@ void SbStackPowerOptimizationStatics::GetParameters(StepParameterList& parameter
     AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
 }
 
-bool SbStackPowerOptimizationStatics::SetUpWindow()
+// The window from the samples nearest WindowStart and WindowStop on the traces' own axis.
+bool SbStackPowerOptimizationStatics::SetUpWindow(const TraceAxis& axis)
 {
     const float interval = SampleInterval();
-    m_first = std::max(RoundedSamples(WindowStart, interval), 0);
-    const int last = std::min(RoundedSamples(WindowStop, interval), SamplesPerTrace() - 1);
-    if (last <= m_first)
+    const int first = std::max(axis.NearestSample(WindowStart), 0);
+    const int last = std::min(axis.NearestSample(WindowStop), SamplesPerTrace() - 1);
+    if (last <= first)
         return Refuse(
             QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
-                    "holds no sample interval within the trace, which ends at %3 ms")
+                    "holds no sample interval within the trace, %3")
                 .arg(WindowStart)
                 .arg(WindowStop)
-                .arg(static_cast<float>(SamplesPerTrace() - 1) * interval));
-    m_length = last - m_first;
+                .arg(axis.ReachText()));
+    if (m_windowAxis && last - first != m_length)
+        return Refuse(QString("the window from WindowStart %1 to WindowStop %2 ms holds %3 samples of the "
+                              "traces of record %4, which start at %5 ms, and %6 of those before")
+                          .arg(WindowStart)
+                          .arg(WindowStop)
+                          .arg(last - first)
+                          .arg(Input().RecordNumber)
+                          .arg(static_cast<double>(axis.Start))
+                          .arg(m_length));
+    m_first = first;
+    m_length = last - first;
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
+    m_windowAxis = axis;
     return true;
 }
 
@@ -104,7 +117,8 @@ bool SbStackPowerOptimizationStatics::SetUpGrid()
 
 bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!SetUpWindow())
+    m_windowAxis.reset();
+    if (!SetUpWindow(TraceAxis::Of(InputData())))
         return false;
     if (PilotStackType != Stacks::None && !m_stacks.Find(*this))
         return false;
@@ -148,6 +162,12 @@ bool SbStackPowerOptimizationStatics::ProcessRecord()
 {
     if (Input().TraceCount() < MinimumFold)
         return true;
+    // The record's traces are stacked together, so they share one axis, on which the window stands.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
+    if (live != Input().end() && TraceAxis::Of(*live) != *m_windowAxis && !SetUpWindow(TraceAxis::Of(*live)))
+        return false;
     for (const SeismicTrace& trace : Input()) {
         // A trace off the crooked line is left out.
         const std::optional<ByTermKind<TermKey>> keys = m_places.KeysOf(trace.Header);
@@ -162,3 +182,6 @@ bool SbStackPowerOptimizationStatics::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its correlation window, which only the job's start settles.
+bool SbStackPowerOptimizationStatics::DescribeGiven(DatasetDescription&) const { return false; }

@@ -12,6 +12,7 @@
 #include "steps/kit/FollowingFile.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SurfaceConsistentModel.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/TraceShifter.h"
 #include "steps/statics/StationPlaces.h"
 #include "voklib/cards/StaticCard.h"
@@ -25,6 +26,7 @@
 class SbStackPowerOptimizationStatics : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Stacks {
         None = 0,
         Midpoint,
@@ -73,7 +75,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool SetUpWindow();
+    bool SetUpWindow(const TraceAxis& axis);
     bool SetUpGrid();
 
     // At the end of the job.
@@ -91,6 +93,7 @@ private:
     SeismicRecord StationStack(TermKind kind, int fieldFile, const DatasetDescription& description);
 
     int m_first = 0, m_length = 0, m_reach = 0; ///< Samples.
+    std::optional<TraceAxis> m_windowAxis;      ///< That of the traces on which the window was placed.
     StationPlaces m_places;
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;
     FollowingFile m_stacks;

@@ -2,8 +2,10 @@
 
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/DatasetAgreement.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 using numerics::truncate_to;
 
@@ -18,7 +20,7 @@ const StepInfo SbTrimStatics::Info{
 void SbTrimStatics::Describe(ParameterTable& table)
 {
     table.Add("UseAuxPilot", PilotPort, "take the pilots from the linked seismic file");
-    table.Add("WinStart", WinStart, "start of the correlation window, ms").InTrace();
+    table.Add("WinStart", WinStart, "start of the correlation window, ms on the trace's axis").InTrace();
     table.Add("WinLength", WinLength, "length of the correlation window, ms")
         .Above(0)
         .Samples()
@@ -29,15 +31,10 @@ void SbTrimStatics::Describe(ParameterTable& table)
 bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const double interval = SampleInterval();
-    m_start = truncate_to(WinStart / interval);
     m_length = truncate_to(WinLength / interval);
     m_reach = std::max(truncate_to(MaxStatic / interval), 0);
-    if (!HoldsSamples("WinLength", WinLength, m_length))
+    if (!HoldsSamples("WinLength", WinLength, m_length) || !PlaceWindow(TraceAxis::Of(InputData())))
         return false;
-    // The trace is read up to the largest static before and after the window.
-    m_start = std::max(m_start, m_reach);
-    if (m_start + m_length + m_reach > SamplesPerTrace())
-        return Refuse("the correlation window, widened by the largest static, reaches beyond the trace");
 
     const auto fitsInput = [this](const SegyData& pilots) {
         const QString objection = LinkedDatasetObjection(pilots, InputData());
@@ -52,7 +49,21 @@ bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-// The sum of the traces, each one included, undivided.
+// The window starts at WinStart on the traces' own axis. The trace is read up to the largest static before
+// and after it.
+bool SbTrimStatics::PlaceWindow(const TraceAxis& axis)
+{
+    m_start = std::max(numerics::truncate_to(std::floor(axis.Position(WinStart))), m_reach);
+    return m_start + m_length + m_reach <= axis.Samples ||
+           Refuse(
+               QString("the correlation window from WinStart %1 ms, of %2 ms, widened by the largest static, "
+                       "reaches beyond the trace, %3")
+                   .arg(static_cast<double>(WinStart))
+                   .arg(static_cast<double>(WinLength))
+                   .arg(axis.ReachText()));
+}
+
+// The sum of the traces, each one included, undivided. The pilot's traces and the record's stand on one axis.
 bool SbTrimStatics::MakePilot()
 {
     const SeismicRecord* source = &Input();
@@ -61,6 +72,23 @@ bool SbTrimStatics::MakePilot()
         if (!source)
             return false;
     }
+    for (const SeismicRecord* record : {&Input(), source}) {
+        if (const QString objection = RecordAxisObjection(*record); !objection.isEmpty())
+            return Refuse(objection);
+    }
+    const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
+    if (live == Input().end())
+        return true;
+    if (m_pilots) {
+        const auto pilot = std::ranges::find(*source, false, &SeismicTrace::IsDead);
+        if (pilot != source->end() && pilot->Header.StartTime != live->Header.StartTime)
+            return Refuse(QString("the pilot of record %1 starts at %2 ms, its traces at %3 ms")
+                              .arg(Input().RecordNumber)
+                              .arg(static_cast<double>(pilot->Header.StartTime))
+                              .arg(static_cast<double>(live->Header.StartTime)));
+    }
+    if (!PlaceWindow(TraceAxis::Of(*live)))
+        return false;
     std::ranges::fill(m_pilot, 0.0F);
     for (const SeismicTrace& trace : *source) {
         const std::span<const double> samples = trace.Samples();

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+struct TraceAxis;
+
 class SbTrimStatics : public SbProcessingStep
 {
 public:
@@ -34,6 +36,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    bool PlaceWindow(const TraceAxis& axis);
     bool MakePilot();
 
     LinkedDataset m_pilots;

@@ -79,9 +79,10 @@ bool EtaScanStep::InitializeEtaScan(Design design)
            InitializeScan(design, MutePort);
 }
 
-void EtaScanStep::ScanEtas()
+bool EtaScanStep::ScanEtas()
 {
-    if (m_velocity.MoveTo(LeadTrace()))
+    const bool restarted = m_times.restart(LeadTrace().Header.StartTime);
+    if (m_velocity.MoveTo(LeadTrace()) || restarted)
         m_times.set_velocities(m_velocity.Values());
-    ScanGather([this](float offset, float eta) { return m_times.nonhyperbolic(offset, eta); });
+    return ScanGather([this](float offset, float eta) { return m_times.nonhyperbolic(offset, eta); });
 }

@@ -45,7 +45,7 @@ protected:
 
     /// Fills in the design from the parameters above. The caller gives what is left.
     bool InitializeEtaScan(Design design);
-    void ScanEtas();
+    [[nodiscard]] bool ScanEtas();
 
 private:
     SampledFunction m_velocity;

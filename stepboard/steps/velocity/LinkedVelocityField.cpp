@@ -1,7 +1,9 @@
 #include "steps/velocity/LinkedVelocityField.h"
 
+#include "numerics/CheckedConversion.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +121,18 @@ bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& tra
     const SeismicRecord* const record = m_field->Dataset.Read(step, line + 1);
     if (!record)
         return false;
-    (*record)[place].GetSamples(m_values);
+    // The velocity at each of the trace's times, which the field's trace holds at its own.
+    const SeismicTrace& velocities = (*record)[place];
+    const double first = TraceAxis::Of(velocities).Position(trace.Header.StartTime);
+    if (first != std::round(first))
+        return step.Refuse(QString("the velocity field's trace at CmpLine %1 / CmpLoc %2 starts at %3 ms, "
+                                   "which is no whole number of samples from the data's start at %4 ms")
+                               .arg(static_cast<double>(velocities.Header.CmpLine))
+                               .arg(static_cast<double>(velocities.Header.CmpLocation))
+                               .arg(static_cast<double>(velocities.Header.StartTime))
+                               .arg(static_cast<double>(trace.Header.StartTime)));
+    GetWindowSamples(velocities, numerics::truncate_to(first), std::span(m_values));
     m_cmp = CmpOf(trace);
+    m_start = trace.Header.StartTime;
     return true;
 }

@@ -15,11 +15,15 @@ public:
     /// False without a link.
     explicit operator bool() const { return m_field != nullptr; }
 
-    /// Whether Values are those of this trace's CMP.
-    bool IsAt(const SeismicTrace& trace) const { return m_cmp == CmpOf(trace); }
+    /// Whether Values are those of this trace's CMP and delay.
+    bool IsAt(const SeismicTrace& trace) const
+    {
+        return m_cmp == CmpOf(trace) && m_start == trace.Header.StartTime;
+    }
     /// False, with the job failed, when the field has nothing at or before the trace's CMP.
     bool MoveTo(SbProcessingStep& step, const SeismicTrace& trace);
-    /// One for each sample of the step's input; 0 past the end of the field's traces.
+    /// One for each sample of the step's input, at its time on the trace's own axis; 0 where the field's
+    /// trace has no sample.
     std::span<const float> Values() const { return m_values; }
 
 private:
@@ -33,5 +37,6 @@ private:
 
     Field* m_field = nullptr;
     std::optional<LineAndLocation> m_cmp;
+    float m_start = 0; ///< The delay of the trace that Values are for.
     std::vector<float> m_values;
 };

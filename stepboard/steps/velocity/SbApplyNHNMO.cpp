@@ -6,6 +6,9 @@ const StepInfo SbApplyNHNMO::Info{
     .Help = "VelocitiesSteps.html#ApplyPPNonhyperbolicMoveout",
     .Summary = "Corrects every trace for the moveout of a velocity and an anellipticity eta.",
     .MultiThread = true,
+    .Details =
+        "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
+        "moveout and are left at 0.</p>",
 };
 
 void SbApplyNHNMO::Describe(ParameterTable& table)
@@ -54,7 +57,8 @@ bool SbApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 bool SbApplyNHNMO::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
-        if (m_velocity.MoveTo(trace))
+        const bool restarted = m_times.restart(trace.Header.StartTime);
+        if (m_velocity.MoveTo(trace) || restarted)
             m_times.set_velocities(m_velocity.Values());
         m_eta.MoveTo(trace);
         m_kernel.Load(trace, m_source);

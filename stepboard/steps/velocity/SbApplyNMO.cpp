@@ -9,6 +9,9 @@ const StepInfo SbApplyNMO::Info{
     .Summary = "Corrects every trace for hyperbolic moveout, and mutes what that stretches too far.",
     .MultiThread = true,
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
+        "moveout and are left at 0.</p>",
 };
 
 void SbApplyNMO::Describe(ParameterTable& table)
@@ -81,10 +84,12 @@ bool SbApplyNMO::ProcessRecord()
     return true;
 }
 
+// The moveout's times are those of the trace's own axis, so a trace of another delay has tables of its own.
 bool SbApplyNMO::UpdateVelocities(const SeismicTrace& trace)
 {
+    const bool restarted = m_times.restart(trace.Header.StartTime);
     if (!m_field) {
-        if (m_velocity.MoveTo(trace))
+        if (m_velocity.MoveTo(trace) || restarted)
             m_times.set_velocities(m_velocity.Values());
     } else if (!m_field.IsAt(trace)) {
         if (!m_field.MoveTo(*this, trace))

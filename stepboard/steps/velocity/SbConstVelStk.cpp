@@ -11,7 +11,9 @@ const StepInfo SbConstVelStk::Info{
         "index (key 74) and the window's centre in User defined 1 (key 40), and the number of live "
         "traces that it stacks in Fold (key 16). Offset (key 10) holds no distance from a source: it "
         "is the position of the CMP along the line, its distance from the input's first CMP, so that "
-        "the panels of a window lie side by side as a small section.</p>",
+        "the panels of a window lie side by side as a small section.</p>"
+        "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
+        "must share. Samples before 0 ms have no moveout and stay at 0.</p>",
 };
 
 namespace {
@@ -96,7 +98,8 @@ bool SbConstVelStk::ProcessRecord()
         return true;
 
     m_analysed->store(true, std::memory_order_relaxed);
-    ScanVelocities();
+    if (!ScanVelocities())
+        return false;
     const float distance = (LeadLocation() - m_firstLocation) * m_groupInterval / m_locationIncrement;
     for (SeismicTrace& trace : Output()) {
         trace.Header.GatherIndex = window->Number;
@@ -118,4 +121,10 @@ void SbConstVelStk::EndOfData()
                 .arg(Grid.LastLine)
                 .arg(Grid.FirstLocation)
                 .arg(Grid.LastLocation));
+}
+
+bool SbConstVelStk::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantVelocityStacks;
+    return true;
 }

@@ -10,6 +10,7 @@
 class SbConstVelStk : public VelocityScanStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     AnalysisGrid Grid{

@@ -11,7 +11,9 @@ const StepInfo SbConstantEtaStacks::Info{
         "analysis window in Gather index (key 74), the number of live traces that it stacks in Fold "
         "(key 16), and the distance of its CMP from the input's first CMP in Offset (key 10). A SEG-Y "
         "file keeps Attribute as a whole number only, so that etas such as 0.1 and 0.2 are told apart "
-        "there by User defined 1, which keeps the value in full.</p>",
+        "there by User defined 1, which keeps the value in full.</p>"
+        "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
+        "must share. Samples before 0 ms have no moveout and stay at 0.</p>",
 };
 
 SbConstantEtaStacks::SbConstantEtaStacks() : EtaScanStep(Info, "Constant Eta Stacks")
@@ -95,7 +97,8 @@ bool SbConstantEtaStacks::ProcessRecord()
     if (!window)
         return true;
 
-    ScanEtas();
+    if (!ScanEtas())
+        return false;
     const int gatherIndex = m_windows.NumberByArrival(*window);
     const float distance =
         (lead.Cmp - InputData().MinHeaderValue(TraceHeaderKey::Cmp)) * InputData().GroupInterval;
@@ -103,5 +106,11 @@ bool SbConstantEtaStacks::ProcessRecord()
         trace.Header.GatherIndex = gatherIndex;
         trace.Header.Offset = distance;
     }
+    return true;
+}
+
+bool SbConstantEtaStacks::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::ConstantEtaStacks;
     return true;
 }

@@ -8,6 +8,7 @@
 class SbConstantEtaStacks : public EtaScanStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     int FirstCMPLineValue = 1;

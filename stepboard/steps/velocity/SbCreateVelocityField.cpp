@@ -343,3 +343,6 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
         header.Cmp = header.CmpLocation = 1;
     }
 }
+
+// What it gives follows from its velocities, which only the job's start settles.
+bool SbCreateVelocityField::DescribeGiven(DatasetDescription&) const { return false; }

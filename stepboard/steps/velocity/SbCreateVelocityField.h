@@ -11,6 +11,7 @@
 class SbCreateVelocityField : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     bool UseCakelayeredModel = false;

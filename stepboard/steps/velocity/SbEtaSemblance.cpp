@@ -6,6 +6,8 @@ const StepInfo SbEtaSemblance::Info{
     .Help = "velocitysemblance.html",
     .Summary = "Turns each CMP gather into a semblance panel, with the trial etas in Attribute.",
     .Links = RequiredLinks::Output,
+    .Details = "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
+               "must share. Samples before 0 ms have no moveout and stay at 0.</p>",
 };
 
 void SbEtaSemblance::Describe(ParameterTable& table)
@@ -35,8 +37,10 @@ bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
         {.Kind = DatasetKind::EtaSemblance, .SemblanceLength = SemblanceLength, .UnusedSamples = 2});
 }
 
-bool SbEtaSemblance::ProcessRecord()
+bool SbEtaSemblance::ProcessRecord() { return ScanEtas(); }
+
+bool SbEtaSemblance::DescribeGiven(DatasetDescription& data) const
 {
-    ScanEtas();
+    data.Kind = DatasetKind::EtaSemblance;
     return true;
 }

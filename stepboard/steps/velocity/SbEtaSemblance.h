@@ -6,6 +6,7 @@
 class SbEtaSemblance : public EtaScanStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
     /// What its dialog and its messages call the step.
     static constexpr const char* ShownName = "Velocity Semblance";

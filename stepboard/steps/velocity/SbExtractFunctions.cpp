@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "steps/kit/CmpGatherOrder.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/kernels/FunctionExtraction.h"
 
 #include <cmath>
@@ -192,8 +193,6 @@ bool SbExtractFunctions::ProcessRecord()
 {
     const int sampleCount = SamplesPerTrace();
     KAJvec<float> times(sampleCount);
-    for (int sample = 0; sample < sampleCount; ++sample)
-        times[sample] = static_cast<float>(sample) * SampleInterval();
     KAJvec<float> values(sampleCount);
 
     const float line = Input()[0].Header.CmpLine;
@@ -202,6 +201,9 @@ bool SbExtractFunctions::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         trace.GetSamples(values);
         trace.SetSamples(values); // The data leave the step as they are written: in single precision.
+        const TraceAxis axis = TraceAxis::Of(trace);
+        for (int sample = 0; sample < sampleCount; ++sample)
+            times[sample] = axis.TimeOfSample(sample);
         const float location = trace.Header.CmpLocation;
         if (!IsSelected(line, location))
             continue;

@@ -231,3 +231,6 @@ void SbInterpolateField::AddTraces(const KAJmat<float>& functions, float line, i
         trace.SetSamples(functions.rowSpan(location));
     }
 }
+
+// What it gives follows from its fields, which only the job's start settles.
+bool SbInterpolateField::DescribeGiven(DatasetDescription&) const { return false; }

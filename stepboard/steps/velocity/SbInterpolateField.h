@@ -9,6 +9,7 @@
 class SbInterpolateField : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     FieldCardPorts Cards;

@@ -2,6 +2,7 @@
 
 #include "numerics/Pfa.h"
 #include "steps/kit/ScanStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/TrialValues.h"
 #include "steps/kit/Units.h"
 
@@ -40,6 +41,7 @@ const StepInfo SbMasw::Info{
     .Help = "VelocitiesSteps.html#MASWCalculation",
     .Summary = "Turns each record into a dispersion image: a trace for each frequency, which Attribute holds "
                "plus 1, with samples that run down in phase velocity.",
+    .SharesRecordWork = true,
 };
 
 void SbMasw::Describe(ParameterTable& table)
@@ -142,19 +144,6 @@ void SbMasw::RegisterOutputHeaders()
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
-bool SbMasw::ProcessRecord()
-{
-    AddImageTraces();
-    TransformLiveTraces();
-    const int samples = Output().SamplesPerTrace();
-    int sample = 0;
-    for (; sample + VelocitiesTogether <= samples; sample += VelocitiesTogether)
-        SumPlaneWavesTogether(sample);
-    for (; sample < samples; ++sample)
-        SumPlaneWaves(sample);
-    return true;
-}
-
 void SbMasw::AddImageTraces()
 {
     const TraceHeaderValues& first = Input()[0].Header;
@@ -178,15 +167,16 @@ void SbMasw::AddImageTraces()
 void SbMasw::TransformLiveTraces()
 {
     m_distances.clear();
-    m_bins = numerics::WorkArray<complex, 2>(Input().TraceCount(), m_binCount);
+    m_bins = numerics::WorkArray<complex, 2>(m_binCount, Input().TraceCount());
     for (const SeismicTrace& trace : Input()) {
         if (trace.IsDead())
             continue;
         trace.GetSamples(m_padded);
         numerics::pfa_r2c(1, m_padded, m_spectrum);
+        const std::span<complex> bins = m_bins[m_distances.size()];
         for (int bin = 0; bin < m_binCount; ++bin) {
             const complex value = m_spectrum[m_firstBin + bin];
-            m_bins[bin][m_distances.size()] = Normalize ? PhaseOf(value) : value;
+            bins[bin] = Normalize ? PhaseOf(value) : value;
         }
         m_distances.push_back(std::abs(trace.Header.Offset));
     }
@@ -212,69 +202,139 @@ std::vector<numerics::Phasor> SbMasw::PhasorsAt(int imageSample) const
 
 void SbMasw::SumPlaneWaves(int imageSample)
 {
-    m_phasors = PhasorsAt(imageSample);
-    for (int bin = 0; bin < m_binCount; ++bin) {
-        const std::span<const complex> values = m_bins[bin];
-        dcomplex sum;
-        for (std::size_t trace = 0; trace < m_phasors.size(); ++trace)
-            sum += numerics::product(dcomplex(values[trace]), m_phasors[trace].next());
-        Output()[bin].Samples()[imageSample] = std::sqrt(numerics::squared_magnitude(sum));
+    std::vector<numerics::Phasor> phasors = PhasorsAt(imageSample);
+    std::vector<dcomplex> sums(m_binCount);
+    for (std::size_t trace = 0; trace < phasors.size(); ++trace) {
+        const std::span<const complex> values = m_bins[trace];
+        for (int bin = 0; bin < m_binCount; ++bin)
+            sums[bin] += numerics::product(dcomplex(values[bin]), phasors[trace].next());
+    }
+    for (int bin = 0; bin < m_binCount; ++bin)
+        Output()[bin].Samples()[imageSample] = std::sqrt(numerics::squared_magnitude(sums[bin]));
+}
+
+namespace {
+
+// Four doubles, held at any address of a double, so that the arrays of them need no allocator of their own.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double)), aligned(alignof(double))));
+constexpr int LaneWidth = 4;
+
+/// The phasors of one trace for four velocities: their values and their turns.
+struct LanePhasors
+{
+    Lanes Real, Imag, TurnReal, TurnImag;
+};
+
+/// The sums of one bin for four velocities.
+struct LaneSums
+{
+    Lanes Real, Imag;
+};
+
+// The term of a trace's value at the present phasors, and the phasors turned once, with the operations of
+// numerics::product and numerics::Phasor::next in their order.
+[[gnu::always_inline]] inline void AddTerm(LaneSums& sum, numerics::complex value, LanePhasors& phasor)
+{
+    const double real = value.real();
+    const double imag = value.imag();
+    const Lanes valueReal = {real, real, real, real};
+    const Lanes valueImag = {imag, imag, imag, imag};
+    const Lanes phasorReal = phasor.Real, phasorImag = phasor.Imag;
+    sum.Real += valueReal * phasorReal - valueImag * phasorImag;
+    sum.Imag += valueImag * phasorReal + valueReal * phasorImag;
+    phasor.Real = phasorReal + (phasorReal * phasor.TurnReal - phasorImag * phasor.TurnImag);
+    phasor.Imag = phasorImag + (phasorImag * phasor.TurnReal + phasorReal * phasor.TurnImag);
+}
+
+// Adds each trace's terms to the sums of every bin, the traces in their order, and turns its phasors from
+// bin to bin: each lane takes the steps of SumPlaneWaves in their order, so that the image has its bits.
+// Two traces go together, so that a bin's sums are loaded once for both, and their phasors stay in
+// registers for all the bins. Built for wider registers too, where the processor has them; there are no
+// fused products either way.
+[[gnu::target_clones("avx2", "default")]] void
+AddTermsOfTraces(std::span<const LanePhasors> starts, const numerics::WorkArray<numerics::complex, 2>& bins,
+                 std::span<LaneSums> sums)
+{
+    std::size_t trace = 0;
+    for (; trace + 2 <= starts.size(); trace += 2) {
+        LanePhasors first = starts[trace], second = starts[trace + 1];
+        const numerics::complex* firstValues = bins[trace].data();
+        const numerics::complex* secondValues = bins[trace + 1].data();
+        for (std::size_t bin = 0; bin < sums.size(); ++bin) {
+            LaneSums sum = sums[bin];
+            AddTerm(sum, firstValues[bin], first);
+            AddTerm(sum, secondValues[bin], second);
+            sums[bin] = sum;
+        }
+    }
+    for (; trace < starts.size(); ++trace) {
+        LanePhasors phasor = starts[trace];
+        const numerics::complex* values = bins[trace].data();
+        for (std::size_t bin = 0; bin < sums.size(); ++bin)
+            AddTerm(sums[bin], values[bin], phasor);
     }
 }
 
-// Several velocities side by side, two to a register: each lane takes the steps of SumPlaneWaves in
-// their order, so that the image has the same bits, while the lanes' sums, each a chain of additions
-// that waits for the one before, overlap in the processor.
-void SbMasw::SumPlaneWavesTogether(int firstSample)
-{
-    using LanePair = double __attribute__((vector_size(16)));
-    constexpr int pairs = VelocitiesTogether / 2;
-    static_assert(sizeof(m_lanes[0]) == pairs * 4 * sizeof(LanePair));
-    const std::size_t traces = m_distances.size();
-    // For each trace and pair: the value's real and imaginary parts, then the turn's.
-    m_lanes.resize(traces);
-    for (int lane = 0; lane < VelocitiesTogether; ++lane) {
-        const std::vector<numerics::Phasor> phasors = PhasorsAt(firstSample + lane);
-        const int pair = lane / 2;
-        const int half = lane % 2;
-        for (std::size_t trace = 0; trace < traces; ++trace) {
-            double* const state = m_lanes[trace].data() + pair * 8;
-            state[half] = phasors[trace].value().real();
-            state[2 + half] = phasors[trace].value().imag();
-            state[4 + half] = phasors[trace].turn().real();
-            state[6 + half] = phasors[trace].turn().imag();
-        }
-    }
+} // namespace
 
-    for (int bin = 0; bin < m_binCount; ++bin) {
-        const std::span<const complex> values = m_bins[bin];
-        LanePair sumReal[pairs] = {};
-        LanePair sumImag[pairs] = {};
-        for (std::size_t trace = 0; trace < traces; ++trace) {
-            const double real = values[trace].real();
-            const double imag = values[trace].imag();
-            const LanePair valueReal = {real, real};
-            const LanePair valueImag = {imag, imag};
-            double* const state = m_lanes[trace].data();
-            for (int pair = 0; pair < pairs; ++pair) {
-                LanePair phasorReal, phasorImag, turnReal, turnImag;
-                std::memcpy(&phasorReal, state + pair * 8, sizeof phasorReal);
-                std::memcpy(&phasorImag, state + pair * 8 + 2, sizeof phasorImag);
-                std::memcpy(&turnReal, state + pair * 8 + 4, sizeof turnReal);
-                std::memcpy(&turnImag, state + pair * 8 + 6, sizeof turnImag);
-                sumReal[pair] += valueReal * phasorReal - valueImag * phasorImag;
-                sumImag[pair] += valueImag * phasorReal + valueReal * phasorImag;
-                const LanePair nextReal = phasorReal + (phasorReal * turnReal - phasorImag * turnImag);
-                const LanePair nextImag = phasorImag + (phasorImag * turnReal + phasorReal * turnImag);
-                std::memcpy(state + pair * 8, &nextReal, sizeof nextReal);
-                std::memcpy(state + pair * 8 + 2, &nextImag, sizeof nextImag);
+struct SbMasw::GroupWork
+{
+    std::vector<LanePhasors> Starts;
+    std::vector<LaneSums> Sums;
+};
+
+// Several velocities side by side, four to a register, with the traces outermost so that a trace's phasors
+// are loaded once for all the bins.
+void SbMasw::SumPlaneWavesTogether(int firstSample, GroupWork& work)
+{
+    static_assert(VelocitiesTogether % LaneWidth == 0);
+    std::vector<LanePhasors>& starts = work.Starts;
+    std::vector<LaneSums>& sums = work.Sums;
+    starts.resize(m_distances.size());
+    sums.resize(m_binCount);
+    for (int lane = 0; lane < VelocitiesTogether; lane += LaneWidth) {
+        for (int slot = 0; slot < LaneWidth; ++slot) {
+            const std::vector<numerics::Phasor> phasors = PhasorsAt(firstSample + lane + slot);
+            for (std::size_t trace = 0; trace < phasors.size(); ++trace) {
+                LanePhasors& start = starts[trace];
+                start.Real[slot] = phasors[trace].value().real();
+                start.Imag[slot] = phasors[trace].value().imag();
+                start.TurnReal[slot] = phasors[trace].turn().real();
+                start.TurnImag[slot] = phasors[trace].turn().imag();
             }
         }
-        std::span<double> image = Output()[bin].Samples();
-        for (int lane = 0; lane < VelocitiesTogether; ++lane) {
-            const double real = sumReal[lane / 2][lane % 2];
-            const double imag = sumImag[lane / 2][lane % 2];
-            image[firstSample + lane] = std::sqrt(real * real + imag * imag);
+        std::ranges::fill(sums, LaneSums{});
+        AddTermsOfTraces(starts, m_bins, sums);
+        for (int bin = 0; bin < m_binCount; ++bin) {
+            double* const image = Output()[bin].Samples().data() + firstSample + lane;
+            for (int slot = 0; slot < LaneWidth; ++slot) {
+                const double real = sums[bin].Real[slot];
+                const double imag = sums[bin].Imag[slot];
+                image[slot] = std::sqrt(real * real + imag * imag);
+            }
         }
     }
 }
+
+// The traces' spectra are summed with the phases of their offsets, so they share one axis.
+bool SbMasw::ProcessRecord()
+{
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    AddImageTraces();
+    TransformLiveTraces();
+    // Each group of velocities is summed the same way whichever thread takes it.
+    const int samples = Output().SamplesPerTrace();
+    const int groups = samples / VelocitiesTogether;
+    ShareWork(groups, [this](int first, int end) {
+        GroupWork work;
+        for (int group = first; group < end; ++group)
+            SumPlaneWavesTogether(group * VelocitiesTogether, work);
+    });
+    for (int sample = groups * VelocitiesTogether; sample < samples; ++sample)
+        SumPlaneWaves(sample);
+    return true;
+}
+
+// What it gives follows from its velocities and frequencies, which only the job's start settles.
+bool SbMasw::DescribeGiven(DatasetDescription&) const { return false; }

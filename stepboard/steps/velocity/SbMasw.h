@@ -7,11 +7,12 @@
 #include "numerics/Phasor.h"
 #include "numerics/WorkArray.h"
 
-#include <array>
+#include <vector>
 
 class SbMasw : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     int MinFrequency = 1;
@@ -43,7 +44,9 @@ private:
     float VelocityAt(int imageSample) const;
     std::vector<numerics::Phasor> PhasorsAt(int imageSample) const;
     void SumPlaneWaves(int imageSample);
-    void SumPlaneWavesTogether(int firstSample);
+    /// What summing a group of velocities works in, kept for all the groups that a thread takes.
+    struct GroupWork;
+    void SumPlaneWavesTogether(int firstSample, GroupWork& work);
 
     int m_firstBin = 0;
     int m_binCount = 0;
@@ -54,8 +57,5 @@ private:
 
     // Of the live traces of the record in hand.
     std::vector<float> m_distances;
-    numerics::WorkArray<numerics::complex, 2> m_bins; ///< By image trace, then by input trace.
-    std::vector<numerics::Phasor> m_phasors;
-    /// For each trace, the phasors of the velocities summed together, in pairs of lanes.
-    std::vector<std::array<double, 4 * VelocitiesTogether>> m_lanes;
+    numerics::WorkArray<numerics::complex, 2> m_bins; ///< By input trace, then by image trace.
 };

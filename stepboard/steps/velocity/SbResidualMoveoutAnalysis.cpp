@@ -4,6 +4,7 @@
 #include "numerics/IndexSort.h"
 #include "project/KajProject.h"
 #include "steps/kit/Reports.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/velocity/ResidualMoveoutOrder.h"
 
 #include <QCoreApplication>
@@ -51,9 +52,9 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
         .AtLeast("MinRefOffset")
         .CheckedIf(UseLongOffsets && NumRefOffsets != 1);
     table.Add("NumRefOffsets", NumRefOffsets, "number of trial reference offsets, 1 to 10")
-        .AtLeast(1)
+        .Between(1, 10)
         .CheckedIf(UseLongOffsets);
-    table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101").AtLeast(1);
+    table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101").Between(1, 101);
     // Neither has a default that could scan: a flow gives both.
     table
         .Add("MaxOffset", MaxOffset,
@@ -62,16 +63,18 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
         .Otherwise(QString("MaxOffset must be given, as the largest offset expected in the data, above 0, "
                            "not %1")
                        .arg(MaxOffset));
+    // The default 0 is named as a value that the flow must give; any other value beyond the range in the
+    // common words.
     table.Add("MaxShift", MaxShift, "largest residual shift at MaxOffset, ms, at most 100; must be given")
         .Above(0)
-        .Otherwise(
-            QString("MaxShift must be given, as the largest residual shift in ms at MaxOffset, above 0, "
-                    "not %1")
-                .arg(MaxShift));
+        .AtMost(100)
+        .Otherwise(MaxShift != 0 ? QString()
+                                 : QString("MaxShift must be given, as the largest residual shift in ms at "
+                                           "MaxOffset, above 0 and at most 100, not 0"));
     table.Add("SemblanceWidth", SemblanceWidth, "window over which semblance is summed, samples").AtLeast(1);
     table.Add("SmoothingWidth", SmoothingWidth, "smoothing of the semblance across trial coefficients");
     table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples");
-    table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").AtLeast(1);
+    table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").Between(1, 100);
     table.Add("MaxStretchPc", MaxStretchPc,
               "largest stretch between consecutive picks at MaxOffset, percent");
     table.Add("UseStandard", UseStandard, "the standard law, shift a x^2");
@@ -169,7 +172,6 @@ void SbResidualMoveoutAnalysis::DescribeFunctions()
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
     output.TracesPerRecord = 1;
-    output.Kind = DatasetKind::Semblance;
     output.Stacked = true;
     output.SortKeys = {InputData().SortKeys.Primary, InputData().SortKeys.Secondary, TraceHeaderKey::None,
                        TraceHeaderKey::None, RecordFlag::OnPrimary};
@@ -190,8 +192,12 @@ bool SbResidualMoveoutAnalysis::OpenReport()
     return FailJob();
 }
 
+// The gather's traces are shifted and summed sample by sample, so they share one axis; its function trace
+// stands on that axis too.
 bool SbResidualMoveoutAnalysis::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int liveTraces = LoadLiveTraces();
     std::ranges::fill(m_function, 0.0F);
     std::optional<ResidualMoveoutLaw> law;
@@ -378,5 +384,11 @@ bool SbResidualMoveoutAnalysis::WriteReport()
         return Fail(
             QString("%1: the report %2 cannot be written: %3").arg(GetName(), GetFileName(), written.Reason));
     }
+    return true;
+}
+
+bool SbResidualMoveoutAnalysis::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Semblance;
     return true;
 }

@@ -12,6 +12,7 @@
 class SbResidualMoveoutAnalysis : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     float MinRefOffset = 1000; ///< In the offset header's unit.

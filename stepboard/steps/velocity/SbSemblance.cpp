@@ -6,6 +6,8 @@ const StepInfo SbSemblance::Info{
     .Help = "VelocitiesSteps.html#VelocitySemblance",
     .Summary = "Turns each CMP gather into a semblance panel, with the trial velocities in Attribute.",
     .MultiThread = true,
+    .Details = "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
+               "must share. Samples before 0 ms have no moveout and stay at 0.</p>",
 };
 
 void SbSemblance::Describe(ParameterTable& table)
@@ -23,8 +25,10 @@ bool SbSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)
                                   SemblanceLength);
 }
 
-bool SbSemblance::ProcessRecord()
+bool SbSemblance::ProcessRecord() { return ScanVelocities(); }
+
+bool SbSemblance::DescribeGiven(DatasetDescription& data) const
 {
-    ScanVelocities();
+    data.Kind = DatasetKind::Semblance;
     return true;
 }

@@ -6,6 +6,7 @@
 class SbSemblance : public VelocityScanStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     float SemblanceLength = 24;

@@ -31,7 +31,8 @@ bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Cou
                           MutePort);
 }
 
-void VelocityScanStep::ScanVelocities()
+bool VelocityScanStep::ScanVelocities()
 {
-    ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity); });
+    m_times.restart(LeadTrace().Header.StartTime);
+    return ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity); });
 }

@@ -23,7 +23,7 @@ protected:
     /// Without a semblance length the panels are stacks.
     bool InitializeVelocityScan(DatasetKind kind, TrialValues::Counting counting,
                                 std::optional<float> semblanceLength = {});
-    void ScanVelocities();
+    [[nodiscard]] bool ScanVelocities();
 
 private:
     numerics::MoveoutTimes m_times;

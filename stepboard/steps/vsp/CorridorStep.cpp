@@ -1,6 +1,7 @@
 #include "steps/vsp/CorridorStep.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 bool CorridorStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
@@ -11,8 +12,8 @@ bool CorridorStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 CorridorStep::Window CorridorStep::CorridorOf(const SeismicTrace& trace, int index, int traces) const
 {
     const int samples = SamplesPerTrace();
-    const int start = std::clamp(
-        numerics::truncate_to<int>(trace.Header.VspTwoWayTimeDatum / SampleInterval()), 0, samples);
+    const int start =
+        std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(trace.Header.VspTwoWayTimeDatum), 0, samples);
     const bool fullLength = qint64{index} > qint64{traces} - NumberOfFullLengthTraces;
     return {start, fullLength ? samples - start : std::min(samples - start, m_corridorSamples)};
 }

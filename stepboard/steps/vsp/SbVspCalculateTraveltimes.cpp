@@ -18,7 +18,14 @@ const StepInfo SbVspCalculateTraveltimes::Info{
         "one-way time - Seismic Reference Datum</i>, <i>VSP two-way time - Ground Level</i>, <i>VSP "
         "two-way time - Seismic Reference Datum</i>, <i>VSP true depth</i> (the measured depth), "
         "<i>VSP average velocity</i>, <i>VSP interval velocity</i> and <i>VSP RMS velocity</i>, the "
-        "last two from one trace of the record to the next, in the record's order.</p>",
+        "last two from one trace of the record to the next, in the record's order.</p>"
+        "<p>The pick of each trace is the time of its first arrival that the VSP steps take as the "
+        "traveltime, and must be the point of the wavelet at which the data's time stands: the peak of a "
+        "zero-phase wavelet, the onset of a minimum-phase one. The First Break Autopicker picks the "
+        "onset, which lies about half the wavelet's length before the peak of a zero-phase wavelet (some "
+        "20 ms at 30 Hz); with such picks every time of the road, and the corridor stack's reflectors, "
+        "come that much early. With a zero-phase wavelet, pick the peaks in the card's editor, or add the "
+        "onset-to-peak time to every pick there with its Cell Math Calculator.</p>",
     .SurveyReads = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
     .SurveyWrites = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
 };

@@ -1,6 +1,7 @@
 #include "steps/vsp/SbVspCdpTransform.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 
@@ -17,10 +18,10 @@ const StepInfo SbVspCdpTransform::Info{
         "bin, with the headers of the last trace that reached it, its distance from the well in "
         "<i>Offset</i>, <code>LineNumber</code> in <i>CMP line</i>, its number in <i>CMP</i> and <i>CMP location</i>, "
         "and the output sample interval.</p>"
-        "<p>The standard SEG-Y layout holds <i>VSP true depth</i> and <i>VSP one-way time</i> in bytes "
-        "that overlap, so that a dataset written after Calculate VSP Traveltimes keeps the time and "
-        "loses the depth: run the transform in the flow that calculates the times, or write the "
-        "dataset in a layout that moves one of them.</p>",
+        "<p>The bins lie along the line from half the dataset's smallest offset to half its largest, "
+        "<code>BinSize</code> apart: a VSP of one offset, whose offsets span nothing, gives a single bin, "
+        "and so one output trace a record, whatever <code>BinSize</code>. The offsets of a walkaway VSP "
+        "spread its traces over the line.</p>",
 };
 
 namespace {
@@ -82,6 +83,7 @@ bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.TracesPerRecord = m_bins;
     output.SampleInterval = OutputSampleInterval;
     output.SamplesPerTrace = m_outputSamples;
+    output.StartValue = 0; // The image's times count from 0.
     m_samples.resize(static_cast<std::size_t>(SamplesPerTrace()));
     return true;
 }
@@ -124,10 +126,12 @@ int SbVspCdpTransform::BinOf(double distance) const
     return std::clamp(numerics::truncate_to<int>((within - m_nearest) / BinSize), 0, m_bins - 1);
 }
 
-// A four-point cubic through the samples around the time, which is kept where all four exist.
-float SbVspCdpTransform::InterpolatedSample(std::span<const float> samples, double seconds) const
+// A four-point cubic through the samples around the time on the trace's own axis, which is kept where all
+// four exist.
+float SbVspCdpTransform::InterpolatedSample(std::span<const float> samples, const TraceAxis& axis,
+                                            double seconds)
 {
-    const double position = std::clamp(seconds * MillisecondsPerSecond / SampleInterval(), 1.0,
+    const double position = std::clamp(axis.Position(seconds * MillisecondsPerSecond), 1.0,
                                        static_cast<double>(samples.size()) - 3);
     const int before = numerics::truncate_to<int>(position);
     const auto share = static_cast<float>(position - before);
@@ -164,7 +168,7 @@ void SbVspCdpTransform::MapTrace(int index, float pickTime, std::span<const floa
             continue;
         inputTime = std::min(std::max(inputTime, earliest), latest);
 
-        const float value = InterpolatedSample(m_samples, inputTime);
+        const float value = InterpolatedSample(m_samples, TraceAxis::Of(trace), inputTime);
         if (value == 0)
             continue;
         const float reflectorDepth = 2 * (time - offset / velocity) * velocity;
@@ -201,6 +205,7 @@ bool SbVspCdpTransform::ProcessRecord()
         SeismicTrace& trace = Output().AddTrace(Input()[bins.Source[0][bin]]);
         trace.SetSampleCount(m_outputSamples);
         trace.Header.SampleInterval = OutputSampleInterval;
+        trace.Header.StartTime = 0;
         if (largest == 0)
             trace.Header.TraceType = DeadTraceType;
         trace.Header.Offset = static_cast<float>(bin) * BinSize + m_nearest;
@@ -212,3 +217,6 @@ bool SbVspCdpTransform::ProcessRecord()
     }
     return true;
 }
+
+// What it gives follows from its image grid, which only the job's start settles.
+bool SbVspCdpTransform::DescribeGiven(DatasetDescription&) const { return false; }

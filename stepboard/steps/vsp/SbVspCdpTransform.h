@@ -8,9 +8,12 @@
 #include "steps/kit/LinkedCard.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
 
+struct TraceAxis;
+
 class SbVspCdpTransform : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Orientation { FirstAtWell = 0, LastAtWell = 1 };
 
     static const StepInfo Info;
@@ -44,7 +47,7 @@ private:
     std::vector<float> VelocityFunction() const;
     void MapTrace(int index, float pickTime, std::span<const float> velocities, Bins& bins);
     int BinOf(double distance) const;
-    float InterpolatedSample(std::span<const float> samples, double seconds) const;
+    static float InterpolatedSample(std::span<const float> samples, const TraceAxis& axis, double seconds);
 
     LinkedCard<VspFirstArrivalTimes> m_picks;
     float m_nearest = 0; ///< Of the bins, from the well; half the least and the greatest offset.

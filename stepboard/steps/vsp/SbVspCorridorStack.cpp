@@ -1,5 +1,7 @@
 #include "steps/vsp/SbVspCorridorStack.h"
 
+#include "steps/kit/TraceAxis.h"
+
 const StepInfo SbVspCorridorStack::Info{
     .Code = 2210,
     .Title = "VSP Corridor Stack",
@@ -11,7 +13,11 @@ const StepInfo SbVspCorridorStack::Info{
         "Apply VSP Traveltimes with <code>CorrectionType</code> 5 leaves it. Each sample of the stack is "
         "the mean of the corridors that hold it. The output traces take the headers of the record's "
         "first traces, with <code>LineNumber</code> in <i>CMP line</i> and <code>LocationNumber</code> "
-        "in <i>CMP</i> and <i>CMP location</i>.</p>",
+        "in <i>CMP</i> and <i>CMP location</i>.</p>"
+        "<p>The reflectors stand at the two-way times that the first-arrival picks give: picks of the onset "
+        "of a zero-phase wavelet, which the First Break Autopicker makes, put them early by the time from "
+        "the wavelet's onset to its peak. Pick the peaks of a zero-phase wavelet, as Calculate VSP "
+        "Traveltimes tells.</p>",
 };
 
 void SbVspCorridorStack::Describe(ParameterTable& table)
@@ -39,6 +45,8 @@ bool SbVspCorridorStack::InitializeJob(SeismicRecord* input, SeismicRecord* outp
 
 bool SbVspCorridorStack::ProcessRecord()
 {
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     const int samples = SamplesPerTrace();
     std::vector<double> sum(static_cast<std::size_t>(samples));
     std::vector<int> count(sum.size());

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Correlation.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <cmath>
 #include <numeric>
@@ -37,7 +38,7 @@ void SbVspDecon::Describe(ParameterTable& table)
     table.Add("OperatorLength", OperatorLength, "operator length, ms").Needs("at least one sample interval");
     table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms")
         .Needs("without spiking deconvolution, at least one sample interval");
-    table.Add("WindowStart", WindowStart, "start of the design window, ms")
+    table.Add("WindowStart", WindowStart, "start of the design window, ms on the trace's axis")
         .InTrace()
         .Needs("no earlier than one sample interval before the trace's start");
     table.Add("WindowLength", WindowLength, "length of the design window, ms")
@@ -61,10 +62,6 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int samples = SamplesPerTrace();
     const int length = truncate_to<int>(OperatorLength / interval);
     const int gap = DoSpikingDecon ? 1 : truncate_to<int>(PredictionLength / interval);
-    m_windowStart = truncate_to<int>(WindowStart / interval);
-    const int windowEnd = truncate_to<int>(WindowLength / interval + static_cast<float>(m_windowStart));
-    m_windowLength = static_cast<int>(
-        std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - m_windowStart, -1, samples));
 
     const auto shorter = [this, interval](const char* name, float milliseconds) {
         return Refuse(QString("%1 must be at least one sample interval, %2 ms, not %3")
@@ -83,12 +80,9 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
                 .arg(DoSpikingDecon ? interval : PredictionLength)
                 .arg(OperatorLength)
                 .arg(static_cast<float>(samples) * interval));
-    if (m_windowStart < 0 || m_windowLength < 1)
-        return Refuse(
-            QString("the design window from %1 ms, of %2 ms, lies outside the trace, which ends at %3 ms")
-                .arg(WindowStart)
-                .arg(WindowLength)
-                .arg(static_cast<float>(samples) * interval));
+    m_windowAxis.reset();
+    if (!PlaceWindow(TraceAxis::Of(InputData())))
+        return false;
 
     const auto sameSampling = [this, samples](const SegyData& downgoing) {
         return downgoing.SamplesPerTrace == samples ||
@@ -104,7 +98,27 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_filter = PredictionErrorFilter(gap, length, PrewhitenPercent);
     for (std::vector<float>* work : {&m_input, &m_design, &m_output})
         work->assign(static_cast<std::size_t>(samples), 0);
+    return true;
+}
+
+// The design window starts at WindowStart on the axis of the trace that it is cut from.
+bool SbVspDecon::PlaceWindow(const TraceAxis& axis)
+{
+    using numerics::truncate_to;
+    if (m_windowAxis && *m_windowAxis == axis)
+        return true;
+    const int samples = axis.Samples;
+    m_windowStart = axis.SampleTowardFirst(WindowStart);
+    const int windowEnd = truncate_to<int>(WindowLength / axis.Interval + static_cast<float>(m_windowStart));
+    m_windowLength = static_cast<int>(
+        std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - m_windowStart, -1, samples));
+    if (m_windowStart < 0 || m_windowLength < 1)
+        return Refuse(QString("the design window from %1 ms, of %2 ms, lies outside the trace, %3")
+                          .arg(WindowStart)
+                          .arg(WindowLength)
+                          .arg(axis.ReachText()));
     m_lags.assign(static_cast<std::size_t>(m_windowLength), 0);
+    m_windowAxis = axis;
     return true;
 }
 
@@ -161,7 +175,8 @@ bool SbVspDecon::ProcessRecord()
         trace.GetSamples(m_input);
         if (trace.IsDead() || trace.LargestMagnitude() == 0)
             continue;
-        if (!DesignTrace(i, m_input, downgoing, m_design))
+        if (!DesignTrace(i, m_input, downgoing, m_design) ||
+            !PlaceWindow(TraceAxis::Of(downgoing ? (*downgoing)[i] : trace)))
             return false;
         if (Deconvolve(m_design, m_input, m_output))
             trace.SetSamples(m_output);

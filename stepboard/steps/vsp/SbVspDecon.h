@@ -6,6 +6,9 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/PredictionErrorFilter.h"
+#include "steps/kit/TraceAxis.h"
+
+#include <optional>
 
 class SbVspDecon : public SbProcessingStep
 {
@@ -39,6 +42,9 @@ private:
 
     LinkedDataset m_downgoing;
     PredictionErrorFilter m_filter;
+    bool PlaceWindow(const TraceAxis& axis);
+
+    std::optional<TraceAxis> m_windowAxis; ///< The axis that the window was placed on.
     int m_windowStart = 0;
     int m_windowLength = 0;
     std::vector<float> m_input, m_design, m_output, m_lags;

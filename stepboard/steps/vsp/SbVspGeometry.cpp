@@ -97,7 +97,6 @@ bool SbVspGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
 
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Vsp;
     output.GeometryAssigned = true;
     DescribeExtents(output);
     return true;
@@ -238,5 +237,11 @@ bool SbVspGeometry::ProcessRecord()
         Console()->Message("*********************************************************************\n",
                            Qt::red);
     }
+    return true;
+}
+
+bool SbVspGeometry::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Vsp;
     return true;
 }

@@ -15,6 +15,7 @@
 class SbVspGeometry : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     using Azimuth = AzimuthOrigin;
 
     static const StepInfo Info;

@@ -45,7 +45,8 @@ int PaddedTraceCount(int traces)
 void SbVspWavefieldSeparation::Describe(ParameterTable& table)
 {
     table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one")
-        .AtLeast(0);
+        .AtLeast(0)
+        .Count();
     table.Add("QuantileValue", QuantileValue, "percentage that sets the limits of the quantile median");
     table.Add("UseQuantileMethod", UseQuantileMethod,
               "the median keeps a trace's own sample where it lies within the quantile limits");
@@ -66,7 +67,6 @@ bool SbVspWavefieldSeparation::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("Downgoing or Upgoing must be chosen");
 
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Vsp;
     output.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
                        TraceHeaderKey::VspComponent, TraceHeaderKey::ReceiverLocation,
                        RecordFlag::OnSecondary};
@@ -132,7 +132,7 @@ void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimat
     const int limit =
         std::clamp(static_cast<int>(static_cast<long long>(length) * QuantileValue / 100.0) - 1, 0, half);
 
-    std::vector<float> extended(static_cast<std::size_t>(traces + 2 * half));
+    std::vector<float> extended(static_cast<std::size_t>(traces) + 2 * static_cast<std::size_t>(half));
     std::vector<float> window(static_cast<std::size_t>(length));
     for (int sample = 0; sample < SamplesPerTrace(); ++sample) {
         for (int p = 0; p < std::ssize(extended); ++p)
@@ -250,4 +250,10 @@ void SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) c
         for (int k = 0; k < samples; ++k)
             estimate[i][k] = gains[i][k] != 0 ? panel[i][k].real() * (1 / gains[i][k]) : 0;
     }
+}
+
+bool SbVspWavefieldSeparation::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Vsp;
+    return true;
 }

@@ -9,6 +9,7 @@
 class SbVspWavefieldSeparation : public SbProcessingStep
 {
 public:
+    bool DescribeGiven(DatasetDescription& data) const override;
     enum class Filter { MovingAverage = 0, Median = 1, FK = 2 };
     enum class Subtraction { Standard = 0, Adaptive = 1 };
 

@@ -37,13 +37,14 @@ GainCurve::GainCurve(VokConsole* console, QString fileName, CardColumnLayout lay
     : KajCardData(console, std::move(fileName), GainKind(), std::move(layout))
 {}
 
-void GainCurve::BuildCurve(int function, float interval, double weight, std::span<double> factors) const
+void GainCurve::BuildCurve(int function, float interval, double weight, std::span<double> factors,
+                           float start) const
 {
     TimeCurve curve = CurveOf(FunctionRows(function), &SeismicPick::Static);
     SortByTime(curve);
     // A pick stands at the sample at or above it.
     for (CurvePoint& pick : curve) {
-        pick.Time = numerics::truncate_to(pick.Time / interval);
+        pick.Time = numerics::truncate_to((pick.Time - start) / interval);
         pick.Value = std::pow(10.0, pick.Value / DecibelsPerDecade);
     }
     LimitToSamples(curve);
@@ -51,7 +52,7 @@ void GainCurve::BuildCurve(int function, float interval, double weight, std::spa
 }
 
 void GainCurve::GainAtPoint(double line, double location, int dimension, float interval,
-                            std::span<double> factors) const
+                            std::span<double> factors, float start) const
 {
     SeismicPick probe;
     probe.Key1 = line;
@@ -59,14 +60,15 @@ void GainCurve::GainAtPoint(double line, double location, int dimension, float i
     std::ranges::fill(factors, FunctionCount() == 0 ? 1 : 0);
     for (const auto& [function, weight] : WeightsAt(probe, dimension)) {
         if (weight > 0)
-            BuildCurve(function, interval, weight, factors);
+            BuildCurve(function, interval, weight, factors, start);
     }
 }
 
 void GainCurve::GainAtTrace(const SeismicTrace& trace, int dimension, float interval,
                             std::span<double> factors) const
 {
-    GainAtPoint(trace.Header.CmpLine, trace.Header.CmpLocation, dimension, interval, factors);
+    GainAtPoint(trace.Header.CmpLine, trace.Header.CmpLocation, dimension, interval, factors,
+                trace.Header.StartTime);
 }
 
 void GainCurve::AverageCurve(float interval, std::span<double> factors) const

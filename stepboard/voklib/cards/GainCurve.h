@@ -12,14 +12,15 @@ public:
     GainCurve(VokConsole* console, QString fileName,
               CardColumnLayout layout = CardColumnLayout().SetGainDefaults());
 
-    // Each of these overwrites all its factors, which lie `interval` milliseconds apart from time 0 on. They
-    // are linear in amplitude between the picks, and all 1 for a card without functions.
+    // Each of these overwrites all its factors, which lie `interval` milliseconds apart from `start` on (the
+    // card's times are times on the trace's axis). They are linear in amplitude between the picks, and all 1
+    // for a card without functions.
 
     /// Interpolated along the line for data of dimension 2, else between the nearest functions. The file has
     /// no coordinates, so distances are counted in lines and locations.
-    void GainAtPoint(double line, double location, int dimension, float interval,
-                     std::span<double> factors) const;
-    /// At the trace's CMP line and location.
+    void GainAtPoint(double line, double location, int dimension, float interval, std::span<double> factors,
+                     float start = 0) const;
+    /// At the trace's CMP line and location, from its delay on.
     void GainAtTrace(const SeismicTrace& trace, int dimension, float interval,
                      std::span<double> factors) const;
     void AverageCurve(float interval, std::span<double> factors) const;
@@ -30,5 +31,6 @@ public:
 private:
     QPointF MapPosition(const SeismicPick& row) const override { return {row.Key2, row.Key1}; }
     /// Adds `weight` times the function's factors.
-    void BuildCurve(int function, float interval, double weight, std::span<double> factors) const;
+    void BuildCurve(int function, float interval, double weight, std::span<double> factors,
+                    float start = 0) const;
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -97,10 +99,17 @@ std::optional<int> PickTimeCard::ReadCountLines(ColumnReader& reader)
 {
     int pickCount = 0;
     for (int line = 0; line < CountLines && reader.NextLine(); ++line) {
-        if (reader.LineText().contains("Number of first break picks", Qt::CaseInsensitive))
-            pickCount = reader.Integer(reader.AfterColon());
-        else if (!reader.LineText().contains("Number of", Qt::CaseInsensitive) &&
-                 ParseReal(m_layout[CardField::Time].Cut(reader.Line()))) {
+        if (reader.LineText().contains("Number of first break picks", Qt::CaseInsensitive)) {
+            const std::optional<double> counted = ParseReal(reader.AfterColon());
+            if (!counted || *counted < 0 || *counted != std::floor(*counted) || *counted > INT_MAX) {
+                RefuseLine(reader, QString("the number of first break picks reads \"%1\", which is no count")
+                                       .arg(QString::fromUtf8(reader.AfterColon().data(),
+                                                              static_cast<int>(reader.AfterColon().size()))));
+                return std::nullopt;
+            }
+            pickCount = static_cast<int>(*counted);
+        } else if (!reader.LineText().contains("Number of", Qt::CaseInsensitive) &&
+                   ParseReal(m_layout[CardField::Time].Cut(reader.Line()))) {
             if (!FitsColumns(reader))
                 return std::nullopt;
             ReadValueLine(reader, BlankRow()); // The file lacks this count line.

@@ -47,26 +47,27 @@ void SortByTime(TimeCurve& curve)
 
 template <std::floating_point Sample>
 void AddSampledCurve(const TimeCurve& curve, CurveShape shape, double interval, double weight,
-                     std::span<Sample> samples)
+                     std::span<Sample> samples, double start)
 {
     if (curve.empty())
         return;
 
     const int count = static_cast<int>(samples.size());
-    int start = 0;
+    int first = 0;
     const CurvePoint* earlier = &curve.front();
     for (const CurvePoint& later : curve) {
-        const int end = std::clamp(numerics::truncate_to(std::ceil(later.Time / interval)), start, count);
+        const int end =
+            std::clamp(numerics::truncate_to(std::ceil((later.Time - start) / interval)), first, count);
         const bool slopes = shape == CurveShape::Linear && later.Time > earlier->Time;
         const double slope = slopes ? (later.Value - earlier->Value) / (later.Time - earlier->Time) : 0;
-        const double first =
-            slopes ? earlier->Value + slope * (start * interval - earlier->Time) : later.Value;
-        AddRamp(weight * first, weight * slope * interval, samples.subspan(start, end - start));
-        start = end;
+        const double value =
+            slopes ? earlier->Value + slope * (start + first * interval - earlier->Time) : later.Value;
+        AddRamp(weight * value, weight * slope * interval, samples.subspan(first, end - first));
+        first = end;
         earlier = &later;
     }
-    AddRamp(weight * curve.back().Value, 0, samples.subspan(start));
+    AddRamp(weight * curve.back().Value, 0, samples.subspan(first));
 }
 
-template void AddSampledCurve(const TimeCurve&, CurveShape, double, double, std::span<float>);
-template void AddSampledCurve(const TimeCurve&, CurveShape, double, double, std::span<double>);
+template void AddSampledCurve(const TimeCurve&, CurveShape, double, double, std::span<float>, double);
+template void AddSampledCurve(const TimeCurve&, CurveShape, double, double, std::span<double>, double);

@@ -32,8 +32,8 @@ void LimitToSamples(TimeCurve& curve);
 /// Stable.
 void SortByTime(TimeCurve& curve);
 
-/// Adds `weight` times the curve, at 0, `interval`, 2 * `interval` and so on, to the samples. The curve is in
-/// time order, and level beyond its ends.
+/// Adds `weight` times the curve, at `start`, `start` + `interval`, `start` + 2 * `interval` and so on, to
+/// the samples. The curve is in time order, and level beyond its ends.
 template <std::floating_point Sample>
 void AddSampledCurve(const TimeCurve& curve, CurveShape shape, double interval, double weight,
-                     std::span<Sample> samples);
+                     std::span<Sample> samples, double start = 0);

@@ -206,12 +206,12 @@ TimeCurve VelocityConversion::ConvertToVectors(std::span<const SeismicPick> rows
 }
 
 void VelocityConversion::ConvertAndSample(std::span<const SeismicPick> rows, float interval, double weight,
-                                          std::span<float> samples) const
+                                          std::span<float> samples, float start) const
 {
     TimeCurve curve = ConvertToVectors(rows);
     SortAndMerge(curve);
     const CurveShape shape = OutputKind == VelocityKind::Interval ? CurveShape::Blocky : CurveShape::Linear;
-    AddSampledCurve(curve, shape, interval, weight, samples);
+    AddSampledCurve(curve, shape, interval, weight, samples, start);
 }
 
 void VelocityConversion::Smooth(std::span<float> samples) const

@@ -39,10 +39,10 @@ public:
     /// The rows of one function, converted.
     TimeCurve ConvertToVectors(std::span<const SeismicPick> rows) const;
 
-    /// Adds `weight` times the converted function, sampled from 0 on, to the samples: in steps for interval
-    /// velocities, else linearly. `Smooth` completes such a sum.
+    /// Adds `weight` times the converted function, sampled from `start` on, to the samples: in steps for
+    /// interval velocities, else linearly. `Smooth` completes such a sum.
     void ConvertAndSample(std::span<const SeismicPick> rows, float interval, double weight,
-                          std::span<float> samples) const;
+                          std::span<float> samples, float start = 0) const;
     void Smooth(std::span<float> samples) const;
 
     /// Of the picks at one time, the last is kept.

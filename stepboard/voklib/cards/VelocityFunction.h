@@ -15,13 +15,14 @@ namespace kaj {
 class trigrid;
 }
 
-/// What a lookup is to give. Sample i lies at i times the interval. Gamma and eta come as they are, whichever
-/// kind is asked for.
+/// What a lookup is to give. Sample i lies at the start plus i times the interval. Gamma and eta come as they
+/// are, whichever kind is asked for.
 struct VelocitySampling
 {
     VelocityKind Kind = VelocityKind::Rms;
     float Interval = 0; ///< Milliseconds, or a length for a function of depth.
     bool InDepth = false;
+    float Start = 0; ///< Of the first sample: a trace's delay.
 };
 
 /// Where a card is asked: by its two keys in a survey of dimension 2, else by the CMP's position.

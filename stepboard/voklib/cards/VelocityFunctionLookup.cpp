@@ -113,7 +113,8 @@ void VelocityFunction::FunctionAtKeys(const VelocityLocation& location, const Ve
     std::ranges::fill(samples, FunctionCount() == 0 ? NoMoveoutVelocity : 0);
     for (const auto& [function, weight] : WeightsAt(probe, location.Dimension)) {
         if (weight > 0)
-            conversion.ConvertAndSample(FunctionRows(function), sampling.Interval, weight, samples);
+            conversion.ConvertAndSample(FunctionRows(function), sampling.Interval, weight, samples,
+                                        sampling.Start);
     }
     conversion.Smooth(samples);
 }
@@ -139,8 +140,8 @@ void VelocityFunction::SampleFunctions(const VelocitySampling& sampling, int sam
     const VelocityConversion conversion = ConversionTo(sampling.Kind, sampling.InDepth);
     functions = KAJmat<float>(FunctionCount(), sampleCount);
     for (int function = 0; function < FunctionCount() && sampleCount > 0; ++function) {
-        conversion.ConvertAndSample(FunctionRows(function), sampling.Interval, 1,
-                                    functions.rowSpan(function));
+        conversion.ConvertAndSample(FunctionRows(function), sampling.Interval, 1, functions.rowSpan(function),
+                                    sampling.Start);
         conversion.Smooth(functions.rowSpan(function));
     }
 }

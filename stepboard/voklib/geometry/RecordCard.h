@@ -23,6 +23,7 @@ struct RecordField
     std::optional<RangeField> Range;
     CellFormat Shown = IntegerCell;
     int WrittenDecimals = 0;
+    bool Required = false; ///< A record that a step reads must give it.
 };
 
 /// Lookups see the records as they were loaded. The model has a copy of them, made only for a card that is
@@ -112,9 +113,18 @@ private:
         return true;
     }
 
-    /// Where a number field of the line holds a text that is no number, says which, at which line.
+    /// Where a number field of the line holds a text that is no number, or a field that a record must give
+    /// is blank, says which, at which line.
     QString MisfitOf(const ColumnReader& reader, const std::vector<ColumnField>& columns) const
     {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i].Required && columns[i].Width > 0 && reader.IsBlank(columns[i]))
+                return QString("line %1 lacks the %2, which columns %3-%4 hold")
+                    .arg(reader.LineNumber())
+                    .arg(QString(m_fields[i].Name).toLower())
+                    .arg(columns[i].Start)
+                    .arg(columns[i].Start + columns[i].Width - 1);
+        }
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
                 reader.IsBlank(columns[i]) || ParseReal(columns[i].Cut(reader.Line())))

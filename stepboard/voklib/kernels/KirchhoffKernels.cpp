@@ -33,33 +33,42 @@ float spreadingWeight(float t0, bool apply, bool threeD)
     return threeD ? 1 / t0 : 1 / std::sqrt(t0);
 }
 
+namespace {
+
+constexpr double TaperShape = 4;     ///< β of the Kaiser window.
+constexpr double TaperHalfWidth = 4; ///< Samples.
+
+} // namespace
+
+double sincTaper(double distance)
+{
+    const double share = std::abs(distance) / TaperHalfWidth;
+    if (!(share < 1))
+        return 0;
+    // Less its value at the edge, so that it falls to 0 there without a step.
+    const double edge = std::cyl_bessel_i(0.0, 0.0);
+    return (std::cyl_bessel_i(0.0, TaperShape * std::sqrt(1 - share * share)) - edge) /
+           (std::cyl_bessel_i(0.0, TaperShape) - edge);
+}
+
 double sincTraceValue(std::span<const double> samples, double interval, float t, float cutoff, float nyquist)
 {
     const auto nearest = static_cast<long>(static_cast<float>(t / interval));
     const auto [first, last] = sincWindow(nearest, static_cast<long>(samples.size()));
-    if (first > last)
+    if (first > last || t / interval < -0.5)
         return 0;
-
-    // The arguments fall by one step from sample to sample, so that the sines follow from the first one:
-    // at the Nyquist frequency the step is π and they only alternate in sign; below it, by recurrence,
-    // sin(a - b) = sin a cos b - cos a sin b. Near 0 the quotient takes its series.
-    const double scale = 2.0 * static_cast<double>(cutoff) * std::numbers::pi;
-    const double step = interval * scale;
+    const double band = 2.0 * static_cast<double>(std::min(cutoff, nyquist)) * std::numbers::pi;
     const double time = t;
-    const double start = (time - static_cast<double>(first) * interval) * scale;
-    const bool alternating = std::abs(step - std::numbers::pi) < 1e-12;
-    const double sinStep = alternating ? 0.0 : std::sin(step), cosStep = alternating ? -1.0 : std::cos(step);
-    double sine = std::sin(start), cosine = alternating ? 0.0 : std::cos(start);
-    double sum = 0;
+    double sum = 0, weights = 0;
     for (long i = first; i <= last; ++i) {
-        const double argument = (time - static_cast<double>(i) * interval) * scale;
-        const double kernel = std::abs(argument) < 1e-6 ? 1.0 - argument * argument / 6 : sine / argument;
-        sum += kernel * samples[static_cast<std::size_t>(i)];
-        const double nextSine = sine * cosStep - cosine * sinStep;
-        cosine = cosine * cosStep + sine * sinStep;
-        sine = nextSine;
+        const double argument = (time - static_cast<double>(i) * interval) * band;
+        const double kernel =
+            std::abs(argument) < 1e-6 ? 1.0 - argument * argument / 6 : std::sin(argument) / argument;
+        const double weight = kernel * sincTaper(time / interval - static_cast<double>(i));
+        sum += weight * samples[static_cast<std::size_t>(i)];
+        weights += weight;
     }
-    return std::min(cutoff / nyquist, 1.0F) * sum;
+    return weights > 0 ? sum / weights : 0;
 }
 
 double SincTable::ExactSinc(double argument)
@@ -75,10 +84,26 @@ SincTable::SincTable()
     // One row past 1, for the slope of a fraction that single precision rounds up to 1.
     constexpr int rows = Steps + 2;
     m_fullBand.resize(static_cast<std::size_t>(rows) * Width);
-    for (int row = 0; row < rows; ++row)
+    // Each row tapered and divided by its sum, so that a constant passes at its own level.
+    for (int row = 0; row < rows; ++row) {
+        double tapered[Width], total = 0;
+        for (int m = 0; m < Width; ++m) {
+            const double distance = static_cast<double>(row) / Steps + 3 - m;
+            tapered[m] = ExactSinc(distance) * sincTaper(distance);
+            total += tapered[m];
+        }
         for (int m = 0; m < Width; ++m)
             m_fullBand[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(m)] =
-                static_cast<float>(ExactSinc(static_cast<double>(row) / Steps + 3 - m));
+                static_cast<float>(tapered[m] / total);
+    }
+    m_taperRows.resize(static_cast<std::size_t>(rows) * Width);
+    for (int row = 0; row < rows; ++row)
+        for (int m = 0; m < Width; ++m)
+            m_taperRows[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(m)] =
+                static_cast<float>(sincTaper(static_cast<double>(row) / Steps + 3 - m));
+    m_taperSlopes.resize(static_cast<std::size_t>(rows - 1) * Width);
+    for (std::size_t k = 0; k < m_taperSlopes.size(); ++k)
+        m_taperSlopes[k] = m_taperRows[k + Width] - m_taperRows[k];
     m_fullSlopes.resize(static_cast<std::size_t>(rows - 1) * Width);
     for (std::size_t k = 0; k < m_fullSlopes.size(); ++k)
         m_fullSlopes[k] = m_fullBand[k + Width] - m_fullBand[k];
@@ -96,6 +121,16 @@ SincTable::SincTable()
     m_sincDifferences.resize(entries);
     for (std::size_t entry = 0; entry + 1 < entries; ++entry)
         m_sincDifferences[entry] = m_sinc[entry + 1] - m_sinc[entry];
+    m_taper.resize(TaperEntries);
+    m_taperSteps.resize(TaperEntries);
+    m_taperDifferences.resize(TaperEntries);
+    for (std::size_t entry = 0; entry < TaperEntries; ++entry) {
+        const double value = sincTaper(static_cast<double>(entry) / Steps);
+        m_taper[entry] = static_cast<float>(value);
+        m_taperSteps[entry] = static_cast<float>(sincTaper(static_cast<double>(entry + 1) / Steps) - value);
+    }
+    for (std::size_t entry = 0; entry + 1 < TaperEntries; ++entry)
+        m_taperDifferences[entry] = m_taper[entry + 1] - m_taper[entry];
 }
 
 const SincTable& SincTable::Shared()

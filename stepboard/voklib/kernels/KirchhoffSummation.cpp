@@ -77,9 +77,11 @@ KirchhoffSummation::KirchhoffSummation(Settings settings) : m_settings(std::move
     m_t0.resize(samples);
     m_t0Squares.resize(samples);
     for (std::size_t j = 0; j < samples; ++j) {
-        m_t0[j] = static_cast<float>(static_cast<double>(j) * m_settings.Interval);
+        m_t0[j] = static_cast<float>(m_settings.Start + static_cast<double>(j) * m_settings.Interval);
         m_t0Squares[j] = m_t0[j] * m_t0[j];
     }
+    // Nothing is imaged at or before time 0.
+    m_first = static_cast<int>(std::ranges::find_if(m_t0, [](float t0) { return t0 > 0; }) - m_t0.begin());
 }
 
 void KirchhoffSummation::SetVelocities(std::span<const float> velocities, Trace& trace) const
@@ -113,9 +115,10 @@ int KirchhoffSummation::FirstReached(float x, const Trace& trace) const
     if (x > 1.001 * fastest * settings.Latest * 0.5 * sine)
         return Samples();
     if (!limited || x == 0)
-        return 1;
+        return std::min(m_first, Samples());
     const double earliest = 0.999 * 2 * cosine * x / (fastest * sine);
-    return std::clamp(static_cast<int>(earliest / settings.Interval), 1, Samples());
+    return std::clamp(static_cast<int>((earliest - settings.Start) / settings.Interval), m_first,
+                      std::max(m_first, Samples()));
 }
 
 // The eight products are summed in one fixed order, pairs of pairs.
@@ -130,15 +133,30 @@ inline float KirchhoffSummation::ReadWindow(const float* first, float fraction, 
         const float* const slopes = m_table->FullBandSlopes(row);
         for (int m = 0; m < Window; ++m)
             products[m] = (values[m] + between * slopes[m]) * first[m];
-    } else {
-        for (int m = 0; m < Window; ++m)
-            products[m] =
-                m_table->Sinc((fraction + static_cast<float>(Window / 2 - 1 - m)) * band) * first[m];
+        return Total(products);
     }
+    // Below the full band the tapered weights are divided by their sum; the taper of all eight comes as one
+    // row by the fraction.
+    const float step = fraction * Steps;
+    const int row = static_cast<int>(step);
+    const float between = step - static_cast<float>(row);
+    const float* const taper = m_table->TaperWeights(row);
+    const float* const slopes = m_table->TaperSlopes(row);
+    float weights[Window];
+    for (int m = 0; m < Window; ++m) {
+        const float distance = fraction + static_cast<float>(Window / 2 - 1 - m);
+        weights[m] = m_table->Sinc(distance * band) * (taper[m] + between * slopes[m]);
+        products[m] = weights[m] * first[m];
+    }
+    return Total(products) / Total(weights);
+}
+
+inline float KirchhoffSummation::Total(const float (&terms)[Window])
+{
     float pairs[Window / 2];
     for (int m = 0; m < Window / 2; ++m)
-        pairs[m] = products[m] + products[m + Window / 2];
-    return band * ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3]));
+        pairs[m] = terms[m] + terms[m + Window / 2];
+    return (pairs[0] + pairs[1]) + (pairs[2] + pairs[3]);
 }
 
 // First the geometry of every sample, in loops over contiguous arrays without branches; then the reading
@@ -187,7 +205,7 @@ void KirchhoffSummation::Add(float x, std::span<const float> input, Trace& trace
             continue;
         // The window starts from the position rounded to single precision, as it always has: with a low
         // cut-off its eight weights depend on where it starts. The fraction keeps the time's precision.
-        const double position = static_cast<double>(times[j]) * perInterval;
+        const double position = (static_cast<double>(times[j]) - settings.Start) * perInterval;
         const int nearest = static_cast<int>(static_cast<float>(position));
         const float value = nearest >= Window / 2 - 1 && nearest <= count - Window / 2 - 1
                                 ? ReadWindow(samples + nearest - (Window / 2 - 1),
@@ -200,7 +218,7 @@ void KirchhoffSummation::Add(float x, std::span<const float> input, Trace& trace
 float KirchhoffSummation::ReadEdge(std::span<const float> samples, double position, float band) const
 {
     const auto nearest = static_cast<long>(static_cast<float>(position));
-    return band * m_table->AtEnds(samples, position, nearest, band);
+    return m_table->AtEnds(samples, position, nearest, band);
 }
 
 float KirchhoffSummation::Read(std::span<const float> samples, float t, float band) const

@@ -1,10 +1,10 @@
 // The summation of post-stack Kirchhoff time migration, at the cost of its arithmetic: one output trace
 // gathers, at each of its samples, the value of an input trace at the two-way time of the diffraction
 // hyperbola through that sample, weighted for obliquity and spreading and band-limited against operator
-// aliasing. The eight-point sinc reading takes its weights from the tables of SincTable, at a fine step (a
-// 1,024th of a sample), with linear interpolation between them in single precision, so that no sine is left
-// in the loop; the per-sample geometry of one input trace runs as a loop over contiguous arrays that the
-// compiler vectorises.
+// aliasing. The eight-point tapered sinc reading takes its weights from the tables of SincTable, at a fine
+// step (a 1,024th of a sample), with linear interpolation between them in single precision, so that no sine
+// is left in the loop; the per-sample geometry of one input trace runs as a loop over contiguous arrays that
+// the compiler vectorises.
 //
 // A summation is set up once for a job and only read afterwards, so that any number of threads may use it
 // at once, each with a `KirchhoffSummation::Trace` of its own.
@@ -24,9 +24,10 @@ public:
     {
         int Samples = 0;
         double Interval = 0; ///< Seconds.
+        double Start = 0;    ///< Seconds: the time of the first sample, the traces' delay.
         float Nyquist = 0;
         float TraceSpacing = 0; ///< Of the anti-alias limit.
-        double Latest = 0;      ///< Seconds; later diffraction times contribute nothing.
+        double Latest = 0;      ///< Seconds on the traces' axis; later diffraction times contribute nothing.
         bool LimitDip = false;
         float DipCosine = 0; ///< The cosine of the steepest ray summed.
         bool ApplyDirectivity = true;
@@ -59,12 +60,12 @@ public:
     /// Before the input traces are added: the output trace's velocity at each sample; where one is not
     /// above 0 nothing is summed.
     void SetVelocities(std::span<const float> velocities, Trace& trace) const;
-    /// Adds, at each sample from 1 on, the contribution of an input trace at horizontal distance x.
+    /// Adds, at each sample after time 0, the contribution of an input trace at horizontal distance x.
     void Add(float x, std::span<const float> input, Trace& trace, std::span<float> sums) const;
 
-    /// The value of `samples` at time t through the eight-point sinc whose cut-off is `band` times the
-    /// Nyquist frequency, scaled by `band`. The window shrinks symmetrically at the trace's ends; 0 when
-    /// nothing is left of it.
+    /// The value of `samples` at time t through the eight-point tapered sinc whose cut-off is `band` times
+    /// the Nyquist frequency, at unit gain for a constant. The window shrinks symmetrically at the trace's
+    /// ends; 0 when nothing is left of it.
     float Read(std::span<const float> samples, float t, float band) const;
 
 private:
@@ -74,10 +75,12 @@ private:
     /// The first sample to which an input trace at distance x may contribute; Samples() for none.
     int FirstReached(float x, const Trace& trace) const;
     float ReadWindow(const float* first, float fraction, float band) const;
+    static float Total(const float (&terms)[Window]);
     float ReadEdge(std::span<const float> samples, double position, float band) const;
 
     Settings m_settings;
     float m_latest = 0;
+    int m_first = 1;         ///< The first sample after time 0.
     std::vector<float> m_t0; ///< Vertical two-way time of each sample, seconds.
     std::vector<float> m_t0Squares;
     const SincTable* m_table = &SincTable::Shared(); ///< The weights of the reading.

@@ -230,23 +230,29 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
     return true;
 }
 
-bool SegyData::CheckAppendCompatibility(const DatasetDescription& incoming) const
+QString SegyData::AppendMismatch(const DatasetDescription& existing, const DatasetDescription& incoming)
 {
     const std::pair<bool, const char*> agreements[] = {
-        {SamplesPerTrace == incoming.SamplesPerTrace, "number of samples"},
-        {SampleInterval == incoming.SampleInterval, "sample interval"},
-        {Dimension == incoming.Dimension, "survey dimension"},
-        {Kind == incoming.Kind, "dataset type"},
-        {SampleFormatCode == incoming.SampleFormatCode, "sample format"},
+        {existing.SamplesPerTrace == incoming.SamplesPerTrace, "number of samples"},
+        {existing.SampleInterval == incoming.SampleInterval, "sample interval"},
+        {existing.Dimension == incoming.Dimension, "survey dimension"},
+        {existing.Kind == incoming.Kind, "dataset type"},
+        {existing.SampleFormatCode == incoming.SampleFormatCode, "sample format"},
     };
     for (const auto& [agrees, what] : agreements) {
-        if (!agrees) {
-            return FailForFile(
-                DeviceStatus::BadRequest,
-                QString(what) + " for new output does not match \nexisting dataset for appending to file: ");
-        }
+        if (!agrees)
+            return what;
     }
-    return true;
+    return {};
+}
+
+bool SegyData::CheckAppendCompatibility(const DatasetDescription& incoming) const
+{
+    const QString mismatch = AppendMismatch(*this, incoming);
+    return mismatch.isEmpty() ||
+           FailForFile(DeviceStatus::BadRequest,
+                       mismatch +
+                           " for new output does not match \nexisting dataset for appending to file: ");
 }
 
 bool SegyData::ListInputFiles(const QString& path)

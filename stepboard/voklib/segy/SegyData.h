@@ -61,6 +61,10 @@ public:
 
     ~SegyData() override;
 
+    /// What of the `incoming` records' description does not match the `existing` dataset's, for them to be
+    /// appended to it, as "dataset type"; empty when they match.
+    static QString AppendMismatch(const DatasetDescription& existing, const DatasetDescription& incoming);
+
     /// Whether a file of this format can be created for such traces. Nothing is reported.
     static bool CanHold(const SegyFormat& format, const DatasetDescription& shape);
 

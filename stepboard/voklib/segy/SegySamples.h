@@ -41,6 +41,11 @@ constexpr bool IsUnreadSampleFormat(SampleFormat format)
 void DecodeSamples(std::span<const char> bytes, SampleFormat format, std::endian order,
                    std::span<double> samples);
 
+/// Both directions reverse the bytes in the pass that converts, with wider vectors, where the processor
+/// has them; elsewhere a block at a time before or after it. The results are the same bits. A test turns
+/// the wider vectors off to see the other loops.
+void UseWideSampleVectors(bool use);
+
 /// Integer formats drop the fraction. False when a sample had to be clipped. `largestMagnitude`, when
 /// given, receives what SeismicTrace::LargestMagnitude would give for `samples`, found in the same pass.
 bool EncodeSamples(std::span<const double> samples, SampleFormat format, std::endian order,

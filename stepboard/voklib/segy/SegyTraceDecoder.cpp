@@ -4,6 +4,9 @@
 #include "voklib/seismic/SampleConversions.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,54 @@ constexpr SegyKeyWord AnalysedWords[] = {
     StaticTime,
 };
 // clang-format on
+
+/// The key words that a format's traces give their headers, found once for the traces of that format: with
+/// their places and byte orders, in the order of the key words, for each authority.
+struct DecoderPlan
+{
+    struct Word
+    {
+        const SegyKeyWordInfo* Info = nullptr;
+        SegyWordLocation Location;
+        std::endian Order = std::endian::big;
+    };
+
+    DecoderPlan(const SegyFormat& format) : KeyWords(format.KeyWords), Endian(format.Endian())
+    {
+        for (const SegyKeyWordInfo& info : SegyKeyWords()) {
+            if (info.Key == TraceHeaderKey::None)
+                continue;
+            const SegyWordLocation word = format.Word(info.Word);
+            (info.Authority == WordAuthority::Row ? RowWords : FileWords)
+                .push_back({&info, word, TraceWordOrder(word, Endian)});
+        }
+    }
+
+    bool IsFor(const SegyFormat& format) const
+    {
+        return KeyWords == format.KeyWords && Endian == format.Endian();
+    }
+
+    std::array<SegyWordLocation, SegyKeyWordCount> KeyWords;
+    std::endian Endian;
+    std::vector<Word> RowWords;
+    std::vector<Word> FileWords;
+};
+
+/// The plans that this thread made last.
+const DecoderPlan& PlanFor(const SegyFormat& format)
+{
+    thread_local std::array<std::unique_ptr<const DecoderPlan>, 4> plans;
+    thread_local std::size_t next = 0;
+    for (const std::unique_ptr<const DecoderPlan>& plan : plans) {
+        if (plan && plan->IsFor(format))
+            return *plan;
+    }
+    std::unique_ptr<const DecoderPlan>& made = plans[next];
+    made = std::make_unique<const DecoderPlan>(format);
+    next = (next + 1) % plans.size();
+    return *made;
+}
 
 int ScalarOf(WordCoding coding, const TraceHeaderValues& header)
 {
@@ -114,15 +165,14 @@ void SegyTraceDecoder::ReadScalars(std::span<const char> bytes, TraceHeaderValue
 void SegyTraceDecoder::ReadWords(std::span<const char> bytes, WordAuthority authority,
                                  TraceHeaderValues& header) const
 {
-    for (const SegyKeyWordInfo& info : SegyKeyWords()) {
-        if (info.Authority != authority || info.Key == TraceHeaderKey::None)
-            continue;
-        const SegyWordLocation word = m_format.Word(info.Word);
+    const DecoderPlan& plan = PlanFor(m_format);
+    for (const DecoderPlan::Word& word : authority == WordAuthority::Row ? plan.RowWords : plan.FileWords) {
+        const SegyKeyWordInfo& info = *word.Info;
         if (info.Coding == WordCoding::FloatBits)
-            header.*KeyInfo(info.Key).FieldAs<float>() =
-                HeaderWordBits(bytes, word, TraceWordOrder(word, m_format.Endian()));
+            header.*KeyInfo(info.Key).FieldAs<float>() = HeaderWordBits(bytes, word.Location, word.Order);
         else
-            header.SetField(info.Key, ApplySegyScalar(Value(bytes, word), ScalarOf(info.Coding, header)));
+            header.SetField(info.Key, ApplySegyScalar(HeaderWordValue(bytes, word.Location, word.Order),
+                                                      ScalarOf(info.Coding, header)));
     }
 }
 

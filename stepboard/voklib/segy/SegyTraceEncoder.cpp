@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -49,22 +50,18 @@ double ScaledValue(double value, int scalar, SegyWordLocation word)
 }
 
 /// The trace's own scalar if the words that it governs fit with it, else the first coarser power of ten.
-int ChooseScalar(const TraceHeaderValues& header, int own, SegyKeyWord scalarWord, WordCoding coding,
-                 const SegyFormat& format)
+int ChooseScalar(const TraceHeaderValues& header, int own, const EncoderPlan::Scalar& plan)
 {
     // A reader that finds no scalar takes the words as they are.
-    if (!format.Word(scalarWord).LiesWithin(format.TraceHeaderSize))
+    if (!plan.LiesWithin)
         return 1;
 
     const auto fitsWith = [&](int scalar) {
-        const auto fits = [&](const SegyKeyWordInfo& info) {
-            const SegyWordLocation word = format.Word(info.Word);
-            if (info.Coding != coding || !word.LiesWithin(format.TraceHeaderSize))
-                return true;
-            const double value = header.Field(info.Key);
-            return !std::isfinite(value) || word.CanHold(ScaledValue(value, scalar, word));
+        const auto fits = [&](const EncoderPlan::Word& word) {
+            const double value = header.Field(word.Info->Key);
+            return !std::isfinite(value) || word.Location.CanHold(ScaledValue(value, scalar, word.Location));
         };
-        return format.Word(scalarWord).CanHold(scalar) && std::ranges::all_of(SegyKeyWords(), fits);
+        return plan.Location.CanHold(scalar) && std::ranges::all_of(plan.Governed, fits);
     };
     if (fitsWith(own))
         return own;
@@ -79,17 +76,16 @@ int ChooseScalar(const TraceHeaderValues& header, int own, SegyKeyWord scalarWor
 class WordValues
 {
 public:
-    WordValues(const TraceHeaderValues& header, const SegyFormat& format)
-        : m_header(header), m_format(format),
-          m_coordinateScalar(ChooseScalar(header, header.CoordinateScalar, CoordinateScalar,
-                                          WordCoding::Coordinate, format)),
-          m_elevationScalar(
-              ChooseScalar(header, header.ElevationScalar, ElevationScalar, WordCoding::Elevation, format)),
-          m_timeScalar(ChooseScalar(header, header.TimeScalar, TimeScalar, WordCoding::Time, format))
+    WordValues(const TraceHeaderValues& header, const EncoderPlan& plan)
+        : m_header(header),
+          m_coordinateScalar(ChooseScalar(header, header.CoordinateScalar, plan.CoordinateScalar)),
+          m_elevationScalar(ChooseScalar(header, header.ElevationScalar, plan.ElevationScalar)),
+          m_timeScalar(ChooseScalar(header, header.TimeScalar, plan.TimeScalar))
     {}
 
-    double Of(const SegyKeyWordInfo& info) const
+    double Of(const EncoderPlan::Word& word) const
     {
+        const SegyKeyWordInfo& info = *word.Info;
         switch (info.Word) {
         case CoordinateScalar: return m_coordinateScalar;
         case ElevationScalar: return m_elevationScalar;
@@ -100,20 +96,46 @@ public:
 
         const double value = m_header.Field(info.Key);
         switch (info.Coding) {
-        case WordCoding::Coordinate: return ScaledValue(value, m_coordinateScalar, m_format.Word(info.Word));
-        case WordCoding::Elevation: return ScaledValue(value, m_elevationScalar, m_format.Word(info.Word));
-        case WordCoding::Time: return ScaledValue(value, m_timeScalar, m_format.Word(info.Word));
-        default: return ScaledValue(value, 1, m_format.Word(info.Word));
+        case WordCoding::Coordinate: return ScaledValue(value, m_coordinateScalar, word.Location);
+        case WordCoding::Elevation: return ScaledValue(value, m_elevationScalar, word.Location);
+        case WordCoding::Time: return ScaledValue(value, m_timeScalar, word.Location);
+        default: return ScaledValue(value, 1, word.Location);
         }
     }
 
 private:
     const TraceHeaderValues& m_header;
-    const SegyFormat& m_format;
     int m_coordinateScalar;
     int m_elevationScalar;
     int m_timeScalar;
 };
+
+/// The plans that this thread made last, for the formats and keys of the datasets that it writes.
+class PlanCache
+{
+public:
+    std::shared_ptr<const EncoderPlan> For(const SegyFormat& format, const TraceHeaderKeyMap& keys)
+    {
+        for (const std::shared_ptr<const EncoderPlan>& plan : m_plans) {
+            if (plan && plan->IsFor(format, keys))
+                return plan;
+        }
+        auto made = std::make_shared<const EncoderPlan>(format, keys);
+        m_plans[m_next] = made;
+        m_next = (m_next + 1) % m_plans.size();
+        return made;
+    }
+
+private:
+    std::array<std::shared_ptr<const EncoderPlan>, 4> m_plans;
+    std::size_t m_next = 0;
+};
+
+PlanCache& thread_local_plans()
+{
+    thread_local PlanCache plans;
+    return plans;
+}
 
 } // namespace
 
@@ -122,27 +144,27 @@ class SegyTraceEncoder::HeaderWriter
 {
 public:
     HeaderWriter(const SegyTraceEncoder& encoder, const TraceHeaderValues& header, std::span<char> bytes)
-        : m_encoder(encoder), m_format(encoder.m_format), m_header(header), m_values(header, m_format),
+        : m_encoder(encoder), m_format(encoder.m_format), m_header(header), m_values(header, *encoder.m_plan),
           m_bytes(bytes)
     {}
 
     /// Whether the dataset carries the word's key, and the trace has a value for it.
-    bool IsInUse(const SegyKeyWordInfo& info) const
+    bool IsInUse(const EncoderPlan::Word& word) const
     {
-        return info.Key != TraceHeaderKey::None && m_header.Field(info.Key) != 0 &&
-               m_encoder.m_dataset.HeaderKeys.Contains(info.Key);
+        return word.IsCarried && m_header.Field(word.Info->Key) != 0;
     }
 
     void PutFixed(const char* name, SegyWordLocation word, double value, bool isWatched = false)
     {
         SetHeaderWord(m_bytes, word, value, Order(word));
-        Remember({.Location = word, .FixedName = name}, isWatched);
+        Remember(word, nullptr, name, isWatched);
     }
 
-    void Put(const SegyKeyWordInfo& info)
+    void Put(const EncoderPlan::Word& planned)
     {
-        SegyWordLocation word = m_format.Word(info.Word);
-        const double value = m_values.Of(info);
+        const SegyKeyWordInfo& info = *planned.Info;
+        SegyWordLocation word = planned.Location;
+        const double value = m_values.Of(planned);
         if (info.Coding == WordCoding::FloatBits) {
             word.DataType = SegyDataType::IeeeFloat;
             SetHeaderWordBits(m_bytes, word, m_header.*KeyInfo(info.Key).FieldAs<float>(), Order(word));
@@ -154,7 +176,7 @@ public:
                            "a value of \"" + info.Name() +
                                "\" is too large for its trace header word and was cut");
         }
-        Remember({word, &info}, value != 0 && (info.Word == ReceiverOrientation || IsInUse(info)));
+        Remember(word, &info, nullptr, value != 0 && (info.Word == ReceiverOrientation || IsInUse(planned)));
     }
 
     void WarnOfOverlap() const
@@ -194,13 +216,18 @@ private:
         }
     };
 
-    void Remember(Written word, bool isWatched)
+    void Remember(SegyWordLocation location, const SegyKeyWordInfo* info, const char* fixedName,
+                  bool isWatched)
     {
-        if (!word.Location.LiesWithin(m_bytes.size()))
+        if (!location.LiesWithin(m_bytes.size()))
             return;
+        m_written.resize(m_written.size() + 1);
+        Written& word = m_written.back();
+        word.Location = location;
+        word.Info = info;
+        word.FixedName = fixedName;
         if (isWatched)
-            word.WatchedBytes = BytesOf(word.Location);
-        m_written.append(word);
+            word.WatchedBytes = BytesOf(location);
     }
 
     WordBytes BytesOf(SegyWordLocation word) const
@@ -218,11 +245,54 @@ private:
     QVarLengthArray<Written, 2 * SegyKeyWordCount> m_written;
 };
 
+namespace {
+
+EncoderPlan::Word PlanWord(SegyKeyWord keyWord, const SegyFormat& format, const TraceHeaderKeyMap& keys)
+{
+    const SegyKeyWordInfo& info = KeyWordInfo(keyWord);
+    return {.Info = &info,
+            .Location = format.Word(keyWord),
+            .IsCarried = info.Key != TraceHeaderKey::None && keys.Contains(info.Key)};
+}
+
+EncoderPlan::Scalar PlanScalar(SegyKeyWord scalarWord, WordCoding coding, const SegyFormat& format,
+                               const TraceHeaderKeyMap& keys)
+{
+    EncoderPlan::Scalar scalar{.Location = format.Word(scalarWord),
+                               .LiesWithin = format.Word(scalarWord).LiesWithin(format.TraceHeaderSize)};
+    for (const SegyKeyWordInfo& info : SegyKeyWords()) {
+        if (info.Coding == coding && format.Word(info.Word).LiesWithin(format.TraceHeaderSize))
+            scalar.Governed.push_back(PlanWord(info.Word, format, keys));
+    }
+    return scalar;
+}
+
+} // namespace
+
+EncoderPlan::EncoderPlan(const SegyFormat& format, const TraceHeaderKeyMap& keys)
+    : KeyWords(format.KeyWords), TraceHeaderSize(format.TraceHeaderSize), Keys(keys.Keys()),
+      CarriesTraceType(keys.Contains(TraceHeaderKey::TraceType)),
+      CoordinateScalar(PlanScalar(SegyKeyWord::CoordinateScalar, WordCoding::Coordinate, format, keys)),
+      ElevationScalar(PlanScalar(SegyKeyWord::ElevationScalar, WordCoding::Elevation, format, keys)),
+      TimeScalar(PlanScalar(SegyKeyWord::TimeScalar, WordCoding::Time, format, keys))
+{
+    for (const SegyKeyWord word : YieldingWords)
+        Yielding.push_back(PlanWord(word, format, keys));
+    for (const SegyKeyWord word : FirmWords)
+        Firm.push_back(PlanWord(word, format, keys));
+}
+
+bool EncoderPlan::IsFor(const SegyFormat& format, const TraceHeaderKeyMap& keys) const
+{
+    return KeyWords == format.KeyWords && TraceHeaderSize == format.TraceHeaderSize && Keys == keys.Keys();
+}
+
 SegyTraceEncoder::SegyTraceEncoder(const SegyFormat& format, const SeismicData& dataset,
                                    const EncodingWarnings& warnings)
     : m_format(format), m_dataset(dataset), m_warnings(warnings),
       m_sequenceField(format.FindField(QLatin1String("Sequential trace"))),
-      m_fieldFileField(format.FindField(QLatin1String("Field File Number")))
+      m_fieldFileField(format.FindField(QLatin1String("Field File Number"))),
+      m_plan(thread_local_plans().For(format, dataset.HeaderKeys))
 {}
 
 float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const
@@ -250,17 +320,17 @@ void SegyTraceEncoder::EncodeHeader(const SeismicTrace& trace, std::span<char> b
     const TraceHeaderValues& header = trace.Header;
     StartHeader(trace, bytes);
     HeaderWriter writer(*this, header, bytes);
-    const auto putYielding = [&writer](bool inUse) {
-        for (const SegyKeyWord word : YieldingWords) {
-            if (const SegyKeyWordInfo& info = KeyWordInfo(word); writer.IsInUse(info) == inUse)
-                writer.Put(info);
+    const auto putYielding = [&](bool inUse) {
+        for (const EncoderPlan::Word& word : m_plan->Yielding) {
+            if (writer.IsInUse(word) == inUse)
+                writer.Put(word);
         }
     };
 
     putYielding(false);
     PutFixedWords(header, writer);
-    for (const SegyKeyWord word : FirmWords)
-        writer.Put(KeyWordInfo(word));
+    for (const EncoderPlan::Word& word : m_plan->Firm)
+        writer.Put(word);
     putYielding(true);
     writer.WarnOfOverlap();
     if (m_format.Endian() == std::endian::little)
@@ -283,8 +353,7 @@ void SegyTraceEncoder::PutFixedWords(const TraceHeaderValues& header, HeaderWrit
     writer.PutFixed("Trace number", TraceNumberWord, header.TraceNumber);
     writer.PutFixed("Number of samples", SampleCountWord, m_dataset.SamplesPerTrace);
     writer.PutFixed("Sample interval", SampleIntervalWord, WholeMicroseconds(m_dataset.SampleInterval));
-    writer.PutFixed("Trace type", TraceTypeWord, header.TraceType,
-                    m_dataset.HeaderKeys.Contains(TraceHeaderKey::TraceType));
+    writer.PutFixed("Trace type", TraceTypeWord, header.TraceType, m_plan->CarriesTraceType);
     if (m_sequenceField)
         writer.PutFixed("Sequential trace", m_sequenceField->Location, header.TraceNumber);
     if (m_fieldFileField)

@@ -12,7 +12,10 @@
 #include "voklib/segy/SegyFormat.h"
 #include "voklib/seismic/SeismicData.h"
 
+#include <array>
+#include <memory>
 #include <span>
+#include <vector>
 
 /// What a dataset says once of the values that its file cannot hold.
 struct EncodingWarnings
@@ -20,6 +23,42 @@ struct EncodingWarnings
     Once ClippedSample;
     Once CutWord;
     Once Overlap;
+};
+
+/// What an encoder takes from a format and a dataset's keys, found once for all the traces that they
+/// write: the key words in the order of writing, with their places and whether the dataset carries their
+/// keys, and the words that each scalar governs.
+struct EncoderPlan
+{
+    struct Word
+    {
+        const SegyKeyWordInfo* Info = nullptr;
+        SegyWordLocation Location;
+        bool IsCarried = false;
+    };
+    struct Scalar
+    {
+        SegyWordLocation Location;
+        bool LiesWithin = false;
+        /// The words of the scalar's coding that lie within the trace header.
+        std::vector<Word> Governed;
+    };
+
+    EncoderPlan(const SegyFormat& format, const TraceHeaderKeyMap& keys);
+    bool IsFor(const SegyFormat& format, const TraceHeaderKeyMap& keys) const;
+
+    // What the plan was made from.
+    std::array<SegyWordLocation, SegyKeyWordCount> KeyWords;
+    int TraceHeaderSize = 0;
+    std::vector<TraceHeaderKey> Keys;
+
+    bool CarriesTraceType = false;
+    /// Rarer words, which yield to the others where they are not in use.
+    std::vector<Word> Yielding;
+    std::vector<Word> Firm;
+    Scalar CoordinateScalar;
+    Scalar ElevationScalar;
+    Scalar TimeScalar;
 };
 
 class SegyTraceEncoder
@@ -44,4 +83,5 @@ private:
     const EncodingWarnings& m_warnings;
     const SegyHeaderField* m_sequenceField;
     const SegyHeaderField* m_fieldFileField;
+    std::shared_ptr<const EncoderPlan> m_plan;
 };

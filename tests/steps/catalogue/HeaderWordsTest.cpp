@@ -109,7 +109,8 @@ TestData Utm()
 // At the equator a degree of longitude is 111,319.49 m of the ellipsoid; UTM scales it by 0.9996.
 double LongitudeOf(int cmp) { return 3 + 25.0 * cmp / 0.9996 / 111319.4908; }
 
-const Settings Window{{"ProcessingStartTime", 100}, {"ProcessingEndTime", 300}};
+/// On the traces' own axis, from their first sample at 100 ms: samples 50 to 149.
+const Settings Window{{"ProcessingStartTime", 200}, {"ProcessingEndTime", 400}};
 
 const Case Cases[] = {
     // Time axes: a trace cut down to a window begins at the window's time; one whose samples stay keeps
@@ -128,12 +129,15 @@ const Case Cases[] = {
     {1609, "Band Aid", Window, {StartTime(Delay + 100), SampleCount(100), PeakTime(300, 4)}},
     {1604,
      "Short-Time Fourier Transform",
-     {{"ProcessingStartTime", 101}, {"ProcessingEndTime", 301}, {"WindowLength", 40}},
+     {{"ProcessingStartTime", 201}, {"ProcessingEndTime", 401}, {"WindowLength", 40}},
      {StartTime(Delay + 100), SampleCount(100), PeakTime(300, 10)}},
     // Frequency steps of 2.5 Hz from 0 Hz; the wavelet's spectrum peaks at 30 Hz.
     {1204, "Amplitude Spectrum", {{"WindowLength", 400}}, {StartTime(0), PeakTime(30, 2.5)}},
-    // 200 samples: zero lag at sample 100, so the first is the lag of -200 ms.
-    {1205, "Autocorrelation", {{"WindowLength", 400}}, {StartTime(-200), SampleCount(200), PeakTime(0, 0)}},
+    // 200 samples from the first at 100 ms: zero lag at sample 100, so the first is the lag of -200 ms.
+    {1205,
+     "Autocorrelation",
+     {{"StartTime", Delay}, {"WindowLength", 400}},
+     {StartTime(-200), SampleCount(200), PeakTime(0, 0)}},
 
     // Folds: the number of traces combined.
     {1709, "Source Order Stack", {}, {Key(Fold, 4)}},

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -245,13 +247,14 @@ TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChang
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     EXPECT_EQ(one.Output, 0xe0595067b404c971U);
-    EXPECT_EQ(one.OutputIndex, 0x68e04849a1a96ce6U);
+    EXPECT_EQ(one.OutputIndex, 0x55634a33f61153f8U);
 }
 
 // The indexes that a job and a writer leave, with several sort keys and dead traces, and that of a file
 // that the program did not write, which is scanned whole. An index holds its dataset's header layout, so
 // these change with the layout's stream form. They changed with version 13 of the index, which records
-// the data file's size and time of change (left out of the checksum).
+// the data file's size and time of change (left out of the checksum), and when the standard layout gave
+// every key bytes of its own.
 TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
 {
     const FilterJobFiles one = FilterJob(1, true);
@@ -264,9 +267,9 @@ TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     EXPECT_EQ(one.Output, 0xcbcadc1da302d081U);
-    EXPECT_EQ(one.OutputIndex, 0x34b958225e5cfb90U);
-    EXPECT_EQ(one.InputIndex, 0x157e6b5834393845U);
-    EXPECT_EQ(one.ForeignIndex, 0xd3c357e0294c3078U);
+    EXPECT_EQ(one.OutputIndex, 0xa052385fc4acb11eU);
+    EXPECT_EQ(one.InputIndex, 0x3e58d8543ef55b67U);
+    EXPECT_EQ(one.ForeignIndex, 0xcd9d0f6bba75938aU);
 }
 
 // The sample conversions against the scalar loops that they replaced, word by word.
@@ -400,16 +403,37 @@ bool SameBits(double left, double right)
 constexpr SampleFormat Formats[] = {SampleFormat::IbmFloat, SampleFormat::IeeeFloat, SampleFormat::Int32,
                                     SampleFormat::Int16, SampleFormat::Int8};
 
+/// Every format in both byte orders, through the loops of the wider vectors (where the processor has them)
+/// and through those that reverse the bytes a block at a time.
+std::vector<std::tuple<SampleFormat, std::endian, bool>> FormatsOrdersAndLoops()
+{
+    std::vector<std::tuple<SampleFormat, std::endian, bool>> cases;
+    for (const bool wide : {true, false})
+        for (const SampleFormat format : Formats)
+            for (const std::endian order : {std::endian::big, std::endian::little})
+                cases.emplace_back(format, order, wide);
+    return cases;
+}
+
+/// Puts the wider vectors back at the end of a test that turned them off.
+struct WideVectorsRestored
+{
+    ~WideVectorsRestored() { UseWideSampleVectors(true); }
+};
+
 TEST(SameResults, SampleDecodingAsTheScalarLoopsForEveryFormatAndByteOrder)
 {
+    const WideVectorsRestored restored;
     std::vector<char> bytes;
     for (const quint32 word : EdgeWords()) {
         char four[4];
         StoreNumber(four, word, std::endian::big);
         bytes.insert(bytes.end(), four, four + 4);
     }
-    for (const SampleFormat format : Formats) {
-        for (const std::endian order : {std::endian::big, std::endian::little}) {
+    for (const auto& [format, order, wide] : FormatsOrdersAndLoops()) {
+        {
+            SCOPED_TRACE(wide ? "the wider vectors" : "blocks reversed apart");
+            UseWideSampleVectors(wide);
             // Every start and length, so that misaligned data and each length of the tail are seen.
             for (const std::size_t first : {0, 1, 3}) {
                 for (const std::size_t size : {bytes.size() - first, std::size_t{41}, std::size_t{4}}) {
@@ -432,14 +456,17 @@ TEST(SameResults, SampleDecodingAsTheScalarLoopsForEveryFormatAndByteOrder)
 
 TEST(SameResults, SampleEncodingAsTheScalarLoopsForEveryFormatAndByteOrder)
 {
+    const WideVectorsRestored restored;
     std::vector<double> values = EdgeValues();
     // The IBM words decoded, so that what was read is written back as it was.
     for (const quint32 word : EdgeWords())
         values.push_back(IbmToDouble(word));
 
-    for (const SampleFormat format : Formats) {
+    for (const auto& [format, order, wide] : FormatsOrdersAndLoops()) {
         const auto size = static_cast<std::size_t>(SampleSize(format));
-        for (const std::endian order : {std::endian::big, std::endian::little}) {
+        {
+            SCOPED_TRACE(wide ? "the wider vectors" : "blocks reversed apart");
+            UseWideSampleVectors(wide);
             // From 22 on, NaN is the first sample, which alone makes the largest magnitude NaN.
             for (const std::size_t first : {0, 1, 5, 22, 23}) {
                 const std::span<const double> part = std::span(values).subspan(first);

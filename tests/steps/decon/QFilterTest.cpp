@@ -121,3 +121,23 @@ TEST(QFilter, ForwardQBringsHighFrequenciesEarlyAndInverseQTakesThatBack)
     const Samples restored = RunStep<SbQFilter>(dispersed, settings(1)).Samples();
     EXPECT_GE(ShareAt(restored, 125), 0.95);
 }
+
+// Phase only, the inverse undoes the forward filter: Rickers early, midway and late come back as they went
+// in.
+TEST(QFilter, PhaseOnlyInverseUndoesTheForwardFilter)
+{
+    const TestData input = MakeGathers({.Samples = 1000}, [](auto&, double time) {
+        return Ricker(time - 400) + Ricker(time - 1000) + Ricker(time - 1600);
+    });
+    const auto settings = [](int direction) {
+        return Settings{{"OperatorType", direction},
+                        {"CompensationType", 0},
+                        {"ConstantQ", 50},
+                        {"ReferenceFrequency", 10},
+                        {"GainLimit", 60}};
+    };
+    const JobOutput dispersed = RunStep<SbQFilter>(input, settings(0));
+    EXPECT_GT(LargestDifference(dispersed.Samples(), input.Samples()), 0.3);
+    const Samples restored = RunStep<SbQFilter>(dispersed, settings(1)).Samples();
+    EXPECT_LT(LargestDifference(restored, input.Samples()), 0.01);
+}

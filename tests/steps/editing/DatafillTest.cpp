@@ -86,3 +86,25 @@ TEST(Datafill, RefusesOtherSortOrdersAndOverfullRecords)
     crowded.Records[0].AddTrace(crowded.Trace(0, 0));
     EXPECT_THAT(TryStep<Sb3DDatafill>(crowded).Console, HasSubstr("A record contains too many traces."));
 }
+
+// A trace is filled from the same times of its neighbours, on every line's own axis.
+TEST(Datafill, KeepsTheLinesDelayAndRefusesLinesOfAnother)
+{
+    // Line 2 has no trace at all.
+    TestData input = CmpLines(3, 4, [](int line, int) { return line == 2; });
+    input.Description.StartValue = -100;
+    input.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    const JobOutput output = RunStep<Sb3DDatafill>(input, {{"MaxInterp", 2}});
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record)
+            EXPECT_EQ(trace.Header.StartTime, -100) << record.RecordNumber;
+    }
+
+    for (SeismicTrace& trace : input.Records[2])
+        trace.Header.StartTime = 0;
+    const JobOutput refused = TryStep<Sb3DDatafill>(input, {{"MaxInterp", 2}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("the traces of record 3 start at 0 ms at 2 ms a sample, those of record "
+                          "1 at -100 ms at 2 ms a sample"));
+}

@@ -87,6 +87,25 @@ TEST(DatasetMath, RefusesASecondDatasetThatDoesNotMatch)
                           "port, but none is linked"));
 }
 
+// Each sample meets the partner's sample of the same time on the partner's own axis, where a partner's trace
+// starts elsewhere than its dataset.
+TEST(DatasetMath, MeetsThePartnersSamplesAtTheSameTimes)
+{
+    const auto lastStartingAt = [](TestData data, float delay) {
+        data.Trace(1, 2).Header.StartTime = delay;
+        return data;
+    };
+    // The partner's samples stand one sample later: at 2 ms it holds 2 x 230, which the input holds at 2 ms
+    // as 231.
+    EXPECT_THAT(Math(1, lastStartingAt(Ramps(2), 2)), ElementsAre(230, 231 + 460, 232 + 462, 233 + 464));
+    const JobOutput between =
+        WithSecond<SbDatasetMath>(Ramps(1), lastStartingAt(Ramps(2), 1), {{"OperatorType", 1}});
+    EXPECT_TRUE(between.Failed());
+    EXPECT_THAT(between.Console,
+                HasSubstr("trace 3 of record 2 stands from 0 ms at 2 ms a sample, its partner "
+                          "in the linked dataset from 1 ms at 2 ms a sample"));
+}
+
 TEST(DatasetCompare, ReportsTheTracesThatDifferAndOutputsTheDifference)
 {
     const JobOutput same = WithSecond<SbDatasetCompare>(Ramps(1), Ramps(1), {{"CheckAllHeaders", true}});

@@ -91,3 +91,41 @@ TEST(SeismicResample, TheLengthChangesFromTheNewStart)
     EXPECT_THAT(RunStep<SbSeismicResample>(MakeTraces({ramp}, 4), {{"ItResamples", false}}).Samples(),
                 testing::ElementsAreArray(ramp));
 }
+
+// Each sample holds a slow sine of its own trace time, so that an output sample says which time it stands
+// for.
+TEST(SeismicResample, AWindowStartsAtItsTimeOnTheTracesOwnAxisAndWritesThatDelay)
+{
+    struct Case
+    {
+        float Delay, StartTime, Interval;
+        float WrittenStart; ///< The time of the output's first sample.
+    };
+    const Case cases[] = {
+        {-100, 600, 4, 600}, {500, 600, 4, 600}, {0, 600, 4, 600}, {500, 0, 4, 500},
+        {-100, 600, 2, 600}, {500, 600, 2, 600}, {0, 600, 8, 600}, {-100, -60, 8, -60},
+    };
+    for (const Case& c : cases) {
+        TestData input = Sampled(500, 4, [](double) { return 0; });
+        input.Description.StartValue = c.Delay;
+        input.Change([&](SeismicTrace& trace) {
+            trace.Header.StartTime = c.Delay;
+            for (int index = 0; double& sample : trace.Samples())
+                sample = Sine(c.Delay + 4.0 * index++, 5);
+        });
+        const JobOutput output = RunStep<SbSeismicResample>(input, {{"ItResamples", c.Interval != 4},
+                                                                    {"OutputSampleInterval", c.Interval},
+                                                                    {"ApplyAntiAliasFilter", false},
+                                                                    {"ItChangesLength", true},
+                                                                    {"StartTime", c.StartTime},
+                                                                    {"OutputRecordLength", 400}});
+        const SeismicTrace& trace = output.Trace();
+        EXPECT_EQ(trace.Header.StartTime, c.WrittenStart)
+            << c.Delay << " " << c.StartTime << " " << c.Interval;
+        EXPECT_EQ(output.Description.StartValue, c.WrittenStart) << c.Delay << " " << c.StartTime;
+        for (const int sample : {0, 1, 10})
+            EXPECT_NEAR(trace.Samples()[sample], Sine(c.WrittenStart + c.Interval * sample, 5),
+                        c.Interval == 2 ? 0.01 : 1e-6)
+                << c.Delay << " " << c.StartTime << " " << c.Interval << " sample " << sample;
+    }
+}

@@ -1,3 +1,4 @@
+#include "steps/editing/SbFXTraceInterp.h"
 #include "steps/editing/SbInterpolateTraces.h"
 #include "steps/editing/SbKillTraces.h"
 #include "steps/editing/SbReverseTraces.h"
@@ -239,4 +240,18 @@ TEST(InterpolateTraces, FillsGapsOfOneAndTwoFromTheirLiveNeighbours)
     EXPECT_THAT(interpolated({L, D, D, D, L}).first, ElementsAre(Rounded(1.1), 0, 0, 0, Rounded(5.1)));
     EXPECT_THAT(interpolated({D, L, L}).second, ElementsAre(D, L, L));
     EXPECT_THAT(interpolated({L, D}).first, ElementsAre(Rounded(1.1), 0));
+}
+
+// Both build traces out of their neighbours sample by sample.
+TEST(TraceInterpolations, RefuseARecordWhoseTracesStartAtDifferentTimes)
+{
+    TestData input =
+        MakeGathers({.Traces = 4, .Samples = 64}, [](auto&, double time) { return Sine(time, 20); });
+    input.Trace(0, 1).Header.TraceType = DeadTraceType;
+    input.Trace(0, 2).Header.StartTime = 8;
+    for (const JobOutput& output : {TryStep<SbInterpolateTraces>(input), TryStep<SbFXTraceInterp>(input)}) {
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console,
+                    HasSubstr("record 1 holds traces that start at different times, from 0 to 8 ms"));
+    }
 }

@@ -76,7 +76,8 @@ TEST(VelocityGuidedFilters, UnusableParametersAreRefused)
          "LowCutFrequency must be at least 0, and at most the input's Nyquist frequency, not -1"},
         {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 0}}), "must be above 0"},
         {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 1e-6}}), "too low for the offsets"},
-        {TryStep<RejectFilter>(Whistle(), {{"PcentNyq", 100}}), "must be below 100"},
+        {TryStep<RejectFilter>(Whistle(), {{"PcentNyq", 100}}),
+         "PcentNyq must be above 0, and below 100, not 100"},
     };
     for (const auto& [output, says] : cases) {
         EXPECT_TRUE(output.Failed()) << says;

@@ -117,15 +117,17 @@ TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
         more.insert(more.begin(), selected.begin(), selected.end());
         return more;
     };
-    for (const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
-             {with({{"FirstSlice", -4}}), "FirstSlice"},
-             {with({{"FirstSlice", 400}}),
-              "FirstSlice must be at least 0, and a time before the end of the trace, at 160 ms, not 400"},
-             {with({{"FirstSlice", 100}, {"LastSlice", 40}}),
-              "LastSlice must be at least FirstSlice, at 100, not 40"},
-             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}),
-              "SliceIncrement must be at least one sample interval, 4 ms, not 2"},
-             {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"}})
+    for (
+        const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
+            {with({{"FirstSlice", -4}}), "FirstSlice"},
+            {with({{"FirstSlice", 400}}),
+             "FirstSlice must be at least 0, and a time before the end of the trace, at 160 ms, of traces from 0 "
+             "to 156 ms, the input's first and last samples, not 400"},
+            {with({{"FirstSlice", 100}, {"LastSlice", 40}}),
+             "LastSlice must be at least FirstSlice, at 100, not 40"},
+            {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}),
+             "SliceIncrement must be at least one sample interval, 4 ms, not 2"},
+            {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"}})
         ExpectRefusal(TryStep<SbTimeSlice>(Volume(), settings), text);
 
     TestData wrong = Volume();

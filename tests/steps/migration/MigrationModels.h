@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 /// One record of `traces` stacked traces `spacing` apart along CMP easting, on line 1 with CMP numbers and
 /// locations from 1. `signal` gives a sample from the trace's index and the time in milliseconds.
@@ -200,4 +203,54 @@ inline void LinkDepthTables(TestJob& job, const TestData& sources, const TestDat
     SaveDataset(job.Project, "receivers.sgy", receivers);
     job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", SourceLine, SourceLocation, Offset));
     job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", CmpLine, CmpLocation, ReceiverLocation));
+}
+
+struct Event
+{
+    double Time = 0;  ///< ms, of the envelope's peak
+    double Phase = 0; ///< degrees, of the analytic signal there; 0 for a zero-phase wavelet
+    double Height = 0;
+};
+
+/// The model's wavelet and its quadrature (its Hilbert transform) on a trace of `count` samples every
+/// `interval` ms, its peak at `time` ms.
+inline std::pair<std::vector<double>, std::vector<double>> Wavelets(int count, double time, double interval)
+{
+    std::vector<numerics::complex> analytic(
+        static_cast<std::size_t>(numerics::pfa_valid_length_even(2 * count)));
+    for (std::size_t i = 0; i < analytic.size(); ++i)
+        analytic[i] = static_cast<float>(Ricker(interval * static_cast<double>(i) - time));
+    numerics::analytic_signal(analytic);
+    std::pair<std::vector<double>, std::vector<double>> wavelets;
+    for (int i = 0; i < count; ++i) {
+        wavelets.first.push_back(analytic[static_cast<std::size_t>(i)].real());
+        wavelets.second.push_back(analytic[static_cast<std::size_t>(i)].imag());
+    }
+    return wavelets;
+}
+
+/// The model's wavelet, turned in phase and shifted, that fits the trace best within 40 ms of it, its time
+/// sought within 10 ms of `near`: a least-squares fit of a·cos(θ)·wavelet + a·sin(θ)·quadrature.
+inline Event EventNear(const std::vector<double>& samples, double near, double interval)
+{
+    const int count = static_cast<int>(samples.size());
+    Event best;
+    for (double time = near - 10; time <= near + 10; time += 0.1) {
+        const auto [wavelet, quadrature] = Wavelets(count, time, interval);
+        double inPhase = 0, across = 0, energy = 0;
+        for (int i = 0; i < count; ++i) {
+            if (std::abs(interval * i - time) > 40)
+                continue;
+            const auto k = static_cast<std::size_t>(i);
+            inPhase += samples[k] * wavelet[k];
+            across += samples[k] * quadrature[k];
+            energy += wavelet[k] * wavelet[k];
+        }
+        const double height = std::hypot(inPhase, across) / energy;
+        if (height > best.Height)
+            best = {.Time = time,
+                    .Phase = std::atan2(across, inPhase) * 180 / std::numbers::pi,
+                    .Height = height};
+    }
+    return best;
 }

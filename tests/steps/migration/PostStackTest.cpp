@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -290,4 +291,124 @@ TEST(KirchhoffPostStack, CardVelocitiesWinOverTheConstant)
     EXPECT_EQ(peak.Trace, 100);
     EXPECT_NEAR(peak.Sample, 200, 1);
     EXPECT_LE(HalfMaximumWidth(image, peak), 5);
+}
+
+namespace {
+
+/// The diffraction of Diffraction(81, 40, 0.9) on traces of 500 samples whose first stands at `delay` ms:
+/// every event at the same trace time whatever the delay.
+TestData DelayedDiffraction(float delay)
+{
+    TestData line = StackedLine(81, 10, 500, 4, [=](int trace, double time) {
+        const double x = 10.0 * (trace - 40);
+        return Ricker(time + delay - 1000 * std::sqrt(0.81 + 4 * x * x / (Velocity * Velocity)));
+    });
+    line.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+    line.Description.StartValue = delay;
+    return line;
+}
+
+} // namespace
+
+// Sample i stands at the delay plus i intervals: traces that start at 0, at 500 ms (a late start of the
+// recording) and at -100 ms give the same image at the same trace times, the apex where it belongs.
+TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
+{
+    const Settings settings{{"ConstantVelocityValue", 2000}};
+    const JobOutput atZero = RequireCompleted(Migrate(DelayedDiffraction(0), settings));
+    EXPECT_EQ(EnvelopePeak(atZero).Sample, 225);
+    double peak = 0;
+    for (int trace = 0; trace < 81; ++trace)
+        peak = std::max(peak, LargestDifference(atZero.Samples(0, trace), std::vector<double>(500, 0.0)));
+    for (const float delay : {500.0F, -100.0F}) {
+        const JobOutput image = RequireCompleted(Migrate(DelayedDiffraction(delay), settings));
+        EXPECT_EQ(image.Trace(0, 40).Header.StartTime, delay);
+        double worst = 0;
+        for (int trace = 0; trace < 81; ++trace)
+            for (int i = 0; i < 500; ++i) {
+                const double time = delay + 4.0 * i;
+                if (time < 600 || time > 1800)
+                    continue;
+                worst = std::max(
+                    worst,
+                    std::abs(image.Samples(0, trace)[static_cast<std::size_t>(i)] -
+                             atZero.Samples(0, trace)[static_cast<std::size_t>(std::lround(time / 4))]));
+            }
+        EXPECT_LT(worst, 0.01 * peak) << delay;
+    }
+
+    // A record whose traces start at different delays is refused, naming the record and the delays.
+    TestData mixed = DelayedDiffraction(0);
+    mixed.Records[0][7].Header.StartTime = 500;
+    EXPECT_THAT(Migrate(mixed, settings).Console,
+                HasSubstr("record 1 holds traces whose first samples stand at 0 ms and at 500 ms (trace 8)"));
+}
+
+// A record of one CMP line of a cube is migrated as a 2-D section of it, and the job says so once; the
+// cube as one record is not.
+TEST(KirchhoffPostStack, WarnsOnceOfACubeReadALineToARecord)
+{
+    const auto migrate = [](const TestData& cube) {
+        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+            survey.InlineBinSize = 10;
+            survey.CrosslineBinSize = 10;
+        });
+        job.Input(cube).Then<SbKirchhoffPostStack>({{"ConstantVelocityValue", 2000}});
+        return RequireCompleted(job.Run());
+    };
+    TestData lines;
+    for (int line = 1; line <= 3; ++line) {
+        TestData one = Diffraction(21, 10, 0.4, 150);
+        one.Change([line](SeismicTrace& trace) {
+            trace.Header.CmpLine = line;
+            trace.Header.CmpNorthing = 10.0 * line;
+        });
+        if (lines.Records.empty())
+            lines.Description = one.Description;
+        lines.Records.push_back(std::move(one.Records.at(0)));
+    }
+    lines.Description.Dimension = 3;
+    lines.UpdateDescription();
+    const std::string warning = "record 1 of this 3-D data holds CMP line 1 alone, and is migrated as a 2-D "
+                                "section of the cube";
+    const JobOutput perLine = migrate(lines);
+    ASSERT_THAT(perLine.Console, HasSubstr(warning));
+    EXPECT_EQ(perLine.Console.find(warning), perLine.Console.rfind(warning));
+    EXPECT_THAT(perLine.Console, HasSubstr("Read the whole cube as one record (RecordKey 5"));
+
+    TestData cube = lines;
+    for (std::size_t record = 1; record < cube.Records.size(); ++record)
+        for (const SeismicTrace& trace : cube.Records[record])
+            cube.Records[0].AddTrace(trace);
+    cube.Records.resize(1);
+    cube.UpdateDescription();
+    EXPECT_THAT(migrate(cube).Console, Not(HasSubstr("holds CMP line")));
+}
+
+// The anti-alias filter follows the slope of the diffraction at each contribution: a flat reflector's image
+// comes from its apex, where the operator has no slope, and keeps its energy in every band.
+TEST(KirchhoffPostStack, TheAntiAliasFilterLeavesAFlatReflectorInEveryBand)
+{
+    const TestData line = StackedLine(
+        201, 25, 300, 4, [](int, double time) { return Ricker(time - 500) - 0.8 * Ricker(time - 800); });
+    const JobOutput filtered = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}}, 25));
+    const JobOutput unfiltered =
+        RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}, {"ApplyAntiAlias", false}}, 25));
+    const auto band = [](const std::vector<double>& samples, double low, double high) {
+        const int length = numerics::pfa_valid_length_even(2 * static_cast<int>(samples.size()));
+        std::vector<float> padded(static_cast<std::size_t>(length), 0.0F);
+        std::ranges::transform(samples, padded.begin(),
+                               [](double value) { return static_cast<float>(value); });
+        std::vector<numerics::complex> spectrum(static_cast<std::size_t>(length / 2 + 1));
+        numerics::pfa_r2c(1, padded, spectrum);
+        double energy = 0;
+        for (std::size_t k = 0; k < spectrum.size(); ++k)
+            if (const double f = 1000.0 * static_cast<double>(k) / (length * 4.0); f >= low && f <= high)
+                energy += std::norm(std::complex<double>(spectrum[k]));
+        return energy;
+    };
+    for (const auto& [low, high] : {std::pair{5.0, 15.0}, {25.0, 35.0}, {35.0, 45.0}, {45.0, 60.0}})
+        EXPECT_NEAR(band(filtered.Samples(0, 100), low, high) / band(unfiltered.Samples(0, 100), low, high),
+                    1, 0.05)
+            << low << " to " << high << " Hz";
 }

@@ -88,56 +88,6 @@ void TaperToEdge(TestData& shot, double radius)
     });
 }
 
-struct Event
-{
-    double Time = 0;  ///< ms, of the envelope's peak
-    double Phase = 0; ///< degrees, of the analytic signal there; 0 for a zero-phase wavelet
-    double Height = 0;
-};
-
-/// The model's wavelet and its quadrature (its Hilbert transform) on a trace of `count` samples, its peak
-/// at `time` ms.
-std::pair<std::vector<double>, std::vector<double>> Wavelets(int count, double time)
-{
-    std::vector<numerics::complex> analytic(
-        static_cast<std::size_t>(numerics::pfa_valid_length_even(2 * count)));
-    for (std::size_t i = 0; i < analytic.size(); ++i)
-        analytic[i] = static_cast<float>(Ricker(Interval * static_cast<double>(i) - time));
-    numerics::analytic_signal(analytic);
-    std::pair<std::vector<double>, std::vector<double>> wavelets;
-    for (int i = 0; i < count; ++i) {
-        wavelets.first.push_back(analytic[static_cast<std::size_t>(i)].real());
-        wavelets.second.push_back(analytic[static_cast<std::size_t>(i)].imag());
-    }
-    return wavelets;
-}
-
-/// The model's wavelet, turned in phase and shifted, that fits the trace best within 40 ms of it, its time
-/// sought within 10 ms of `near`: a least-squares fit of a·cos(θ)·wavelet + a·sin(θ)·quadrature.
-Event EventNear(const std::vector<double>& samples, double near)
-{
-    const int count = static_cast<int>(samples.size());
-    Event best;
-    for (double time = near - 10; time <= near + 10; time += 0.1) {
-        const auto [wavelet, quadrature] = Wavelets(count, time);
-        double inPhase = 0, across = 0, energy = 0;
-        for (int i = 0; i < count; ++i) {
-            if (std::abs(Interval * i - time) > 40)
-                continue;
-            const auto k = static_cast<std::size_t>(i);
-            inPhase += samples[k] * wavelet[k];
-            across += samples[k] * quadrature[k];
-            energy += wavelet[k] * wavelet[k];
-        }
-        const double height = std::hypot(inPhase, across) / energy;
-        if (height > best.Height)
-            best = {.Time = time,
-                    .Phase = std::atan2(across, inPhase) * 180 / std::numbers::pi,
-                    .Height = height};
-    }
-    return best;
-}
-
 JobOutput Migrate(const TestData& shot, Settings settings, SurveyType survey = SurveyType::TwoD)
 {
     settings.push_back({"UseAuxiliaryVelocityField", false});
@@ -153,7 +103,7 @@ void ExpectZeroPhaseAtReflectors(const JobOutput& image, const std::vector<int>&
 {
     for (const int trace : traces)
         for (const double t0 : Reflectors) {
-            const Event event = EventNear(image.Samples(0, trace), t0);
+            const Event event = EventNear(image.Samples(0, trace), t0, Interval);
             EXPECT_NEAR(event.Time, t0, time) << "trace " << trace;
             EXPECT_NEAR(event.Phase, 0, phase) << "trace " << trace << " at " << t0 << " ms";
         }
@@ -167,13 +117,15 @@ TEST(KirchhoffPreStackWavelet, AlongALineTheImageIsTheReflectorsWaveletAtItsTime
     shot.Description.GroupInterval = 25;
     const JobOutput image = RequireCompleted(Migrate(shot, {}));
     ExpectZeroPhaseAtReflectors(image, {44, 48, 52}, 1, 10);
-    // With the true-amplitude weight, reflectors of one height in traces without spreading come out alike
-    // (without the weight of the line, 700 ms would come out some 0.7 of 400 ms).
+    // With the true-amplitude weight, reflectors of one height in traces without spreading come out alike,
+    // each at its own height.
     for (const int trace : {44, 48, 52})
-        EXPECT_NEAR(EventNear(image.Samples(0, trace), 700).Height /
-                        EventNear(image.Samples(0, trace), 400).Height,
+        EXPECT_NEAR(EventNear(image.Samples(0, trace), 700, Interval).Height /
+                        EventNear(image.Samples(0, trace), 400, Interval).Height,
                     1, 0.15)
             << trace;
+    for (const int trace : {44, 48, 52})
+        EXPECT_NEAR(EventNear(image.Samples(0, trace), 400, Interval).Height, 1, 0.1) << trace;
 }
 
 TEST(KirchhoffPreStackWavelet, OverAnAreaOfReceiversTheImageIsTheReflectorsWaveletAtItsTime)
@@ -183,7 +135,11 @@ TEST(KirchhoffPreStackWavelet, OverAnAreaOfReceiversTheImageIsTheReflectorsWavel
     shot.Description.GroupInterval = 50;
     // Within an aperture of a few Fresnel zones the wavelet keeps some 10 to 25 degrees; a filter along a
     // line would leave it at about -30 and none at about -75.
-    ExpectZeroPhaseAtReflectors(RequireCompleted(Migrate(shot, {}, SurveyType::ThreeD)), {0}, 2, 30);
+    const JobOutput image = RequireCompleted(Migrate(shot, {}, SurveyType::ThreeD));
+    ExpectZeroPhaseAtReflectors(image, {0}, 2, 30);
+    // Each at its own height, as along a line.
+    for (const double t0 : Reflectors)
+        EXPECT_NEAR(EventNear(image.Samples(0, 0), t0, Interval).Height, 1, 0.1) << t0;
 }
 TEST(KirchhoffPreStackWavelet, WithoutAGroupIntervalTheAntiAliasFilterTakesTheReceiversSpacing)
 {
@@ -206,8 +162,16 @@ TEST(KirchhoffPreStackWavelet, WithoutAGroupIntervalTheAntiAliasFilterTakesTheRe
     // The receivers give the spacing that the dataset would have stated, and the filter does its work.
     for (int trace = 0; trace < 49; ++trace)
         ASSERT_EQ(filtered.Samples(0, trace), fromStated.Samples(0, trace)) << trace;
-    EXPECT_GT(LargestDifference(filtered.Samples(0, 24), unfiltered.Samples(0, 24)),
+    // It leaves the reflectors' images at the shot, where the operator follows their reflections, and
+    // takes the aliased flanks of the operator where it crosses them beyond.
+    EXPECT_LT(LargestDifference(filtered.Samples(0, 24), unfiltered.Samples(0, 24)),
               0.05 * Rms(unfiltered.Samples(0, 24)));
+    double changed = 0;
+    for (int trace = 0; trace < 49; ++trace)
+        changed =
+            std::max(changed, LargestDifference(filtered.Samples(0, trace), unfiltered.Samples(0, trace)) /
+                                  Rms(unfiltered.Samples(0, 24)));
+    EXPECT_GT(changed, 0.05);
     ExpectZeroPhaseAtReflectors(filtered, {24}, 1, 10);
 }
 
@@ -234,7 +198,7 @@ TEST(KirchhoffPreStackWavelet, TheVelocityPanelAtTheTrueVelocityIsTheReflectorsW
         ASSERT_EQ(panel.Header.Attribute, 2000);
         for (const double t0 : Reflectors) {
             const std::span<const double> samples = panel.Samples();
-            const Event event = EventNear(std::vector<double>(samples.begin(), samples.end()), t0);
+            const Event event = EventNear(std::vector<double>(samples.begin(), samples.end()), t0, Interval);
             EXPECT_NEAR(event.Time, t0, 2) << "trace " << trace;
             EXPECT_NEAR(event.Phase, 0, 25) << "trace " << trace << " at " << t0 << " ms";
         }

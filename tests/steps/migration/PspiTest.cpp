@@ -404,3 +404,53 @@ TEST(PspiMigration, AFlatReflectorComesOutAtItsOwnScaleOnALineAndInASmallCube)
         EXPECT_NEAR(middle[100], 1, tolerance) << lines;
     }
 }
+
+// The ends of a line are tapered before the migration, over 50 CMPs or a quarter of a shorter line, so
+// that they add no diffractions of their own: a flat reflector keeps its level from 50 CMPs in, or from a
+// quarter of a short line in, and falls to a few thousandths at the end traces of a long one.
+TEST(PspiMigration, TheEndsOfALineAreTaperedOverFiftyCmpsOrAQuarterOfTheLine)
+{
+    constexpr int Length = 256, Bins = Length / 2 + 1;
+    std::vector<std::complex<double>> spectrum(Bins);
+    for (int b = 0; b < Bins; ++b)
+        for (int n = 0; n < Length; ++n)
+            spectrum[static_cast<std::size_t>(b)] +=
+                Ricker(4.0 * n - 400) * std::polar(1.0 / Length, -2 * std::numbers::pi * b * n / Length);
+    // On the short line the ramp is narrower than the wavelet's Fresnel zone, which smooths it.
+    for (const auto& [locations, ramp, inside, end] :
+         {std::tuple{201, 50, 50, 0.02}, std::tuple{40, 10, 12, 0.3}}) {
+        TestData slices =
+            MakeGathers({.Records = Bins, .Traces = 1, .Samples = 2 * locations, .SampleInterval = 4},
+                        [&](const TraceHeaderValues& header, double time) {
+                            const int part = static_cast<int>(std::round(time / 4));
+                            const std::complex<double> value =
+                                spectrum[static_cast<std::size_t>(header.FieldFile - 1)];
+                            return part % 2 == 0 ? value.real() : value.imag();
+                        });
+        DescribeLineSlices(slices, locations, 125.0 / (Bins - 1));
+        slices.Change([](SeismicTrace& slice) {
+            slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
+        });
+        slices.Description.SetFrequencyRange(0, 125);
+        TestJob job(SurveyType::TwoD);
+        job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+        job.Input(std::move(slices))
+            .Then<SbPSPIMigration>({{"MaxTime", 800},
+                                    {"HighCutFrequency", 75},
+                                    {"HighPassFrequency", 60},
+                                    {"UseConstantVelocity", true},
+                                    {"UseAuxiliaryVelocityField", false}});
+        const JobOutput output = RequireCompleted(job.Run(2));
+        std::vector<double> level(static_cast<std::size_t>(locations));
+        for (const SeismicRecord& record : output.Records)
+            for (const SeismicTrace& slice : record)
+                if (slice.Header.SliceNumber == 101)
+                    for (int x = 0; x < locations; ++x)
+                        level[static_cast<std::size_t>(x)] = slice.Samples()[static_cast<std::size_t>(x)];
+        for (int x = inside; x < locations - inside; ++x)
+            EXPECT_NEAR(level[static_cast<std::size_t>(x)], 1, 0.06) << locations << " CMPs, at " << x;
+        for (const int x : {0, locations - 1})
+            EXPECT_LT(level[static_cast<std::size_t>(x)], end) << locations << " CMPs, at " << x;
+        EXPECT_LT(level[static_cast<std::size_t>(ramp / 2)], 0.8) << locations << " CMPs";
+    }
+}

@@ -55,6 +55,18 @@ TEST(FxMedianFilter, TheApertureConfinesTheFilter)
     }
     EXPECT_LT(std::abs(result[100]), 2.5);
 
+    // The aperture's times are those of the traces' axis: on the same samples from 200 ms, 500 to 800 ms.
+    TestData delayed = data;
+    delayed.Change([](SeismicTrace& trace) { trace.Header.StartTime = 200; });
+    delayed.Description.StartValue = 200;
+    const JobOutput later = RunStep<SbFXMedianFilter>(delayed, {{"FilterWidth", 5},
+                                                                {"PanesHeight", 200},
+                                                                {"UseWindow", true},
+                                                                {"WindowStart", 500},
+                                                                {"WindowEnd", 800},
+                                                                {"TaperLength", 80}});
+    EXPECT_EQ(later.Samples(0, 4), result);
+
     EXPECT_TRUE(TryStep<SbFXMedianFilter>(data, {{"PanesHeight", 2000}}).Failed());
 }
 

@@ -57,6 +57,19 @@ TEST(RemoveDCBias, AWindowChoosesTheSamplesButTheWholeTraceIsShifted)
     for (int sample = 0; sample < 50; ++sample)
         EXPECT_DOUBLE_EQ(output.Samples()[sample], input.Samples()[sample] - 4) << sample;
 
+    // On traces from -100 ms the window's times are those of their axis, before 0 ms too.
+    TestData delayed = MakeGathers({.Samples = 100}, [](auto&, double fromFirst) {
+        const double time = fromFirst - 100;
+        return time < 0 ? 4.0 : time;
+    });
+    delayed.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    delayed.Description.StartValue = -100;
+    const JobOutput fromBefore = RunStep<SbRemoveDCBias>(
+        delayed, {{"CalcDCWindow", 1}, {"MinTime", -100}, {"MaxTime", 0}, {"BiasType", Mean}});
+    EXPECT_EQ(fromBefore.Samples()[0], 0);
+    EXPECT_EQ(fromBefore.Samples()[49], 0);
+    EXPECT_EQ(fromBefore.Samples()[99], 98 - 4);
+
     EXPECT_THAT(
         TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", 60}, {"MaxTime", 20}}).Console,
         HasSubstr("the DC calculation window from 60 to 20 ms holds no sample"));

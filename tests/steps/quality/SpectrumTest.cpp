@@ -77,8 +77,11 @@ TEST(AmplitudeSpectrum, ACosineOnABinHasHalfItsAmplitudeThereAndZeroDecibels)
     TestData dead = input;
     dead.Trace().Header.Kill();
     EXPECT_THAT(RunStep<SbAmpSpectrum>(dead, {{"WindowLength", 960}, {"ScaleType", 0}}).Samples(), Each(0));
-    EXPECT_THAT(TryStep<SbAmpSpectrum>(input, {{"StartTime", 2000}, {"ScaleType", 0}}).Console,
-                HasSubstr("StartTime must be a time before the end of the trace, at 960 ms, not 2000"));
+    EXPECT_THAT(
+        TryStep<SbAmpSpectrum>(input, {{"StartTime", 2000}, {"ScaleType", 0}}).Console,
+        HasSubstr(
+            "StartTime must be a time before the end of the trace, at 960 ms, of traces from 0 to 956 ms, "
+            "the input's first and last samples, not 2000"));
 }
 
 TEST(AmplitudeSpectrum, TheMoveoutDelaysTheWindowInMilliseconds)
@@ -186,8 +189,11 @@ TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)
 
     EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"LengthInSamples", 0}}).Console,
                 HasSubstr("LengthInSamples"));
-    EXPECT_THAT(TryStep<SbSignalNoise>(input, {{"StartTime", 600}}).Console,
-                HasSubstr("StartTime must be a time before the end of the trace, at 600 ms, not 600"));
+    EXPECT_THAT(
+        TryStep<SbSignalNoise>(input, {{"StartTime", 600}}).Console,
+        HasSubstr(
+            "StartTime must be a time before the end of the trace, at 600 ms, of traces from 0 to 598 ms, "
+            "the input's first and last samples, not 600"));
 }
 
 TEST(TimeBreaks, RecordsPassUnchangedAndTheSettingsStartAtZero)

@@ -168,11 +168,13 @@ TEST(RadialTransformFilter, RefusesRecordsAndParametersThatCannotBeTransformed)
     }
 }
 
-// A start time lies on the traces' own axis: on traces that start at -100 ms, -60 ms is their 40 ms.
+// A start time lies on the traces' own axis: on traces that start at -100 ms, -60 ms is their 40 ms. Each
+// trace's own delay counts, not the dataset's.
 TEST(RadialTransformFilter, TheStartTimeIsReadFromTheTracesFirstSample)
 {
     TestData late = OffsetSamples(100);
     TestData early = late;
+    early.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
     early.Description.StartValue = -100;
     const JobOutput shifted =
         TryStep<SbRadialTransformFilter>(early, {{"StartTime", -60}, {"FilterRegion", true}});

@@ -125,7 +125,7 @@ TEST(PlainCopy, ALittleEndianFileAndItsBigEndianTwinGiveTheSameCopy)
     ASSERT_EQ(read.Traces.size(), static_cast<std::size_t>(Records * Channels));
     for (int place = 0; const SegyioTrace& trace : read.Traces) {
         for (const int firstByte :
-             {SEGY_TR_COORD_UNITS, SEGY_TR_WEATHERING_VELO, SEGY_TR_LAG_A, SEGY_TR_LAG_B,
+             {SEGY_TR_WEATHERING_VELO, SEGY_TR_SUBWEATHERING_VELO, SEGY_TR_LAG_A, SEGY_TR_LAG_B,
               SEGY_TR_MUTE_TIME_END, SEGY_TR_YEAR_DATA_REC, SEGY_TR_DAY_OF_YEAR, SEGY_TR_HOUR_OF_DAY,
               SEGY_TR_MIN_OF_HOUR, SEGY_TR_SEC_OF_MIN, SEGY_TR_TIME_BASE_CODE})
             EXPECT_EQ(trace.Word(firstByte), firstByte + place) << "byte " << firstByte;
@@ -140,8 +140,7 @@ TEST(PlainCopy, TheFullInputHeaderComesThroughInTheOutputsByteOrder)
     const QByteArray twin = EveryWordFile(false).Bytes();
 
     const QByteArray keysOnly = CopyOf(littleEndian, false);
-    for (const int firstByte :
-         {SEGY_TR_NUM_IN_ENSEMBLE, SEGY_TR_SUMMED_TRACES, SEGY_TR_DATA_USE, SEGY_TR_TRANSDUCTION_MANT})
+    for (const int firstByte : {SEGY_TR_NUM_IN_ENSEMBLE, SEGY_TR_SUMMED_TRACES, SEGY_TR_DATA_USE})
         EXPECT_EQ(TraceHeader(keysOnly, 0).mid(firstByte - 1, 2), QByteArray(2, '\0'))
             << "byte " << firstByte;
     EXPECT_EQ(BigEndianWord(keysOnly, MeasurementSystemByte), 0);

@@ -67,10 +67,12 @@ TEST(SpectralAttributes, TheBandIsHeldToTheDataAndTheWindowToTheTraces)
     for (int sample = 0; sample < 50; ++sample)
         spectrum.Trace(0, 1).Samples()[sample] = sample < 20 ? 0 : 3;
     spectrum.Change([](SeismicTrace& trace) { trace.Header.StartTime = 100; });
+    spectrum.Description.StartValue = 100;
+    // The window's times are those of the traces' axis.
     const JobOutput output = RunStep<SbDominantFrequency>(spectrum, {{"StartFrequency", 0},
                                                                      {"EndFrequency", 200},
-                                                                     {"ProcessingStartTime", 40},
-                                                                     {"ProcessingEndTime", 60}});
+                                                                     {"ProcessingStartTime", 140},
+                                                                     {"ProcessingEndTime", 160}});
     EXPECT_THAT(output.Console, testing::HasSubstr("the analysis start frequency has been set equal to"));
     EXPECT_THAT(output.Console, testing::HasSubstr("the end frequency has been set equal to"));
     // The window's samples 20 to 29 of the frequency traces, which start at 100 ms.

@@ -129,6 +129,18 @@ TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
     }
 }
 
+TEST(EarlyMute, FirstBreakPicksAreTimesOnTheTracesOwnAxis)
+{
+    TestData input = Shots(TraceHeaderKey::Offset);
+    input.Description.StartValue = -100;
+    input.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    TestJob job;
+    job.Input(input).Then<SbApplyEarlyMute>(
+        {NoVelocity, {"UseFirstBreaks", true}, {"SampleShiftZeroOffset", 0}, {"SampleShiftMaxOffset", 0}});
+    LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, {{1, 221}, {4, 221}});
+    EXPECT_THAT(MuteSamples(RequireCompleted(job.Run())), Each(160));
+}
+
 TEST(EarlyMute, VspPicksAreShiftedByDepth)
 {
     TestData input = Shots(TraceHeaderKey::VspMeasuredDepth);
@@ -333,4 +345,105 @@ TEST(Mutes, TheRampsEndAtTheMuteSample)
     for (int k = 0; k < 10; ++k)
         EXPECT_NEAR(tail[150 + k], weight(k), 1e-6) << k;
     EXPECT_EQ(tail[160], 0);
+}
+
+namespace {
+
+/// Ones() whose first samples stand at `delay` ms.
+TestData DelayedOnes(float delay)
+{
+    TestData data = Ones();
+    data.Description.StartValue = delay;
+    data.Change([delay](SeismicTrace& trace) {
+        trace.Header.StartTime = delay;
+        trace.Header.UserDefined2 = 100 + trace.Header.Offset / 10;
+    });
+    return data;
+}
+
+/// The trace times of a trace's zeroed samples.
+std::vector<float> ZeroedTimes(const SeismicTrace& trace)
+{
+    std::vector<float> times;
+    for (int sample = 0; sample < trace.SampleCount(); ++sample) {
+        if (trace.Samples()[sample] == 0)
+            times.push_back(trace.Header.StartTime +
+                            static_cast<float>(sample) * trace.Header.SampleInterval);
+    }
+    return times;
+}
+
+} // namespace
+
+TEST(Mutes, ActAtTheTimesOnTheTracesOwnAxis)
+{
+    // Each mutes every sample of a trace whose time is in [from, to) of its trace, times in ms.
+    using Zone = std::function<std::pair<double, double>(const SeismicTrace&)>;
+    const auto tenthOfOffset = [](const SeismicTrace& trace) { return 100 + trace.Header.Offset / 10.0; };
+    const auto atVelocity = [](const SeismicTrace& trace) { return trace.Header.Offset * 1000.0 / 1250; };
+    const auto surgical = [](const SeismicTrace& trace) {
+        const bool inside = trace.Header.Offset > 1.5 && trace.Header.Offset < 250;
+        return inside ? std::pair(100.0, 200.0) : std::pair(0.0, 0.0);
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TestJob&)> Build;
+        Zone Muted;
+    };
+    const Case cases[] = {
+        {"early mute card",
+         [](TestJob& job) {
+             job.Flow.Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}, HardEdges});
+             LinkEarlyMute(job);
+         },
+         [&](const SeismicTrace& trace) { return std::pair(-1e9, tenthOfOffset(trace)); }},
+        {"early mute header",
+         [](TestJob& job) {
+             job.Flow.Then<SbApplyEarlyMute>(
+                 {NoVelocity, {"UseHeader", true}, {"MuteHeader", 41}, HardEdges});
+         },
+         [&](const SeismicTrace& trace) { return std::pair(-1e9, tenthOfOffset(trace)); }},
+        {"early mute velocity",
+         [](TestJob& job) {
+             job.Flow.Then<SbApplyEarlyMute>({{"VelocityofMute", 1250}, HardEdges});
+         },
+         [&](const SeismicTrace& trace) { return std::pair(-1e9, atVelocity(trace)); }},
+        {"tail mute card",
+         [](TestJob& job) {
+             job.Flow.Then<SbApplyTailMute>({NoVelocity, HardEdges});
+             LinkTailMute(job);
+         },
+         [&](const SeismicTrace& trace) { return std::pair(tenthOfOffset(trace), 1e9); }},
+        {"tail mute velocity",
+         [](TestJob& job) {
+             job.Flow.Then<SbApplyTailMute>({{"VelocityofMute", 1250}, HardEdges});
+         },
+         [&](const SeismicTrace& trace) { return std::pair(atVelocity(trace), 1e9); }},
+        {"surgical mute card",
+         [](TestJob& job) {
+             job.Flow.Then<SbApplySurgMute>({HardEdges});
+             LinkSurgicalMute(job);
+         },
+         surgical},
+    };
+    for (const Case& each : cases) {
+        for (const float delay : {0.0F, 50.0F, -100.0F}) {
+            TestJob job;
+            job.Input(DelayedOnes(delay));
+            each.Build(job);
+            const JobOutput output = RequireCompleted(job.Run());
+            for (const SeismicTrace& trace : output.Records[0]) {
+                const auto [from, to] = each.Muted(trace);
+                std::vector<float> expected;
+                for (int sample = 0; sample < trace.SampleCount(); ++sample) {
+                    const float time = delay + 2.0F * static_cast<float>(sample);
+                    if (time >= from && time < to)
+                        expected.push_back(time);
+                }
+                EXPECT_EQ(ZeroedTimes(trace), expected)
+                    << each.Name << " from " << delay << " ms at offset " << trace.Header.Offset;
+            }
+        }
+    }
 }

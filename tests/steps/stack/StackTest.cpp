@@ -1,7 +1,10 @@
+#include "steps/stack/SbHorizTraceSum.h"
 #include "steps/stack/SbStackCmp.h"
+#include "steps/stack/SbStackCmpRealTime.h"
 #include "steps/stack/SbStackMedian.h"
 #include "steps/stack/SbStackReceiver.h"
 #include "steps/stack/SbStackShot.h"
+#include "steps/stack/SbTraceMixing.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -202,4 +205,55 @@ TEST(CmpStack, WarnsOfARecordThatGathersBinsOfSeveralLinesIn3D)
     line.Input(gathers).Then<SbStackCmp>();
     RequireCompleted(line.Run());
     EXPECT_THAT(line.Console.Warnings(), testing::IsEmpty());
+}
+
+namespace {
+
+/// One CMP of four traces of ones, whose first samples stand at these delays.
+TestData OnesAt(const std::vector<float>& delays)
+{
+    TestData data = MakeGathers({.Traces = 4, .Samples = 3}, [](auto&, double) { return 1; });
+    return data.Change(
+        [&](SeismicTrace& trace) { trace.Header.StartTime = delays[trace.Header.Channel - 1]; });
+}
+
+template <class Step>
+JobOutput Combine(const TestData& input)
+{
+    TestJob job;
+    job.Flow.Registry.Add<Step>();
+    job.Input(input).template Then<Step>();
+    return job.Run();
+}
+
+} // namespace
+
+TEST(CombiningSteps, StackTracesOfOneDelayAtItAndRefuseARecordOfMixedOnes)
+{
+    using Run = JobOutput (*)(const TestData&);
+    const std::pair<const char*, Run> steps[] = {
+        {"CMP stack", Combine<SbStackCmp>},
+        {"median stack", Combine<SbStackMedian>},
+        {"horizontal sum", Combine<SbHorizTraceSum>},
+        {"trace mixing", Combine<SbTraceMixing>},
+        {"running stack", Combine<SbStackCmpRealTime>},
+    };
+    for (const auto& [name, run] : steps) {
+        const JobOutput delayed = run(OnesAt({500, 500, 500, 500}));
+        ASSERT_TRUE(delayed.Completed()) << name << delayed.Console;
+        EXPECT_EQ(delayed.Trace().Header.StartTime, 500) << name;
+
+        const JobOutput mixed = run(OnesAt({500, 500, -100, 500}));
+        EXPECT_TRUE(mixed.Failed()) << name;
+        EXPECT_THAT(mixed.Console, HasSubstr("-100")) << name;
+    }
+
+    // The stack starts where the traces in it start, whatever the dead ones say.
+    TestData deadFirst = OnesAt({-100, 500, 500, 500});
+    deadFirst.Trace(0, 0).Header.TraceType = DeadTraceType;
+    for (const auto& run : {Combine<SbStackCmp>, Combine<SbStackMedian>}) {
+        const JobOutput output = run(deadFirst);
+        ASSERT_TRUE(output.Completed()) << output.Console;
+        EXPECT_EQ(output.Trace().Header.StartTime, 500);
+    }
 }

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <numbers>
 
+using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Pointwise;
 
 namespace {
 
@@ -176,4 +178,57 @@ TEST(FirstBreakAutopickerDialog, RefusesLengthsOutOfRange)
                               }));
     EXPECT_EQ(step.EnergyWindowLength, 200);
     EXPECT_EQ(step.StraightnessPcent, 100);
+}
+
+TEST(FirstBreakAutopicker, WritesThePicksOfDelayedDataOnTheTracesAxisAndRefusesMixedDelays)
+{
+    // EndOn's arrivals 500 ms later, on 1400 ms from the delay on.
+    const auto onset = [](double offset) { return 500 + Onset(offset); };
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        TestData input = MakeGathers({.Traces = 48, .Samples = 700, .OffsetInterval = 50},
+                                     [](auto&, double) { return 0; });
+        input.Description.StartValue = delay;
+        input.Change([delay, onset](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.StartTime = delay;
+            header.Offset += 100;
+            for (int index = 0; double& sample : trace.Samples()) {
+                const double time = delay + 2.0 * index++;
+                const double since = time - onset(header.Offset);
+                const double arrival =
+                    since < 0 ? 0
+                              : std::sin(2 * std::numbers::pi * 25 * since / 1000) * std::exp(-since / 60);
+                sample = arrival + 0.03 * Noise(header.FieldFile, header.Channel, time);
+            }
+        });
+        TestJob job;
+        job.Input(input).Then<SbFirstBreakAutopicker>({{"SetStartTime", true}, {"StartTime", 540}});
+        const QString file = job.Project.Path("Auxiliary/breaks.txt");
+        job.Flow.Link<SbFirstBreakTimes>({{"FileName", file}});
+        const JobOutput output = RequireCompleted(job.Run());
+
+        RecordingConsole console;
+        FirstBreakTimes card(&console, file);
+        ASSERT_TRUE(card.Load());
+        std::vector<double> picks, carded;
+        for (const SeismicTrace& trace : output.Records[0]) {
+            const double late = trace.Header.UserDefined1 - onset(trace.Header.Offset);
+            EXPECT_GE(late, 0) << delay << " " << trace.Header.Offset;
+            EXPECT_LE(late, 10) << delay << " " << trace.Header.Offset;
+            picks.push_back(trace.Header.UserDefined1);
+        }
+        for (const SeismicPick& pick : card.GetPicks())
+            carded.push_back(pick.Time);
+        std::ranges::sort(picks);
+        std::ranges::sort(carded);
+        EXPECT_THAT(carded, Pointwise(DoubleNear(0.01), picks)) << delay;
+    }
+
+    TestData mixed = EndOn();
+    mixed.Trace(0, 5).Header.StartTime = 20;
+    TestJob job;
+    job.Input(mixed).Then<SbFirstBreakAutopicker>({{"OutputPicksFile", false}});
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("record 1 holds traces that start at different times, from 0 to 20 ms"));
 }

@@ -162,3 +162,47 @@ TEST(FirstArrivalsDialog, TheShortTermLabelFollowsStaLta)
                               }));
     EXPECT_EQ(step.ItsPickingMethod, ArrivalMethod::StaLta);
 }
+
+// Each sample holds the arrival at its time on the trace's own axis, which starts at `delay`.
+TEST(FirstArrivals, WriteThePicksOfDelayedDataOnTheTracesAxis)
+{
+    std::vector<double> reference;
+    for (const float delay : {0.0F, 200.0F, -100.0F}) {
+        TestData input = Arrivals();
+        input.Description.StartValue = delay;
+        input.Change([delay](SeismicTrace& trace) {
+            trace.Header.StartTime = delay;
+            for (int index = 0; double& sample : trace.Samples()) {
+                const double time = delay + 2.0 * index++;
+                sample = Arrival(time, Onset + 4 * (trace.Header.Channel - 1)) +
+                         1e-4 * Noise(1, trace.Header.Channel, time);
+            }
+        });
+        TestJob job;
+        job.Input(input).Then<SbFirstArrivals>(
+            {{"SetTimeWindow", true}, {"StartingTime", 250}, {"EndingTime", 600}});
+        const QString file = job.Project.Path("Auxiliary/picks.txt");
+        job.Flow.Link<SbFirstBreakTimes>({{"FileName", file}});
+        const JobOutput output = RequireCompleted(job.Run());
+
+        RecordingConsole console;
+        FirstBreakTimes card(&console, file);
+        ASSERT_TRUE(card.Load());
+        std::vector<double> picks;
+        for (int trace = 0; trace < 3; ++trace) {
+            picks.push_back(output.Trace(0, trace).Header.UserDefined1);
+            EXPECT_NEAR(picks.back(), Onset + 4 * trace + 10, 2) << delay << " " << trace;
+            EXPECT_EQ(card.GetPicks().at(trace).Time, picks.back()) << delay << " " << trace;
+        }
+        if (reference.empty())
+            reference = picks;
+        EXPECT_EQ(picks, reference) << delay;
+    }
+
+    // A pick on the first sample, where nothing arrives, is a pick at the trace's delay.
+    TestData silent = MakeGathers({.Samples = 50}, [](auto&, double) { return 0; });
+    silent.Description.StartValue = -100;
+    silent.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    const JobOutput first = RunStep<SbFirstArrivals>(silent, {{"OutputPickTimes", false}});
+    EXPECT_EQ(first.Trace().Header.UserDefined1, -100);
+}

@@ -52,6 +52,20 @@ TEST(SCResidualStatics, TheCardsUndoTheStatics)
     EXPECT_EQ(run->Output.Records.size(), line.CmpGathers().Records.size());
 }
 
+// The window stands on the traces' own axis: the same gathers recorded from another delay give the same
+// cards.
+TEST(SCResidualStatics, PlacesTheWindowOnTheTracesOwnAxis)
+{
+    const StaticsLine line;
+    const auto reference = RunResidualStatics(line.CmpGathers());
+    for (const float delay : {400.0F, -100.0F}) {
+        const auto delayed = RunResidualStatics(RecordedFrom(line.CmpGathers(), delay));
+        ASSERT_TRUE(delayed->Output.Completed()) << delayed->Output.Console;
+        EXPECT_EQ(delayed->Sources, reference->Sources) << delay;
+        EXPECT_EQ(delayed->Receivers, reference->Receivers) << delay;
+    }
+}
+
 // The first sweep never stops on the change, which the second then finds to be 0.
 TEST(SCResidualStatics, WithoutTermsTheSolutionStopsAtAChangeOfZero)
 {

@@ -73,6 +73,20 @@ TEST(StackPowerStatics, TheCardsUndoTheStatics)
         EXPECT_EQ(record.TraceCount(), 0);
 }
 
+// The window stands on the traces' own axis: the same gathers recorded from another delay give the same
+// cards.
+TEST(StackPowerStatics, PlacesTheWindowOnTheTracesOwnAxis)
+{
+    const StaticsLine line;
+    const auto reference = RunStackPower(line.CmpGathers());
+    for (const float delay : {400.0F, -100.0F}) {
+        const auto delayed = RunStackPower(RecordedFrom(line.CmpGathers(), delay));
+        ASSERT_TRUE(delayed->Output.Completed()) << delayed->Output.Console;
+        EXPECT_EQ(delayed->Sources, reference->Sources) << delay;
+        EXPECT_EQ(delayed->Receivers, reference->Receivers) << delay;
+    }
+}
+
 TEST(StackPowerStatics, TracesThatAgreeWithTheirPilotsStayPut)
 {
     TestData input = StaticsLine().CmpGathers();

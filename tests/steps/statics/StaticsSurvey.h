@@ -24,6 +24,10 @@ struct StaticsLine
     static void Describe(SurveyRecord& survey);
 };
 
+/// The data as recorded from `delay` on, a whole number of samples from 0: each sample holds what stood at
+/// its time, and 0 where nothing did.
+TestData RecordedFrom(TestData data, float delay);
+
 /// Links source and receiver statics cards to the last step of the job's flow.
 struct StationCardFiles
 {

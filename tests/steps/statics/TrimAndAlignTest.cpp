@@ -69,6 +69,11 @@ TEST(TrimStatics, LeavesAPeakAtTheLimitAndRefusesAWindowOffTheTrace)
 
     for (const Settings& settings : std::vector<Settings>{{{"WinLength", 1}}, {{"WinStart", 900}}})
         EXPECT_TRUE(TryStep<SbTrimStatics>(Delayed(Statics, 500), settings).Failed());
+    EXPECT_THAT(
+        TryStep<SbTrimStatics>(Delayed(Statics, 500), {{"WinStart", 950}}).Console,
+        testing::HasSubstr("the correlation window from WinStart 950 ms, of 100 ms, widened by the largest "
+                           "static, reaches beyond the trace, from 0 to 998 ms, the input's first and last "
+                           "samples"));
     // A window from 0 begins at the largest static.
     EXPECT_TRUE(TryStep<SbTrimStatics>(Delayed(Statics, 40), {{"WinStart", 0}}).Completed());
 }
@@ -115,4 +120,39 @@ TEST(TrimAndAlignDialogs, StoreTheirWindows)
                                   dialog.Click("Ok");
                               }));
     EXPECT_EQ(align.WinMaxOffset, 800);
+}
+
+TEST(TrimStatics, PlacesTheWindowOnTheTracesOwnAxisAndRefusesARecordOfMixedDelays)
+{
+    // The statics at 500 ms, and the opposite ones at 800 ms, outside the window.
+    const auto events = [](const TraceHeaderValues& header, double time) {
+        const double shift = Statics[header.Channel - 1];
+        return Ricker(time - 500 - shift) + Ricker(time - 800 + shift);
+    };
+    for (const float delay : {0.0F, 300.0F, -100.0F}) {
+        TestData input = Delayed(Statics, 500);
+        input.Description.StartValue = delay;
+        input.Change([&](SeismicTrace& trace) {
+            trace.Header.StartTime = delay;
+            for (int index = 0; double& sample : trace.Samples())
+                sample = events(trace.Header, delay + Interval * index++);
+        });
+        const JobOutput output = RunStep<SbTrimStatics>(input, {{"WinStart", 450}});
+        const auto peakNear500 = [&](int trace) {
+            const int first = static_cast<int>((400 - delay) / Interval);
+            const std::vector<double> samples = output.Samples(0, trace);
+            return delay + Interval * first +
+                   PeakTime(std::span(samples).subspan(first, static_cast<std::size_t>(200 / Interval)));
+        };
+        const double first = peakNear500(0);
+        for (int trace = 1; trace < std::ssize(Statics); ++trace)
+            EXPECT_NEAR(peakNear500(trace), first, 0.2 * Interval) << delay << " " << trace;
+    }
+
+    TestData mixed = Delayed(Statics, 500);
+    mixed.Trace(0, 2).Header.StartTime = 300;
+    const JobOutput refused = TryStep<SbTrimStatics>(mixed, {{"WinStart", 450}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                testing::HasSubstr("record 1 holds traces that start at different times, from 0 to 300 ms"));
 }

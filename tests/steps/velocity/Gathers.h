@@ -88,3 +88,21 @@ inline std::vector<int> Peaks(const SeismicRecord& record)
         peaks.push_back(PeakIndex(trace.Samples()));
     return peaks;
 }
+
+/// The gathers' traces with their first samples at `delay` ms, each sample holding the signal at its time.
+inline TestData Delayed(TestData gathers, float delay, const Signal& signal)
+{
+    gathers.Description.StartValue = delay;
+    return gathers.Change([&](SeismicTrace& trace) {
+        trace.Header.StartTime = delay;
+        for (int index = 0; double& sample : trace.Samples())
+            sample = signal(trace.Header, delay + index++ * double{trace.Header.SampleInterval});
+    });
+}
+
+/// Reflections at 700 ms, moving out at 2000 m/s, and at 1000 ms, at 2400 m/s.
+inline double TwoReflections(const TraceHeaderValues& header, double time)
+{
+    return Ricker(time - Traveltime(700, header.Offset, 2000)) +
+           Ricker(time - Traveltime(1000, header.Offset, 2400));
+}

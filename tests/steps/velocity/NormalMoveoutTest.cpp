@@ -294,3 +294,63 @@ TEST(NonhyperbolicMoveout, ListsTheFilesOfItsCardsAfterItsParameters)
     step.GetParameters(parameters);
     EXPECT_EQ(parameters.back(), (StepParameter{"EtaFunction", etas.FileName}));
 }
+
+// The moveout's zero-offset time, and the card's times, are those of the trace's own axis.
+TEST(NormalMoveout, FlattensDelayedTracesAtTheirOwnTimes)
+{
+    const QByteArray picks = NumberLines({{1}, {1, 1, 2, 25, 0}, {700, 2000}, {1000, 2400}});
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        const TestData gathers = Delayed(Ones(Spread), delay, TwoReflections);
+        TestJob job;
+        job.Input(gathers).Then<SbApplyNMO>(
+            {{"UseFileVelocity", true}, {"InterpolationType", 102}, {"ApplyStretchMute", false}});
+        LinkVelocities(job, picks);
+        const JobOutput output = RequireCompleted(job.Run());
+        for (const SeismicTrace& trace : output.Records[0]) {
+            const auto sampleAt = [&](double time) {
+                return trace.Samples()[std::lround((time - delay) / 2)];
+            };
+            EXPECT_NEAR(sampleAt(700), 1, 0.02) << delay << " ms, offset " << trace.Header.Offset;
+            EXPECT_NEAR(sampleAt(1000), 1, 0.02) << delay << " ms, offset " << trace.Header.Offset;
+            EXPECT_NEAR(sampleAt(850), 0, 0.02) << delay << " ms, offset " << trace.Header.Offset;
+        }
+    }
+}
+
+TEST(NormalMoveout, LeavesTheSamplesBefore0msEmpty)
+{
+    const TestData ones = Delayed(Ones(Spread), -100, [](auto&, double) { return 1; });
+    const JobOutput output =
+        RunStep<SbApplyNMO>(ones, {{"ConstantMoveoutVelocity", 2000}, {"ApplyStretchMute", false}});
+    for (const SeismicTrace& trace : output.Records[0]) {
+        EXPECT_THAT(trace.Samples().first(50), Each(0)) << trace.Header.Offset;
+        EXPECT_THAT(trace.Samples().subspan(50, 500), Each(DoubleNear(1, 1e-6))) << trace.Header.Offset;
+    }
+}
+
+// The field's velocities stand at the times of its own traces, which start at 0 ms; the data start at -100.
+TEST_F(VelocityField, GivesEachTraceTheVelocitiesOfItsOwnTimes)
+{
+    const auto velocityAt = [](double time) {
+        return std::clamp(2000 + 400 * (time - 700) / 300, 2000.0, 2400.0);
+    };
+    TestData field = MakeGathers({.Samples = 1000}, [&](auto&, double time) { return velocityAt(time); });
+    field.Description.SortKeys = {
+        TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, {}, {}, RecordFlag::OnPrimary};
+    job.Input(field).Then<SbSeismicFile>({{"FileName", "field.sgy"}});
+    RequireCompleted(job.Run());
+
+    const JobOutput output =
+        RequireCompleted(Correct(Delayed(Ones(Spread), -100, TwoReflections).Change([](SeismicTrace& trace) {
+            trace.Header.CmpLine = 1;
+        })));
+    // The stretch mute takes the far traces' 700 ms.
+    for (const SeismicTrace& trace : output.Records[0]) {
+        for (const double time : {700, 1000}) {
+            if (time == 1000 || trace.Header.Offset <= 800) {
+                EXPECT_NEAR(trace.Samples()[std::lround((time + 100) / 2)], 1, 0.03)
+                    << time << " ms, offset " << trace.Header.Offset;
+            }
+        }
+    }
+}

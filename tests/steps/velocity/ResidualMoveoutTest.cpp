@@ -214,7 +214,15 @@ TEST(ResidualMoveout, AnalysisRefusesWhatWouldDivideByZero)
          "above 0, not 0."},
         {{{"MaxOffset", 1100}},
          "MaxShift must be given, as the largest residual shift in ms at MaxOffset, "
-         "above 0, not 0."},
+         "above 0 and at most 100, not 0."},
+        // The ranges that the counts and the shift have by their meaning.
+        {{{"MaxOffset", 1100}, {"MaxShift", 150}}, "MaxShift must be above 0, and at most 100, not 150"},
+        {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"NumScans", 201}},
+         "NumScans must be from 1 to 101, not 201"},
+        {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"MaxPeaks", 150}},
+         "MaxPeaks must be from 1 to 100, not 150"},
+        {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"NumRefOffsets", 11}},
+         "NumRefOffsets must be from 1 to 10, not 11"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"SemblanceWidth", 0}}, "SemblanceWidth"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"MaxPeaks", 0}}, "MaxPeaks"},
         {{{"MaxOffset", 1100}, {"MaxShift", 30}, {"UseLongOffsets", true}, {"MinRefOffset", 0}},
@@ -372,4 +380,16 @@ TEST(ResidualMoveout, BothStepsAskForARecordAtEachCmp)
     EXPECT_FALSE(SbResidualMoveoutApplication().CheckInputSortKeys(
         {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary}, message));
     EXPECT_TRUE(message.startsWith("Residual Moveout Application step requires that the\nsort keys"));
+}
+
+// The analysis sums a gather's traces sample by sample.
+TEST(ResidualMoveoutAnalysis, RefusesAGatherWhoseTracesStartAtDifferentTimes)
+{
+    TestData gathers = ResidualGathers();
+    gathers.Trace(1, 4).Header.StartTime = 40;
+    TestJob job;
+    job.Input(gathers).Then<SbResidualMoveoutAnalysis>(Analysis);
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("record 2 holds traces that start at different times, from 0 to 40 ms"));
 }

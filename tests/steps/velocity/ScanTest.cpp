@@ -272,6 +272,41 @@ TEST(Dispersion, APlaneWavePeaksAtItsVelocityAtEveryFrequency)
     EXPECT_THAT(output.Console, HasSubstr("whole number"));
 }
 
+// The velocities are summed eight at a time on wide registers, but each lane takes the steps of one velocity
+// summed alone, so every sample of the image has the bits of its velocity computed by itself.
+TEST(Dispersion, EveryVelocityHasTheBitsOfItsOwnSum)
+{
+    const TestData shot = MakeGathers({.Traces = 12, .OffsetInterval = 7}, [](auto& header, double time) {
+        return Ricker(time - 80 + header.Offset / 0.3) + 0.1 * std::sin(time * header.Channel);
+    });
+    const Settings settings = {{"MinFrequency", 5},   {"MaxFrequency", 60},      {"FirstVelocity", 100},
+                               {"LastVelocity", 900}, {"VelocityIncrement", 20}, {"Coherencyfactor", 2}};
+    const JobOutput image = RunStep<SbMasw>(shot, settings);
+    ASSERT_EQ(image.Description.SamplesPerTrace, 41);
+    for (const int sample : {0, 3, 7, 8, 21, 39, 40}) {
+        Settings alone = settings;
+        alone.push_back({"FirstVelocity", 900 - 20 * sample});
+        alone.push_back({"LastVelocity", 900 - 20 * sample});
+        const JobOutput single = RunStep<SbMasw>(shot, alone);
+        ASSERT_EQ(single.Records[0].TraceCount(), image.Records[0].TraceCount());
+        for (int trace = 0; trace < image.Records[0].TraceCount(); ++trace)
+            ASSERT_EQ(single.Records[0][trace].Samples()[0], image.Records[0][trace].Samples()[sample])
+                << sample << " " << trace;
+    }
+}
+
+TEST(Dispersion, RefusesAShotWhoseTracesStartAtDifferentTimes)
+{
+    TestData shot = MakeGathers({.Traces = 12, .OffsetInterval = 7},
+                                [](auto&, double time) { return Ricker(time - 80); });
+    shot.Trace(0, 7).Header.StartTime = -4;
+    TestJob job;
+    job.Input(shot).Then<SbMasw>({{"MinFrequency", 5}, {"MaxFrequency", 60}});
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("record 1 holds traces that start at different times, from -4 to 0 ms"));
+}
+
 TEST(Dispersion, TheImageEndsWithTheSpectrum)
 {
     for (const int highest : {250, 300}) {
@@ -282,4 +317,29 @@ TEST(Dispersion, TheImageEndsWithTheSpectrum)
         EXPECT_EQ(output.Console.find("it will be set equal to 250 Hz.") != std::string::npos,
                   highest == 300);
     }
+}
+
+TEST(Semblance, PeaksAtTheTrueVelocityAtTheTracesOwnTimesAndRefusesAGatherOfMixedDelays)
+{
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        const TestData gathers = Delayed(Ones(Spread), delay, TwoReflections);
+        const JobOutput panel =
+            RunStep<SbSemblance>(gathers, {{"FirstVelocity", 1600}, {"LastVelocity", 2800}});
+        for (const auto& [time, velocity] : {std::pair(700, 2000), std::pair(1000, 2400)}) {
+            const int sample = static_cast<int>(std::lround((time - delay) / 2));
+            const SeismicTrace& strongest = *std::ranges::max_element(
+                panel.Records[0], {}, [sample](auto& trace) { return trace.Samples()[sample]; });
+            EXPECT_EQ(strongest.Header.Attribute, velocity) << time << " ms on data from " << delay << " ms";
+            EXPECT_EQ(strongest.Header.StartTime, delay);
+        }
+    }
+
+    TestData mixed = Delayed(Ones(Spread), 0, TwoReflections);
+    mixed.Trace(0, 3).Header.StartTime = -100;
+    TestJob job;
+    job.Input(mixed).Then<SbSemblance>();
+    const JobOutput refused = job.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 1 holds traces that start at different times, from -100 to 0 ms"));
 }

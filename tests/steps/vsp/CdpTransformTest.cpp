@@ -60,6 +60,23 @@ TEST(VspCdpTransform, AtZeroOffsetASampleMovesLaterByThePickTime)
     EXPECT_EQ(both.Trace().Header.Channel, 2);
 }
 
+// The input's samples are read at their times on its own axis; the image's times count from 0.
+TEST(VspCdpTransform, ReadsADelayedInputAtItsOwnTimes)
+{
+    TestData delayed = Levels(2);
+    delayed.Description.StartValue = -100;
+    delayed.Change([](SeismicTrace& trace) {
+        trace.Header.StartTime = -100;
+        for (int k = 0; double& sample : trace.Samples())
+            sample = Ricker(-100 + 2.0 * k++ - 150);
+    });
+    const JobOutput reference = RequireCompleted(Transform(Levels(2), {{1, 100}}));
+    const JobOutput output = RequireCompleted(Transform(delayed, {{1, 100}}));
+    EXPECT_LT(LargestDifference(output.Samples(), reference.Samples()), 1e-6);
+    EXPECT_EQ(output.Trace().Header.StartTime, 0);
+    EXPECT_EQ(output.Description.StartValue, 0);
+}
+
 TEST(VspCdpTransform, BinsRunFromTheWellAndAreNumberedFromEitherEnd)
 {
     // Offsets from 0 to 100 give bins from 0 to 50 m, eleven of 5 m.

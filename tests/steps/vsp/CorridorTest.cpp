@@ -92,3 +92,24 @@ TEST(VspCorridor, ExtractionZeroesAllButTheCorridor)
         RunStep<SbVspExtractCorridor>(Corridors(2), {{"CorridorLength", 1}, {"NumberOfFullLengthTraces", 0}});
     EXPECT_THAT(shorter.Samples(0, 1), Each(0.0));
 }
+
+TEST(VspCorridor, StartsAtTheTwoWayTimeOnTheTracesOwnAxisAndAStackRefusesMixedDelays)
+{
+    TestData input = Corridors(4);
+    input.Description.StartValue = -20;
+    input.Change([](SeismicTrace& trace) { trace.Header.StartTime = -20; });
+    const JobOutput output =
+        RunStep<SbVspExtractCorridor>(input, {{"CorridorLength", 30}, {"NumberOfFullLengthTraces", 0}});
+    for (int trace = 0; trace < 4; ++trace) {
+        // From 20 ms times the trace's number, at -20 ms on the first sample.
+        const int first = 10 * trace + 10;
+        const std::vector<double> samples = output.Samples(0, trace);
+        for (int k = 0; k < 100; ++k)
+            EXPECT_EQ(samples[k], k >= first && k < first + 15 ? trace + 1 : 0) << trace << " " << k;
+    }
+
+    input.Trace(0, 2).Header.StartTime = 0;
+    const JobOutput refused = TryStep<SbVspCorridorStack>(input, {{"CorridorLength", 30}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, testing::HasSubstr("record 1 holds traces that start at different times"));
+}

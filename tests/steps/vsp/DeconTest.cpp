@@ -107,6 +107,21 @@ TEST(VspDecon, FiltersFromTheDowngoingWavefieldApplyToTheUpgoing)
     EXPECT_THAT(fewer.Console, HasSubstr("has 1 traces, fewer than the input's 2"));
 }
 
+TEST(VspDecon, TheDesignWindowStartsOnTheTracesOwnAxis)
+{
+    TestData input = MakeTraces({Decaying(0.6, 20)});
+    input.Description.StartValue = -100;
+    input.Change([](SeismicTrace& trace) { trace.Header.StartTime = -100; });
+    const JobOutput output = RunStep<SbVspDecon>(input, {NoWhitening, {"WindowStart", -100}});
+    EXPECT_LT(LargestDifference(Normalized(output.Samples(), 20), Spikes({{20, 1}})), 1e-5);
+
+    const JobOutput before = TryStep<SbVspDecon>(input, {{"WindowStart", -110}});
+    EXPECT_TRUE(before.Failed());
+    EXPECT_THAT(before.Console,
+                HasSubstr("the design window from -110 ms, of 1000 ms, lies outside the trace, "
+                          "from -100 to 898 ms, the input's first and last samples"));
+}
+
 TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
 {
     const TestData input = MakeTraces({Decaying(0.6, 20)});

@@ -186,6 +186,9 @@ TEST(VspGeometry, RefusesAFileThatDoesNotFitTheColumnsOfItsKind)
     const QByteArray relations = VspRelations({{12, 1, 101, 1, 4, 1, 7, 1, 4, 1}});
     QByteArray lettered = Downhole;
     lettered.replace(" 300.0", " 3OO.0");
+    // The last point cut short after its line name: the point would be left out of the geometry.
+    QByteArray cut = Downhole.left(Downhole.lastIndexOf('\n', Downhole.size() - 2) + 1);
+    cut += Downhole.mid(cut.size(), 17) + "\n";
     const struct
     {
         QByteArray Surface, Downhole;
@@ -197,6 +200,9 @@ TEST(VspGeometry, RefusesAFileThatDoesNotFitTheColumnsOfItsKind)
          "not fit the columns of a file of VSP downhole points, which the VSP Downhole "
          "Locations step names.  The file will not be loaded."},
         {Surface, lettered, "downhole.txt, line 3: the point depth in columns 72-77 reads \"3OO.0\""},
+        {Surface, cut,
+         "downhole.txt, line 4 lacks the point number, which columns 18-25 hold: the file does not fit the "
+         "columns of a file of VSP downhole points"},
         {Downhole, Downhole, "surface.txt, line 1 holds an \"R\" record where \"S\" records belong"},
     };
     for (const auto& [surface, downhole, message] : cases) {

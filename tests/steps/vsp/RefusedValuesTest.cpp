@@ -21,7 +21,11 @@ TEST(VspSteps, RefuseValuesOutsideTheirRanges)
          "OutputSampleInterval must be above 0, not -2."},
         {Try<SbVspCorridorStack>({{"NumberOfDuplicateTraces", -1}}),
          "NumberOfDuplicateTraces must be at least 0, not -1."},
-        {Try<SbVspWavefieldSeparation>({{"WindowSamples", -1}}), "WindowSamples must be at least 0, not -1."},
+        {Try<SbVspWavefieldSeparation>({{"WindowSamples", -1}}),
+         "WindowSamples must be from 0 to 16777216, not -1."},
+        // A count bounded as every count is, so that no work array is sized past what an int holds.
+        {Try<SbVspWavefieldSeparation>({{"WindowSamples", 2147483647}}),
+         "WindowSamples must be from 0 to 16777216, not 2147483647."},
     };
     ExpectRefused(cases);
 }

@@ -208,8 +208,8 @@ void ExpectRefusalDeclared(const StepUnderTest& tested, TestJob& job, const Data
     const auto* processing = dynamic_cast<const SbProcessingStep*>(step.get());
     if (!processing)
         return;
-    const ParameterTable::Trace trace{input ? input->SampleInterval : 0.0,
-                                      input ? input->SamplesPerTrace : 0};
+    const ParameterTable::Trace trace{input ? input->SampleInterval : 0.0, input ? input->SamplesPerTrace : 0,
+                                      input ? input->StartValue : 0.0};
     if (!processing->ParameterObjection(input ? &trace : nullptr).isEmpty())
         return;
     const ParameterTable table = step->Parameters();

@@ -8,6 +8,8 @@
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -275,6 +277,37 @@ void Pictures(const QString& root)
     std::printf("The pictures are in %s\n", qPrintable(images));
 }
 
+/// Every trace of each dataset says its own length in bytes 115-116 of its header, as the binary header
+/// gives it, for programs that read traces by their own headers. Read from the files' bytes alone.
+bool CheckSampleCounts(const QString& seismic, const QStringList& names)
+{
+    bool holds = true;
+    for (const QString& name : names) {
+        QFile file(seismic + name);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        constexpr int dataStart = 3600, headerSize = 240, sampleSize = 4;
+        // The sample format code, 5 for IEEE floats, tells the byte order.
+        const bool bigEndian = bytes.size() > dataStart && bytes[3224] == 0;
+        const auto word = [&](int at) {
+            const auto first = static_cast<quint8>(bytes[at]), second = static_cast<quint8>(bytes[at + 1]);
+            return static_cast<qint16>(bigEndian ? first << 8 | second : second << 8 | first);
+        };
+        const int samples = bytes.size() > dataStart ? word(3220) : 0;
+        const int traceLength = headerSize + sampleSize * samples;
+        int traces = 0, wrong = 0;
+        for (int at = dataStart; samples > 0 && at + traceLength <= bytes.size(); at += traceLength, ++traces)
+            wrong += word(at + 114) != samples;
+        holds &=
+            Verdict(traces > 0 && wrong == 0,
+                    QString("%1: %2 traces of %3 samples, %4 of which say another count in bytes 115-116")
+                        .arg(name)
+                        .arg(traces)
+                        .arg(samples)
+                        .arg(wrong));
+    }
+    return holds;
+}
+
 bool Check(const QString& root)
 {
     const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
@@ -286,6 +319,7 @@ bool Check(const QString& root)
     holds &= CheckReflectors(corridor[0], SampleInterval, "the corridor stack", 1);
     const SeismicRecord cmp = ReadTraces(seismic + "cmp.sgy");
     holds &= CheckReflectors(cmp[0], cmp[0].Header.SampleInterval, "the VSP CMP transform", 2);
+    holds &= CheckSampleCounts(seismic, {"downgoing.sgy", "upgoing.sgy", "corridor.sgy", "cmp.sgy"});
     return holds;
 }
 

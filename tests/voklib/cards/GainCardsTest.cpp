@@ -22,10 +22,12 @@ protected:
         ASSERT_TRUE(curves.Load());
     }
 
-    std::vector<double> Factors(int line, float location, int dimension) const
+    std::vector<double> Factors(int line, float location, int dimension, float delay = 0) const
     {
         std::vector<double> factors(6, -1);
-        curves.GainAtTrace(TraceAt(line, location), dimension, 100, factors);
+        SeismicTrace trace = TraceAt(line, location);
+        trace.Header.StartTime = delay;
+        curves.GainAtTrace(trace, dimension, 100, factors);
         return factors;
     }
 
@@ -41,6 +43,9 @@ TEST_F(GainCards, ACurveIsLinearInAmplitudeEvenTowardsAPickBeyondTheTrace)
     EXPECT_THAT(Factors(1, 1, 2), Each(1));
     LoadCurves(NumberLines({{1}, {1, 1, 3}, {1200, 40}, {199, 0}, {300, 20}}));
     EXPECT_THAT(Factors(9, 9, 3), Pointwise(DoubleNear(1e-5), {1.0, 1.0, 5.5, 10.0, 20.0, 30.0}));
+    // The card's times are times on the trace's axis: from a delay of 200 ms the samples stand at 200, 300,
+    // 400 ms and on.
+    EXPECT_THAT(Factors(9, 9, 3, 200), Pointwise(DoubleNear(1e-5), {1.0, 10.0, 20.0, 30.0, 40.0, 50.0}));
 }
 
 TEST_F(GainCards, CurvesAreBlendedByTheirCmps)

@@ -273,6 +273,23 @@ TEST_F(FirstBreaks, IsRefusedWhereAVspFirstArrivalFileBelongs)
                           "first arrivals."));
 }
 
+// A count that is no number would leave the progress without a total and hide a damaged header.
+TEST_F(VspArrivals, ACountOfPicksThatIsNoCountIsRefusedByItsLine)
+{
+    Add(1, 100, 250);
+    ASSERT_TRUE(card.Write());
+    QByteArray contents = folder.Read("card");
+    const qsizetype count = contents.indexOf("Number of first break picks:");
+    const qsizetype end = contents.indexOf('\n', count);
+    contents.replace(count, end - count, "Number of first break picks:  sixty");
+    folder.Write("card", contents);
+    EXPECT_FALSE(card.Load());
+    EXPECT_THAT(
+        console.ErrorText(),
+        HasSubstr(", line 9: the number of first break picks reads \"sixty\", which is no count.  The "
+                  "file will not be loaded."));
+}
+
 TEST_F(VspArrivals, ALineThatDoesNotFitTheColumnsIsRefusedByItsNumber)
 {
     Add(1, 100, 250);

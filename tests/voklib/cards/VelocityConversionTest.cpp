@@ -107,14 +107,18 @@ TEST(TimeCurve, IsSampledAsTheVectorLibraryInterpolates)
 
         for (const auto& [shape, method] :
              {std::pair(CurveShape::Linear, "linear"), {CurveShape::Blocky, "blocky"}}) {
-            for (const int count : {0, 8, 30}) {
-                KAJvec<float> expected;
-                interp(values.subset(firstPoint, times.n - 1), times.subset(firstPoint, times.n - 1),
-                       kaj::ramp(count, 0.0F, 4.0F), expected, method);
-                std::vector<float> samples(count);
-                AddSampledCurve<float>(curve, shape, 4, 1, samples);
-                EXPECT_THAT(samples, testing::Pointwise(testing::FloatNear(1e-5F),
-                                                        std::vector(expected.begin(), expected.end())));
+            // From 0, and from a trace's delay before or after it.
+            for (const float start : {0.0F, -6.5F, 13.0F}) {
+                for (const int count : {0, 8, 30}) {
+                    KAJvec<float> expected;
+                    interp(values.subset(firstPoint, times.n - 1), times.subset(firstPoint, times.n - 1),
+                           kaj::ramp(count, start, 4.0F), expected, method);
+                    std::vector<float> samples(count);
+                    AddSampledCurve<float>(curve, shape, 4, 1, samples, start);
+                    EXPECT_THAT(samples, testing::Pointwise(testing::FloatNear(1e-5F),
+                                                            std::vector(expected.begin(), expected.end())))
+                        << start;
+                }
             }
         }
     }

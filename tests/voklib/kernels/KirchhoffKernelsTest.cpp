@@ -65,6 +65,31 @@ TEST(KirchhoffKernels, SincReadsASampleAtItsOwnTimeAndABandLimitedSineAnywhere)
     EXPECT_LT(worst, 0.08);
 }
 
+// A band-limited reading passes a constant and the low frequencies at their own level, anywhere between the
+// samples and at every cut-off, the narrowed windows at the trace's ends included: the truncated sinc alone
+// passes a constant at 0.92 of its level half-way between samples, and at 0.89 to 1.18 below the full band.
+TEST(KirchhoffKernels, SincPassesTheLowFrequenciesAtUnitGain)
+{
+    const double interval = 0.004;
+    const float nyquist = 125;
+    const kaj::SincTable& table = kaj::SincTable::Shared();
+    const std::vector<double> ones(100, 1.0);
+    const std::vector<double> slow = Sampled(100, interval, 5);
+    for (const float cutoff : {nyquist, 90.0F, 62.5F, 31.25F, 12.0F})
+        for (double t = 0.0005; t < 99 * interval; t += 0.00113) {
+            const auto time = static_cast<float>(t);
+            EXPECT_NEAR(kaj::sincTraceValue(ones, interval, time, cutoff, nyquist), 1, 1e-9) << t;
+            EXPECT_NEAR(table.Read(ones, interval, time, cutoff, nyquist), 1, 2e-6) << t;
+            // 5 Hz, a 25th of the Nyquist frequency and at most a twelfth of the cut-off, within a percent of
+            // its height away from the ends.
+            if (cutoff > 60 && t > 4 * interval && t < 95 * interval) {
+                EXPECT_NEAR(table.Read(slow, interval, time, cutoff, nyquist),
+                            std::sin(2 * std::numbers::pi * 5 * double{time}), 0.01)
+                    << t << " at " << cutoff;
+            }
+        }
+}
+
 TEST(KirchhoffKernels, SincWindowShrinksAtTheEndsOfTheTrace)
 {
     // At the last sample four steps leave nothing; at the one before only the last two samples remain.

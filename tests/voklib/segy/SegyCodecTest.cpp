@@ -1,9 +1,128 @@
 #include "SegyFixture.h"
+#include "voklib/segy/SegyFormatXml.h"
+
+#include <map>
 
 using SegyCodec = SegyFixture;
 
+namespace {
+
+// Where the standard layout of earlier versions put the words that shared bytes with others.
+void UseEarlierLayout(SegyFormat& format)
+{
+    using enum SegyDataType;
+    format.Word(SegyKeyWord::ReceiverOrientation) = {231, Int16};
+    format.Word(SegyKeyWord::SliceNumber) = {233, Int16};
+    format.Word(SegyKeyWord::VspOneWayTime) = {211, Int32};
+    format.Word(SegyKeyWord::VspOneWayTimeDatum) = {89, Int32};
+    format.Word(SegyKeyWord::VspTwoWayTimeDatum) = {113, Int32};
+    format.Word(SegyKeyWord::VspRmsVelocity) = {91, Int32};
+    format.Word(SegyKeyWord::WeatheringDepth) = {165, Int32};
+    format.Word(SegyKeyWord::AvaComponent) = {169, Int16};
+}
+
+/// A big-endian word of a trace header as its data type reads it.
+double WordAt(const QByteArray& header, SegyWordLocation word)
+{
+    using enum SegyDataType;
+    const int width = word.DataType == Int8 ? 1 : word.DataType == Int16 ? 2 : 4;
+    quint32 bits = 0;
+    for (int byte = 0; byte < width; ++byte)
+        bits = bits << 8 | static_cast<quint8>(header[word.StartByte - 1 + byte]);
+    switch (word.DataType) {
+    case Int8: return static_cast<qint8>(bits);
+    case Int16: return static_cast<qint16>(bits);
+    case Int32: return static_cast<qint32>(bits);
+    case IeeeFloat: return std::bit_cast<float>(bits);
+    default: ADD_FAILURE() << "no IBM floats here"; return 0;
+    }
+}
+
+} // namespace
+
+// Every key of the standard layout written into one header beside every other: each is read back from the
+// bytes and in the type that the layout gives it, and so are the standard's own words.
+TEST_F(SegyCodec, EveryWordOfTheStandardLayoutHoldsItsOwnValue)
+{
+    TraceHeaderValues header{
+        .CoordinateScalar = 1, .ElevationScalar = 1, .TimeScalar = 1, .CoordinateUnits = 1};
+    std::vector<std::pair<const SegyKeyWordInfo*, double>> written;
+    for (const SegyKeyWordInfo& info : SegyKeyWords()) {
+        if (info.Key == TraceHeaderKey::None)
+            continue;
+        const auto count = static_cast<double>(written.size() + 1);
+        // The high half of each 4-byte integer is in use, and every value differs from every other.
+        const std::map<SegyDataType, double> values = {{SegyDataType::Int8, count},
+                                                       {SegyDataType::Int16, 300 + count},
+                                                       {SegyDataType::Int32, 70001 * count},
+                                                       {SegyDataType::IeeeFloat, 1.8 + count}};
+        const double value = static_cast<float>(values.at(info.Default.DataType));
+        header.SetField(info.Key, value);
+        shape.HeaderKeys.AddKey(info.Key);
+        written.emplace_back(&info, value);
+    }
+    const TraceHeaderValues read = RoundTrip(header);
+    EXPECT_EQ(console.Text(), "");
+
+    const QByteArray bytes = ReadFileBytes(path).mid(DataStart, 240);
+    for (const auto& [info, value] : written) {
+        SCOPED_TRACE(info->Name().toStdString());
+        EXPECT_EQ(WordAt(bytes, info->Default), value);
+        EXPECT_EQ(read.Field(info->Key), value);
+    }
+    using enum SegyDataType;
+    EXPECT_EQ(WordAt(bytes, {29, Int16}), 1);  // A live trace.
+    EXPECT_EQ(WordAt(bytes, {89, Int16}), 1);  // Metres.
+    EXPECT_EQ(WordAt(bytes, {115, Int16}), 4); // The sample count.
+    EXPECT_EQ(WordAt(bytes, {117, Int16}), 2000);
+
+    // Another program that reads the shipped layout file finds the floats that the user-defined words hold.
+    SegyFormatXml shipped(SourcePath("resources/SegyFormats/") + SegyFormatXml::StandardFileName);
+    ASSERT_TRUE(shipped.Read());
+    int userWords = 0;
+    for (const SegyHeaderField& field : shipped.Format().Fields) {
+        if (!field.LongName.startsWith("User defined "))
+            continue;
+        const auto word = static_cast<SegyKeyWord>(static_cast<int>(SegyKeyWord::UserDefined1) +
+                                                   field.LongName.mid(13).toInt() - 1);
+        const auto value =
+            std::ranges::find(written, &KeyWordInfo(word), &decltype(written)::value_type::first);
+        ASSERT_NE(value, written.end());
+        EXPECT_EQ(WordAt(bytes, field.Location), value->second) << field.LongName.toStdString();
+        ++userWords;
+    }
+    EXPECT_EQ(userWords, 12);
+}
+
+// A dataset written with the earlier layout keeps it in its index, and reads back as it was written.
+TEST_F(SegyCodec, ADatasetOfTheEarlierLayoutReadsAsItWasWritten)
+{
+    UseEarlierLayout(format);
+    shape.HeaderKeys = {Key::ReceiverOrientation, Key::VspTwoWayTimeDatum, Key::VspOneWayTimeDatum,
+                        Key::WeatheringDepth, Key::AvaComponent};
+    const TraceHeaderValues header{.ReceiverOrientation = 45,
+                                   .AvaComponent = 1,
+                                   .VspOneWayTimeDatum = 70047,
+                                   .VspTwoWayTimeDatum = 124,
+                                   .WeatheringDepth = 12};
+    WriteIndexed({header});
+    EXPECT_EQ(HeaderHex(113, 4), "0000007c");
+
+    format = SegyFormat();
+    SegyData data = OpenIndexed();
+    const TraceHeaderValues read = Read(data)[0].Header;
+    EXPECT_EQ(read.ReceiverOrientation, 45);
+    EXPECT_EQ(read.WeatheringDepth, 12);
+    EXPECT_EQ(read.VspOneWayTimeDatum, 70047);
+    EXPECT_EQ(read.VspTwoWayTimeDatum, 124);
+    EXPECT_EQ(read.AvaComponent, 1);
+    EXPECT_EQ(data.Description().SamplesPerTrace, 4);
+}
+
+// A layout of the user's own may let words share bytes.
 TEST_F(SegyCodec, UnusedWordsYieldToThoseThatShareTheirBytes)
 {
+    UseEarlierLayout(format);
     const TraceHeaderValues read = RoundTrip({.CmpDatum = 300, .ReceiverLocation = 70000});
     EXPECT_EQ(HeaderHex(115, 2), "0004");
     EXPECT_EQ(read.CmpDatum, 300);
@@ -38,6 +157,7 @@ TEST_F(SegyCodec, AnOverlapThatLosesAValueIsWarnedOfOnce)
          Key::VspTrueDepth,
          Key::VspOneWayTime},
     };
+    UseEarlierLayout(format);
     for (const Case& each : cases) {
         console.Clear();
         shape.HeaderKeys = each.Keys;
@@ -107,7 +227,8 @@ TEST_F(SegyCodec, AnIntegerWordTakesTheNearestWholeNumberOfItsValue)
     EXPECT_EQ(console.Text(), "");
 }
 
-// Bytes 89-90 hold the standard's code of the coordinates' unit, unless a word in use takes them.
+// Bytes 89-90 hold the standard's code of the coordinates' unit, unless a word in use of the user's layout
+// takes them.
 TEST_F(SegyCodec, TheCoordinateUnitsWordHoldsTheStandardsCodes)
 {
     const TraceHeaderValues degrees =
@@ -118,7 +239,9 @@ TEST_F(SegyCodec, TheCoordinateUnitsWordHoldsTheStandardsCodes)
     EXPECT_EQ(RoundTrip({}).CoordinateUnits, 0);
     EXPECT_EQ(console.Text(), "");
 
-    // A VSP time from the datum shares the bytes; it wins, and its value is not read as a unit.
+    // In the earlier layout a VSP time from the datum shares the bytes; it wins, and its value is not read
+    // as a unit.
+    UseEarlierLayout(format);
     shape.HeaderKeys = {Key::VspOneWayTimeDatum};
     const TraceHeaderValues vsp = RoundTrip({.VspOneWayTimeDatum = 3 * 65536 + 7, .CoordinateUnits = 2});
     EXPECT_EQ(vsp.VspOneWayTimeDatum, 3 * 65536 + 7);
@@ -190,6 +313,41 @@ TEST_F(SegyCodec, WordsFollowTheFormat)
     EXPECT_EQ(read.StaticTime, 12);
     EXPECT_EQ(read.UserDefined1, 1.5);
     EXPECT_EQ(std::bit_cast<quint32>(read.UserDefined2), 0xFF800001);
+}
+
+// What the codecs find once of a format is found again when the format or the dataset's keys change, also
+// between two records of one dataset.
+TEST_F(SegyCodec, AChangedFormatReachesTheNextRecord)
+{
+    SegyData data = Create();
+    SeismicRecord record = RecordOf({{.FieldFile = 7, .Channel = 3, .Offset = 25}});
+    ASSERT_TRUE(data.WriteRecord(record));
+    data.Format().Word(SegyKeyWord::Offset).StartByte = 181;
+    data.Format().Word(SegyKeyWord::CmpEasting).StartByte = 0;
+    record = RecordOf({{.FieldFile = 8, .Channel = 4, .Offset = 50}});
+    ASSERT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
+
+    const auto traceHex = [&](int trace, int firstByte, int count) {
+        return HeaderHex(trace * TraceLength + firstByte, count);
+    };
+    EXPECT_EQ(traceHex(0, 37, 4), "00000019");
+    EXPECT_EQ(traceHex(0, 181, 4), "00000000");
+    EXPECT_EQ(traceHex(1, 37, 4), "00000000");
+    EXPECT_EQ(traceHex(1, 181, 4), "00000032");
+    EXPECT_EQ(traceHex(1, 9, 4), "00000008");
+
+    // The reader follows both layouts on one thread.
+    SegyData first = OpenPlain();
+    SeismicRecord read = Read(first);
+    ASSERT_EQ(read.TraceCount(), 2);
+    EXPECT_EQ(read[0].Header.Offset, 25);
+    format.Word(SegyKeyWord::Offset).StartByte = 181;
+    format.Word(SegyKeyWord::CmpEasting).StartByte = 0;
+    SegyData second = OpenPlain();
+    read = Read(second);
+    ASSERT_EQ(read.TraceCount(), 2);
+    EXPECT_EQ(read[0].Header.Offset, 0);
+    EXPECT_EQ(read[1].Header.Offset, 50);
 }
 
 TEST_F(SegyCodec, DeadTracesAreDroppedByOneTestAndMarkedByAnother)

@@ -105,7 +105,7 @@ TEST_F(SegyFormatTest, TheShippedFileIsTheStandardLayout)
     ASSERT_TRUE(shipped.Read());
     EXPECT_EQ(shipped.Format().Name, "SegyFormats/SEGY Standard.xml");
     EXPECT_EQ(shipped.Format().KeyWords, format.KeyWords);
-    ASSERT_EQ(shipped.Format().Fields.size(), 72);
+    ASSERT_EQ(shipped.Format().Fields.size(), 74);
     EXPECT_EQ(shipped.Format().Fields[17].LongName, "VSP one way time from ground level");
 
     format.Name = shipped.Name();

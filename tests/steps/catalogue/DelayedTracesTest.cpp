@@ -1,0 +1,353 @@
+// Every step with a time among its parameters reads it on the trace's own axis: the same shots recorded
+// at a delay of 0, of +500 ms and of -100 ms, with every event at the same trace time, give the same
+// samples at the same trace times, and the same picks. A row names a step, its parameters and, where its
+// output is a window or lies near the traces' ends, the span compared.
+#include "steps/catalogue/Catalogue.h"
+#include "support/flow/DelayedShots.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+struct Row
+{
+    int Code;
+    const char* Step;
+    Settings Parameters;
+    AxisJudgement Judgement = {};
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
+
+constexpr float Delays[] = {500, -100};
+
+TestData RunRow(const Row& row, float delay)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(DelayedShots::At(delay)).Then(row.Code, row.Parameters);
+    return RequireCompleted(job.Run());
+}
+
+// A filter designed in a gate rings for its length past the traces' ends, which lie elsewhere at each
+// delay.
+const AxisJudgement DeconSpan{.From = 500, .To = 1750};
+
+const Row Rows[] = {
+    // Amplitude
+    {101, "Amplitude Equalization", {{"WindowStart", 600}, {"WindowLength", 1000}}},
+    {104, "Apply Gain", {{"ApplyDBPerSecondGain", true}, {"DBPerSecond", 6}}},
+    {106,
+     "Automatic Gain Control",
+     {{"NumberOfWindows", 2},
+      {"WindowOverlap", 100},
+      {"Window1Start", 600},
+      {"Window1Length", 200},
+      {"Window2Start", 1100},
+      {"Window2Length", 300}},
+     {.From = 700, .To = 1690}},
+    {111, "Spherical Divergence Correction", {{"TimeExponent", 1.5}, {"UseNormalization", false}}},
+    {115,
+     "Windowed AGC",
+     {{"NumberOfWindows", 2},
+      {"Window1Start", 600},
+      {"Window1Length", 300},
+      {"Window2Start", 1100},
+      {"Window2Length", 400}}},
+    {116,
+     "Windowed Trace",
+     {{"Windows", 3},
+      {"Window1Start", 600},
+      {"Window1Length", 300},
+      {"Reference1Level", 1},
+      {"Window2Start", 1000},
+      {"Window2Length", 300},
+      {"Reference2Level", 2},
+      {"Window3Start", 1400},
+      {"Window3Length", 300},
+      {"Reference3Level", 1}}},
+    // Filters
+    {622,
+     "Quadrature Filter",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+    {629,
+     "Time Variant Bandpass",
+     {{"Filters", 2},
+      {"FilterTaperLength", 20},
+      {"Start1Time", 0},
+      {"Start2Time", 1100},
+      {"Lo1Cut", 5},
+      {"Lo1Pass", 10},
+      {"Hi1Pass", 40},
+      {"Hi1Cut", 50},
+      {"Lo2Cut", 3},
+      {"Lo2Pass", 6},
+      {"Hi2Pass", 20},
+      {"Hi2Cut", 30}}},
+    {630,
+     "Time Variant Butterworth",
+     {{"Filters", 2}, {"Start1Time", 0}, {"Start2Time", 1100}, {"Hi1Pass", 40}, {"Hi2Pass", 20}}},
+    // Its filters ring past the ends of the traces, which lie elsewhere at each delay.
+    {634,
+     "Velocity-Guided Butterworth Filter",
+     {{"BulkShift", 600}, {"LinearMoveoutVelocity", 3000}},
+     {.To = 1700, .Tolerance = 1e-3}},
+
+    // Spectral
+    {1601,
+     "Bandwidth Enhancement",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+    {1609,
+     "Band Aid",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+    {1610,
+     "Wavelet Recomposition",
+     {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}},
+     {.From = 600, .To = 1596}},
+
+    // Deconvolution
+    {2309,
+     "Spiking Deconvolution",
+     {{"NumberOfOps", 2},
+      {"WindowOverlap", 100},
+      {"Apply1LinearMoveout", true},
+      {"Moveout1Velocity", 2000},
+      {"Window1Start", 600},
+      {"Window1Length", 500},
+      {"Operator1Len", 100},
+      {"Apply2LinearMoveout", false},
+      {"Window2Start", 1200},
+      {"Window2Length", 500},
+      {"Operator2Len", 100}},
+     DeconSpan},
+    {2304,
+     "Predictive Deconvolution",
+     {{"NumberOfOps", 2},
+      {"WindowOverlap", 100},
+      {"Apply1LinearMoveout", true},
+      {"Moveout1Velocity", 2000},
+      {"Window1Start", 600},
+      {"Window1Length", 500},
+      {"Operator1Len", 100},
+      {"Apply2LinearMoveout", false},
+      {"Window2Start", 1200},
+      {"Window2Length", 500},
+      {"Operator2Len", 100},
+      {"Prediction1Len", 24},
+      {"Prediction2Len", 24}},
+     DeconSpan},
+    {2306,
+     "Spiking Multichannel Deconvolution",
+     {{"NumberOfOps", 2},
+      {"WindowOverlap", 100},
+      {"Apply1LinearMoveout", true},
+      {"Moveout1Velocity", 2000},
+      {"Window1Start", 600},
+      {"Window1Length", 500},
+      {"Operator1Len", 100},
+      {"Apply2LinearMoveout", false},
+      {"Window2Start", 1200},
+      {"Window2Length", 500},
+      {"Operator2Len", 100}},
+     DeconSpan},
+    {2303,
+     "Predictive Multichannel Deconvolution",
+     {{"NumberOfOps", 2},
+      {"WindowOverlap", 100},
+      {"Apply1LinearMoveout", true},
+      {"Moveout1Velocity", 2000},
+      {"Window1Start", 600},
+      {"Window1Length", 500},
+      {"Operator1Len", 100},
+      {"Apply2LinearMoveout", false},
+      {"Window2Start", 1200},
+      {"Window2Length", 500},
+      {"Operator2Len", 100},
+      {"Prediction1Len", 24},
+      {"Prediction2Len", 24}},
+     DeconSpan},
+    {2307,
+     "Signature Deconvolution",
+     {{"SignatureType", 3},
+      {"SignatureTrace", 1},
+      {"SignatureStartTime", 560},
+      {"SignatureLength", 400},
+      {"FilterLength", 100}},
+     DeconSpan},
+    // The travel time of each sample is its time on the trace's axis. Phase only is left out: its
+    // interpolation of the spectrum is the truer the nearer an event lies to the trace's first sample.
+    {2305, "Q Filter", {{"OperatorType", 0}, {"CompensationType", 1}, {"ConstantQ", 80}}, DeconSpan},
+    {2305, "Q Filter", {{"OperatorType", 1}, {"CompensationType", 1}, {"ConstantQ", 80}}, DeconSpan},
+    // Its candidates compete over the whole trace, whose ends lie elsewhere at each delay.
+    {2313,
+     "Deghosting",
+     {{"DesignStart", 600},
+      {"DesignLength", 800},
+      {"ApplyMoveout", true},
+      {"MoveoutVelocity", 2000},
+      {"WindowLength", 0}},
+     {.From = 500, .To = 1750, .Tolerance = 1e-3}},
+
+    // Radon; its moveouts are kept small, as its transform wraps around the trace's ends.
+    {602,
+     "Adaptive Radon Demultiple",
+     {{"LimitTimes", true},
+      {"StartTimeType", 201},
+      {"StartTime", 900},
+      {"TaperLength", 100},
+      {"MinMoveout", -40},
+      {"MaxMoveout", 300},
+      {"MinMultipleMoveout", 100}},
+     {.To = 1700, .Tolerance = 1e-3}},
+
+    // Noise
+    {514, "Remove DC Bias", {{"CalcDCWindow", 1}, {"BiasType", 1}, {"MinTime", 600}, {"MaxTime", 1600}}},
+
+    // Quality: a spectrum from 0 Hz, an autocorrelation about its zero lag.
+    {1204, "Amplitude Spectrum", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = 0, .To = 120}},
+    // Its semblance with the record's first channel, in a header word.
+    {1217,
+     "Spectral Comparison",
+     {{"SignatureType", 102}, {"StartTime", 600}, {"EndTime", 1600}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-5}},
+    {1205, "Autocorrelation", {{"StartTime", 600}, {"WindowLength", 1000}}, {.From = -500, .To = 496}},
+
+    // Attributes
+    {1907, "Instantaneous Amplitude", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    {1908, "Instantaneous Frequency", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    {1909, "Instantaneous Phase", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    {1913, "Response Phase", {{"ProcessingStartTime", 600}, {"ProcessingEndTime", 1600}}},
+    // Resampling
+    {1313,
+     "Resample Seismic",
+     {{"ItResamples", false}, {"ItChangesLength", true}, {"StartTime", 600}, {"OutputRecordLength", 1200}},
+     {.From = 600, .To = 1796}},
+
+    // Mutes
+    {1101, "Apply Early Mute", {{"VelocityofMute", 1600}}},
+    {1103, "Apply Tail Mute", {{"VelocityofMute", 1000}}},
+
+    // Statics. The energy ratio is left at 0 over its first window from the first sample, which moves with
+    // the delay, so the picker searches from after that window.
+    {1812, "Trim Statics", {{"WinStart", 650}, {"WinLength", 400}}},
+    {1813,
+     "First Arrival Picking",
+     {{"OutputPickTimes", false}, {"SetTimeWindow", true}, {"StartingTime", 540}, {"EndingTime", 1400}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-3}},
+    {1816,
+     "First Break Autopicker",
+     {{"OutputPicksFile", false}, {"SetStartTime", true}, {"StartTime", 540}},
+     {.Keys = {TraceHeaderKey::UserDefined1}, .KeyTolerance = 1e-3}},
+
+    // Velocity
+    {2001,
+     "Apply Linear Moveout",
+     {{"LinearMoveoutVelocity", 3000}, {"BulkShift", 100}, {"ApplicationMode", 102}}},
+    {2002, "Apply Normal Moveout", {{"ConstantMoveoutVelocity", 2000}}},
+};
+
+class StepsOnDelayedTraces : public testing::TestWithParam<Row>
+{};
+
+TEST_P(StepsOnDelayedTraces, GiveTheSameSamplesAtTheSameTraceTimes)
+{
+    const Row& row = GetParam();
+    const TestData reference = RunRow(row, 0);
+    for (const float delay : Delays) {
+        SCOPED_TRACE(testing::Message() << "delay " << delay << " ms");
+        EXPECT_EQ(DifferencesAtTraceTimes(reference, RunRow(row, delay), row.Judgement), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepsOnDelayedTraces, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Code" + std::to_string(info.param.Code) + "_" +
+                                    std::to_string(info.index);
+                         });
+
+/// The shots from 0 ms, but every other trace of the second record from 500 ms.
+TestData MixedDelays()
+{
+    TestData mixed = DelayedShots::At(0);
+    const TestData late = DelayedShots::At(500);
+    for (int trace = 1; trace < DelayedShots::Channels; trace += 2)
+        mixed.Trace(1, trace) = late.Trace(1, trace);
+    return mixed;
+}
+
+const Row& RowOf(int code) { return *std::ranges::find(Rows, code, &Row::Code); }
+
+// A step that combines the traces of a record aligns them by their times, or refuses the record.
+TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
+{
+    for (const int code : {2306, 2303}) {
+        SCOPED_TRACE(code);
+        const Row& row = RowOf(code);
+        TestJob job;
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        job.Input(MixedDelays()).Then(code, row.Parameters);
+        EXPECT_EQ(DifferencesAtTraceTimes(RunRow(row, 0), RequireCompleted(job.Run()), row.Judgement), "");
+    }
+    for (const int code : {602, 608, 616, 621, 623, 635, 637, 642, 644, 645, 646, 2313}) {
+        SCOPED_TRACE(code);
+        TestJob job;
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        const Settings parameters = code == 645   ? Settings{{"StartTime", 520}}
+                                    : code == 642 ? Settings{{"UseWindow", true}, {"WindowStart", 800}}
+                                    : code == 602 || code == 2313 ? RowOf(code).Parameters
+                                                                  : Settings{};
+        job.Input(MixedDelays()).Then(code, parameters);
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console, testing::HasSubstr("record 2 holds traces that start at different times, "
+                                                       "from 0 to 500 ms"));
+    }
+}
+
+TEST(DelayedShots, AgreeAtTraceTimesAndDifferWhereTheDelayIsLost)
+{
+    const TestData reference = DelayedShots::At(0);
+    for (const float delay : Delays) {
+        SCOPED_TRACE(testing::Message() << "delay " << delay << " ms");
+        TestData delayed = DelayedShots::At(delay);
+        EXPECT_EQ(DifferencesAtTraceTimes(reference, delayed), "");
+        EXPECT_EQ(delayed.Trace(2, 5).Header.StartTime, delay);
+
+        // Events in the span that the three share, and nothing but zeros outside it.
+        const std::vector<double> samples = delayed.Samples(0, 0);
+        EXPECT_EQ(samples.at(static_cast<std::size_t>((DelayedShots::SpikeTime - delay) / 4)), 2);
+        for (std::size_t index = 0; index < samples.size(); ++index) {
+            const double time = delay + 4.0 * static_cast<double>(index);
+            if (time < 500 || time > 1896) {
+                EXPECT_EQ(samples[index], 0) << time;
+            }
+        }
+
+        // Read as if it started at 0, the trace's events stand elsewhere.
+        delayed.Change([](SeismicTrace& trace) { trace.Header.StartTime = 0; });
+        EXPECT_NE(DifferencesAtTraceTimes(reference, delayed), "");
+        // A window that a trace does not hold is a difference too.
+        EXPECT_NE(DifferencesAtTraceTimes(reference, DelayedShots::At(delay), {.From = 0, .To = 1996}), "");
+    }
+}
+
+TEST(DelayedShots, ComparePicksOnTheTraceAxis)
+{
+    TestData picked = DelayedShots::At(500);
+    TestData reference = DelayedShots::At(0);
+    for (TestData* data : {&picked, &reference})
+        data->Change([](SeismicTrace& trace) { trace.Header.EarlyMuteTime = 700; });
+    const AxisJudgement picks{.Keys = {TraceHeaderKey::EarlyMuteTime}};
+    EXPECT_EQ(DifferencesAtTraceTimes(reference, picked, picks), "");
+    picked.Trace(3, 23).Header.EarlyMuteTime = 200;
+    EXPECT_NE(DifferencesAtTraceTimes(reference, picked, picks), "");
+}
+
+} // namespace
