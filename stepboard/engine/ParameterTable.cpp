@@ -196,6 +196,9 @@ QString ValueText(const QVariant& value)
 
 } // namespace
 
+double Entry::Least() const { return m_fit == Fit::Count ? std::max<double>(m_least, -MostCount) : m_least; }
+double Entry::Most() const { return m_fit == Fit::Count ? std::min<double>(m_most, MostCount) : m_most; }
+
 QString ParameterTable::Trace::ReachText() const
 {
     const double last = Start + Interval * std::max(Samples - 1, 0);

@@ -173,6 +173,15 @@ public:
         const QString& DataCheck() const { return m_needs; }
         /// What the entry takes, as the help page shows it; empty for anything of its type.
         QString Takes() const;
+        /// The least and the most value that the entry takes by its own range, a count's reach included;
+        /// infinite where it has none. Whether the least itself is taken.
+        double Least() const;
+        double Most() const;
+        bool TakesLeast() const { return !m_aboveLeast; }
+        /// Whether the job checks what the entry takes, at the values that the table was made with.
+        bool IsChecked() const { return m_checked; }
+        /// The step's member that the entry reads and writes; none for a computed entry.
+        const void* Member() const { return m_member; }
 
     private:
         friend class ParameterTable;
@@ -213,6 +222,7 @@ public:
         std::vector<int> m_codes;
         std::vector<Relation> m_relations;
         QString m_otherwise, m_needs;
+        const void* m_member = nullptr;
     };
 
     /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
@@ -227,6 +237,7 @@ public:
         Entry& entry = AddComputed<T>(
             name, [&member] { return member; }, [&member](T value) { member = value; }, meaning);
         entry.m_isChoice = IsStepChoice<T>;
+        entry.m_member = &member;
         return entry;
     }
 
@@ -261,6 +272,7 @@ public:
         Entry& entry = AddEntry(pattern, TypeOf<T>(), meaning, get, set);
         entry.m_isRows = true;
         entry.m_isChoice = IsStepChoice<T>;
+        entry.m_member = &rows;
         return entry;
     }
 

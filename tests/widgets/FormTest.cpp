@@ -377,3 +377,54 @@ TEST(FormDialog, RunsSlotsAndHooksInOrder)
     EXPECT_EQ(prompts.Shown.size(), 1U);
     EXPECT_THAT(dialog.Events, ElementsAre("changed 4", "stored", "after"));
 }
+
+// A control bound to a member that a parameter holds takes the parameter's range and reading, and shows
+// every value that it takes; one of the dialog's own keeps what it declares.
+TEST(Form, AControlOfAParameterFollowsItsRow)
+{
+    int count = 99999;
+    double gain = 987.654321;
+    double own = 12.5;
+    Ui::RowRules rows;
+    rows.ByMember[&count] = {.Whole = true, .Least = 1, .Most = 1 << 24};
+    rows.ByMember[&gain] = {.Least = 0};
+    const Form form = Column{Spin("Count", "Count", count).Range(1, 10), Spin("Gain", "Gain", gain),
+                             Number("Own", "Own", own).Decimals(2)};
+    FormDialog dialog({.Name = "RowsUi", .Title = "Rows"}, form, nullptr, rows);
+    dialog.show();
+    const Driver user{dialog};
+    EXPECT_EQ(user.Text("Count"), "99999");
+    EXPECT_EQ(user.Text("Gain"), "987.654321");
+    EXPECT_EQ(user.Text("Own"), "12.50");
+    EXPECT_THAT(dialog.OwnLimits(), ElementsAre("Count"));
+
+    struct Typed
+    {
+        const char* Name;
+        const char* Text;
+        const char* Refusal; ///< Empty where Ok takes it.
+    };
+    for (const Typed& typed :
+         {Typed{"Count", "987.654321", "\"Count\" holds \"987.654321\", which is not a whole number."},
+          {"Count", "abc", "\"Count\" holds \"abc\", which is not a number."},
+          {"Count", "0", "\"Count\" holds \"0\", which is not from 1 to 16777216."},
+          {"Count", "2E2", ""},
+          {"Gain", ".5", ""},
+          {"Gain", "5.", ""}}) {
+        SCOPED_TRACE(std::string(typed.Name) + " typed as " + typed.Text);
+        ScriptedPrompts prompts;
+        dialog.Reload();
+        user.Type(typed.Name, typed.Text);
+        if (*typed.Refusal) {
+            EXPECT_EQ(user.Text(typed.Name), typed.Text) << "text that Ok refuses stays as it was typed";
+        }
+        EXPECT_EQ(dialog.FirstRefusal().value_or(Ui::Refusal{}).Text, typed.Refusal);
+    }
+    dialog.Reload();
+    user.Type("Count", "2E2");
+    user.Type("Gain", "5.");
+    user.Click("Ok");
+    EXPECT_EQ(count, 200);
+    EXPECT_EQ(gain, 5);
+    EXPECT_EQ(own, 12.5);
+}

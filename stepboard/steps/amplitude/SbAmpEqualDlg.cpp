@@ -8,21 +8,16 @@ Form SbAmpEqualUi(SbAmpEqual& step)
     using enum SbAmpEqual::Scope;
     return Column{
         Number("WindowStart", "Equalization window start (ms)", step.WindowStart)
-            .Decimals(1)
             .Tip("Enter the start time of the window. {=>0}"),
         Number("WindowLength", "Window length (ms)", step.WindowLength)
-            .Decimals(1)
             .Tip("Enter the length of the window. {>0.0}"),
         Number("RmsLevel", "RMS level", step.RmsLevel)
-            .Decimals(1)
             .Tip("Enter the RMS amplitude that the window is scaled to. {>0.0}"),
         Number("Clipping", "Clipping level", step.Clipping)
-            .Decimals(1)
             .Tip("Enter the largest magnitude of the output. {>0.0}"),
         Check("ApplyMoveout", "Apply moveout to equalization window", step.ApplyMoveout)
             .Tip("The window start time will shift by: delta time = offset/velocity."),
         Number("MoveoutVelocity", "Linear moveout velocity", step.MoveoutVelocity)
-            .Decimals(1)
             .Tip("Enter the velocity that the window follows. {>0.0}")
             .EnabledBy("ApplyMoveout"),
         RadioGroup{"Method", step.Method,

@@ -29,13 +29,12 @@ Form AngleGroups(SbAngleAnalysis& step)
                             Radio("StraightRay", "Straight ray", Straight)},
                         Row{Radio("PerturbedRay", "Perturbed ray", Perturbed).Otherwise(),
                             Radio("CurvedRay", "Curved ray", Curved)}}},
-        Group{"Angle range", Number("MinAngle", "Minimum angle", step.MinAngle).Decimals(1),
-              Number("MaxAngle", "Maximum angle", step.MaxAngle).Decimals(1)},
+        Group{"Angle range", Number("MinAngle", "Minimum angle", step.MinAngle),
+              Number("MaxAngle", "Maximum angle", step.MaxAngle)},
         Group{"Velocity field definition", VelocitySources(step),
               Number("ConstantVelocity", "Constant velocity", step.ConstantVelocity)
-                  .Decimals(1)
                   .EnabledBy("UseConstantVelocity"),
-              Number("VelocityScalar", "Scale input velocities by (%)", step.VelocityScalar).Decimals(1)},
+              Number("VelocityScalar", "Scale input velocities by (%)", step.VelocityScalar)},
     };
 }
 

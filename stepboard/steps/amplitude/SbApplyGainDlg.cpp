@@ -32,11 +32,9 @@ Form SbApplyGainUi(SbApplyGain& step)
         [&step](bool seismic) { SetCurves(step, UsesCurves(step), seismic); }};
 
     return Column{
-        Number("Gain", "Constant gain multiplier", step.ConstantGain).Decimals(5),
+        Number("Gain", "Constant gain multiplier", step.ConstantGain),
         Check("ApplyDBPerSecond", "Apply dB/sec gain", step.ApplyDBPerSecondGain),
-        Number("DecibelsPerSecond", "dB/sec gain", step.DBPerSecond)
-            .Decimals(2)
-            .EnabledBy("ApplyDBPerSecond"),
+        Number("DecibelsPerSecond", "dB/sec gain", step.DBPerSecond).EnabledBy("ApplyDBPerSecond"),
         Check("UseSourceGains", "Apply source gain corrections", step.SourcePort.InUse),
         Check("UseReceiverGains", "Apply receiver gain corrections", step.ReceiverPort.InUse),
         Check("UseOffsetGains", "Apply offset gain corrections", step.OffsetPort.InUse),

@@ -12,8 +12,8 @@ Form SbAutoGainControlUi(SbAutoGainControl& step)
     };
 
     return Column{
-        Spin("Windows", "Number of operators", step.NumberOfWindows).Range(1, 10),
-        Number("Overlap", "Overlap between gates (ms)", step.WindowOverlap).Decimals(1),
+        Spin("Windows", "Number of operators", step.NumberOfWindows),
+        Number("Overlap", "Overlap between gates (ms)", step.WindowOverlap),
         Check("EqualRMS", "Equalize RMS amplitudes", step.EqualizeRMS),
         RadioGroup{"Output type", step.OutputType,
                    Radio("OutputData", "Data after application of AGC", GainedTraces),

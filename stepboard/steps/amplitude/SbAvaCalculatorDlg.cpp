@@ -17,7 +17,6 @@ Form SbAvaCalculatorUi(SbAvaCalculator& step)
                       Radio("HalfDifference", "(A - B) / 2", HalfDifference),
                       Radio("AB_Rotation", "AB Rotation", Rotation),
                       Number("RotationAngle", "Phase rotation angle (degrees)", step.RotationAngleInDegrees)
-                          .Decimals(2)
                           .EnabledBy("AB_Rotation")};
 }
 

@@ -6,8 +6,8 @@ namespace Ui {
 Form SbClippingUi(SbClipping& step)
 {
     return Column{
-        Number("UpperValue", "Clipping upper value", step.UpperValue).Decimals(1),
-        Number("LowerValue", "Clipping lower value", step.LowerValue).Decimals(1),
+        Number("UpperValue", "Clipping upper value", step.UpperValue),
+        Number("LowerValue", "Clipping lower value", step.LowerValue),
     };
 }
 

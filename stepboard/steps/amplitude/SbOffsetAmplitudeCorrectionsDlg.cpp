@@ -7,8 +7,7 @@ namespace Ui {
 Form SbOffsetAmplitudeCorrectionsUi(SbOffsetAmplitudeCorrections& step)
 {
     return Column{
-        Group{"Offset gain calculations",
-              Number("OffsetBinSize", "Offset bin size", step.OffsetBinSize).Decimals(1),
+        Group{"Offset gain calculations", Number("OffsetBinSize", "Offset bin size", step.OffsetBinSize),
               Number("MinimumHitCount", "Minimum hit count per bin", step.MinimumHitCount)},
         Group{"Design window",
               Check("UseFixedWindow", "Use fixed window to build pilot", step.UseFixedWindow),

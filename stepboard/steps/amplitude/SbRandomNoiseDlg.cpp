@@ -16,7 +16,7 @@ Form SbRandomNoiseUi(SbRandomNoise& step)
                    Radio("MeanMag", "Average magnitude", MeanMagnitude),
                    Radio("MaxAmp", "Max amplitude", MaxAmplitude),
                    Radio("MaxMag", "Max magnitude", MaxMagnitude)},
-        Number("Ratio", "Signal-to-noise-ratio", step.Ratio).Decimals(1),
+        Number("Ratio", "Signal-to-noise-ratio", step.Ratio),
     };
 }
 

@@ -13,7 +13,7 @@ Form SbSCGainCorrectionsUi(SbSCGainCorrections& step)
     return Column{
         Group{
             "Surface consistent amplitude decomposition",
-            Number("RmsToleranceLevel", "RMS error for termination", step.RmsToleranceLevel).Decimals(5),
+            Number("RmsToleranceLevel", "RMS error for termination", step.RmsToleranceLevel),
             yesOrNo("ComputeSourceTerm", "Compute source term", step.Compute[TermKind::Source]),
             yesOrNo("ComputeReceiverTerm", "Compute receiver term", step.Compute[TermKind::Receiver]),
             yesOrNo("ComputeStructureTerm", "Compute structure term", step.Compute[TermKind::Midpoint]),

@@ -8,15 +8,13 @@ Form SbSphDivCorrUi(SbSphDivCorr& step)
     return Column{
         Group{"Time correction",
               Number("TimeMultiplier", "Time multiplier", step.TimeMultiplier)
-                  .Decimals(1)
                   .Tip("Enter the time multiplier in the gain equation."),
               Number("TimeExponent", "Time exponent", step.TimeExponent)
-                  .Decimals(1)
                   .Tip("Enter the time exponent in the gain equation.")},
         Group{"Velocity correction",
               Check("UseVelocityFile", "Use velocity field for gain correction", step.VelocityPort.InUse),
-              Column{Number("VelocityMultiplier", "Velocity multiplier", step.VelocityMultiplier).Decimals(1),
-                     Number("VelocityExponent", "Velocity exponent", step.VelocityExponent).Decimals(1)}
+              Column{Number("VelocityMultiplier", "Velocity multiplier", step.VelocityMultiplier),
+                     Number("VelocityExponent", "Velocity exponent", step.VelocityExponent)}
                   .EnabledBy("UseVelocityFile")},
         Check("ApplyInverseCorrection", "Apply inverse function", step.DoInverse)
             .Tip("If checked, an inverse spherical divergence correction will be applied to your data."),

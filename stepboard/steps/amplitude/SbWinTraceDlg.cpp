@@ -9,7 +9,6 @@ Form SbWinTraceUi(SbWinTrace& step)
     using enum SbWinTrace::Measure;
     return Column{
         Spin("Windows", "Number of windows per trace", step.Windows)
-            .Range(1, 10)
             .Tip("Enter the number of balancing windows per data trace."),
         RadioGroup{"Reference type", step.ReferenceType, Radio("RMSType", "RMS amplitude", Rms),
                    Radio("MeanType", "Mean amplitude", MeanMagnitude)}

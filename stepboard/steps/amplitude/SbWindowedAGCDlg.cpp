@@ -7,7 +7,7 @@ namespace Ui {
 Form SbWindowedAGCUi(SbWindowedAGC& step)
 {
     return Column{
-        Spin("NumWindows", "Number of windows", step.NumberOfWindows).Range(1, 10),
+        Spin("NumWindows", "Number of windows", step.NumberOfWindows),
         Check("OutputGainFunctions", "Output gain functions", step.OutputGainFunctions),
         Table{"Table", RowNumbers("Window"), WindowStartColumn(step.WindowStarts),
               WindowLengthColumn(step.WindowLengths)}

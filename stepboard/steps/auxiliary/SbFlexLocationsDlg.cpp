@@ -47,6 +47,9 @@ public:
     void on_Close_clicked();
     void on_Cancel_clicked() { m_step.FileName = TextOf("FileName"); }
 
+protected:
+    void AfterStoring() override;
+
 private:
     bool RefreshFileInfo();
     void ShowFileInfo();
@@ -142,6 +145,9 @@ SbFlexLocationsDlg::SbFlexLocationsDlg(SbFlexLocations& step)
     setWindowTitle("CMP Flex Locations");
     // A row of ranges may be wider than the labels suggest.
     setMinimumSize(500, 184);
+    // Its OK button is named "Close", but it stores as any OK does, through the same checks.
+    disconnect(&Widget<QAbstractButton>("Close"), &QAbstractButton::clicked, this,
+               &FormDialog::on_Cancel_clicked);
     if (!m_step.GetFileName().isEmpty()) {
         SetText("FileName", m_step.GetFileName());
         RefreshFileInfo();
@@ -233,6 +239,11 @@ void SbFlexLocationsDlg::on_ScanFile_pressed()
 void SbFlexLocationsDlg::StoreSettings()
 {
     Store();
+    AfterStoring();
+}
+
+void SbFlexLocationsDlg::AfterStoring()
+{
     FoldFileSettings& fold = m_step.Fold;
     fold.FirstFoldFileLine = Value<int>("FirstFoldFileLine");
     fold.LastFoldFileLine = Value<int>("LastFoldFileLine");
@@ -263,8 +274,8 @@ void SbFlexLocationsDlg::on_MakeFoldFile_pressed()
 void SbFlexLocationsDlg::on_Close_clicked()
 {
     m_step.FileName = TextOf("FileName");
-    StoreSettings();
     m_step.CloseStream();
+    on_Ok_clicked();
 }
 
 void SbFlexLocations::ChooseFlexFile(QWidget* parent)

@@ -18,12 +18,12 @@ void Weigh(std::span<const float> samples, std::span<const float> weights, std::
 
 void SbDecon::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator")
-        .Count()
-        .AtLeast(0);
+    table.Add("NumberOfOps", NumberOfOps, "number of time gates, each with its own operator").Between(1, 10);
     table.Add("WindowOverlap", WindowOverlap, "cross-fade between gates, ms");
     table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
-    table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
+    table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output")
+        .Above(0)
+        .AtMost(1);
     // An operator's defaults, for every operator that a flow leaves out.
     table.AddRows("Prewhiten%1Percent", Prewhitening, "white noise, in percent of the zero lag")
         .Matching({"Prewhiten"})

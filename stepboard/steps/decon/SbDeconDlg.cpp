@@ -28,18 +28,15 @@ Form SbDeconUi(SbDecon& step, const Form& designRange = {})
 {
     return Column{
         Spin("NumOperators", "Number of operators", step.NumberOfOps)
-            .Range(1, 10)
             .Tip("Enter the number of operators to design and apply on each trace.  Each trace will be "
                  "divided into this number of time gates (windows). {1,5}"),
         Number("Overlap", "Overlap between operators (ms)", step.WindowOverlap)
-            .Decimals(1)
             .Tip("Enter the overlap between gates in milliseconds. Longer overlap between gates results in a "
                  "smoother transition between the gated windows. {=>0}"),
         OperatorTable(step),
         Check("ApplyReverseOperator", "Apply reverse operator", step.ApplyReverseOperator)
             .Tip(ReverseOperatorTip),
         Number("GhostAmplitude", "Ghost amplitude", step.GhostAmplitude)
-            .Decimals(2)
             .Tip("Enter the relative amplitude of reverse operatorfiltered wavelet to the forward filtered "
                  "data wavelet.")
             .EnabledBy("ApplyReverseOperator"),
@@ -59,11 +56,9 @@ Form SbMultiChannelDeconUi(SbDecon& step)
             Combo("HeaderField", "Range limit header field", step.TraceHeaderToUse, HeaderKeys())
                 .LabelNamed("HeaderFieldTxt"),
             Number("MinValue", "Minimum range value", step.MinValue)
-                .Decimals(1)
                 .Tip("Enter the minimum absolute receiver trace to use in the design of the deconvolution "
                      "operator."),
             Number("MaxValue", "Maximum range value", step.MaxValue)
-                .Decimals(1)
                 .Tip("Enter the maximum absolute receiver trace to use in the design of the deconvolution "
                      "operator."),
             Check("UseAbsoluteValues", "Absolute value", step.UseAbsoluteValues),

@@ -33,8 +33,12 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use TraceSpacing, not the survey's");
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "use LineSpacing, not the survey's");
     table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
+        .Above(0)
+        .CheckedIf(SpecifyTraceSpacing)
         .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
-    table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
+    table.Add("LineSpacing", LineSpacing, "distance between CMP lines")
+        .Above(0)
+        .CheckedIf(SpecifyLineSpacing);
 }
 
 bool SbFKKShaping::CheckInputSortKeys(DataSortKeys keys, QString& message) const

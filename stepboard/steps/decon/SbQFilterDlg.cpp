@@ -15,12 +15,10 @@ Form SbQFilterUi(SbQFilter& step)
         RadioGroup{"Compensation type", step.CompensationType, Radio("PhaseOnly", "Phase only", PhaseOnly),
                    Radio("PhaseAndAmplitude", "Phase and amplitude", PhaseAndAmplitude).Otherwise()}
             .Named("applyMode_2"),
-        Number("ConstantQ", "Constant Q", step.ConstantQ).Decimals(1).LabelNamed("HighCutFrequencyTxt"),
+        Number("ConstantQ", "Constant Q", step.ConstantQ).LabelNamed("HighCutFrequencyTxt"),
         Number("ReferenceFrequency", "Reference frequency (Hz)", step.ReferenceFrequency)
-            .Decimals(1)
             .LabelNamed("HighCutFrequencyTxt_2"),
         Number("GainLimit", "Gain limit (dB)", step.GainLimit)
-            .Decimals(1)
             .LabelNamed("GainLimitTxt")
             .EnabledBy("InverseQ"),
     };

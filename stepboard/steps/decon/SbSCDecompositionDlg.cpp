@@ -9,7 +9,7 @@ Form SbSCDecompositionUi(SbSCDecomposition& step)
     const Items noOrYes{"No", "Yes"};
     return Column{
         Group{"Spectral decomposition",
-              Number("RmsDifference", "RMS error change for termination", step.RmsDifference).Decimals(2),
+              Number("RmsDifference", "RMS error change for termination", step.RmsDifference),
               Combo("ComputeSourceSpectra", "Compute source spectra", step.Compute[Source], noOrYes),
               Combo("ComputeReceiverSpectra", "Compute receiver spectra", step.Compute[Receiver], noOrYes),
               Combo("ComputeMidpointSpectra", "Compute midpoint spectra", step.Compute[Midpoint], noOrYes),
@@ -19,26 +19,23 @@ Form SbSCDecompositionUi(SbSCDecomposition& step)
         Group{
             "Design window", Check("UseWindowDesign", "Use window design", step.UseWindowDesign),
             Group{
-                "Design Window ",
-                Number("WindowStart", "Design window start time (ms)", step.WindowStart).Decimals(1),
-                Number("WindowStop", "Design window stop time (ms)", step.WindowStop).Decimals(1),
+                "Design Window ", Number("WindowStart", "Design window start time (ms)", step.WindowStart),
+                Number("WindowStop", "Design window stop time (ms)", step.WindowStop),
                 Check("ApplyLMO", "Apply linear moveout to design window", step.ApplyLMO)
                     .Tip("If checked, a linear moveout will be applied to the deconvolution design window.  "
                          "The window start time will shift by: delta time = offset/velocity."),
                 Number("MoveoutVelocity", "Linear moveout velocity", step.MoveoutVelocity)
-                    .Decimals(1)
                     .EnabledBy("ApplyLMO")}
                 .Named("WindowDesignBox")
                 .EnabledBy("UseWindowDesign"),
             Check("LimitOffset", "Offset limit the traces used", step.LimitOffset),
-            Group{"Offset range",
-                  Column{Number("MinimumOffset", "Minimum offset", step.MinimumOffset).Decimals(1),
-                         Number("MaximumOffset", "Maximum offset", step.MaximumOffset).Decimals(1)}
-                      .EnabledBy("LimitOffset")}
+            Group{"Offset range", Column{Number("MinimumOffset", "Minimum offset", step.MinimumOffset),
+                                         Number("MaximumOffset", "Maximum offset", step.MaximumOffset)}
+                                      .EnabledBy("LimitOffset")}
                 .Named("OffsetsBox"),
             Group{"Offset bins",
                   Row{Check("SpecifyOffsetBin", "Specify offset bin size:", step.SpecifyOffsetBin),
-                      Number("OffsetBin", "", step.OffsetBin).Decimals(1).EnabledBy("SpecifyOffsetBin")}}
+                      Number("OffsetBin", "", step.OffsetBin).EnabledBy("SpecifyOffsetBin")}}
                 .Named("OffsetBinBox")}
             .Named("groupBox_3"),
     };

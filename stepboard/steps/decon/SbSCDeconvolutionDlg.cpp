@@ -16,16 +16,13 @@ Form SbSCDeconvolutionUi(SbSCDeconvolution& step)
             Radio("PredictiveDeconvolution", "Predictive deconvolution", Predictive)
                 .Tip("Weiner-Levinson predictive or gapped deconvolution."),
             Number("PredictionLength", "Prediction length (ms)", step.PredictionLength)
-                .Decimals(2)
                 .LabelNamed("PredictionLengthTxt")
                 .Tip("Enter the prediction length in milliseconds.")
                 .EnabledBy("PredictiveDeconvolution"),
             Number("WhiteNoise", "Pre-whitening (%)", step.WhiteNoise)
-                .Decimals(2)
                 .Tip("Enter the amount of white noise to add.  The zero lag of the autocorrelation "
                      "function is increased by this amount to induce stability in the matrix solution."),
             Number("FilterLength", "Inverse filter length (ms)", step.FilterLength)
-                .Decimals(2)
                 .LabelNamed("FiltLengthTx")
                 .Tip("Enter the length in milliseconds of the deconvolution design window.")}
             .Named("groupBox"),

@@ -15,7 +15,7 @@ Form SbSignatureDeconvolutionUi(SbSignatureDeconvolution& step)
         return Number(name, label, number).LabelNamed(name + "Txt").EnabledBy("OneDataSignatureType");
     };
     const auto real = [](const char* name, const char* labelName, const char* label, float& value) {
-        return Number(name, label, value).Decimals(2).LabelNamed(labelName);
+        return Number(name, label, value).LabelNamed(labelName);
     };
 
     return Column{

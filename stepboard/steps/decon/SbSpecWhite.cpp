@@ -43,11 +43,12 @@ std::vector<BandCorners> SbSpecWhite::DefaultBands(int count, int startFrequency
 
 void SbSpecWhite::Describe(ParameterTable& table)
 {
-    table.Add("NumberOfBands", NumberOfBands, "number of frequency bands").Count().AtLeast(0);
+    table.Add("NumberOfBands", NumberOfBands, "number of frequency bands").Between(1, 10);
     table.Add("AGCLength", AGCLength, "window over which each band is balanced, ms")
         .Needs("at least two sample intervals of the input");
-    table.Add("StartFrequency", StartFrequency, "where the dialog's layout of the bands starts, Hz");
-    table.Add("EndFrequency", EndFrequency, "where it ends, Hz");
+    table.Add("StartFrequency", StartFrequency, "where the dialog's layout of the bands starts, Hz")
+        .Between(1, 1000);
+    table.Add("EndFrequency", EndFrequency, "where it ends, Hz").Between(1, 1000);
     // A band that a flow leaves out is the one that the default layout gives it.
     const auto layout = [this](double BandCorners::*corner) {
         return [this, corner](int row) {

@@ -23,10 +23,11 @@ QString RangeText(float limit)
     return DisplaySettings::IsSet(limit) ? QString::number(limit, 'f', 1) : QString();
 }
 
-// An empty field is a limit not set; other text is taken as a number, 0 when it is none.
-float RangeValue(const QString& text, float unset)
+// An empty field is a limit not set, or 0 as a flow reads an empty number; other text is taken as a number,
+// 0 when it is none.
+float RangeValue(const QString& text, float empty)
 {
-    return text.trimmed().isEmpty() ? unset : static_cast<float>(ReadNumberText(text, false).Value);
+    return text.trimmed().isEmpty() ? empty : static_cast<float>(ReadNumberText(text, false).Value);
 }
 
 QString SurveyFolder(const SbDisplayStep& step)
@@ -161,13 +162,11 @@ Form ScaleType(SbDisplayStep& step, int choices)
                                "grow in vertical dimension.")
                     : Form(),
         Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
-            .Range(0, 32000)
             .LabelNamed("HeightTxt")
             .Tip("Define height of the display.")
             .EnabledBy(choices > 3 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitHorizontal"})
                                    : Condition("ScaleToFitDimensions")),
         Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
-            .Range(0, 32000)
             .LabelNamed("WidthTxt")
             .Tip("Define width of the display.")
             .EnabledBy(choices > 2 ? AnyOf({"ScaleToFitDimensions", "ScaleToFitVertical"})
@@ -221,7 +220,7 @@ const char* const RangeFields[] = {"HorizontalMinimum", "HorizontalMaximum", "Ve
 } // namespace
 
 DisplayStepDialog::DisplayStepDialog(SbDisplayStep& step, const Ui::Form& form, Parts parts)
-    : StepDialog(step, form), m_step(step), m_parts(parts)
+    : StepDialog(step, form), m_step(step), m_parts(parts), m_scaleTypeShown(step.ItsScaleType)
 {
     if (m_parts.Ranges) {
         for (const char* field : RangeFields)
@@ -233,7 +232,9 @@ void DisplayStepDialog::AfterStoring()
 {
     if (!m_step.AddDisplayTab)
         m_step.UniqueTabName.clear();
-    m_step.IsExpanding = m_step.ItsScaleType == 2 || m_step.ItsScaleType == 3;
+    // A scale that the user left keeps whether it expands.
+    if (m_step.ItsScaleType != m_scaleTypeShown)
+        m_step.IsExpanding = m_step.ItsScaleType == 2 || m_step.ItsScaleType == 3;
     if (m_parts.MapFile) {
         if (const QString shown = TextOf("FileName"); shown != DisplayPanels::UnmountedNotice)
             m_step.MapFileName = shown;
@@ -243,11 +244,13 @@ void DisplayStepDialog::AfterStoring()
                                   &m_step.VerticalMinimum, &m_step.VerticalMaximum};
         const float unset[] = {DisplaySettings::UnsetMinimum, DisplaySettings::UnsetMaximum,
                                DisplaySettings::UnsetMinimum, DisplaySettings::UnsetMaximum};
-        // An empty field stores its own unset value, also over the other one, which shows empty as well.
+        // An empty field stores its own unset value, also over the other one, which shows empty as well;
+        // where an emptied field is 0, one that shows no limit keeps it unset until the user types.
         for (int field = 0; field < 4; ++field) {
-            if (const QString shown = TextOf(RangeFields[field]);
-                shown != m_shownRanges.value(field) || shown.trimmed().isEmpty())
-                *members[field] = RangeValue(shown, unset[field]);
+            const QString shown = TextOf(RangeFields[field]);
+            const bool edited = shown != m_shownRanges.value(field);
+            if (m_parts.EmptyRangeIsZero ? edited : edited || shown.trimmed().isEmpty())
+                *members[field] = RangeValue(shown, m_parts.EmptyRangeIsZero ? 0.0F : unset[field]);
         }
     }
 }

@@ -59,6 +59,32 @@ Ui::Form HeaderCombo(const char* name, const char* label, int& key, const SbDisp
 
 } // namespace DisplayPanels
 
+/// A map uses its background image once it is switched on, loaded and placed. Ok alone clears the use only
+/// where the user changed the image or its switch, so that a flow keeps an image that cannot be read here.
+class BackgroundImageUse
+{
+public:
+    BackgroundImageUse(const DisplaySettings& map, bool loaded, bool configured)
+        : m_shown{map.LoadBackgroundImage, loaded, configured, map.ImageFileName}
+    {}
+
+    void Store(DisplaySettings& map, bool loaded, bool configured) const
+    {
+        const bool ready = map.LoadBackgroundImage && loaded && configured;
+        if (ready || Shown{map.LoadBackgroundImage, loaded, configured, map.ImageFileName} != m_shown)
+            map.UseBackgroundImage = ready;
+    }
+
+private:
+    struct Shown
+    {
+        bool Load, Loaded, Configured;
+        QString FileName;
+        bool operator==(const Shown&) const = default;
+    };
+    const Shown m_shown;
+};
+
 class DisplayStepDialog : public StepDialog
 {
 public:
@@ -67,6 +93,8 @@ public:
     {
         bool MapFile = false;
         bool Ranges = false;
+        /// An emptied range field stores 0, as a flow reads an empty number, not the unset value.
+        bool EmptyRangeIsZero = false;
     };
 
     DisplayStepDialog(SbDisplayStep& step, const Ui::Form& form, Parts parts);
@@ -80,4 +108,5 @@ protected:
 private:
     /// The range fields as they were shown: one that the user left keeps its exact value.
     QStringList m_shownRanges;
+    const int m_scaleTypeShown;
 };

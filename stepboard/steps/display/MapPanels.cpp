@@ -45,6 +45,13 @@ TextBinding RangeEnd(float& member, float unset)
             }};
 }
 
+TextBinding TypedRangeEnd(float& member, float unset)
+{
+    return {
+        [&member, unset] { return member == unset ? QString() : QString::number(member, 'f', 1); },
+        [&member](const QString& text) { member = static_cast<float>(ReadNumberText(text, false).Value); }};
+}
+
 Form NumberOrEmpty(const Form& field, const QString& name, const QString& label)
 {
     const auto readable = [name](const Controls& controls) {

@@ -10,6 +10,8 @@ namespace Ui {
 
 /// A range end with one decimal; empty for the unset value, which an emptied field stores again.
 TextBinding RangeEnd(float& member, float unset);
+/// The same, but typed text is read as a flow reads it: an emptied field is 0.
+TextBinding TypedRangeEnd(float& member, float unset);
 /// A text field of a number that may be left empty: Ok refuses a text that a flow would not read as one.
 Form NumberOrEmpty(const Form& field, const QString& name, const QString& label);
 

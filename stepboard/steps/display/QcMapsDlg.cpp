@@ -41,11 +41,9 @@ Form QcMapScale(SbDisplayStep& step, bool sizeTips)
                    .Tip("Automaticcally scale map to fit vertical dimension of view.  Map can grow in "
                         "horizontal dimension."),
                Column{Spin("SceneHeight", "Height (pixels)", step.VerticalPixels)
-                          .Range(0, 32000)
                           .LabelNamed("HeightTxt")
                           .Tip(sizeTips ? "Define height of the display." : ""),
                       Spin("SceneWidth", "Width (pixels)", step.HorizontalPixels)
-                          .Range(0, 32000)
                           .LabelNamed("WidthTxt")
                           .Tip(sizeTips ? "Define width of the display." : "")}
                    .DisabledBy(AnyOf({"ScaleToFitView", "ScaleToFitVertical", "ScaleToFitHorizontal"}))}}

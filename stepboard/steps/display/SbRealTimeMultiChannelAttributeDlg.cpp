@@ -212,7 +212,7 @@ class SbRealTimeMultiChannelAttributeDlg : public DisplayStepDialog
 public:
     explicit SbRealTimeMultiChannelAttributeDlg(SbRealTimeMultiChannelAttribute& step)
         : DisplayStepDialog(step, Ui::SbRealTimeMultiChannelAttributeUi(step),
-                            {.MapFile = true, .Ranges = true}),
+                            {.MapFile = true, .Ranges = true, .EmptyRangeIsZero = true}),
           m_map(step)
     {
         setWindowTitle("Real Time Attribute Map");
@@ -226,6 +226,7 @@ public:
             if (!step.IsImageLoaded)
                 step.Console()->Warning("The background image " + step.ImageFileName + " cannot be read.");
         }
+        m_imageUse.emplace(step, step.IsImageLoaded, step.IsImageConfigured);
     }
 
 protected:
@@ -235,12 +236,12 @@ protected:
         const std::array<int, 5> keys = m_map.LocationKeys();
         m_map.LineKey = keys[0], m_map.LocationKey = keys[1], m_map.EastingKey = keys[2];
         m_map.NorthingKey = keys[3], m_map.ElevationKey = keys[4];
-        m_map.UseBackgroundImage =
-            m_map.LoadBackgroundImage && m_map.IsImageLoaded && m_map.IsImageConfigured;
+        m_imageUse->Store(m_map, m_map.IsImageLoaded, m_map.IsImageConfigured);
     }
 
 private:
     SbRealTimeMultiChannelAttribute& m_map;
+    std::optional<BackgroundImageUse> m_imageUse;
 };
 
 void SbRealTimeMultiChannelAttribute::EditParameters() { SbRealTimeMultiChannelAttributeDlg(*this).exec(); }

@@ -182,7 +182,7 @@ Form BackgroundImage(Step& step)
 Form ReferenceLocations(Step& step)
 {
     const auto range = [](const char* name, float& member, float unset) {
-        return Text(name, "", RangeEnd(member, unset)).Width(90);
+        return NumberOrEmpty(Text(name, "", TypedRangeEnd(member, unset)).Width(90), name, name);
     };
     return Group{"Reference locations", Check("InitializeFromSPS", step.InitializeFromSpsText, step.UseSPS),
                  Column{Row{Button("AddFiles", "Add file").Tool().OnClick([&step](Controls& c) {
@@ -235,7 +235,7 @@ Form SbRealTimeReceiverSpreadUi(Step& step)
                                    Row{Combo("AcceptanceLogic", "Monitor header", step.ItsAcceptanceType,
                                              Items(step.AcceptanceOperators))
                                            .LabelNamed("label_4"),
-                                       Number("AcceptanceValue", "", step.ItsAcceptanceValue).Decimals(2)}}
+                                       Number("AcceptanceValue", "", step.ItsAcceptanceValue)}}
                                  .Named("groupBox_2"),
                              ReferenceSystem(step), MapScaleGroup(step, userScale), TitleAndLabel(step)},
                       Column{ReferenceLocations(step), BackgroundImage(step),
@@ -262,11 +262,11 @@ private:
     void AfterStoring() override
     {
         DisplayStepDialog::AfterStoring();
-        m_spread.UseBackgroundImage =
-            m_spread.LoadBackgroundImage && m_spread.IsImageLoaded && m_spread.IsImageConfigured;
+        m_imageUse.Store(m_spread, m_spread.IsImageLoaded, m_spread.IsImageConfigured);
     }
 
     SbRealTimeReceiverSpread& m_spread;
+    const BackgroundImageUse m_imageUse{m_spread, m_spread.IsImageLoaded, m_spread.IsImageConfigured};
 };
 
 void SbRealTimeReceiverSpread::EditParameters() { SbRealTimeReceiverSpreadDlg(*this).exec(); }

@@ -24,10 +24,7 @@ namespace Ui {
 
 namespace {
 
-Form Scale(const char* name, const char* label, float& member)
-{
-    return Spin(name, label, member).Range(0, 999).Decimals(1);
-}
+Form Scale(const char* name, const char* label, float& member) { return Spin(name, label, member); }
 
 /// Shown on its first item whatever was chosen before: the scales carry no unit.
 Form Units(const char* name, const char* label, const Items& items)
@@ -64,9 +61,7 @@ Form TraceDisplayParameters(SbDisplayStep& step, const TraceDisplayWording& word
                      .LabelNamed(wording.ExcursionLabel)
                      .DisabledBy(Is("TraceType", 1)),
                  Spin("WindowLength", wording.WindowLabel, step.WindowLength)
-                     .Range(0, 10000)
                      .Step(100)
-                     .Decimals(2)
                      .LabelNamed("WindowLengthTxt")
                      .EnabledBy(Is("AmplitudeTreatment", 2))}}};
 }

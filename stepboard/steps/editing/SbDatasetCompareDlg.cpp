@@ -8,7 +8,6 @@ Form SbDatasetCompareUi(SbDatasetCompare& step)
         Group{
             "",
             Number("MaxPcentChange", "Max trace % variation", step.MaxPcentChange)
-                .Digits(6)
                 .LabelNamed("MaxPcentChangeTxt")
                 .Tip(
                     "This is the ratio of RMS value of the difference between the auxiliary data trace "

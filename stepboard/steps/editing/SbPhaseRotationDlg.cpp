@@ -6,14 +6,13 @@ Form SbPhaseRotationUi(SbPhaseRotation& step)
 {
     return Column{
         Number("RotationAngle", "Phase rotation angle (degrees)", step.RotationAngle)
-            .Decimals(1)
             .LabelNamed("RotationAngleTxt")
             .DisabledBy("RotateUsingHeaderValue"),
         Check("RotateBasedOnHeader", "Rotate based on header value", step.RotateBasedOnHeader),
         Row{Label("If       Component trace header").Named("ComponentHeaderTxt"),
             Combo("ComponentHeader", "", step.ComponentHeader, HeaderKeys()),
             Combo("IfRelation", "", step.IfRelation, RelationItems()),
-            Number("HeaderConstant", "", step.HeaderConstant).Decimals(2)}
+            Number("HeaderConstant", "", step.HeaderConstant)}
             .EnabledBy("RotateBasedOnHeader"),
         Check("RotateUsingHeaderValue", "Rotate by angle stored in trace header value",
               step.RotateUsingHeaderValue),

@@ -9,7 +9,6 @@ Form SbSeismicResampleUi(SbSeismicResample& step)
               Check("ApplyResample", "Change sample interval", step.ItResamples)
                   .Tip("If checked, the traces will be resampled to the specified sample interval."),
               Number("OutputSampleInterval", "Output sample interval (ms)", step.OutputSampleInterval)
-                  .Decimals(2)
                   .LabelNamed("OutputSampleIntervalTxt")
                   .EnabledBy("ApplyResample"),
               Group{"Anti-alias filter",
@@ -27,11 +26,9 @@ Form SbSeismicResampleUi(SbSeismicResample& step)
               Check("ApplyChangeLength", "Change length", step.ItChangesLength)
                   .Tip("If checked, the traces will be truncated or extended to the specified length. "),
               Column{Number("StartTime", "Start time (ms)", step.StartTime)
-                         .Decimals(2)
                          .LabelNamed("StartTimeTxt")
                          .Tip("Enter the start time of the trace to output in milliseconds. "),
                      Number("Length", "Output trace length (ms)", step.OutputRecordLength)
-                         .Decimals(2)
                          .LabelNamed("LengthTxt")
                          .Tip("Enter the length of the trace to output in milliseconds ")}
                   .EnabledBy("ApplyChangeLength")}

@@ -5,7 +5,7 @@ namespace Ui {
 Form SbTraceHeaderLogicUi(SbTraceHeaderLogic& step)
 {
     const auto constant = [](Words name, float& value, Words operand) {
-        return Number(name, "", value).Decimals(5).EnabledBy(Is(operand, 0));
+        return Number(name, "", value).EnabledBy(Is(operand, 0));
     };
     return Column{Group{
         "if-then-else logic",

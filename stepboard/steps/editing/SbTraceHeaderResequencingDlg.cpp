@@ -6,8 +6,8 @@ Form SbTraceHeaderResequencingUi(SbTraceHeaderResequencing& step)
 {
     return Column{Combo("ModifiedHeader", "Trace header to modify", step.ModifiedHeader, HeaderKeys()),
                   Combo("MonitorHeader", "Trace header to monitor", step.MonitorHeader, HeaderKeys()),
-                  Number("RestartValue", "Restart value", step.RestartValue).Decimals(2),
-                  Number("IncrementValue", "Increment value", step.Increment).Decimals(2)};
+                  Number("RestartValue", "Restart value", step.RestartValue),
+                  Number("IncrementValue", "Increment value", step.Increment)};
 }
 } // namespace Ui
 

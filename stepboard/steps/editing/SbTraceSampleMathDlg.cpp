@@ -20,8 +20,8 @@ Form SbTraceSampleMathUi(SbTraceSampleMath& step)
                             Radio("AbsoluteValueButton", "Absolute value", Magnitude)},
                         Row{Radio("RemoveGatherAverageButton", "Remove gather average from each trace",
                                   RemoveAverage)}}},
-        Number("ValueOfA", "Value of a", step.OperatorA).Decimals(6),
-        Number("ValueOfB", "Value of b", step.OperatorB).Decimals(6),
+        Number("ValueOfA", "Value of a", step.OperatorA),
+        Number("ValueOfB", "Value of b", step.OperatorB),
     };
 }
 } // namespace Ui

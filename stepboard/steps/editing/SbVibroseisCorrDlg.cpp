@@ -37,7 +37,6 @@ Form SbVibroseisCorrUi(SbVibroseisCorr& step)
                   .EnabledBy("ExtendedCorrelation"),
               Check("MinPhaseComp", "Minimum phase compensate data", step.MinPhaseComp),
               Number("PreWhitening", "Pre-whitening (%)", step.PercentWhitening)
-                  .Decimals(2)
                   .LabelNamed("PreWhiteningTxt")
                   .EnabledBy("MinPhaseComp"),
               Check("UseSweepLibrary", "Use a sweep library", step.UseSweepLibrary).Disabled(),

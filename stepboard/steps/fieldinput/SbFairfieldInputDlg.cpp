@@ -96,7 +96,6 @@ Form SbFairfieldInputUi(SbFairfieldInput& step)
               Check("MinPhaseComp", "Minimum phase compensate data", step.MinPhaseComp)
                   .Tip("Apply a minimum phase compensation filter to the data."),
               Number("PreWhitening", "Pre-whitening (%)", step.PercentWhitening)
-                  .Decimals(2)
                   .LabelNamed("PreWhiteningTxt")
                   .Tip("Enter the prewhitening percentage to stabilize the minimum phase filter.")
                   .EnabledBy("MinPhaseComp"),

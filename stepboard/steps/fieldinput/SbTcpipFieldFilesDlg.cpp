@@ -70,11 +70,9 @@ Form SbTcpipFieldFilesUi(SbTcpipFieldFiles& step)
             Check("OverwriteGeosource", "Overwrite dataset parameters", step.GeoresourceOverwiteParam)
                 .Tip("define dataset parameters"),
             Column{
-                Number("SampleIntervalVal", "Sample Interval (ms)", step.GeoresourceSampleInterval)
-                    .Decimals(1),
+                Number("SampleIntervalVal", "Sample Interval (ms)", step.GeoresourceSampleInterval),
                 Number("NumberOfSamplesVal", "Number of Samples", step.GeoresourceNumberOfSamples),
                 Spin("SampleFormatVal", "Sample Format", step.GeoresourceSampleFormat)
-                    .Range(1, 5)
                     .Tip("Sample Format fixed to 32bit Integer (Format 2)"),
                 Number("NumberOfChannelsVal", "Number of Channels", step.GeoresourceNumberOfTracess),
                 Number("NumberOfAuxChannelsVal", "Number of Aux Channels", step.GeoresourceNumberOfAuxChan)}

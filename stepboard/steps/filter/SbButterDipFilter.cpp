@@ -26,7 +26,10 @@ void SbButterDipFilter::Describe(ParameterTable& table)
         .OneOf({Action::Reject, Action::Pass});
     table.Add("DipType", DipType, "101 dips in ms per trace, 102 apparent velocities")
         .OneOf({DipUnit::MsPerTrace, DipUnit::Velocity});
-    table.Add("lowMsTrDip", lowMsTrDip, "minimum dip, ms per trace");
+    table.Add("lowMsTrDip", lowMsTrDip, "minimum dip, ms per trace")
+        .Above(0)
+        .AtMost("highMsTrDip")
+        .CheckedIf(DipType == DipUnit::MsPerTrace);
     table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased");
     table.Add("lowVelocity", lowVelocity, "minimum apparent velocity, units of the group interval per second")
         .Above(0)
@@ -35,8 +38,9 @@ void SbButterDipFilter::Describe(ParameterTable& table)
         .Add("highVelocity", highVelocity,
              "maximum apparent velocity, units of the group interval per second")
         .Above(0)
+        .AtLeast("lowVelocity")
         .CheckedIf(DipType == DipUnit::Velocity);
-    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range").Count().AtLeast(1);
+    table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range").Between(1, 19);
     table
         .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")
         .OneOf({Amplitudes::Relative, Amplitudes::True});

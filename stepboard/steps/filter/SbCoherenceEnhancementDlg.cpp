@@ -6,7 +6,6 @@ namespace Ui {
 Form SbCoherenceEnhancementUi(SbCoherenceEnhancement& step)
 {
     return Number("CoherenceExponent", "Coherence exponent", step.CoherenceExponent)
-        .Decimals(2)
         .Tip("Enter the coherency filter exponent. Values of 1 to 1.5 are usually used. A value of 1 does "
              "nothing. A value of 1.5 significantly increases coherency. The exponent is applied to the data "
              "in the FK domain.");

@@ -7,15 +7,15 @@ Form SbCrossCorrelationUi(SbCrossCorrelation& step)
 {
     using enum SbCrossCorrelation::Pilots;
     return Column{
-        Group{"Input data", Number("InputStartTime", "Window start time", step.InputStartTime).Decimals(2),
-              Number("InputEndTime", "Window end time", step.InputEndTime).Decimals(2)},
+        Group{"Input data", Number("InputStartTime", "Window start time", step.InputStartTime),
+              Number("InputEndTime", "Window end time", step.InputEndTime)},
         RadioGroup{"Auxiliary data", step.AuxiliaryInputType,
-                   Number("AuxiliaryStartTime", "Window start time", step.AuxiliaryStartTime).Decimals(2),
-                   Number("AuxiliaryEndTime", "Window end time", step.AuxiliaryEndTime).Decimals(2),
+                   Number("AuxiliaryStartTime", "Window start time", step.AuxiliaryStartTime),
+                   Number("AuxiliaryEndTime", "Window end time", step.AuxiliaryEndTime),
                    Radio("TracePerRecord", "One input trace per record", PerRecord),
                    Radio("TracePerDataset", "One input trace per dataset", PerDataset)},
-        Number("ZeroLagTime", "Zero lag time", step.ZeroLagTime).Decimals(2),
-        Number("OutputLength", "Output length (ms)", step.OutputLength).Decimals(2),
+        Number("ZeroLagTime", "Zero lag time", step.ZeroLagTime),
+        Number("OutputLength", "Output length (ms)", step.OutputLength),
     };
 }
 

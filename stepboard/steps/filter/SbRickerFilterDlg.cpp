@@ -6,7 +6,6 @@ namespace Ui {
 Form SbRickerFilterUi(SbRickerFilter& step)
 {
     return Column{Number("CenterFrequency", "Center frequency of Ricker wavelet (Hz)", step.CenterFrequency)
-                      .Decimals(2)
                       .LabelNamed("CenterFrequencyTxt")};
 }
 

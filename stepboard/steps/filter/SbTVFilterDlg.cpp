@@ -19,7 +19,6 @@ Form TimeVariantForm(SbTVFilter& step, const std::vector<Form>& valueColumns)
     };
     return Column{
         Spin("Filters", "Number of filters to use", step.Filters)
-            .Range(1, SbTVFilter::MostFilters)
             .LabelNamed("FiltersTxt")
             .Tip("Enter the number of filters to apply."),
         Number("FilterTaperLength", "Filter taper length (samples)", step.FilterTaperLength)

@@ -8,13 +8,11 @@ Form SbVelocityGuidedBwFilterUi(SbVelocityGuidedBwFilter& step)
 {
     using enum SbVelocityGuidedBwFilter::Region;
     return Column{
-        Group{"Velocity cone",
-              Number("LinearMoveoutVelocity", "Linear moveout velocity of filter", step.LinearMoveoutVelocity)
-                  .Decimals(1)
-                  .LabelNamed("MoveoutTxt"),
-              Number("BulkShift", "Start time at zero-offset (ms)", step.BulkShift)
-                  .Decimals(1)
-                  .LabelNamed("StartTimeTxt")}
+        Group{
+            "Velocity cone",
+            Number("LinearMoveoutVelocity", "Linear moveout velocity of filter", step.LinearMoveoutVelocity)
+                .LabelNamed("MoveoutTxt"),
+            Number("BulkShift", "Start time at zero-offset (ms)", step.BulkShift).LabelNamed("StartTimeTxt")}
             .Named("groupBox"),
         RadioGroup{"Filter type", step.FilterType, Radio("InteriorFilter", "Apply inside cone", InsideCone),
                    Radio("ExteriorFilter", "Apply outside cone", OutsideCone).Otherwise()}

@@ -26,9 +26,8 @@ public:
 private:
     bool CheckValues() override
     {
-        // Text that is not a whole number reads as 0, and so is refused.
-        const int percent = TextOf("PcentNyq").toInt();
-        const int rolloff = TextOf("DBperOctave").toInt();
+        const double percent = Value("PcentNyq");
+        const double rolloff = Value("DBperOctave");
         return NoneApplies({
             {Value("ApparentVelocity") <= 0, "The specified Apparent Velocity must be greater than zero.\n"},
             {percent <= 0 || percent >= 100,

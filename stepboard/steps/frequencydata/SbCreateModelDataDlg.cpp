@@ -8,42 +8,35 @@ using Wavelet = SbCreateModelData::Wavelet;
 Form WaveletParameters(SbCreateModelData& step)
 {
     const auto page = [](Wavelet wavelet) { return Is("Wavelet", static_cast<int>(wavelet)); };
-    return Group{"Wavelet parameters",
-                 Column{Number("RickerCenterFrequency", "Center frequency (Hz)", step.CenterFrequency)
-                            .Decimals(2)
-                            .LabelNamed("MoveoutVelocityTxt_14")}
-                     .Named("page")
-                     .ShownBy(page(Wavelet::Ricker)),
-                 Column{Number("BW_LoCut", "Lo-cut frequency (Hz)", step.ButterLoCut)
-                            .Decimals(2)
-                            .LabelNamed("LowCutFrequencyTxt"),
-                        Number("BW_LoRoll", "Lo-cut rolloff  (dB/oct)", step.ButterLoRolloff)
-                            .LabelNamed("LowCutRolloffTxt"),
-                        Number("BW_HiCut", "Hi-cut  frequency (Hz)", step.ButterHiCut)
-                            .Decimals(2)
-                            .LabelNamed("HighCutFrequencyTxt"),
-                        Number("BW_HiRoll", "Hi-cut rolloff  (dB/oct)", step.ButterHiRolloff)
-                            .LabelNamed("HighCutRolloffTxt")}
-                     .Named("page_2")
-                     .ShownBy(page(Wavelet::Butterworth)),
-                 Column{Number("BP_LoCut", "Lo-cut frequency (Hz)", step.BandpassLoCut)
-                            .Decimals(2)
-                            .LabelNamed("LowCutFrequencyTxt_2")
-                            .Tip("Enter the lo-cut filter frequency in Hertz."),
-                        Number("BP_LoPass", "Lo-pass frequency (Hz)", step.BandpassLoPass)
-                            .Decimals(2)
-                            .LabelNamed("LowCutRolloffTxt_2")
-                            .Tip("Enter the lo-pass filter frequency in Hertz."),
-                        Number("BP_HiPass", "Hi-pass frequency (Hz)", step.BandpassHiPass)
-                            .Decimals(2)
-                            .LabelNamed("LowCutFrequencyTxt_3")
-                            .Tip("Enter the Hi-pass filter frequency in Hertz."),
-                        Number("BP_HiCut", "Hi-cut frequency (Hz)", step.BandpassHiCut)
-                            .Decimals(2)
-                            .LabelNamed("LowCutRolloffTxt_3")
-                            .Tip("Enter the Hi-cut filter frequency in Hertz.")}
-                     .Named("page_3")
-                     .ShownBy(page(Wavelet::Bandpass))}
+    return Group{
+        "Wavelet parameters",
+        Column{Number("RickerCenterFrequency", "Center frequency (Hz)", step.CenterFrequency)
+                   .LabelNamed("MoveoutVelocityTxt_14")}
+            .Named("page")
+            .ShownBy(page(Wavelet::Ricker)),
+        Column{
+            Number("BW_LoCut", "Lo-cut frequency (Hz)", step.ButterLoCut).LabelNamed("LowCutFrequencyTxt"),
+            Number("BW_LoRoll", "Lo-cut rolloff  (dB/oct)", step.ButterLoRolloff)
+                .LabelNamed("LowCutRolloffTxt"),
+            Number("BW_HiCut", "Hi-cut  frequency (Hz)", step.ButterHiCut).LabelNamed("HighCutFrequencyTxt"),
+            Number("BW_HiRoll", "Hi-cut rolloff  (dB/oct)", step.ButterHiRolloff)
+                .LabelNamed("HighCutRolloffTxt")}
+            .Named("page_2")
+            .ShownBy(page(Wavelet::Butterworth)),
+        Column{Number("BP_LoCut", "Lo-cut frequency (Hz)", step.BandpassLoCut)
+                   .LabelNamed("LowCutFrequencyTxt_2")
+                   .Tip("Enter the lo-cut filter frequency in Hertz."),
+               Number("BP_LoPass", "Lo-pass frequency (Hz)", step.BandpassLoPass)
+                   .LabelNamed("LowCutRolloffTxt_2")
+                   .Tip("Enter the lo-pass filter frequency in Hertz."),
+               Number("BP_HiPass", "Hi-pass frequency (Hz)", step.BandpassHiPass)
+                   .LabelNamed("LowCutFrequencyTxt_3")
+                   .Tip("Enter the Hi-pass filter frequency in Hertz."),
+               Number("BP_HiCut", "Hi-cut frequency (Hz)", step.BandpassHiCut)
+                   .LabelNamed("LowCutRolloffTxt_3")
+                   .Tip("Enter the Hi-cut filter frequency in Hertz.")}
+            .Named("page_3")
+            .ShownBy(page(Wavelet::Bandpass))}
         .Named("WaveletParameterGroup")
         .Tip("Specify wavelet parameters.")
         .Disabled()
@@ -55,7 +48,6 @@ Form SbCreateModelDataUi(SbCreateModelData& step)
 {
     return Column{
         Spin("EventsPerTrace", "Number of events per record", step.EventsPerTrace)
-            .Range(1, 15)
             .LabelNamed("MoveoutVelocityTxt_7")
             .Tip("Enter the number of events per record to create."),
         Combo("Wavelet", "Wavelet type", step.WaveletType,
@@ -71,11 +63,9 @@ Form SbCreateModelDataUi(SbCreateModelData& step)
                            .LabelNamed("MoveoutVelocityTxt_10")
                            .Tip("Enter the number of traces per record.")},
                    Row{Number("ModelSampleInterval", "Sample interval (ms)", step.ModelSampleInterval)
-                           .Decimals(2)
                            .LabelNamed("MoveoutVelocityTxt_11")
                            .Tip("Enter the sample interval of the traces in milliseconds."),
                        Number("ModelTraceLength", "Trace length (ms)", step.ModelTraceLength)
-                           .Decimals(2)
                            .LabelNamed("MoveoutVelocityTxt_12")
                            .Tip("Enter the trace length in milliseconds.")}}}
             .Named("groupBox")

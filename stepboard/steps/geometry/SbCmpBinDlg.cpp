@@ -142,7 +142,7 @@ Form SbCmpBinUi(SbCmpBin& step)
     CornerBinGrid& grid = step.Grid;
     using enum CornerBinGrid::Corners;
     const auto coordinate = [](const char* name, const char* label, double& value) {
-        return Number(name, label, value).Decimals(2);
+        return Number(name, label, value);
     };
     const Form gridPage =
         Group{
@@ -154,10 +154,8 @@ Form SbCmpBinUi(SbCmpBin& step)
             coordinate("Corner3Easting", "Corner 3 - Easting", grid.X3),
             coordinate("Corner3Northing", "Corner 3 - Northing", grid.Y3),
             Number("InlineBinSize", "Inline bin size", grid.InlineDimension)
-                .Decimals(2)
                 .Tip("Enter the size in distance units of the in-line side (1 to 2) of each bin."),
             Number("CrosslineBinSize", "Crossline bin size", grid.CrosslineDimension)
-                .Decimals(2)
                 .Tip("Enter the size in distance units of the cross-line side (1 to 3) of each bin."),
             Number("FirstInline", "First inline number", grid.FirstInline)
                 .Tip("Enter the first inline number. This line number is assigned to all the bins along the "
@@ -179,10 +177,10 @@ Form SbCmpBinUi(SbCmpBin& step)
               coordinate("EndLineEasting", "End of line easting", grid.X2),
               coordinate("EndLineNorthing", "End of line northing", grid.Y2),
               Number("LineNumber", "Line number", grid.FirstInline),
-              Number("LineAzimuth", "Line azimuth", step.LineAzimuth).Decimals(5),
+              Number("LineAzimuth", "Line azimuth", step.LineAzimuth),
               Number("FirstMidpoint", "First midpoint number", grid.FirstCrossline),
               Number("MidpointIncrement", "Common midpoint increment", grid.CrosslineIncrement),
-              Number("MidpointDimension", "Common midpoint size", grid.InlineDimension).Decimals(2)}
+              Number("MidpointDimension", "Common midpoint size", grid.InlineDimension)}
             .Named("groupBox_5")
             .Tip("Define the 2D line.")
             .ShownBy("TwoD");

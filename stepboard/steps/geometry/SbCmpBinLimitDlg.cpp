@@ -22,7 +22,6 @@ Form SbCmpBinLimitUi(SbCmpBinLimit& step)
                 .Tip(Rich("If checked, the offset interval specified here will be used in place of the group "
                           "interval from the geometry set-up.")),
             Number("OffsetInterval", "", step.OffsetInterval)
-                .Digits(6)
                 .EnabledBy("OneTracePerOffset")
                 .EnabledBy("OverrideOffsetInterval")
                 .Tip(Rich("Specify the offset interval to use."))}

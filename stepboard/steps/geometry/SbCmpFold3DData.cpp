@@ -73,11 +73,17 @@ void SbCmpFold3DData::Describe(ParameterTable& table)
     table.AfterReading([this] { LabelAfterFile(); });
     table.Add("UseDataExtent", UseDataExtent, "the map covers the data; else the survey");
     table.Add("UseOffsetRange", UseOffsetRange, "count only the offsets of the range, its ends included");
-    table.Add("MinimumOffset", MinimumOffset, "smallest offset counted");
+    table.Add("MinimumOffset", MinimumOffset, "smallest offset counted")
+        .Below("MaximumOffset")
+        .CheckedIf(UseOffsetRange);
     table.Add("MaximumOffset", MaximumOffset, "largest offset counted");
     table.Add("UseAzimuthRange", UseAzimuthRange, "count only the azimuths of the range, in whole degrees");
-    table.Add("MinimumAzimuth", MinimumAzimuth, "start of the azimuth range, degrees");
-    table.Add("MaximumAzimuth", MaximumAzimuth, "end of the azimuth range, clockwise, degrees");
+    table.Add("MinimumAzimuth", MinimumAzimuth, "start of the azimuth range, degrees")
+        .Between(-180, 360)
+        .CheckedIf(UseAzimuthRange);
+    table.Add("MaximumAzimuth", MaximumAzimuth, "end of the azimuth range, clockwise, degrees")
+        .Between(0, 360)
+        .CheckedIf(UseAzimuthRange);
 }
 
 bool SbCmpFold3DData::TakesAzimuth(float azimuth) const

@@ -31,7 +31,7 @@ Form SbCmpFold3DDataUi(SbCmpFold3DData& step)
 {
     const QString surveyFolder = step.Project() ? step.Project()->GetSurveyDirectory() : QString();
     const auto number = [](const char* name, const char* label, float& value, const char* tip) {
-        return Number(name, label, value).Decimals(1).Tip(Rich(tip));
+        return Number(name, label, value).Tip(Rich(tip));
     };
     return Column{
         Group{"",

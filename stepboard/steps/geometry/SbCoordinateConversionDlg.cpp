@@ -53,9 +53,7 @@ Form SideForm(const QString& prefix, SbCoordinateConversion::Side& side)
     std::vector<Form> values;
     for (const DatumField& field : DatumFields) {
         const Number number = Number(prefix + field.Name, field.Label, side.Datum.*field.Value);
-        values.push_back((field.Fixed ? number.Decimals(9) : number.Digits(6))
-                             .LabelNamed(prefix + field.Name + "_txt")
-                             .EnabledBy(datumOverride));
+        values.push_back(number.LabelNamed(prefix + field.Name + "_txt").EnabledBy(datumOverride));
     }
     return Column{
         Combo(system, "", side.System,
@@ -79,7 +77,6 @@ Form SideForm(const QString& prefix, SbCoordinateConversion::Side& side)
         Check(meridianOverride, QString("Override %1 central meridian").arg(lower),
               side.OverrideCentralMeridian),
         Number(prefix + "CentralMeridian", QString("%1 central meridian").arg(prefix), side.CentralMeridian)
-            .Decimals(2)
             .LabelNamed(prefix + "CentralMeridian_txt")
             .EnabledBy(meridianOverride),
     };

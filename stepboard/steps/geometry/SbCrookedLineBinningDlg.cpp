@@ -45,11 +45,8 @@ Form SbCrookedLineBinningUi(SbCrookedLineBinning& step)
     CrookedLineParameters& line = step.Line;
     return Column{
         Number("InlineDimension", "Inline bin dimension", line.MidpointInterval)
-            .Decimals(2)
             .Tip("Enter the inline bin dimension."),
-        Number("LineWidth", "Line width", line.LineWidth)
-            .Decimals(2)
-            .Tip("Enter the crossline bin dimension."),
+        Number("LineWidth", "Line width", line.LineWidth).Tip("Enter the crossline bin dimension."),
         Number("FirstMidpoint", "Number of first midpoint", line.FirstMidpoint)
             .Tip("Enter the number of the first midpoint."),
         Group{

@@ -24,7 +24,6 @@ Form SbGeometryUi(SbGeometry& step)
                    Radio("ZeroDegreesNorth", "Zero degrees azimuth = North", ZeroNorth).Otherwise()}
             .Named("MethodGroup"),
         Number("GroupInterval", "Nominal receiver interval", step.GroupInterval)
-            .Decimals(1)
             .LabelNamed("WindowStartTx_2"),
     };
 }

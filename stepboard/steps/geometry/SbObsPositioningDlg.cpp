@@ -8,12 +8,8 @@ Form SbObsPositioningUi(SbObsPositioning& step)
     return Column{
         Group{"Velocity check",
               Check("CheckRange", "Check range of the computed water velocity", step.CheckRange),
-              Number("MinimumVelocity", "Minimum velocity", step.MinimumVelocity)
-                  .Decimals(1)
-                  .EnabledBy("CheckRange"),
-              Number("MaximumVelocity", "Maximum velocity", step.MaximumVelocity)
-                  .Decimals(1)
-                  .EnabledBy("CheckRange")},
+              Number("MinimumVelocity", "Minimum velocity", step.MinimumVelocity).EnabledBy("CheckRange"),
+              Number("MaximumVelocity", "Maximum velocity", step.MaximumVelocity).EnabledBy("CheckRange")},
         Group{
             "First arrival picks",
             Combo("FirstArrivalsHeader", "First arrivals value (ms)", step.FirstArrivalsHeaderValue,

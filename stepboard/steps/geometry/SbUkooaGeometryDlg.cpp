@@ -8,8 +8,8 @@ Form SbUkooaGeometryUi(SbUkooaGeometry& step)
     return Column{
         Number("SourceLineNumber", "Source line number", step.LineNumber),
         Number("NumberOfChannels", "Number of channels", step.NumberOfChannels).Disabled(),
-        Number("GroupInterval", "Nominal group interval", step.GroupInterval).Decimals(2),
-        Number("SourceInterval", "Nominal source interval", step.SourceInterval).Decimals(2),
+        Number("GroupInterval", "Nominal group interval", step.GroupInterval),
+        Number("SourceInterval", "Nominal source interval", step.SourceInterval),
         Number("FirstCMPLocation", "Starting CMP location", step.FirstCMPLocation),
         Number("CableDepth", "Cable depth", step.CableDepth).Decimals(2).Disabled(),
         Number("SourceDepth", "Source depth", step.SourceDepth).Decimals(2).Disabled(),

@@ -21,7 +21,6 @@ Form SbUpdatePositionsUi(SbUpdatePositions& step)
                    Radio("ZeroDegreesNorth", "Zero degrees azimuth = North", ZeroNorth).Otherwise()}
             .Named("MethodGroup"),
         step.Which().IsReceiver ? Number("GroupInterval", "Nominal receiver interval", step.GroupInterval)
-                                      .Decimals(1)
                                       .LabelNamed("WindowStartTx_2")
                                 : Form(),
     };

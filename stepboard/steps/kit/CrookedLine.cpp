@@ -86,9 +86,8 @@ Form CrookedLineSpacing(CrookedLineParameters& line)
             .LabelNamed("LineOffsetTx")
             .Tip("<html><head/><body><p>Enter the first CDP line number.</p></body></html>"),
         Number("InlineDimension", "Inline bin dimension", line.MidpointInterval)
-            .Decimals(2)
             .LabelNamed("SurveyOrientationTxt"),
-        Number("LineWidth", "Line width", line.LineWidth).Decimals(2).LabelNamed("SurveyOrientationTxt_2"),
+        Number("LineWidth", "Line width", line.LineWidth).LabelNamed("SurveyOrientationTxt_2"),
     };
 }
 

@@ -41,13 +41,11 @@ Form StretchMuteFields(const Form& percentage, const Form& taperLength)
         .EnabledBy("ApplyStretchMute");
 }
 
-Form StretchMuteFields(MoveoutParameters& moveout, int percentageDecimals)
+Form StretchMuteFields(MoveoutParameters& moveout)
 {
     return StretchMuteFields(
-        StretchPercentage("PercentStretch", moveout.PercentStretch)
-            .Decimals(percentageDecimals)
-            .LabelNamed("PercentStretchTxt"),
-        MuteTaperLength("MuteTaperLength", moveout.TaperLength).Decimals(1).LabelNamed("MuteTaperLengthTxt"));
+        StretchPercentage("PercentStretch", moveout.PercentStretch).LabelNamed("PercentStretchTxt"),
+        MuteTaperLength("MuteTaperLength", moveout.TaperLength).LabelNamed("MuteTaperLengthTxt"));
 }
 
 Form CardMuteSwitch(Words name, AuxiliaryPort& port)
@@ -133,7 +131,6 @@ Form SourceChecks(const QString& quantity, AuxiliaryPort& cardPort, bool& useSei
 Form VelocityScalar(Words label, float& scalar)
 {
     return Number("VelocityScalar", label, scalar)
-        .Decimals(2)
         .LabelNamed("velocityScalarTx")
         .Tip("Enter the amount by which the input velocities are scaled up or down.  A value of 1.0 does not "
              "alter the velocity field.");

@@ -19,7 +19,7 @@ Form StretchMuteSwitch(bool& on);
 /// The two fields above, under the rule of that box.
 Form StretchMuteFields(const Form& percentage, const Form& taperLength);
 /// The same for a moveout step. It shows whole numbers with decimals.
-Form StretchMuteFields(MoveoutParameters& moveout, int percentageDecimals);
+Form StretchMuteFields(MoveoutParameters& moveout);
 Form CardMuteSwitch(Words name, AuxiliaryPort& port);
 Form MuteGroup(const Column& controls);
 /// The whole group of a scan step.

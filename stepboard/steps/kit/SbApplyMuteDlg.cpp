@@ -35,7 +35,6 @@ Form MuteTaperLength(SbApplyMute& step)
 Form MuteOffsetScaler(SbApplyMute& step)
 {
     return Number("OffsetScaler", "Scale input offsets by", step.OffsetScaler)
-        .Decimals(1)
         .LabelNamed("offsetScalerTx")
         .Tip("Enter a value to scale the input offsets.");
 }
@@ -49,7 +48,6 @@ Form MuteInterpolationCheck(SbApplyMute& step, Words text)
 Form MuteVelocity(SbApplyMute& step)
 {
     return Number("VelocityofMute", "Velocity", step.VelocityofMute)
-        .Decimals(1)
         .LabelNamed("velocityTxt")
         .Tip("Velocity of the mute.")
         .EnabledBy("UsesVelocity");

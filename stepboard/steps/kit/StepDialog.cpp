@@ -5,7 +5,34 @@
 
 #include <QDir>
 
+#include <cmath>
+
 namespace {
+
+// A control bound to a parameter's member shows what its row takes; one bound otherwise, under the
+// parameter's name, reads typed text as the row's type.
+Ui::RowRules RowsOf(const KajStep& step)
+{
+    Ui::RowRules rules;
+    const ParameterTable table = step.Parameters();
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        const ParameterType type = entry.Type();
+        if (type != ParameterType::Integer && type != ParameterType::Float && type != ParameterType::Double)
+            continue;
+        const bool whole = type == ParameterType::Integer;
+        rules.WholeByName.insert(entry.Name(), whole);
+        if (!entry.Member() || entry.IsRows() || entry.IsChoice() || !entry.Codes().empty())
+            continue;
+        Ui::RowRule rule{.Whole = whole, .Single = type == ParameterType::Float};
+        if (entry.IsChecked()) {
+            // A whole number above its least starts at the next one; a real there shows the least.
+            rule.Least = whole && !entry.TakesLeast() ? std::floor(entry.Least()) + 1 : entry.Least();
+            rule.Most = entry.Most();
+        }
+        rules.ByMember[entry.Member()] = rule;
+    }
+    return rules;
+}
 
 void AnnounceSwitch(SbProcessingStep& step, const AuxiliaryPort& port)
 {
@@ -21,17 +48,10 @@ void AnnounceSwitch(SbProcessingStep& step, const AuxiliaryPort& port)
 
 StepDialog::StepDialog(KajStep& step, const Ui::Form& form)
     : FormDialog({.Title = step.GetInfo().Title, .Help = step.GetInfo().Help}, form,
-                 qobject_cast<QWidget*>(step.ParentWindow())),
+                 qobject_cast<QWidget*>(step.ParentWindow()), RowsOf(step)),
       m_step(step), m_portsBefore(step.GetAuxiliaryPorts()), m_objectionBefore(JobObjection())
 {
     step.GetParameters(m_parametersBefore);
-    // A typed number is read by its row's type in the flow, whatever the member's type.
-    const ParameterTable table = step.Parameters();
-    for (const ParameterTable::Entry& entry : table.Entries()) {
-        const ParameterType type = entry.Type();
-        if (type == ParameterType::Integer || type == ParameterType::Float || type == ParameterType::Double)
-            ReadWhole(entry.Name(), type == ParameterType::Integer);
-    }
 }
 
 void StepDialog::accept()

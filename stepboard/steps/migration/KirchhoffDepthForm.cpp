@@ -21,12 +21,11 @@ Form KirchhoffDepthUi(KirchhoffDepthStep& step, const Form& firstLimit, bool ena
               Check("TrueAmplitude", "True amplitude", step.TrueAmplitude),
               Check("ApplyAntiAlias", "Apply anti-alias function", step.ApplyAntiAlias), antiAliasScale}
             .Named("groupBox_3"),
-        Group{"Migration grid parameters",
-              Number("FirstDepth", "Starting depth point", step.FirstDepth).LabelNamed("FirstDepthTxt"),
-              Number("DepthIncrement", "Depth increment", step.DepthIncrement)
-                  .Decimals(1)
-                  .LabelNamed("DepthIncrementTxt"),
-              Number("LastDepth", "Maximum depth", step.LastDepth).LabelNamed("LastDepthTxt")}
+        Group{
+            "Migration grid parameters",
+            Number("FirstDepth", "Starting depth point", step.FirstDepth).LabelNamed("FirstDepthTxt"),
+            Number("DepthIncrement", "Depth increment", step.DepthIncrement).LabelNamed("DepthIncrementTxt"),
+            Number("LastDepth", "Maximum depth", step.LastDepth).LabelNamed("LastDepthTxt")}
             .Named("TraveltimeClac"),
     };
 }

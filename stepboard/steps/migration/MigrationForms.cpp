@@ -11,7 +11,7 @@ Form SummationLimitRows(const SummationLimits& limits, const QString& unit, bool
                         std::initializer_list<Form> more)
 {
     const auto value = [enableValues](const char* name, float& member, const char* check) {
-        const Form field = Number(name, "", member).Decimals(1);
+        const Form field = Number(name, "", member);
         return enableValues ? field.EnabledBy(check) : field;
     };
     std::vector<Form> rows{

@@ -36,15 +36,12 @@ Form PspiModeGroup(Step& step)
                                .Tip("Check to perform migration to depth."),
                            "DepthMigration", "TimeMigration"),
                  Number("MaxTime", "Output maximum time (ms)", step.MaxTime)
-                     .Digits(6)
                      .EnabledBy(Not("DepthMigration"))
                      .Tip("Specify the maximum migration time to be output."),
                  Number("MaxDepth", "Output maximum depth(ft/m)", step.MaxDepth)
-                     .Digits(6)
                      .EnabledBy("DepthMigration")
                      .Tip("Specify the maximum migration depth to be output."),
                  Number("DzOut", "Output depth sampling (ft/m)", step.DzOut)
-                     .Decimals(2)
                      .EnabledBy("DepthMigration")
                      .Tip("Specify the migration depth step to be output.")}
         .Named("modeBox");
@@ -62,12 +59,10 @@ Form PspiVelocityControls(Step& step)
                       .Tip("Use a constant velocity migration"),
                   "UseConstantVelocity", "UseAuxiliaryVelocityField"),
         Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
-            .Decimals(1)
             .EnabledBy("UseConstantVelocity")
             .Tip("This constant velocity value will be used as the migration velocity if no velocity "
                  "cards are linked."),
         Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-            .Decimals(3)
             .Tip("Input velocities will be multiplied by this number.  This scalar is used for adjusting "
                  "the input velocities in the case that they were derived using Dix's equation, and are "
                  "not true interval velocities.")};
@@ -79,7 +74,6 @@ Form PspiAliasGroup(Step& step, const QString& paddingLabel)
 {
     return Group{"Alias energy removal",
                  Number("DampingFactor", "Evanescent damping factor", step.DampingFactor)
-                     .Decimals(3)
                      .LabelNamed("DampingFactor_Tx")
                      .Tip("Specify a value greater than zero to control the rate at which evanescant energy "
                           "is damped."),
@@ -96,19 +90,15 @@ Form PspiFrequencyGroup(Step& step)
 {
     return Group{"Frequency filtering",
                  Number("LowCutFrequency", "Low cut Frequency (Hz.)", step.LowCutFrequency)
-                     .Digits(6)
                      .LabelNamed("LowCutFrequencyTxt")
                      .Tip("Enter the lowest frequency in Hertz to be included in the migration."),
                  Number("LowPassFrequency", "Low Pass Frequency (Hz.)", step.LowPassFrequency)
-                     .Digits(6)
                      .LabelNamed("LowPassFrequencyTxt")
                      .Tip("Enter the low pass frequency in Hertz."),
                  Number("HighPassFrequency", "High Pass Frequency (Hz.)", step.HighPassFrequency)
-                     .Digits(6)
                      .LabelNamed("HighPassFrequencyTxt")
                      .Tip("Enter the high pass frequency Hertz."),
                  Number("HighCutFrequency", "High Cut Frequency (Hz.)", step.HighCutFrequency)
-                     .Digits(6)
                      .LabelNamed("HighCutFrequencyTxt")
                      .Tip("Enter the highest frequency in Hertz to be included in the migration.")}
         .Named("frequencyFilteringGroup");

@@ -47,7 +47,6 @@ Form Sb2DPreStackPSPIMigrationUi(Sb2DPreStackPSPIMigration& step)
                   .Tip("If the geometry is not correctly set tick this box to specify the correct trace "
                        "spacing."),
               Number("TraceSpacing", "", step.TraceSpacing)
-                  .Digits(6)
                   .EnabledBy("SpecifyTraceSpacing")
                   .Tip("Manually set the trace spacing if not set correctly by the geometry.")}
             .Named("traceSpacingBox"),

@@ -8,7 +8,6 @@ Form Sb3DKirchhoffPreStackDepthUi(Sb3DKirchhoffPreStackDepth& step)
 {
     return KirchhoffDepthUi(step, Column{}, false,
                             Number("SpacialScale", "Spatial freq. scale factor (%)", step.SpacialScale)
-                                .Decimals(3)
                                 .LabelNamed("SpacialScaleTxt"));
 }
 

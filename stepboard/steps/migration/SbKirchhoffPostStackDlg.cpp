@@ -41,7 +41,6 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
     return Column{
         Group{"Migration operator dip limits", Check("LimitDip", "Limit operator dip", step.LimitDip),
               Number("DipLimitValue", "Dip limit (degrees)", step.DipLimitValue)
-                  .Decimals(1)
                   .EnabledBy("LimitDip")
                   .Tip("Select maximum dip of an event to be migrated (in degrees)")},
         Group{"Migration operator amplitude corrections",
@@ -58,18 +57,15 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
                          .Tip("Link a velocity card with picked velocities"),
                      Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)},
               Number("ConstantVelocityValue", "Constant migration velocity", step.ConstantVelocityValue)
-                  .Decimals(1)
                   .EnabledBy("UseConstantVelocity")
                   .Tip("<html>The constant velocity is used when no velocity card is linked.</html>"),
               Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                  .Decimals(1)
                   .Tip("<html>Adjusts velocities derived with Dix's equation.</html>"),
               Check("ApplyResidualMigration", "Apply residual migration", step.ApplyResidualMigration)
                   .Tip("Apply residual migration. A constant velocity FK migration is performed first after "
                        "which Kirchhoff is applied to residual velocities."),
               Number("InitialMigrationVelocityValue", "Initial migration velocity",
                      step.InitialMigrationVelocityValue)
-                  .Decimals(1)
                   .EnabledBy("ApplyResidualMigration")},
         Group{"Migration output range",
               Grid{Row{Gap(), Gap(), Heading("Minimum"), Heading("Maximum")},
@@ -89,12 +85,10 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
               Radios{ChosenStart(step),
                      Radio("UseConstantStartTime", "Use constant start time", Start::Constant),
                      Number("ConstantStartTime", "Constant start time (ms)", step.ConstantStartTime)
-                         .Decimals(1)
                          .LabelNamed("ConstantStartTimeTxt")
                          .EnabledBy("UseConstantStartTime"),
                      Radio("UseHorizonStartTime", "Start time reference to horizon", Start::Horizon),
                      Number("HorizonMultiplier", "Horizon time multiplier", step.HorizonTimeMultiplier)
-                         .Decimals(1)
                          .LabelNamed("HorizonMultiplierTxt")
                          .EnabledBy("UseHorizonStartTime")}
                   .EnabledBy("LimitInputTime")},
@@ -102,7 +96,6 @@ Form SbKirchhoffPostStackUi(SbKirchhoffPostStack& step)
               Check("SpecifyTraceGeometry", "Specify trace geometry", step.SpecifyTraceGeometry)
                   .Tip("Define trace spacing manually"),
               Number("TraceSpacingValue", "Trace spacing", step.TraceSpacingValue)
-                  .Decimals(2)
                   .LabelNamed("TraceSpacingValue_Tx")
                   .EnabledBy("SpecifyTraceGeometry"),
               Check("RemuteFirstSample", "Remute to first non-zero stack sample").Hidden().Disabled()},

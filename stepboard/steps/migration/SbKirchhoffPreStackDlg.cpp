@@ -65,14 +65,12 @@ Form SbKirchhoffPreStackUi(SbKirchhoffPreStack& step)
                    Radio("UseAuxiliaryVelocityCard", "Use velocity from card data file", Source::Card),
                    Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)},
             Number("ConstantVelocity", "Constant migration velocity", step.ConstantVelocity)
-                .Decimals(1)
                 .LabelNamed("ConstantVelocityTxt")
                 .EnabledBy("UseConstantVelocity")
                 .Tip(
                     "<html>This constant velocity value will be used as the migration velocity if no velocity if "
                     "no velocity cards are linked.</html>"),
             Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                .Decimals(2)
                 .Tip(
                     "<html>Input velocities will be multiplied by this number.  This scalar is used for adjusting "
                     "the input velocities in the case that they were derived using Dix's equation, and are not "

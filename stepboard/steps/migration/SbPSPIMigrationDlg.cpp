@@ -25,14 +25,12 @@ Form SbPSPIMigrationUi(SbPSPIMigration& step)
                 .Tip("If the geometry is not correctly set tick this box to specify the correct trace "
                      "spacing."),
             Number("TraceSpacing", "", step.TraceSpacing)
-                .Digits(6)
                 .EnabledBy("SpecifyTraceSpacing")
                 .Tip("Manually set the trace spacing if not set correctly by the geometry."),
             Check("SpecifyLineSpacing", "Specify line spacing (3D)", step.SpecifyLineSpacing)
                 .Tip("If the geometry is not correctly set tick this box to specify the correct line spacing "
                      "(for 3D fields)."),
             Number("LineSpacing", "", step.LineSpacing)
-                .Digits(6)
                 .EnabledBy("SpecifyLineSpacing")
                 .Tip("Manually set the line spacing (3D fields)  if not set correctly by the geometry.")}
             .Named("traceSpacingBox"),

@@ -58,19 +58,16 @@ Form SbPhaseShftMigUi(SbPhaseShftMig& step)
                           controls.SetValue("UseAuxiliaryVelocity", false);
                   }),
               Number("ConstantVelocity", "Constant migration velocity", step.ConstantVelocity)
-                  .Decimals(1)
                   .LabelNamed("ConstantVelocityTxt")
                   .EnabledBy("UseConstantVelocity")
                   .Tip(ConstantTip),
               Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                  .Decimals(2)
                   .Tip("<html>Input velocities will be multiplied by this number.  This scalar is used for "
                        "adjusting the input velocities in the case that they were derived using Dix's "
                        "equation, and are not true interval velocities.</html>")}
             .Named("groupBox"),
         Check("ItSpecifiesSpacing", "Specify trace spacing", step.ItSpecifiesSpacing).Tip(SpacingTip),
         Number("TraceSpacing", "True trace spacing (m or ft)", step.TraceSpacing)
-            .Decimals(4)
             .EnabledBy("ItSpecifiesSpacing"),
         Number("TaperLength", "Length of taper (traces)", step.TraceTaperLength).LabelNamed("TaperLengthTx"),
         Check("Remute", "Remute to first non-zero stack sample").Tip(SpacingTip),

@@ -31,17 +31,13 @@ Form SbStoltMigrationUi(SbStoltMigration& step)
                    Radio("UseConstantVelocity", "Use constant velocity", Source::Constant)
                        .Tip("Use constant velocity for migration")}
             .Named("groupBox"),
-        Column{
-            Number("BackgroundVelocity", "Constant velocity", step.BackgroundVelocity)
-                .Decimals(1)
-                .Tip("Insert constant velocity value for constant velocity migration."),
-            Number("StretchFactor", "Stretch factor", step.StretchFactor).Decimals(1).Tip("Stretch factor"),
-            Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
-                .Decimals(1)
-                .Tip("Scale input velocities by a factor")}
+        Column{Number("BackgroundVelocity", "Constant velocity", step.BackgroundVelocity)
+                   .Tip("Insert constant velocity value for constant velocity migration."),
+               Number("StretchFactor", "Stretch factor", step.StretchFactor).Tip("Stretch factor"),
+               Number("VelocityScalar", "Scale input velocities by", step.VelocityScalar)
+                   .Tip("Scale input velocities by a factor")}
             .EnabledBy("UseConstantVelocity"),
         Number("MaxMigFreq", "Maximum frequency to migrate (Hz)", step.MaxMigFreq)
-            .Decimals(1)
             .LabelNamed("MaxMigFreq_2")
             .Tip("Enter the maximum frequency component in the data to be migrated."),
         Number("TraceTaperLength", "Trace taper length (traces)", step.TraceTaperLength)
@@ -57,7 +53,6 @@ Form SbStoltMigrationUi(SbStoltMigration& step)
                  "the trace spacing for the stack as the group interval, as you defined it in the geometry "
                  "definition, divided by two(2)."),
         Number("TraceSpacing", "True trace spacing (m or ft)", step.TraceSpacing)
-            .Decimals(3)
             .EnabledBy("ItSpecifiesSpacing"),
         Check("RemuteFirstSample", "Remute to first non-zero stack sample")
             .Hidden()

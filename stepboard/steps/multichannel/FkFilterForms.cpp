@@ -14,7 +14,6 @@ Form FkTraceSpacing(Words label, const NumberBinding& specify, const NumberBindi
 {
     return Column{Check("SpecifyTraceSpacing", "Specify trace spacing", specify),
                   Number("TrueTraceSpacing", label, spacing)
-                      .Decimals(3)
                       .LabelNamed("TrueTraceSpacingTxt")
                       .EnabledBy("SpecifyTraceSpacing")};
 }
@@ -31,7 +30,6 @@ Form FkTaperAndAgc(const NumberBinding& type, const NumberBinding& length, const
             .Named("taperType"),
         Group{"AGC window", Check("DoAGC", "Apply and remove AGC", agc),
               Number("AgcLength", "AGC operator length (ms)", agcLength)
-                  .Decimals(1)
                   .LabelNamed(names.LengthLabel)
                   .EnabledBy("DoAGC")}
             .Named(names.Group),

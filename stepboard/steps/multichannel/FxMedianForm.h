@@ -11,8 +11,6 @@ Form FxMedianForm(Step& step)
     return Column{
         Group{"Parameters",
               Number("PanesHeight", "Overlapping panes' height (ms)", step.PanesHeight)
-
-                  .Digits(6)
                   .LabelNamed("PanesHeightTxt"),
               Number("FilterWidth", "Filter width in traces", step.FilterWidth).LabelNamed("FilterWidthTxt")}
             .Named("parametersGroup"),
@@ -20,15 +18,9 @@ Form FxMedianForm(Step& step)
                    Radio("UseWindow", "Specified extent", 1)}
             .Named("dataSelectionGroup"),
         Group{"Processing aperture",
-              Number("WindowStart", "Start time (ms.)", step.WindowStart)
-
-                  .Digits(6)
-                  .LabelNamed("WindowStartTxt"),
-              Number("WindowEnd", "End time (ms.)", step.WindowEnd).Digits(6).LabelNamed("WindowEndTxt"),
-              Number("TaperLength", "Taper length (ms.)", step.TaperLength)
-
-                  .Digits(6)
-                  .LabelNamed("TaperLengthTxt")}
+              Number("WindowStart", "Start time (ms.)", step.WindowStart).LabelNamed("WindowStartTxt"),
+              Number("WindowEnd", "End time (ms.)", step.WindowEnd).LabelNamed("WindowEndTxt"),
+              Number("TaperLength", "Taper length (ms.)", step.TaperLength).LabelNamed("TaperLengthTxt")}
             .Named("processingApertureGroup")
             .EnabledBy("UseWindow"),
     };

@@ -10,14 +10,12 @@ Form Sb2DDampedLeastSquaresUi(Sb2DDampedLeastSquares& step)
             .Tip(
                 "Apply spatially (In-line, Cross-line or offset axis depending on the input data sort keys)"),
         Number("XOperator", "Spatial smoothing operator", step.XOperator)
-            .Decimals(1)
             .LabelNamed("InLineOperatorTx")
             .Tip("Smoothing parameter in the X direction")
             .EnabledBy("ApplySpatially"),
         Check("ApplyTemporally", "Apply temporally (or in depth)", step.ApplyTemporally)
             .Tip("Apply on time/depth axis"),
         Number("ZOperator", "Temporal smoothing operator", step.ZOperator)
-            .Decimals(1)
             .LabelNamed("DepthOperatorTx")
             .Tip("Smoothing parameter in the Z direction")
             .EnabledBy("ApplyTemporally"),
@@ -25,7 +23,6 @@ Form Sb2DDampedLeastSquaresUi(Sb2DDampedLeastSquares& step)
             "",
             Check("OnWindow", "Define a window", step.OnWindow).Tip("Smooth only within a specified window."),
             Column{Number("WindowSmoothing", "Window smoothing parameter", step.WindowSmoothing)
-                       .Decimals(1)
                        .Tip("Smoothing parameter for window function."),
                    Number("FirstTrace", "First trace", step.FirstTrace)
                        .Tip("Number of first trace to smooth  (X direction)."),

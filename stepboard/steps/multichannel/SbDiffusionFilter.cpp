@@ -26,7 +26,7 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
         .Between(1, 99)
         .CheckedIf(!UseTukey);
     table.Add("NumberOfIterations", NumberOfIterations, "structure method: diffusion steps")
-        .AtLeast(0)
+        .AtLeast(1)
         .Count()
         .CheckedIf(!UseTukey);
     table.Add("UseTukey", UseTukey, "true: Tukey diffusion; false: structure-gradient diffusion");
@@ -35,7 +35,7 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
         .CheckedIf(UseTukey);
     table.Add("Lambda", Lambda, "Tukey method: diffusion step, percent").Between(1, 99).CheckedIf(UseTukey);
     table.Add("TukeyIterations", TukeyIterations, "Tukey method: iterations")
-        .AtLeast(0)
+        .AtLeast(1)
         .Count()
         .CheckedIf(UseTukey);
 }

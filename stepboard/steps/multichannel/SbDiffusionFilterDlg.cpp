@@ -20,13 +20,9 @@ Form SbDiffusionFilterUi(SbDiffusionFilter& step)
                   .LabelNamed("NumberOfIterationsTxt")
                   .Tip(iterationsTip),
               Number("GradientScale", "Gradient scale", step.GradientScale)
-
-                  .Digits(6)
                   .LabelNamed("GradientScaleTxt")
                   .Tip("Specify the scaling of amplitude gradients used in the diffraction"),
               Number("StructureScale", "Structure scale", step.StructureScale)
-
-                  .Digits(6)
                   .LabelNamed("StructureScaleTxt")
                   .Tip("Specify the scale of the structure and amount of Gaussian smoothing required.")}
             .Named("StructureGradientGroup")
@@ -34,14 +30,10 @@ Form SbDiffusionFilterUi(SbDiffusionFilter& step)
         Group{
             "Tukey diffusion",
             Number("Sigma", "Sigma (%)", step.Sigma)
-
-                .Digits(6)
                 .LabelNamed("SigmaTxt")
                 .Tip("Specify the maximum amplitude as a percentage of the entire data maximum of the energy "
                      "which will be duffused."),
             Number("Lambda", "Lambda (%)", step.Lambda)
-
-                .Digits(6)
                 .LabelNamed("LambdaTxt")
                 .Tip("Specify the percentage of the diffused energy to add back for the next iteration"),
             Number("TukeyIterations", "Number of iterations", step.TukeyIterations)

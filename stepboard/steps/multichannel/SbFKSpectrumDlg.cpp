@@ -17,18 +17,13 @@ Form SbFKSpectrumUi(SbFKSpectrum& step)
             .Named("filterType_2"),
         Group{
             "dB scale control", Check("SetZeroDBValue", "Set 0dB value", step.SetZeroDBValue),
-            Row{Number("ZeroDBValue", "Zero dB value", step.ZeroDBValue)
-
-                    .Decimals(2)
-                    .LabelNamed("ZeroDBValueTxt"),
+            Row{Number("ZeroDBValue", "Zero dB value", step.ZeroDBValue).LabelNamed("ZeroDBValueTxt"),
                 Number("ZeroDBExponential", "e+", step.ZeroDBExponential).LabelNamed("ZeroDBExponentialTxt")}
                 .EnabledBy("SetZeroDBValue")}
             .Named("filterType_3"),
         Group{"Trace spacing",
               Check("SpecifyTraceSpacing", "Specify trace spacing", step.SpecifyTraceSpacing),
               Number("TrueTraceSpacing", "True trace spacing (m or ft)", step.UserTraceSpacing)
-
-                  .Decimals(2)
                   .LabelNamed("TrueTraceSpacingTxt")
                   .EnabledBy("SpecifyTraceSpacing")}
             .Named("groupBox"),

@@ -10,12 +10,8 @@ Form SbFKVelocityFilterUi(SbFKVelocityFilter& step)
     const Form filter = Column{
         FkFilterType(step.FilterType),
         Number("MinimumVelocity", "Minimum filter velocity", step.MinimumVelocity)
-
-            .Decimals(1)
             .LabelNamed("MinimumVelocityTxt"),
         Number("MaximumVelocity", "Maximum filter velocity", step.MaximumVelocity)
-
-            .Decimals(1)
             .LabelNamed("MaximumVelocityTxt"),
         FkTraceSpacing("True trace spacing (m or ft)", step.SpecifyTraceSpacing, step.UserTraceSpacing),
         RadioGroup{

@@ -6,14 +6,11 @@ namespace Ui {
 Form SbFXNoiseAttenuationUi(SbFXNoiseAttenuation& step)
 {
     return Column{
-        Number("WindowLength", "Design window length (ms)", step.WindowLength)
-            .Decimals(1)
-            .LabelNamed("TaperLengthTxt"),
+        Number("WindowLength", "Design window length (ms)", step.WindowLength).LabelNamed("TaperLengthTxt"),
         Number("WindowWidth", "Design window width (traces)", step.WindowWidth)
             .LabelNamed("TaperLengthTxt_2"),
         Number("FilterOrder", "Filter order", step.FilterOrder).LabelNamed("TaperLengthTxt_4"),
         Number("FilterAdaptation", "Filter adaptation (%)", step.FilterAdaptation)
-            .Decimals(1)
             .LabelNamed("TaperLengthTxt_3"),
     };
 }

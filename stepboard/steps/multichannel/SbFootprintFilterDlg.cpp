@@ -11,15 +11,11 @@ Form SbFootprintFilterUi(SbFootprintFilter& step)
         Group{
             "High-cut KK filtering",
             Number("HighPassFrequencyPercent", "High pass frequency (% Nyq)", step.HighPassFrequencyPercent)
-
-                .Digits(6)
                 .LabelNamed("HighPassFrequencyPercentTxt")
                 .Tip(
                     "Enter the high pass KK frequency as a percentage of the Nyquist frequency to be applied to "
                     "your data."),
             Number("HighCutFrequencyPercent", "High cut frequency (% Nyq)", step.HighCutFrequencyPercent)
-
-                .Digits(6)
                 .LabelNamed("HighCutFrequencyPercentTxt")
                 .Tip(
                     "Enter the high cut KK frequency as a percentage of the Nyquist frequency to be applied to "
@@ -31,8 +27,6 @@ Form SbFootprintFilterUi(SbFootprintFilter& step)
         Group{
             "Adaptive noise removal ",
             Number("NoiseThreshold", "Noise threshold", step.NoiseThreshold)
-
-                .Digits(6)
                 .LabelNamed("NoiseThresholdTxt")
                 .Tip("Enter the amplitude threshold in number of standard deviations at which values will be "
                      "rejected. "),
@@ -54,8 +48,6 @@ Form SbFootprintFilterUi(SbFootprintFilter& step)
             Group{
                 "Filtering signal exclusion zone",
                 Number("ExclusionZonePercent", "Exclusion zone size (% Nyq)", step.ExclusionZonePercent)
-
-                    .Digits(6)
                     .LabelNamed("ExclusionZonePercentTxt")
                     .Tip(
                         "Enter the size of the exclusion zone at low KK values as a percentage of the Nyquist "

@@ -80,7 +80,7 @@ void TakeSurvey(const KajStep& step, Controls& controls)
 Form Coordinate(const char* name, const char* label, const char* labelName, double& value, bool richTips,
                 const char* tip)
 {
-    const Form field = Number(name, label, value).Decimals(2).LabelNamed(labelName);
+    const Form field = Number(name, label, value).LabelNamed(labelName);
     return richTips ? field.Tip(QString("<html><head/><body><p>%1</p></body></html>").arg(tip)) : field;
 }
 
@@ -109,11 +109,9 @@ Form CcpGridForm(CcpGrid& grid, const KajStep& step, const Form& extra, bool ric
     };
     const Form numbering = Column{
         tip(Number("InlineBinSize", LabelOf(Looks[0], isLine), grid.InlineDimension)
-                .Decimals(2)
                 .LabelNamed("InlineBinSizeTxt"),
             "Enter the size of a bin in the inline direction in meters or feet."),
         tip(Number("CrosslineBinSize", "Crossline bin size", grid.CrosslineDimension)
-                .Decimals(2)
                 .LabelNamed("CrosslineBinSizeTxt"),
             "Enter the size of a bin in the crossline direction in meters or feet.")
             .DisabledBy("TwoD"),

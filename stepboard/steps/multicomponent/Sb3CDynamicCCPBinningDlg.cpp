@@ -7,7 +7,6 @@ Form Sb3CDynamicCcpBinningUi(Sb3CDynamicCCPBinning& step)
 {
     return CcpGridForm(step.Grid, step,
                        Number("OffsetBinSize", "Offset bin size", step.OffsetBinSize)
-                           .Decimals(2)
                            .LabelNamed("OffsetBinSizeTxt")
                            .Tip("<html><head/><body><p>Enter the offset bin size.</p></body></html>"),
                        true);

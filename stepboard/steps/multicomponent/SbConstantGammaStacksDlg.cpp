@@ -16,7 +16,6 @@ Form MoveoutGroups(SbConstantGammaStacks& step)
                                Radio("TrueAmplitude", TrueAmplitudeText, ScanAmplitudes::True).Otherwise()}})
             .Named("referenceType"),
         Number("NormalizationExponent", "Exponent for normalization", step.NormalizationExponent)
-            .Decimals(1)
             .LabelNamed("normExponentTx")
             .Tip("Enter the scaling exponent.  Traces are scaled by (fold ** EXP)."),
     };
@@ -27,15 +26,12 @@ Form RangeGroups(SbConstantGammaStacks& step)
     return Column{
         Group{"Gamma range",
               Number("GammaIncrement", "Gamma increment", step.GammaIncrement)
-                  .Decimals(1)
                   .LabelNamed("numVelsTx")
                   .Tip("Enter the step between the gammas of the stacked sections."),
               Number("FirstGamma", "First gamma", step.FirstGamma)
-                  .Decimals(1)
                   .LabelNamed("firstVelocityTx")
                   .Tip("One stacked section is made for each gamma from the first to the last gamma."),
               Number("LastGamma", "Last gamma", step.LastGamma)
-                  .Decimals(1)
                   .LabelNamed("lastVelTx")
                   .Tip("One stacked section is made for each gamma from the first to the last gamma.")}
             .Named("groupBox"),
@@ -55,15 +51,12 @@ Form RangeGroups(SbConstantGammaStacks& step)
                   .LabelNamed("VelocityScalarTx_2")
                   .Tip("Enter the number of CMP locations in each analysis panel."),
               Number("FirstLocation", "First location to analyze", step.FirstLocation)
-                  .Decimals(1)
                   .LabelNamed("MoveoutVelocityTx_6")
                   .Tip("Enter the first CMP location to analyze."),
               Number("LocationIncrement", "Location increment", step.LocationIncrement)
-                  .Decimals(1)
                   .LabelNamed("MoveoutVelocityTx_7")
                   .Tip("Enter the CMP location increment."),
               Number("LastLocation", "Last location to analyze", step.LastLocation)
-                  .Decimals(1)
                   .LabelNamed("MoveoutVelocityTx_8")
                   .Tip("Enter the last CMP location to analyze.")}
             .Named("groupBox_3"),
@@ -76,7 +69,6 @@ Form VelocityGroup(SbConstantGammaStacks& step)
         "P-wave velocity field definition",
         SourceChecks("Velocity", step.VelocityPort, step.UseSeismicVelocity, step.UseConstantVelocity),
         Number("ConstantVelocity", "Constant velocity", step.ConstantVelocity)
-            .Decimals(1)
             .LabelNamed("ConstantVelocityTxt")
             .EnabledBy("UseConstantVelocity")
             .Tip("Enter the P-wave velocity that is used when no velocity function cards are linked."),

@@ -11,7 +11,6 @@ Form VelocityGroup(SbMcApplyNHNMO& step)
         "P-wave velocity field definition",
         SourceChecks("Velocity", step.VelocityPort, step.UseSeismicVelocity, step.UseConstantVelocity),
         Number("MoveoutVelocity", "Constant velocity", step.ConstantMoveoutVelocity)
-            .Decimals(2)
             .LabelNamed("MoveoutVelocityTxt")
             .EnabledBy("UseConstantVelocity")
             .Tip("Enter the P-wave RMS velocity. This constant velocity is used when no velocity function "
@@ -25,12 +24,10 @@ Form GammaGroup(SbMcApplyNHNMO& step)
     return Group{"Gamma field definition",
                  SourceChecks("Gamma", step.GammaPort, step.UseSeismicGamma, step.UseConstantGamma),
                  Number("ConstantGamma", "Constant gamma", step.ConstantGamma)
-                     .Decimals(2)
                      .LabelNamed("ConstantGammaTxt")
                      .EnabledBy("UseConstantGamma")
                      .Tip("Enter the constant ratio of P-wave to S-wave velocity."),
                  Number("GammaScalar", "Scale input gamma values by (%)", step.GammaScalar)
-                     .Decimals(2)
                      .LabelNamed("GammaScalarTxt")}
         .Named("groupBox_2");
 }
@@ -40,7 +37,7 @@ Form GammaGroup(SbMcApplyNHNMO& step)
 Form SbMcApplyNHNMOUi(SbMcApplyNHNMO& step)
 {
     return Column{
-        MuteGroup({StretchMuteSwitch(step.Moveout.ApplyStretchMute), StretchMuteFields(step.Moveout, 2)})
+        MuteGroup({StretchMuteSwitch(step.Moveout.ApplyStretchMute), StretchMuteFields(step.Moveout)})
             .Named("timeGroup"),
         InterpolationGroup("LinearInterpolation", "QuadraticInterpolation", step.Moveout.InterpolationType)
             .Named("applyMode"),

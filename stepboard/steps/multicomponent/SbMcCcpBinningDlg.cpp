@@ -5,9 +5,8 @@ namespace Ui {
 
 Form SbMcCcpBinningUi(SbMcCcpBinning& step)
 {
-    return CcpGridForm(
-        step.Grid, step,
-        Number("ConstantGamma", "Gamma", step.Gamma).Decimals(2).LabelNamed("ConstantGammaTxt"), false);
+    return CcpGridForm(step.Grid, step,
+                       Number("ConstantGamma", "Gamma", step.Gamma).LabelNamed("ConstantGammaTxt"), false);
 }
 
 } // namespace Ui

@@ -7,7 +7,7 @@ Form SbMcCrookedLineCcpBinningUi(SbMcCrookedLineCcpBinning& step)
 {
     return Column{
         CrookedLineSpacing(step.Line),
-        Number("ConstantGamma", "Gamma", step.ConstantGamma).Decimals(1).LabelNamed("ConstantGammaTxt"),
+        Number("ConstantGamma", "Gamma", step.ConstantGamma).LabelNamed("ConstantGammaTxt"),
         CrookedLineChoices(step.Line),
     };
 }

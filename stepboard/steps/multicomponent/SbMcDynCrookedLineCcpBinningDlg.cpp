@@ -5,8 +5,7 @@ namespace Ui {
 namespace {
 
 // A card switched on stands for the constant, and switched off gives way to it again.
-Form CardOrConstant(Words title, Words quantity, AuxiliaryPort& port, bool& useConstant, float& constant,
-                    int decimals)
+Form CardOrConstant(Words title, Words quantity, AuxiliaryPort& port, bool& useConstant, float& constant)
 {
     const QString word = QString(quantity), lower = word.toLower();
     const QString card = "Use" + word + "File", constantBox = "UseConstant" + word;
@@ -16,7 +15,6 @@ Form CardOrConstant(Words title, Words quantity, AuxiliaryPort& port, bool& useC
             .OnClick([=](Controls& controls) { controls.SetValue(constantBox, !controls.IsOn(card)); }),
         Check(constantBox, QString("Use constant %1").arg(lower), useConstant),
         Number("Constant" + word, QString("Constant %1").arg(lower), constant)
-            .Decimals(decimals)
             .LabelNamed("Constant" + word + "Txt")
             .DisabledBy(card)};
 }
@@ -27,13 +25,11 @@ Form SbMcDynCrookedLineCcpBinningUi(SbMcDynCrookedLineCcpBinning& step)
 {
     return Column{
         CrookedLineSpacing(step.Line),
-        Number("BinSize", "Offset bin size", step.OffsetBinSize)
-            .Decimals(2)
-            .LabelNamed("SurveyOrientationTxt_3"),
-        CardOrConstant("Gamma", "Gamma", step.GammaPort, step.UseConstantGamma, step.ConstantGamma, 2)
+        Number("BinSize", "Offset bin size", step.OffsetBinSize).LabelNamed("SurveyOrientationTxt_3"),
+        CardOrConstant("Gamma", "Gamma", step.GammaPort, step.UseConstantGamma, step.ConstantGamma)
             .Named("groupBox_3"),
         CardOrConstant("Compressional-wave velocity", "Velocity", step.VelocityPort, step.UseConstantVelocity,
-                       step.ConstantVelocity, 1)
+                       step.ConstantVelocity)
             .Named("groupBox_4"),
         CrookedLineChoices(step.Line),
     };

@@ -29,11 +29,9 @@ Form SbMcHorizontalRotationsUi(SbMcHorizontalRotations& step)
             "Orientation angles",
             Column{
                 Number("InlineOrientation", "Orientation of inline component (deg)", step.InlineOrientation)
-                    .Decimals(1)
                     .LabelNamed("InlineOrientationTxt")
                     .Tip("Enter the azimuth of the field orientation of the inline component receiver."),
                 Number("XlineOrientation", "Orientation of crossline component (deg)", step.XlineOrientation)
-                    .Decimals(1)
                     .LabelNamed("XlineOrientationTxt")
                     .Tip("Enter the azimuth of the field orientation of the crossline component "
                          "receiver.")}

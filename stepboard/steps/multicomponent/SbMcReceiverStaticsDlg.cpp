@@ -6,12 +6,12 @@ namespace Ui {
 Form SbMcReceiverStaticsUi(SbMcReceiverStatics& step)
 {
     return Column{
-        Number("StartTime", "Window start time (ms)", step.StartTime).Decimals(2).LabelNamed("shiftTx"),
-        Number("EndTime", "Window end time (ms)", step.EndTime).Decimals(2).LabelNamed("startTx"),
+        Number("StartTime", "Window start time (ms)", step.StartTime).LabelNamed("shiftTx"),
+        Number("EndTime", "Window end time (ms)", step.EndTime).LabelNamed("startTx"),
         Number("NumberOfTraces", "Number of traces in analysis window", step.TracesInWindow)
             .LabelNamed("startTx_2"),
-        Number("Sigma", "Inversion stability factor", step.Sigma).Decimals(6).LabelNamed("startTx_3"),
-        Number("MaxStatic", "Maximum allowable static", step.MaxStatic).Decimals(2).LabelNamed("startTx_4"),
+        Number("Sigma", "Inversion stability factor", step.Sigma).LabelNamed("startTx_3"),
+        Number("MaxStatic", "Maximum allowable static", step.MaxStatic).LabelNamed("startTx_4"),
     };
 }
 

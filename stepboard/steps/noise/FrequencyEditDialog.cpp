@@ -139,7 +139,7 @@ FrequencyEditDialog::FrequencyEditDialog(FrequencyRecordEdit& step, const Ui::Fr
                                          std::vector<Ui::Form> limits)
     : StepDialog(WithDefaultReport(step, layout.DefaultReport),
                  Ui::FrequencyEditForm(step, layout, std::move(limits))),
-      m_step(step), m_layout(layout)
+      m_step(step), m_layout(layout), m_sourceShown(step.SignalWindowType)
 {
     Ui::LockWindowCells(layout)(*this);
     Widget("DisplayReportWindow").setEnabled(layout.ShowsReportWindow);
@@ -153,7 +153,10 @@ bool FrequencyEditDialog::CheckValues()
     return true;
 }
 
+// The card is linked when the user chooses it as the source, and unlinked when another; Ok alone keeps the
+// link.
 void FrequencyEditDialog::AfterStoring()
 {
-    m_step.SignalPort.InUse = m_step.SignalWindowType == FrequencyRecordEdit::WindowSource::Card;
+    if (m_step.SignalWindowType != m_sourceShown)
+        m_step.SignalPort.InUse = m_step.SignalWindowType == FrequencyRecordEdit::WindowSource::Card;
 }

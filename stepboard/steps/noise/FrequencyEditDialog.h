@@ -45,4 +45,5 @@ private:
 
     FrequencyRecordEdit& m_step;
     Ui::FrequencyEditLayout m_layout;
+    const FrequencyRecordEdit::WindowSource m_sourceShown;
 };

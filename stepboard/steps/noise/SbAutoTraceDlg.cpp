@@ -11,7 +11,7 @@ const char* const MoveoutTip =
 Form SemblanceControls(SbAutoTrace& step)
 {
     const auto field = [](const char* name, const char* label, float& value) {
-        return Number(name, label, value).Digits(6);
+        return Number(name, label, value);
     };
     return Column{
         field("SpectralSembCutoff", "Spectral semblance cutoff (percent)", step.SpectralSemblanceCutoff)
@@ -50,14 +50,11 @@ Form PowerWindow(const char* which, const char* title, bool& define, float& star
               define),
         Group{title,
               Number("StartTime" + suffix, QString("Start time in ms of the %1 window").arg(lower), start)
-                  .Digits(6)
                   .Tip("Enter the start time of the window in milliseconds."),
               Number("EndTime" + suffix, QString("End time in ms of the %1 window").arg(lower), end)
-                  .Digits(6)
                   .Tip("Enter the end time of the window in milliseconds."),
               Row{Check("UseMoveout" + suffix, "Apply moveout velocity", moveout).Tip(MoveoutTip),
                   Number("MoveVelocity" + suffix, "", velocity)
-                      .Digits(6)
                       .Tip("Enter the linear moveout velocity.")
                       .EnabledBy("UseMoveout" + suffix)}}
             .Named(suffix + "WindowBox")
@@ -69,7 +66,6 @@ Form PowerControls(SbAutoTrace& step)
 {
     return Column{
         Number("PowerRatioCutoff", "Power ratio decay cutoff (dB)", step.PowerRatioCutoff)
-            .Digits(6)
             .Tip(
                 "If you choose the power ratio method, enter the minimum decay of trace energy in decibels that "
                 "you expect between the first and second half of the trace."),

@@ -17,10 +17,13 @@ const StepInfo SbCoherentNoiseAttenuation::Info{
 
 void SbCoherentNoiseAttenuation::Describe(ParameterTable& table)
 {
-    table.Add("WindowLength", WindowLength, "length of the running window, ms");
-    table.Add("MaxPcentVariation", MaxPcentVariation,
-              "percentage of the three-trace mean RMS above which a sample is replaced");
-    table.Add("TraceStep", TraceStep, "gap, in live traces, to each of the two traces compared").Count();
+    table.Add("WindowLength", WindowLength, "length of the running window, ms").Above(0);
+    table
+        .Add("MaxPcentVariation", MaxPcentVariation,
+             "percentage of the three-trace mean RMS above which a sample is replaced")
+        .Above(100);
+    table.Add("TraceStep", TraceStep, "gap, in live traces, to each of the two traces compared")
+        .Between(1, 20);
     table.Add("SetToZero", SetToZero, "replace by zero; otherwise by the mean of the neighbours' samples");
 }
 

@@ -7,10 +7,8 @@ Form SbCoherentNoiseAttenuationUi(SbCoherentNoiseAttenuation& step)
 {
     return Column{
         Number("WindowLength", "Trace window length (ms.)", step.WindowLength)
-            .Digits(6)
             .Tip("Specify the length in milliseconds of the running trace window to be used."),
         Number("MaxPcentVariation", "Maximum trace amplitude variation (%)", step.MaxPcentVariation)
-            .Digits(6)
             .Tip("Specify the percentage size of the RMS value of the current trace window compared with the "
                  "average  RMS value of itself and surrounding trace windows to cause a sample to be "
                  "replaced."),

@@ -6,8 +6,8 @@ namespace Ui {
 Form SbDespikeUi(SbDespike& step)
 {
     return Column{
-        Number("VarianceLimit", "Variance limit", step.VarianceLimit).Digits(6),
-        Number("WindowLength", "Window length (ms)", step.WindowLength).Digits(6),
+        Number("VarianceLimit", "Variance limit", step.VarianceLimit),
+        Number("WindowLength", "Window length (ms)", step.WindowLength),
         Check("ReplaceSpikes", "Replace spikes with interpolated sample value", step.ReplaceSpikes)
             .Disabled(),
     };

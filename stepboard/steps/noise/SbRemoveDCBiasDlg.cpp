@@ -11,8 +11,8 @@ Form SbRemoveDCBiasUi(SbRemoveDCBias& step)
                    Radio("MeanMethod", "Mean", Mean),
                    Radio("MinMaxAvgMethod", "(Min+Max)/2", MidRange).Otherwise()},
         Group{"DC calculation window", Check("CalcDCWindow", "Calculate DC in a window", step.CalcDCWindow),
-              Column{Number("MinTime", "Start time (ms)", step.MinTime).Decimals(1),
-                     Number("MaxTime", "End time (ms)", step.MaxTime).Decimals(1)}
+              Column{Number("MinTime", "Start time (ms)", step.MinTime),
+                     Number("MaxTime", "End time (ms)", step.MaxTime)}
                   .EnabledBy("CalcDCWindow")},
         Group{"Channel average",
               Check("UseRunningAverage", "Use running average across channels", step.UseRunningAverage),

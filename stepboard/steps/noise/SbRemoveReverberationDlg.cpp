@@ -6,9 +6,9 @@ namespace Ui {
 Form SbRemoveReverberationUi(SbRemoveReverberation& step)
 {
     return Column{
-        Number("MinDelayTime", "Minimum delay time", step.MinDelayTime).Decimals(1),
-        Number("MinOffset", "Minimum offset", step.MinOffset).Decimals(2),
-        Number("MaxOffset", "Maximum offset", step.MaxOffset).Decimals(2),
+        Number("MinDelayTime", "Minimum delay time", step.MinDelayTime),
+        Number("MinOffset", "Minimum offset", step.MinOffset),
+        Number("MaxOffset", "Maximum offset", step.MaxOffset),
     };
 }
 

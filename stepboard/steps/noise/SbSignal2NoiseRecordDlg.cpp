@@ -147,14 +147,20 @@ private:
         return true;
     }
 
+    // A card is linked when the user chooses it as a window's source, and unlinked when another; Ok alone
+    // keeps the links.
     void AfterStoring() override
     {
         using enum SbSignal2NoiseRecord::WindowSource;
-        m_step.SignalPort.InUse = m_step.SignalWindowType == Card;
-        m_step.NoisePort.InUse = m_step.NoiseWindowType == Card;
+        if (m_step.SignalWindowType != m_signalShown)
+            m_step.SignalPort.InUse = m_step.SignalWindowType == Card;
+        if (m_step.NoiseWindowType != m_noiseShown)
+            m_step.NoisePort.InUse = m_step.NoiseWindowType == Card;
     }
 
     SbSignal2NoiseRecord& m_step;
+    const SbSignal2NoiseRecord::WindowSource m_signalShown = m_step.SignalWindowType;
+    const SbSignal2NoiseRecord::WindowSource m_noiseShown = m_step.NoiseWindowType;
 };
 
 void SbSignal2NoiseRecord::EditParameters()

@@ -6,13 +6,12 @@ namespace Ui {
 Form SbStatisticalNoiseEditUi(SbStatisticalNoiseEdit& step)
 {
     return Column{
-        Number("BinDimension", "Dimension of bin in units of distance", step.BinDimension).Decimals(2),
-        Number("StandardDeviationCutoff", "Standard deviation cutoff", step.StandardDeviationCutoff)
-            .Decimals(2),
+        Number("BinDimension", "Dimension of bin in units of distance", step.BinDimension),
+        Number("StandardDeviationCutoff", "Standard deviation cutoff", step.StandardDeviationCutoff),
         Column{
-            Number("StartTime", "Analysis window start (ms)", step.StartTime).Decimals(2),
-            Number("WindowLength", "Analysis window length (ms)", step.WindowLength).Decimals(2),
-            Number("LmoVelocity", "Linear moveout velocity", step.Velocity).Decimals(2),
+            Number("StartTime", "Analysis window start (ms)", step.StartTime),
+            Number("WindowLength", "Analysis window length (ms)", step.WindowLength),
+            Number("LmoVelocity", "Linear moveout velocity", step.Velocity),
             Check("UseLMO", "Apply LMO to autocorrelation window start time", step.ApplyLMO),
         }
             .DisabledBy("UseWindowDefinition"),

@@ -11,11 +11,9 @@ Form SbAutoCorrelationUi(SbAutoCorrelation& step)
         "time and the start time + window length.";
     return Column{
         Number("StartTime", "Autocorrelation window start (ms)", step.StartTime)
-            .Decimals(2)
             .LabelNamed("startTx")
             .Tip("Enter the start time in milliseconds for computing the trace autocorrelation."),
         Number("WindowLength", "Autocorrelation window length (ms)", step.WindowLength)
-            .Decimals(2)
             .LabelNamed("lengthTx")
             .Tip(lengthTip),
         Check("UseVelocity", "Apply LMO to autocorrelation window start time", step.UseVelocity)
@@ -23,7 +21,6 @@ Form SbAutoCorrelationUi(SbAutoCorrelation& step)
                 "If checked, the autocorrelation window start time will be a function of offset: Start time = "
                 "(source-receiver offset/ velocity) + Autocorrelation window start time."),
         Number("LmoVelocity", "Linear moveout velocity", step.LmoVelocity)
-            .Decimals(2)
             .LabelNamed("LmoVelocityTxt")
             .Tip("Enter the linear moveout velocity.")
             .EnabledBy("UseVelocity"),

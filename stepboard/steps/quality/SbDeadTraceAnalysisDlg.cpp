@@ -23,7 +23,6 @@ Form SbDeadTraceAnalysisUi(SbDeadTraceAnalysis& step)
             Combo("IfRightHeader", "", step.IfRightOperand, HeaderKeysOrConstant())
                 .EnabledBy("KillUsingHeaderValues"),
             Number("IfConstant", "", step.IfConstant)
-                .Decimals(5)
                 .EnabledBy(AllOf({"KillUsingHeaderValues", Is("IfRightHeader", 0)}))},
         KillSwitch("KillRcvLineUsingAdjacentDead", "Kill receiver lines based on adjacent dead trace limit",
                    step.KillRcvLineUsingAdjacentDead, "RcvAdjacentDeadTraceLimit",

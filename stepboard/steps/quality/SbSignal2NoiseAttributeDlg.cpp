@@ -15,10 +15,10 @@ NumberBinding Channels(int& member)
             [&member](double value) { member = numerics::truncate_to(value); }};
 }
 
-Form Field(const QString& name, const QString& label, Words text, const NumberBinding& value, int decimals,
+Form Field(const QString& name, const QString& label, Words text, const NumberBinding& value,
            const char* condition)
 {
-    return Number(name, text, value).Decimals(decimals).LabelNamed(label).EnabledBy(condition);
+    return Number(name, text, value).LabelNamed(label).EnabledBy(condition);
 }
 
 const char* const StartTip = "Enter the starting time of the analysis window on the trace data.";
@@ -45,89 +45,86 @@ Form SbSignal2NoiseAttributeUi(SbSignal2NoiseAttribute& step)
                                   [&step](bool on) { step.UseAuxiliaryNoise = step.NoisePort.InUse = on; }};
     const Form userWindows =
         Grid{Row{Field("SignalStartTime", "SignalWindowStartTx", "Signal window start time (ms)",
-                       step.SignalStartTime, 2, "SpecifyWindows")
+                       step.SignalStartTime, "SpecifyWindows")
                      .Tip(StartTip),
                  Field("SignalMinChannel", "SignalWindowMinChTx", "Signal window minimum channel group",
-                       Channels(step.SignalMinChannel), 1, "SpecifyWindows")},
+                       Channels(step.SignalMinChannel), "SpecifyWindows")},
              Row{Field("SignalEndTime", "SignalWindowEndTimeTx", "Signal window end time (ms)",
-                       step.SignalEndTime, 2, "SpecifyWindows"),
+                       step.SignalEndTime, "SpecifyWindows"),
                  Field("SignalMaxChannel", "SignalWindowMaxChTx", "Signal window maximum channel group",
-                       Channels(step.SignalMaxChannel), 1, "SpecifyWindows")},
+                       Channels(step.SignalMaxChannel), "SpecifyWindows")},
              Row{Field("NoiseStartTime", "NoiseWindowStartTx", "Noise window start time (ms)",
-                       step.NoiseStartTime, 2, "SpecifyWindows")
+                       step.NoiseStartTime, "SpecifyWindows")
                      .Tip(StartTip),
                  Field("NoiseMinChannel", "NoiselWindowMinChTx", "Noise window minimum channel group",
-                       Channels(step.NoiseMinChannel), 1, "SpecifyWindows")},
+                       Channels(step.NoiseMinChannel), "SpecifyWindows")},
              Row{Field("NoiseEndTime", "NoiseWindowEndTimeTx", "Noise window end time (ms)",
-                       step.NoiseEndTime, 2, "SpecifyWindows"),
+                       step.NoiseEndTime, "SpecifyWindows"),
                  Field("NoiseMaxChannel", "NoiseWindowMaxChTx", "Noise window maximum channel group",
-                       Channels(step.NoiseMaxChannel), 1, "SpecifyWindows")}};
+                       Channels(step.NoiseMaxChannel), "SpecifyWindows")}};
     const Form velocity = Grid{
-        Row{Field("VelocitySignal", "VelocitySignalTx", "Reference velocity", step.VelocitySignal, 2,
+        Row{Field("VelocitySignal", "VelocitySignalTx", "Reference velocity", step.VelocitySignal,
                   "SpecifyVelocity"),
             Gap(), Gap()},
         Row{Field("VelSignalStart", "VelSignalStartTx", "Signal window start time below velocity (ms)",
-                  step.VelSignalStart, 2, "SpecifyVelocity")
+                  step.VelSignalStart, "SpecifyVelocity")
                 .Tip(StartTip),
             Field("VelNoiseStart", "VelNoiseStartTx", "Noise window start time below velocity (ms)",
-                  step.VelNoiseStart, 1, "SpecifyVelocity")
+                  step.VelNoiseStart, "SpecifyVelocity")
                 .Tip(StartTip)},
         Row{Field("VelSignalLength", "VelSignalLengthTx", "Signal window length (ms)", step.VelSignalLength,
-                  2, "SpecifyVelocity"),
-            Field("VelNoiseLength", "VelNoiseLengthTx", "Noise window length (ms)", step.VelNoiseLength, 2,
+                  "SpecifyVelocity"),
+            Field("VelNoiseLength", "VelNoiseLengthTx", "Noise window length (ms)", step.VelNoiseLength,
                   "SpecifyVelocity")},
         Row{Field("VelSignalWindowMinCh", "VelSignalWindowMinChTx", "Signal window minimum channel group",
-                  Channels(step.VelSignalWindowMinCh), 2, "SpecifyVelocity"),
+                  Channels(step.VelSignalWindowMinCh), "SpecifyVelocity"),
             Field("VelNoiseWindowMinCh", "VelNoiseWindowMinChTx", "Noise window minimum channel group",
-                  Channels(step.VelNoiseWindowMinCh), 1, "SpecifyVelocity")},
+                  Channels(step.VelNoiseWindowMinCh), "SpecifyVelocity")},
         Row{Field("VelSignalWindowMaxCh", "VelSignalWindowMaxChTx", "Signal window maximum channel group",
-                  Channels(step.VelSignalWindowMaxCh), 2, "SpecifyVelocity"),
+                  Channels(step.VelSignalWindowMaxCh), "SpecifyVelocity"),
             Field("VelNoiseWindowMaxCh", "VelNoiseWindowMaxChTx", "Noise window maximum channel group",
-                  Channels(step.VelNoiseWindowMaxCh), 2, "SpecifyVelocity")}};
+                  Channels(step.VelNoiseWindowMaxCh), "SpecifyVelocity")}};
     const Form auxiliaryWindows =
         Grid{Row{Field("AuxiliaryWindowStart", "AuxiliaryWindowStartTx", "Signal window start time (ms)",
-                       step.AuxiliaryWindowStart, 2, "UseAuxiliaryNoise")
+                       step.AuxiliaryWindowStart, "UseAuxiliaryNoise")
                      .Tip(StartTip),
                  Field("AuxiliaryMinChannel", "AuxiliaryMinChannelTx", "Signal window minimum channel group",
-                       step.AuxiliaryMinChannel, 1, "UseAuxiliaryNoise")},
+                       step.AuxiliaryMinChannel, "UseAuxiliaryNoise")},
              Row{Field("AuxiliaryWindowEnd", "AuxiliaryWindowEndTx", "Signal window end time (ms)",
-                       step.AuxiliaryWindowEnd, 2, "UseAuxiliaryNoise"),
+                       step.AuxiliaryWindowEnd, "UseAuxiliaryNoise"),
                  Field("AuxiliaryMaxChannel", "AuxiliaryMaxChannelTx", "Signal window maxmum channel group",
-                       step.AuxiliaryMaxChannel, 1, "UseAuxiliaryNoise")}};
+                       step.AuxiliaryMaxChannel, "UseAuxiliaryNoise")}};
     const Form spectrum = Grid{
-        Row{Field("OverlappingArea", "OverlappingAreaTx", "% of overlapping area", step.OverlappingArea, 2,
+        Row{Field("OverlappingArea", "OverlappingAreaTx", "% of overlapping area", step.OverlappingArea,
                   "UseSpectrum"),
             Field("MinimumFrequency", "MinimumFrequencyTx", "Minimum frequency (Hz)", step.MinimumFrequency,
-                  2, "UseSpectrum")},
+                  "UseSpectrum")},
         Row{Gap(), Gap(),
             Field("MaximumFrequency", "MaximumFrequencyTx", "Maximum frequency (Hz)", step.MaximumFrequency,
-                  2, "UseSpectrum")},
+                  "UseSpectrum")},
         Row{Field("FreqSignalStartTime", "FreqSignalWindowStartTx", "Signal window start time (ms)",
-                  step.FreqSignalStartTime, 2, "UseSpectrum")
+                  step.FreqSignalStartTime, "UseSpectrum")
                 .Tip(StartTip),
             Field("FreqSignalMinChannel", "FreqSignalWindowMinChTx", "Signal window minimum channel group",
-                  Channels(step.FreqSignalMinChannel), 1, "UseSpectrum")},
+                  Channels(step.FreqSignalMinChannel), "UseSpectrum")},
         Row{Field("FreqSignalEndTime", "FreqSignalWindowEndTimeTx", "Signal window end time (ms)",
-                  step.FreqSignalEndTime, 2, "UseSpectrum"),
+                  step.FreqSignalEndTime, "UseSpectrum"),
             Field("FreqSignalMaxChannel", "FreqSignalWindowMaxChTx", "Signal window maxmum channel group",
-                  Channels(step.FreqSignalMaxChannel), 1, "UseSpectrum")},
+                  Channels(step.FreqSignalMaxChannel), "UseSpectrum")},
         Row{Field("FreqNoiseStartTime", "FreqNoiseWindowStartTx", "Noise window start time (ms)",
-                  step.FreqNoiseStartTime, 2, "UseSpectrum"),
+                  step.FreqNoiseStartTime, "UseSpectrum"),
             Field("FreqNoiseMinChannel", "FreqNoiselWindowMinChTx", "Noise window minimum channel group",
-                  Channels(step.FreqNoiseMinChannel), 1, "UseSpectrum")},
+                  Channels(step.FreqNoiseMinChannel), "UseSpectrum")},
         Row{Field("FreqNoiseEndTime", "FreqNoiseWindowEndTimeTx", "Noise window end time (ms)",
-                  step.FreqNoiseEndTime, 2, "UseSpectrum"),
+                  step.FreqNoiseEndTime, "UseSpectrum"),
             Field("FreqNoiseMaxChannel", "FreqNoiseWindowMaxChTx", "Noise window maxmum channel group",
-                  Channels(step.FreqNoiseMaxChannel), 1, "UseSpectrum")}};
+                  Channels(step.FreqNoiseMaxChannel), "UseSpectrum")}};
     const Form outputs = Group{
         "Output headers",
         Grid{
-            Row{Number("TopMute", "Top mute length (ms)", step.TopMute).Decimals(2).LabelNamed("TopMuteTx"),
-                Number("BottomMute", "Bottom mute length (ms)", step.BottomMute)
-                    .Decimals(2)
-                    .LabelNamed("BottomMuteTx")},
+            Row{Number("TopMute", "Top mute length (ms)", step.TopMute).LabelNamed("TopMuteTx"),
+                Number("BottomMute", "Bottom mute length (ms)", step.BottomMute).LabelNamed("BottomMuteTx")},
             Row{Number("MinimumSNRatio", "Minimum S/N ratio", step.MinimumSNRatio)
-                    .Decimals(2)
                     .LabelNamed("MinimumSNRatioTx")
                     .Tip("Minimum signal-to-noise ratio that a record must have to be conisdered live."),
                 Gap(), Gap()},

@@ -9,7 +9,6 @@ Form SbSignalNoiseUi(SbSignalNoise& step)
 {
     return Column{
         Number("StartTime", "Window start time (ms)", step.StartTime)
-            .Decimals(1)
             .LabelNamed("WindowStartTx")
             .Tip("Enter the starting time of the analysis window on the trace data."),
         Number("LengthInSamples", "Window length in samples", step.LengthInSamples)

@@ -15,7 +15,6 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
     return Column{
         Group{"Noise window specification",
               Number("NoiseStartTime", "Start time above mute (ms)", step.NoiseStartTime)
-                  .Decimals(1)
                   .LabelNamed("WindowStartTx")
                   .Tip(startTip),
               Number("NoiseLengthInSamples", "Window length in samples", step.NoiseLengthInSamples)
@@ -24,7 +23,6 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
             .Named("NoiseWindonEspecification"),
         Group{"Data window specification",
               Number("SignalStartTime", "Start time below mute (ms)", step.SignalStartTime)
-                  .Decimals(1)
                   .LabelNamed("WindowStartTx_4")
                   .Tip(startTip),
               Number("SignalLengthInSamples", "Window length in samples", step.SignalLengthInSamples)
@@ -33,7 +31,6 @@ Form SbSourceEnergyEstimationUi(SbSourceEnergyEstimation& step)
             .Named("DataWindowEspecification"),
         Group{"Offset window specification",
               Number("StartOffset", "First offset in window", step.StartOffset)
-                  .Decimals(3)
                   .LabelNamed("Firsoffset_Tx")
                   .Tip(startTip),
               Number("EndOffset", "Last offset in window",

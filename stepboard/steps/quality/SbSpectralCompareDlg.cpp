@@ -18,9 +18,9 @@ NumberBinding Switch(int& flag)
     return {[&flag] { return flag != 0; }, [&flag](bool on) { flag = on ? 1 : 0; }};
 }
 
-Form Field(const QString& name, Words label, const NumberBinding& value, int decimals)
+Form Field(const QString& name, Words label, const NumberBinding& value)
 {
-    return Number(name, label, value).Decimals(decimals).LabelNamed(name + "Txt");
+    return Number(name, label, value).LabelNamed(name + "Txt");
 }
 
 } // namespace
@@ -49,28 +49,27 @@ Form SbSpectralCompareUi(SbSpectralCompare& step)
                     .LabelNamed("HeaderLocSignatureTxt")
                     .EnabledBy("HeaderSignatureType"),
                 Radio("OneDataSignatureType", "One signature from the data", RecordChannel),
-                Field("SignatureChannelNumber", "Channel number", step.SignatureChannelNumber, 0)
+                Field("SignatureChannelNumber", "Channel number", step.SignatureChannelNumber)
                     .EnabledBy("OneDataSignatureType"),
                 Radio("MeanDataSignatureType", "Mean signature from the data", ChannelMean),
-                Row{Field("MinSignatureChannelNumber", "First channel", step.MinSignatureChannelNumber, 0),
-                    Field("MaxSignatureChannelNumber", "Last channel", step.MaxSignatureChannelNumber, 0)}
+                Row{Field("MinSignatureChannelNumber", "First channel", step.MinSignatureChannelNumber),
+                    Field("MaxSignatureChannelNumber", "Last channel", step.MaxSignatureChannelNumber)}
                     .EnabledBy("MeanDataSignatureType"),
                 Radio("WindowOfPriorTraces", "Rolling window of prior traces", PriorTraces),
-                Field("NumberOfPriorTracesInWindow", "Traces in window", step.NumberOfPriorTracesInWindow, 0)
+                Field("NumberOfPriorTracesInWindow", "Traces in window", step.NumberOfPriorTracesInWindow)
                     .EnabledBy("WindowOfPriorTraces"),
                 Radio("UseCommonRCV", "Traces of the same receiver line", ReceiverLine)}
                 .Named("PilotType"),
             Column{
-                Group{
-                    "Windows", Field("StartTime", "Analysis window start (ms)", step.StartTime, 1),
-                    Field("EndTime", "Analysis window end (ms)", step.EndTime, 1),
-                    Field("StartTimeSignature", "Signature window start (ms)", step.StartTimeSignature, 1),
-                    Field("EndTimeSignature", "Signature window end (ms)", step.EndTimeSignature, 1),
-                    Field("SpectralSembCutoff", "Spectral semblance cutoff (%)", step.SpectralSembCutoff, 2),
-                    Field("PercentFailedTrace", "Failed trace limit (%)", step.PercentFailedTrace, 1),
-                    Check("UseScaleSpectra", "Compare only above the baseline", step.UseScaleSpectra),
-                    Field("ScaleSpectraValue", "Baseline (dB)", step.ScaleSpectraValue, 0)
-                        .EnabledBy("UseScaleSpectra")},
+                Group{"Windows", Field("StartTime", "Analysis window start (ms)", step.StartTime),
+                      Field("EndTime", "Analysis window end (ms)", step.EndTime),
+                      Field("StartTimeSignature", "Signature window start (ms)", step.StartTimeSignature),
+                      Field("EndTimeSignature", "Signature window end (ms)", step.EndTimeSignature),
+                      Field("SpectralSembCutoff", "Spectral semblance cutoff (%)", step.SpectralSembCutoff),
+                      Field("PercentFailedTrace", "Failed trace limit (%)", step.PercentFailedTrace),
+                      Check("UseScaleSpectra", "Compare only above the baseline", step.UseScaleSpectra),
+                      Field("ScaleSpectraValue", "Baseline (dB)", step.ScaleSpectraValue)
+                          .EnabledBy("UseScaleSpectra")},
                 Group{"Output headers",
                       Combo("HeaderLocSpecSemblance", "Spectral semblance", step.HeaderLocSpecSemblance,
                             HeaderKeys()),
@@ -91,32 +90,31 @@ Form SbSpectralCompareUi(SbSpectralCompare& step)
                       .LabelNamed("HighCutRolloffTxt")
                       .EnabledBy("ApplyHighCut")}
                 .Named("FilterBox"),
-            Column{
-                Check("UseRemoveDCBias", "Remove DC bias", step.UseRemoveDCBias),
-                RadioGroup{"DC bias", step.DCBiasType, Radio("DCMedianMethod", "Median", Median),
-                           Radio("DCMeanMethod", "Mean", Mean),
-                           Radio("DCMinMaxAvgMethod", "(Minimum + maximum) / 2", MidRange).Otherwise()}
-                    .Named("DCBiasTypeBox")
-                    .EnabledBy("UseRemoveDCBias"),
-                Group{"", Check("DCCalcDCWindow", "Calculate DC in a window", Switch(step.DCCalcDCWindow)),
-                      Field("DCMinTime", "Window start (ms)", step.DCMinTime, 1).EnabledBy("DCCalcDCWindow"),
-                      Field("DCMaxTime", "Window end (ms)", step.DCMaxTime, 1).EnabledBy("DCCalcDCWindow")}
-                    .Named("DCCalcWinBox")
-                    .EnabledBy("UseRemoveDCBias"),
-                Group{"",
-                      Check("DCUseRunningAverage", "Running average across channels",
-                            Switch(step.DCUseRunningAverage)),
-                      Field("DCChannelsToAverage", "Channels", step.DCChannelsToAverage, 0)
-                          .EnabledBy("DCUseRunningAverage")}
-                    .Named("DCChannelAvgBox")
-                    .EnabledBy("UseRemoveDCBias"),
-                Group{"",
-                      Check("DCUseGatherAverage", "Average over prior records",
-                            Switch(step.DCUseGatherAverage)),
-                      Field("DCGathersToAverage", "Records", step.DCGathersToAverage, 0)
-                          .EnabledBy("DCUseGatherAverage")}
-                    .Named("DCGatherBox")
-                    .EnabledBy("UseRemoveDCBias")}},
+            Column{Check("UseRemoveDCBias", "Remove DC bias", step.UseRemoveDCBias),
+                   RadioGroup{"DC bias", step.DCBiasType, Radio("DCMedianMethod", "Median", Median),
+                              Radio("DCMeanMethod", "Mean", Mean),
+                              Radio("DCMinMaxAvgMethod", "(Minimum + maximum) / 2", MidRange).Otherwise()}
+                       .Named("DCBiasTypeBox")
+                       .EnabledBy("UseRemoveDCBias"),
+                   Group{"", Check("DCCalcDCWindow", "Calculate DC in a window", Switch(step.DCCalcDCWindow)),
+                         Field("DCMinTime", "Window start (ms)", step.DCMinTime).EnabledBy("DCCalcDCWindow"),
+                         Field("DCMaxTime", "Window end (ms)", step.DCMaxTime).EnabledBy("DCCalcDCWindow")}
+                       .Named("DCCalcWinBox")
+                       .EnabledBy("UseRemoveDCBias"),
+                   Group{"",
+                         Check("DCUseRunningAverage", "Running average across channels",
+                               Switch(step.DCUseRunningAverage)),
+                         Field("DCChannelsToAverage", "Channels", step.DCChannelsToAverage)
+                             .EnabledBy("DCUseRunningAverage")}
+                       .Named("DCChannelAvgBox")
+                       .EnabledBy("UseRemoveDCBias"),
+                   Group{"",
+                         Check("DCUseGatherAverage", "Average over prior records",
+                               Switch(step.DCUseGatherAverage)),
+                         Field("DCGathersToAverage", "Records", step.DCGathersToAverage)
+                             .EnabledBy("DCUseGatherAverage")}
+                       .Named("DCGatherBox")
+                       .EnabledBy("UseRemoveDCBias")}},
         Group{"Audio alarm",
               Row{Label("Alarm volume").Named("VolumeText"), Label("Low").Named("LowText"),
                   Custom("VolumeSlider", "",

@@ -45,7 +45,6 @@ Form SbTraceAnalysisReportUi(SbTraceAnalysisReport& step)
         Check("ReportPercentKills", "Report bad records based on number of dead traces per record",
               step.ReportPercentKills),
         Number("PercentDeadTraceLimit", "Dead trace limit per record (%)", step.PercentDeadLimit)
-            .Decimals(1)
             .LabelNamed("PercentDeadTraceLimitText")
             .EnabledBy("ReportPercentKills"),
         Check("ReportPriorDeadRecords", "Report records killed by prior processes",

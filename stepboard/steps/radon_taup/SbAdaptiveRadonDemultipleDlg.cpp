@@ -23,15 +23,12 @@ Form TimeWindow(SbAdaptiveRadonDemultiple& step)
                    .Tip("Reference start time to a horizon for the filter.")
                    .Disabled()},
         Number("StartTime", "Start time (ms)", step.StartTime)
-            .Decimals(2)
             .Tip("Enter the start time in milliseconds for the application window of the filter.")
             .EnabledBy(AllOf({"LimitTimes", "ConstantStartTimeType"})),
         Number("HorizonTimeMultiplier", "Multiplier for time horizon", step.HorizonTimeMultiplier)
-            .Decimals(2)
             .Tip("Enter the multiplier for time horizon.")
             .Disabled(),
         Number("TaperLength", "Length of taper zone (ms)", step.TaperLength)
-            .Decimals(2)
             .Tip("Enter the taper length for the transition zone for the windows. A Hanning taper is used.")
             .EnabledBy("LimitTimes")}
         .Tip("Specify time parameters.")
@@ -41,10 +38,10 @@ Form TimeWindow(SbAdaptiveRadonDemultiple& step)
 Form ModelMoveout(SbAdaptiveRadonDemultiple& step)
 {
     const auto moveout = [](const char* name, const char* label, float& value, const char* tip) {
-        return Number(name, label, value).Decimals(1).Tip(tip).EnabledBy("UseDifferentialMoveout");
+        return Number(name, label, value).Tip(tip).EnabledBy("UseDifferentialMoveout");
     };
     const auto velocity = [](const char* name, const char* label, float& value, const char* tip) {
-        return Number(name, label, value).Decimals(1).Tip(tip).EnabledBy("UseVelocity");
+        return Number(name, label, value).Tip(tip).EnabledBy("UseVelocity");
     };
     return Group{
         "Model moveout",
@@ -86,7 +83,6 @@ Form ModelMoveout(SbAdaptiveRadonDemultiple& step)
                 "The differential moveouts will be the delta times at this specified offset.")
             .EnabledBy("UseDifferentialMoveout"),
         Number("MaxOffset", "Maximum reference offset", step.MaxOffset)
-            .Decimals(2)
             .Tip("Enter a constant maximum offset to be used for the calculation of the radon transform. The "
                  "differential moveouts will be the delta times at this specified offset.")
             .EnabledBy(AllOf({"UseDifferentialMoveout", "DefineReference"}))}
@@ -102,7 +98,6 @@ Form SbAdaptiveRadonDemultipleUi(SbAdaptiveRadonDemultiple& step)
     const auto edge = [](const char* name, const char* label, const char* labelName, float& value,
                          const char* which) {
         return Number(name, label, value)
-            .Decimals(2)
             .LabelNamed(labelName)
             .Tip(QString("Enter the %1 frequency in Hertz for the bandpass filter.").arg(which));
     };
@@ -120,7 +115,6 @@ Form SbAdaptiveRadonDemultipleUi(SbAdaptiveRadonDemultiple& step)
               Check("DoAGC", "Apply and remove AGC", step.DoAGC)
                   .Tip("Apply an AGC before the filter and remove the same AGC after the filter."),
               Number("AgcLength", "AGC operator length (ms)", step.AgcLength)
-                  .Decimals(1)
                   .Tip("Enter the AGC operator length in milliseconds.")
                   .EnabledBy("DoAGC")}
             .Tip("Set the parameters for an AGC window.")
@@ -148,12 +142,10 @@ Form SbAdaptiveRadonDemultipleUi(SbAdaptiveRadonDemultiple& step)
         Group{
             "Additional parameters",
             Number("PercentAddBack", "Percent add-back", step.PercentAddBack)
-                .Decimals(1)
                 .LabelNamed("PercentAddBack_2")
                 .Tip(
                     "Enter the percentage of the original data to be blended with the output filtered data."),
             Number("PercentPreWhiten", "Percent pre-whitening", step.PercentPreWhiten)
-                .Decimals(1)
                 .Tip(
                     "Enter the percentage of pre-whitening to apply to the data for stabilizing the algorithm."),
             Number("MinLiveTraces", "Minimum live traces", step.MinLiveTraces)

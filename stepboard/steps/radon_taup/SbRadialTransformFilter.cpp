@@ -30,8 +30,10 @@ void SbRadialTransformFilter::Describe(ParameterTable& table)
     table.Add("StartTime", StartTime, "time of origin of the radial fan, ms on the trace's axis")
         .Samples()
         .Needs("a time from the traces' first sample to two samples before their end");
-    table.Add("MinimumVelocity", MinimumVelocity,
-              "lower end of the apparent-velocity range, offset units per s");
+    table
+        .Add("MinimumVelocity", MinimumVelocity,
+             "lower end of the apparent-velocity range, offset units per s")
+        .AtLeast(0);
     table
         .Add("MaximumVelocity", MaximumVelocity,
              "upper end of the apparent-velocity range, offset units per s")
@@ -41,13 +43,14 @@ void SbRadialTransformFilter::Describe(ParameterTable& table)
     table.Add("Quadratic", Quadratic, "three-point quadratic interpolation");
     table.Add("ApplyFilter", ApplyFilter, "filter the radial traces");
     table.Add("LowCutFiltered", LowCutFiltered, "the filter is a zero-phase Butterworth low cut");
-    table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of the low cut, Hz");
-    table.Add("DBperOctave", DBperOctave, "fall-off of the low cut, dB per octave; 6 for each pole");
+    table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of the low cut, Hz").Above(0);
+    table.Add("DBperOctave", DBperOctave, "fall-off of the low cut, dB per octave; 6 for each pole").Above(0);
     table.Add("MedianFiltered", MedianFiltered, "the filter subtracts a running median");
-    table.Add("MedianLowHz", MedianLowHz, "lowest frequency that the median filter keeps, Hz");
+    table.Add("MedianLowHz", MedianLowHz, "lowest frequency that the median filter keeps, Hz").Above(0);
     table.Add("ApplyMute", ApplyMute, "mute the middle of the radial traces");
-    table.Add("DBmute", DBmute, "mute strength, dB");
-    table.Add("MuteTaperPcent", MuteTaperPcent, "width of each mute taper, percent of the radial traces");
+    table.Add("DBmute", DBmute, "mute strength, dB").Above(0);
+    table.Add("MuteTaperPcent", MuteTaperPcent, "width of each mute taper, percent of the radial traces")
+        .Between(0, 50);
 }
 
 // Flow files carry the fall-off under the Integer tag, and its fraction with it.

@@ -7,7 +7,7 @@ Form SbRadialTransformFilterUi(SbRadialTransformFilter& step)
 {
     const auto field = [](const char* name, const char* label, const char* labelName, float& value,
                           const char* tip) {
-        return Number(name, label, value).Digits(6).LabelNamed(labelName).Tip(tip);
+        return Number(name, label, value).LabelNamed(labelName).Tip(tip);
     };
     return Column{
         Group{

@@ -7,22 +7,20 @@ Form SbRadonDemultipleUi(SbRadonDemultiple& step)
 {
     using Step = SbRadonDemultiple;
     return Column{
-        Group{"Time window", Check("LimitTimes", "Limit application time", step.LimitTimes).Disabled(),
-              Radios{step.StartTimeType,
-                     Radio("ConstantStartTimeType", "Use constant start time", Step::StartTimes::Constant)
-                         .Otherwise()
-                         .EnabledBy("LimitTimes"),
-                     Number("StartTime", "Start time (ms)", step.StartTime)
-                         .Decimals(2)
-                         .EnabledBy(AllOf({"LimitTimes", "ConstantStartTimeType"})),
-                     Radio("HorizonTimeType", "Start time referenced to horizon", Step::StartTimes::Horizon)
-                         .EnabledBy("LimitTimes"),
-                     Column{Number("HorizonTimeMultiplier", "Multiplier for time horizon",
-                                   step.HorizonTimeMultiplier)
-                                .Decimals(2),
-                            Number("HorizonTaperLength", "Length of taper zone (ms)", step.HorizonTaperLength)
-                                .Decimals(2)}
-                         .EnabledBy("HorizonTimeType")}}
+        Group{
+            "Time window", Check("LimitTimes", "Limit application time", step.LimitTimes).Disabled(),
+            Radios{step.StartTimeType,
+                   Radio("ConstantStartTimeType", "Use constant start time", Step::StartTimes::Constant)
+                       .Otherwise()
+                       .EnabledBy("LimitTimes"),
+                   Number("StartTime", "Start time (ms)", step.StartTime)
+                       .EnabledBy(AllOf({"LimitTimes", "ConstantStartTimeType"})),
+                   Radio("HorizonTimeType", "Start time referenced to horizon", Step::StartTimes::Horizon)
+                       .EnabledBy("LimitTimes"),
+                   Column{Number("HorizonTimeMultiplier", "Multiplier for time horizon",
+                                 step.HorizonTimeMultiplier),
+                          Number("HorizonTaperLength", "Length of taper zone (ms)", step.HorizonTaperLength)}
+                       .EnabledBy("HorizonTimeType")}}
             .Named("TimeWindow"),
         RadioGroup{"Type of output", step.OutputType,
                    Radio("PrimariesOutput", "Estimated primaries", Step::Result::Primaries).Otherwise(),
@@ -30,17 +28,14 @@ Form SbRadonDemultipleUi(SbRadonDemultiple& step)
             .Named("OutputType"),
         Group{"Offset window",
               Check("DefineReference", "Define maximum reference offset", step.DefineReference),
-              Number("MaxOffset", "Maximum reference offset", step.MaxOffset)
-                  .Decimals(2)
-                  .EnabledBy("DefineReference")}
+              Number("MaxOffset", "Maximum reference offset", step.MaxOffset).EnabledBy("DefineReference")}
             .Named("OffsetWindow"),
         Group{"AGC window", Check("DoAGC", "Apply and remove AGC", step.DoAGC),
-              Number("AgcLength", "AGC operator length (ms)", step.AgcLength).Decimals(2).EnabledBy("DoAGC")}
+              Number("AgcLength", "AGC operator length (ms)", step.AgcLength).EnabledBy("DoAGC")}
             .Named("AGCWindow"),
-        Group{"Model moveout",
-              Number("MinMoveout", "Minimum differental moveout", step.MinMoveout).Decimals(1),
-              Number("MaxMoveout", "Maximum differental moveout", step.MaxMoveout).Decimals(1),
-              Number("MinMultipleMoveout", "Minimum multiple moveout", step.MinMultipleMoveout).Decimals(1)}
+        Group{"Model moveout", Number("MinMoveout", "Minimum differental moveout", step.MinMoveout),
+              Number("MaxMoveout", "Maximum differental moveout", step.MaxMoveout),
+              Number("MinMultipleMoveout", "Minimum multiple moveout", step.MinMultipleMoveout)}
             .Named("ModelMoveout"),
         Group{
             "Ray parameters",
@@ -48,17 +43,14 @@ Form SbRadonDemultipleUi(SbRadonDemultiple& step)
             Number("NumberOfRayParameters", "Number of ray parameters", step.NumberOfRayParameters)
                 .EnabledBy("SetNumberOfRayParameters")}
             .Named("RayParameters"),
-        Group{
-            "Bandpass filter",
-            Number("FilterLowCut", "Low cut (Hz)", step.FilterLowCut).Decimals(2).LabelNamed("LowCutTx"),
-            Number("FilterLowPass", "Low pass (Hz)", step.FilterLowPass).Decimals(2).LabelNamed("LowPassTx"),
-            Number("FilterHighPass", "High pass (Hz)", step.FilterHighPass)
-                .Decimals(2)
-                .LabelNamed("HighPassTx"),
-            Number("FilterHighCut", "High cut (Hz)", step.FilterHighCut).Decimals(2).LabelNamed("HighCutTx")}
+        Group{"Bandpass filter",
+              Number("FilterLowCut", "Low cut (Hz)", step.FilterLowCut).LabelNamed("LowCutTx"),
+              Number("FilterLowPass", "Low pass (Hz)", step.FilterLowPass).LabelNamed("LowPassTx"),
+              Number("FilterHighPass", "High pass (Hz)", step.FilterHighPass).LabelNamed("HighPassTx"),
+              Number("FilterHighCut", "High cut (Hz)", step.FilterHighCut).LabelNamed("HighCutTx")}
             .Named("BandpassFilter"),
         Group{"Additional parameters",
-              Number("PercentPreWhiten", "Percent pre-whitening", step.PercentPreWhiten).Decimals(1),
+              Number("PercentPreWhiten", "Percent pre-whitening", step.PercentPreWhiten),
               Number("MinLiveTraces", "Minimum live traces", step.MinLiveTraces)}
             .Named("groupBox"),
     };

@@ -42,7 +42,7 @@ void SbTauPInverse::Describe(ParameterTable& table)
     table.Add("FilterHighCut", FilterHighCut, "band-pass corner, Hz: the weight reaches 0")
         .Needs("at most the input's Nyquist frequency");
     table.Rising({"FilterLowCut", "FilterLowPass", "FilterHighPass", "FilterHighCut"});
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").Between(0, 50);
 }
 
 bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -19,7 +19,7 @@ Form SbTauPInverseUi(SbTauPInverse& step)
                    Radio("RegularOffsets", "Regular offsets ", 0)}
             .Named("groupOffsetsSpec"),
         BandpassGroup(step.FilterLowCut, step.FilterLowPass, step.FilterHighPass, step.FilterHighCut),
-        Number("PercentPreWhiten", "Percent pre-whitening", step.PercentPreWhiten).Decimals(2),
+        Number("PercentPreWhiten", "Percent pre-whitening", step.PercentPreWhiten),
     };
 }
 

@@ -42,16 +42,23 @@ void SbTauPTransform::Describe(ParameterTable& table)
     table.Add("MaxVelocity", MaxVelocity, "highest velocity of the range, offset units per second")
         .NotZero()
         .CheckedIf(UseVelocityRange);
-    table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s");
+    table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
+        .Above(0)
+        .CheckedIf(ParabolicTransform);
     table.Add("MinTime", MinTime,
               "lower end of the slope range (linear, ms per 100 offset units) or of the moveout range "
               "(parabolic, ms at the reference offset)");
-    table.Add("MaxTime", MaxTime,
-              "upper end of that range, in MinTime's unit: ms per 100 offset units (linear) or ms at the "
-              "reference offset (parabolic)");
-    table.Add("MaxRefOffset", MaxRefOffset,
-              "offset at which parabolic moveouts are measured; 0: the input's largest absolute offset");
-    table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over").Count();
+    table
+        .Add("MaxTime", MaxTime,
+             "upper end of that range, in MinTime's unit: ms per 100 offset units (linear) or ms at the "
+             "reference offset (parabolic)")
+        .AtLeast("MinTime");
+    table
+        .Add("MaxRefOffset", MaxRefOffset,
+             "offset at which parabolic moveouts are measured; 0: the input's largest absolute offset")
+        .AtLeast(0)
+        .CheckedIf(ParabolicTransform);
+    table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over").AtLeast(0).Count();
     table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise").AtLeast(0);
     table.Add("FilterLowPass", FilterLowPass, "band-pass corner, Hz: the weight reaches 1");
     table.Add("FilterHighPass", FilterHighPass, "band-pass corner, Hz: the weight starts to fall");

@@ -43,12 +43,11 @@ namespace Ui {
 
 Form BandpassGroup(float& lowCut, float& lowPass, float& highPass, float& highCut)
 {
-    return Group{
-        "Bandpass filter",
-        Number("FilterLowCut", "Low cut (Hz)", lowCut).Decimals(2).LabelNamed("FilterLowCutTx"),
-        Number("FilterLowPass", "Low pass (Hz)", lowPass).Decimals(2).LabelNamed("FilterLowPassTx"),
-        Number("FilterHighPass", "High pass (Hz)", highPass).Decimals(2).LabelNamed("FilterHighPassTx"),
-        Number("FilterHighCut", "High cut (Hz)", highCut).Decimals(2).LabelNamed("FilterHighCutTx")}
+    return Group{"Bandpass filter",
+                 Number("FilterLowCut", "Low cut (Hz)", lowCut).LabelNamed("FilterLowCutTx"),
+                 Number("FilterLowPass", "Low pass (Hz)", lowPass).LabelNamed("FilterLowPassTx"),
+                 Number("FilterHighPass", "High pass (Hz)", highPass).LabelNamed("FilterHighPassTx"),
+                 Number("FilterHighCut", "High cut (Hz)", highCut).LabelNamed("FilterHighCutTx")}
         .Named("groupBandpassFilter");
 }
 
@@ -56,8 +55,8 @@ Form SbTauPTransformUi(SbTauPTransform& step)
 {
     return Column{
         Group{"Velocity P values range specification",
-              Number("MinVelocity", "Minimum moveout velocity", step.MinVelocity).Decimals(2),
-              Number("MaxVelocity", "Maximum  moveout velocity", step.MaxVelocity).Decimals(2)}
+              Number("MinVelocity", "Minimum moveout velocity", step.MinVelocity),
+              Number("MaxVelocity", "Maximum  moveout velocity", step.MaxVelocity)}
             .Named("groupVelocitySpec")
             .EnabledBy("UseVelocity"),
         RadioGroup{"Type of Tau-P transform", step.ParabolicTransform,
@@ -72,15 +71,12 @@ Form SbTauPTransformUi(SbTauPTransform& step)
               Number("MinLiveTraces", "Minimum live traces", step.MinLiveTraces),
               Check("SplitSpread", "Split-spread (-ve offsets)?", step.SplitSpread)}
             .Named("groupRayParameters"),
-        Group{"Time P values range specification",
-              Number("MinTime", "Min slope (ms./100')", step.MinTime).Decimals(2),
-              Number("MaxTime", "Max slope (ms./100')", step.MaxTime).Decimals(2),
-              Number("MaxRefOffset", "Reference max offset", step.MaxRefOffset)
-                  .Decimals(2)
-                  .EnabledBy("ParabolicTransform"),
-              Number("ReferenceTime", "Reference time (sec)", step.ReferenceTime)
-                  .Decimals(2)
-                  .EnabledBy("ParabolicTransform")}
+        Group{
+            "Time P values range specification", Number("MinTime", "Min slope (ms./100')", step.MinTime),
+            Number("MaxTime", "Max slope (ms./100')", step.MaxTime),
+            Number("MaxRefOffset", "Reference max offset", step.MaxRefOffset).EnabledBy("ParabolicTransform"),
+            Number("ReferenceTime", "Reference time (sec)", step.ReferenceTime)
+                .EnabledBy("ParabolicTransform")}
             .Named("groupTimeSpec")
             .EnabledBy(Not("UseVelocity")),
         BandpassGroup(step.FilterLowCut, step.FilterLowPass, step.FilterHighPass, step.FilterHighCut),
@@ -110,10 +106,6 @@ private:
              "The specified Maximum Velocity must be greater than the Minimum Velocity.\n"},
             {parabolic && Value<float>("ReferenceTime") <= 0,
              "The specified Reference Time must be greater zero for the parabolic transform.\n"},
-            {parabolic && minTime < 0,
-             "The specified Minimum Moveout must be greater than or equal to zero.\n"},
-            {!parabolic && minTime < 0,
-             "The specified Minimum Slope must be greater than or equal to zero.\n"},
             {parabolic && minTime > maxTime,
              "The specified Maximum Moveout must be greater than the Minimum Moveout.\n"},
             {!parabolic && minTime > maxTime,

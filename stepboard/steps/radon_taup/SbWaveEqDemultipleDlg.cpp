@@ -9,7 +9,7 @@ Form SbWaveEqDemultipleUi(SbWaveEqDemultiple& step)
     const QString start = step.Project() ? step.Project()->GetSeismicDirectory() : QString();
     const auto field = [](const char* name, const char* label, const char* labelName, float& value,
                           const char* tip) {
-        return Number(name, label, value).Decimals(2).LabelNamed(labelName).Tip(tip);
+        return Number(name, label, value).LabelNamed(labelName).Tip(tip);
     };
     return Column{
         Group{

@@ -6,12 +6,9 @@ namespace Ui {
 namespace {
 
 /// A line edit with its label named after it.
-Form Field(const QString& name, const char* label, const NumberBinding& value, const char* tip,
-           int decimals = -1)
+Form Field(const QString& name, const char* label, const NumberBinding& value, const char* tip)
 {
-    const Number field =
-        decimals < 0 ? Number(name, label, value) : Number(name, label, value).Decimals(decimals);
-    return field.LabelNamed(name + "Tx").Tip(tip);
+    return Number(name, label, value).LabelNamed(name + "Tx").Tip(tip);
 }
 
 /// The flow holds the angles as whole degrees.
@@ -37,9 +34,9 @@ Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
                 Field("FirstDepthSampleInTime", "First depth sample", step.FirstDepthSampleInTime,
                       "Enter the first depth sample in the travel time table."),
                 Field("LateralIntervalInTime", "Lateral interval", step.LateralIntervalInTime,
-                      "Enter the lateral interval in the travel time table.", 3),
+                      "Enter the lateral interval in the travel time table."),
                 Field("DepthIntervalInTime", "Depth interval", step.DepthIntervalInTime,
-                      "Enter the depth interval in the travel time table.", 3),
+                      "Enter the depth interval in the travel time table."),
             }
                 .EnabledBy("TimeTabGeom")}
             .Named("GeomBox")
@@ -49,26 +46,25 @@ Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
         Group{
             "Ray tracing parameters",
             Field("TimeSampleInterval", " Time sample interval (Sec)", step.TimeSampleInterval,
-                  "Enter the time sample interval in ray tracing.", 5),
+                  "Enter the time sample interval in ray tracing."),
             Field("NumberOfTimeSamples", "Number of time samples", step.NumberOfTimeSamples,
                   "Enter the number of time samples in ray tracing."),
             Field("FirstTakeOffAngle", "First take-off angle of rays (deg)", step.FirstTakeOffAngle,
-                  "Enter the first take-off angle of the rays in degrees.", 1),
+                  "Enter the first take-off angle of the rays in degrees."),
             Field("NbrOfRays", "Number of rays", step.NbrOfRays, "Enter the number of rays."),
             Field("IncTakeOffAngle", "Increment of take-off angle (deg)", step.IncTakeOffAngle,
-                  "Enter the increment of the take-off angle.", 1),
+                  "Enter the increment of the take-off angle."),
             Field("MinEmergenceAngle", "Minimum emergence angle (deg)", WholeDegrees(step.MinEmergenceAngle),
                   "Enter the minimum emergence angle."),
             Field("MaxEmergenceAngle", "Maximum emergence angle (deg)", WholeDegrees(step.MaxEmergenceAngle),
                   "Enter the maximum emergence angle."),
             Field("RadiusFactor", "Extrapolation radius factor", step.RadiusFactor,
-                  "Enter the factor to determine the radius for extrapolation.", 3),
+                  "Enter the factor to determine the radius for extrapolation."),
             Row{Check("SetApertureX", "Set in-line aperature (m)", step.SetApertureX)
                     .Tip(
                         "Define the setting for the in-line aperature. If not checked, the maximum aperature is "
                         "used, which may require more compute time."),
                 Number("ApertureX", "", step.ApertureX)
-                    .Decimals(3)
                     .Tip("Enter the ray tracing aperature for the in-line direction.")
                     .EnabledBy("SetApertureX")},
             Check("Eikonal", "Solve eikonal equation in shadow zones ", step.Eikonal)
@@ -78,7 +74,6 @@ Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
                         "Check to define the travel time tables geometry. If not checked, the input velocity "
                         "file information is used."),
                 Number("CmpInterval", "", step.CmpInterval)
-                    .Decimals(2)
                     .Tip("Enter the in-line increment of the sources.")
                     .EnabledBy("SetCmpInterval")}}
             .Named("RaytracingBox")

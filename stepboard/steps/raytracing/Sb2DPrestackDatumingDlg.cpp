@@ -5,9 +5,9 @@ namespace Ui {
 
 namespace {
 
-Form Field(const QString& name, const char* label, const NumberBinding& value, int decimals)
+Form Field(const QString& name, const char* label, const NumberBinding& value)
 {
-    return Number(name, label, value).Decimals(decimals);
+    return Number(name, label, value);
 }
 
 /// Redatuming sources reads their easting and datum; receivers, their depth and datum.
@@ -24,20 +24,20 @@ Form Sb2DPrestackDatumingUi(Sb2DPrestackDatuming& step)
 {
     const Form datuming =
         Group{"Datuming parameters",
-              Field("FirstShotXcoord", "First shot X-coordnate", step.FirstShotXcoord, 1),
-              Field("ShotHorizentalSpacing", "Shot horizental spacing", step.ShotHorizentalSpacing, 2),
-              Field("FirstRecXcoord", "First receiver X-coordinate", step.FirstRecXcoord, 1),
-              Field("NumberOfShot", "Number of shots", step.NumberOfShot, 1),
-              Field("RecHorizentalSpacing", "Receiver horizental spacing", step.RecHorizentalSpacing, 2),
-              Field("NumberOfRec", "Number of receivers", step.NumberOfRec, 1),
-              Field("RefVelocityAtSurf", "Reference surface velocity (m/s)", step.RefVelocityAtSurf, 1),
-              Field("RefVelocityGradient", "Reference velocity gradient", step.RefVelocityGradient, 1)};
+              Field("FirstShotXcoord", "First shot X-coordnate", step.FirstShotXcoord),
+              Field("ShotHorizentalSpacing", "Shot horizental spacing", step.ShotHorizentalSpacing),
+              Field("FirstRecXcoord", "First receiver X-coordinate", step.FirstRecXcoord),
+              Field("NumberOfShot", "Number of shots", step.NumberOfShot),
+              Field("RecHorizentalSpacing", "Receiver horizental spacing", step.RecHorizentalSpacing),
+              Field("NumberOfRec", "Number of receivers", step.NumberOfRec),
+              Field("RefVelocityAtSurf", "Reference surface velocity (m/s)", step.RefVelocityAtSurf),
+              Field("RefVelocityGradient", "Reference velocity gradient", step.RefVelocityGradient)};
 
     const Form tables = Group{
         "Traveltime table parameters",
         Number("XcoordOfFirstSrc", "X-coordinate of first source", step.XcoordOfFirstSrc),
-        Field("XcoordIncOfSrc", "X-coordinate increment of sources", step.XcoordIncOfSrc, 2),
-        Field("LateralIntervalTimeTab", "Lateral traveltime trace interval", step.LateralIntervalTimeTab, 2),
+        Field("XcoordIncOfSrc", "X-coordinate increment of sources", step.XcoordIncOfSrc),
+        Field("LateralIntervalTimeTab", "Lateral traveltime trace interval", step.LateralIntervalTimeTab),
         Number("NbrOfSrc", "Number of sources", step.NbrOfSrc)};
 
     const Form headers =
@@ -52,10 +52,10 @@ Form Sb2DPrestackDatumingUi(Sb2DPrestackDatuming& step)
 
     const Form migration =
         Group{"Migration parameters",
-              Field("FreqHighCut", "Frequency highcut", step.FreqHighCut, 1),
-              Field("MaxAbsOffset", "Maximum absolute offset", step.MaxAbsOffset, 1),
-              Field("MigAngleAperature", "Migration angle aperature (deg)", step.MigAngleAperature, 1),
-              Field("MigLateralAperature", "Migration lateral aperature", step.MigLateralAperature, 1),
+              Field("FreqHighCut", "Frequency highcut", step.FreqHighCut),
+              Field("MaxAbsOffset", "Maximum absolute offset", step.MaxAbsOffset),
+              Field("MigAngleAperature", "Migration angle aperature (deg)", step.MigAngleAperature),
+              Field("MigLateralAperature", "Migration lateral aperature", step.MigLateralAperature),
               Check("AntiAliase", "Antialias filter", step.AntiAliase)};
 
     // Shown, but not one of the step's settings.

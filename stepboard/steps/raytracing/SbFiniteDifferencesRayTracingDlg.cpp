@@ -12,7 +12,6 @@ Form SbFiniteDifferencesRayTracingUi(SbFiniteDifferencesRayTracing& step)
         Check("DefineGridSpacing", "Define travel time computation grid spacing", step.DefineGridSpacing)
             .Tip("Define the grid spacing used during the computation"),
         Number("DefinedGridSpacing", "Travel time grid spacing (m)", step.DefinedGridSpacing)
-            .Decimals(1)
             .LabelNamed("DefineGridSpacingTx")
             .Tip("Enter the output travel time grid spacing in meter")
             .EnabledBy("DefineGridSpacing"),

@@ -45,7 +45,6 @@ Form SbTimeDepthUi(SbTimeDepth& step)
             .Named("TransformType")
             .Tip(InterpolatorTip),
         Number("Increment", IncrementLabel(step.DepthToTime), step.Increment)
-            .Decimals(1)
             .LabelNamed("IncrementTx")
             .Tip(
                 "Enter the depth interval in your spatial units.  To obtain an estimate of the output depth "
@@ -68,12 +67,10 @@ Form SbTimeDepthUi(SbTimeDepth& step)
                        .EnabledBy("UseCardVelocity"),
                    Radio("UseConstantVelocity", "Use constant velocity", Source::Constant),
                    Column{Number("ConstantVelocity", "Constant velocity", step.ConstantVelocity)
-                              .Decimals(1)
                               .LabelNamed("ConstantVelocityTxt")}
                        .Named("ConstantVelocityBox")
                        .EnabledBy("UseConstantVelocity"),
                    Number("VelocityScalar", "Scale input velocities by (%)", step.VelocityScalar)
-                       .Decimals(1)
                        .LabelNamed("velocityScalarTx")}
             .Named("groupBox"),
     };

@@ -120,8 +120,8 @@ Form SortAndSelection(SbSeismicFile& step, const Form& presets)
         rows.push_back(
             Row{Combo(name + "Key", name + " sort key", Initially(0), Items()).Width(141).OnChange(onKey),
                 Check("Limit" + name, "", level.Limited).OnChange(onLimit),
-                Number(name + "Minimum", "", level.Minimum).Decimals(1).Width(61),
-                Number(name + "Maximum", "", level.Maximum).Decimals(1).Width(61),
+                Number(name + "Minimum", "", level.Minimum).Width(61),
+                Number(name + "Maximum", "", level.Maximum).Width(61),
                 Number(name + "Interval", "", level.Interval).Width(51),
                 Number(name + "Group", "", level.GroupSize).Width(51)});
         ++index;
@@ -273,9 +273,10 @@ void DatasetDialog::EnableByIndex()
     Widget("InputSelectionGroup").setEnabled(data && indexed);
     if (data)
         SetText("RebuildIndex", indexed ? "Rebuild SEGY Index" : "Build SEGY Index");
+    // A limit that cannot be used without an index is still the step's: the box keeps it, disabled.
     for (int level = 0; level < SortLevelCount; ++level) {
         const bool limited = indexed && m_step.Levels[level].Limited;
-        SetValue("Limit" + LevelName(level), limited);
+        SetValue("Limit" + LevelName(level), m_step.Levels[level].Limited);
         for (const char* what : {"Minimum", "Maximum", "Interval"})
             Widget(Field(level, what)).setEnabled(limited);
     }

@@ -159,7 +159,7 @@ void SbSegyImportDlg::Refresh()
     bool anyLimit = false;
     for (int level = 0; level < SortLevelCount; ++level) {
         const bool limited = indexed && m_step.Levels[level].Limited;
-        SetValue("Limit" + LevelName(level), limited);
+        SetValue("Limit" + LevelName(level), m_step.Levels[level].Limited);
         for (const char* what : {"Minimum", "Maximum", "Interval", "Group"})
             Widget(Field(level, what)).setEnabled(limited);
         anyLimit = anyLimit || Widget("Limit" + LevelName(level)).isEnabledTo(&Widget("InputSelectionGroup"));

@@ -7,8 +7,8 @@ namespace {
 Form WindowFields(AnalyticTraceStep& step)
 {
     return Column{
-        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Digits(6),
-        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Digits(6),
+        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
     };
 }
 

@@ -29,17 +29,15 @@ Items Counts(int first, int last)
 Form ScaleFields(WaveletEnhancementStep& step)
 {
     return Column{
-        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(2),
-        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(2),
+        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
         Number("MotherFrequency", "Frequency of mother wavelet", step.MotherWaveletFrequency)
-            .Decimals(1)
             .OnChange(ShowLowestFrequency),
         Number("NumberOfOctaves", "Number of octaves", step.NumberOfOctaves).OnChange(ShowLowestFrequency),
         Number("NumberOfTones", "Number of tones per octave", step.NumberOfTones),
-        Number("GaussianWidthFactor", "Gaussian width factor", step.GaussianFactor).Decimals(2),
+        Number("GaussianWidthFactor", "Gaussian width factor", step.GaussianFactor),
         Number("LowestFrequencyWavelet", "Center frequency of lowest wavelet",
                Initially(LowestFrequency(step)))
-            .Decimals(1)
             .ReadOnly(),
     };
 }
@@ -51,9 +49,8 @@ Form SbBandAidUi(SbBandAid& step)
     return Row{
         Column{
             ScaleFields(step),
-            Number("HarmonicGainFactor", "Harmonic gain factor", step.HarmonicGainFactor).Decimals(2),
-            Number("SubHarmonicGainFactor", "Sub-harmonic gain factor", step.SubHarmonicGainFactor)
-                .Decimals(2),
+            Number("HarmonicGainFactor", "Harmonic gain factor", step.HarmonicGainFactor),
+            Number("SubHarmonicGainFactor", "Sub-harmonic gain factor", step.SubHarmonicGainFactor),
             Combo("NumberOfHarmonics", "Number of harmonics", step.NumberOfHarmonics, Counts(0, 4)),
             Combo("NumberOfSubHarmonics", "Number of sub-harmonics", step.NumberOfSubHarmonics, Counts(0, 2)),
             Combo("NumberOfIterations", "Iterations per harmonic", step.NumberOfIterations, Counts(1, 10)),
@@ -64,11 +61,11 @@ Form SbBandAidUi(SbBandAid& step)
             RadioGroup{"Wavelet type", Initially(0), Radio("MorletWavelet", "Morlet", 0),
                        Radio("radioButton_2", "Ricker", 1).Disabled()},
             Group{"Tapers", Check("ApplyLoCut", "Apply lo-cut", step.ApplyLoCutTaper),
-                  Number("LoCutRolloff", "Harmonic  lo-cut (dB/Oct)", step.LoCutRolloff).Decimals(0),
+                  Number("LoCutRolloff", "Harmonic  lo-cut (dB/Oct)", step.LoCutRolloff),
                   Check("ApplyHiCut", "Apply hi-cut", step.ApplyHiCutTaper),
-                  Number("HiCutRolloff", "Harmonic  hi-cut (dB/Oct)", step.HiCutRolloff).Decimals(0),
+                  Number("HiCutRolloff", "Harmonic  hi-cut (dB/Oct)", step.HiCutRolloff),
                   Check("LimitMaximumFrqeuency", "Limit maximum frequency", step.LimitHiEndFrequency),
-                  Number("MaxFrequency", "Maximum frequency ", step.HiEndFrequency).Decimals(0)},
+                  Number("MaxFrequency", "Maximum frequency ", step.HiEndFrequency)},
         },
     };
 }
@@ -78,9 +75,8 @@ Form SbBandEnhanceUi(SbBandwidthEnhancement& step)
     return Row{
         ScaleFields(step),
         Column{
-            Number("HarmonicDecayFactor", "Harmonic decay factor", step.HarmonicDecayFactor).Decimals(2),
-            Number("SubHarmonicDecayFactor", "Sub-harmonic decay factor", step.SubHarmonicDecayFactor)
-                .Decimals(2),
+            Number("HarmonicDecayFactor", "Harmonic decay factor", step.HarmonicDecayFactor),
+            Number("SubHarmonicDecayFactor", "Sub-harmonic decay factor", step.SubHarmonicDecayFactor),
             Combo("WaveletType", "Wavelet type", Initially(0), {"Complex Morlet"}),
             Combo("NumberOfHarmonics", "Number of harmonics", step.NumberOfHarmonics, Counts(0, 4)),
             Combo("NumberOfSubHarmonics", "Number of sub-harmonics", step.NumberOfSubHarmonics, Counts(0, 2)),

@@ -8,8 +8,8 @@ namespace {
 Form WindowFields(DecompositionStep& step)
 {
     return Column{
-        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(1),
-        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(1),
+        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
     };
 }
 
@@ -34,7 +34,7 @@ Form SbShortTimeFourierUi(SbShortTimeFourier& step)
     return Column{
         WindowFields(step),
         FrequencyFields(step),
-        Number("WindowLength", "Window length (ms)", step.WindowLength).Decimals(1),
+        Number("WindowLength", "Window length (ms)", step.WindowLength),
         Combo("WindowType", "Window type", step.WindowType,
               {"Gaussian", "Papoulis", "Blackman", "Hanning", "Hamming", "Rectangle"}),
         OutputTypeList(step),
@@ -46,7 +46,7 @@ Form SbStockwellUi(SbStockwell& step)
     return Column{
         WindowFields(step),
         FrequencyFields(step),
-        Number("KValue", "K Value", step.KValue).Decimals(1),
+        Number("KValue", "K Value", step.KValue),
         OutputTypeList(step),
     };
 }

@@ -31,15 +31,13 @@ Form SbWignerUi(SbWigner& step)
     return Column{
         Check("UseHorizon", "Process times referenced to horizon file", step.HorizonPort.InUse)
             .OnClick(LabelOutputTimes),
-        Number("ProcessStartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(1),
-        Number("ProcessEndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(1),
+        Number("ProcessStartTime", "Processing start time (ms)", step.ProcessingStartTime),
+        Number("ProcessEndTime", "Processing end time (ms)", step.ProcessingEndTime),
         Number("OutputStartTime",
                step.HorizonPort.InUse ? "Time above horizon (ms)" : "Output start time (ms)",
-               step.OutputStartTime)
-            .Decimals(1),
+               step.OutputStartTime),
         Number("OutputEndTime", step.HorizonPort.InUse ? "Time below horizon (ms)" : "Output end time (ms)",
-               step.OutputEndTime)
-            .Decimals(1),
+               step.OutputEndTime),
         FrequencyFields(step),
         Combo("OutputType", "Output type", step.OutputType, OutputTypes),
     };
@@ -48,10 +46,10 @@ Form SbWignerUi(SbWigner& step)
 Form SbWindowedWignerUi(SbWindowedWigner& step)
 {
     return Column{
-        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(1),
-        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(1),
+        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
         FrequencyFields(step),
-        Number("WindowLength", "Window length (ms)", step.WindowLength).Digits(6),
+        Number("WindowLength", "Window length (ms)", step.WindowLength),
         Combo("OutputType", "Output type", step.OutputType, OutputTypes),
     };
 }
@@ -63,10 +61,8 @@ Form SbCohensClassUi(SbCohensClass& step)
     };
     return Column{
         Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime)
-            .Decimals(1)
             .Tip(tip("Enter the processing start time in milliseconds. ")),
         Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime)
-            .Decimals(1)
             .Tip(tip("Enter the processing end time in milliseconds. ")),
         Number("FirstFrequency", "First output frequency (Hz)", step.FirstOutputFrequency)
             .Tip(tip("Enter the first output frequency in Hertz. ")),
@@ -74,12 +70,8 @@ Form SbCohensClassUi(SbCohensClass& step)
             .Tip(tip("Enter the last output frequency in Hertz. ")),
         Number("FrequencyIncrement", "Output frequency increment (Hz)", step.OutputFrequencyIncrement)
             .Tip(tip("Enter the output frequency increment in Hertz. ")),
-        Number("KernelWidth", "Kernel width", step.KernelWidth)
-            .Digits(6)
-            .Tip(tip("Enter the kernel width. ")),
-        Number("KernelHeight", "Kernel height", step.KernelHeight)
-            .Digits(6)
-            .Tip(tip("Enter the kernel height. ")),
+        Number("KernelWidth", "Kernel width", step.KernelWidth).Tip(tip("Enter the kernel width. ")),
+        Number("KernelHeight", "Kernel height", step.KernelHeight).Tip(tip("Enter the kernel height. ")),
         // The distribution has only its value to give.
         Combo("OutputType", "Output type", Initially(0), {"Magnitude"})
             .Tip(tip("Select the type of output from the drop-down list. ")),

@@ -46,8 +46,11 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table.Add("UseSelectedTimes", UseSelectedTimes,
               "transform InitialTime to FinalTime, not the whole trace");
     table.Add("UseTraceBinning", UseTraceBinning, "use BinningValueIncrement as the grid increment");
-    table.Add("BinningValueIncrement", BinningValueIncrement,
-              "grid increment of the key across the traces when binning; 0 takes 1");
+    table
+        .Add("BinningValueIncrement", BinningValueIncrement,
+             "grid increment of the key across the traces when binning")
+        .Above(0)
+        .CheckedIf(UseTraceBinning);
     table.Add("InitialTime", InitialTime, "start of the time window, ms")
         .AtLeast(0)
         .CheckedIf(UseSelectedTimes);
@@ -67,12 +70,13 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table
         .Add("TransformExpansion", TransformExpansion,
              "factor on the trace length that gives the transform length")
-        .AtLeast(1)
+        .Between(1, 2)
         .Needs("a transform of at most 16777216 samples of the input's traces");
     table.Add("UseImpulseResponse", UseImpulseResponse, "put an impulse in place of the input data");
-    table.Add("RickerFrequency", RickerFrequency,
-              "peak frequency of the Ricker impulse, Hz; 0 gives a spike");
-    table.Add("ImpulseTime", ImpulseTime, "time of the impulse, ms");
+    table.Add("RickerFrequency", RickerFrequency, "peak frequency of the Ricker impulse, Hz; 0 gives a spike")
+        .AtLeast(0)
+        .CheckedIf(UseImpulseResponse);
+    table.Add("ImpulseTime", ImpulseTime, "time of the impulse, ms").Above(0).CheckedIf(UseImpulseResponse);
 }
 
 // Records must begin on the key just above the last one that is set.

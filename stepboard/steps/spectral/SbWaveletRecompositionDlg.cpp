@@ -21,28 +21,26 @@ Form SbWaveletRecompositionUi(SbWaveletRecomposition& step)
     using enum SbWaveletRecomposition::Product;
     return Row{
         Column{
-            Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(2),
-            Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(2),
+            Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+            Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
             Number("MotherFrequency", "Frequency of mother wavelet", step.MotherWaveletFrequency)
-                .Decimals(1)
                 .OnChange(ShowLowestFrequency),
             Number("NumberOfOctaves", "Number of octaves", step.NumberOfOctaves)
                 .OnChange(ShowLowestFrequency),
             Number("NumberOfTones", "Number of tones per octave", step.NumberOfTones),
             Number("LowestFrequencyWavelet", "Center frequency of lowest wavelet",
                    step.LowestWaveletFrequency)
-                .Decimals(2)
                 .ReadOnly(),
-            Number("GaussianWidthFactor", "Gaussian width factor", step.GaussianFactor).Decimals(2),
+            Number("GaussianWidthFactor", "Gaussian width factor", step.GaussianFactor),
             Combo("NumberOfHarmonics", "Number of harmonics", step.NumberOfHarmonics,
                   {"0", "1", "2", "3", "4"}),
         },
         Column{
             Check("ApplyLoCut", "Apply harmonic lo-cut", step.ApplyLoCutTaper),
             Check("LimitMaximumFrequency", "Limit maximum frequency", step.LimitHiEndFrequency),
-            Number("MaxFrequency", "Maximum frequency ", step.HiEndFrequency).Decimals(0),
+            Number("MaxFrequency", "Maximum frequency ", step.HiEndFrequency),
             Check("ApplyGainLimit", "Apply gain limit", step.ApplyGainLimit),
-            Number("DecibelGainLimit", "Gain limit (dB)", step.DecibelGainLimit).Decimals(2),
+            Number("DecibelGainLimit", "Gain limit (dB)", step.DecibelGainLimit),
             RadioGroup{"Output type", step.OutputType,
                        Radio("OutputEnhancedTrace", "Output enhanced trace", EnhancedTrace),
                        Radio("OutputHarmonic", "Output harmonic", Harmonic),

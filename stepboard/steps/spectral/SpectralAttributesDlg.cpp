@@ -6,10 +6,10 @@ namespace Ui {
 Form SpectralAttributeUi(SpectralAttributeStep& step)
 {
     return Column{
-        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Digits(6),
-        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Digits(6),
-        Number("FirstFrequency", "Analysis start frequency (Hz)", step.StartFrequency).Digits(6),
-        Number("LastFrequency", "Analysis end frequency (Hz)", step.EndFrequency).Digits(6),
+        Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+        Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
+        Number("FirstFrequency", "Analysis start frequency (Hz)", step.StartFrequency),
+        Number("LastFrequency", "Analysis end frequency (Hz)", step.EndFrequency),
     }
         .Named(step.AttributeKind().FormName);
 }

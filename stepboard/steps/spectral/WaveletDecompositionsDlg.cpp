@@ -7,15 +7,14 @@ namespace {
 Form WaveletFields(WaveletDecompositionStep& step, const Items& waveletTypes, const Items& outputTypes)
 {
     return Grid{
-        Row{Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime).Decimals(1),
-            Number("MotherFrequency", "Frequency of mother wavelet", step.MotherWaveletFrequency)
-                .Decimals(1)},
-        Row{Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime).Decimals(1),
+        Row{Number("StartTime", "Processing start time (ms)", step.ProcessingStartTime),
+            Number("MotherFrequency", "Frequency of mother wavelet", step.MotherWaveletFrequency)},
+        Row{Number("EndTime", "Processing end time (ms)", step.ProcessingEndTime),
             Number("Octaves", "Number of octaves", step.NumberOfOctaves)},
         Row{Number("FirstFrequency", "First output frequency (Hz)", step.FirstOutputFrequency),
             Number("Tones", "Number of tones per octave", step.NumberOfTones)},
         Row{Number("LastFrequency", "Last output frequency (Hz)", step.LastOutputFrequency),
-            Number("GaussianFactor", "Gaussian width factor", step.GaussianFactor).Decimals(1)},
+            Number("GaussianFactor", "Gaussian width factor", step.GaussianFactor)},
         Row{Number("FrequencyIncrement", "Output frequency increment (Hz)", step.OutputFrequencyIncrement),
             Combo("WaveletType", "Wavelet type", step.WaveletType, waveletTypes)},
         Row{Combo("OutputType", "Output type", step.OutputType, outputTypes)},

@@ -8,12 +8,12 @@ Form SbBuildMaskModelUi(SbBuildMaskModel& step)
     const Form manualGeometry = Column{
         Number("NumberOfLines", "Number of lines", step.NumberOfLines),
         Number("NumberOfLocations", "Number of locations", step.NumberOfLocations),
-        Number("SamplingInterval", "Sampling interval (ms)", step.SamplingInterval).Decimals(1),
+        Number("SamplingInterval", "Sampling interval (ms)", step.SamplingInterval),
         Number("NumberOfSamples", "Number of samples", step.NumberOfSamples),
     };
     const Form timeGate = Column{
-        Number("UpperBoundary", "Top limit (ms)", step.UpperBoundary).Decimals(1),
-        Number("LowerBoundary", "Bottom limit (ms)", step.LowerBoundary).Decimals(1),
+        Number("UpperBoundary", "Top limit (ms)", step.UpperBoundary),
+        Number("LowerBoundary", "Bottom limit (ms)", step.LowerBoundary),
     };
     return Column{
         Group{"Define geometry",

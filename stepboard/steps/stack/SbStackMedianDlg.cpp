@@ -9,7 +9,7 @@ Form SbStackMedianUi(SbStackMedian& step)
     return Column{
         OffsetRangeGroup(step.Offsets),
         StackAmplitudeGroup(step.Options),
-        Number("TracePercent", "Percent of traces to stack", step.TracePercent).Decimals(1),
+        Number("TracePercent", "Percent of traces to stack", step.TracePercent),
         StackOptionControls(step.Options),
     };
 }

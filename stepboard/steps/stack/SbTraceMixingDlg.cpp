@@ -6,9 +6,7 @@ namespace Ui {
 Form SbTraceMixingUi(SbTraceMixing& step)
 {
     return Column{
-        Spin("NumberOfTraces", "Number of traces to mix", step.NumberOfTraces)
-            .Range(1, 99)
-            .LabelNamed("label"),
+        Spin("NumberOfTraces", "Number of traces to mix", step.NumberOfTraces).LabelNamed("label"),
         Table{"Table", RowNumbers("Trace"), NumberColumn("Weight", step.Weights).Decimals(4).NewRows(1)}
             .CountedBy("NumberOfTraces"),
         Check("NormalizeWeights", "Normalize weights prior to application", step.NormalizeWeights),

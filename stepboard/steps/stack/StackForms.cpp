@@ -5,23 +5,20 @@ namespace Ui {
 Form OffsetRangeGroup(OffsetRange& offsets)
 {
     using enum OffsetRange::Kind;
-    return RadioGroup{"Offset range definition",
-                      offsets.Type,
-                      Radio("AllOffsets", "All offsets", All),
-                      Radio("NearOffsets", "Near offsets", Near),
-                      Radio("MidOffsets", "Mid offsets", Mid),
-                      Radio("FarOffsets", "Far offsets", Far),
-                      Radio("SignedOffsets", "Signed offsets", Signed).Otherwise(),
-                      Radio("UnsignedOffsets", "Unsigned offsets", Unsigned),
-                      Column{
-                          Number("MinimumOffset", "Minimum offset", offsets.Minimum)
-                              .Decimals(2)
-                              .LabelNamed("MinimumOffsetTxt"),
-                          Number("MaximumOffset", "Maximum offset", offsets.Maximum)
-                              .Decimals(2)
-                              .LabelNamed("MaximumOffsetTxt"),
-                      }
-                          .EnabledBy(AnyOf({"SignedOffsets", "UnsignedOffsets"}))}
+    return RadioGroup{
+        "Offset range definition",
+        offsets.Type,
+        Radio("AllOffsets", "All offsets", All),
+        Radio("NearOffsets", "Near offsets", Near),
+        Radio("MidOffsets", "Mid offsets", Mid),
+        Radio("FarOffsets", "Far offsets", Far),
+        Radio("SignedOffsets", "Signed offsets", Signed).Otherwise(),
+        Radio("UnsignedOffsets", "Unsigned offsets", Unsigned),
+        Column{
+            Number("MinimumOffset", "Minimum offset", offsets.Minimum).LabelNamed("MinimumOffsetTxt"),
+            Number("MaximumOffset", "Maximum offset", offsets.Maximum).LabelNamed("MaximumOffsetTxt"),
+        }
+            .EnabledBy(AnyOf({"SignedOffsets", "UnsignedOffsets"}))}
         .Named("TaperType");
 }
 
@@ -38,7 +35,6 @@ Form StackOptionControls(StackOptions& options)
 {
     return Column{
         Number("NormalizationExponent", "Normalization exponent", options.NormalizationExponent)
-            .Decimals(1)
             .LabelNamed("NormExpTxt"),
         Check("ReapplyMute", "Reapply early mute", options.ReapplyEarlyMute),
         Check("RemoveSampleMean", "Remove sample mean after stack", options.RemoveMeanAfterStack),

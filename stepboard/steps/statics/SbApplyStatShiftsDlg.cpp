@@ -47,7 +47,6 @@ Form SbApplyStatShiftsUi(SbApplyStatShifts& step)
             .Named("groupBox")
             .Tip("Trace header statics will be applied to your data."),
         Number("ConstantShift", "Bulk shift (ms)", step.BulkShift)
-            .Decimals(1)
             .LabelNamed("constantShiftTx")
             .Tip("Enter a constant statics shift in milliseconds to apply to all the seismic data traces."),
         Check("ApplyNegative", "Apply negative of static shifts", step.ApplyNegativeStatic)

@@ -9,7 +9,7 @@ Form SbDatumStaticsUi(SbDatumStatics& step)
     const Condition floating = Is("groupBox", Reference::Floating);
     const auto velocity = [](const char* name, const char* label, const char* labelName, float& value,
                              const char* tip) {
-        return Number(name, label, value).Digits(6).LabelNamed(labelName).Tip(tip);
+        return Number(name, label, value).LabelNamed(labelName).Tip(tip);
     };
     constexpr const char* outputTip =
         "statics will be output as calculated from the surface to the flat datum.";
@@ -27,7 +27,6 @@ Form SbDatumStaticsUi(SbDatumStatics& step)
             Group{
                 "Datum definition",
                 Number("FinalDatumElevation", "Final datum elevation", step.FinalDatumElevation)
-                    .Decimals(1)
                     .LabelNamed("FlatDatumElevationTxt")
                     .Tip("Enter a constant value for the elevation of the flat datum."),
                 RadioGroup{
@@ -44,18 +43,15 @@ Form SbDatumStaticsUi(SbDatumStatics& step)
                         .Tip("If selected, a weighted CMP elevation function of the form weight = "
                              "multiplier*(offset **exponent ) will be used to define the datum."),
                     Column{Number("Multiplier", "Multiplier", step.Multiplier)
-                               .Digits(6)
                                .LabelNamed("MultiplierText")
                                .Tip("Enter the multiplier of the weighting function."),
                            Number("Exponent", "Exponent", step.Exponent)
-                               .Digits(6)
                                .LabelNamed("ExponentText")
                                .Tip("Enter the exponent of the weighting function.")}
                         .EnabledBy("OffsetWeightedDatumStatic"),
                     Check("ApplySpatialSmoothing", "Apply spatial smoothing", step.ApplySpatialSmoothing)
                         .Tip("Check the box to apply spatial smoothing to the floating datum."),
                     Number("SmoothingRadius", "Radius of smoothing", step.RadiusOfSmoothing)
-                        .Digits(6)
                         .LabelNamed("SmoothingRadiusText")
                         .Tip("Enter the radius of smoothing.")
                         .EnabledBy("ApplySpatialSmoothing")}

@@ -53,23 +53,18 @@ Form ParamBox(SbFirstArrivals& step)
         "Picking parameters",
         Check("Set_Time_Window", "First Arrivals search window", step.SetTimeWindow),
         Grid{Row{Number("Starting_Time", "Starting time (ms)", step.StartingTime)
-                     .Decimals(1)
                      .LabelNamed("StartingTime_Text")
                      .DisabledBy("StartAtPick"),
                  Check("StartAtPick", "", step.StartAtPick),
                  Combo("StartingPick", "", step.StartingPick, HeaderKeys()).EnabledBy("StartAtPick")},
              Row{Number("Ending_Time", "Ending time (ms)", step.EndingTime)
-                     .Decimals(1)
                      .LabelNamed("EndingTime_Text")
                      .DisabledBy("EndAtPick"),
                  Check("EndAtPick", "", step.EndAtPick),
                  Combo("EndingPick", "", step.EndingPick, HeaderKeys()).EnabledBy("EndAtPick")}}
             .EnabledBy("Set_Time_Window"),
-        Number("Parameter1", "Energy window length (ms)", step.ParameterOne)
-            .Decimals(1)
-            .LabelNamed("Parameter1Text"),
+        Number("Parameter1", "Energy window length (ms)", step.ParameterOne).LabelNamed("Parameter1Text"),
         Number("Parameter2", "Long term window length (ms)", step.ParameterTwo)
-            .Decimals(1)
             .LabelNamed("Parameter2Text")
             .EnabledBy("STALTA"),
         Row{Check("Set_ThresholdVal", "", step.SetThresholdVal),
@@ -79,8 +74,6 @@ Form ParamBox(SbFirstArrivals& step)
         Combo("PickPhase", "Pick phase", pickPhase, {"None", "Peak", "Trough", "+/-", "-/+"})
             .LabelNamed("OutputHeaderText_2"),
         Spin("SearchLength", "Pick phase search length (ms)", step.SearchLength)
-            .Range(0, 99.99)
-            .Decimals(2)
             .LabelNamed("OutputHeaderText_3"),
         Combo("OutputHeader", "Output first arrival time to", step.HeaderField, HeaderKeys())
             .LabelNamed("OutputHeaderText"),

@@ -32,8 +32,12 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
     table
         .Add("EnergyWindowLength", EnergyWindowLength,
              "energy window, about one period of the first arrival, ms")
+        .Above(0)
+        .AtMost(200)
         .Samples();
     table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms")
+        .Above(0)
+        .AtMost(300)
         .Samples()
         .Needs("at least one sample interval");
     table.Add("SetStartTime", SetStartTime, "search from StartTime on");
@@ -43,7 +47,8 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
     table.Add("SetEndTime", SetEndTime, "search up to EndTime");
     table.Add("EndTime", EndTime, "latest first break, ms on the trace's axis").Samples();
     table.Add("CorrectBadPicks", CorrectBadPicks, "check the picks against local lines along the record");
-    table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent");
+    table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent")
+        .Between(1, 100);
     table.Add("InterpolateMissing", InterpolateMissing,
               "a trace without a pick takes the line's; else it is dead");
     table.Add("OutputPicksFile", PicksPort, "write the picks to the linked first-break card");

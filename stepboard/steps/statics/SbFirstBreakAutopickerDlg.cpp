@@ -25,13 +25,11 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
 
     return Column{
         Number("EnergyWindowLength", "Energy window length (ms)", step.EnergyWindowLength)
-            .Decimals(1)
             .LabelNamed("EnergyWindowLengthTxt")
             .Tip(energyTip)
             .Require(positive(200),
                      "The specified Energy Window Length is invalid (Outside the range 1 - 200).\n"),
         Number("SmoothingLength", "Smoothing length (ms)", step.SmoothingLength)
-            .Decimals(1)
             .LabelNamed("SmoothingLengthTxt")
             .Tip(QString(smoothingTip).arg("ised"))
             .Require(positive(300),
@@ -43,7 +41,6 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
         Group{
             "",
             Number("StartTime", "Zero-offset time (ms)", step.StartTime)
-                .Decimals(1)
                 .LabelNamed("StartTimeTxt")
                 .Tip(
                     "The specified time will be used to exclude noise above this time. In conjunction with the "
@@ -51,7 +48,6 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
                 .Require(AnyOf({Not("SetStartTime"), [](double value) { return value >= 0; }}),
                          "The specified Zero offset Time is invalid (negative).\n"),
             Number("Velocity", "(Marine only) Sea water velocity", step.Velocity)
-                .Digits(6)
                 .LabelNamed("VelocityTxt")
                 .Tip(
                     "In conjunction with the specified zero-offset time, the sea water velocity will be used to "
@@ -64,7 +60,6 @@ Form SbFirstBreakAutopickerUi(SbFirstBreakAutopicker& step)
             .EnabledBy("SetStartTime"),
         Check("SetEndTime", "Set search end", step.SetEndTime).Tip(endTip),
         Group{"", Number("EndTime", "Maximum time (ms)", step.EndTime)
-                      .Decimals(1)
                       .LabelNamed("EndTimeTxt")
                       .Tip("Set the maximum time at which the first break curve lies.")}
             .Named("EndTimeGroup")

@@ -10,15 +10,12 @@ Form SbFlatDatumStaticsUi(SbFlatDatumStatics& step)
         "statics will be output as calculated from the surface to the flat datum.";
     return Column{
         Number("CompressionalVelocity", "Consolidated P velocity", step.CompressionalVelocity)
-            .Digits(6)
             .LabelNamed("ConsolPVelocityTxt")
             .Tip(velocityTip),
         Number("ShearVelocity", "Consolidated S velocity", step.ShearVelocity)
-            .Digits(6)
             .LabelNamed("ConsolSVelocityTxt")
             .Tip(velocityTip),
         Number("FlatDatumElevation", "Flat datum elevation", step.FlatDatumElevation)
-            .Digits(6)
             .Tip("Enter the elevation of the flat datum to use."),
         Check("UseUpholeTimes", "Include uphole time", step.UseUpholes)
             .Tip("If checked, the uphole static will be included."),

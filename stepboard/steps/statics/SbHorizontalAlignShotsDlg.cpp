@@ -6,9 +6,9 @@ namespace Ui {
 Form SbHorizontalAlignShotsUi(SbHorizontalAlignShots& step)
 {
     return Column{
-        Number("WinMinOffset", "Window start offset", step.WinMinOffset).Decimals(2),
-        Number("WinMaxOffset", "Window end offset", step.WinMaxOffset).Decimals(2),
-        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic).Decimals(2),
+        Number("WinMinOffset", "Window start offset", step.WinMinOffset),
+        Number("WinMaxOffset", "Window end offset", step.WinMaxOffset),
+        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic),
     };
 }
 

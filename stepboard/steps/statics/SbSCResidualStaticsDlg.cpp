@@ -13,21 +13,19 @@ Form SbSCResidualStaticsUi(SbSCResidualStatics& step)
                                          step.PilotPort.InUse = on;
                                      }};
     return Column{
-        Group{
-            "Pilot", PilotChoices(seismicPilot, step.UseWindowDefinition, step.UseFixedWindow),
-            Column{Number("WindowStart", "Correlation window start time (ms)", step.WindowStart).Decimals(1),
-                   Number("WindowStop", "Correlation window stop time (ms)", step.WindowStop).Decimals(1)}
-                .DisabledBy(AnyOf({"UseSeismicPilot", "UseWindowDefinition"})),
-            Combo("RefinePilot", "Build refined pilot", step.RefinePilot, noYes)
-                .LabelNamed("label_4")
-                .Disabled(),
-            Combo("OutputPilot", "Output pilot", step.OutputPilot, noYes).LabelNamed("label_7").Disabled()}
+        Group{"Pilot", PilotChoices(seismicPilot, step.UseWindowDefinition, step.UseFixedWindow),
+              Column{Number("WindowStart", "Correlation window start time (ms)", step.WindowStart),
+                     Number("WindowStop", "Correlation window stop time (ms)", step.WindowStop)}
+                  .DisabledBy(AnyOf({"UseSeismicPilot", "UseWindowDefinition"})),
+              Combo("RefinePilot", "Build refined pilot", step.RefinePilot, noYes)
+                  .LabelNamed("label_4")
+                  .Disabled(),
+              Combo("OutputPilot", "Output pilot", step.OutputPilot, noYes).LabelNamed("label_7").Disabled()}
             .Named("groupBox"),
         Group{
             "Statics calculation",
-            Number("MaximumStatic", "Maximum allowable static (ms)", step.MaximumStatic).Decimals(2),
+            Number("MaximumStatic", "Maximum allowable static (ms)", step.MaximumStatic),
             Number("RmsDifference", "RMS error change for termination (ms)", step.RmsDifference)
-                .Decimals(2)
                 .LabelNamed("DampingFactorTx"),
             Number("MinimumFold", "Minimum allowable fold", step.MinimumFold).LabelNamed("DampingFactorTx_2"),
             TermRows({"ComputeSourceTerm", "Compute source term", "label_5", "SmoothSourceTerm",

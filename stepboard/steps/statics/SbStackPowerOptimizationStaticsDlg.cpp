@@ -9,25 +9,23 @@ Form SbStackPowerOptimizationStaticsUi(SbStackPowerOptimizationStatics& step)
     const NumberBinding seismicPilot{[&step] { return step.PilotPort.InUse; },
                                      [&step](bool on) { step.PilotPort.InUse = on; }};
     return Column{
-        Group{
-            "Pilot", PilotChoices(seismicPilot, step.UseWindowDefinition, step.UseFixedWindow),
-            Column{Number("WindowStart", "Correlation window start time (ms)", step.WindowStart).Decimals(1),
-                   Number("WindowStop", "Correlation window stop time (ms)", step.WindowStop).Decimals(1)}
-                .DisabledBy(AnyOf({"UseSeismicPilot", "UseWindowDefinition"})),
-            Combo("OutputPilotStacks", "Output pilot stacks", step.PilotStackType,
-                  {"No", "Midpoint Stack", "Source Stack", "Receiver Stack", "Source and Receiver Stacks",
-                   "Midpoint and Source", "Midpoint and Receiver", "All Stacks"})
-                .LabelNamed("label_7")}
+        Group{"Pilot", PilotChoices(seismicPilot, step.UseWindowDefinition, step.UseFixedWindow),
+              Column{Number("WindowStart", "Correlation window start time (ms)", step.WindowStart),
+                     Number("WindowStop", "Correlation window stop time (ms)", step.WindowStop)}
+                  .DisabledBy(AnyOf({"UseSeismicPilot", "UseWindowDefinition"})),
+              Combo("OutputPilotStacks", "Output pilot stacks", step.PilotStackType,
+                    {"No", "Midpoint Stack", "Source Stack", "Receiver Stack", "Source and Receiver Stacks",
+                     "Midpoint and Source", "Midpoint and Receiver", "All Stacks"})
+                  .LabelNamed("label_7")}
             .Named("groupBox"),
         Group{
             "Statics calculation",
-            Number("MaximumStatic", "Maximum allowable static (ms)", step.MaximumStatic).Decimals(2),
+            Number("MaximumStatic", "Maximum allowable static (ms)", step.MaximumStatic),
             Number("MaximumIterations", "Maximum number of iterations", step.MaximumIterations)
                 .LabelNamed("DampingFactorTx"),
             Number("MinimumFold", "Minimum allowable fold", step.MinimumFold).LabelNamed("DampingFactorTx_2"),
             Number("PercentTermination", "Percent stack power change for termination",
                    step.TerminationPercentage)
-                .Decimals(2)
                 .LabelNamed("DampingFactorTx_3"),
             TermRows({"ComputeSourceTerm", "Compute source term", "label_5", "SmoothSourceTerm",
                       "Filter source term", "Source_RadiusOfSmoothing", "Source term filter radius"},

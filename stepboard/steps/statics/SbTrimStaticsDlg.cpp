@@ -7,9 +7,9 @@ Form SbTrimStaticsUi(SbTrimStatics& step)
 {
     return Column{
         Check("UseAuxPilot", "Use auxiliary stack trace as pilot").Disabled(),
-        Number("WinStart", "Window start time (ms)", step.WinStart).Decimals(2).LabelNamed("WinTimeTx"),
-        Number("WinLength", "Window length (ms)", step.WinLength).Decimals(2).LabelNamed("WinTx"),
-        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic).Decimals(2),
+        Number("WinStart", "Window start time (ms)", step.WinStart).LabelNamed("WinTimeTx"),
+        Number("WinLength", "Window length (ms)", step.WinLength).LabelNamed("WinTx"),
+        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic),
     };
 }
 

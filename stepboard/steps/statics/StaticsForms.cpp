@@ -36,7 +36,6 @@ Form TermRows(const TermChoice& names, const NumberBinding& compute, bool& smoot
         Combo(names.Compute, names.ComputeText, compute, NoYes).LabelNamed(names.ComputeLabel),
         Combo(names.Smooth, names.SmoothText, smooth, NoYes).EnabledBy(Is(names.Compute, 1)),
         Number(names.Radius, names.RadiusText, radius)
-            .Decimals(2)
             .EnabledBy(AllOf({Is(names.Compute, 1), Is(names.Smooth, 1)})),
     };
 }

@@ -9,7 +9,6 @@ namespace Ui {
 inline Form BulkShiftField(Words label, LinearMoveoutStep& step)
 {
     return Number("BulkShift", label, step.BulkShift)
-        .Decimals(1)
         .LabelNamed("constShiftTx")
         .Tip("Enter a constant static shift in milliseconds.");
 }

@@ -19,7 +19,6 @@ Form SbApplyLMOUi(SbApplyLMO& step)
                    Radio("UsingConstantVelocity", "Use constant velocity", false)
                        .Tip("using a constant velocity for the entire dataset"),
                    Number("LinearMoveoutVelocity", "Correction velocity", step.LinearMoveoutVelocity)
-                       .Decimals(1)
                        .LabelNamed("velocityTx")
                        .EnabledBy("UsingConstantVelocity")
                        .Tip("Enter the constant moveout velocity,")}

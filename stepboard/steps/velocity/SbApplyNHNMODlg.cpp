@@ -11,7 +11,6 @@ Form VelocityGroup(SbApplyNHNMO& step)
         "P-wave velocity field definition",
         SourceChecks("Velocity", step.VelocityPort, step.UseSeismicVelocity, step.UseConstantVelocity),
         Number("MoveoutVelocity", "Constant velocity", step.ConstantMoveoutVelocity)
-            .Decimals(2)
             .LabelNamed("MoveoutVelocityTxt")
             .EnabledBy("UseConstantVelocity")
             .Tip("Enter the short-spread P-wave NMO velocity. This constant velocity will be used if a "
@@ -27,12 +26,10 @@ Form EtaGroup(SbApplyNHNMO& step)
     return Group{"Eta field definition",
                  SourceChecks("Eta", step.EtaPort, step.UseSeismicEta, step.UseConstantEta),
                  Number("ConstantEta", "Constant eta", step.ConstantEta)
-                     .Decimals(2)
                      .LabelNamed("ConstantEtaTxt")
                      .EnabledBy("UseConstantEta")
                      .Tip("Enter constant eta."),
                  Number("EtaScalar", "Scale input eta values by (%)", step.EtaScalar)
-                     .Decimals(2)
                      .LabelNamed("EtaScalarTxt")
                      .Tip("Enter a percentage to scale input eta values.")}
         .Named("groupBox_2")
@@ -47,7 +44,7 @@ Form SbApplyNHNMOUi(SbApplyNHNMO& step)
     return Column{
         VelocityGroup(step),
         EtaGroup(step),
-        MuteGroup({StretchMuteSwitch(step.Moveout.ApplyStretchMute), StretchMuteFields(step.Moveout, 2)})
+        MuteGroup({StretchMuteSwitch(step.Moveout.ApplyStretchMute), StretchMuteFields(step.Moveout)})
             .Named("timeGroup"),
         InterpolationGroup("LinearInterpolation", "QuadraticInterpolation", step.Moveout.InterpolationType)
             .Named("applyMode"),

@@ -29,7 +29,6 @@ Form VelocityGroup(SbApplyNMO& step)
                       Radio("UseSeismicVelocity", "Use velocity from velocity-field file", Source::Field),
                       Radio("UseConstantVelocity", "Use constant velocity", Source::Constant),
                       Number("MoveoutVelocity", "Constant velocity", step.ConstantMoveoutVelocity)
-                          .Decimals(1)
                           .LabelNamed("MoveoutVelocityTxt")
                           .EnabledBy("UseConstantVelocity")
                           .Tip("Enter the NMO velocity. This constant velocity will be used if a set of "
@@ -50,7 +49,7 @@ Form SbApplyNMOUi(SbApplyNMO& step)
     return Column{
         VelocityGroup(step),
         MuteGroup({StretchMuteSwitch(step.Moveout.ApplyStretchMute).Tip(StretchPercentageTip),
-                   StretchMuteFields(step.Moveout, 1), CardMuteSwitch("ApplyMuteFromFile", step.MutePort)})
+                   StretchMuteFields(step.Moveout), CardMuteSwitch("ApplyMuteFromFile", step.MutePort)})
             .Named("timeGroup")
             .DisabledBy("DoNostretchNMO"),
         InterpolationGroup("LinearInterpolation", "QuadraticInterpolation", step.Moveout.InterpolationType)
@@ -71,9 +70,15 @@ public:
     explicit SbApplyNMODlg(SbApplyNMO& step) : StepDialog(step, Ui::SbApplyNMOUi(step)), m_step(step) {}
 
 private:
-    void AfterStoring() override { m_step.Moveout.ApplyStretchMute &= !m_step.DoNostretchNMO; }
+    // The stretch-free method mutes nothing; a flow that sets both keeps them until the user chooses.
+    void AfterStoring() override
+    {
+        if (m_step.DoNostretchNMO != m_nostretchShown)
+            m_step.Moveout.ApplyStretchMute &= !m_step.DoNostretchNMO;
+    }
 
     SbApplyNMO& m_step;
+    const bool m_nostretchShown = m_step.DoNostretchNMO;
 };
 
 void SbApplyNMO::EditParameters() { SbApplyNMODlg(*this).exec(); }

@@ -17,18 +17,13 @@ Form LineGroup(AnalysisGrid& grid)
 
 Form LocationGroup(AnalysisGrid& grid)
 {
-    return Group{"Location range",
-                 Number("FirstLocation", "First location to analyze", grid.FirstLocation)
-                     .Decimals(1)
-                     .Tip(FirstLocationTip),
-                 Number("LastLocation", "Last location to analyze", grid.LastLocation)
-                     .Decimals(1)
-                     .Tip(LastLocationTip),
-                 Number("LocationIncrement", "Location increment", grid.LocationIncrement)
-                     .Decimals(1)
-                     .Tip(LocationIncrementTip),
-                 Number("LocationsPerAnalysis", "Locations per analysis", grid.LocationsPerAnalysis)
-                     .Tip(LocationsPerAnalysisTip)}
+    return Group{
+        "Location range",
+        Number("FirstLocation", "First location to analyze", grid.FirstLocation).Tip(FirstLocationTip),
+        Number("LastLocation", "Last location to analyze", grid.LastLocation).Tip(LastLocationTip),
+        Number("LocationIncrement", "Location increment", grid.LocationIncrement).Tip(LocationIncrementTip),
+        Number("LocationsPerAnalysis", "Locations per analysis", grid.LocationsPerAnalysis)
+            .Tip(LocationsPerAnalysisTip)}
         .Named("groupBox_3")
         .Tip("The places on each line at which panels are made.");
 }
@@ -47,7 +42,6 @@ Form SbConstVelStkUi(SbConstVelStk& step)
                    {Radios{step.AmplitudeType, Radio("RelativeAmplitude", RelativeAmplitudeText, Relative),
                            Radio("TrueAmplitude", TrueAmplitudeText, True).Otherwise()}}),
                Number("NormalizationExponent", "Exponent for normalization", step.NormalizationExponent)
-                   .Decimals(1)
                    .LabelNamed("normExponentTx")
                    .Tip("The value is kept with the flow; the stacks are not scaled by it.")},
     };

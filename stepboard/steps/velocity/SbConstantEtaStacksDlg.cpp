@@ -10,14 +10,9 @@ Form RangeGroups(SbConstantEtaStacks& step)
 {
     return Column{
         Group{"Eta range",
-              Number("FirstEtaValue", "First eta", step.FirstEtaValue)
-                  .Decimals(1)
-                  .Tip("Enter the lowest trial eta."),
-              Number("LastEtaValue", "Last eta", step.LastEtaValue)
-                  .Decimals(1)
-                  .Tip("Enter the highest trial eta."),
+              Number("FirstEtaValue", "First eta", step.FirstEtaValue).Tip("Enter the lowest trial eta."),
+              Number("LastEtaValue", "Last eta", step.LastEtaValue).Tip("Enter the highest trial eta."),
               Number("EtaIncrementValue", "Eta increment", step.EtaIncrement)
-                  .Decimals(1)
                   .LabelNamed("NumberOfEtaValueTx")
                   .Tip("Enter the step between trial etas.")}
             .Named("groupBox_4"),
@@ -45,18 +40,16 @@ Form RangeGroups(SbConstantEtaStacks& step)
 Form MoveoutGroups(SbConstantEtaStacks& step)
 {
     return Column{
-        MuteGroup(
-            {CardMuteSwitch("ApplyStretchMuteDataFile", step.MutePort),
-             StretchMuteSwitch(step.ApplyStretchMute).DisabledBy("ApplyStretchMuteDataFile"),
-             StretchMuteFields(StretchPercentage("MutePercentageValue", step.PercentStretch).Decimals(1),
-                               MuteTaperLength("TaperLengthSamples", step.TaperLength))})
+        MuteGroup({CardMuteSwitch("ApplyStretchMuteDataFile", step.MutePort),
+                   StretchMuteSwitch(step.ApplyStretchMute).DisabledBy("ApplyStretchMuteDataFile"),
+                   StretchMuteFields(StretchPercentage("MutePercentageValue", step.PercentStretch),
+                                     MuteTaperLength("TaperLengthSamples", step.TaperLength))})
             .Named("groupBox_2"),
         InterpolationGroup(step.UseLinearInterpolation, step.UseQuadraticInterpolation, " interpolation")
             .Named("TraceGeometryBox"),
         AmplitudeGroup({FlagRadio("UseRelativeAmplitudes", RelativeAmplitudeText, step.UseRelativeAmplitude),
                         FlagRadio("UseTrueAmplitudes", TrueAmplitudeText, step.UseTrueAmplitude),
                         Number("ExponentNormValue", "Exponent normalization", step.ExponentNormValue)
-                            .Decimals(1)
                             .Tip("Enter the scaling exponent. Traces are scaled by (fold ** EXP).")})
             .Named("groupBox_3"),
     };

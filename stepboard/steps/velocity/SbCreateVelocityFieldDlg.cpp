@@ -15,14 +15,11 @@ Form ValuesGroup(SbCreateVelocityField& step)
         "Velocity parameters",
         Radios{fromCake, Radio("UseVelocitypicks", "Interpolate from velocity card file", false),
                Radio("UseCakelayeredModel", "Use a layer cake velocity model", true)},
-        Spin("NbrOfCakeLayers", "Number of layers", step.NbrOfCakeLayers)
-            .Range(1, 99)
-            .EnabledBy("UseCakelayeredModel"),
+        Spin("NbrOfCakeLayers", "Number of layers", step.NbrOfCakeLayers).EnabledBy("UseCakelayeredModel"),
         Number("LateralSmoothingOperator", "Lateral smoothing parameter", step.LateralSmoothingOperator)
-            .Digits(6)
             .DisabledBy("UseCakelayeredModel"),
-        Number("DepthSmoothingOperator", "Depth smoothing parameter", step.DepthSmoothingOperator).Digits(6),
-        Number("ScaleVelocities", "Scale velocities by factor", step.ScaleVelocities).Decimals(2)}
+        Number("DepthSmoothingOperator", "Depth smoothing parameter", step.DepthSmoothingOperator),
+        Number("ScaleVelocities", "Scale velocities by factor", step.ScaleVelocities)}
         .Named("GeomBox_2");
 }
 
@@ -36,7 +33,6 @@ Form OutputGroup(SbCreateVelocityField& step)
         Check("OutputVelocityinDepth", "Output velocity in Depth", step.OutputVelocityinDepth)
             .EnabledBy("AuxiliaryGeometry"),
         Number("SimpleDepthInterval", "Depth interval (m)", step.SimpleDepthInterval)
-            .Decimals(2)
             .EnabledBy("OutputVelocityinDepth"),
         Number("MaximumDepth", "Maximum Depth (m)", step.MaximumDepth).EnabledBy("OutputVelocityinDepth")}
         .Named("groupBox_2")
@@ -70,10 +66,10 @@ Form GeometryGroup(SbCreateVelocityField& step)
                 .EnabledBy("AuxiliaryGeometry"),
             Radio("ManualGeometry", "Manually define the model geometry", true).OnClick(toManual)},
         manualField(Number("FirstDepthSample", "First depth sample", step.FirstDepthSample)),
-        manualField(Number("DepthInterval", "Depth interval", step.DepthInterval).Decimals(3)),
+        manualField(Number("DepthInterval", "Depth interval", step.DepthInterval)),
         manualField(Number("NbrOfDepthSamples", "Number of depth samples", step.NbrOfDepthSamples)),
         manualField(Number("FirstLateralSample", "First lateral sample", step.FirstLateralSample)),
-        manualField(Number("LateralInterval", "Lateral interval", step.LateralInterval).Decimals(3)),
+        manualField(Number("LateralInterval", "Lateral interval", step.LateralInterval)),
         manualField(Number("NbrOfLateralSamples", "Number of lateral samples", step.NbrOfLateralSamples))}
         .Named("groupBox");
 }

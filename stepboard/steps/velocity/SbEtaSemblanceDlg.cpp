@@ -7,13 +7,12 @@ namespace Ui {
 
 Form SbEtaSemblanceUi(SbEtaSemblance& step)
 {
-    const Form etas =
-        Group{"Eta range", Number("FirstEtaValue", "First eta value", step.FirstEtaValue).Decimals(1),
-              Number("LastEtaValue", "Last eta value", step.LastEtaValue).Decimals(1),
-              Number("EtaIncrement", "Eta value increment", step.EtaIncrement).Decimals(1)};
+    const Form etas = Group{"Eta range", Number("FirstEtaValue", "First eta value", step.FirstEtaValue),
+                            Number("LastEtaValue", "Last eta value", step.LastEtaValue),
+                            Number("EtaIncrement", "Eta value increment", step.EtaIncrement)};
     const Form mutes = MuteGroup(
         {CardMuteSwitch("ApplyMuteFromFile", step.MutePort), StretchMuteSwitch(step.ApplyStretchMute),
-         StretchMuteFields(StretchPercentage("PercentStretchValue", step.PercentStretch).Decimals(1),
+         StretchMuteFields(StretchPercentage("PercentStretchValue", step.PercentStretch),
                            MuteTaperLength("MuteTaperLengthValue", step.TaperLength))});
     const Form amplitudes =
         AmplitudeGroup({FlagRadio("UseTrueAmplitude", TrueAmplitudeText, step.UseTrueAmplitude),

@@ -61,10 +61,15 @@ void SbExtractFunctions::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(UseRegularLocations);
     table.Add("UseKneePoints", UseKneePoints, "pick the knee points; else pick at a regular interval");
-    table.Add("AverageKneePoints", AverageKneePoints,
-              "a function of no more samples keeps them all; otherwise no limit");
+    table
+        .Add("AverageKneePoints", AverageKneePoints,
+             "a function of no more samples keeps them all; otherwise no limit")
+        .Between(1, 99)
+        .CheckedIf(UseKneePoints);
     table.Add("RegularInterval", RegularInterval, "interval of regular picks, whole ms")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Between(1, 1000)
+        .CheckedIf(!UseKneePoints);
     table.Copy(UseRegularSampling);
     table.Copy(UseRegularLocations);
 }

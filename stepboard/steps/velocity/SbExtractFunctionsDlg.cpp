@@ -21,9 +21,9 @@ Form RangeGroup(SbExtractFunctions& step)
                      Number("LastLine", "Last line to  extract", step.LastLine)}
                    .Named("LineRangeBox"),
                Group{"Location range",
-                     Number("FirstLocation", "First location to  extract", step.FirstLocation).Decimals(1),
-                     Number("LocationIncrement", "Location increment", step.LocationIncrement).Decimals(1),
-                     Number("LastLocation", "Last location to  extract", step.LastLocation).Decimals(1)}
+                     Number("FirstLocation", "First location to  extract", step.FirstLocation),
+                     Number("LocationIncrement", "Location increment", step.LocationIncrement),
+                     Number("LastLocation", "Last location to  extract", step.LastLocation)}
                    .Named("LocationRangeBox")}
         .Named("RegularLocationsBox")
         .EnabledBy("UseRegularLocations");
@@ -62,7 +62,7 @@ Form SbExtractFunctionsUi(SbExtractFunctions& step)
                 .Named("KneePointsGroup")
                 .EnabledBy("UseKneePoints"),
             Group{"Regular intervals",
-                  Number("RegularInterval", "Sampling interval (ms.)", step.RegularInterval).Decimals(1)}
+                  Number("RegularInterval", "Sampling interval (ms.)", step.RegularInterval)}
                 .Named("RegularGroup")
                 .DisabledBy("UseKneePoints")},
     };

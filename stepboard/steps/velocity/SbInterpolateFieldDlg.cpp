@@ -18,15 +18,14 @@ Form SbInterpolateFieldUi(SbInterpolateField& step)
             .Named("InterpTypeBox"),
         RadioGroup{"Output sampling", step.SetSampling, Radio("SetSampling", "Specified", true),
                    Radio("UseInputSampling", "As input data", false),
-                   Column{Number("SpecifiedSampling", "Sampling (ms)", step.SpecifiedSampling).Decimals(1),
-                          Number("SpecifiedDepth", "Maximum time (ms)", step.SpecifiedDepth).Decimals(1),
+                   Column{Number("SpecifiedSampling", "Sampling (ms)", step.SpecifiedSampling),
+                          Number("SpecifiedDepth", "Maximum time (ms)", step.SpecifiedDepth),
                           Row{Number("MaxDepth", "").Disabled(), Number("DzOut", "").Disabled()}}
                        .Named("SpecifySamplingBox")
                        .EnabledBy("SetSampling")}
             .Named("samplingBox"),
         Check("ApplyVerticalSmoothing", "Apply vertical smoothing", step.ApplyVerticalSmoothing),
-        Group{"Smoothing",
-              Number("SmoothingLength", "Smoothing length (ms)", step.SmoothingLength).Decimals(1)}
+        Group{"Smoothing", Number("SmoothingLength", "Smoothing length (ms)", step.SmoothingLength)}
             .Named("SmoothingBox")
             .EnabledBy("ApplyVerticalSmoothing"),
     };

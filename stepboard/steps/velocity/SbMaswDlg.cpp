@@ -9,7 +9,7 @@ Form SbMaswUi(SbMasw& step)
         return Number(name, label, value).Tip(label);
     };
     const auto real = [](Words name, Words label, float& value) {
-        return Number(name, label, value).Decimals(1).Tip(label);
+        return Number(name, label, value).Tip(label);
     };
     const char* const normalize = "Normalize by amplitude spectrum";
 

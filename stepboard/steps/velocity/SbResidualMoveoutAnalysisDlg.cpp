@@ -39,11 +39,9 @@ Form ReferenceOffsetsGroup(SbResidualMoveoutAnalysis& step)
     return Group{
         "Reference offsets specification",
         Number("MinRefOffset", "Minimum Ref. offset", step.MinRefOffset)
-            .Decimals(1)
             .Tip("Specify the minimum offset where the offset squared and offset fourth power "
                  "errors are assumed to cancel out. "),
         Number("MaxRefOffset", "Maximum Ref. offset", step.MaxRefOffset)
-            .Decimals(1)
             .Tip("Specify the maximum offset where the offset squared and offset fourth power "
                  "errors are assumed to cancel out. "),
         Number("NumRefOffsets", "Number of Ref. offsets", step.NumRefOffsets)
@@ -63,12 +61,10 @@ Form LimitsGroup(SbResidualMoveoutAnalysis& step)
 {
     return Group{"Correction limits control",
                  Number("MaxOffset", "Maximum Offset", step.MaxOffset)
-                     .Decimals(1)
                      .Tip("Enter the likely Maximum offset. This is used in conjunction with the Max shift "
                           "at max offset to determine the limits to the semblance residual moveout "
                           "scanning."),
                  Number("MaxShift", "Maximum shift (ms.)", step.MaxShift)
-                     .Decimals(1)
                      .Tip("Enter the maximum residual moveout time shift that the data may be shifted at the "
                           "specified maximum offset."),
                  FlagRadio("UseAdvanced", "Advanced", step.UseAdvanced)
@@ -90,7 +86,6 @@ Form SemblanceGroup(SbResidualMoveoutAnalysis& step)
             Row{Number("SmoothingWidth", "Smoothing width (# scans)", step.SmoothingWidth).Tip(RepeatedTip),
                 Number("SmoothingLength", "Smoothing length (samps)", step.SmoothingLength).Tip(RepeatedTip)},
             Row{Number("MaxStretchPc", "Max % data stretch", step.MaxStretchPc)
-                    .Decimals(1)
                     .Tip("Enter the maximum allowed stretch or compression of the data at the maximum "
                          "offset. This is used to determine which semblance peaks are included in the "
                          "correction calculation."),
@@ -120,7 +115,6 @@ Form ReportGroup(SbResidualMoveoutAnalysis& step)
                       .Tip("Check to append the report statistics to the specified file rather than deleting "
                            "any previous first."),
                   Number("ReportOffset", "Report Offset", step.ReportOffset)
-                      .Decimals(1)
                       .Tip("Set the offset to be used in reporting the time shifts in the output report "
                            "file.")}}
             .Named("ReportGroup")

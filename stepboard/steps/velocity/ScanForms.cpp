@@ -9,15 +9,12 @@ Form VelocityRangeGroup(VelocityScanStep& step)
 {
     return Group{"Velocity range",
                  Number("FirstVelocity", "First velocity", step.FirstVelocity)
-                     .Decimals(1)
                      .LabelNamed("firstVelocityTx")
                      .Tip("Enter the lowest trial velocity."),
                  Number("LastVelocity", "Last velocity", step.LastVelocity)
-                     .Decimals(1)
                      .LabelNamed("lastVelTx")
                      .Tip("Enter the highest trial velocity."),
                  Number("VelocityIncrement", "Velocity increment", step.VelocityIncrement)
-                     .Decimals(1)
                      .LabelNamed("numVelsTx")
                      .Tip("Enter the step between trial velocities.")}
         .Named("groupBox")
@@ -26,9 +23,8 @@ Form VelocityRangeGroup(VelocityScanStep& step)
 
 Form SemblanceWindowGroup(float& length)
 {
-    return Group{"Semblance window", Number("SemblanceLength", "Semblance length (ms)", length)
-                                         .Decimals(1)
-                                         .LabelNamed("PercentStretchTxt_2")}
+    return Group{"Semblance window",
+                 Number("SemblanceLength", "Semblance length (ms)", length).LabelNamed("PercentStretchTxt_2")}
         .Named("groupBox_4");
 }
 
@@ -46,12 +42,10 @@ Form ReferenceVelocityGroup(EtaScanStep& step, bool offersSeismicVelocity)
                  Column{Check("UseConstantVelocity", "Use constant velocity", step.UseConstantVelocity)
                             .Tip("If checked, a constant velocity will be used."),
                         Number("ConstantVelocityValue", "Constant velocity", step.ConstantVelocityValue)
-                            .Decimals(1)
                             .EnabledBy("UseConstantVelocity")
                             .Tip("Enter the short-spread P-wave NMO velocity.")}
                      .DisabledBy(fromFile),
                  Number("VelocityScalarValue", "Scale input velocities by (%)", step.VelocityScalarValue)
-                     .Decimals(1)
                      .LabelNamed("velocityScalarValueTx")
                      .EnabledBy(fromFile)
                      .Tip("The value is kept with the flow; the velocities are not scaled.")}

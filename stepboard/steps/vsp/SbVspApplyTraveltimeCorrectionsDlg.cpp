@@ -33,7 +33,6 @@ Form SbVspApplyTraveltimeCorrectionsUi(SbVspApplyTraveltimeCorrections& step)
             .Tip("Select the mode of statics application."),
         Check("ApplyNegative", "Apply negative of static shifts", step.ApplyNegativeStatic),
         Number("ConstantShift", ShiftLabel(step.CorrectionType == ConstantTime), step.BulkShift)
-            .Decimals(2)
             .LabelNamed("ConstantShiftTxt"),
     };
 }

@@ -48,7 +48,7 @@ void GiveDatumsToProject(const SbVspCalculateTraveltimes& step)
 Form SbVspCalculateTraveltimesUi(SbVspCalculateTraveltimes& step)
 {
     const auto field = [](Words name, Words label, float& value, Words labelName) {
-        return Number(name, label, value).Decimals(1).LabelNamed(labelName);
+        return Number(name, label, value).LabelNamed(labelName);
     };
     return Column{
         Group{"Well location",

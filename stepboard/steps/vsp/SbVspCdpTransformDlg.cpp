@@ -14,8 +14,8 @@ Form SbVspCdpTransformUi(SbVspCdpTransform& step)
             .Named("Group1"),
         Number("FirstCMP", "First CMP location number", step.FirstCMP),
         Number("CMPIncrement", "CMP location increment", step.CMPIncrement),
-        Number("CMPBinSize", "CMP bin size", step.BinSize).Decimals(1),
-        Number("OutputSampleInterval", "Output sample interval (ms)", step.OutputSampleInterval).Decimals(2),
+        Number("CMPBinSize", "CMP bin size", step.BinSize),
+        Number("OutputSampleInterval", "Output sample interval (ms)", step.OutputSampleInterval),
     };
 }
 

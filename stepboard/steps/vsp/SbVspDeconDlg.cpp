@@ -9,20 +9,14 @@ Form SbVspDeconUi(SbVspDecon& step)
         Group{"Operator type selection", FlagRadio("DoSpikingDecon", "Spiking", step.DoSpikingDecon),
               FlagRadio("DoPredictiveDecon", "Predictive", step.DoPredictiveDecon),
               Number("PredictionLength", "Prediction length (ms)", step.PredictionLength)
-                  .Decimals(1)
                   .LabelNamed("PredictionLengthTxt")
                   .EnabledBy("DoPredictiveDecon")}
             .Named("applyMode"),
         Number("PrewhitenPercent", "Pre-whitening %", step.PrewhitenPercent)
-            .Decimals(2)
             .LabelNamed("PrewhitenPercentTxt"),
-        Number("OperatorLength", "Operator length (ms)", step.OperatorLength)
-            .Decimals(2)
-            .LabelNamed("OperatorLengthTxt"),
-        Number("WindowStart", "Window start (ms)", step.WindowStart).Decimals(1).LabelNamed("WindowStartTxt"),
-        Number("WindowLength", "Window length (ms)", step.WindowLength)
-            .Decimals(1)
-            .LabelNamed("WindowLengthTxt"),
+        Number("OperatorLength", "Operator length (ms)", step.OperatorLength).LabelNamed("OperatorLengthTxt"),
+        Number("WindowStart", "Window start (ms)", step.WindowStart).LabelNamed("WindowStartTxt"),
+        Number("WindowLength", "Window length (ms)", step.WindowLength).LabelNamed("WindowLengthTxt"),
         Check("UseDowngoingAsInput", "Input downgoing data and apply operators to upgoing data",
               step.DowngoingPort.InUse),
     };

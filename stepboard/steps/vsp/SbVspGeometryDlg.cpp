@@ -64,7 +64,7 @@ Form SbVspGeometryUi(SbVspGeometry& step)
                   .LabelNamed("SurveyOrientationTxt")
                   .EnabledBy(AllOf({"DefineSurveyOrientation", Not("UseUnsignedOffsets")}))}
             .Named("groupBox_3"),
-        Number("NominalSpacing", "Nominal receiver spacing", step.NominalSpacing).Decimals(1),
+        Number("NominalSpacing", "Nominal receiver spacing", step.NominalSpacing),
         Check("ReverseVsp", "Reverse VSP (source in well)", step.IsReverseVSP),
         Group{"Project updates",
               ProjectButton("UpdateProject", "Update project", "UpdateProjectTxt", ":/Resources/transmit.png",

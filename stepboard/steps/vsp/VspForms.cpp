@@ -19,7 +19,7 @@ Form ProjectButton(Words name, Words label, Words labelName, Words icon, const A
 Form CorridorFields(CorridorStep& step, const Form& duplicates)
 {
     return Column{
-        Number("CorridorLength", "Corridor length (ms)", step.CorridorLength).Decimals(1),
+        Number("CorridorLength", "Corridor length (ms)", step.CorridorLength),
         duplicates,
         Number("NumberOfFullTraces", "Number of full length traces", step.NumberOfFullLengthTraces),
         Number("LineNumber", "CMP line number", step.LineNumber),

@@ -48,7 +48,9 @@ struct NumberBinding
     template <Numeric T>
     NumberBinding(T& member)
         : NumberBinding([&member] { return member; }, [&member](T value) { member = value; })
-    {}
+    {
+        Member = &member;
+    }
 
     template <std::invocable Getter, class Setter, class T = std::decay_t<std::invoke_result_t<Getter>>>
     NumberBinding(Getter get, Setter set)
@@ -61,6 +63,8 @@ struct NumberBinding
     std::function<double()> Get;
     std::function<void(double)> Set;
     bool IsWhole = false;
+    /// The member that is bound, where it is one.
+    const void* Member = nullptr;
 };
 
 struct TextBinding

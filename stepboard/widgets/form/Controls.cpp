@@ -21,7 +21,8 @@ Field& CellField(const LiveForm& form, const QString& table, int row, int column
 
 } // namespace
 
-Controls::Controls(QWidget& host, const Form& form) : m_form(std::make_unique<LiveForm>(host, *this))
+Controls::Controls(QWidget& host, const Form& form, const RowRules& rows)
+    : m_form(std::make_unique<LiveForm>(host, *this, rows))
 {
     BuildForm(form, *m_form);
     Reload();
@@ -53,11 +54,7 @@ void Controls::SetCell(Words table, int row, int column, Code value)
     CellField(*m_form, table, row, column).SetValue(value.Number);
 }
 
-void Controls::ReadWhole(Words name, bool whole)
-{
-    if (auto* const field = dynamic_cast<NumberField*>(m_form->FindField(name)))
-        field->ReadWhole(whole);
-}
+QStringList Controls::OwnLimits() const { return m_form->OwnLimits(); }
 
 QWidget& Controls::Host() const { return m_form->Host(); }
 void Controls::Reload() { m_form->Load(); }

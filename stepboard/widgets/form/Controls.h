@@ -3,7 +3,10 @@
 #pragma once
 
 #include "widgets/form/Binding.h"
+#include "widgets/form/Rows.h"
 #include "widgets/form/Words.h"
+
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -25,8 +28,9 @@ struct Refusal
 class Controls
 {
 public:
-    /// Fills `host`, which has no layout yet, with the form and shows the bound values.
-    Controls(QWidget& host, const Form& form);
+    /// Fills `host`, which has no layout yet, with the form and shows the bound values. A control bound to a
+    /// member that `rows` know follows what it takes.
+    Controls(QWidget& host, const Form& form, const RowRules& rows = {});
     virtual ~Controls();
 
     /// A number; the code of a combo box or of a group of radios; a table's row count; a tab's index.
@@ -47,9 +51,8 @@ public:
     void SetText(Words name, const QString& text);
     void SetCell(Words table, int row, int column, Code value);
 
-    /// Whether a number field reads only whole numbers from what the user types, as a flow reads an
-    /// Integer, or reals, as it reads a Float that a whole member takes. Nothing for another name.
-    void ReadWhole(Words name, bool whole);
+    /// The controls that follow a parameter and still give a range, decimals or digits of their own.
+    QStringList OwnLimits() const;
 
     template <class Kind = QWidget>
     Kind& Widget(Words name) const

@@ -3,7 +3,6 @@
 //     Column{Group{"Low-cut filtering",
 //                  Check("ApplyLowCut", "Apply low-cut filter", step.ApplyLowCut),
 //                  Number("LowCutFrequency", "Corner frequency (Hz)", step.LowCutFrequency)
-//                      .Decimals(1)
 //                      .EnabledBy("ApplyLowCut")},
 //            RadioGroup{"Phase", step.PhaseType,
 //                       Radio("ZeroPhase", "Zero-phase", Phase::Zero),
@@ -14,6 +13,10 @@
 //
 // A control takes its object name, its text (an empty label is left out) and its binding. Options give
 // a changed copy; a control's own options (Decimals) come before those that all share (EnabledBy).
+//
+// A number or spin box bound to a member that a step's parameter holds takes its kind of number, its range
+// and its reading of typed text from the parameter (see Rows.h), and shows each value with the digits that
+// it needs: it declares no range or decimals of its own. Those options are for the dialog's own values.
 #pragma once
 
 #include "base/Prompts.h"
@@ -160,9 +163,10 @@ Form Heading(Words text);
 Form Check(Words name, Words text, const NumberBinding& on = {});
 Form Text(Words name, Words label, const TextBinding& text = {});
 
-/// A line edit for a number. It shows an integer as such and a real with six significant digits. What the
-/// user types is read as a flow reads it: Ok refuses text that is no number, and for an integer a
-/// fraction, saying which field holds it; an emptied field reads as 0.
+/// A line edit for a number. It shows an integer as such and a real with six significant digits, or one
+/// bound to a parameter with all the digits that it needs. What the user types is read as a flow reads it:
+/// Ok refuses text that is no number, and for an integer a fraction, saying which field holds it; an
+/// emptied field reads as 0.
 struct Number : Form
 {
     Number(Words name, Words label, const NumberBinding& value = {});
@@ -173,7 +177,9 @@ struct Number : Form
     Number Range(double minimum, double maximum) const;
 };
 
-/// A spin box, from 0 to 99 unless told otherwise. For a real it has two decimals.
+/// A spin box, from 0 to 99 unless told otherwise or bound to a parameter, whose range it then takes. For a
+/// real it has two decimals, or all that a parameter's value needs. Typed text is read as a number field
+/// reads it, and Ok refuses text that is no number of its kind or lies outside its range.
 struct Spin : Form
 {
     Spin(Words name, Words label, const NumberBinding& value = Initially(0));

@@ -25,8 +25,9 @@ Form WithButtons(const Form& form)
 } // namespace
 } // namespace Ui
 
-FormDialog::FormDialog(const DialogInfo& info, const Ui::Form& form, QWidget* parent)
-    : QDialog(parent), Controls(*this, Ui::WithButtons(form)), m_helpPage(info.Help)
+FormDialog::FormDialog(const DialogInfo& info, const Ui::Form& form, QWidget* parent,
+                       const Ui::RowRules& rows)
+    : QDialog(parent), Controls(*this, Ui::WithButtons(form), rows), m_helpPage(info.Help)
 {
     setObjectName(info.Name);
     setWindowTitle(info.Title);

@@ -21,7 +21,8 @@ class FormDialog : public QDialog, public Ui::Controls
     Q_OBJECT
 
 public:
-    FormDialog(const DialogInfo& info, const Ui::Form& form, QWidget* parent = nullptr);
+    FormDialog(const DialogInfo& info, const Ui::Form& form, QWidget* parent = nullptr,
+               const Ui::RowRules& rows = {});
 
 public Q_SLOTS:
     void on_Ok_clicked();

@@ -104,6 +104,24 @@ TEST_F(FlexLocationsStep, OpensWithTheFlowsSettingsAndKeepsWhatIsTypedOnOk)
     EXPECT_EQ(Step().Fold.OffsetInterval, 12.5F);
 }
 
+// Its OK button, named "Close", stores through the same checks as any OK.
+TEST_F(FlexLocationsStep, OkRefusesTextThatIsNoNumberAndStoresNothing)
+{
+    MakeStep({{"OneTracePerOffset", true}, {"OffsetInterval", 7.5}});
+    bool open = false;
+    Edit([&](const Driver& dialog) {
+        dialog.Click("UseFlex");
+        dialog.Type("OffsetInterval", "abc");
+        dialog.Click("Close");
+        open = dialog.Window().isVisible();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_THAT(prompts.ShownText(),
+                testing::HasSubstr("\"Offsets Interval\" holds \"abc\", which is not a number."));
+    EXPECT_EQ(Step().Fold.OffsetInterval, 7.5F);
+    EXPECT_TRUE(Step().Fold.UseFlex);
+}
+
 TEST_F(FlexLocationsStep, WritesItsParametersWithTheirTypes)
 {
     StepParameterList parameters;

@@ -68,7 +68,7 @@ TEST(FKKShaping, RefusesWhatIsNoSliceOfItsSurvey)
     ExpectRefusal(Shape(PlaneWave(1), {{"StartFrequency", 4}}),
                   "StartFrequency must be at least half the frequency step of the slices, 5 Hz, not 4");
     ExpectRefusal(Shape(PlaneWave(4), {{"SpecifyLineSpacing", true}}, SurveyType::ThreeD),
-                  "The input line spacing is bad");
+                  "LineSpacing must be above 0, not 0");
 
     TestData slices = PlaneWave(1);
     slices.Trace(4).Header.SliceNumber = 11;

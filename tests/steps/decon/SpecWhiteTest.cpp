@@ -64,3 +64,26 @@ TEST(SpecWhite, TheDialogLaysTheBandsOutAgain)
     EXPECT_THAT(step.HighPasses, Pointwise(FloatNear(0.01F), {32, 63, 94, 125}));
     EXPECT_THAT(step.Weights, ElementsAre(1, 1, 1, 1));
 }
+
+// A flow may hold more bands than the dialog lays out: the job refuses them, and the dialog, asked for a new
+// layout, lays out as many bands as it shows.
+TEST(SpecWhite, AFlowOfMoreBandsThanTheDialogShowsIsRefusedAndLaidOutAgainInTheDialog)
+{
+    SbSpecWhite step;
+    step.NumberOfBands = 12;
+    step.LowCuts = step.LowPasses = step.HighPasses = step.HighCuts = step.Weights =
+        std::vector<float>(12, 1);
+    EXPECT_EQ(step.Parameters().Objection(nullptr), "NumberOfBands must be from 1 to 10, not 12");
+
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      EXPECT_EQ(dialog.Text("NumberOfBands"), "10");
+                      dialog.Type("StartFrequency", "30");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(step.NumberOfBands, 10);
+    EXPECT_EQ(step.StartFrequency, 30);
+    EXPECT_EQ(step.LowPasses.size(), 10U);
+    EXPECT_FLOAT_EQ(step.LowPasses.front(), 30);
+    EXPECT_TRUE(step.Parameters().Objection(nullptr).isEmpty());
+}

@@ -1,10 +1,24 @@
 #include "steps/display/DisplaySteps.h"
 #include "support/contract/StepContract.h"
 
+namespace {
+
+const char* const EmptiedFields =
+    "an emptied field stores the unset range or the default count of locations, as the dialog's page says";
+
+} // namespace
+
 STEP_CONTRACT(RegisterDisplaySteps,
               {.Code = 411,
                .DialogChangesValues = "Ok takes the reference system from the axis keys: geographic for an "
                                       "easting or northing across, or an easting up the map"},
               {.Code = 412,
                .Parameters = {{"SendImageViaFtp", true}},
-               .DialogChangesValues = "the dialog clears SendImageViaFtp: nothing here sends pictures"});
+               .DialogChangesValues = "the dialog clears SendImageViaFtp: nothing here sends pictures",
+               .DialogJoinsValues = "Ok refuses signal-to-noise windows without their window files"},
+              {.Code = 423, .DialogReadsOtherwise = EmptiedFields},
+              {.Code = 424, .DialogReadsOtherwise = EmptiedFields},
+              {.Code = 425, .DialogReadsOtherwise = EmptiedFields},
+              {.Code = 426,
+               .DialogReadsOtherwise = EmptiedFields,
+               .DialogJoinsValues = "its plot's statistic is one choice, of which each flag is a button"});

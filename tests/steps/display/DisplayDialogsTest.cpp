@@ -332,14 +332,33 @@ TEST(ReceiverSpreadDialog, AnImageIsUsedOnceItIsLoadedAndPlaced)
     EXPECT_TRUE(step.UseBackgroundImage);
     EXPECT_TRUE(console.Warnings().isEmpty());
 
+    // An image that cannot be read here stays the flow's until the user unloads it.
     step.ImageFileName = project.Path("Images/gone.jpg");
     Edit(step, [&](const Driver& dialog) {
         EXPECT_FALSE(dialog.IsChecked("LoadStatus"));
         dialog.Click("Ok");
     });
-    EXPECT_FALSE(step.UseBackgroundImage);
+    EXPECT_TRUE(step.UseBackgroundImage);
     EXPECT_THAT(console.WarningText(), HasSubstr("gone.jpg"));
     EXPECT_EQ(console.Warnings().size(), 1);
+    Edit(step, [&](const Driver& dialog) {
+        dialog.Click("UnloadImageFile");
+        dialog.Click("Ok");
+    });
+    EXPECT_FALSE(step.UseBackgroundImage);
+
+    // Typed ranges are read as a flow reads them.
+    step.HorizontalMinimum = 5;
+    Edit(step, [&](const Driver& dialog) {
+        dialog.Type("HorizontalMinimum", "abc");
+        dialog.Click("Ok");
+        EXPECT_TRUE(dialog.Window().isVisible());
+        EXPECT_THAT(prompts.ShownText(),
+                    HasSubstr("\"HorizontalMinimum\" must hold a number or be left empty."));
+        dialog.Type("HorizontalMinimum", "");
+        dialog.Click("Ok");
+    });
+    EXPECT_EQ(step.HorizontalMinimum, 0);
 }
 
 TEST(QcMapDialogs, EachPlotHasItsOwnWindow)

@@ -17,6 +17,8 @@ void LinkPilots(TestJob& job)
 } // namespace
 
 STEP_CONTRACT(RegisterFilterSteps, {.Code = 631, .Complete = LinkPilots},
+              {.Code = 2315,
+               .DialogJoinsValues = "Ok refuses a maximum frequency below five frequency increments"},
               {.Code = 632,
                .Parameters = {{"AuxiliaryInputType", SbCrossCorrelation::Pilots::PerRecord}},
                .Complete = LinkPilots});

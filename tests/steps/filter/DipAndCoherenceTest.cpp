@@ -71,7 +71,7 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
     EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"DipType", 102}}).Console,
                 HasSubstr("need a group interval"));
     EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"LoCutPoles", 0}}).Console,
-                HasSubstr("LoCutPoles must be from 1 to 16777216,"));
+                HasSubstr("LoCutPoles must be from 1 to 19"));
     EXPECT_THAT(RunStep<SbButterDipFilter>(input, {{"maxFrequency", 201}}).Console,
                 HasSubstr("Being reset."));
 }

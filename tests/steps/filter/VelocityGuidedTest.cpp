@@ -136,7 +136,7 @@ TEST(VelocityGuidedRejectFilterDialog, EachBadValueHasItsWarningAndNothingIsStor
                   [](const Driver& dialog) {
                       dialog.Type("ApparentVelocity", "0");
                       dialog.Type("PcentNyq", "100");
-                      dialog.Type("DBperOctave", "12.5");
+                      dialog.Type("DBperOctave", "-1");
                       dialog.Click("Ok");
                   });
     EXPECT_EQ(console.Warnings().size(), 3);

@@ -399,7 +399,7 @@ TEST(CmpBinningDialog, OpensALineOnItsPageWithoutTheFlexAcrossLines)
                       EXPECT_TRUE(dialog.IsChecked("TwoD"));
                       EXPECT_TRUE(dialog.IsShown("EndLineEasting"));
                       EXPECT_FALSE(dialog.IsShown("Corner3Easting"));
-                      EXPECT_EQ(dialog.Text("EndLineEasting"), "1234.50");
+                      EXPECT_EQ(dialog.Text("EndLineEasting"), "1234.5");
                       EXPECT_TRUE(dialog.IsChecked("NoFlex"));
                       dialog.Click("FlexTraces");
                       EXPECT_FALSE(dialog.IsEnabled("InlineBinFlexPcent"));

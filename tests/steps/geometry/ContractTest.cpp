@@ -37,7 +37,8 @@ STEP_CONTRACT(
     {.Code = 703,
      .Parameters = {{"FileName", "fold.bsf"}},
      .Complete = DescribeGrid,
-     .Products = {"Survey/fold.bsf"}},
+     .Products = {"Survey/fold.bsf"},
+     .DialogJoinsValues = "Ok refuses an azimuth range whose ends are equal"},
     {.Code = 722,
      .Complete =
          [](TestJob& job) {

@@ -189,7 +189,7 @@ TEST(CoordinateConversionDialog, KeepsOverriddenValuesAndLoadsAPickedDatum)
     step.OutputSide.Datum.EquatorialRadius = 6400000;
     InModalDialog([&] { step.EditParameters(); },
                   [](const Driver& dialog) {
-                      EXPECT_EQ(dialog.Text("OutputEquitorial_Radius"), "6400000.000000000");
+                      EXPECT_EQ(dialog.Text("OutputEquitorial_Radius"), "6400000");
                       EXPECT_TRUE(dialog.IsEnabled("OutputEquitorial_Radius"));
                       EXPECT_FALSE(dialog.IsEnabled("InputReferenceDatum"));
                       dialog.Choose("InputCoordinateDefinition", "UTM -Universal Transverse Mercator");

@@ -78,7 +78,7 @@ TEST(GeometryDialogs, TheCrookedLineDialogTakesTheBinOfACrookedLineSurvey)
                       dialog.Click("UseFlexBinning");
                       EXPECT_TRUE(dialog.IsEnabled("BinFlexPcent"));
                       dialog.Click("UpdateFromProject");
-                      EXPECT_EQ(dialog.Text("InlineDimension"), "12.50");
+                      EXPECT_EQ(dialog.Text("InlineDimension"), "12.5");
                       dialog.Click("Ok");
                   });
     EXPECT_EQ(step.Line.MidpointInterval, 12.5);

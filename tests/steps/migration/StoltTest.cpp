@@ -207,8 +207,8 @@ TEST(StoltMigration, DialogRoundsAndSwitchesThePort)
                       EXPECT_FALSE(dialog.IsShown("RemuteFirstSample"));
                       EXPECT_FALSE(dialog.IsEnabled("TraceSpacing"));
                       EXPECT_TRUE(dialog.IsChecked("UseConstantVelocity"));
-                      EXPECT_EQ(dialog.Text("StretchFactor"), "0.7");
-                      EXPECT_EQ(dialog.Text("TraceSpacing"), "12.346");
+                      EXPECT_EQ(dialog.Text("StretchFactor"), "0.66");
+                      EXPECT_EQ(dialog.Text("TraceSpacing"), "12.34567");
                       dialog.Click("Ok");
                   });
     // What the user leaves alone keeps its value.

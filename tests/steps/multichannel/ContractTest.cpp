@@ -44,5 +44,7 @@ void AsSlices(TestData& data)
 } // namespace
 
 STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute},
+              {.Code = 642, .DialogJoinsValues = "Ok refuses a window shorter than its taper"},
+              {.Code = 643, .DialogJoinsValues = "Ok refuses a window shorter than its taper"},
               {.Code = 639, .Input = AsSlices},
               {.Code = 641, .Parameters = {{"CorrWindowLength", 40}}, .Input = AsInlines});

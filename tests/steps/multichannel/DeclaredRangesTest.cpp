@@ -52,7 +52,7 @@ TEST(MultichannelRanges, AreRefusedWithWhatTheyTake)
          "WindowSamples must be from 0 to 16777216, not -1."},
         {Refusal<SbFootprintFilter>(
              {{"ApplyHighCut", true}, {"HighPassFrequencyPercent", 60}, {"HighCutFrequencyPercent", 50}}),
-         "HighPassFrequencyPercent must be below HighCutFrequencyPercent, at 50, not 60."},
+         "HighPassFrequencyPercent must be above 0, and below HighCutFrequencyPercent, at 50, not 60."},
         {Refusal<SbFootprintFilter>({{"NoiseRemoval", true}, {"PatchWidth", 1}}),
          "PatchWidth must be from 2 to 16777216, not 1."},
     };

@@ -118,7 +118,7 @@ TEST(CcpBinningDialog, ALineGreysOutTheGridFieldsAndRenamesTheNumbers)
                                   EXPECT_FALSE(dialog.IsEnabled("Corner3Easting") ||
                                                dialog.IsEnabled("CrosslineBinSize") ||
                                                dialog.IsEnabled("InlineIncrement"));
-                                  EXPECT_EQ(dialog.Text("Corner3Easting"), "200000.00");
+                                  EXPECT_EQ(dialog.Text("Corner3Easting"), "200000");
                                   EXPECT_EQ(dialog.Text("FirstCrosslineNumberTxt"), "First CMP number");
                                   dialog.Click("ThreeD");
                                   EXPECT_TRUE(dialog.IsEnabled("Corner3Easting"));

@@ -267,8 +267,8 @@ TEST(CrookedLineCcpBinningDialog, ShowsAndStoresTheParameters)
     SbMcCrookedLineCcpBinning step;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("ConstantGamma"), "2.0");
-                                  EXPECT_EQ(dialog.Text("InlineDimension"), "25.00");
+                                  EXPECT_EQ(dialog.Text("ConstantGamma"), "2");
+                                  EXPECT_EQ(dialog.Text("InlineDimension"), "25");
                                   EXPECT_TRUE(dialog.IsChecked("UseLineCoordinates"));
                                   dialog.Type("FirstMidpoint", "0");
                                   dialog.Type("LineWidth", "75.5");
@@ -294,9 +294,9 @@ TEST(DynamicCrookedLineCcpBinningDialog, ACardSwitchStandsForTheConstant)
     step.VelocityPort.InUse = true;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("ConstantVelocity"), "2000.0");
-                                  EXPECT_EQ(dialog.Text("ConstantGamma"), "2.00");
-                                  EXPECT_EQ(dialog.Text("BinSize"), "100.00");
+                                  EXPECT_EQ(dialog.Text("ConstantVelocity"), "2000");
+                                  EXPECT_EQ(dialog.Text("ConstantGamma"), "2");
+                                  EXPECT_EQ(dialog.Text("BinSize"), "100");
                                   EXPECT_FALSE(dialog.IsEnabled("ConstantVelocity"));
                                   dialog.Click("UseVelocityFile");
                                   EXPECT_TRUE(dialog.IsChecked("UseConstantVelocity"));

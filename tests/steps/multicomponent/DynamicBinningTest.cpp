@@ -105,7 +105,7 @@ TEST(DynamicCcpBinningDialog, EditsTheOffsetBinSize)
     Sb3CDynamicCCPBinning step;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("OffsetBinSize"), "10.00");
+                                  EXPECT_EQ(dialog.Text("OffsetBinSize"), "10");
                                   dialog.Type("OffsetBinSize", "20");
                                   dialog.Click("Ok");
                               }));

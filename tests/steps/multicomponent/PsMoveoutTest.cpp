@@ -115,8 +115,8 @@ TEST(PsMoveoutDialog, TheCardBoxesSwitchTheirPortsAndOkKeepsTheValues)
     step.ConstantGamma = 2.25F;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("MoveoutVelocity"), "7000.00");
-                                  EXPECT_EQ(dialog.Text("MuteTaperLength"), "15.0");
+                                  EXPECT_EQ(dialog.Text("MoveoutVelocity"), "7000");
+                                  EXPECT_EQ(dialog.Text("MuteTaperLength"), "15");
                                   EXPECT_FALSE(dialog.IsEnabled("InverseNMO"));
                                   dialog.Click("UseCardGamma");
                                   EXPECT_FALSE(dialog.IsEnabled("ConstantGamma") ||

@@ -114,9 +114,9 @@ TEST(ReceiverStaticsDialog, ShowsTheFieldsInTheirFormats)
     step.Sigma = 0.0000001F;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("EndTime"), "1000.00");
+                                  EXPECT_EQ(dialog.Text("EndTime"), "1000");
                                   EXPECT_EQ(dialog.Text("NumberOfTraces"), "7");
-                                  EXPECT_EQ(dialog.Text("Sigma"), "0.000000");
+                                  EXPECT_EQ(dialog.Text("Sigma"), "1e-07");
                                   dialog.Type("NumberOfTraces", "");
                                   dialog.Click("Ok");
                               }));

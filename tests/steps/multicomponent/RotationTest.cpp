@@ -183,8 +183,8 @@ TEST(HorizontalRotationsDialog, ShowsTheDefaultsAndSwitchesTheOrientationFields)
         [](const Driver& dialog) {
             EXPECT_TRUE(dialog.IsChecked("ThreeInputComponents"));
             EXPECT_TRUE(dialog.IsChecked("HeaderOrientation"));
-            EXPECT_EQ(dialog.Text("InlineOrientation"), "0.0");
-            EXPECT_EQ(dialog.Text("XlineOrientation"), "90.0");
+            EXPECT_EQ(dialog.Text("InlineOrientation"), "0");
+            EXPECT_EQ(dialog.Text("XlineOrientation"), "90");
             EXPECT_FALSE(dialog.IsEnabled("InlineOrientation") || dialog.IsEnabled("XlineOrientationTxt"));
             EXPECT_EQ(dialog.Text("OrientationHeader"), "Receiver orientation");
             EXPECT_EQ(dialog.Text("OrientationUnits"), "Degrees");

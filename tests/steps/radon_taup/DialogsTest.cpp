@@ -36,7 +36,7 @@ TEST(TauPTransformDialog, EachTypeKeepsItsOwnRangeAndLabels)
     step.ParabolicTransform = true;
     InModalDialog([&] { step.EditParameters(); },
                   [](const Driver& dialog) {
-                      EXPECT_EQ(dialog.Text("MinTime"), "100.00");
+                      EXPECT_EQ(dialog.Text("MinTime"), "100");
                       dialog.Type("FilterHighCut", "60");
                       dialog.Click("Ok");
                   });
@@ -56,7 +56,7 @@ TEST(TauPInverseDialog, OffsetsSwitchThePortAndTheTypeSetsThePreWhitening)
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
                                   dialog.Click("LinearTransform");
-                                  EXPECT_EQ(dialog.Text("PercentPreWhiten"), "2.00");
+                                  EXPECT_EQ(dialog.Text("PercentPreWhiten"), "2");
                                   dialog.Click("RegularOffsets");
                                   dialog.Click("Ok");
                               }));

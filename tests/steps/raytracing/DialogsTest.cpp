@@ -49,7 +49,7 @@ TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
     Edit(step, [](const Driver& dialog) {
         EXPECT_TRUE(dialog.IsEnabled("ApertureX"));
         EXPECT_FALSE(dialog.IsEnabled("LateralIntervalInTime"));
-        EXPECT_EQ(dialog.Text("TimeSampleInterval"), "0.00200");
+        EXPECT_EQ(dialog.Text("TimeSampleInterval"), "0.002");
         EXPECT_EQ(dialog.Text("MaxEmergenceAngle"), "90");
         dialog.Type("MinEmergenceAngle", "70");
         dialog.Type("MaxEmergenceAngle", "30");
@@ -92,7 +92,7 @@ TEST(RaytracingDialogs, FiniteDifferencesRayTracingEnablesWhatItsBoxesGovern)
     SbFiniteDifferencesRayTracing step;
     step.VelocityPort.InUse = false;
     Edit(step, [](const Driver& dialog) {
-        EXPECT_EQ(dialog.Text("DefinedGridSpacing"), "50.0");
+        EXPECT_EQ(dialog.Text("DefinedGridSpacing"), "50");
         EXPECT_FALSE(dialog.IsEnabled("DefinedGridSpacing"));
         EXPECT_FALSE(dialog.IsEnabled("Mute"));
         EXPECT_FALSE(dialog.IsEnabled("SrcElevationHeader"));

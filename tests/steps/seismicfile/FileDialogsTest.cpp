@@ -153,7 +153,7 @@ TEST(SeismicFileDialog, LimitsStartFromTheDataAndKeepWhatIsNotTouched)
     primary.Maximum = 1.75F;
     primary.Interval = 3;
     edited.Edit([](const Driver& dialog) {
-        EXPECT_EQ(dialog.Text("PrimaryMinimum"), "1.2");
+        EXPECT_EQ(dialog.Text("PrimaryMinimum"), "1.24");
         EXPECT_EQ(dialog.Text("PrimaryInterval"), "3");
     });
     EXPECT_EQ(primary.Minimum, 1.24F);
@@ -162,8 +162,8 @@ TEST(SeismicFileDialog, LimitsStartFromTheDataAndKeepWhatIsNotTouched)
 
     edited.Edit([](const Driver& dialog) {
         dialog.Click("LimitSecondary");
-        EXPECT_EQ(dialog.Text("SecondaryMinimum"), "1.0");
-        EXPECT_EQ(dialog.Text("SecondaryMaximum"), "3.0");
+        EXPECT_EQ(dialog.Text("SecondaryMinimum"), "1");
+        EXPECT_EQ(dialog.Text("SecondaryMaximum"), "3");
         dialog.Type("SecondaryInterval", "2");
         dialog.Type("PrimaryMinimum", "0");
         dialog.Type("PrimaryGroup", "-2");

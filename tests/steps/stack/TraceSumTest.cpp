@@ -1,5 +1,6 @@
 #include "steps/stack/SbHorizTraceSum.h"
 #include "steps/stack/SbTraceMixing.h"
+#include "support/core/ScriptedPrompts.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -71,6 +72,40 @@ TEST(TraceMixingDialog, AddedWeightsAreOne)
                       dialog.Click("Ok");
                   });
     EXPECT_THAT(step.Weights, ElementsAre(1, 2, 3, 1));
+}
+
+// The count box shows every count that the step takes, and reads what is typed as a flow reads it.
+TEST(TraceMixingDialog, ShowsALargeCountAndRefusesWhatAFlowRefuses)
+{
+    ScriptedPrompts prompts;
+    SbTraceMixing step;
+    step.NumberOfTraces = 99999;
+    step.Weights.assign(99999, 0.5F);
+    const std::vector<float> weights = step.Weights;
+    for (const char* typed : {"987.654321", "abc", ""}) {
+        SCOPED_TRACE(typed);
+        bool refused = false;
+        InModalDialog([&] { step.EditParameters(); },
+                      [&](const Driver& dialog) {
+                          EXPECT_EQ(dialog.Text("NumberOfTraces"), "99999");
+                          dialog.Type("NumberOfTraces", typed);
+                          dialog.Click("Ok");
+                          refused = dialog.Window().isVisible();
+                      });
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(step.NumberOfTraces, 99999);
+        EXPECT_EQ(step.Weights, weights);
+    }
+    EXPECT_THAT(prompts.ShownText(),
+                HasSubstr("\"Number of traces to mix\" holds \"987.654321\", which is not a whole number."));
+    EXPECT_THAT(prompts.ShownText(),
+                HasSubstr("\"Number of traces to mix\" holds \"abc\", which is not a number."));
+    EXPECT_THAT(prompts.ShownText(),
+                HasSubstr("\"Number of traces to mix\" holds \"\", which is not from 1 to 2147483647."));
+
+    InModalDialog([&] { step.EditParameters(); }, [](const Driver& dialog) { dialog.Click("Ok"); });
+    EXPECT_EQ(step.NumberOfTraces, 99999);
+    EXPECT_EQ(step.Weights, weights);
 }
 
 TEST(HorizontalSum, SequentialGroupsTakeTheirLastHeaderAndDropTheRestWithOneWarning)

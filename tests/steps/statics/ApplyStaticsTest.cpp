@@ -159,7 +159,7 @@ TEST(ApplyStatShiftsDialog, TheHeaderChoiceFollowsApplyHeader)
     step.BulkShift = 2.25F;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("ConstantShift"), "2.3");
+                                  EXPECT_EQ(dialog.Text("ConstantShift"), "2.25");
                                   EXPECT_TRUE(dialog.IsChecked("FineGrainMode"));
                                   EXPECT_FALSE(dialog.IsEnabled("StaticHeader"));
                                   dialog.Click("ApplyHeader");

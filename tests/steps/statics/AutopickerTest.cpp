@@ -165,7 +165,7 @@ TEST(FirstBreakAutopickerDialog, RefusesLengthsOutOfRange)
     SbFirstBreakAutopicker step;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("EnergyWindowLength"), "40.0");
+                                  EXPECT_EQ(dialog.Text("EnergyWindowLength"), "40");
                                   EXPECT_FALSE(dialog.IsEnabled("EndTimeGroup"));
                                   dialog.Type("EnergyWindowLength", "200.5");
                                   const ScriptedPrompts prompts;

@@ -16,4 +16,6 @@ const Settings Window{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic
 } // namespace
 
 STEP_CONTRACT(RegisterStaticsSteps, {.Code = 1811, .Parameters = Window, .Complete = LinkStaticsCards},
+              {.Code = 1806,
+               .DialogJoinsValues = "Ok refuses a floating datum without its midpoint statics file"},
               {.Code = 1814, .Parameters = Window, .Complete = LinkStaticsCards});

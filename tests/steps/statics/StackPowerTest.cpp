@@ -219,7 +219,7 @@ TEST(StackPowerStaticsDialog, StoresTheStacksAndTheTerms)
     SbStackPowerOptimizationStatics step;
     ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("PercentTermination"), "3.00");
+                                  EXPECT_EQ(dialog.Text("PercentTermination"), "3");
                                   dialog.Choose("OutputPilotStacks", "Midpoint and Source");
                                   dialog.Choose("SmoothSourceTerm", "Yes");
                                   dialog.Choose("ComputeSourceTerm", "No");

@@ -105,7 +105,7 @@ TEST(TrimAndAlignDialogs, StoreTheirWindows)
     SbTrimStatics trim;
     ASSERT_TRUE(InModalDialog([&] { trim.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("WinStart"), "500.00");
+                                  EXPECT_EQ(dialog.Text("WinStart"), "500");
                                   EXPECT_FALSE(dialog.IsEnabled("UseAuxPilot"));
                                   dialog.Type("WinLength", "250");
                                   dialog.Click("Ok");
@@ -115,7 +115,7 @@ TEST(TrimAndAlignDialogs, StoreTheirWindows)
     SbHorizontalAlignShots align;
     ASSERT_TRUE(InModalDialog([&] { align.EditParameters(); },
                               [](const Driver& dialog) {
-                                  EXPECT_EQ(dialog.Text("WinMaxOffset"), "1000.00");
+                                  EXPECT_EQ(dialog.Text("WinMaxOffset"), "1000");
                                   dialog.Type("WinMaxOffset", "800");
                                   dialog.Click("Ok");
                               }));

@@ -9,8 +9,10 @@
 #include "support/core/ScriptedPrompts.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/widgets/Driver.h"
+#include "widgets/form/Controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -374,17 +376,75 @@ std::vector<std::string> ListedExcept(const KajStep& step, const QStringList& na
     return lines;
 }
 
-/// The number fields of an open dialog that a user can type into, by the parameter that each shows.
+/// The number fields and spin boxes of an open dialog that a user can type into, by the parameter that
+/// each shows.
 QStringList TypableFields(const Driver& dialog, const StepParameterList& parameters)
 {
     QStringList names;
-    for (const QLineEdit* const edit : dialog.Window().findChildren<QLineEdit*>()) {
-        const auto parameter = std::ranges::find(parameters, edit->objectName(), &StepParameter::Name);
-        if (parameter != parameters.end() && IsNumber(*parameter) && edit->isEnabled() &&
-            edit->isVisibleTo(&dialog.Window()) && !edit->isReadOnly())
-            names << edit->objectName();
+    for (const QWidget* const field : dialog.Window().findChildren<QWidget*>()) {
+        if (!qobject_cast<const QLineEdit*>(field) && !qobject_cast<const QAbstractSpinBox*>(field))
+            continue;
+        const auto parameter = std::ranges::find(parameters, field->objectName(), &StepParameter::Name);
+        if (parameter != parameters.end() && IsNumber(*parameter) && field->isEnabled() &&
+            field->isVisibleTo(&dialog.Window()) && !field->property("readOnly").toBool())
+            names << field->objectName();
     }
     return names;
+}
+
+/// A count, as told from a code or a header key by its name.
+bool IsCountLike(const QString& name)
+{
+    static const QRegularExpression countLike("Number|Count|Pixels|Windows|Traces|Samples|Points|Iterations|"
+                                              "Rows|Layers|Bands|Operators|Ops$");
+    static const QRegularExpression codeLike("Key|Header|Type|Method|Mode|System|Option");
+    return countLike.match(name).hasMatch() && !codeLike.match(name).hasMatch();
+}
+
+/// Sets of values that the step's rows take, each from its defaults: every flag flipped, every choice at
+/// each code of its list, every number at each end of its range, and every count beyond what a control of
+/// its own would show.
+std::vector<std::pair<std::string, StepParameterList>> ValuesTheRowsTake(const KajStep& step)
+{
+    const StepParameterList plain = ParametersOf(step);
+    const ParameterTable table = step.Parameters();
+    std::vector<std::pair<std::string, StepParameterList>> sets;
+    const auto add = [&](const QString& name, const QVariant& value) {
+        StepParameterList parameters = plain;
+        const auto found = std::ranges::find(parameters, name, &StepParameter::Name);
+        if (found == parameters.end() || found->Value == value)
+            return;
+        found->Value = value;
+        sets.emplace_back((name + " = " + value.toString()).toStdString(), parameters);
+    };
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        // A row that needs what only the step can tell may be refused at an end of its range.
+        if (entry.IsRows() || !entry.DataCheck().isEmpty())
+            continue;
+        const ParameterType type = entry.Type();
+        if (type == ParameterType::Boolean) {
+            const auto found = std::ranges::find(plain, entry.Name(), &StepParameter::Name);
+            if (found != plain.end())
+                add(entry.Name(), !found->Value.toBool());
+        } else if (!entry.Codes().empty()) {
+            for (const int code : entry.Codes())
+                add(entry.Name(), code);
+        } else if (type == ParameterType::Integer && !entry.IsChoice() && entry.Member()) {
+            const double least = entry.TakesLeast() ? entry.Least() : std::floor(entry.Least()) + 1;
+            for (const double end : {least, entry.Most()}) {
+                if (std::isfinite(end))
+                    add(entry.Name(), numerics::truncate_to(end));
+            }
+            if (IsCountLike(entry.Name()) && entry.Most() > 99999 && entry.Least() < 99999)
+                add(entry.Name(), 99999);
+        } else if ((type == ParameterType::Float || type == ParameterType::Double) && entry.Member()) {
+            if (std::isfinite(entry.Least()))
+                add(entry.Name(), entry.TakesLeast() ? entry.Least() : entry.Least() + 0.015625);
+            if (std::isfinite(entry.Most()))
+                add(entry.Name(), entry.Most());
+        }
+    }
+    return sets;
 }
 
 } // namespace
@@ -401,10 +461,17 @@ TEST_P(StepContract, AnUntouchedDialogChangesNothing)
         Disturb(*step, false);
         const auto before = ListedExcept(*step, exempt);
 
+        QStringList ownLimits;
         const DialogRun run = RunDialog(*step, [&](const Driver& dialog) {
             SavePicture(dialog.Window(), QString("step-%1").arg(step->GetTypeCode()));
+            if (const auto* const controls = dynamic_cast<const Ui::Controls*>(&dialog.Window()))
+                ownLimits = controls->OwnLimits();
             Click(dialog, button);
         });
+        // What a parameter's control shows and reads comes from its row alone.
+        EXPECT_THAT(ownLimits, testing::IsEmpty())
+            << "controls of step " << step->GetTypeCode()
+            << " that declare a range or decimals of their own: " << ownLimits.join(", ").toStdString();
         EXPECT_EQ(run.Opened, !notes.NoDialog);
         if (checked) {
             EXPECT_THAT(ListedExcept(*step, exempt), testing::ContainerEq(before)) << button;
@@ -437,6 +504,43 @@ TEST_P(StepContract, AnUntouchedDialogChangesNothing)
     }
 }
 
+// Each value that a row takes is one that its control shows and that Ok alone keeps and takes.
+TEST_P(StepContract, OkAloneKeepsAndTakesEveryValueThatTheRowsTake)
+{
+    const StepNotes& notes = GetParam().Notes;
+    if (notes.NoDialog || notes.DialogJoinsValues)
+        return;
+    TestJob job;
+    const ScriptedPrompts prompts;
+    const QStringList exempt = notes.DialogChangesValues ? notes.DialogSets : QStringList();
+    const bool checked = !notes.DialogChangesValues || !notes.DialogSets.isEmpty();
+    const auto model = MakeStep(GetParam(), job);
+    const QString objectionAtDefaults = model->Parameters().Objection(nullptr);
+    for (const auto& [what, parameters] : ValuesTheRowsTake(*model)) {
+        SCOPED_TRACE(what);
+        const auto step = MakeStep(GetParam(), job);
+        step->SetParameters(parameters);
+        if (step->Parameters().Objection(nullptr) != objectionAtDefaults)
+            continue;
+        const auto before = ListedExcept(*step, exempt);
+        const size_t boxesBefore = prompts.Shown.size();
+        const QStringList warningsBefore = job.Console.Warnings();
+        bool hasOk = false;
+        const DialogRun run = RunDialog(*step, [&](const Driver& dialog) { hasOk = Click(dialog, "Ok"); });
+        if (checked) {
+            EXPECT_THAT(ListedExcept(*step, exempt), testing::ContainerEq(before));
+        }
+        if (hasOk && !notes.DialogAsksAtDefaults && objectionAtDefaults.isEmpty()) {
+            QStringList said;
+            for (size_t box = boxesBefore; box < prompts.Shown.size(); ++box)
+                said << prompts.Shown[box].Text;
+            said << job.Console.Warnings().mid(warningsBefore.size());
+            EXPECT_TRUE(run.Closed) << "Ok refuses values that the job takes: "
+                                    << said.join('\n').toStdString();
+        }
+    }
+}
+
 TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
 {
     const StepNotes& notes = GetParam().Notes;
@@ -451,14 +555,16 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
     QStringList fields;
     RunDialog(*model, [&](const Driver& dialog) { fields = TypableFields(dialog, start); });
     for (const QString& field : fields) {
-        for (const char* typed : {"12.3456789", "1E1"}) {
+        for (const char* typed : {"12.3456789", "1E1", "987.654321", "2E2", ".5", "5.", "abc", ""}) {
             SCOPED_TRACE(testing::Message() << field.toStdString() << " typed as " << typed);
             const auto step = MakeStep(GetParam(), job);
             step->SetParameters(start);
             const size_t boxesBefore = prompts.Shown.size();
             const std::string consoleBefore = job.Console.Text();
             QString shown;
+            bool retyped = false; // the text that the field showed: an untouched field keeps its value
             const DialogRun run = RunDialog(*step, [&](const Driver& dialog) {
+                retyped = dialog.Text(field) == typed;
                 dialog.Type(field, typed);
                 shown = dialog.Text(field);
                 Click(dialog, "Ok");
@@ -482,8 +588,12 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
                                            : XmlFlow::ParameterValueText(*found).toStdString();
             };
             if (run.Closed) {
-                EXPECT_FALSE(jobRefuses) << "the dialog took a text that the job refuses";
-                EXPECT_EQ(valueOf(*step), valueOf(*read));
+                if (retyped) {
+                    EXPECT_EQ(valueOf(*step), valueOf(*model));
+                } else {
+                    EXPECT_FALSE(jobRefuses) << "the dialog took a text that the job refuses";
+                    EXPECT_EQ(valueOf(*step), valueOf(*read));
+                }
             } else if (!jobRefuses) {
                 // The dialog's own checks of the values together may refuse more than the rows declare, but
                 // they say why, and the text itself is read as the flow reads it.

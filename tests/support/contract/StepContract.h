@@ -3,6 +3,9 @@
 //   1. its parameters survive a flow file and a worker copy;
 //   2. its dialog opens, and both Ok untouched and Cancel leave its values as they were, also values with
 //      more digits than a field shows, counts beyond what a table shows and a minimum above its maximum;
+//      Ok alone keeps and takes every flag flipped, every listed code, every number at an end of its
+//      range and every count beyond what a control of its own would show; no control bound to a
+//      parameter declares a range or decimals of its own;
 //      at its defaults, Ok closes it unless the job refuses them too; and a number typed into a field
 //      reaches the step as a flow's reading of the same text does, or the dialog refuses it as the job
 //      would;
@@ -52,6 +55,8 @@ struct StepNotes
     const char* DialogAsksAtDefaults = nullptr;
     /// Why a number typed into the dialog does not reach the step as a flow's reading of it does.
     const char* DialogReadsOtherwise = nullptr;
+    /// Why Ok alone joins or refuses values of which one was set alone, although the job takes them.
+    const char* DialogJoinsValues = nullptr;
     const char* NoOddInput = nullptr;
     const char* NoThreads = nullptr;
 };

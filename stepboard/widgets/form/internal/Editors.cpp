@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <limits>
 
 namespace Ui {
 namespace {
@@ -35,6 +36,35 @@ std::unique_ptr<NumberField> Watch(Widget* widget, Signal changed, const NumberB
 }
 
 bool ShowsIntegers(const Element& control) { return control.Value.IsWhole && !control.Decimals; }
+bool ReadsWhole(const Element& control) { return control.ReadsWhole.value_or(control.Value.IsWhole); }
+
+/// As short as it can be and still read back as the value, a float's as a float; in plain decimals unless
+/// it is very large or very small.
+QString WholeText(double value, bool single)
+{
+    const auto readsBack = [&](const QString& text) {
+        return single ? static_cast<float>(text.toDouble()) == static_cast<float>(value)
+                      : text.toDouble() == value;
+    };
+    int digits = 1;
+    while (digits < std::numeric_limits<double>::max_digits10 &&
+           !readsBack(QString::number(value, 'g', digits)))
+        ++digits;
+    const int exponent =
+        value == 0 || !std::isfinite(value) ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value))));
+    constexpr int smallest = -5, largest = 15;
+    if (exponent < smallest || exponent > largest)
+        return QString::number(value, 'g', digits);
+    const QString text = QString::number(value, 'f', std::max(0, digits - 1 - exponent));
+    return readsBack(text) ? text : QString::number(value, 'g', digits);
+}
+
+/// Why typed text cannot be stored, as "holds "5,5", which is not a number"; empty when it can.
+QString TypedProblem(const QString& text, bool whole)
+{
+    const NumberText reading = ReadNumberText(text, whole);
+    return reading.Refused ? QString("holds \"%1\", which %2").arg(text, reading.Problem) : QString();
+}
 
 QValidator* MakeValidator(const Element& control, QObject* parent)
 {
@@ -57,25 +87,23 @@ Editor MakeNumber(const Element& control)
 {
     auto* const edit = new QLineEdit;
     edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (control.Range)
+    // A parameter's range is the job's to refuse, in its words; a validator would only swallow keys.
+    if (control.Range && !control.FollowsRow)
         edit->setValidator(MakeValidator(control, edit));
 
     const bool whole = control.Value.IsWhole;
     const char format = whole || control.Decimals ? 'f' : 'g';
-    const int precision = control.Decimals.value_or(whole ? 0 : control.Digits);
+    const int precision = control.Decimals.value_or(whole ? 0 : control.Digits.value_or(6));
+    const bool showsWhole = control.FollowsRow && !whole;
+    const bool single = control.IsSingle;
     // What the user types is read as a flow reads it: a fraction for a whole number is refused, not cut.
-    const auto readsWhole = std::make_shared<bool>(whole);
-    const auto read = [edit, readsWhole] { return ReadNumber(edit->text(), *readsWhole); };
-    const auto show = [=](double value) { edit->setText(QString::number(value, format, precision)); };
-    const auto check = [edit, readsWhole]() -> QString {
-        const NumberText reading = ReadNumberText(edit->text(), *readsWhole);
-        if (!reading.Refused)
-            return {};
-        return QString("holds \"%1\", which %2").arg(edit->text(), reading.Problem);
+    const bool readsWhole = ReadsWhole(control);
+    const auto read = [edit, readsWhole] { return ReadNumber(edit->text(), readsWhole); };
+    const auto show = [=](double value) {
+        edit->setText(showsWhole ? WholeText(value, single) : QString::number(value, format, precision));
     };
-    auto field = Watch(edit, &QLineEdit::textChanged, control.Value, read, show, check);
-    field->m_readWhole = [readsWhole](bool whole) { *readsWhole = whole; };
-    return {edit, std::move(field)};
+    const auto check = [edit, readsWhole] { return TypedProblem(edit->text(), readsWhole); };
+    return {edit, Watch(edit, &QLineEdit::textChanged, control.Value, read, show, check)};
 }
 
 Editor MakeText(const Element& control)
@@ -85,26 +113,131 @@ Editor MakeText(const Element& control)
     return {edit, std::make_unique<TextField>(control.TextValue, *edit)};
 }
 
-template <class Number, class Box>
+/// A spin box of a parameter reads what is typed into it as a flow reads a number. Any text may stand in it
+/// while the user types; one that is no number of its kind, or lies outside its range, stays as it was
+/// typed when the box loses the focus, so that Ok can say what it holds. A box of the dialog's own behaves
+/// as any spin box does.
+template <class Base>
+class TypedSpinBox : public Base
+{
+public:
+    using Number = std::conditional_t<std::is_same_v<Base, QSpinBox>, int, double>;
+
+    TypedSpinBox(bool typed, bool readsWhole, bool single)
+        : m_typed(typed), m_readsWhole(readsWhole), m_single(single)
+    {
+        this->setLocale(QLocale::c());
+    }
+
+    QLineEdit& Edit() const { return *this->lineEdit(); }
+
+    /// Why the typed text cannot be stored; empty when it can.
+    QString Problem() const
+    {
+        if (!m_typed)
+            return {};
+        const QString text = Edit().text();
+        if (const QString problem = TypedProblem(text, m_readsWhole); !problem.isEmpty())
+            return problem;
+        const double value = ReadNumberText(text, m_readsWhole).Value;
+        if (value >= this->minimum() && value <= this->maximum())
+            return {};
+        return QString("holds \"%1\", which is not from %2 to %3")
+            .arg(text, this->textFromValue(this->minimum()), this->textFromValue(this->maximum()));
+    }
+
+    /// The typed value, held to the range.
+    double Read() const
+    {
+        if (!m_typed)
+            return this->value();
+        return std::clamp<double>(ReadNumberText(Edit().text(), m_readsWhole).Value, this->minimum(),
+                                  this->maximum());
+    }
+
+    QValidator::State validate(QString& text, int& position) const override
+    {
+        if (!m_typed)
+            return Base::validate(text, position);
+        const NumberText reading = ReadNumberText(text, m_readsWhole);
+        const bool fits =
+            !reading.Refused && reading.Value >= this->minimum() && reading.Value <= this->maximum();
+        return fits ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+
+    void fixup(QString& text) const override
+    {
+        if (!m_typed)
+            Base::fixup(text);
+    }
+
+protected:
+    Number valueFromText(const QString& text) const override
+    {
+        if (!m_typed)
+            return Base::valueFromText(text);
+        return Code(ReadNumberText(text, m_readsWhole).Value).As<Number>();
+    }
+
+    QString textFromValue(Number value) const override
+    {
+        if constexpr (std::is_same_v<Number, double>) {
+            if (m_typed)
+                return WholeText(value, m_single);
+        }
+        return Base::textFromValue(value);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        if (Problem().isEmpty()) {
+            Base::focusOutEvent(event);
+            return;
+        }
+        Edit().event(event);
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    bool m_typed;
+    bool m_readsWhole;
+    bool m_single;
+};
+
+template <class Box>
 Editor MakeSpin(const Element& control, Box* box)
 {
+    using Number = typename Box::Number;
     const auto [minimum, maximum] = control.Range.value_or(SpinRange);
     box->setRange(Code(minimum).As<Number>(), Code(maximum).As<Number>());
     box->setSingleStep(Code(control.Step).As<Number>());
-    return {box,
-            Watch(
-                box, qOverload<Number>(&Box::valueChanged), control.Value, [box] { return box->value(); },
-                [box](double value) { box->setValue(Code(value).As<Number>()); })};
+    const auto read = [box] { return box->Read(); };
+    const auto show = [box](double value) { box->setValue(Code(value).As<Number>()); };
+    const auto check = [box] { return box->Problem(); };
+    auto field = Watch(box, qOverload<Number>(&Box::valueChanged), control.Value, read, show, check);
+    // Text that gives no value of the box's is an edit too, as is any while the box waits for the typing to
+    // end.
+    if (control.FollowsRow) {
+        QObject::connect(&box->Edit(), &QLineEdit::textChanged, field.get(), [box, edited = field.get()] {
+            if (!box->keyboardTracking() || !box->Problem().isEmpty())
+                edited->NoteEdit();
+        });
+    }
+    return {box, std::move(field)};
 }
 
 Editor MakeSpin(const Element& control)
 {
+    const bool readsWhole = ReadsWhole(control);
+    const bool typed = control.FollowsRow;
     if (ShowsIntegers(control))
-        return MakeSpin<int>(control, new QSpinBox);
-    auto* const box = new QDoubleSpinBox;
-    box->setLocale(QLocale::c());
-    box->setDecimals(control.Decimals.value_or(SpinDecimals));
-    return MakeSpin<double>(control, box);
+        return MakeSpin(control, new TypedSpinBox<QSpinBox>(typed, readsWhole, false));
+    auto* const box = new TypedSpinBox<QDoubleSpinBox>(typed, readsWhole, control.IsSingle);
+    // Every digit that a double holds, so that the box rounds no value that it is given.
+    constexpr int everyDecimal =
+        std::numeric_limits<double>::max_exponent10 + std::numeric_limits<double>::digits10;
+    box->setDecimals(typed ? everyDecimal : control.Decimals.value_or(SpinDecimals));
+    return MakeSpin(control, box);
 }
 
 Editor MakeCombo(const Element& control)

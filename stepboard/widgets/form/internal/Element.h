@@ -52,8 +52,13 @@ struct Element
 
     // Numbers and combo boxes
     std::optional<int> Decimals;
-    int Digits = 6;
+    std::optional<int> Digits;
     std::optional<Limits> Range;
+    /// Takes its range and its reading from the parameter that it is bound to, and shows each value whole.
+    bool FollowsRow = false;
+    bool IsSingle = false;
+    /// Whether typed text is read as a whole number, where it is not as the binding's type says.
+    std::optional<bool> ReadsWhole;
     double Step = 1;
     Items Choices;
 

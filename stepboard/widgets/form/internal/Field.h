@@ -60,14 +60,6 @@ public:
     void NoteEdit();
     /// Has Store look at this field, although its own widget was not touched.
     void Touch() { m_touched = true; }
-    /// For a field that reads typed text: whether it takes whole numbers only, or reals whose fraction the
-    /// binding may drop.
-    void ReadWhole(bool whole)
-    {
-        if (m_readWhole)
-            m_readWhole(whole);
-    }
-    std::function<void(bool)> m_readWhole;
 
 private:
     void Show(double value);

@@ -143,8 +143,9 @@ private:
         return all;
     }
 
-    Widgets AddWidget(const Element& element, Cursor& cursor)
+    Widgets AddWidget(const Element& described, Cursor& cursor)
     {
+        const Element element = m_live.FollowingRow(described);
         Editor editor = Make(element);
         QWidget& widget = *editor.Widget;
         widget.setObjectName(element.Name);

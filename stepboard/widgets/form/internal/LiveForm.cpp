@@ -27,6 +27,29 @@ QWidget& LiveForm::WidgetNamed(const QString& name) const
     return Found(m_host.findChild<QWidget*>(name), name);
 }
 
+Element LiveForm::FollowingRow(const Element& control)
+{
+    if (control.Is != Element::Kind::Number && control.Is != Element::Kind::Spin)
+        return control;
+    Element following = control;
+    const auto rule =
+        control.Value.Member ? m_rows.ByMember.find(control.Value.Member) : m_rows.ByMember.end();
+    if (rule == m_rows.ByMember.end()) {
+        if (const auto whole = m_rows.WholeByName.find(control.Name); whole != m_rows.WholeByName.end())
+            following.ReadsWhole = *whole;
+        return following;
+    }
+    if (control.Range || control.Decimals || control.Digits)
+        m_ownLimits << control.Name;
+    following.FollowsRow = true;
+    following.Range = Limits{rule->second.Least, rule->second.Most};
+    following.Decimals.reset();
+    following.Digits.reset();
+    following.IsSingle = rule->second.Single;
+    following.ReadsWhole = rule->second.Whole;
+    return following;
+}
+
 void LiveForm::AddField(const Element& element, std::unique_ptr<Field> field)
 {
     connect(field.get(), &Field::Changed, this, [this, changed = field.get(), actions = element.OnChange] {
@@ -86,7 +109,7 @@ void LiveForm::Load()
 
 std::optional<Refusal> LiveForm::FirstRefusal()
 {
-    FinishTyping();
+    // Text is judged as typed, before a spin box that follows it only when the typing ends puts it back.
     for (size_t index = 0; index < m_fields.size(); ++index) {
         if (const QString misreading = m_fields[index]->Misreading(); !misreading.isEmpty()) {
             const bool isTable = dynamic_cast<const TableField*>(m_fields[index].get());
@@ -94,6 +117,7 @@ std::optional<Refusal> LiveForm::FirstRefusal()
                            "."};
         }
     }
+    FinishTyping();
     for (const auto& [rule, refusal] : m_requirements) {
         if (!rule.Test.Holds(m_controls, rule.Owner))
             return refusal;

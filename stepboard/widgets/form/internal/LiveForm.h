@@ -16,13 +16,19 @@ namespace Ui {
 class LiveForm : public QObject
 {
 public:
-    LiveForm(QWidget& host, Controls& controls) : m_host(host), m_controls(controls) {}
+    LiveForm(QWidget& host, Controls& controls, const RowRules& rows)
+        : m_host(host), m_controls(controls), m_rows(rows)
+    {}
 
     QWidget& Host() const { return m_host; }
     const Controls& Values() const { return m_controls; }
     Field& FieldNamed(const QString& name) const;
     Field* FindField(const QString& name) const { return m_fieldsByName.value(name); }
     QWidget& WidgetNamed(const QString& name) const;
+
+    /// The control as it shows the parameter that it is bound to, if any.
+    Element FollowingRow(const Element& control);
+    const QStringList& OwnLimits() const { return m_ownLimits; }
 
     void AddField(const Element& element, std::unique_ptr<Field> field);
     void AddClickActions(const Element& element, QWidget& widget);
@@ -49,6 +55,8 @@ private:
 
     QWidget& m_host;
     Controls& m_controls;
+    const RowRules m_rows;
+    QStringList m_ownLimits;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<QString> m_labels; ///< Of each field, as its refusals name it.
     QHash<QString, Field*> m_fieldsByName;

@@ -126,8 +126,11 @@ void TableField::FollowCountBox()
     // Typing "10" must not pass through 1 and drop the rows on the way.
     m_countBox = &dynamic_cast<QSpinBox&>(m_form.WidgetNamed(m_table.CountName));
     m_countBox->setKeyboardTracking(false);
-    connect(&m_form.FieldNamed(m_table.CountName), &Field::Leads, this,
-            [this] { Resize(m_countBox->value()); });
+    // Once the count is changed, the rows that the table shows are the list, also where a flow gave more.
+    connect(&m_form.FieldNamed(m_table.CountName), &Field::Leads, this, [this] {
+        Resize(m_countBox->value());
+        m_resized = true;
+    });
 }
 
 int TableField::StoredRowCount() const
