@@ -58,7 +58,9 @@ void SbTauPTransform::Describe(ParameterTable& table)
              "offset at which parabolic moveouts are measured; 0: the input's largest absolute offset")
         .AtLeast(0)
         .CheckedIf(ParabolicTransform);
-    table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over").AtLeast(0).Count();
+    table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over")
+        .AtLeast(0)
+        .Count();
     table.Add("FilterLowCut", FilterLowCut, "band-pass corner, Hz: the weight starts to rise").AtLeast(0);
     table.Add("FilterLowPass", FilterLowPass, "band-pass corner, Hz: the weight reaches 1");
     table.Add("FilterHighPass", FilterHighPass, "band-pass corner, Hz: the weight starts to fall");

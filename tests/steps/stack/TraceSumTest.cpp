@@ -101,7 +101,7 @@ TEST(TraceMixingDialog, ShowsALargeCountAndRefusesWhatAFlowRefuses)
     EXPECT_THAT(prompts.ShownText(),
                 HasSubstr("\"Number of traces to mix\" holds \"abc\", which is not a number."));
     EXPECT_THAT(prompts.ShownText(),
-                HasSubstr("\"Number of traces to mix\" holds \"\", which is not from 1 to 2147483647."));
+                HasSubstr("\"Number of traces to mix\" holds \"\", which is not from 1 to 16777216."));
 
     InModalDialog([&] { step.EditParameters(); }, [](const Driver& dialog) { dialog.Click("Ok"); });
     EXPECT_EQ(step.NumberOfTraces, 99999);
