@@ -232,7 +232,8 @@ private:
     bool SeekFileTrace(int fileTrace, int record, int number);
     bool ReadTraces(SeismicRecord& record, int number);
     std::optional<int> ReadTraceBytes(QByteArray& bytes);
-    void Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
+    /// False if the trace's row of the index cannot be read; that is reported.
+    bool Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
     void Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
                 EncodedRecord& encoded) const;
     bool CanWrite() const;
@@ -241,6 +242,8 @@ private:
     bool WriteRun(const EncodedRecord& encoded, int place, TraceRun run);
 
     bool NeedIndexRows() const;
+    /// Of the index's rows, for the sort keys; a failure is reported.
+    bool LoadSortValues(DataSortKeys keys);
     bool AttachNewIndex(TraceHeaderKeyMap keys);
     bool BuildIndex();
     bool SaveIndex();

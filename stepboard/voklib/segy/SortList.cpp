@@ -26,8 +26,7 @@ SortList::SortList(int traceCount) : m_entries(traceCount)
         m_entries[trace].Trace = trace;
 }
 
-void SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns,
-                              const TraceHeadersList& rows)
+bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows)
 {
     // The columns are looked up once: a key that the rows lack gives 0 at its level.
     const auto levels = keys.Keys();
@@ -36,11 +35,29 @@ void SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& column
         if (levels[level] != TraceHeaderKey::None)
             levelColumns[level] = columns.ColumnOf(levels[level]);
     }
-    for (TraceSortingKey& entry : m_entries) {
-        const std::span<const double> row = rows.Row(entry.Trace);
-        for (int level = 0; level < SortLevelCount; ++level)
-            entry.Values[level] = Sortable(levelColumns[level] ? row[*levelColumns[level]] : 0.0);
+    // The rows come in file order; the entries may be sorted already.
+    const bool inFileOrder =
+        std::ranges::all_of(m_entries, [&, position = 0](const TraceSortingKey& entry) mutable {
+            return entry.Trace == position++;
+        });
+    std::vector<int> positions;
+    if (!inFileOrder) {
+        positions.resize(m_entries.size());
+        for (int position = 0; const TraceSortingKey& entry : m_entries)
+            positions[entry.Trace] = position++;
     }
+    const int columnCount = rows.ColumnCount();
+    return rows.ForEachBlock([&](int first, std::span<const double> values) {
+        const int count = static_cast<int>(values.size()) / columnCount;
+        for (int i = 0; i < count && first + i < std::ssize(m_entries); ++i) {
+            const std::span<const double> row =
+                values.subspan(static_cast<std::size_t>(i) * columnCount, columnCount);
+            TraceSortingKey& entry = m_entries[inFileOrder ? first + i : positions[first + i]];
+            for (int level = 0; level < SortLevelCount; ++level)
+                entry.Values[level] = Sortable(levelColumns[level] ? row[*levelColumns[level]] : 0.0);
+        }
+        return true;
+    });
 }
 
 void SortList::Sort()

@@ -1,9 +1,9 @@
 // The traces of an index in the order of their sort values, cut into records.
 #pragma once
 
+#include "voklib/segy/IndexRows.h"
 #include "voklib/seismic/DataSortKeys.h"
 #include "voklib/seismic/TraceHeaderKeyMap.h"
-#include "voklib/seismic/TraceHeadersList.h"
 
 #include <array>
 #include <span>
@@ -26,8 +26,9 @@ public:
     std::span<TraceSortingKey> Entries() { return m_entries; }
     std::span<const TraceSortingKey> Entries() const { return m_entries; }
 
-    /// A key that the rows lack gives 0. The order does not change.
-    void LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const TraceHeadersList& rows);
+    /// A key that the rows lack gives 0. The order does not change. False if the rows cannot be read; then
+    /// the values are those of the rows read before.
+    bool LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows);
     /// Traces with equal values come in file order.
     void Sort();
     /// By the first `levelCount` values alone; traces with equal values keep their order.
