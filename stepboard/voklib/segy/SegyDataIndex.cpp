@@ -188,9 +188,10 @@ int SegyData::NumberOfRecords() const
 
 bool SegyData::RecordPassesLimits(int record) const
 {
-    const TraceSortingKey& first = m_index->Order().Record(record).front();
+    const SortList& order = m_index->Order();
+    const int first = order.TraceAt(order.RecordStart(record));
     for (int level = 0; level < RecordLevelCount(SortKeys.Flag); ++level) {
-        if (RangeLimits[level].Limited && !RangeLimits[level].ContainsInGroup(first.Values[level]))
+        if (RangeLimits[level].Limited && !RangeLimits[level].ContainsInGroup(order.Value(first, level)))
             return false;
     }
     return true;

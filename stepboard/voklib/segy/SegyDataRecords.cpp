@@ -78,7 +78,7 @@ int SegyData::TraceCountOf(int record) const
 int SegyData::TraceOfRecord(int record, int number) const
 {
     if (ReadsThroughIndex() && record <= m_index->RecordCount())
-        return m_index->Order().Record(record)[number - 1].Trace;
+        return m_index->Order().TraceAt(m_index->Order().RecordStart(record) + number - 1);
     return RunOfRecord(record).First + number - 1;
 }
 
@@ -291,12 +291,11 @@ bool SegyData::ReadTraceSharedAt(SeismicTrace& trace, int record, int number)
 
 bool SegyData::HeaderFromIndex(SeismicTrace& trace, int position) const
 {
-    if (!ReadsThroughIndex() || position < 0 || position >= m_index->Rows().RowCount())
+    if (!ReadsThroughIndex() || position < 0 || position >= m_index->Order().TraceCount())
         return false;
     thread_local std::vector<double> buffer;
     buffer.resize(m_index->Rows().ColumnCount());
-    const std::span<const double> row =
-        m_index->Rows().Row(m_index->Order().Entries()[position].Trace, buffer);
+    const std::span<const double> row = m_index->Rows().Row(m_index->Order().TraceAt(position), buffer);
     if (row.empty())
         return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
     m_index->Keys().SetTraceFromRow(trace.Header, row);
@@ -309,10 +308,10 @@ bool SegyData::HeaderFromIndexAt(SeismicTrace& trace, int record, int number)
         return qint64{RunOfRecord(record).First} + number <= m_layout.TraceCount &&
                SeekRecordTrace(record, number);
 
-    const std::span<const TraceSortingKey> entries = m_index->Order().Record(record);
-    if (number < 1 || number > std::ssize(entries))
+    const SortList& order = m_index->Order();
+    if (number < 1 || number > std::ssize(order.Record(record)))
         return false;
-    return HeaderFromIndex(trace, static_cast<int>(&entries[number - 1] - m_index->Order().Entries().data()));
+    return HeaderFromIndex(trace, order.RecordStart(record) + number - 1);
 }
 
 void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,

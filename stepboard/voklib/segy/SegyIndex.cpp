@@ -329,9 +329,10 @@ bool SegyIndex::FormSupergathers()
         const TraceHeaderKey key = keys.Keys()[level];
         if (limit.GroupSize <= 1 || key == TraceHeaderKey::None)
             continue;
-        for (TraceSortingKey& entry : m_order.Entries()) {
-            entry.Values[level] = limit.SnapToGroup(entry.Values[level]);
-            Keys().SetValue(Rows().Held().Row(entry.Trace), key, entry.Values[level]);
+        for (int trace = 0; trace < m_order.TraceCount(); ++trace) {
+            const double snapped = limit.SnapToGroup(m_order.Value(trace, level));
+            m_order.SetValue(trace, level, snapped);
+            Keys().SetValue(Rows().Held().Row(trace), key, snapped);
         }
     }
     m_order.SortStably(levelCount);
