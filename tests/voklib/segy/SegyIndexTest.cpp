@@ -1,6 +1,10 @@
 #include "SegyFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
 
 class SegyIndexTest : public SegyFixture
 {
@@ -352,4 +356,64 @@ TEST_F(SegyIndexTest, MutatedFilesAreReadOrRefusedWithAReason)
         else
             EXPECT_NE(console.ErrorText() + console.WarningText(), "");
     }
+}
+
+// The rows of an index that was read stay in its file and are read as the records need them: what a
+// trace's row says reaches the trace, from many workers at once, and a file cut short under them fails
+// the read instead of giving other values.
+TEST_F(SegyIndexTest, RowsAreReadFromTheIndexFileAsRecordsNeedThem)
+{
+    const Headers headers = ShuffledShots(12, 20);
+    WriteIndexed(headers);
+    {
+        // The index gives each trace an offset that its header does not hold.
+        SegyIndexFile index;
+        ASSERT_TRUE(index.Read(&console, indexPath, IndexMode::FullRead));
+        ASSERT_TRUE(index.Rows.Hold());
+        for (int trace = 0; trace < index.Rows.RowCount(); ++trace)
+            index.Keys.SetValue(index.Rows.Held().Row(trace), Key::Offset, 1000 + trace);
+        ASSERT_TRUE(index.Write(&console, indexPath));
+    }
+    SegyData data = OpenIndexed();
+    ASSERT_TRUE(data.IsIndexed() && data.Index()->HasRows()) << console.Text();
+    EXPECT_FALSE(data.Index()->Rows().IsHeld());
+    ASSERT_EQ(data.NumberOfRecords(), 12);
+
+    const auto expectedOffsets = [&](const SeismicRecord& record) {
+        std::vector<double> offsets;
+        for (const SeismicTrace& trace : record)
+            offsets.push_back(1000 + static_cast<double>(trace.Header.BytePosition - DataStart) / (240 + 16));
+        return offsets;
+    };
+    std::vector<std::thread> workers;
+    std::atomic<int> wrong = 0;
+    for (int worker = 0; worker < 4; ++worker) {
+        workers.emplace_back([&, worker] {
+            for (int round = 0; round < 20; ++round) {
+                for (int number = 1 + worker % 2; number <= 12; number += 2) {
+                    SeismicRecord record;
+                    if (!data.ReadRecordAt(record, number) || record.TraceCount() != 20 ||
+                        ValuesOf(record, Key::Offset) != expectedOffsets(record))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong, 0);
+
+    SeismicTrace trace;
+    ASSERT_TRUE(data.HeaderFromIndexAt(trace, 3, 4));
+    EXPECT_EQ(trace.Header.Offset, 1000 + (trace.Header.BytePosition - DataStart) / (240 + 16));
+
+    ASSERT_TRUE(QFile::resize(indexPath, QFileInfo(indexPath).size() - 100 * CellSize));
+    console.Clear();
+    SeismicRecord record;
+    bool allRead = true;
+    for (int number = 1; number <= 12; ++number)
+        allRead = data.ReadRecordAt(record, number) && allRead;
+    EXPECT_FALSE(allRead);
+    EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
+    EXPECT_THAT(console.Text(), HasSubstr("the rows of the index cannot be read for file: "));
 }
