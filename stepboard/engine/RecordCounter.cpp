@@ -57,7 +57,12 @@ int RecordCounter::Processed() const
     return m_processed;
 }
 
-bool RecordCounter::HasRoom() const { return m_inHand.empty() || m_last - m_inHand.front() + 1 < m_workers; }
+bool RecordCounter::HasRoom() const { return m_inHand.empty() || WaitingBehind() < m_mostWaiting; }
+
+int RecordCounter::WaitingBehind() const
+{
+    return m_last - m_inHand.front() + 1 - static_cast<int>(m_inHand.size());
+}
 
 bool RecordCounter::HasWork() const
 {

@@ -1,5 +1,9 @@
-// Hands the record numbers of one segment to its workers. With T workers, number n goes out only when
-// all up to n - T have left the segment, which bounds how far one worker can run ahead of another.
+// Hands the record numbers of one segment to its workers. A record is in work from the Take that hands it
+// out until it leaves the segment; one that has left while an earlier one is still in work may wait to be
+// written behind it (its write waits for its turn). The two are counted apart: each worker has one record
+// in work, and a number goes out only while fewer than T records (with T workers) wait behind the oldest one
+// in work. So a slow record holds nobody up until T others are done behind it, and the records in hand
+// stay within T in work and T waiting.
 #pragma once
 
 #include "engine/JobControl.h"
@@ -18,7 +22,7 @@ public:
     /// Called under the counter's lock for each number as it goes out. It may raise the total.
     using Announce = std::function<void(int number, Total& total)>;
 
-    RecordCounter(const JobControl& job, int workers) : m_job(job), m_workers(workers) {}
+    RecordCounter(const JobControl& job, int workers) : m_job(job), m_mostWaiting(workers) {}
 
     /// A number that leaves the segment. `Existed` is false when the input had no such record.
     struct Leaving
@@ -44,9 +48,11 @@ public:
 private:
     bool HasRoom() const;
     bool HasWork() const;
+    /// Records that have left behind the oldest one in work.
+    int WaitingBehind() const;
 
     const JobControl& m_job;
-    const int m_workers;
+    const int m_mostWaiting;
     mutable std::mutex m_mutex;
     std::condition_variable m_hasRoom;
     Total m_total = 0;
@@ -54,5 +60,5 @@ private:
     bool m_stopEndsInput = false;
     int m_last = 0;
     int m_processed = 0;
-    std::vector<int> m_inHand; // ascending
+    std::vector<int> m_inHand; ///< In work, ascending.
 };

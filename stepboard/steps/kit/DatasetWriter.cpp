@@ -231,6 +231,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateNew(VokConsole* console, con
     }
     dataset->SetIndexFileName(index, QFileInfo(place.Data.Name()).fileName());
     dataset->WriteBackEvery(WriteBackPart);
+    if (file.WritesIndex && mode == OpenMode::Write)
+        dataset->TallyWrittenTraces();
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_temporaryData = data;
@@ -251,6 +253,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
     if (!dataset->IsValid())
         return nullptr;
     dataset->WriteBackEvery(WriteBackPart);
+    if (file.WritesIndex && mode == OpenMode::Write)
+        dataset->TallyWrittenTraces();
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;
@@ -308,37 +312,55 @@ bool DatasetWriter::Write(SeismicRecord& record, EncodedRecord& buffer,
     return waitForTurn() && m_dataset->AppendRecord(buffer);
 }
 
-void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn,
-                                std::function<bool()> hasFailed, std::function<void()> fail)
+void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bool()> hasFailed,
+                                       std::function<void()> fail)
 {
-    std::shared_ptr<EncodedRecord> buffer;
-    {
-        const std::scoped_lock lock(m_spareMutex);
-        if (!m_spareBuffers.empty()) {
-            buffer = std::move(m_spareBuffers.back());
-            m_spareBuffers.pop_back();
-        }
-    }
-    if (!buffer)
-        buffer = std::make_shared<EncodedRecord>();
+    m_failBehind = fail;
+    m_behind = std::make_unique<RecordWriteQueue>(
+        [this, hasFailed = std::move(hasFailed), fail = std::move(fail)](const EncodedRecord& encoded) {
+            try {
+                if (hasFailed() || m_dataset->AppendRecord(encoded))
+                    return true;
+            } catch (...) {
+                // Like a worker that runs out of memory in a step, which is all that can throw here.
+                m_dataset->Console()->Message(
+                    QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
+                        .arg(Printable(m_dataset->ShownFileName())),
+                    Qt::red);
+            }
+            fail();
+            return false;
+        },
+        mostWaiting);
+}
+
+void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn)
+{
+    std::shared_ptr<EncodedRecord> buffer = m_behind->Buffer();
     m_dataset->EncodeRecord(record, *buffer);
     std::ranges::fill(buffer->Traces, nullptr);
-
-    runInTurn([this, buffer = std::move(buffer), hasFailed = std::move(hasFailed), fail = std::move(fail)] {
+    runInTurn([this, buffer = std::move(buffer)]() mutable {
         try {
-            if (!hasFailed() && !m_dataset->AppendRecord(*buffer))
-                fail();
-            const std::scoped_lock lock(m_spareMutex);
-            m_spareBuffers.push_back(buffer);
+            m_behind->Queue(std::move(buffer));
         } catch (...) {
-            // Like a worker that runs out of memory in a step, which is all that can throw here.
+            // Only memory can run out here.
             m_dataset->Console()->Message(
                 QString("\tThe program encountered a problem while attempting to allocate memory (%1)")
                     .arg(Printable(m_dataset->ShownFileName())),
                 Qt::red);
-            fail();
+            m_failBehind();
         }
     });
+}
+
+/// Every record handed over is written, or the writing has failed.
+bool DatasetWriter::FinishWritingBehind()
+{
+    if (!m_behind)
+        return true;
+    const bool written = m_behind->Drain();
+    m_behind.reset();
+    return written;
 }
 
 bool DatasetWriter::Close()
@@ -350,20 +372,16 @@ bool DatasetWriter::Close()
 
 bool DatasetWriter::Fail(const QString& text) const { return m_dataset->Console()->Fail(text, true); }
 
-bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend)
+// A new dataset is made whole beside the output: on the disk, with its index under its temporary name. What
+// is written in place (an append, a real-time file) gets its index only at the commit, since it would
+// describe the file to every reader from then on.
+bool DatasetWriter::Prepare()
 {
     if (m_ended)
         return false;
-    const auto index = [&] {
-        if (!m_writesIndex)
-            return IsAppending() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
-        if (!m_dataset->RebuildIndex(m_dataset->HeaderKeys))
-            return false;
-        if (!amend)
-            return true;
-        amend(*m_dataset);
-        return m_dataset->WriteIndex();
-    };
+    if (m_prepared)
+        return true;
+    const bool written = FinishWritingBehind();
     // The data reach the disk before an index that describes them is in place.
     const QString data = IsInPlace() ? m_place.Data.Target() : m_temporaryData;
     const auto flushed = [&] {
@@ -371,7 +389,32 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
         m_writeFailed = m_writeFailed || reason.has_value();
         return !reason || Fail(QString("cannot flush file %1 to the disk: %2").arg(OutputPath(), *reason));
     };
-    if (!Close() || !flushed() || !index() || !PutInPlace()) {
+    const auto indexed = [&] {
+        return IsInPlace() || !m_writesIndex || m_dataset->RebuildIndex(m_dataset->HeaderKeys);
+    };
+    if (!Close() || !written || !flushed() || !indexed()) {
+        Abandon();
+        return false;
+    }
+    m_prepared = true;
+    return true;
+}
+
+bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend)
+{
+    if (!Prepare())
+        return false;
+    const auto index = [&] {
+        if (!m_writesIndex)
+            return IsAppending() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
+        if (IsInPlace() && !m_dataset->RebuildIndex(m_dataset->HeaderKeys))
+            return false;
+        if (!amend)
+            return true;
+        amend(*m_dataset);
+        return m_dataset->WriteIndex();
+    };
+    if (!index() || !PutInPlace()) {
         Abandon();
         return false;
     }
@@ -426,6 +469,9 @@ void DatasetWriter::Abandon()
 {
     if (std::exchange(m_ended, true))
         return;
+    if (m_behind)
+        m_behind->Cancel();
+    m_behind.reset();
     if (m_dataset->Device()->IsOpen())
         Close();
     if (IsAppending()) {

@@ -31,11 +31,11 @@
 #include "base/OutputLock.h"
 #include "steps/kit/DatasetPlace.h"
 #include "steps/kit/FilesInUse.h"
+#include "steps/kit/RecordWriteQueue.h"
 #include "voklib/segy/SegyData.h"
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 struct OutputFile
@@ -91,16 +91,23 @@ public:
     /// For several workers at once, each with a buffer of its own: encodes, waits for the turn, and writes.
     /// The traces get the number, type and position that they have in the file.
     bool Write(SeismicRecord& record, EncodedRecord& buffer, const std::function<bool()>& waitForTurn);
-    /// For several workers at once, where nothing looks at the record once it is written: encodes into a
-    /// buffer of the writer's, and hands the write to `runInTurn`, so that the worker need not wait. The
-    /// traces do not learn their positions. The write does nothing after `hasFailed` and calls `fail`
-    /// when it fails itself.
+    /// For several workers at once, where nothing looks at the record once it is written: from here on the
+    /// records go through WriteBehind, and a thread of the writer's own writes them in record order, with
+    /// about `mostWaiting` records encoded and not yet written. A write does nothing after `hasFailed`, and
+    /// calls `fail` when it fails itself. Before the workers start.
+    void BeginWritingBehind(std::size_t mostWaiting, std::function<bool()> hasFailed,
+                            std::function<void()> fail);
+    /// Encodes into a buffer of the writer's, and hands the write to `runInTurn`, which runs it in the
+    /// record's turn; the worker need not wait. The traces do not learn their positions.
     using TurnRunner = std::function<void(std::function<void()> work)>;
-    void WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn, std::function<bool()> hasFailed,
-                     std::function<void()> fail);
+    void WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn);
     /// For one thread.
     bool Write(SeismicRecord& record) { return m_dataset->WriteRecord(record); }
 
+    /// Once the records are through, before the job's outputs are put in place: closes a new file, puts it on
+    /// the disk and writes its index under its temporary name, so that Commit has only to put it in place. If
+    /// that fails, the dataset is abandoned. For a job that is to end well; Commit does it where it was not.
+    bool Prepare();
     /// Closes the file, indexes it and puts it in place. If that fails, the dataset is abandoned. `amend`
     /// changes what the index records of the dataset, where the trace headers cannot say it, before the
     /// index is saved again. Only for a job that ends well.
@@ -124,15 +131,15 @@ private:
                                                     const QString& data, const QString& index);
     static bool RemoveIndex(VokConsole* console, const OutputPlace& place);
     bool Close();
+    bool FinishWritingBehind();
     bool Fail(const QString& text) const;
     bool PutInPlace();
 
     std::unique_ptr<SegyData> m_dataset;
     WrittenSamples m_ownWritten;
     WrittenSamples* m_written = &m_ownWritten;
-    /// Buffers of the writes behind, to be used again; no more than there are records in hand.
-    std::vector<std::shared_ptr<EncodedRecord>> m_spareBuffers;
-    std::mutex m_spareMutex;
+    std::unique_ptr<RecordWriteQueue> m_behind;
+    std::function<void()> m_failBehind;
     bool m_writesIndex;
     const DatasetPlace m_place;
     std::unique_ptr<OutputLock> m_lock;
@@ -143,5 +150,6 @@ private:
     bool m_inPlace = false;
     bool m_isReserved = false; ///< Put in place by the job's files.
     bool m_writeFailed = false;
+    bool m_prepared = false;
     bool m_ended = false;
 };

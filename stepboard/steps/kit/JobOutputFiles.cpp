@@ -59,6 +59,8 @@ JobOutputFiles::NewFile::~NewFile()
 
 bool JobOutputFiles::NewFile::Sync(QString& reason)
 {
+    if (std::exchange(IsOnTheDisk, true))
+        return true;
     if (Saving) {
         if (Saving->Finish())
             return true;
@@ -194,6 +196,15 @@ std::optional<ReservedDataset> JobOutputFiles::ReserveDataset(SbProcessingStep& 
     if (reserved)
         m_files.at(target).IsDataset = true;
     return reserved;
+}
+
+bool JobOutputFiles::Prepare(SbProcessingStep& step)
+{
+    for (auto& [target, file] : m_files) {
+        if (QString reason; !file.Sync(reason))
+            return step.Fail(WriteFailure(target, reason));
+    }
+    return true;
 }
 
 bool JobOutputFiles::End(SbProcessingStep& step, bool endsWell)

@@ -63,6 +63,10 @@ public:
     /// target's old index goes before the new dataset takes its place, and the new index comes last.
     std::optional<ReservedDataset> ReserveDataset(SbProcessingStep& step, const QString& target);
 
+    /// Once the records are through: puts every file on the disk, so that End has only to put them in place,
+    /// one right after the other and after the other outputs of the segment have been made whole. False,
+    /// having failed the job naming the file and the reason, when one cannot be written.
+    bool Prepare(SbProcessingStep& step);
     /// Puts every file in place when the job ends well (the step's JobEndsWell()), else removes them; then
     /// lets the outputs go. A file that cannot be put in place fails the job, naming it, and those after it
     /// are removed.
@@ -78,6 +82,7 @@ private:
         std::unique_ptr<SavingFile> Saving; ///< Or, for a reserved file, none.
         QString Path;                       ///< Of a reserved file.
         bool IsDataset = false;             ///< With an index beside it.
+        bool IsOnTheDisk = false;           ///< Synced, and closed.
 
         explicit NewFile(DatasetPlace place) : Place(std::move(place)) {}
         NewFile(NewFile&&) = default;

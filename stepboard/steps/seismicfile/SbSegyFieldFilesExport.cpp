@@ -90,6 +90,14 @@ bool SbSegyFieldFilesExport::InitializeJob(SeismicRecord* input, SeismicRecord*)
     return StartWriting(*input);
 }
 
+// The files are on the disk before any output of the segment takes its place.
+void SbSegyFieldFilesExport::EndOfData()
+{
+    SbSeismicFile::EndOfData();
+    if (!IsJobEnding() && !SelfWritingInput())
+        m_files.Prepare(*this);
+}
+
 void SbSegyFieldFilesExport::FinalizeJob()
 {
     FinishWriting();

@@ -24,6 +24,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord*) override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 

@@ -43,6 +43,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
     /// Opens the index viewer on the data file, if there is one long enough for its headers.

@@ -31,6 +31,10 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
                               RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
+        if (m_run->WritesBehind && m_run->Writer)
+            m_run->Writer->BeginWritingBehind(
+                2 * static_cast<std::size_t>(ThreadCount()), [this] { return HasJobFailed(); },
+                [this] { FailJob(); });
         if (const SbSeismicFile* head = SegmentHead();
             head && m_run->Writer && DescribeOutputFile().Format.ExportFullHeader) {
             head->m_run->KeepsSourceHeaders = true;
@@ -140,13 +144,21 @@ bool SbSeismicFile::WriteRecord()
     if (!m_run->Writer || SelfWritingInput())
         return true;
     if (m_run->WritesBehind) {
-        m_run->Writer->WriteBehind(
-            *m_incoming, [this](std::function<void()> work) { RunInTurn(std::move(work)); },
-            [this] { return HasJobFailed(); }, [this] { FailJob(); });
+        m_run->Writer->WriteBehind(*m_incoming,
+                                   [this](std::function<void()> work) { RunInTurn(std::move(work)); });
         return true;
     }
     // A write that fails after a stop is a failure too.
     return m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) || FailJob();
+}
+
+// Once the records are through, each new output is made whole beside its place (on the disk, with its
+// index), so that the segment's outputs then take their places one right after the other.
+void SbSeismicFile::EndOfData()
+{
+    if (m_incoming && m_run && m_run->Writer && !m_run->Replaced && !SelfWritingInput() && !IsJobEnding() &&
+        !m_run->Writer->Prepare())
+        FailJob();
 }
 
 SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()

@@ -80,3 +80,19 @@ bool IndexRows::ReadCells(qint64 firstCell, std::span<double> values) const
     }
     return true;
 }
+
+bool operator==(const IndexRows& one, const IndexRows& other)
+{
+    if (one.ColumnCount() != other.ColumnCount() || one.RowCount() != other.RowCount())
+        return false;
+    std::vector<double> buffer(one.ColumnCount());
+    return one.ForEachBlock([&](int first, std::span<const double> values) {
+        const auto columns = static_cast<std::size_t>(one.ColumnCount());
+        for (std::size_t start = 0; start < values.size(); start += columns) {
+            const std::span<const double> row = other.Row(first + static_cast<int>(start / columns), buffer);
+            if (row.empty() || !std::ranges::equal(row, values.subspan(start, columns)))
+                return false;
+        }
+        return true;
+    });
+}

@@ -69,6 +69,9 @@ public:
     /// values, row after row. False if a block cannot be read or `take` gives false.
     bool ForEachBlock(const std::function<bool(int first, std::span<const double> values)>& take) const;
 
+    /// Whether both hold the same values, wherever they are; rows that cannot be read differ.
+    friend bool operator==(const IndexRows& one, const IndexRows& other);
+
 private:
     bool ReadCells(qint64 firstCell, std::span<double> values) const;
     int RowsPerBlock() const { return std::max(1, index_cells::PerBlock / std::max(1, m_columnCount)); }

@@ -15,6 +15,7 @@
 #include "voklib/segy/SegyIndex.h"
 #include "voklib/segy/SegyLayout.h"
 #include "voklib/segy/SegyTraceEncoder.h"
+#include "voklib/segy/TraceRowTally.h"
 #include "voklib/seismic/SeismicData.h"
 #include "voklib/seismic/WrittenSamples.h"
 
@@ -33,6 +34,8 @@ struct EncodedRecord
     /// by the time it is written, and learns nothing.
     std::vector<SeismicTrace*> Traces;
     float MaximumAbsoluteAmplitude = 0;
+    /// What the index learns of the traces, where the dataset tallies them (TallyWrittenTraces).
+    TraceRowTally Rows;
 };
 
 class SegyData : public SeismicData
@@ -133,6 +136,14 @@ public:
     /// Where the samples that are written are noted, from here on; null notes nothing. Samples that no
     /// dataset can hold are written as 0 either way.
     void NoteWrittenSamples(WrittenSamples* written) { m_written = written; }
+
+    /// For a new file that is written by appending records: from here on each trace's row and extremes are
+    /// taken as it is encoded, so that the index needs no scan of the file. A trace written in any other way
+    /// leaves the scan to the index. Before the workers start.
+    void TallyWrittenTraces();
+    /// The rows of the traces written, for an index of these columns, when they are those of every trace of
+    /// the file; the description then takes their ranges and amplitude, as from a scan. Taken once.
+    std::optional<TraceHeadersList> TakeWrittenRows(const TraceHeaderKeyMap& keys);
 
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
@@ -236,9 +247,15 @@ private:
     bool Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
     void Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
                 EncodedRecord& encoded) const;
+    /// The trace's row and extremes, from its bytes as the file will hold them; the samples' largest
+    /// magnitude from their words, unless it is given.
+    void TallyTrace(std::span<const char> bytes, std::optional<float> largest, TraceRowTally& rows) const;
+    /// After traces were written over others: the index is left to a scan.
+    void StopTallying() { m_writtenRows.reset(); }
     bool CanWrite() const;
     bool CanAppend() const;
     bool Append(const EncodedRecord& encoded);
+    void TallyAppended(const EncodedRecord& encoded, TraceRun run);
     bool WriteRun(const EncodedRecord& encoded, int place, TraceRun run);
 
     bool NeedIndexRows() const;
@@ -275,6 +292,10 @@ private:
 
     EncodingWarnings m_warnings;
     WrittenSamples* m_written = nullptr;
+    /// The columns of the rows that are tallied as traces are encoded; fixed while workers encode.
+    std::optional<TraceHeaderKeyMap> m_tallyKeys;
+    /// The rows of every trace written so far, while they are all known.
+    std::unique_ptr<TraceRowTally> m_writtenRows;
     Once m_fixedPointWarning;
     mutable std::mutex m_mutex; ///< Covers the file's position and all that writing changes.
 };

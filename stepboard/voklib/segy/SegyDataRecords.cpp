@@ -2,6 +2,7 @@
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegySamples.h"
 #include "voklib/segy/SegyTraceDecoder.h"
+#include "voklib/segy/TraceRowTally.h"
 
 #include <algorithm>
 #include <limits>
@@ -326,6 +327,11 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
     encoded.MaximumAbsoluteAmplitude = NoAmplitude;
 
     const SegyTraceEncoder encoder(m_format, *this, m_warnings);
+    if (m_tallyKeys) {
+        if (encoded.Rows.Keys().Keys() != m_tallyKeys->Keys())
+            encoded.Rows = TraceRowTally(*m_tallyKeys);
+        encoded.Rows.Clear();
+    }
     WrittenSamples::Tally tally;
     const double limit = WrittenSamples::Limit(SampleFormatCode != SampleFormat::IbmFloat &&
                                                SampleFormatCode != SampleFormat::IeeeFloat);
@@ -334,13 +340,60 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
         // 0 in the record for the steps that follow.
         WrittenSamples::Clear(trace->Samples().first(std::clamp(SamplesPerTrace, 0, trace->SampleCount())),
                               limit, tally);
-        const float largest =
-            encoder.Encode(*trace, firstNumber + place, m_layout.TraceBytes(encoded.Bytes, place));
+        const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
+        const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
+        if (m_tallyKeys) {
+            // The encoder's magnitude is that of the samples written where the trace has no more.
+            const bool written =
+                trace->SampleCount() == SamplesPerTrace && SamplesInFile() >= SamplesPerTrace;
+            TallyTrace(bytes, written ? LargestDecodedMagnitude(largest, SampleFormatCode) : std::nullopt,
+                       encoded.Rows);
+        }
         ++place;
     }
     if (m_written)
         m_written->Add(tally);
+}
+
+// The header is decoded from the bytes as a scan of the file decodes it, without the trace's place, which
+// only the write gives; the samples' largest magnitude is found among their words, unless it is known.
+void SegyData::TallyTrace(std::span<const char> bytes, std::optional<float> largest,
+                          TraceRowTally& rows) const
+{
+    thread_local SeismicTrace decoded;
+    const std::size_t headerSize = std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes));
+    decoded.SetSampleCount(0);
+    SegyTraceDecoder(m_format, *this).Decode(bytes.first(headerSize), {}, decoded);
+
+    if (largest) {
+        rows.Take(decoded.Header, *largest);
+        return;
+    }
+    const std::span<const char> samples = bytes.subspan(headerSize);
+    const qint64 sampleCount = std::min(SamplesInFile(), std::max(SamplesPerTrace, 0));
+    const qint64 used =
+        std::clamp<qint64>(sampleCount * SampleSize(SampleFormatCode), 0, std::ssize(samples));
+    rows.Take(decoded.Header, LargestDecodedMagnitude(samples.first(static_cast<std::size_t>(used)),
+                                                      SampleFormatCode, m_format.Endian()));
+}
+
+void SegyData::TallyWrittenTraces()
+{
+    TraceHeaderKeyMap keys = HeaderKeys;
+    keys.AddKey(TraceHeaderKey::None);
+    m_tallyKeys = keys;
+    m_writtenRows = m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys) : nullptr;
+}
+
+std::optional<TraceHeadersList> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
+{
+    const std::unique_ptr<TraceRowTally> written = std::move(m_writtenRows);
+    if (!written || written->RowCount() != m_layout.TraceCount || written->Keys().Keys() != keys.Keys())
+        return std::nullopt;
+    if (written->RowCount() > 0)
+        written->Extremes().Store(*this);
+    return written->TakeRows();
 }
 
 void SegyData::EncodeRecord(SeismicRecord& record, EncodedRecord& encoded) const
@@ -382,6 +435,7 @@ bool SegyData::Append(const EncodedRecord& encoded)
         return false;
     }
     m_appendedRecords.push_back(run);
+    TallyAppended(encoded, run);
     m_layout.TraceCount += run.Count;
     if (m_writeBackPart > 0 && m_layout.DataEnd() - m_writtenBack >= m_writeBackPart) {
         Disk().StartWriteBack(m_writtenBack, m_layout.DataEnd());
@@ -392,6 +446,24 @@ bool SegyData::Append(const EncodedRecord& encoded)
     m_currentRecord = Records + 1;
     m_currentTrace = 1;
     return true;
+}
+
+/// Without the rows of every trace, the index is left to a scan; so also where memory runs short.
+void SegyData::TallyAppended(const EncodedRecord& encoded, TraceRun run)
+{
+    if (!m_writtenRows)
+        return;
+    if (!m_tallyKeys || encoded.Rows.RowCount() != run.Count ||
+        encoded.Rows.Keys().Keys() != m_writtenRows->Keys().Keys() ||
+        m_writtenRows->RowCount() != run.First) {
+        StopTallying();
+        return;
+    }
+    try {
+        m_writtenRows->Append(encoded.Rows, run.First, m_layout);
+    } catch (const std::bad_alloc&) {
+        StopTallying();
+    }
 }
 
 /// Writes the encoded traces from `place` on as the run of the file.
@@ -441,6 +513,7 @@ bool SegyData::WriteRecordAt(SeismicRecord& record, int number)
     }
     if (!CheckRecordNumber(number) || !CanWrite())
         return false;
+    StopTallying();
     if (TraceCountOf(number) != record.TraceCount()) {
         return FailForFile(
             DeviceStatus::BadRequest,
@@ -460,6 +533,8 @@ bool SegyData::WriteTrace(SeismicTrace& trace)
         return false;
 
     const bool appends = *fileTrace == m_layout.TraceCount;
+    if (!appends)
+        StopTallying();
     EncodedRecord encoded;
     Encode({&trace, 1}, true, appends ? 1 : m_currentTrace++, encoded);
     return appends ? Append(encoded) : WriteRun(encoded, 0, {*fileTrace, 1});

@@ -261,6 +261,12 @@ bool SegyIndex::Build()
     m_dataset.HeaderKeys.AddKey(TraceHeaderKey::None);
     m_file.Keys = m_dataset.HeaderKeys;
     return WithRows(console, "ScanSegyHeaders", [&] {
+        // A file that the dataset wrote whole has its rows already.
+        if (std::optional<TraceHeadersList> written = m_dataset.TakeWrittenRows(Keys())) {
+            m_file.Rows = std::move(*written);
+            m_dataset.TotalTraces = Rows().RowCount();
+            return SortAllRows();
+        }
         m_file.Rows = TraceHeadersList(Keys().ColumnCount(), m_dataset.Layout().TraceCount);
         if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows.Held()))
             return console->Fail("Error occurred reading from file: " + Printable(m_dataset.ShownFileName()) +

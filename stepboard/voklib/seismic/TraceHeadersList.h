@@ -12,6 +12,12 @@ public:
     TraceHeadersList(int columnCount, int rowCount)
         : m_columnCount(columnCount), m_rowCount(rowCount), m_values(Start(rowCount))
     {}
+    /// The rows that `values` hold, row after row; they must hold `rowCount` of them.
+    TraceHeadersList(int columnCount, int rowCount, std::vector<double> values)
+        : m_columnCount(columnCount), m_rowCount(rowCount), m_values(std::move(values))
+    {
+        m_values.resize(Start(rowCount));
+    }
 
     int ColumnCount() const { return m_columnCount; }
     int RowCount() const { return m_rowCount; }

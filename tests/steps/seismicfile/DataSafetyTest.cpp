@@ -223,6 +223,45 @@ TEST_F(DataSafety, AnIndexThatCannotBeWrittenFailsTheJob)
     }
 }
 
+// A segment's outputs are all made whole (on the disk, each with its index) before the first takes its
+// place, so that a disk that fills up then leaves every earlier output or none. The export comes last and
+// is ended first.
+TEST_F(DataSafety, TheOutputsOfASegmentTakeTheirPlacesOnlyOnceAllAreWhole)
+{
+    Flow.Registry.Add<SbSegyExport>();
+    Save("export.sgy", Gathers(1, 3));
+    for (const auto& [event, putInPlace] : {std::pair{"end", false}, {"final", true}}) {
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "disk full at " << event << ", " << threads << " workers");
+            std::optional<FullDisk> disk;
+            Probes.React = [&, event](ProbeStep& step, const QString& happened) {
+                if (step.Is("between") && !step.IsCopy() && happened == event)
+                    disk.emplace(100);
+                return true;
+            };
+            // The segment runs the steps in this order, and ends them the other way round.
+            Read("in.sgy").Then(Probe::Code).Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+            Flow.From(1).Then(Probe::Code).Named("between").Then<SbSegyExport>({{"FileName", "export.sgy"}});
+            const auto before = Snapshot();
+            const JobOutput output = RunJob(threads);
+            disk.reset();
+
+            EXPECT_EQ(output.Completed(), putInPlace) << output.Console;
+            const auto after = Snapshot();
+            for (const QString name : {"old.sgy", "old.indx", "export.sgy", "export.indx"})
+                EXPECT_EQ(after.value(name) != before.value(name), putInPlace) << name.toStdString();
+            if (putInPlace) {
+                EXPECT_EQ(SegyIndex::Check(Path("old.sgy")).State, IndexState::Current);
+                EXPECT_EQ(SegyIndex::Check(Path("export.sgy")).State, IndexState::Current);
+                EXPECT_EQ(Load("export.sgy").Records.size(), 12U);
+                Save("old.sgy", Gathers(2, 3));
+                Save("export.sgy", Gathers(1, 3));
+            }
+            EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden).size(), Snapshot().size());
+        }
+    }
+}
+
 TEST_F(DataSafety, AFailedAppendKeepsTheOldRecordsAndTheirIndex)
 {
     const Settings appending = {{"FileName", "old.sgy"}, {"AppendOutput", true}};

@@ -172,13 +172,21 @@ TEST(SeismicFile, AStoppedJobLeavesTheEarlierOutputAsItWas)
 TEST(SeismicFile, WorkersWriteTheSameFileAndIndexWhetherTheyWaitOrNot)
 {
     // Records of one to four traces, some of them all dead and so written as nothing, and some slow, so
-    // that the workers overtake each other.
+    // that the workers overtake each other; then three large ones.
     TestData input = FileJob::Gathers(120, 4);
     for (int index = 0; SeismicRecord & record : input.Records) {
         record.Resize(index % 4 + 1);
         if (index++ % 7 == 3)
             for (SeismicTrace& trace : record)
                 trace.Header.TraceType = DeadTraceType;
+    }
+    for (SeismicRecord& record : FileJob::Gathers(3, 1500).Records) {
+        for (SeismicTrace& trace : record) {
+            trace.Header.FieldFile += 120;
+            trace.Header.Cmp += 120;
+            trace.Header.SetValue(CmpLocation, trace.Header.Cmp);
+        }
+        input.Records.push_back(std::move(record));
     }
     input.UpdateDescription();
     FileJob job;
@@ -195,9 +203,22 @@ TEST(SeismicFile, WorkersWriteTheSameFileAndIndexWhetherTheyWaitOrNot)
         return job.Bytes("out.sgy") + ComparableIndex(job.Bytes("out.indx"));
     };
     const QByteArray alone = written(1);
-    EXPECT_EQ(job.Load("out.sgy").Records.size(), 120U - 120 / 7);
-    EXPECT_TRUE(written(3) == alone);
-    EXPECT_TRUE(written(8) == alone);
+    EXPECT_EQ(job.Load("out.sgy").Records.size(), 123U - 120 / 7);
+    for (const int threads : {2, 3, 8})
+        EXPECT_TRUE(written(threads) == alone) << threads << " workers";
+
+    // The index, whose rows were taken as the traces were written, is what a scan of the file gives.
+    RecordingConsole console;
+    const SegyData indexed(&console, job.Path("out.sgy"), IndexMode::FullRead);
+    ASSERT_TRUE(indexed.IsIndexed()) << console.Text();
+    ASSERT_TRUE(QFile::copy(job.Path("out.sgy"), job.Path("scanned.sgy")));
+    SegyData scanned(&console, job.Path("scanned.sgy"), OpenMode::Read, indexed.Format());
+    ASSERT_TRUE(scanned.RebuildIndex(indexed.HeaderKeys)) << console.Text();
+    EXPECT_TRUE(scanned.Index()->Rows() == indexed.Index()->Rows());
+    EXPECT_EQ(scanned.Index()->Rows().RowCount(), indexed.TotalTraces);
+    EXPECT_EQ(scanned.MaximumAbsoluteAmplitude, indexed.MaximumAbsoluteAmplitude);
+    for (const TraceHeaderKey key : {FieldFile, Channel, TraceNumber, Offset, Cmp})
+        EXPECT_EQ(scanned.Ranges[key], indexed.Ranges[key]) << TraceHeaderKeyName(key).toStdString();
 }
 
 TEST(SeismicFile, AppendingKeepsTheOldOrderAndKeys)

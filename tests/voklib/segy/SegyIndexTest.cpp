@@ -417,3 +417,85 @@ TEST_F(SegyIndexTest, RowsAreReadFromTheIndexFileAsRecordsNeedThem)
     EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
     EXPECT_THAT(console.Text(), HasSubstr("the rows of the index cannot be read for file: "));
 }
+
+// The index of a file that is written whole comes from the rows taken as its traces were encoded; it must be
+// what a scan of the file gives, whatever the file does to the values: integers cut and clipped, IBM floats
+// that lose bits of a float's fraction, subnormal floats, headers that need scalars, dead traces left out.
+TEST_F(SegyIndexTest, TheRowsTakenAsTracesAreWrittenAreThoseThatAScanOfTheFileGives)
+{
+    // The largest magnitude, 123456.789, loses bits as an IBM float; integers clip it.
+    const std::vector<double> samples[] = {
+        {0.3, -123456.789, 1e-40, -40000.5, 40000.7, 7.1, -0.0, 98765.4321},
+        {-1.0000001, 1.0000002, 0, 0, 0, 0, 0, 16777.5},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {-128.9, 127.9, -3e-39, 99.5, 1e-30, -1e-30, 0.5, -0.5},
+    };
+    shape.SamplesPerTrace = 8;
+    shape.HeaderKeys = {Key::Cmp, Key::Offset, Key::SourceEasting, Key::ReceiverElevation, Key::StaticTime};
+    for (const SampleFormat code : {SampleFormat::IbmFloat, SampleFormat::IeeeFloat, SampleFormat::Int32,
+                                    SampleFormat::Int16, SampleFormat::Int8}) {
+        for (const SegyByteOrder order : {SegyByteOrder::BigEndian, SegyByteOrder::LittleEndian}) {
+            SCOPED_TRACE(testing::Message()
+                         << "format " << static_cast<int>(code) << ", order " << static_cast<int>(order));
+            format.ByteOrder = order;
+            format.SampleFormatWord = {format.SampleFormatWord.Location, true, code};
+            std::optional<IndexRows> tallied;
+            DatasetDescription talliedRanges;
+            {
+                SegyData data = Create();
+                ASSERT_TRUE(data.IsValid()) << console.Text();
+                data.WriteDeadTraces = false;
+                data.TallyWrittenTraces();
+                for (int shot = 1; shot <= 5; ++shot) {
+                    SeismicRecord record(0, shape.SamplesPerTrace, shape.SampleInterval);
+                    for (int channel = 1; channel <= 4; ++channel) {
+                        SeismicTrace& trace = record.AddTrace();
+                        trace.Header = {.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel};
+                        trace.Header.Offset = -25.5F * channel;
+                        trace.Header.StaticTime = 0.25F * shot;
+                        trace.Header.SourceEasting = 512345.678 + shot;
+                        trace.Header.ReceiverElevation = 12.345F * channel;
+                        trace.Header.TraceType = shot == 3 && channel == 2 ? DeadTraceType : LiveTraceType;
+                        trace.SetSamplesDouble(samples[(shot + channel) % 4]);
+                    }
+                    // Samples beyond the file's length are not written, and count for nothing.
+                    if (shot == 5) {
+                        record[3].SetSampleCount(10);
+                        record[3].SetSamplesDouble(std::vector<double>{1, -2, 3, -4, 5, -6, 7, -8, 9, 5e5});
+                    }
+                    ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
+                }
+                ASSERT_TRUE(data.Close() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+                tallied = data.Index()->Rows();
+                talliedRanges = data.Description();
+            }
+            SegyData scanned = OpenPlain();
+            ASSERT_TRUE(scanned.IsValid() && scanned.RebuildIndex(shape.HeaderKeys)) << console.Text();
+            ASSERT_EQ(tallied->RowCount(), 19);
+            EXPECT_TRUE(*tallied == scanned.Index()->Rows());
+            for (const TraceHeaderKey key : ScannedRangeKeys())
+                EXPECT_EQ(talliedRanges.Ranges[key], scanned.Ranges[key])
+                    << TraceHeaderKeyName(key).toStdString();
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(talliedRanges.MaximumAbsoluteAmplitude),
+                      std::bit_cast<std::uint32_t>(scanned.MaximumAbsoluteAmplitude));
+        }
+    }
+}
+
+// Where traces are written over others, the rows taken no longer tell the file, and the index is scanned.
+TEST_F(SegyIndexTest, ATraceWrittenOverAnotherLeavesTheIndexToAScan)
+{
+    SegyData data = Create(OpenMode::Rewrite);
+    ASSERT_TRUE(data.IsValid()) << console.Text();
+    data.TallyWrittenTraces();
+    SeismicRecord record =
+        RecordOf({{.FieldFile = 1, .Channel = 1, .Cmp = 5}, {.FieldFile = 1, .Channel = 2}});
+    ASSERT_TRUE(data.WriteRecord(record));
+    record[1].Header.Cmp = 77;
+    record[1].SetSamplesDouble(std::array<double, 2>{-9000, 3});
+    ASSERT_TRUE(data.WriteRecordAt(record, 1));
+    ASSERT_TRUE(data.Close() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    EXPECT_EQ(data.Index()->Keys().ValueOf(data.Index()->Rows().Row(1), Key::Cmp), 77);
+    EXPECT_EQ(data.MaximumAbsoluteAmplitude, 9000);
+    EXPECT_EQ(data.Ranges[Key::Cmp], (HeaderRange{5, 77}));
+}
