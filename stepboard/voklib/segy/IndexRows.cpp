@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <new>
 
+IndexRows::IndexRows(std::vector<TraceHeadersList> blocks)
+    : m_blocks(std::move(blocks)), m_columnCount(m_blocks.empty() ? 0 : m_blocks.front().ColumnCount())
+{
+    for (const TraceHeadersList& block : m_blocks) {
+        m_blockStarts.push_back(m_rowCount);
+        m_rowCount += block.RowCount();
+    }
+}
+
 bool IndexRows::Hold()
 {
     if (IsHeld())
@@ -15,10 +24,16 @@ bool IndexRows::Hold()
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!ReadCells(0, held.Values()))
+    if (m_file ? !ReadCells(0, held.Values()) : !ForEachBlock([&](int first, std::span<const double> values) {
+            std::ranges::copy(values,
+                              held.Values().begin() + static_cast<std::ptrdiff_t>(first) * m_columnCount);
+            return true;
+        }))
         return false;
     m_held = std::move(held);
     m_file.reset();
+    m_blocks.clear();
+    m_blockStarts.clear();
     return true;
 }
 
@@ -28,6 +43,10 @@ std::span<const double> IndexRows::Row(int trace, std::span<double> buffer) cons
         return {};
     if (IsHeld())
         return m_held.Row(trace);
+    if (!m_blocks.empty()) {
+        const auto block = std::ranges::upper_bound(m_blockStarts, trace) - m_blockStarts.begin() - 1;
+        return m_blocks[block].Row(trace - m_blockStarts[block]);
+    }
     const std::span<double> row = buffer.first(m_columnCount);
     return ReadCells(qint64{trace} * m_columnCount, row) ? row : std::span<double>();
 }
@@ -42,21 +61,33 @@ std::vector<double> IndexRows::Row(int trace) const
 bool IndexRows::ForEachBlock(const std::function<bool(int first, std::span<const double> values)>& take) const
 {
     const int rowsPerBlock = RowsPerBlock();
+    // Rows in memory are given in place, in parts of the same size as those read from a file.
+    const auto givePartsOf = [&](const TraceHeadersList& rows, int firstRow) {
+        for (int first = 0; first < rows.RowCount(); first += rowsPerBlock) {
+            const int count = std::min(rowsPerBlock, rows.RowCount() - first);
+            if (!take(firstRow + first,
+                      rows.Values().subspan(static_cast<std::size_t>(first) * m_columnCount,
+                                            static_cast<std::size_t>(count) * m_columnCount)))
+                return false;
+        }
+        return true;
+    };
+    if (IsHeld())
+        return givePartsOf(m_held, 0);
+    if (!m_blocks.empty()) {
+        for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+            if (!givePartsOf(m_blocks[block], m_blockStarts[block]))
+                return false;
+        }
+        return true;
+    }
     std::vector<double> buffer;
     for (int first = 0; first < m_rowCount; first += rowsPerBlock) {
         const int rows = std::min(rowsPerBlock, m_rowCount - first);
         const std::size_t start = static_cast<std::size_t>(first) * m_columnCount;
         const std::size_t count = static_cast<std::size_t>(rows) * m_columnCount;
-        std::span<const double> values;
-        if (IsHeld()) {
-            values = m_held.Values().subspan(start, count);
-        } else {
-            buffer.resize(count);
-            if (!ReadCells(static_cast<qint64>(start), buffer))
-                return false;
-            values = buffer;
-        }
-        if (!take(first, values))
+        buffer.resize(count);
+        if (!ReadCells(static_cast<qint64>(start), buffer) || !take(first, buffer))
             return false;
     }
     return true;

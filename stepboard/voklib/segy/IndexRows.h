@@ -42,6 +42,8 @@ public:
     IndexRows(TraceHeadersList held)
         : m_held(std::move(held)), m_columnCount(m_held.ColumnCount()), m_rowCount(m_held.RowCount())
     {}
+    /// Rows in memory in blocks of the same columns, in file order, which are never moved to make them one.
+    explicit IndexRows(std::vector<TraceHeadersList> blocks);
     /// Rows of `columnCount` cells that `file`, open for reading, holds from byte `start` on. Any number of
     /// threads may read them at once.
     IndexRows(std::shared_ptr<const QFile> file, qint64 start, int columnCount, int rowCount)
@@ -51,8 +53,8 @@ public:
     int ColumnCount() const { return m_columnCount; }
     int RowCount() const { return m_rowCount; }
 
-    /// Whether the rows are in memory, where they can be changed.
-    bool IsHeld() const { return !m_file; }
+    /// Whether the rows are in memory in one block, where they can be changed.
+    bool IsHeld() const { return !m_file && m_blocks.empty(); }
     /// Reads the rows into memory, if they are not there. After a failure nothing has changed.
     bool Hold();
     /// The rows in memory; only while IsHeld.
@@ -77,6 +79,8 @@ private:
     int RowsPerBlock() const { return std::max(1, index_cells::PerBlock / std::max(1, m_columnCount)); }
 
     TraceHeadersList m_held;
+    std::vector<TraceHeadersList> m_blocks;
+    std::vector<int> m_blockStarts; ///< The first row of each block.
     std::shared_ptr<const QFile> m_file;
     qint64 m_start = 0;
     int m_columnCount = 0;

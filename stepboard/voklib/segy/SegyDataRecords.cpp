@@ -386,7 +386,7 @@ void SegyData::TallyWrittenTraces()
     m_writtenRows = m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys) : nullptr;
 }
 
-std::optional<TraceHeadersList> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
+std::optional<IndexRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
 {
     const std::unique_ptr<TraceRowTally> written = std::move(m_writtenRows);
     if (!written || written->RowCount() != m_layout.TraceCount || written->Keys().Keys() != keys.Keys())

@@ -262,7 +262,7 @@ bool SegyIndex::Build()
     m_file.Keys = m_dataset.HeaderKeys;
     return WithRows(console, "ScanSegyHeaders", [&] {
         // A file that the dataset wrote whole has its rows already.
-        if (std::optional<TraceHeadersList> written = m_dataset.TakeWrittenRows(Keys())) {
+        if (std::optional<IndexRows> written = m_dataset.TakeWrittenRows(Keys())) {
             m_file.Rows = std::move(*written);
             m_dataset.TotalTraces = Rows().RowCount();
             return SortAllRows();

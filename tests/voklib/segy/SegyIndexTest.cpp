@@ -499,3 +499,41 @@ TEST_F(SegyIndexTest, ATraceWrittenOverAnotherLeavesTheIndexToAScan)
     EXPECT_EQ(data.MaximumAbsoluteAmplitude, 9000);
     EXPECT_EQ(data.Ranges[Key::Cmp], (HeaderRange{5, 77}));
 }
+
+// The rows that a file's writer takes are kept in blocks as they grow, and the index made from them is
+// the one that a scan of the file gives.
+TEST_F(SegyIndexTest, ManyRowsTakenAsTracesAreWrittenAreThoseOfAScan)
+{
+    shape.SortKeys = ByCmp;
+    SegyData data = Create();
+    ASSERT_TRUE(data.IsValid()) << console.Text();
+    data.TallyWrittenTraces();
+    for (int shot = 1; shot <= 40; ++shot) {
+        Headers headers;
+        for (int channel = 1; channel <= 1000; ++channel)
+            headers.push_back({.FieldFile = shot,
+                               .Channel = channel,
+                               .Cmp = 2.F * shot + channel,
+                               .Offset = 25.F * channel - shot});
+        SeismicRecord record = RecordOf(headers);
+        ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
+    }
+    console.Clear();
+    ASSERT_TRUE(data.Close() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    EXPECT_THAT(console.Text(), Not(HasSubstr("Scan of traces")));
+    const IndexRows tallied = data.Index()->Rows();
+    ASSERT_EQ(tallied.RowCount(), 40'000);
+
+    SegyData scanned = OpenPlain();
+    scanned.SortKeys = ByCmp;
+    ASSERT_TRUE(scanned.IsValid() && scanned.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    EXPECT_THAT(console.Text(), HasSubstr("Scan of traces"));
+    EXPECT_TRUE(tallied == scanned.Index()->Rows());
+    const SortList& order = data.Index()->Order();
+    ASSERT_EQ(order.RecordCount(), scanned.Index()->Order().RecordCount());
+    EXPECT_EQ(order.RecordCount(), 1078);
+    bool sameOrder = true;
+    for (int position = 0; position < order.TraceCount(); ++position)
+        sameOrder = sameOrder && order.TraceAt(position) == scanned.Index()->Order().TraceAt(position);
+    EXPECT_TRUE(sameOrder);
+}
