@@ -193,9 +193,11 @@ void IndexViewer::FillRecordSelector()
     selector.clear();
     const TraceHeaderKey key = RecordKey(*m_sortKeys);
     for (int record = 1; record <= RecordCount(); ++record) {
-        const std::span<const TraceSortingKey> traces = m_index->Order().Record(record);
-        const double value =
-            traces.empty() ? 0.0 : m_keyMap->ValueOf(m_index->Rows().Row(traces.front().Trace), key);
+        const SortList& order = m_index->Order();
+        const std::vector<double> row = order.Record(record).empty()
+                                            ? std::vector<double>()
+                                            : m_index->Rows().Row(order.TraceAt(order.RecordStart(record)));
+        const double value = row.empty() ? 0.0 : m_keyMap->ValueOf(row, key);
         selector.addItem(QString::number(value, 'g', 6));
     }
 }
@@ -211,9 +213,7 @@ void IndexViewer::ReadCurrentRecord()
 void IndexViewer::ShowRecordTable()
 {
     ReadCurrentRecord();
-    const std::span<const TraceSortingKey> order = m_index->Order().Record(m_record->RecordNumber);
-    const int firstPosition =
-        order.empty() ? 0 : static_cast<int>(order.data() - m_index->Order().Entries().data());
+    const int firstPosition = m_index->Order().RecordStart(m_record->RecordNumber);
 
     std::vector<TraceHeaderEntry> rows;
     for (const SeismicTrace& trace : *m_record) {

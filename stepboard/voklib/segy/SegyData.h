@@ -147,7 +147,7 @@ public:
     void TallyWrittenTraces();
     /// The rows of the traces written, for an index of these columns, when they are those of every trace of
     /// the file; the description then takes their ranges and amplitude, as from a scan. Taken once.
-    std::optional<TraceHeadersList> TakeWrittenRows(const TraceHeaderKeyMap& keys);
+    std::optional<IndexRows> TakeWrittenRows(const TraceHeaderKeyMap& keys);
 
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
@@ -247,7 +247,8 @@ private:
     bool SeekFileTrace(int fileTrace, int record, int number);
     bool ReadTraces(SeismicRecord& record, int number);
     std::optional<int> ReadTraceBytes(QByteArray& bytes);
-    void Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
+    /// False if the trace's row of the index cannot be read; that is reported.
+    bool Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
     void Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
                 EncodedRecord& encoded) const;
     /// The trace's row and extremes, from its bytes as the file will hold them; the samples' largest
@@ -262,6 +263,8 @@ private:
     bool WriteRun(const EncodedRecord& encoded, int place, TraceRun run);
 
     bool NeedIndexRows() const;
+    /// Of the index's rows, for the sort keys; a failure is reported.
+    bool LoadSortValues(DataSortKeys keys);
     bool AttachNewIndex(TraceHeaderKeyMap keys);
     bool BuildIndex();
     bool SaveIndex();

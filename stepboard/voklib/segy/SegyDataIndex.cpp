@@ -118,12 +118,15 @@ bool SegyData::RestoreIndex()
     return restored;
 }
 
-void SegyData::UpdateSortKeys(DataSortKeys keys)
+void SegyData::UpdateSortKeys(DataSortKeys keys) { static_cast<void>(LoadSortValues(keys)); }
+
+bool SegyData::LoadSortValues(DataSortKeys keys)
 {
     if (!ReadsThroughIndex())
-        return;
+        return true;
     const TraceProgress progress(Console(), "Updating data sort keys....", TotalTraces);
-    m_index->LoadSortValues(keys);
+    return m_index->LoadSortValues(keys) ||
+           FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
 }
 
 // An index that is still empty is sorted by these keys when it is filled.
@@ -135,7 +138,8 @@ bool SegyData::SetSortKeys(DataSortKeys keys)
     if (!ReadsThroughIndex())
         return true;
 
-    UpdateSortKeys(keys);
+    if (!LoadSortValues(keys))
+        return false;
     m_index->SetSortKeys(keys);
     Records += static_cast<int>(m_appendedRecords.size());
     m_currentRecord = 1;
@@ -168,7 +172,10 @@ int SegyData::CountRecords(SortOrder order)
     if (!keys)
         return 0;
     SortList list(m_index->Rows().RowCount());
-    list.LoadSortValues(*keys, m_index->Keys(), m_index->Rows());
+    if (!list.LoadSortValues(*keys, m_index->Keys(), m_index->Rows())) {
+        FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
+        return 0;
+    }
     list.Sort();
     list.BuildRecords(keys->Flag);
     return list.RecordCount();
@@ -181,9 +188,10 @@ int SegyData::NumberOfRecords() const
 
 bool SegyData::RecordPassesLimits(int record) const
 {
-    const TraceSortingKey& first = m_index->Order().Record(record).front();
+    const SortList& order = m_index->Order();
+    const int first = order.TraceAt(order.RecordStart(record));
     for (int level = 0; level < RecordLevelCount(SortKeys.Flag); ++level) {
-        if (RangeLimits[level].Limited && !RangeLimits[level].ContainsInGroup(first.Values[level]))
+        if (RangeLimits[level].Limited && !RangeLimits[level].ContainsInGroup(order.Value(first, level)))
             return false;
     }
     return true;
@@ -194,8 +202,8 @@ bool SegyData::ApplyRangeLimits()
     m_selectedRecords.clear();
     if (!NeedIndexRows())
         return false;
-    if (CreateSupergathers)
-        m_index->FormSupergathers();
+    if (CreateSupergathers && !m_index->FormSupergathers())
+        return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
     for (int record = 1; record <= m_index->RecordCount(); ++record) {
         if (RecordPassesLimits(record))
             m_selectedRecords.push_back(record);
@@ -218,21 +226,21 @@ bool SegyData::ApplyRangeLimits()
 
 bool SegyData::ComputeCmpCoordinates()
 {
-    if (!NeedIndexRows())
+    if (!NeedIndexRows() || !m_index->HoldRows())
         return false;
     const BusyCursor busy;
-    PlaceCmpsAtMidpoints(m_index->Keys(), m_index->Rows(), *this);
+    PlaceCmpsAtMidpoints(m_index->Keys(), m_index->Rows().Held(), *this);
     return SaveIndex();
 }
 
 bool SegyData::UpdateIndexGeometry()
 {
-    if (!NeedIndexRows())
+    if (!NeedIndexRows() || !m_index->HoldRows())
         return false;
     if (TotalTraces > 0 && !ZeroOffsetGeometry && (Grid.LineSpacing == 0 || Grid.LocationSpacing == 0))
         return FailForFile(DeviceStatus::BadRequest,
                            "the geometry cannot be updated without the bin sizes of file: ");
     const BusyCursor busy;
-    DeriveStations(m_index->Keys(), m_index->Rows(), *this);
+    DeriveStations(m_index->Keys(), m_index->Rows().Held(), *this);
     return SaveIndex();
 }

@@ -79,7 +79,7 @@ int SegyData::TraceCountOf(int record) const
 int SegyData::TraceOfRecord(int record, int number) const
 {
     if (ReadsThroughIndex() && record <= m_index->RecordCount())
-        return m_index->Order().Record(record)[number - 1].Trace;
+        return m_index->Order().TraceAt(m_index->Order().RecordStart(record) + number - 1);
     return RunOfRecord(record).First + number - 1;
 }
 
@@ -140,15 +140,20 @@ bool SegyData::SeekTraceInRecord(int trace)
 
 bool SegyData::SeekEnd() { return SeekFileTrace(m_layout.TraceCount, Records + 1, 1); }
 
-void SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const
+bool SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const
 {
     TraceContext context{m_layout.BytePosition(fileTrace), number};
     context.KeepsSourceHeader = m_keepsSourceHeaders;
     if (ReadsThroughIndex() && fileTrace < m_index->Rows().RowCount()) {
+        thread_local std::vector<double> buffer;
+        buffer.resize(m_index->Rows().ColumnCount());
         context.RowKeys = &m_index->Keys();
-        context.Row = m_index->Rows().Row(fileTrace);
+        context.Row = m_index->Rows().Row(fileTrace, buffer);
+        if (context.Row.empty())
+            return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
     }
     SegyTraceDecoder(m_format, *this, m_layout.AdditionalHeaderBytes).Decode(bytes, context, trace);
+    return true;
 }
 
 bool SegyData::ReadRecordAt(SeismicRecord& record, int number)
@@ -187,6 +192,7 @@ bool SegyData::ReadTraces(SeismicRecord& record, int number)
         std::max(1, static_cast<int>(pieceBytes / std::max<std::size_t>(m_layout.SizeOf(1), 1)));
     thread_local std::vector<char> buffer;
     buffer.resize(m_layout.SizeOf(std::min(pieceTraces, std::max(count, 1))));
+    bool rowFailed = false;
     const auto read = [&](int place, TraceRun run) {
         for (int done = 0; done < run.Count; done += pieceTraces) {
             const int traces = std::min(pieceTraces, run.Count - done);
@@ -195,14 +201,17 @@ bool SegyData::ReadTraces(SeismicRecord& record, int number)
                 return false;
             for (int trace = 0; trace < traces; ++trace) {
                 const int at = place + done + trace;
-                Decode(m_layout.TraceBytes(bytes, trace), fileTraces[at], at + 1, record[at]);
+                if (!Decode(m_layout.TraceBytes(bytes, trace), fileTraces[at], at + 1, record[at])) {
+                    rowFailed = true;
+                    return false;
+                }
             }
         }
         return true;
     };
     if (!ForEachRun(fileTraces, read)) {
         record.Clear();
-        return TakeDeviceFailure();
+        return !rowFailed && TakeDeviceFailure();
     }
     return true;
 }
@@ -239,9 +248,7 @@ bool SegyData::ReadTrace(SeismicTrace& trace)
     const int number = m_currentTrace;
     QByteArray bytes;
     const std::optional<int> fileTrace = ReadTraceBytes(bytes);
-    if (fileTrace)
-        Decode(bytes, *fileTrace, number, trace);
-    return fileTrace.has_value();
+    return fileTrace && Decode(bytes, *fileTrace, number, trace);
 }
 
 bool SegyData::DecodeTraceHeader(QByteArray& bytes, SeismicTrace& trace)
@@ -280,16 +287,19 @@ bool SegyData::ReadTraceSharedAt(SeismicTrace& trace, int record, int number)
     const std::span<char> bytes = m_layout.TraceBytes(buffer, 0, 1);
     if (!Disk().ReadAt(m_layout.BytePosition(fileTrace), bytes))
         return TakeDeviceFailure();
-    Decode(bytes, fileTrace, number, trace);
-    return true;
+    return Decode(bytes, fileTrace, number, trace);
 }
 
 bool SegyData::HeaderFromIndex(SeismicTrace& trace, int position) const
 {
-    if (!ReadsThroughIndex() || position < 0 || position >= m_index->Rows().RowCount())
+    if (!ReadsThroughIndex() || position < 0 || position >= m_index->Order().TraceCount())
         return false;
-    m_index->Keys().SetTraceFromRow(trace.Header,
-                                    m_index->Rows().Row(m_index->Order().Entries()[position].Trace));
+    thread_local std::vector<double> buffer;
+    buffer.resize(m_index->Rows().ColumnCount());
+    const std::span<const double> row = m_index->Rows().Row(m_index->Order().TraceAt(position), buffer);
+    if (row.empty())
+        return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
+    m_index->Keys().SetTraceFromRow(trace.Header, row);
     return true;
 }
 
@@ -299,10 +309,10 @@ bool SegyData::HeaderFromIndexAt(SeismicTrace& trace, int record, int number)
         return qint64{RunOfRecord(record).First} + number <= m_layout.TraceCount &&
                SeekRecordTrace(record, number);
 
-    const std::span<const TraceSortingKey> entries = m_index->Order().Record(record);
-    if (number < 1 || number > std::ssize(entries))
+    const SortList& order = m_index->Order();
+    if (number < 1 || number > std::ssize(order.Record(record)))
         return false;
-    return HeaderFromIndex(trace, static_cast<int>(&entries[number - 1] - m_index->Order().Entries().data()));
+    return HeaderFromIndex(trace, order.RecordStart(record) + number - 1);
 }
 
 void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
@@ -376,7 +386,7 @@ void SegyData::TallyWrittenTraces()
     m_writtenRows = m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys) : nullptr;
 }
 
-std::optional<TraceHeadersList> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
+std::optional<IndexRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
 {
     const std::unique_ptr<TraceRowTally> written = std::move(m_writtenRows);
     if (!written || written->RowCount() != m_layout.TraceCount || written->Keys().Keys() != keys.Keys())

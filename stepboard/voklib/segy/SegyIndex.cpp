@@ -233,20 +233,18 @@ bool SegyIndex::ReadDiskFile(IndexMode mode)
         if (!file.Read(m_dataset.Console(), IndexPath(), mode))
             return false;
         m_dataset.Format() = file.Format;
-        Adopt(std::move(file), mode);
-        return true;
+        return Adopt(std::move(file), mode);
     });
 }
 
-void SegyIndex::Adopt(SegyIndexFile file, IndexMode mode)
+bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode)
 {
     m_file = std::move(file);
     m_dataset.Description() = m_file.Properties.Description;
     m_dataset.SetSamplesPerTrace(m_dataset.SamplesPerTrace);
     m_dataset.HeaderKeys = Keys();
     m_dataset.TracesPerRecord = std::min(m_dataset.TracesPerRecord, m_dataset.TotalTraces);
-    if (mode == IndexMode::FullRead)
-        SortAllRows();
+    return mode == IndexMode::HeaderOnly || SortAllRows();
 }
 
 bool SegyIndex::Build()
@@ -264,29 +262,48 @@ bool SegyIndex::Build()
     m_file.Keys = m_dataset.HeaderKeys;
     return WithRows(console, "ScanSegyHeaders", [&] {
         // A file that the dataset wrote whole has its rows already.
-        if (std::optional<TraceHeadersList> written = m_dataset.TakeWrittenRows(Keys())) {
+        if (std::optional<IndexRows> written = m_dataset.TakeWrittenRows(Keys())) {
             m_file.Rows = std::move(*written);
             m_dataset.TotalTraces = Rows().RowCount();
-            SortAllRows();
-            return true;
+            return SortAllRows();
         }
         m_file.Rows = TraceHeadersList(Keys().ColumnCount(), m_dataset.Layout().TraceCount);
-        if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows))
+        if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows.Held()))
             return console->Fail("Error occurred reading from file: " + Printable(m_dataset.ShownFileName()) +
                                      " - it was not indexed",
                                  true);
         m_dataset.TotalTraces = Rows().RowCount();
-        SortAllRows();
-        return true;
+        return SortAllRows();
     });
 }
 
-void SegyIndex::SortAllRows()
+bool SegyIndex::SortAllRows()
 {
     m_order = SortList(Rows().RowCount());
+    if (!LoadSortValues(m_dataset.SortKeys)) {
+        m_order = {};
+        return false;
+    }
     m_hasRows = true;
-    LoadSortValues(m_dataset.SortKeys);
     SetSortKeys(m_dataset.SortKeys);
+    return true;
+}
+
+bool SegyIndex::WarnOfUnreadableRows() const
+{
+    m_dataset.Console()->Warning(
+        "the rows of the index cannot be read from its file: " + Printable(IndexPath()), true);
+    return false;
+}
+
+bool SegyIndex::HoldRows()
+{
+    return WithRows(m_dataset.Console(), "HoldRows", [&] { return Rows().Hold() || WarnOfUnreadableRows(); });
+}
+
+bool SegyIndex::LoadSortValues(DataSortKeys keys)
+{
+    return m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows();
 }
 
 void SegyIndex::SetSortKeys(DataSortKeys keys)
@@ -307,8 +324,10 @@ void SegyIndex::BuildRecords()
     m_dataset.TracesPerRecord = m_order.MostTraces();
 }
 
-void SegyIndex::FormSupergathers()
+bool SegyIndex::FormSupergathers()
 {
+    if (!HoldRows())
+        return false;
     const DataSortKeys keys = m_dataset.SortKeys;
     const int levelCount = keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
     for (int level = 0; level < levelCount; ++level) {
@@ -316,22 +335,31 @@ void SegyIndex::FormSupergathers()
         const TraceHeaderKey key = keys.Keys()[level];
         if (limit.GroupSize <= 1 || key == TraceHeaderKey::None)
             continue;
-        for (TraceSortingKey& entry : m_order.Entries()) {
-            entry.Values[level] = limit.SnapToGroup(entry.Values[level]);
-            Keys().SetValue(Rows().Row(entry.Trace), key, entry.Values[level]);
+        for (int trace = 0; trace < m_order.TraceCount(); ++trace) {
+            const double snapped = limit.SnapToGroup(m_order.Value(trace, level));
+            m_order.SetValue(trace, level, snapped);
+            Keys().SetValue(Rows().Held().Row(trace), key, snapped);
         }
     }
     m_order.SortStably(levelCount);
     BuildRecords();
+    return true;
 }
 
 bool SegyIndex::FitsData(const SegyIndexFile& file, const QString& path) const
 {
     const SegyLayout& layout = m_dataset.Layout();
     const DatasetDescription& stored = file.Properties.Description;
-    bool fits = stored.TraceLength == layout.TraceLength && file.Rows.RowCount() == layout.TraceCount;
-    for (int trace = 0; fits && trace < layout.TraceCount; ++trace)
-        fits = file.Rows.Row(trace).front() == static_cast<double>(layout.BytePosition(trace));
+    const int columnCount = file.Rows.ColumnCount();
+    const bool fits = stored.TraceLength == layout.TraceLength && file.Rows.RowCount() == layout.TraceCount &&
+                      file.Rows.ForEachBlock([&](int first, std::span<const double> values) {
+                          for (std::size_t cell = 0; cell < values.size(); cell += columnCount) {
+                              const int trace = first + static_cast<int>(cell / columnCount);
+                              if (values[cell] != static_cast<double>(layout.BytePosition(trace)))
+                                  return false;
+                          }
+                          return true;
+                      });
     if (fits)
         return true;
     return m_dataset.Console()->Fail(
@@ -368,8 +396,12 @@ bool SegyIndex::Write()
     if (QFileInfo(path).fileName() == IndexSuffix || IsSameFile(path, m_dataset.DataFileName()))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    return PrepareToWrite() &&
-           m_file.Write(m_dataset.Console(), path, SegyIndex::IndexPath(m_dataset.ShownFileName()));
+    if (!PrepareToWrite() ||
+        !m_file.Write(m_dataset.Console(), path, SegyIndex::IndexPath(m_dataset.ShownFileName())))
+        return false;
+    // The file holds the rows now; they are read from it from here on, and their memory is free.
+    m_file.LeaveRowsIn(path);
+    return true;
 }
 
 bool SegyIndex::WriteBackup()
@@ -386,8 +418,7 @@ bool SegyIndex::RestoreBackup()
         file.Properties.Description = m_dataset.Description();
         if (!file.ReadBackup(m_dataset.Console(), path) || !FitsData(file, path))
             return false;
-        Adopt(std::move(file), IndexMode::FullRead);
-        return Write();
+        return Adopt(std::move(file), IndexMode::FullRead) && Write();
     });
 }
 

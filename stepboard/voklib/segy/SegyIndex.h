@@ -93,21 +93,25 @@ public:
     bool FitsData() const { return FitsData(m_file, IndexPath()); }
 
     const TraceHeaderKeyMap& Keys() const { return m_file.Keys; }
-    /// In file order. They change in memory only, until Write.
-    TraceHeadersList& Rows() { return m_file.Rows; }
-    const TraceHeadersList& Rows() const { return m_file.Rows; }
+    /// In file order. Those that were read or written are read from the index file as they are needed;
+    /// HoldRows brings them into memory, where they change until Write.
+    IndexRows& Rows() { return m_file.Rows; }
+    const IndexRows& Rows() const { return m_file.Rows; }
+    /// False, with a warning, if the rows cannot be read from the index file.
+    bool HoldRows();
     const SortList& Order() const { return m_order; }
 
     int RecordCount() const { return m_order.RecordCount(); }
     int FewestTraces() const { return m_file.Properties.FewestTraces; }
     int MostTraces() const { return m_file.Properties.MostTraces; }
 
-    void LoadSortValues(DataSortKeys keys) { m_order.LoadSortValues(keys, Keys(), Rows()); }
+    /// False, with a warning, if the rows cannot be read from the index file.
+    bool LoadSortValues(DataSortKeys keys);
     /// The dataset takes the keys. The traces are sorted by the values last loaded and cut into records.
     void SetSortKeys(DataSortKeys keys);
     /// Moves the record-level values onto the increments of the dataset's range limits, in the rows too,
-    /// and joins the records that then agree.
-    void FormSupergathers();
+    /// and joins the records that then agree. False, with a warning, if the rows cannot be read.
+    bool FormSupergathers();
 
     /// Gives the dataset's ranges the values that any trace will replace.
     void ResetHeaderRanges();
@@ -115,8 +119,9 @@ public:
 private:
     QString IndexPath() const;
     bool FitsData(const SegyIndexFile& file, const QString& path) const;
-    void Adopt(SegyIndexFile file, IndexMode mode);
-    void SortAllRows();
+    bool Adopt(SegyIndexFile file, IndexMode mode);
+    bool SortAllRows();
+    bool WarnOfUnreadableRows() const;
     void BuildRecords();
     bool PrepareToWrite();
 

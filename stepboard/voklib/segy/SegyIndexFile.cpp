@@ -17,41 +17,20 @@ constexpr int FirstVersionWithFormatVersion = 2;
 constexpr int FirstVersionWithReserves = 5;
 constexpr int OldestVersionWithRows = 10;
 constexpr int FirstVersionWithDataStamp = 13;
-
-// A value of a row is stored as a variant: its type, a null flag and the double. There are millions, so
-// they are converted here, a block of rows at a time.
-constexpr int CellValueOffset = 5;
-constexpr int CellSize = CellValueOffset + sizeof(double);
-constexpr int CellsPerBlock = 1 << 16;
-
-void EncodeCell(double value, char* cell)
-{
-    qToBigEndian<qint32>(QMetaType::Double, cell);
-    cell[CellValueOffset - 1] = 0;
-    qToBigEndian(value, cell + CellValueOffset);
-}
-
-bool DecodeCell(const char* cell, double& value)
-{
-    value = qFromBigEndian<double>(cell + CellValueOffset);
-    return qFromBigEndian<qint32>(cell) == QMetaType::Double;
-}
+constexpr int CellSize = index_cells::Size;
 
 /// Gives `transfer` the rows' values block after block, with room for their cells, until it gives false.
-template <typename Rows, typename Transfer>
-bool TransferBlocks(Rows& rows, TraceProgress& progress, Transfer transfer)
+template <typename Transfer>
+bool TransferBlocks(const IndexRows& rows, TraceProgress& progress, Transfer transfer)
 {
-    const auto values = rows.Values();
     std::vector<char> cells;
-    for (std::size_t done = 0; done < values.size();) {
-        const auto block = values.subspan(done, std::min<std::size_t>(CellsPerBlock, values.size() - done));
+    return rows.ForEachBlock([&](int first, std::span<const double> block) {
         cells.resize(block.size() * CellSize);
         if (!transfer(block, cells.data(), static_cast<int>(cells.size())))
             return false;
-        done += block.size();
-        progress.Reach(static_cast<int>(done / rows.ColumnCount()));
-    }
-    return true;
+        progress.Reach(first + static_cast<int>(block.size() / rows.ColumnCount()));
+        return true;
+    });
 }
 
 bool ReportDamage(VokConsole* console, const QString& path)
@@ -119,7 +98,7 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
     for (const qint64 position : {m_rowsStart, rowsEnd - CellSize}) {
         if (position >= m_rowsStart && position < rowsEnd &&
             (!file.seek(position) || file.read(cell.data(), CellSize) != CellSize ||
-             !DecodeCell(cell.data(), value)))
+             !index_cells::Decode(cell.data(), value)))
             return QString("its rows are damaged");
     }
     return std::nullopt;
@@ -127,9 +106,9 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
 
 bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mode)
 {
-    QFile file(path);
-    QDataStream stream(&file);
-    if (!ReadFileHeader(console, file, stream) || Version < OldestVersionWithRows)
+    const auto file = std::make_shared<QFile>(path);
+    QDataStream stream(file.get());
+    if (!ReadFileHeader(console, *file, stream) || Version < OldestVersionWithRows)
         return false;
     for (qint32& value : ReservedBlock)
         stream >> value;
@@ -137,7 +116,33 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
     const bool startsWithPosition = Keys.ColumnOf(TraceHeaderKey::None) == 0;
     if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || !RowsFillTheRest(stream))
         return ReportDamage(console, path);
-    return mode == IndexMode::HeaderOnly || ReadTraceSortList(console, stream) || ReportDamage(console, path);
+    return mode == IndexMode::HeaderOnly || CheckRows(console, file) || ReportDamage(console, path);
+}
+
+bool SegyIndexFile::CheckRows(VokConsole* console, std::shared_ptr<const QFile> file)
+{
+    const int traceCount = Properties.Description.TotalTraces;
+    TraceProgress progress(console, QString("Reading SEGY index file\n   %1").arg(DatasetName), traceCount);
+    IndexRows rows(std::move(file), m_rowsStart, Keys.ColumnCount(), traceCount);
+    if (!rows.ForEachBlock([&](int first, std::span<const double> block) {
+            progress.Reach(first + static_cast<int>(block.size()) / rows.ColumnCount());
+            return true;
+        }))
+        return false;
+    Rows = std::move(rows);
+    return true;
+}
+
+bool SegyIndexFile::LeaveRowsIn(const QString& path)
+{
+    SegyIndexFile written;
+    auto file = std::make_shared<QFile>(path);
+    if (!written.ReadHeader(VokConsole::Silent(), path) || written.Keys.ColumnCount() != Rows.ColumnCount() ||
+        written.Properties.Description.TotalTraces != Rows.RowCount() || written.BuiltFrom != BuiltFrom ||
+        written.RowDamage(path) || !file->open(QIODevice::ReadOnly))
+        return false;
+    Rows = IndexRows(std::move(file), written.m_rowsStart, Rows.ColumnCount(), Rows.RowCount());
+    return true;
 }
 
 bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream)
@@ -221,13 +226,23 @@ bool SegyIndexFile::ReadTraceSortList(VokConsole* console, QDataStream& stream)
 {
     const int traceCount = Properties.Description.TotalTraces;
     TraceProgress progress(console, QString("Reading SEGY index file\n   %1").arg(DatasetName), traceCount);
-    Rows = TraceHeadersList(Keys.ColumnCount(), traceCount);
-    return TransferBlocks(Rows, progress, [&](std::span<double> values, char* cells, int size) {
-        bool isSound = stream.readRawData(cells, size) == size;
-        for (std::size_t i = 0; i < values.size() && isSound; ++i)
-            isSound = DecodeCell(cells + i * CellSize, values[i]);
-        return isSound;
-    });
+    TraceHeadersList rows(Keys.ColumnCount(), traceCount);
+    const std::span<double> values = rows.Values();
+    std::vector<char> cells;
+    for (std::size_t done = 0; done < values.size();) {
+        const std::size_t count = std::min<std::size_t>(index_cells::PerBlock, values.size() - done);
+        cells.resize(count * CellSize);
+        if (stream.readRawData(cells.data(), static_cast<int>(cells.size())) != std::ssize(cells))
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!index_cells::Decode(cells.data() + i * CellSize, values[done + i]))
+                return false;
+        }
+        done += count;
+        progress.Reach(static_cast<int>(done / rows.ColumnCount()));
+    }
+    Rows = std::move(rows);
+    return true;
 }
 
 void SegyIndexFile::WriteTraceSortList(VokConsole* console, QDataStream& stream) const
@@ -235,7 +250,7 @@ void SegyIndexFile::WriteTraceSortList(VokConsole* console, QDataStream& stream)
     TraceProgress progress(console, QString("Writing SEGY index for %1").arg(DatasetName), Rows.RowCount());
     TransferBlocks(Rows, progress, [&](std::span<const double> values, char* cells, int size) {
         for (std::size_t i = 0; i < values.size(); ++i)
-            EncodeCell(values[i], cells + i * CellSize);
+            index_cells::Encode(values[i], cells + i * CellSize);
         return stream.writeRawData(cells, size) == size;
     });
 }

@@ -5,8 +5,8 @@
 #include "base/FileSync.h"
 #include "base/VokConsole.h"
 #include "voklib/segy/IndexProperties.h"
+#include "voklib/segy/IndexRows.h"
 #include "voklib/segy/SegyFormat.h"
-#include "voklib/seismic/TraceHeadersList.h"
 
 #include <QFile>
 
@@ -21,7 +21,9 @@ struct SegyIndexFile
     SegyFormat Format;
     IndexProperties Properties;
     TraceHeaderKeyMap Keys;
-    TraceHeadersList Rows; ///< One for each trace, in file order.
+    /// One for each trace, in file order. Those of an index file that was read whole stay in the file, and
+    /// are read from it as they are needed; those of a backup are held in memory.
+    IndexRows Rows;
     /// The data file that the index was built from, as it was then; files of version 13 and later.
     std::optional<FileStamp> BuiltFrom;
     // Written back as read.
@@ -42,22 +44,27 @@ struct SegyIndexFile
     /// For a data file whose traces were rewritten in place: an index of version 13 or later that was built
     /// from `before` is marked as built from `after`. Nothing else changes.
     static bool Restamp(const QString& path, const FileStamp& before, const FileStamp& after);
-    /// A version before 10 gives false without a word.
+    /// A version before 10 gives false without a word. Every row is read and checked, and is then left in
+    /// the file, which stays open.
     bool Read(VokConsole* console, const QString& path, IndexMode mode);
     /// `shownPath` names the file in messages where it is written under a temporary name.
     bool Write(VokConsole* console, const QString& path, const QString& shownPath = {}) const;
+    /// After a Write to `path`: the rows are left in that file, and read from it as they are needed. False,
+    /// with nothing changed, if the file does not hold them where they were written.
+    bool LeaveRowsIn(const QString& path);
 
     // A backup holds the properties and the rows. It is read with the format and the keys already here.
     bool ReadBackup(VokConsole* console, const QString& path);
     bool WriteBackup(VokConsole* console, const QString& path) const;
 
 private:
-    qint64 m_rowsStart = 0; ///< Found by ReadHeader.
+    qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
 
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
     void ReadFormat(QDataStream& stream);
     bool RowsFillTheRest(const QDataStream& stream) const;
     bool ReadTraceSortList(VokConsole* console, QDataStream& stream);
+    bool CheckRows(VokConsole* console, std::shared_ptr<const QFile> file);
     bool WriteSections(VokConsole* console, QFileDevice& file) const;
     void WriteTraceSortList(VokConsole* console, QDataStream& stream) const;
 };

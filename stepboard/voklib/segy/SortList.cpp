@@ -20,74 +20,120 @@ double Sortable(double value)
 
 } // namespace
 
-SortList::SortList(int traceCount) : m_entries(traceCount)
+SortList::SortList(int traceCount) : m_traces(traceCount)
 {
     for (int trace = 0; trace < traceCount; ++trace)
-        m_entries[trace].Trace = trace;
+        m_traces[trace] = trace;
 }
 
-void SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns,
-                              const TraceHeadersList& rows)
+bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows)
 {
     // The columns are looked up once: a key that the rows lack gives 0 at its level.
     const auto levels = keys.Keys();
     std::array<std::optional<int>, SortLevelCount> levelColumns;
+    int levelCount = 0;
     for (int level = 0; level < SortLevelCount; ++level) {
-        if (levels[level] != TraceHeaderKey::None)
+        if (levels[level] != TraceHeaderKey::None) {
             levelColumns[level] = columns.ColumnOf(levels[level]);
+            levelCount = level + 1;
+        }
     }
-    for (TraceSortingKey& entry : m_entries) {
-        const std::span<const double> row = rows.Row(entry.Trace);
-        for (int level = 0; level < SortLevelCount; ++level)
-            entry.Values[level] = Sortable(levelColumns[level] ? row[*levelColumns[level]] : 0.0);
-    }
+    const int traceCount = TraceCount();
+    std::vector<double> values(static_cast<std::size_t>(traceCount) * levelCount);
+    const int columnCount = rows.ColumnCount();
+    const bool read = levelCount == 0 || rows.ForEachBlock([&](int first, std::span<const double> block) {
+        const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
+        for (int i = 0; i < count; ++i) {
+            const std::span<const double> row =
+                block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount);
+            double* const own = values.data() + static_cast<std::size_t>(first + i) * levelCount;
+            for (int level = 0; level < levelCount; ++level)
+                own[level] = Sortable(levelColumns[level] ? row[*levelColumns[level]] : 0.0);
+        }
+        return true;
+    });
+    if (!read)
+        return false;
+    m_values = std::move(values);
+    m_levelCount = levelCount;
+    return true;
 }
 
-void SortList::Sort()
-{
-    for (TraceSortingKey& entry : m_entries)
-        entry.Rank = entry.Trace;
-    SortByValuesAndRank(SortLevelCount);
-}
+void SortList::Sort() { SortByValuesAndRank(SortLevelCount, {}); }
 
 void SortList::SortStably(int levelCount)
 {
-    for (int position = 0; TraceSortingKey & entry : m_entries)
-        entry.Rank = position++;
-    SortByValuesAndRank(levelCount);
+    std::vector<int> ranks(m_traces.size());
+    for (int position = 0; const int trace : m_traces)
+        ranks[trace] = position++;
+    SortByValuesAndRank(levelCount, ranks);
+}
+
+TraceSortingKey SortList::EntryOf(int trace) const
+{
+    TraceSortingKey entry{.Trace = trace};
+    for (int level = 0; level < m_levelCount; ++level)
+        entry.Values[level] = m_values[Place(trace, level)];
+    return entry;
+}
+
+int SortList::CompareTraces(int first, int second, int levelCount) const
+{
+    for (int level = 0; level < std::min(levelCount, m_levelCount); ++level) {
+        const double one = m_values[Place(first, level)];
+        const double other = m_values[Place(second, level)];
+        if (other - SortTolerance > one)
+            return -1;
+        if (one > other + SortTolerance)
+            return 1;
+    }
+    return 0;
 }
 
 // A comparison with a tolerance is no strict weak order, so only the heap sort may be given it, and that
 // is slow on a list that exceeds the cache. But values that differ by less than the tolerance are rare,
-// so the exact order is tried first and is nearly always the answer.
-void SortList::SortByValuesAndRank(int levelCount)
+// so the exact order is tried first and is nearly always the answer. Only the traces' numbers move.
+void SortList::SortByValuesAndRank(int levelCount, std::span<const int> ranks)
 {
-    const auto precedes = [levelCount](const TraceSortingKey& first, const TraceSortingKey& second) -> bool {
-        const int comparison = CompareSortingKeys(first, second, levelCount);
-        return comparison != 0 ? comparison < 0 : first.Rank < second.Rank;
+    const int levels = std::min(levelCount, m_levelCount);
+    const auto rank = [ranks](int trace) { return ranks.empty() ? trace : ranks[trace]; };
+    const auto precedes = [&](int first, int second) -> bool {
+        const int comparison = CompareTraces(first, second, levels);
+        return comparison != 0 ? comparison < 0 : rank(first) < rank(second);
     };
-    const auto precedesExactly = [levelCount](const TraceSortingKey& first, const TraceSortingKey& second) {
-        for (int level = 0; level < levelCount; ++level) {
-            if (first.Values[level] != second.Values[level])
-                return first.Values[level] < second.Values[level];
+    const auto precedesExactly = [&](int first, int second) {
+        const double* const one = m_values.data() + Place(first, 0);
+        const double* const other = m_values.data() + Place(second, 0);
+        for (int level = 0; level < levels; ++level) {
+            if (one[level] != other[level])
+                return one[level] < other[level];
         }
-        return first.Rank < second.Rank;
+        return rank(first) < rank(second);
     };
 
-    if (!std::ranges::is_sorted(m_entries, precedesExactly))
-        std::ranges::sort(m_entries, precedesExactly);
-    if (std::ranges::adjacent_find(m_entries, std::not_fn(precedes)) != m_entries.end())
-        numerics::heap_sort(m_entries, precedes);
+    if (!std::ranges::is_sorted(m_traces, precedesExactly))
+        std::ranges::sort(m_traces, precedesExactly);
+    if (std::ranges::adjacent_find(m_traces, std::not_fn(precedes)) != m_traces.end())
+        numerics::heap_sort(m_traces, precedes);
 }
 
 void SortList::BuildRecords(RecordFlag flag)
 {
-    const int count = static_cast<int>(m_entries.size());
+    const int count = TraceCount();
+    const int levels = flag == RecordFlag::OnEachTrace ? 0 : std::min(RecordLevelCount(flag), m_levelCount);
+    const auto isSameRecord = [&](int first, int second) {
+        for (int level = 0; level < levels; ++level) {
+            if (!(std::abs(m_values[Place(first, level)] - m_values[Place(second, level)]) < SortTolerance))
+                return false;
+        }
+        return true;
+    };
     m_recordStarts = {0};
     m_fewestTraces = count;
     m_mostTraces = 0;
     for (int next = 1; next <= count; ++next) {
-        if (next < count && IsSameRecord(m_entries[next - 1], m_entries[next], flag))
+        if (next < count && flag != RecordFlag::OnEachTrace &&
+            isSameRecord(m_traces[next - 1], m_traces[next]))
             continue;
         const int traces = next - m_recordStarts.back();
         m_fewestTraces = std::min(m_fewestTraces, traces);
@@ -96,11 +142,9 @@ void SortList::BuildRecords(RecordFlag flag)
     }
 }
 
-std::span<const TraceSortingKey> SortList::Record(int record) const
+int SortList::RecordStart(int record) const
 {
-    if (record < 1 || record > RecordCount())
-        return {};
-    return Entries().first(m_recordStarts[record]).subspan(m_recordStarts[record - 1]);
+    return record >= 1 && record <= RecordCount() ? m_recordStarts[record - 1] : 0;
 }
 
 int SortList::CompareSortingKeys(const TraceSortingKey& first, const TraceSortingKey& second, int levelCount)

@@ -1,19 +1,22 @@
-// The traces of an index in the order of their sort values, cut into records.
+// The traces of an index in the order of their sort values, cut into records. Only the levels that have a
+// key keep values, each trace's by its place in the file, so that the order of a trace costs its number
+// and a double for each such level.
 #pragma once
 
+#include "voklib/segy/IndexRows.h"
 #include "voklib/seismic/DataSortKeys.h"
 #include "voklib/seismic/TraceHeaderKeyMap.h"
-#include "voklib/seismic/TraceHeadersList.h"
 
 #include <array>
+#include <ranges>
 #include <span>
 #include <vector>
 
+/// A trace of the order, with its sort values.
 struct TraceSortingKey
 {
     std::array<double, SortLevelCount> Values{};
     int Trace = 0; ///< In the file, from 0; also the trace's row.
-    int Rank = 0;  ///< Decides between equal values while the list is sorted.
 };
 
 class SortList
@@ -23,11 +26,25 @@ public:
     /// In file order, with no records yet.
     explicit SortList(int traceCount);
 
-    std::span<TraceSortingKey> Entries() { return m_entries; }
-    std::span<const TraceSortingKey> Entries() const { return m_entries; }
+    int TraceCount() const { return static_cast<int>(m_traces.size()); }
+    /// The trace at `position` of the order, from 0.
+    int TraceAt(int position) const { return m_traces[position]; }
+    TraceSortingKey EntryAt(int position) const { return EntryOf(m_traces[position]); }
+    /// A trace's value at `level`; 0 at a level that has no key.
+    double Value(int trace, int level) const
+    {
+        return level < m_levelCount ? m_values[Place(trace, level)] : 0.0;
+    }
+    /// Only at a level whose key was loaded; elsewhere nothing changes.
+    void SetValue(int trace, int level, double value)
+    {
+        if (level < m_levelCount)
+            m_values[Place(trace, level)] = value;
+    }
 
-    /// A key that the rows lack gives 0. The order does not change.
-    void LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const TraceHeadersList& rows);
+    /// A key that the rows lack gives 0. The order does not change. False if the rows cannot be read; then
+    /// the values are those of the rows read before.
+    bool LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows);
     /// Traces with equal values come in file order.
     void Sort();
     /// By the first `levelCount` values alone; traces with equal values keep their order.
@@ -36,8 +53,17 @@ public:
     void BuildRecords(RecordFlag flag);
 
     int RecordCount() const { return static_cast<int>(m_recordStarts.size()) - 1; }
-    /// `record` counts from 1.
-    std::span<const TraceSortingKey> Record(int record) const;
+    /// The position of the record's first trace, from 0; `record` counts from 1.
+    int RecordStart(int record) const;
+    /// The record's traces in order, as TraceSortingKey values; `record` counts from 1.
+    auto Record(int record) const
+    {
+        const bool exists = record >= 1 && record <= RecordCount();
+        const int first = exists ? m_recordStarts[record - 1] : 0;
+        const int end = exists ? m_recordStarts[record] : 0;
+        return std::views::iota(first, end) |
+               std::views::transform([this](int position) { return EntryAt(position); });
+    }
     int FewestTraces() const { return m_fewestTraces; }
     int MostTraces() const { return m_mostTraces; }
 
@@ -47,9 +73,18 @@ public:
     static bool IsSameRecord(const TraceSortingKey& first, const TraceSortingKey& second, RecordFlag flag);
 
 private:
-    void SortByValuesAndRank(int levelCount);
+    std::size_t Place(int trace, int level) const
+    {
+        return static_cast<std::size_t>(trace) * m_levelCount + level;
+    }
+    TraceSortingKey EntryOf(int trace) const;
+    /// `ranks` decide between traces whose values agree; they are indexed by trace.
+    void SortByValuesAndRank(int levelCount, std::span<const int> ranks);
+    int CompareTraces(int first, int second, int levelCount) const;
 
-    std::vector<TraceSortingKey> m_entries;
+    std::vector<int> m_traces;          ///< By position in the order.
+    std::vector<double> m_values;       ///< By trace, `m_levelCount` of them.
+    int m_levelCount = 0;               ///< Up to the last level with a key.
     std::vector<int> m_recordStarts{0}; ///< And, last, the end of the list.
     int m_fewestTraces = 0;
     int m_mostTraces = 0;

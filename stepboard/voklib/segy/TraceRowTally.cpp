@@ -204,6 +204,7 @@ TraceRowTally::TraceRowTally(const TraceHeaderKeyMap& keys) : m_keys(keys)
 void TraceRowTally::Clear()
 {
     m_values.clear();
+    m_blocks.clear();
     m_rowCount = 0;
     m_extremes = {};
 }
@@ -220,6 +221,12 @@ void TraceRowTally::Take(const TraceHeaderValues& header, float amplitude)
 void TraceRowTally::Append(const TraceRowTally& record, int first, const SegyLayout& layout)
 {
     const auto columns = static_cast<std::size_t>(m_keys.ColumnCount());
+    if (m_values.size() + record.m_values.size() > m_values.capacity()) {
+        constexpr std::size_t blockCells = 1 << 16;
+        CloseBlock();
+        m_values.reserve(
+            std::max(blockCells / std::max<std::size_t>(columns, 1) * columns, record.m_values.size()));
+    }
     const std::size_t start = m_values.size();
     m_values.insert(m_values.end(), record.m_values.begin(), record.m_values.end());
     for (int trace = 0; trace < record.m_rowCount; ++trace) {
@@ -234,9 +241,24 @@ void TraceRowTally::Append(const TraceRowTally& record, int first, const SegyLay
     m_extremes.IncludePlaces(first, record.m_rowCount);
 }
 
-TraceHeadersList TraceRowTally::TakeRows()
+void TraceRowTally::CloseBlock()
 {
-    TraceHeadersList rows(m_keys.ColumnCount(), m_rowCount, std::exchange(m_values, {}));
+    if (m_values.empty())
+        return;
+    const int rows = static_cast<int>(m_values.size()) / m_keys.ColumnCount();
+    m_blocks.emplace_back(m_keys.ColumnCount(), rows, std::exchange(m_values, {}));
+}
+
+IndexRows TraceRowTally::TakeRows()
+{
+    const int columns = m_keys.ColumnCount();
+    if (columns == 0 || m_blocks.empty()) {
+        IndexRows rows(TraceHeadersList(columns, m_rowCount, std::exchange(m_values, {})));
+        Clear();
+        return rows;
+    }
+    CloseBlock();
+    IndexRows rows(std::exchange(m_blocks, {}));
     Clear();
     return rows;
 }

@@ -4,6 +4,7 @@
 // a file that a job writes needs no second reading of it. Both give the same, bit for bit.
 #pragma once
 
+#include "voklib/segy/IndexRows.h"
 #include "voklib/segy/SegyLayout.h"
 #include "voklib/seismic/DatasetDescription.h"
 #include "voklib/seismic/TraceHeaderKeyMap.h"
@@ -60,12 +61,18 @@ public:
     /// Appends the traces of `record`, which are the file's from `first` on in `layout`.
     void Append(const TraceRowTally& record, int first, const SegyLayout& layout);
     /// The rows, one for each trace taken. The tally is empty afterwards.
-    TraceHeadersList TakeRows();
+    IndexRows TakeRows();
 
 private:
+    /// Moves the rows of `m_values` into a block of their own.
+    void CloseBlock();
+
     TraceHeaderKeyMap m_keys;
     std::vector<int> m_placeColumns[2]; ///< Those of the byte position, and of the trace number.
-    std::vector<double> m_values;       ///< Row after row.
+    std::vector<double> m_values;       ///< Row after row, after those of the blocks.
+    /// Of a file's tally: the rows before those of `m_values`, in blocks that are filled and never moved,
+    /// so that the rows cost no more than their values as they grow.
+    std::vector<TraceHeadersList> m_blocks;
     int m_rowCount = 0;
     TraceExtremes m_extremes;
 };

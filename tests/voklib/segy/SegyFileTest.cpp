@@ -321,7 +321,7 @@ TEST_F(SegyFile, PositionsBeyondFourGigabytes)
     index.Rows = TraceHeadersList(index.Keys.ColumnCount(), holes + 1);
     for (int trace = 0; trace <= holes; ++trace)
         index.Keys.FillRow({.BytePosition = layout.BytePosition(trace), .TraceNumber = trace + 1},
-                           index.Rows.Row(trace));
+                           index.Rows.Held().Row(trace));
     index.BuiltFrom = FileStamp::Of(path);
     ASSERT_TRUE(index.Write(&console, indexPath));
 

@@ -1,6 +1,10 @@
 #include "SegyFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
 
 class SegyIndexTest : public SegyFixture
 {
@@ -354,6 +358,66 @@ TEST_F(SegyIndexTest, MutatedFilesAreReadOrRefusedWithAReason)
     }
 }
 
+// The rows of an index that was read stay in its file and are read as the records need them: what a
+// trace's row says reaches the trace, from many workers at once, and a file cut short under them fails
+// the read instead of giving other values.
+TEST_F(SegyIndexTest, RowsAreReadFromTheIndexFileAsRecordsNeedThem)
+{
+    const Headers headers = ShuffledShots(12, 20);
+    WriteIndexed(headers);
+    {
+        // The index gives each trace an offset that its header does not hold.
+        SegyIndexFile index;
+        ASSERT_TRUE(index.Read(&console, indexPath, IndexMode::FullRead));
+        ASSERT_TRUE(index.Rows.Hold());
+        for (int trace = 0; trace < index.Rows.RowCount(); ++trace)
+            index.Keys.SetValue(index.Rows.Held().Row(trace), Key::Offset, 1000 + trace);
+        ASSERT_TRUE(index.Write(&console, indexPath));
+    }
+    SegyData data = OpenIndexed();
+    ASSERT_TRUE(data.IsIndexed() && data.Index()->HasRows()) << console.Text();
+    EXPECT_FALSE(data.Index()->Rows().IsHeld());
+    ASSERT_EQ(data.NumberOfRecords(), 12);
+
+    const auto expectedOffsets = [&](const SeismicRecord& record) {
+        std::vector<double> offsets;
+        for (const SeismicTrace& trace : record)
+            offsets.push_back(1000 + static_cast<double>(trace.Header.BytePosition - DataStart) / (240 + 16));
+        return offsets;
+    };
+    std::vector<std::thread> workers;
+    std::atomic<int> wrong = 0;
+    for (int worker = 0; worker < 4; ++worker) {
+        workers.emplace_back([&, worker] {
+            for (int round = 0; round < 20; ++round) {
+                for (int number = 1 + worker % 2; number <= 12; number += 2) {
+                    SeismicRecord record;
+                    if (!data.ReadRecordAt(record, number) || record.TraceCount() != 20 ||
+                        ValuesOf(record, Key::Offset) != expectedOffsets(record))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong, 0);
+
+    SeismicTrace trace;
+    ASSERT_TRUE(data.HeaderFromIndexAt(trace, 3, 4));
+    EXPECT_EQ(trace.Header.Offset, 1000 + (trace.Header.BytePosition - DataStart) / (240 + 16));
+
+    ASSERT_TRUE(QFile::resize(indexPath, QFileInfo(indexPath).size() - 100 * CellSize));
+    console.Clear();
+    SeismicRecord record;
+    bool allRead = true;
+    for (int number = 1; number <= 12; ++number)
+        allRead = data.ReadRecordAt(record, number) && allRead;
+    EXPECT_FALSE(allRead);
+    EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
+    EXPECT_THAT(console.Text(), HasSubstr("the rows of the index cannot be read for file: "));
+}
+
 // The index of a file that is written whole comes from the rows taken as its traces were encoded; it must be
 // what a scan of the file gives, whatever the file does to the values: integers cut and clipped, IBM floats
 // that lose bits of a float's fraction, subnormal floats, headers that need scalars, dead traces left out.
@@ -375,7 +439,7 @@ TEST_F(SegyIndexTest, TheRowsTakenAsTracesAreWrittenAreThoseThatAScanOfTheFileGi
                          << "format " << static_cast<int>(code) << ", order " << static_cast<int>(order));
             format.ByteOrder = order;
             format.SampleFormatWord = {format.SampleFormatWord.Location, true, code};
-            std::optional<TraceHeadersList> tallied;
+            std::optional<IndexRows> tallied;
             DatasetDescription talliedRanges;
             {
                 SegyData data = Create();
@@ -434,4 +498,42 @@ TEST_F(SegyIndexTest, ATraceWrittenOverAnotherLeavesTheIndexToAScan)
     EXPECT_EQ(data.Index()->Keys().ValueOf(data.Index()->Rows().Row(1), Key::Cmp), 77);
     EXPECT_EQ(data.MaximumAbsoluteAmplitude, 9000);
     EXPECT_EQ(data.Ranges[Key::Cmp], (HeaderRange{5, 77}));
+}
+
+// The rows that a file's writer takes are kept in blocks as they grow, and the index made from them is
+// the one that a scan of the file gives.
+TEST_F(SegyIndexTest, ManyRowsTakenAsTracesAreWrittenAreThoseOfAScan)
+{
+    shape.SortKeys = ByCmp;
+    SegyData data = Create();
+    ASSERT_TRUE(data.IsValid()) << console.Text();
+    data.TallyWrittenTraces();
+    for (int shot = 1; shot <= 40; ++shot) {
+        Headers headers;
+        for (int channel = 1; channel <= 1000; ++channel)
+            headers.push_back({.FieldFile = shot,
+                               .Channel = channel,
+                               .Cmp = 2.F * shot + channel,
+                               .Offset = 25.F * channel - shot});
+        SeismicRecord record = RecordOf(headers);
+        ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
+    }
+    console.Clear();
+    ASSERT_TRUE(data.Close() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    EXPECT_THAT(console.Text(), Not(HasSubstr("Scan of traces")));
+    const IndexRows tallied = data.Index()->Rows();
+    ASSERT_EQ(tallied.RowCount(), 40'000);
+
+    SegyData scanned = OpenPlain();
+    scanned.SortKeys = ByCmp;
+    ASSERT_TRUE(scanned.IsValid() && scanned.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    EXPECT_THAT(console.Text(), HasSubstr("Scan of traces"));
+    EXPECT_TRUE(tallied == scanned.Index()->Rows());
+    const SortList& order = data.Index()->Order();
+    ASSERT_EQ(order.RecordCount(), scanned.Index()->Order().RecordCount());
+    EXPECT_EQ(order.RecordCount(), 1078);
+    bool sameOrder = true;
+    for (int position = 0; position < order.TraceCount(); ++position)
+        sameOrder = sameOrder && order.TraceAt(position) == scanned.Index()->Order().TraceAt(position);
+    EXPECT_TRUE(sameOrder);
 }

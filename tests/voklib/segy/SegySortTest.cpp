@@ -1,5 +1,7 @@
 #include "SegyFixture.h"
 
+#include <numeric>
+
 namespace {
 
 using Pairs = std::vector<std::array<double, 2>>;
@@ -196,4 +198,39 @@ TEST_F(SegySort, RecordsLongerThanAReadPieceComeBackWhole)
             ++channel;
         }
     }
+}
+
+// Only the levels up to the last with a key keep values; one without a key between them counts as 0. The
+// rows reach the list a block at a time, and a list of this length takes several.
+TEST(SortList, ALevelWithoutAKeyCountsAsZeroAcrossBlocksOfRows)
+{
+    const TraceHeaderKeyMap keys{Key::Cmp, Key::Offset};
+    constexpr int traceCount = 70'000;
+    TraceHeadersList rows(keys.ColumnCount(), traceCount);
+    for (int trace = 0; trace < traceCount; ++trace) {
+        keys.SetValue(rows.Row(trace), Key::Cmp, trace * 7919 % 1000);
+        keys.SetValue(rows.Row(trace), Key::Offset, trace % 3 - trace);
+    }
+    SortList list(traceCount);
+    ASSERT_TRUE(list.LoadSortValues(
+        {.Primary = Key::Cmp, .Tertiary = Key::Offset, .Flag = RecordFlag::OnPrimary}, keys, rows));
+    list.Sort();
+    list.BuildRecords(RecordFlag::OnPrimary);
+
+    std::vector<int> expected(traceCount);
+    std::iota(expected.begin(), expected.end(), 0);
+    const auto valuesOf = [&](int trace) {
+        return std::tuple(keys.ValueOf(rows.Row(trace), Key::Cmp),
+                          keys.ValueOf(rows.Row(trace), Key::Offset));
+    };
+    std::ranges::stable_sort(expected, [&](int one, int other) { return valuesOf(one) < valuesOf(other); });
+    std::vector<int> traces;
+    for (int position = 0; position < list.TraceCount(); ++position)
+        traces.push_back(list.TraceAt(position));
+    EXPECT_EQ(traces, expected);
+    ASSERT_EQ(list.RecordCount(), 1000);
+    EXPECT_EQ(list.RecordStart(2), 70);
+    const TraceSortingKey first = list.Record(2).front();
+    EXPECT_EQ(first.Values, (std::array<double, SortLevelCount>{
+                                1, 0, keys.ValueOf(rows.Row(first.Trace), Key::Offset), 0}));
 }

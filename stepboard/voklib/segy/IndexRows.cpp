@@ -1,0 +1,129 @@
+#include "voklib/segy/IndexRows.h"
+
+#include "voklib/devices/FileCalls.h"
+
+#include <algorithm>
+#include <new>
+
+IndexRows::IndexRows(std::vector<TraceHeadersList> blocks)
+    : m_blocks(std::move(blocks)), m_columnCount(m_blocks.empty() ? 0 : m_blocks.front().ColumnCount())
+{
+    for (const TraceHeadersList& block : m_blocks) {
+        m_blockStarts.push_back(m_rowCount);
+        m_rowCount += block.RowCount();
+    }
+}
+
+bool IndexRows::Hold()
+{
+    if (IsHeld())
+        return true;
+    TraceHeadersList held;
+    try {
+        held = TraceHeadersList(m_columnCount, m_rowCount);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (m_file ? !ReadCells(0, held.Values()) : !ForEachBlock([&](int first, std::span<const double> values) {
+            std::ranges::copy(values,
+                              held.Values().begin() + static_cast<std::ptrdiff_t>(first) * m_columnCount);
+            return true;
+        }))
+        return false;
+    m_held = std::move(held);
+    m_file.reset();
+    m_blocks.clear();
+    m_blockStarts.clear();
+    return true;
+}
+
+std::span<const double> IndexRows::Row(int trace, std::span<double> buffer) const
+{
+    if (trace < 0 || trace >= m_rowCount)
+        return {};
+    if (IsHeld())
+        return m_held.Row(trace);
+    if (!m_blocks.empty()) {
+        const auto block = std::ranges::upper_bound(m_blockStarts, trace) - m_blockStarts.begin() - 1;
+        return m_blocks[block].Row(trace - m_blockStarts[block]);
+    }
+    const std::span<double> row = buffer.first(m_columnCount);
+    return ReadCells(qint64{trace} * m_columnCount, row) ? row : std::span<double>();
+}
+
+std::vector<double> IndexRows::Row(int trace) const
+{
+    std::vector<double> buffer(m_columnCount);
+    const std::span<const double> row = Row(trace, buffer);
+    return {row.begin(), row.end()};
+}
+
+bool IndexRows::ForEachBlock(const std::function<bool(int first, std::span<const double> values)>& take) const
+{
+    const int rowsPerBlock = RowsPerBlock();
+    // Rows in memory are given in place, in parts of the same size as those read from a file.
+    const auto givePartsOf = [&](const TraceHeadersList& rows, int firstRow) {
+        for (int first = 0; first < rows.RowCount(); first += rowsPerBlock) {
+            const int count = std::min(rowsPerBlock, rows.RowCount() - first);
+            if (!take(firstRow + first,
+                      rows.Values().subspan(static_cast<std::size_t>(first) * m_columnCount,
+                                            static_cast<std::size_t>(count) * m_columnCount)))
+                return false;
+        }
+        return true;
+    };
+    if (IsHeld())
+        return givePartsOf(m_held, 0);
+    if (!m_blocks.empty()) {
+        for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+            if (!givePartsOf(m_blocks[block], m_blockStarts[block]))
+                return false;
+        }
+        return true;
+    }
+    std::vector<double> buffer;
+    for (int first = 0; first < m_rowCount; first += rowsPerBlock) {
+        const int rows = std::min(rowsPerBlock, m_rowCount - first);
+        const std::size_t start = static_cast<std::size_t>(first) * m_columnCount;
+        const std::size_t count = static_cast<std::size_t>(rows) * m_columnCount;
+        buffer.resize(count);
+        if (!ReadCells(static_cast<qint64>(start), buffer) || !take(first, buffer))
+            return false;
+    }
+    return true;
+}
+
+// The cells are read a block at a time into a buffer of the thread's own, which is kept.
+bool IndexRows::ReadCells(qint64 firstCell, std::span<double> values) const
+{
+    thread_local std::vector<char> cells;
+    for (std::size_t done = 0; done < values.size();) {
+        const std::size_t count = std::min<std::size_t>(index_cells::PerBlock, values.size() - done);
+        cells.resize(count * index_cells::Size);
+        const qint64 position = m_start + (firstCell + static_cast<qint64>(done)) * index_cells::Size;
+        if (ReadFileAt(m_file->handle(), position, cells) != std::ssize(cells))
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!index_cells::Decode(cells.data() + i * index_cells::Size, values[done + i]))
+                return false;
+        }
+        done += count;
+    }
+    return true;
+}
+
+bool operator==(const IndexRows& one, const IndexRows& other)
+{
+    if (one.ColumnCount() != other.ColumnCount() || one.RowCount() != other.RowCount())
+        return false;
+    std::vector<double> buffer(one.ColumnCount());
+    return one.ForEachBlock([&](int first, std::span<const double> values) {
+        const auto columns = static_cast<std::size_t>(one.ColumnCount());
+        for (std::size_t start = 0; start < values.size(); start += columns) {
+            const std::span<const double> row = other.Row(first + static_cast<int>(start / columns), buffer);
+            if (row.empty() || !std::ranges::equal(row, values.subspan(start, columns)))
+                return false;
+        }
+        return true;
+    });
+}
