@@ -171,8 +171,9 @@ TEST_F(OutputSafety, AnOverwriteKilledAtAnyMomentLeavesTheEarlierDatasetOrTheWho
         QProcess process;
         Start(process, newFlow);
         WaitFor(process, [&] { return Written(Seismic(), "out.sgy") >= moment; });
+        // At the last moments the job may have ended by itself before the kill reaches it.
         process.kill();
-        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        ASSERT_TRUE(process.waitForFinished(PatienceMs) || process.state() == QProcess::NotRunning);
 
         const Held now{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")};
         if (now == earlier) {
