@@ -88,9 +88,8 @@ bool SbQFilter::ProcessRecord()
         m_delay = m_axis.Start / 1000.0;
         m_untravelled = UntravelledSamples();
         m_before.assign(samples.begin(), samples.begin() + m_untravelled);
-        CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward
-            ? SendThroughEarth(samples)
-            : Compensate(samples);
+        CompensationType == Compensation::PhaseOnly ? ApplyPhaseOnly(samples)
+                                                    : ApplyPhaseAndAmplitude(samples);
         std::ranges::copy(m_before, samples.begin());
     });
 }
@@ -152,6 +151,14 @@ void SbQFilter::BuildAmplitudeTables()
     }
     std::ranges::reverse(m_gainStops);
     m_warpExponent = -exponent;
+}
+
+// Both directions change only the frequency variable: the steps carry the warped frequency's phase alone.
+void SbQFilter::ApplyPhaseOnly(std::span<float> samples) { SendThroughEarth(samples); }
+
+void SbQFilter::ApplyPhaseAndAmplitude(std::span<float> samples)
+{
+    OperatorType == Direction::Forward ? SendThroughEarth(samples) : Compensate(samples);
 }
 
 // Each input sample is a reflection at its own time, sent through the earth for that time: bin f of the

@@ -44,6 +44,8 @@ private:
 
     void BuildPhaseSteps();
     void BuildAmplitudeTables();
+    void ApplyPhaseOnly(std::span<float> samples);
+    void ApplyPhaseAndAmplitude(std::span<float> samples);
     void SendThroughEarth(std::span<float> samples);
     void Compensate(std::span<float> samples);
     int UntravelledSamples() const;
