@@ -250,11 +250,10 @@ struct LaneSums
 // Adds each trace's terms to the sums of every bin, the traces in their order, and turns its phasors from
 // bin to bin: each lane takes the steps of SumPlaneWaves in their order, so that the image has its bits.
 // Two traces go together, so that a bin's sums are loaded once for both, and their phasors stay in
-// registers for all the bins. Built for wider registers too, where the processor has them; there are no
-// fused products either way.
-[[gnu::target_clones("avx2", "default")]] void
-AddTermsOfTraces(std::span<const LanePhasors> starts, const numerics::WorkArray<numerics::complex, 2>& bins,
-                 std::span<LaneSums> sums)
+// registers for all the bins.
+[[gnu::always_inline]] inline void AddTermsOfTracesIn(std::span<const LanePhasors> starts,
+                                                      const numerics::WorkArray<numerics::complex, 2>& bins,
+                                                      std::span<LaneSums> sums)
 {
     std::size_t trace = 0;
     for (; trace + 2 <= starts.size(); trace += 2) {
@@ -274,6 +273,24 @@ AddTermsOfTraces(std::span<const LanePhasors> starts, const numerics::WorkArray<
         for (std::size_t bin = 0; bin < sums.size(); ++bin)
             AddTerm(sums[bin], values[bin], phasor);
     }
+}
+
+// The same, built for registers of four doubles; there are no fused products either way.
+__attribute__((target("avx2"))) void
+AddTermsOfTracesWide(std::span<const LanePhasors> starts,
+                     const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums> sums)
+{
+    AddTermsOfTracesIn(starts, bins, sums);
+}
+
+void AddTermsOfTraces(std::span<const LanePhasors> starts,
+                      const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums> sums)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        AddTermsOfTracesWide(starts, bins, sums);
+    else
+        AddTermsOfTracesIn(starts, bins, sums);
 }
 
 } // namespace
