@@ -72,22 +72,11 @@ bool SbSCResidualStatics::SetUpWindow(const TraceAxis& axis)
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
     const int first = std::max(axis.NearestSample(WindowStart), 0);
     const int end = std::min(axis.NearestSample(WindowStop), SamplesPerTrace());
-    if (end <= first)
-        return Refuse(
-            QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
-                    "holds no sample interval within the trace, %3")
-                .arg(WindowStart)
-                .arg(WindowStop)
-                .arg(axis.ReachText()));
-    if (m_windowAxis && end - first != m_length)
-        return Refuse(QString("the window from WindowStart %1 to WindowStop %2 ms holds %3 samples of the "
-                              "traces of record %4, which start at %5 ms, and %6 of those before")
-                          .arg(WindowStart)
-                          .arg(WindowStop)
-                          .arg(end - first)
-                          .arg(Input().RecordNumber)
-                          .arg(static_cast<double>(axis.Start))
-                          .arg(m_length));
+    const QString objection =
+        CorrelationWindowObjection(WindowStart, WindowStop, end - first, axis.ReachText(),
+                                   Input().RecordNumber, axis.Start, m_windowAxis ? m_length : 0);
+    if (!objection.isEmpty())
+        return Refuse(objection);
     m_first = first;
     m_length = end - first;
     m_windowAxis = axis;

@@ -69,22 +69,11 @@ bool SbStackPowerOptimizationStatics::SetUpWindow(const TraceAxis& axis)
     const float interval = SampleInterval();
     const int first = std::max(axis.NearestSample(WindowStart), 0);
     const int last = std::min(axis.NearestSample(WindowStop), SamplesPerTrace() - 1);
-    if (last <= first)
-        return Refuse(
-            QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
-                    "holds no sample interval within the trace, %3")
-                .arg(WindowStart)
-                .arg(WindowStop)
-                .arg(axis.ReachText()));
-    if (m_windowAxis && last - first != m_length)
-        return Refuse(QString("the window from WindowStart %1 to WindowStop %2 ms holds %3 samples of the "
-                              "traces of record %4, which start at %5 ms, and %6 of those before")
-                          .arg(WindowStart)
-                          .arg(WindowStop)
-                          .arg(last - first)
-                          .arg(Input().RecordNumber)
-                          .arg(static_cast<double>(axis.Start))
-                          .arg(m_length));
+    const QString objection =
+        CorrelationWindowObjection(WindowStart, WindowStop, last - first, axis.ReachText(),
+                                   Input().RecordNumber, axis.Start, m_windowAxis ? m_length : 0);
+    if (!objection.isEmpty())
+        return Refuse(objection);
     m_first = first;
     m_length = last - first;
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);

@@ -4,6 +4,8 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 
+#include <QString>
+
 #include <cmath>
 
 /// For a card that a step writes, when the folder of its file is missing. "%1" is the card step's name.
@@ -35,4 +37,29 @@ inline void DescribeCorrelationWindow(ParameterTable& table, float& start, float
                                       .arg(start)
                                       .arg(stop))
         .Needs("at least one sample interval after WindowStart, within the trace");
+}
+
+/// Why the correlation window from `start` to `stop` ms, `samples` long on a record's traces starting at
+/// `traceStart` ms, does not serve: it holds no sample interval within the trace (`reach` in words), or
+/// another count of samples than the `earlier` records' windows held (none before the first record).
+/// Empty when it serves.
+inline QString CorrelationWindowObjection(float start, float stop, int samples, const QString& reach,
+                                          int record, float traceStart, int earlier)
+{
+    if (samples <= 0)
+        return QString("Invalid start and stop times: the window from WindowStart %1 to WindowStop %2 ms "
+                       "holds no sample interval within the trace, %3")
+            .arg(start)
+            .arg(stop)
+            .arg(reach);
+    if (earlier > 0 && samples != earlier)
+        return QString("the window from WindowStart %1 to WindowStop %2 ms holds %3 samples of the traces of "
+                       "record %4, which start at %5 ms, and %6 of those before")
+            .arg(start)
+            .arg(stop)
+            .arg(samples)
+            .arg(record)
+            .arg(static_cast<double>(traceStart))
+            .arg(earlier);
+    return {};
 }
