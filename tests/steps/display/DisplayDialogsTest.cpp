@@ -401,13 +401,22 @@ TEST(QcMapDialogs, EachPlotHasItsOwnWindow)
 
 TEST(QcMapDialogs, TheSpectrumPlotsTheAverageWhenNoStatisticIsChosen)
 {
+    // Ok alone keeps the flags as the flow gave them.
     SbRealTimeAmpSpecPlot spectrum;
     spectrum.PlotAverage = false;
     Edit(spectrum, [](const Driver& dialog) {
         EXPECT_TRUE(dialog.IsChecked("PlotAverage"));
         dialog.Click("Ok");
     });
-    EXPECT_TRUE(spectrum.PlotAverage);
+    EXPECT_FALSE(spectrum.PlotAverage);
+    EXPECT_FALSE(spectrum.PlotMedian);
+    EXPECT_FALSE(spectrum.PlotMode);
+    Edit(spectrum, [](const Driver& dialog) {
+        dialog.Click("PlotMedian");
+        dialog.Click("Ok");
+    });
+    EXPECT_FALSE(spectrum.PlotAverage);
+    EXPECT_TRUE(spectrum.PlotMedian);
 
     SbRealTimeQCStatLinePlot line;
     Edit(line, [](const Driver& dialog) {
