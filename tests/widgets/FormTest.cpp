@@ -193,6 +193,11 @@ TEST(Form, TypedTextIsReadAsAFlowReadsItOrRefused)
         {"Frequency", "5,5", {}, "\"5,5\", which is not a number"},
         {"Frequency", "0x10", {}, "\"0x10\", which is not a number"},
         {"Table_1_1", "1e999", {}, "Row 2 of \"Start time (ms)\" holds \"1e999\", which lies beyond"},
+        // A float holds no real beyond single precision, so that Ok stores no other number in its place.
+        {"Frequency", "1e39", {}, "\"1e39\", which lies beyond the reals of single precision"},
+        {"Frequency", "-1e39", {}, "\"-1e39\", which lies beyond the reals of single precision"},
+        {"Frequency", "3.4e38", 3.4e38F},
+        {"Table_1_1", "1e39", {}, "Row 2 of \"Start time (ms)\" holds \"1e39\", which lies beyond the reals"},
     };
     for (const Case& test : cases) {
         ScriptedPrompts prompts;

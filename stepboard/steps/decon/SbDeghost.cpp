@@ -23,11 +23,11 @@ const StepInfo SbDeghost::Info{
 
 void SbDeghost::Describe(ParameterTable& table)
 {
-    table.Add("MinDelay", MinDelay, "smallest ghost delay tried, ms");
+    table.Add("MinDelay", MinDelay, "smallest ghost delay tried, ms").Above(0);
     table.Add("MaxDelay", MaxDelay, "largest ghost delay tried, ms")
         .AtLeast("MinDelay")
         .Needs("with FilterLength, within the traces");
-    table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag");
+    table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag").Between(0, 10);
     table.Add("DesignStart", DesignStart,
               "start of the design window at zero offset, ms on the trace's axis");
     table.Add("DesignLength", DesignLength, "length of the design window, ms");

@@ -25,9 +25,12 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("ApplyMode", ApplyMode, "apply the filter at the slice's frequency");
     table.Add("RemoveMode", RemoveMode, "remove the filter at the slice's frequency");
     table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz")
+        .Above(0)
+        .AtMost(10)
         .Needs("at least half the frequency step of the slices");
     table.Add("Velocity", Velocity, "migration velocity, distance units a second")
         .Above(0)
+        .AtMost(10000)
         .CheckedIf(UsesVelocity());
     table.Add("PhaseShift", PhaseShift, "turn the phase by 90 degrees");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use TraceSpacing, not the survey's");

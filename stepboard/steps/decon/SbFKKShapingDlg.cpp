@@ -55,8 +55,11 @@ private:
     bool CheckValues() override
     {
         const char* const badSpacing = "The specified Trace spacing must be greater than zero.\n";
+        // The velocity is judged where a mode uses it, as the job judges it.
+        const bool usesVelocity =
+            !IsOn("ApplyMode") && !IsOn("RemoveMode") && (IsOn("ApplyPreMigMode") || IsOn("ReplaceMode"));
         return NoneApplies({
-            {Value("Velocity") <= 0 || Value("Velocity") > 10000,
+            {usesVelocity && (Value("Velocity") <= 0 || Value("Velocity") > 10000),
              "The specified Migration Velocity is invalid (Outside the range 1 - 10000).\n"},
             {Value("StartFrequency") <= 0 || Value("StartFrequency") > 10,
              "The specified Start Frequency is invalid (Outside the range 1 - 10).\n"},

@@ -27,7 +27,8 @@ QString RangeText(float limit)
 // 0 when it is none.
 float RangeValue(const QString& text, float empty)
 {
-    return text.trimmed().isEmpty() ? empty : static_cast<float>(ReadNumberText(text, false).Value);
+    return text.trimmed().isEmpty() ? empty
+                                    : static_cast<float>(ReadNumberText(text, NumberKind::Single).Value);
 }
 
 QString SurveyFolder(const SbDisplayStep& step)

@@ -40,23 +40,25 @@ TextBinding RangeEnd(float& member, float unset)
 {
     return {[&member, unset] { return member == unset ? QString() : QString::number(member, 'f', 1); },
             [&member, unset](const QString& text) {
-                member =
-                    text.trimmed().isEmpty() ? unset : static_cast<float>(ReadNumberText(text, false).Value);
+                member = text.trimmed().isEmpty()
+                             ? unset
+                             : static_cast<float>(ReadNumberText(text, NumberKind::Single).Value);
             }};
 }
 
 TextBinding TypedRangeEnd(float& member, float unset)
 {
-    return {
-        [&member, unset] { return member == unset ? QString() : QString::number(member, 'f', 1); },
-        [&member](const QString& text) { member = static_cast<float>(ReadNumberText(text, false).Value); }};
+    return {[&member, unset] { return member == unset ? QString() : QString::number(member, 'f', 1); },
+            [&member](const QString& text) {
+                member = static_cast<float>(ReadNumberText(text, NumberKind::Single).Value);
+            }};
 }
 
 Form NumberOrEmpty(const Form& field, const QString& name, const QString& label)
 {
     const auto readable = [name](const Controls& controls) {
         const QString text = controls.TextOf(name);
-        return text.trimmed().isEmpty() || !ReadNumberText(text, false).Refused;
+        return text.trimmed().isEmpty() || !ReadNumberText(text, NumberKind::Single).Refused;
     };
     const QString shownName = label.isEmpty() ? name : label;
     return field.Require(readable, QString("\"%1\" must hold a number or be left empty.").arg(shownName));

@@ -173,7 +173,8 @@ public:
     {}
 };
 
-/// The average, which the window plots when no statistic is chosen, is stored as chosen.
+/// The average, which the window plots when no statistic is chosen, shows as chosen; the flags are stored
+/// only once a statistic is chosen.
 class SbRealTimeAmpSpecPlotDlg : public QcMapDialog
 {
 public:
@@ -184,13 +185,6 @@ public:
                        .Least = LinePlotSize,
                        .Most = LinePlotSize})
     {}
-
-private:
-    void AfterStoring() override
-    {
-        QcMapDialog::AfterStoring();
-        m_step.PlotAverage = IsOn("PlotAverage");
-    }
 };
 
 void SbRealTimeQCStat::EditParameters() { SbRealTimeQCStatDlg(*this).exec(); }

@@ -45,7 +45,9 @@ TextBinding Locations(int& member)
 {
     return {[&member] { return QString::number(member); },
             [&member](const QString& text) {
-                member = text.trimmed().isEmpty() ? 1000 : Code(ReadNumberText(text, false).Value).As<int>();
+                member = text.trimmed().isEmpty()
+                             ? 1000
+                             : Code(ReadNumberText(text, NumberKind::Single).Value).As<int>();
             }};
 }
 

@@ -137,9 +137,5 @@ private:
     SbRealTimeSeismic& m_seismic;
 };
 
-void SbRealTimeSeismic::EditParameters()
-{
-    // Pictures are not sent anywhere from here.
-    SendImageViaFtp = false;
-    SbRealTimeSeismicDlg(*this).exec();
-}
+// The dialog offers no sending of pictures, but keeps what the flow says of it.
+void SbRealTimeSeismic::EditParameters() { SbRealTimeSeismicDlg(*this).exec(); }

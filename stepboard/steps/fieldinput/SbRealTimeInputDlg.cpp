@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <utility>
 
 // The source and the format are the dialog's until Ok, like every other value.
 class SbRealTimeInputDlg : public StepDialog
@@ -27,8 +28,11 @@ public:
 private:
     void AfterStoring() override;
     int ChosenMode() const;
+    bool AnySourceChosen() const;
+    void EnableSources(int format);
 
     SbRealTimeInput& m_step;
+    std::pair<int, QString> m_sourceShown; ///< The mode and the name that the dialog opened with.
 };
 
 namespace Ui {
@@ -100,7 +104,24 @@ SbRealTimeInputDlg::SbRealTimeInputDlg(SbRealTimeInput& step)
     SetText("InputName", mode == SbRealTimeInput::WatchedDirectory ? WithSeismicFolder(step, step.Directory)
                          : mode == SbRealTimeInput::StartFile      ? step.GetFileName()
                                                                    : step.FileName);
-    on_Format_currentIndexChanged();
+    // The source that the step has stays chosen, also one that its format does not offer: only a change of
+    // the format moves the choice.
+    EnableSources(Value<int>("Format"));
+    m_sourceShown = {ChosenMode(), TextOf("InputName")};
+}
+
+bool SbRealTimeInputDlg::AnySourceChosen() const
+{
+    return IsOn("StartAtFile") || IsOn("StartAtDirectory") || IsOn("StartAtTape");
+}
+
+void SbRealTimeInputDlg::EnableSources(int format)
+{
+    const bool standard = format == 4 || format == 3; // the standard formats come only from tape
+    Widget<QRadioButton>("StartAtFile").setEnabled(!standard);
+    Widget<QRadioButton>("StartAtDirectory").setEnabled(!standard);
+    Widget<QRadioButton>("StartAtTape").setEnabled(standard);
+    Widget<QCheckBox>("StripAux").setEnabled(format != 5);
 }
 
 int SbRealTimeInputDlg::ChosenMode() const
@@ -123,15 +144,10 @@ void SbRealTimeInputDlg::on_Format_currentIndexChanged()
     auto& file = Widget<QRadioButton>("StartAtFile");
     auto& directory = Widget<QRadioButton>("StartAtDirectory");
     auto& tape = Widget<QRadioButton>("StartAtTape");
-    if (format == 4 || format == 3) { // the standard formats come only from tape
-        file.setEnabled(false);
-        directory.setEnabled(false);
-        tape.setEnabled(true);
+    EnableSources(format);
+    if (format == 4 || format == 3) {
         tape.setChecked(true);
     } else {
-        file.setEnabled(true);
-        directory.setEnabled(true);
-        tape.setEnabled(false);
         if (file.isChecked()) {
             const QString name = TextOf("InputName");
             const QString ending = QFileInfo(name).suffix();
@@ -155,7 +171,6 @@ void SbRealTimeInputDlg::on_Format_currentIndexChanged()
         if (tape.isChecked())
             directory.setChecked(true);
     }
-    Widget<QCheckBox>("StripAux").setEnabled(format != 5);
     const char* browse[] = {"Input vtape unit...", "First input file...", "Input directory..."};
     Widget<QPushButton>("Browse").setText(browse[ChosenMode()]);
 }
@@ -219,7 +234,11 @@ void SbRealTimeInputDlg::on_CheckTimeSync_clicked()
 
 void SbRealTimeInputDlg::AfterStoring()
 {
+    // A source left as it was shown keeps the step's mode, directory and file, also a mode that no button
+    // shows.
     const QString name = TextOf("InputName");
+    if (!AnySourceChosen() || std::pair(ChosenMode(), name) == m_sourceShown)
+        return;
     m_step.InputMode = ChosenMode();
     switch (m_step.InputMode) {
     case SbRealTimeInput::TapeUnit:

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 // Mode, geometry flags and every value are the dialog's until Ok.
 class SbTcpipFieldFilesDlg : public StepDialog
 {
@@ -25,6 +27,7 @@ private:
     void AfterStoring() override;
 
     SbTcpipFieldFiles& m_step;
+    std::pair<bool, bool> m_inputShown; ///< The two input flags that the dialog opened with.
 };
 
 namespace Ui {
@@ -103,7 +106,8 @@ Form SbTcpipFieldFilesUi(SbTcpipFieldFiles& step)
 } // namespace Ui
 
 SbTcpipFieldFilesDlg::SbTcpipFieldFilesDlg(SbTcpipFieldFiles& step)
-    : StepDialog(step, Ui::SbTcpipFieldFilesUi(step)), m_step(step)
+    : StepDialog(step, Ui::SbTcpipFieldFilesUi(step)), m_step(step),
+      m_inputShown(step.IsGeoresourceInput, step.IsSilixaInput)
 {
     setObjectName("SbTcpipFieldFilesUi");
     setWindowTitle("TCPIP Input Field Data");
@@ -123,7 +127,9 @@ void SbTcpipFieldFilesDlg::on_GeometryParameters_clicked()
 void SbTcpipFieldFilesDlg::AfterStoring()
 {
     m_step.SourcePort.InUse = m_step.ApplySurfaceGeometry() || m_step.ApplyVSPGeometry();
-    m_step.IsGeoresourceInput = !m_step.IsSilixaInput;
+    // The two flags are one choice once it is made; left alone, they stay as the flow gave them.
+    if (std::pair(m_step.IsGeoresourceInput, m_step.IsSilixaInput) != m_inputShown)
+        m_step.IsGeoresourceInput = !m_step.IsSilixaInput;
 }
 
 void SbTcpipFieldFiles::EditParameters() { SbTcpipFieldFilesDlg(*this).exec(); }

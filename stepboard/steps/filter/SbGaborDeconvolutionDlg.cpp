@@ -44,6 +44,7 @@ public:
     {}
 
 private:
+    // A hyperbolic smoothing length below the shortest is the job's to take: it smooths over 20 cells.
     bool CheckValues() override
     {
         const auto window = Value<float>("WindowLength");
@@ -57,8 +58,6 @@ private:
             {increment <= 0, "The specified frequency increment must be positive.\n"},
             {5 * increment > Value("MaximumFrequency"),
              "The specified Maximum Frequency must be exceed 5*frequency increment.\n"},
-            {hyperbolic && Value("LenSmooth") < SbGaborDeconvolution::ShortestLenSmooth,
-             "The specified Hyperbolic smoothing length must exceed 2.\n"},
             {!hyperbolic && Value("TimeSmoothMs") < 20,
              "The specified time smoothing length must be at least 20ms.\n"},
             {!hyperbolic && Value("FreqSmoothHz") < 5,

@@ -25,7 +25,8 @@ void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)
     table.Add("PcentNyq", PcentNyq, "corner of the spatial low cut, percent of the spatial Nyquist frequency")
         .Above(0)
         .Below(100);
-    table.Add("DBperOctave", DBperOctave, "roll-off of the spatial low cut, dB per octave; 6 for each pole");
+    table.Add("DBperOctave", DBperOctave, "roll-off of the spatial low cut, dB per octave; 6 for each pole")
+        .Above(0);
 }
 
 bool SbVelocityGuidedRejectFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) const

@@ -29,9 +29,7 @@ Form SbCmpBinLimitUi(SbCmpBinLimit& step)
         Group{"CMP maximum fold",
               Number("MaximumFold", "Maximum traces per bin", step.MaximumFold)
                   .LabelNamed("MaximumFoldTxt")
-                  .Tip(Rich("Specify the [nominal] maximum traces per bin to be output."))
-                  .Require([](double fold) { return fold > 0; },
-                           "Please set the required Maximum traces per bin to greater than zero.\n"),
+                  .Tip(Rich("Specify the [nominal] maximum traces per bin to be output.")),
               Check("RemoveNonFlex", "Allow removal of non-flex traces", step.RemoveNonFlex)
                   .Tip(Rich(
                       "If checked, traces with mid-points within a bin will be removed if necessary to "

@@ -21,6 +21,7 @@ Ui::RowRules RowsOf(const KajStep& step)
             continue;
         const bool whole = type == ParameterType::Integer;
         rules.WholeByName.insert(entry.Name(), whole);
+        rules.SingleByName.insert(entry.Name(), type == ParameterType::Float);
         if (!entry.Member() || entry.IsRows() || entry.IsChoice() || !entry.Codes().empty())
             continue;
         Ui::RowRule rule{.Whole = whole, .Single = type == ParameterType::Float};

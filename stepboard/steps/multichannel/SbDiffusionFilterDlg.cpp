@@ -55,14 +55,17 @@ public:
 private:
     bool CheckValues() override
     {
+        // Only the chosen method's values are judged, as the job judges them: the other method's group is
+        // disabled, and its values could not be mended there.
+        const bool tukey = IsOn("UseTukey");
         const auto outside = [this](const char* name) { return Value(name) < 1 || Value(name) > 99; };
         return NoneApplies({
-            {outside("GradientScale"), "Gradient Scale must be at between 1 and 99\n"},
-            {outside("StructureScale"), "Structure Scale must be at between 1 and 99\n"},
-            {Value<int>("NumberOfIterations") < 1, "Number of Iterations must be at least 1\n"},
-            {outside("Sigma"), "Sigma must be at between 1 and 99\n"},
-            {outside("Lambda"), "Lambda must be at between 1 and 99\n"},
-            {Value<int>("TukeyIterations") < 1, "Number of Iterations must be at least 1\n"},
+            {!tukey && outside("GradientScale"), "Gradient Scale must be at between 1 and 99\n"},
+            {!tukey && outside("StructureScale"), "Structure Scale must be at between 1 and 99\n"},
+            {!tukey && Value<int>("NumberOfIterations") < 1, "Number of Iterations must be at least 1\n"},
+            {tukey && outside("Sigma"), "Sigma must be at between 1 and 99\n"},
+            {tukey && outside("Lambda"), "Lambda must be at between 1 and 99\n"},
+            {tukey && Value<int>("TukeyIterations") < 1, "Number of Iterations must be at least 1\n"},
         });
     }
 };

@@ -104,24 +104,10 @@ Form Sb2DParaxialRayTracingUi(Sb2DParaxialRayTracing& step)
 class Sb2DParaxialRayTracingDlg : public StepDialog
 {
 public:
+    // Emergence angles the wrong way round are kept: the job takes them as the range between them.
     explicit Sb2DParaxialRayTracingDlg(Sb2DParaxialRayTracing& step)
-        : StepDialog(step, Ui::Sb2DParaxialRayTracingUi(step)), m_step(step)
+        : StepDialog(step, Ui::Sb2DParaxialRayTracingUi(step))
     {}
-
-private:
-    // The emergence angles bound a range: typed the wrong way round, they are refused, not swapped.
-    bool CheckValues() override
-    {
-        if (Value("MinEmergenceAngle") > Value("MaxEmergenceAngle") &&
-            (Value("MinEmergenceAngle") != m_step.MinEmergenceAngle ||
-             Value("MaxEmergenceAngle") != m_step.MaxEmergenceAngle))
-            return Refuse(QString("The minimum emergence angle, %1, must not exceed the maximum, %2.")
-                              .arg(Value("MinEmergenceAngle"))
-                              .arg(Value("MaxEmergenceAngle")));
-        return true;
-    }
-
-    Sb2DParaxialRayTracing& m_step;
 };
 
 void Sb2DParaxialRayTracing::EditParameters()

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* MissingFileText = "Selected file not found!";
@@ -67,6 +69,7 @@ private:
     SbSegyFieldFiles& m_step;
     SegyFormatChoice m_format;
     const QString m_savedFileName;
+    std::pair<bool, bool> m_modeShown; ///< The two mode buttons as the dialog opened.
 };
 
 namespace Ui {
@@ -125,6 +128,7 @@ SbSegyFieldFilesDlg::SbSegyFieldFilesDlg(SbSegyFieldFiles& step)
     m_format.Show();
     Scan();
     ShowDatasetProperties();
+    m_modeShown = {InDirectoryMode(), IsOn(FirstFileMode.Button)};
 }
 
 void SbSegyFieldFilesDlg::ShowModeTexts(const InputMode& mode)
@@ -231,8 +235,11 @@ void SbSegyFieldFilesDlg::on_SelectMode(const InputMode& mode)
 
 void SbSegyFieldFilesDlg::AfterStoring()
 {
-    m_step.SelectInputDirectory = InDirectoryMode();
-    m_step.SelectFirstInput = IsOn(FirstFileMode.Button);
+    // The two flags are one choice once it is made; left alone, they stay as the flow gave them.
+    if (std::pair(InDirectoryMode(), IsOn(FirstFileMode.Button)) != m_modeShown) {
+        m_step.SelectInputDirectory = InDirectoryMode();
+        m_step.SelectFirstInput = IsOn(FirstFileMode.Button);
+    }
     // The texts that stand for a missing file or folder name none.
     const QString row = TextOf("FileName");
     if (row == MissingFileText || row == MissingFolderText)

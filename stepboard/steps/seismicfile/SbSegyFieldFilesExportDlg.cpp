@@ -123,8 +123,8 @@ void SbSegyFieldFilesExportDlg::AfterStoring()
     // The text that stands for a missing folder names none.
     if (const QString folder = TextOf("DirectoryName"); folder != MissingFolderText)
         m_step.FolderName = folder;
-    for (const NamingButton& button : NamingButtons)
-        m_step.*button.Flag = IsOn(button.Name);
+    // The naming flags are the step's as soon as a button is clicked; left alone, they stay as the flow
+    // gave them.
 }
 
 void SbSegyFieldFilesExport::EditParameters()

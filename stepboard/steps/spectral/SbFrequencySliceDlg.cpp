@@ -47,11 +47,10 @@ Form ImpulseTest(SbFrequencySlice& step)
         .Named("impulseGenerationGroup");
 }
 
-// The purpose is the step's as soon as it is chosen, and processing starts its window at 0 ms.
+// The purpose is the step's as soon as it is chosen, and choosing processing starts its window at 0 ms. A
+// step that is already in processing keeps the start that it was given, which the job takes.
 Form SbFrequencySliceUi(SbFrequencySlice& step)
 {
-    if (!step.UseDisplayMode)
-        step.InitialTime = 0;
     const auto choosePurpose = [&step](Controls& controls) {
         step.UseDisplayMode = controls.IsOn("DisplayMode");
         if (!step.UseDisplayMode) {
@@ -104,13 +103,16 @@ private:
         const auto density = Value<float>("TransformExpansion");
         const bool impulse = IsOn("UseImpulseResponse");
         const auto ricker = Value<float>("RickerFrequency");
+        // The frequencies are judged in display mode alone, as the job judges them: processing disables
+        // their group and takes every frequency.
+        const bool display = IsOn("DisplayMode");
         const bool sound = NoneApplies({
             {IsOn("UseTraceBinning") && Value<float>("BinningValueIncrement") <= 0,
              "The Binning Increment must be greater than zero.\n"},
             {selectedTimes && initial < 0, "The Initial Time must not be negative.\n"},
             {selectedTimes && initial >= final, "The Final Time must be greater than the Initial Time.\n"},
-            {lowest < 0, "The Lowest Frequenct must not be negative.\n"},
-            {lowest >= Value<float>("HighCutFrequency"),
+            {display && lowest < 0, "The Lowest Frequenct must not be negative.\n"},
+            {display && lowest >= Value<float>("HighCutFrequency"),
              "The Highest frequency must be greater than the Lowest Frequency.\n"},
             {density < 1 || density > 2, "The Transform Expansion Factor must be between 1 and 2.0 \n"},
             {impulse && Value<float>("ImpulseTime") <= 0, "The Impulse time must be greater than zero.\n"},

@@ -6,10 +6,17 @@
 namespace Ui {
 namespace {
 
+// The mother frequency halved once an octave, in float. A field that holds no number of its kind leaves
+// the shown frequency as it was; halving stops where a float has reached 0, so that a large count costs no
+// more than a small one.
 void ShowLowestFrequency(Controls& controls)
 {
+    if (!controls.MisreadingOf("MotherFrequency").isEmpty() ||
+        !controls.MisreadingOf("NumberOfOctaves").isEmpty())
+        return;
+    const int octaves = controls.Value<int>("NumberOfOctaves");
     double lowest = controls.Value("MotherFrequency");
-    for (int octave = 0; octave < controls.Value<int>("NumberOfOctaves"); ++octave)
+    for (int octave = 0; octave < octaves && lowest != 0; ++octave)
         lowest = static_cast<float>(lowest * 0.5);
     controls.SetValue("LowestFrequencyWavelet", std::round(lowest * 10) / 10);
 }

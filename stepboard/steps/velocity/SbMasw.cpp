@@ -48,6 +48,7 @@ void SbMasw::Describe(ParameterTable& table)
 {
     table.Add("MinFrequency", MinFrequency, "lowest frequency of the image, Hz").AtLeast(0);
     table.Add("MaxFrequency", MaxFrequency, "highest frequency of the image, Hz")
+        .AtLeast("MinFrequency")
         .Needs("above MinFrequency by a frequency of the padded traces' spectrum");
     table.Add("FrequencyIncrement", FrequencyIncrement,
               "only noted in the output's description; the spacing is that of the padded spectrum");

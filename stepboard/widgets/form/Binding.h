@@ -55,7 +55,7 @@ struct NumberBinding
     template <std::invocable Getter, class Setter, class T = std::decay_t<std::invoke_result_t<Getter>>>
     NumberBinding(Getter get, Setter set)
         : Get([get] { return Code(get()).Number; }), Set([set](double value) { set(Code(value).As<T>()); }),
-          IsWhole(!std::is_floating_point_v<T>)
+          IsWhole(!std::is_floating_point_v<T>), IsSingle(std::is_same_v<T, float>)
     {}
 
     ~NumberBinding();
@@ -63,6 +63,8 @@ struct NumberBinding
     std::function<double()> Get;
     std::function<void(double)> Set;
     bool IsWhole = false;
+    /// A float, which holds no real beyond single precision.
+    bool IsSingle = false;
     /// The member that is bound, where it is one.
     const void* Member = nullptr;
 };
@@ -91,7 +93,7 @@ struct ListBinding
               return {[&list, row]() -> T { return list[row]; },
                       [&list, row](T value) { list[row] = value; }};
           }),
-          IsWhole(!std::is_floating_point_v<T>)
+          IsWhole(!std::is_floating_point_v<T>), IsSingle(std::is_same_v<T, float>)
     {}
 
     template <class List, class Entry, Numeric T>
@@ -99,13 +101,14 @@ struct ListBinding
         : Size([&list] { return static_cast<int>(list.size()); }),
           Resize([&list](int size) { list.resize(size); }),
           At([&list, member](int row) { return NumberBinding(list[row].*member); }),
-          IsWhole(!std::is_floating_point_v<T>)
+          IsWhole(!std::is_floating_point_v<T>), IsSingle(std::is_same_v<T, float>)
     {}
 
     std::function<int()> Size;
     std::function<void(int)> Resize;
     std::function<NumberBinding(int row)> At;
     bool IsWhole = false;
+    bool IsSingle = false;
 };
 
 /// A value that the control starts with and that is stored nowhere; the dialog reads it by name.

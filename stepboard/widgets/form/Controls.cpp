@@ -36,6 +36,8 @@ QString Controls::TextOf(Words name) const
     return widget.property(TextProperty(widget)).toString();
 }
 
+QString Controls::MisreadingOf(Words name) const { return m_form->FieldNamed(name).Misreading(); }
+
 double Controls::Cell(Words table, int row, int column) const
 {
     return CellField(*m_form, table, row, column).Value();

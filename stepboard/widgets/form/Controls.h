@@ -43,6 +43,8 @@ public:
     bool IsOn(Words name) const { return Value<bool>(name); }
     /// What a field, a label, a button or a combo box shows.
     QString TextOf(Words name) const;
+    /// Why what the user typed into a field cannot be stored, as Ok would say it; empty when it can.
+    QString MisreadingOf(Words name) const;
     /// Rows and columns count from 0, a column of row numbers included.
     double Cell(Words table, int row, int column) const;
 

@@ -25,8 +25,10 @@ struct RowRules
 {
     /// By the address of the member that a control is bound to.
     std::map<const void*, RowRule> ByMember;
-    /// By a control's name, for a control bound otherwise: only whether typed text is read as a whole number.
+    /// By a control's name, for a control bound otherwise: only whether typed text is read as a whole number,
+    /// and whether as a real of single precision.
     QHash<QString, bool> WholeByName;
+    QHash<QString, bool> SingleByName;
 };
 
 } // namespace Ui

@@ -25,7 +25,7 @@ TEST(Deghost, TheWeightsSumToOneAtEverySampleOfEveryTrace)
         for (const float length : {0.0F, 70.0F, 996.0F, 5000.0F}) {
             const JobOutput output = RunStep<SbDeghost>(input, {{"ApplyMoveout", false},
                                                                 {"DesignLength", 400},
-                                                                {"MinDelay", 0},
+                                                                {"MinDelay", 1},
                                                                 {"WindowWidth", 7},
                                                                 {"WindowLength", length}});
             for (int trace = 0; trace < traces; ++trace)

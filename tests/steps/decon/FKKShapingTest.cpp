@@ -20,7 +20,7 @@ JobOutput Shape(TestData slices, const Settings& settings, SurveyType dimension 
         survey.MidpointDimension = survey.CrosslineDimension = 2.5;
         survey.InlineDimension = 5;
     });
-    job.Input(std::move(slices)).Then<SbFKKShaping>({{"StartFrequency", 20}, {"Velocity", 3200}});
+    job.Input(std::move(slices)).Then<SbFKKShaping>({{"StartFrequency", 10}, {"Velocity", 3200}});
     job.Flow.Set(SbFKKShaping::Info.Code, settings);
     return job.Run();
 }
@@ -36,11 +36,11 @@ TEST(FKKShaping, EachModeScalesAPlaneWaveByItsFilter)
         std::complex<double> Factor;
     };
     const Case cases[] = {
-        {{{"ApplyMode", true}}, 80, 20.0 / 80},
+        {{{"ApplyMode", true}}, 80, 10.0 / 80},
         {{{"ApplyMode", true}, {"PhaseShift", true}}, 10, {0, 1}},
-        {{{"RemoveMode", true}}, 80, 80.0 / 20},
-        {{{"ApplyPreMigMode", true}}, 30, 20.0 / 50},
-        {{{"ApplyPreMigMode", true}}, 100, 20.0 / 100},
+        {{{"RemoveMode", true}}, 80, 80.0 / 10},
+        {{{"ApplyPreMigMode", true}}, 30, 10.0 / 50},
+        {{{"ApplyPreMigMode", true}}, 100, 10.0 / 100},
         {{}, 30, 30.0 / 50},
         {{{"ReplaceMode", false}}, 30, 0},
     };
@@ -57,7 +57,7 @@ TEST(FKKShaping, InThreeDimensionsBothWavenumbersCount)
 {
     // 10, 40 and 80 Hz combine to 90.
     const JobOutput output = RequireCompleted(Shape(PlaneWave(4), {}, SurveyType::ThreeD));
-    EXPECT_LT(LargestDifference(output.Samples(0, 3), PlaneWave(4, 20.0 / 90).Samples(0, 3)), 1e-5);
+    EXPECT_LT(LargestDifference(output.Samples(0, 3), PlaneWave(4, 10.0 / 90).Samples(0, 3)), 1e-5);
 }
 
 TEST(FKKShaping, RefusesWhatIsNoSliceOfItsSurvey)

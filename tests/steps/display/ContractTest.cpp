@@ -14,11 +14,8 @@ STEP_CONTRACT(RegisterDisplaySteps,
                                       "easting or northing across, or an easting up the map"},
               {.Code = 412,
                .Parameters = {{"SendImageViaFtp", true}},
-               .DialogChangesValues = "the dialog clears SendImageViaFtp: nothing here sends pictures",
                .DialogJoinsValues = "Ok refuses signal-to-noise windows without their window files"},
               {.Code = 423, .DialogReadsOtherwise = EmptiedFields},
               {.Code = 424, .DialogReadsOtherwise = EmptiedFields},
               {.Code = 425, .DialogReadsOtherwise = EmptiedFields},
-              {.Code = 426,
-               .DialogReadsOtherwise = EmptiedFields,
-               .DialogJoinsValues = "its plot's statistic is one choice, of which each flag is a button"});
+              {.Code = 426, .DialogReadsOtherwise = EmptiedFields});

@@ -73,7 +73,7 @@ TEST(SeismicDisplayDialog, KilledRecordsImagesAndTheirControls)
     SbRealTimeSeismic step;
     step.SendImageViaFtp = true;
     Edit(step, [&](const Driver& dialog) {
-        EXPECT_FALSE(dialog.IsChecked("SendImageViaFtp"));
+        EXPECT_TRUE(dialog.IsChecked("SendImageViaFtp"));
         EXPECT_FALSE(dialog.IsEnabled("SendImageViaFtp"));
         dialog.Click("OnlyDisplayKilledRecords");
         EXPECT_FALSE(dialog.IsEnabled("RecordIncrement"));
@@ -96,7 +96,7 @@ TEST(SeismicDisplayDialog, KilledRecordsImagesAndTheirControls)
         dialog.Type("RecordIncrement", "3");
         dialog.Click("Cancel");
     });
-    EXPECT_FALSE(step.SendImageViaFtp) << "opening clears it, and Cancel keeps that";
+    EXPECT_TRUE(step.SendImageViaFtp) << "the dialog keeps what it does not offer";
     EXPECT_EQ(step.CaptureIncrement, 1);
 
     Edit(step, [&](const Driver& dialog) {
@@ -401,13 +401,22 @@ TEST(QcMapDialogs, EachPlotHasItsOwnWindow)
 
 TEST(QcMapDialogs, TheSpectrumPlotsTheAverageWhenNoStatisticIsChosen)
 {
+    // Ok alone keeps the flags as the flow gave them.
     SbRealTimeAmpSpecPlot spectrum;
     spectrum.PlotAverage = false;
     Edit(spectrum, [](const Driver& dialog) {
         EXPECT_TRUE(dialog.IsChecked("PlotAverage"));
         dialog.Click("Ok");
     });
-    EXPECT_TRUE(spectrum.PlotAverage);
+    EXPECT_FALSE(spectrum.PlotAverage);
+    EXPECT_FALSE(spectrum.PlotMedian);
+    EXPECT_FALSE(spectrum.PlotMode);
+    Edit(spectrum, [](const Driver& dialog) {
+        dialog.Click("PlotMedian");
+        dialog.Click("Ok");
+    });
+    EXPECT_FALSE(spectrum.PlotAverage);
+    EXPECT_TRUE(spectrum.PlotMedian);
 
     SbRealTimeQCStatLinePlot line;
     Edit(line, [](const Driver& dialog) {

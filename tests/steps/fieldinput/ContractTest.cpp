@@ -21,10 +21,8 @@ STEP_CONTRACT(
                                 SercelShot(shot).Bytes());
          }},
     {.Code = 1312,
-     .DialogJoinsValues = "its input can only be a starting file or a directory here, which Ok chooses",
      .NoThreads = "it reads until the user stops the job, on one worker; its own tests stop it"},
     {.Code = 1323,
-     .DialogJoinsValues = "its two input flags are one choice of two radio buttons",
      .NoOddInput = "it reads from an acquisition server or beside an interrogator; its own tests serve both",
      .NoThreads =
          "it reads from an acquisition server or beside an interrogator; its own tests serve both at 1 "

@@ -39,8 +39,9 @@ TEST(RaytracingDialogs, TimeDepthNamesTheOutputAxisAndChoosesTheVelocity)
     EXPECT_EQ(step.NumberOutputSamples, 250);
 }
 
-// Emergence angles typed the wrong way round are refused, not swapped.
-TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
+// Emergence angles typed the wrong way round are kept as they were typed, since the job takes them as the
+// range between them.
+TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesAsTyped)
 {
     Sb2DParaxialRayTracing step;
     step.SetApertureX = true;
@@ -54,13 +55,11 @@ TEST(RaytracingDialogs, ParaxialRayTracingKeepsEmergenceAnglesInOrder)
         dialog.Type("MinEmergenceAngle", "70");
         dialog.Type("MaxEmergenceAngle", "30");
         dialog.Click("Ok");
-        EXPECT_TRUE(dialog.Window().isVisible());
-        dialog.Type("MaxEmergenceAngle", "80");
+        EXPECT_FALSE(dialog.Window().isVisible());
     });
-    EXPECT_THAT(prompts.ShownText(),
-                testing::HasSubstr("The minimum emergence angle, 70, must not exceed the maximum, 30."));
+    EXPECT_TRUE(prompts.Shown.empty());
     EXPECT_EQ(step.MinEmergenceAngle, 70);
-    EXPECT_EQ(step.MaxEmergenceAngle, 80);
+    EXPECT_EQ(step.MaxEmergenceAngle, 30);
     EXPECT_TRUE(step.VelocityPort.InUse);
 }
 

@@ -30,5 +30,4 @@ STEP_CONTRACT(RegisterSpectralSteps, Attribute(1502), Attribute(1503), Attribute
               {.Code = 1603, .NoOddInput = "refuses every job", .NoThreads = "refuses every job"},
               {.Code = 1606, .Parameters = ShortDecomposition},
               {.Code = 1607, .Parameters = ShortDecomposition},
-              {.Code = 1608, .Parameters = ShortDecomposition},
-              {.Code = 427, .DialogChangesValues = "in processing mode the window starts at 0 ms"});
+              {.Code = 1608, .Parameters = ShortDecomposition}, {.Code = 427});

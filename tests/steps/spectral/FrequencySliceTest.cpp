@@ -237,17 +237,33 @@ TEST(FrequencySlice, TheDialogStartsProcessingAtZeroAndChecksTheDensity)
     step.UseSelectedTimes = true;
     step.InitialTime = 40;
     step.FinalTime = 200;
+    // A processing step keeps its start; choosing processing again starts it at 0 ms.
     InModalDialog([&] { step.EditParameters(); },
                   [](const Driver& dialog) {
-                      EXPECT_EQ(dialog.Text("InitialTime"), "0");
+                      EXPECT_EQ(dialog.Text("InitialTime"), "40");
                       EXPECT_FALSE(dialog.IsEnabled("LowCutFrequency"));
                       dialog.Click("DisplayMode");
                       EXPECT_TRUE(dialog.IsEnabled("LowCutFrequency"));
                       EXPECT_FALSE(dialog.IsEnabled("FrequencyIncrement"));
+                      dialog.Click("ProcessingMode");
+                      EXPECT_EQ(dialog.Text("InitialTime"), "0");
+                      dialog.Click("DisplayMode");
                       dialog.Click("Cancel");
                   });
     EXPECT_EQ(step.InitialTime, 0);
     EXPECT_TRUE(step.UseDisplayMode);
+
+    // In processing, a low cut that the job does not use keeps Ok open no more than the job.
+    step.UseDisplayMode = false;
+    step.LowCutFrequency = -1;
+    InModalDialog([&] { step.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Click("Ok");
+                      EXPECT_FALSE(dialog.Window().isVisible());
+                  });
+    EXPECT_EQ(step.LowCutFrequency, -1);
+    step.UseDisplayMode = true;
+    step.LowCutFrequency = 0;
 
     InModalDialog([&] { step.EditParameters(); },
                   [](const Driver& dialog) {

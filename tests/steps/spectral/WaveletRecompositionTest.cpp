@@ -1,5 +1,6 @@
 #include "steps/spectral/SbWaveletRecomposition.h"
 #include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
 
@@ -72,4 +73,32 @@ TEST(WaveletRecomposition, RefusesThePhaseModelAndAskesForOneTraceARecord)
     EXPECT_TRUE(step.CheckInputSortKeys({.Flag = RecordFlag::OnEachTrace}, message));
     EXPECT_FALSE(step.CheckInputSortKeys({.Flag = RecordFlag::OnPrimary}, message));
     EXPECT_TRUE(message.startsWith("Wavelet recomposition step requires"));
+}
+
+// The lowest frequency follows the mother frequency and the octaves as they are typed, and a count of any
+// size answers at once: halving stops where the frequency is 0, and a count that no Integer holds shows
+// nothing new.
+TEST(WaveletRecomposition, TheDialogShowsTheLowestFrequencyOfAnyCountAtOnce)
+{
+    SbWaveletRecomposition step;
+    step.MotherWaveletFrequency = 100;
+    step.NumberOfOctaves = 6;
+    ASSERT_TRUE(InModalDialog([&] { step.EditParameters(); },
+                              [](const Driver& dialog) {
+                                  dialog.Type("MotherFrequency", "96");
+                                  EXPECT_EQ(dialog.Text("LowestFrequencyWavelet"), "1.5");
+                                  dialog.Type("NumberOfOctaves", "5");
+                                  EXPECT_EQ(dialog.Text("LowestFrequencyWavelet"), "3");
+                                  dialog.Type("MotherFrequency", "64");
+                                  EXPECT_EQ(dialog.Text("LowestFrequencyWavelet"), "2");
+                                  dialog.Type("NumberOfOctaves", "2147483647");
+                                  EXPECT_EQ(dialog.Text("LowestFrequencyWavelet"), "0");
+                                  dialog.Type("NumberOfOctaves", "5");
+                                  dialog.Type("NumberOfOctaves", "99999999999");
+                                  EXPECT_EQ(dialog.Text("LowestFrequencyWavelet"), "0");
+                                  dialog.Type("NumberOfOctaves", "1");
+                                  dialog.Click("Ok");
+                              }));
+    EXPECT_EQ(step.NumberOfOctaves, 1);
+    EXPECT_FLOAT_EQ(step.LowestWaveletFrequency, 32);
 }

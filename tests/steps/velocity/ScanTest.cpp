@@ -129,7 +129,7 @@ TEST(Scans, RefuseEmptyAndEndlessRanges)
         {2008,
          {"CMPLineIncrementValue", 0},
          "CMP Line increment value must be greater than zero: CMPLineIncrementValue is 0."},
-        {2014, {"MinFrequency", 200}, "no frequencies"},
+        {2014, {"MinFrequency", 200}, "MaxFrequency must be at least MinFrequency, at 200"},
         {2014, {"Coherencyfactor", 2'000'000'000}, "Coherencyfactor must be from 1 to 16777216"},
         {2014, {"Coherencyfactor", 200'000}, "Coherencyfactor pads"},
     };

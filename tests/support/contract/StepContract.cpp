@@ -555,7 +555,8 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
     QStringList fields;
     RunDialog(*model, [&](const Driver& dialog) { fields = TypableFields(dialog, start); });
     for (const QString& field : fields) {
-        for (const char* typed : {"12.3456789", "1E1", "987.654321", "2E2", ".5", "5.", "abc", ""}) {
+        for (const char* typed :
+             {"12.3456789", "1E1", "987.654321", "2E2", ".5", "5.", "abc", "", "1e39", "-1e39"}) {
             SCOPED_TRACE(testing::Message() << field.toStdString() << " typed as " << typed);
             const auto step = MakeStep(GetParam(), job);
             step->SetParameters(start);
@@ -594,18 +595,20 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
                     EXPECT_FALSE(jobRefuses) << "the dialog took a text that the job refuses";
                     EXPECT_EQ(valueOf(*step), valueOf(*read));
                 }
-            } else if (!jobRefuses) {
+            } else {
                 // The dialog's own checks of the values together may refuse more than the rows declare, but
                 // they say why, and the text itself is read as the flow reads it.
                 QStringList said;
                 for (size_t box = boxesBefore; box < prompts.Shown.size(); ++box)
                     said << prompts.Shown[box].Text;
                 EXPECT_TRUE(!said.isEmpty() || job.Console.Text() != consoleBefore)
-                    << "the dialog refused a text that the job takes, without a word";
-                EXPECT_THAT(
-                    said.join('\n').toStdString(),
-                    testing::Not(testing::HasSubstr(QString("\"%1\", which").arg(shown).toStdString())))
-                    << "the dialog misread a text that the job reads";
+                    << "the dialog refused a text without a word";
+                if (!jobRefuses) {
+                    EXPECT_THAT(
+                        said.join('\n').toStdString(),
+                        testing::Not(testing::HasSubstr(QString("\"%1\", which").arg(shown).toStdString())))
+                        << "the dialog misread a text that the job reads";
+                }
             }
         }
     }

@@ -7,8 +7,8 @@
 //      range and every count beyond what a control of its own would show; no control bound to a
 //      parameter declares a range or decimals of its own;
 //      at its defaults, Ok closes it unless the job refuses them too; and a number typed into a field
-//      reaches the step as a flow's reading of the same text does, or the dialog refuses it as the job
-//      would;
+//      reaches the step as a flow's reading of the same text does, or the dialog refuses it, with a word,
+//      as the job would: a real beyond single precision in the field of a float among them;
 //   3. odd records, each number set to 0, -1, 1e30, -1e30, 1e-30 or "", and each choice set to a code
 //      outside its list, give finite samples or a clear error, which names the parameter where the value
 //      is far out, empty or not listed; a window, gate or operator length set so, a start set far out, or

@@ -38,6 +38,14 @@ std::unique_ptr<NumberField> Watch(Widget* widget, Signal changed, const NumberB
 bool ShowsIntegers(const Element& control) { return control.Value.IsWhole && !control.Decimals; }
 bool ReadsWhole(const Element& control) { return control.ReadsWhole.value_or(control.Value.IsWhole); }
 
+/// Typed text is read as a flow reads it for the parameter: a float's text must fit a float.
+NumberKind ReadsAs(const Element& control)
+{
+    if (ReadsWhole(control))
+        return NumberKind::Whole;
+    return control.IsSingle || control.Value.IsSingle ? NumberKind::Single : NumberKind::Double;
+}
+
 /// As short as it can be and still read back as the value, a float's as a float; in plain decimals unless
 /// it is very large or very small.
 QString WholeText(double value, bool single)
@@ -60,9 +68,9 @@ QString WholeText(double value, bool single)
 }
 
 /// Why typed text cannot be stored, as "holds "5,5", which is not a number"; empty when it can.
-QString TypedProblem(const QString& text, bool whole)
+QString TypedProblem(const QString& text, NumberKind kind)
 {
-    const NumberText reading = ReadNumberText(text, whole);
+    const NumberText reading = ReadNumberText(text, kind);
     return reading.Refused ? QString("holds \"%1\", which %2").arg(text, reading.Problem) : QString();
 }
 
@@ -97,12 +105,12 @@ Editor MakeNumber(const Element& control)
     const bool showsWhole = control.FollowsRow && !whole;
     const bool single = control.IsSingle;
     // What the user types is read as a flow reads it: a fraction for a whole number is refused, not cut.
-    const bool readsWhole = ReadsWhole(control);
-    const auto read = [edit, readsWhole] { return ReadNumber(edit->text(), readsWhole); };
+    const NumberKind kind = ReadsAs(control);
+    const auto read = [edit, kind] { return ReadNumberText(edit->text(), kind).Value; };
     const auto show = [=](double value) {
         edit->setText(showsWhole ? WholeText(value, single) : QString::number(value, format, precision));
     };
-    const auto check = [edit, readsWhole] { return TypedProblem(edit->text(), readsWhole); };
+    const auto check = [edit, kind] { return TypedProblem(edit->text(), kind); };
     return {edit, Watch(edit, &QLineEdit::textChanged, control.Value, read, show, check)};
 }
 
@@ -123,8 +131,7 @@ class TypedSpinBox : public Base
 public:
     using Number = std::conditional_t<std::is_same_v<Base, QSpinBox>, int, double>;
 
-    TypedSpinBox(bool typed, bool readsWhole, bool single)
-        : m_typed(typed), m_readsWhole(readsWhole), m_single(single)
+    TypedSpinBox(bool typed, NumberKind kind, bool single) : m_typed(typed), m_kind(kind), m_single(single)
     {
         this->setLocale(QLocale::c());
     }
@@ -137,9 +144,9 @@ public:
         if (!m_typed)
             return {};
         const QString text = Edit().text();
-        if (const QString problem = TypedProblem(text, m_readsWhole); !problem.isEmpty())
+        if (const QString problem = TypedProblem(text, m_kind); !problem.isEmpty())
             return problem;
-        const double value = ReadNumberText(text, m_readsWhole).Value;
+        const double value = ReadNumberText(text, m_kind).Value;
         if (value >= this->minimum() && value <= this->maximum())
             return {};
         return QString("holds \"%1\", which is not from %2 to %3")
@@ -151,7 +158,7 @@ public:
     {
         if (!m_typed)
             return this->value();
-        return std::clamp<double>(ReadNumberText(Edit().text(), m_readsWhole).Value, this->minimum(),
+        return std::clamp<double>(ReadNumberText(Edit().text(), m_kind).Value, this->minimum(),
                                   this->maximum());
     }
 
@@ -159,7 +166,7 @@ public:
     {
         if (!m_typed)
             return Base::validate(text, position);
-        const NumberText reading = ReadNumberText(text, m_readsWhole);
+        const NumberText reading = ReadNumberText(text, m_kind);
         const bool fits =
             !reading.Refused && reading.Value >= this->minimum() && reading.Value <= this->maximum();
         return fits ? QValidator::Acceptable : QValidator::Intermediate;
@@ -176,7 +183,7 @@ protected:
     {
         if (!m_typed)
             return Base::valueFromText(text);
-        return Code(ReadNumberText(text, m_readsWhole).Value).As<Number>();
+        return Code(ReadNumberText(text, m_kind).Value).As<Number>();
     }
 
     QString textFromValue(Number value) const override
@@ -200,7 +207,7 @@ protected:
 
 private:
     bool m_typed;
-    bool m_readsWhole;
+    NumberKind m_kind;
     bool m_single;
 };
 
@@ -228,11 +235,11 @@ Editor MakeSpin(const Element& control, Box* box)
 
 Editor MakeSpin(const Element& control)
 {
-    const bool readsWhole = ReadsWhole(control);
+    const NumberKind kind = ReadsAs(control);
     const bool typed = control.FollowsRow;
     if (ShowsIntegers(control))
-        return MakeSpin(control, new TypedSpinBox<QSpinBox>(typed, readsWhole, false));
-    auto* const box = new TypedSpinBox<QDoubleSpinBox>(typed, readsWhole, control.IsSingle);
+        return MakeSpin(control, new TypedSpinBox<QSpinBox>(typed, kind, false));
+    auto* const box = new TypedSpinBox<QDoubleSpinBox>(typed, kind, control.IsSingle);
     // Every digit that a double holds, so that the box rounds no value that it is given.
     constexpr int everyDecimal =
         std::numeric_limits<double>::max_exponent10 + std::numeric_limits<double>::digits10;

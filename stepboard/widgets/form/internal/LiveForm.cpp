@@ -37,6 +37,7 @@ Element LiveForm::FollowingRow(const Element& control)
     if (rule == m_rows.ByMember.end()) {
         if (const auto whole = m_rows.WholeByName.find(control.Name); whole != m_rows.WholeByName.end())
             following.ReadsWhole = *whole;
+        following.IsSingle = control.Value.IsSingle || m_rows.SingleByName.value(control.Name);
         return following;
     }
     if (control.Range || control.Decimals || control.Digits)
@@ -45,7 +46,7 @@ Element LiveForm::FollowingRow(const Element& control)
     following.Range = Limits{rule->second.Least, rule->second.Most};
     following.Decimals.reset();
     following.Digits.reset();
-    following.IsSingle = rule->second.Single;
+    following.IsSingle = rule->second.Single || control.Value.IsSingle;
     following.ReadsWhole = rule->second.Whole;
     return following;
 }

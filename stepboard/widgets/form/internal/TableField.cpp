@@ -186,6 +186,7 @@ void TableField::AppendCell(int column, double value)
     Element control = m_columns[column];
     control.Value = Initially(value);
     control.Value.IsWhole = control.List.IsWhole;
+    control.Value.IsSingle = control.List.IsSingle;
     Editor cell = MakeEditor(control);
     cell.Value->Load();
     connect(cell.Value.get(), &Field::Changed, this, &Field::Changed);
