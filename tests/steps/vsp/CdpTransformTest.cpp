@@ -185,3 +185,35 @@ TEST(VspCdpTransform, PutsAFlatReflectorsImageAtItsMirrorPoint)
         EXPECT_NEAR(bins[brightest].Samples()[atImage], Ricker(0) / std::sqrt(2.0), 0.05);
     }
 }
+
+// Where the velocity grows with depth, a reflector at a level's depth comes at twice that level's one-way
+// time, and its depth is the level's: the ray to a receiver 600 m down from a source 800 m out reflects at
+// 800 (1500 - 600) / (3000 - 600) = 300 m from the well at the level 1500 m down, whatever lies deeper.
+// Samples of 1 everywhere let the mapping alone say where each output time goes.
+TEST(VspCdpTransform, TakesALevelsVelocityAtItsTwoWayTime)
+{
+    struct Level
+    {
+        float Offset, Depth, OneWayTime, Velocity;
+    };
+    const Level levels[] = {
+        {0, 400, 200, 2000}, {800, 600, 300, 2000}, {0, 1500, 600, 2500}, {0, 3000, 1000, 3000}};
+    TestData input = VspRecords(1, 4, 0, 1000).Change([&levels](SeismicTrace& trace) {
+        const Level& level = levels[trace.Header.Channel - 1];
+        TraceHeaderValues& header = trace.Header;
+        header.Offset = level.Offset;
+        header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = level.Depth;
+        header.VspOneWayTimeDatum = level.OneWayTime;
+        header.VspAverageVelocity = level.Velocity;
+        std::ranges::fill(trace.Samples(), 1.0);
+    });
+    input.UpdateDescription();
+    const JobOutput output = RequireCompleted(Transform(input, {{2, 500}}));
+    const SeismicRecord& bins = output.Records.at(0);
+    std::vector<float> live;
+    for (const SeismicTrace& bin : bins)
+        if (bin.Samples()[600] != 0)
+            live.push_back(bin.Header.Offset);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NEAR(live[0], 300, 5); // A bin's edge, at or just below the point.
+}
