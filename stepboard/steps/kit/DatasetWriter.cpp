@@ -22,14 +22,18 @@ bool MayWrite(VokConsole* console, const DatasetPlace& place, const FilesInUse& 
 
 OpenMode Mode(const OutputFile& file) { return file.IsReadBack ? OpenMode::Rewrite : OpenMode::Write; }
 
-/// What the new file at `path` describes: the shape, with the keys that the output indexes. Nothing where its
-/// format cannot hold the shape: such a dataset says why, and touches nothing.
+/// What the new file at `path` describes: the shape, with the keys that the output indexes, among them those
+/// by which its records are ordered, so that it reads back in its order. Nothing where its format cannot
+/// hold the shape: such a dataset says why, and touches nothing.
 std::optional<DatasetDescription> Describe(VokConsole* console, const OutputFile& file,
                                            const DatasetDescription& shape, const QString& path)
 {
     DatasetDescription described = shape;
     described.HeaderKeys = file.IndexKeys;
     described.HeaderKeys.Merge(shape.HeaderKeys);
+    for (const TraceHeaderKey key : shape.SortKeys.Keys())
+        if (key != TraceHeaderKey::None)
+            described.HeaderKeys.AddKey(key);
     if (!SegyData::CanHold(file.Format, shape)) {
         [[maybe_unused]] const SegyData refused(console, path, Mode(file), file.Format, described);
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <cmath>
+#include <limits>
 
 const StepInfo SbVspCdpTransform::Info{
     .Code = 2209,
@@ -14,7 +15,10 @@ const StepInfo SbVspCdpTransform::Info{
         "<p>Each trace finds its first arrival in the linked VSP First Arrival Times card, as in Calculate "
         "VSP Traveltimes; a trace without a pick adds nothing. It reads <i>VSP true depth</i> and "
         "<i>Offset</i>, and builds the velocity of each record from the <i>VSP average velocity</i> of "
-        "its traces at their <i>VSP one-way time - Seismic Reference Datum</i>. Each output trace is a "
+        "its traces, each at twice its <i>VSP one-way time - Seismic Reference Datum</i>, as the output's "
+        "times are two-way. A sample's reflector lies at the depth that its time gives at that velocity, "
+        "and its point of reflection where the straight ray from the source to the receiver's mirror "
+        "image in the reflector crosses it. Each output trace is a "
         "bin, with the headers of the last trace that reached it, its distance from the well in "
         "<i>Offset</i>, <code>LineNumber</code> in <i>CMP line</i>, its number in <i>CMP</i> and <i>CMP location</i>, "
         "and the output sample interval.</p>"
@@ -58,8 +62,7 @@ void SbVspCdpTransform::GetParameters(StepParameterList& parameters) const
 
 bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
-    m_outputSamples = numerics::truncate_to<int>(recordLength / OutputSampleInterval + 0.5F);
+    m_outputSamples = OutputSamples(InputData());
     // The interpolation reads a sample before and two after, and the times are kept two samples off the ends.
     if (SamplesPerTrace() < 4 || m_outputSamples < 5)
         return Refuse("the traces are too short for the output sample interval");
@@ -92,8 +95,9 @@ std::vector<float> SbVspCdpTransform::VelocityFunction() const
 {
     std::vector<float> velocities(static_cast<std::size_t>(m_outputSamples));
     const std::span<const SeismicTrace> traces = Input().Traces();
+    // The output's times are two-way: a trace's velocity holds at twice its one-way time.
     const auto knot = [this](const SeismicTrace& trace) {
-        return numerics::truncate_to<int>(trace.Header.VspOneWayTimeDatum / OutputSampleInterval);
+        return numerics::truncate_to<int>(2 * trace.Header.VspOneWayTimeDatum / OutputSampleInterval);
     };
     const auto fill = [&](int from, int to, const auto& value) {
         for (int j = std::max(from, 0); j < std::min(to, m_outputSamples); ++j)
@@ -171,8 +175,12 @@ void SbVspCdpTransform::MapTrace(int index, float pickTime, std::span<const floa
         const float value = InterpolatedSample(m_samples, TraceAxis::Of(trace), inputTime);
         if (value == 0)
             continue;
-        const float reflectorDepth = 2 * (time - offset / velocity) * velocity;
-        const double distance = offset / 2.0 * (reflectorDepth - 2 * depth) / (reflectorDepth - depth);
+        // The reflector lies at half the vertical distance that the output time gives at the average
+        // velocity; the ray's point of reflection is where the straight line from the source to the
+        // receiver's mirror image in it crosses it.
+        const float twiceReflectorDepth = velocity * time;
+        const double distance =
+            offset / 2.0 * (twiceReflectorDepth - 2 * depth) / (twiceReflectorDepth - depth);
         const int bin = BinOf(distance);
         bins.Stack[0][bin][j] += value;
         bins.Hits[0][bin][j] += 1;
@@ -218,5 +226,20 @@ bool SbVspCdpTransform::ProcessRecord()
     return true;
 }
 
-// What it gives follows from its image grid, which only the job's start settles.
-bool SbVspCdpTransform::DescribeGiven(DatasetDescription&) const { return false; }
+int SbVspCdpTransform::OutputSamples(const DatasetDescription& input) const
+{
+    const float recordLength = std::trunc(static_cast<float>(input.SamplesPerTrace) * input.SampleInterval);
+    const double samples = std::trunc(recordLength / OutputSampleInterval + 0.5F);
+    return samples >= 0 && samples <= std::numeric_limits<int>::max() ? static_cast<int>(samples) : 0;
+}
+
+// Its traces are bins, sampled from 0 at the output interval to the input's length.
+bool SbVspCdpTransform::DescribeGiven(DatasetDescription& data) const
+{
+    if (!(OutputSampleInterval > 0))
+        return false;
+    data.SamplesPerTrace = OutputSamples(data);
+    data.SampleInterval = OutputSampleInterval;
+    data.StartValue = 0;
+    return true;
+}

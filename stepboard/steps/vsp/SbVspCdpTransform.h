@@ -47,6 +47,8 @@ private:
     std::vector<float> VelocityFunction() const;
     void MapTrace(int index, float pickTime, std::span<const float> velocities, Bins& bins);
     int BinOf(double distance) const;
+    /// Of the output's traces, over the input's length.
+    int OutputSamples(const DatasetDescription& input) const;
     static float InterpolatedSample(std::span<const float> samples, const TraceAxis& axis, double seconds);
 
     LinkedCard<VspFirstArrivalTimes> m_picks;

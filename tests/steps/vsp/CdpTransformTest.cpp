@@ -82,6 +82,7 @@ TEST(VspCdpTransform, BinsRunFromTheWellAndAreNumberedFromEitherEnd)
     // Offsets from 0 to 100 give bins from 0 to 50 m, eleven of 5 m.
     TestData input = Levels(3, 100, 600);
     input.Trace(0, 0).Header.Offset = 0;
+    input.Trace(0, 1).Header.VspTrueDepth = 250;
     input.UpdateDescription();
     const JobOutput first =
         RequireCompleted(Transform(input, {{2, 250}}, {{"FirstCMP", 200}, {"CMPIncrement", 2}}));
@@ -97,7 +98,7 @@ TEST(VspCdpTransform, BinsRunFromTheWellAndAreNumberedFromEitherEnd)
     EXPECT_THAT(offsets, ElementsAre(0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50));
     EXPECT_EQ(locations.front(), 200);
     EXPECT_EQ(locations.back(), 220);
-    // Reflections from below the receiver at 1000 m lie between the well and the midpoint at 50 m; points
+    // Reflections from below the receiver at 250 m lie between the well and the midpoint at 50 m; points
     // that the times put outside go to the end bins.
     EXPECT_TRUE(std::ranges::any_of(live, [](int bin) { return bin > 0 && bin < 10; }));
 
@@ -133,4 +134,86 @@ TEST(VspCdpTransform, AnotherOutputIntervalResamplesTheOutput)
         RequireCompleted(Transform(Levels(2), {{1, 100}}, {{"OutputSampleInterval", 0.5}}));
     EXPECT_EQ(finer.Description.SamplesPerTrace, 2000);
     EXPECT_NEAR(finer.Samples()[250 * 2], Ricker(0) / std::sqrt(2.0), 1e-5);
+}
+
+// In one velocity a flat reflector at depth Z reflects the wave from a source x from the well to a receiver
+// z down it where the line to the receiver's mirror image in the reflector crosses it: x (Z - z) / (2Z - z)
+// from the well. A walkaway level with its upgoing reflection, and a level at the well without a pick that
+// sets the line's near end, put the image at the reflector's vertical time in that point's bin.
+TEST(VspCdpTransform, PutsAFlatReflectorsImageAtItsMirrorPoint)
+{
+    constexpr double Velocity = 2000, Interval = 2, BinSize = 5;
+    struct Case
+    {
+        double Offset, Depth, Reflector;
+    };
+    for (const Case& level :
+         {Case{800, 1000, 1200}, Case{800, 1000, 1500}, Case{800, 1000, 1800}, Case{800, 125, 1500},
+          Case{400, 300, 1200}, Case{400, 700, 1800}, Case{1200, 600, 1000}}) {
+        const double arrival = 1000 * std::hypot(level.Offset, level.Depth) / Velocity;
+        const double reflection =
+            1000 * std::hypot(level.Offset, 2 * level.Reflector - level.Depth) / Velocity;
+        TestData input = VspRecords(1, 2, 0, 1000).Change([&](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            const bool walkaway = header.Channel == 2;
+            header.Offset = walkaway ? static_cast<float>(level.Offset) : 0;
+            const double depth = walkaway ? level.Depth : level.Depth / 2;
+            header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = static_cast<float>(depth);
+            header.VspOneWayTimeDatum = static_cast<float>(1000 * depth / Velocity);
+            header.VspAverageVelocity = static_cast<float>(Velocity);
+            for (int k = 0; double& sample : trace.Samples())
+                sample = walkaway ? Ricker(Interval * k++ - reflection) : 0;
+        });
+        input.UpdateDescription();
+        const JobOutput output = RequireCompleted(Transform(input, {{2, arrival}}, {{"BinSize", BinSize}}));
+
+        const double expected =
+            level.Offset * (level.Reflector - level.Depth) / (2 * level.Reflector - level.Depth);
+        const auto atImage =
+            static_cast<std::size_t>(std::lround(2 * level.Reflector / Velocity * 1000 / Interval));
+        const SeismicRecord& bins = output.Records.at(0);
+        ASSERT_EQ(bins.TraceCount(), static_cast<int>(level.Offset / 2 / BinSize) + 1);
+        int brightest = 0;
+        for (int bin = 0; bin < bins.TraceCount(); ++bin)
+            if (std::abs(bins[bin].Samples()[atImage]) > std::abs(bins[brightest].Samples()[atImage]))
+                brightest = bin;
+        const float edge = bins[brightest].Header.Offset;
+        EXPECT_LE(edge, expected + 1e-3) << level.Offset << " " << level.Depth << " " << level.Reflector;
+        EXPECT_GT(edge + BinSize, expected - 1e-3)
+            << level.Offset << " " << level.Depth << " " << level.Reflector;
+        // The image's peak, at the reflector's vertical time.
+        EXPECT_NEAR(bins[brightest].Samples()[atImage], Ricker(0) / std::sqrt(2.0), 0.05);
+    }
+}
+
+// Where the velocity grows with depth, a reflector at a level's depth comes at twice that level's one-way
+// time, and its depth is the level's: the ray to a receiver 600 m down from a source 800 m out reflects at
+// 800 (1500 - 600) / (3000 - 600) = 300 m from the well at the level 1500 m down, whatever lies deeper.
+// Samples of 1 everywhere let the mapping alone say where each output time goes.
+TEST(VspCdpTransform, TakesALevelsVelocityAtItsTwoWayTime)
+{
+    struct Level
+    {
+        float Offset, Depth, OneWayTime, Velocity;
+    };
+    const Level levels[] = {
+        {0, 400, 200, 2000}, {800, 600, 300, 2000}, {0, 1500, 600, 2500}, {0, 3000, 1000, 3000}};
+    TestData input = VspRecords(1, 4, 0, 1000).Change([&levels](SeismicTrace& trace) {
+        const Level& level = levels[trace.Header.Channel - 1];
+        TraceHeaderValues& header = trace.Header;
+        header.Offset = level.Offset;
+        header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = level.Depth;
+        header.VspOneWayTimeDatum = level.OneWayTime;
+        header.VspAverageVelocity = level.Velocity;
+        std::ranges::fill(trace.Samples(), 1.0);
+    });
+    input.UpdateDescription();
+    const JobOutput output = RequireCompleted(Transform(input, {{2, 500}}));
+    const SeismicRecord& bins = output.Records.at(0);
+    std::vector<float> live;
+    for (const SeismicTrace& bin : bins)
+        if (bin.Samples()[600] != 0)
+            live.push_back(bin.Header.Offset);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NEAR(live[0], 300, 5); // A bin's edge, at or just below the point.
 }

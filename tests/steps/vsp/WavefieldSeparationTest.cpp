@@ -1,4 +1,5 @@
 #include "VspSurvey.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/widgets/Driver.h"
 
@@ -157,4 +158,35 @@ TEST(VspWavefieldSeparation, TheDialogEnablesTheFieldsOfItsFilterAndChoosesOneOu
     EXPECT_TRUE(step.Upgoing);
     EXPECT_FALSE(step.Downgoing);
     EXPECT_TRUE(step.UseQuantileMethod);
+}
+
+// The output is ordered by receiver location within each component, which a VSP imported by source and
+// measured depth does not index: the file that it is written to must be indexed by it to be read back.
+TEST(VspWavefieldSeparation, ItsOutputIsReadBackInItsOrder)
+{
+    TestData input = VspRecords(2, Levels, 100, 400).Change([](SeismicTrace& trace) {
+        const std::span<double> samples = trace.Samples();
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            samples[k] = Downgoing(2.0 * static_cast<double>(k)) +
+                         Upgoing(trace.Header.Channel - 1, 2.0 * static_cast<double>(k));
+    });
+    ASSERT_FALSE(input.Description.HeaderKeys.Contains(TraceHeaderKey::ReceiverLocation));
+    const Settings upgoing{{"Downgoing", false}, {"Upgoing", true}};
+    const JobOutput written = RunStep<SbVspWavefieldSeparation>(input, upgoing);
+    TestJob job;
+    job.Input(input).Then<SbVspWavefieldSeparation>(upgoing).Then<SbSeismicFile>(
+        {{"FileName", "upgoing.sgy"}});
+    RequireCompleted(job.Run());
+
+    job.NewFlow().Then<SbSeismicFile>({{"FileName", "upgoing.sgy"}});
+    const JobOutput read = RequireCompleted(job.Run());
+    ASSERT_EQ(read.Records.size(), 2u);
+    EXPECT_EQ(read.Description.SortKeys.Quaternary, TraceHeaderKey::ReceiverLocation);
+    for (int record = 0; record < 2; ++record) {
+        ASSERT_EQ(read.Records[record].TraceCount(), Levels);
+        for (int trace = 0; trace < Levels; ++trace) {
+            EXPECT_EQ(read.Trace(record, trace).Header.ReceiverLocation, trace + 1);
+            EXPECT_LT(LargestDifference(read.Samples(record, trace), written.Samples(record, trace)), 1e-6);
+        }
+    }
 }

@@ -746,11 +746,13 @@ bool CheckPreStackImage(const SeismicRecord& image)
                                        "%.2f, within %g), on %zu CMPs",
                                        SecondFlat, secondRatio, FirstFlat, secondModel, LargestRatioError,
                                        first.size()));
-    // A shot images a dipping reflector only where the point of its reflection lies under its own spread
-    // of 1200 m, and the stack of the shots' images takes the mean of all: the dipping reflector comes out
-    // weaker than in the migrated stack. Its ratio is told, not held.
-    std::printf("  the dipping reflector is %.2f of it (the model's %.2f), on %zu CMPs\n", dipRatio, dipModel,
-                dipping.size());
+    // Each shot images its dipping reflector's points of reflection, which lie updip of its own CMPs, on the
+    // traces that widen its aperture. Towards the line's deep end fewer shots reach them.
+    holds &=
+        Verdict(std::abs(dipRatio - dipModel) <= LargestRatioError,
+                QString::asprintf("its dipping reflector is %.2f of it (the model's %.2f, within %g), on "
+                                  "%zu CMPs",
+                                  dipRatio, dipModel, LargestRatioError, dipping.size()));
     holds &= CheckDip(image);
     holds &= CheckDiffractor(image);
     return holds;

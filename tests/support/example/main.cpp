@@ -1,8 +1,9 @@
-// example_line make ROOT | pictures ROOT | check ROOT | make-large ROOT | arrivals ROOT
+// example_line make ROOT | pictures ROOT | check ROOT [PROJECT] | make-large ROOT | arrivals ROOT
 //
 // The example projects of the installation folder ROOT. "Example": a synthetic 2-D line of noisy shots
 // over flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the
-// stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check).
+// stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check,
+// which checks every project, or the one named: Example, Road, Cube or Well).
 // "Road", a land line from its field files to a migrated section, is in RoadLine.cpp; make-large makes
 // only that project, on a line large enough for the benchmark. "Cube", a 3-D survey from its field files to
 // a migrated cube, is in CubeSurvey.cpp. "Well", a VSP from its SEG-Y file and point files to a corridor
@@ -222,9 +223,13 @@ int main(int argc, char** argv)
     const QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const QString command = arguments.value(1);
-    if (arguments.size() != 3 ||
+    const QStringList projects{"Example", "Road", "Cube", "Well"};
+    const bool oneProject = command == "check" && arguments.size() == 4 && projects.contains(arguments[3]);
+    if ((arguments.size() != 3 && !oneProject) ||
         !QStringList{"make", "make-large", "pictures", "check", "arrivals"}.contains(command)) {
-        std::fputs("Usage: example_line make|make-large|pictures|check|arrivals ROOT\n", stderr);
+        std::fputs("Usage: example_line make|make-large|pictures|arrivals ROOT\n"
+                   "       example_line check ROOT [Example|Road|Cube|Well]\n",
+                   stderr);
         return EXIT_FAILURE;
     }
     const QString root = QDir(arguments[2]).absolutePath();
@@ -244,11 +249,13 @@ int main(int argc, char** argv)
             cube::Pictures(root);
             well::Pictures(root);
         } else {
-            const bool first = Check(root);
-            const bool second = road::Check(root);
-            const bool third = cube::Check(root);
-            const bool fourth = well::Check(root);
-            return first && second && third && fourth ? EXIT_SUCCESS : EXIT_FAILURE;
+            const std::pair<QString, bool (*)(const QString&)> checks[]{
+                {"Example", Check}, {"Road", road::Check}, {"Cube", cube::Check}, {"Well", well::Check}};
+            bool holds = true;
+            for (const auto& [project, check] : checks)
+                if (!oneProject || project == arguments[3])
+                    holds &= check(root);
+            return holds ? EXIT_SUCCESS : EXIT_FAILURE;
         }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "example_line: %s\n", failure.what());
