@@ -38,12 +38,15 @@ bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // The panes tile the traces' axis from 0 ms, so that the same times fall in the same panes whatever the
-// traces' delay: the record's panel opens with the zeros that stand between the start of the pane at or
-// before the first sample and that sample.
+// traces' delay. A record that starts later is filtered from 0 ms, with zeros where it holds no samples; one
+// that starts earlier opens with the zeros that stand between the start of the pane at or before its first
+// sample and that sample.
 int SbFXMedianFilter::LeadingSamples(const TraceAxis& axis) const
 {
-    const int hop = m_transform.hop;
     const int firstFromZero = -axis.NearestSample(0);
+    if (firstFromZero >= 0)
+        return firstFromZero;
+    const int hop = m_transform.hop;
     return (firstFromZero % hop + hop) % hop;
 }
 
