@@ -9,6 +9,9 @@ const StepInfo SbCrossCorrelation::Info{
     .Help = "FilteringSteps.html#CrossCorrelation",
     .Summary = "Cross-correlates every trace with a pilot trace from a linked dataset.",
     .MultiThread = true,
+    .Details = "<p>Lags are counted between samples, from the first sample of each trace, so that they are "
+               "differences of time where the input and the pilot start at the same time. A job whose input "
+               "and pilot start at different times is refused.</p>",
 };
 
 void SbCrossCorrelation::Describe(ParameterTable& table)
