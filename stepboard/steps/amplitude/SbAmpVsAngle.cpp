@@ -1,6 +1,7 @@
 #include "steps/amplitude/SbAmpVsAngle.h"
 
 #include "steps/kit/StackedOutput.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,9 @@ void SbAmpVsAngle::RegisterOutputHeaders()
 
 bool SbAmpVsAngle::ProcessRecord()
 {
+    // The fit combines the traces' samples at the same index, which must stand at the same time.
+    if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
     PrepareVelocities();
     m_sums.fill({});
     for (const SeismicTrace& trace : Input()) {
@@ -81,7 +85,7 @@ void SbAmpVsAngle::AddToFit(const SeismicTrace& trace)
 {
     const std::span<const float> angles = ComputeIncidenceAngles(trace);
     const std::span<const double> amplitudes = trace.Samples();
-    for (int sample = 0; sample < std::ssize(angles); ++sample) {
+    for (int sample = FirstTimedSample(); sample < std::ssize(angles); ++sample) {
         if (angles[sample] < m_smallestAngle || angles[sample] > m_largestAngle)
             continue;
         const double sine = std::sin(angles[sample]);

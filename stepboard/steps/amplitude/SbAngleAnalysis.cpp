@@ -32,26 +32,43 @@ bool SbAngleAnalysis::InitializeAngles()
         return false;
 
     m_times = numerics::WorkArray<float>(SamplesPerTrace());
-    for (int sample = 0; sample < SamplesPerTrace(); ++sample)
-        m_times[sample] = static_cast<float>(sample) * (SampleInterval() / 1000);
+    m_rmsVelocities = numerics::WorkArray<float>(SamplesPerTrace());
     m_intervalVelocities = numerics::WorkArray<float>(SamplesPerTrace());
     m_angles = numerics::WorkArray<float>(SamplesPerTrace());
+    m_heldStart.reset();
     return true;
 }
 
 void SbAngleAnalysis::PrepareVelocities()
 {
     if (m_rmsVelocity.MoveTo(Input()[0]))
-        numerics::dix_interval_velocity(m_rmsVelocity.Values(), m_times, m_intervalVelocities);
+        m_heldStart.reset();
+}
+
+void SbAngleAnalysis::HoldAxis(float startTime)
+{
+    const float interval = SampleInterval() / 1000;
+    const float start = startTime / 1000;
+    for (int sample = 0; sample < SamplesPerTrace(); ++sample)
+        m_times[sample] = static_cast<float>(sample) * interval + start;
+    const std::span<const float> times = m_times.span();
+    m_firstTimed =
+        static_cast<int>(std::ranges::find_if(times, [](float time) { return time >= 0; }) - times.begin());
+    m_rmsVelocity.ValuesFrom(Input()[0], startTime, m_rmsVelocities.span());
+    numerics::dix_interval_velocity(m_rmsVelocities, m_times, m_intervalVelocities);
+    m_heldStart = startTime;
 }
 
 // The sine is the slope of the moveout hyperbola times the interval velocity.
 std::span<const float> SbAngleAnalysis::ComputeIncidenceAngles(const SeismicTrace& trace)
 {
+    if (m_heldStart != trace.Header.StartTime)
+        HoldAxis(trace.Header.StartTime);
     const float offset = std::abs(trace.Header.Offset);
-    const std::span<const float> rmsVelocities = m_rmsVelocity.Values();
+    const std::span<const float> rmsVelocities = m_rmsVelocities;
     const std::span<float> angles = m_angles;
-    for (int sample = 0; sample < std::ssize(angles); ++sample) {
+    std::fill_n(angles.begin(), m_firstTimed, 0.0F);
+    for (int sample = m_firstTimed; sample < std::ssize(angles); ++sample) {
         const float squaredVelocity = rmsVelocities[sample] * rmsVelocities[sample];
         const float arrival =
             std::sqrt(m_times[sample] * m_times[sample] + offset * offset / squaredVelocity);

@@ -103,7 +103,44 @@ constinit const CardStepKind FKMute{
 };
 
 constinit const CardStepKind Velocity{
-    .Info = {319, "Velocity Function", CardHelp, "Names a file of velocities against time or depth."},
+    .Info = {.Code = 319,
+             .Title = "Velocity Function",
+             .Help = CardHelp,
+             .Summary = "Names a file of velocities against time or depth.",
+             .Details =
+                 "<p>The file opens with a line that names its kind, such as <code>13 KAJ 3.0 RMS (Stacking) "
+                 "Velocity File</code>; <code>Interval Velocity</code> or <code>Average Velocity</code> name "
+                 "those kinds, and <code>Depth</code> functions of depth. Five lines name its sort keys and "
+                 "record flag. Then come the number of functions and the functions: a line with a "
+                 "function's CMP line and location, its number of rows, its easting and its northing, and "
+                 "then its rows of time and velocity. A job reads the fields in these columns, whatever "
+                 "layout the dialog shows; a number may stand anywhere in its columns, with blanks around "
+                 "it:</p>"
+                 "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                 "<tr><th>Line</th><th>Field</th><th>Columns</th></tr>"
+                 "<tr><td>count</td><td>number of functions</td><td>1 to 9</td></tr>"
+                 "<tr><td>function</td><td>CMP line</td><td>1 to 9</td></tr>"
+                 "<tr><td>function</td><td>CMP location</td><td>11 to 19</td></tr>"
+                 "<tr><td>function</td><td>number of rows</td><td>21 to 29</td></tr>"
+                 "<tr><td>function</td><td>easting</td><td>30 to 38</td></tr>"
+                 "<tr><td>function</td><td>northing</td><td>40 to 48</td></tr>"
+                 "<tr><td>row</td><td>time, ms (or depth)</td><td>1 to 9</td></tr>"
+                 "<tr><td>row</td><td>velocity</td><td>11 to 19</td></tr></table>"
+                 "<p>A function of the example project, with each number 10 columns after the one before, so "
+                 "that its easting starts in column 31 and ends by column 38, and its northing starts in "
+                 "column 41:</p>"
+                 "<pre>13 KAJ 3.0 RMS (Stacking) Velocity File\n"
+                 "Primary data sort key:    CMP line\n"
+                 "Secondary data sort key:  CMP location\n"
+                 "Tertiary data sort key:   Offset\n"
+                 "Quaternary data sort key: Undefined\n"
+                 "Record flag:              On Secondary Sort Key\n"
+                 "1\n"
+                 "1         3         3         512.5     0\n"
+                 "0         2000\n"
+                 "700       2000\n"
+                 "1000      2400\n"
+                 "</pre>"},
     .FileNameLabel = "Velocity function file name",
     .FileGroupTitle = "Velocity function file",
     .FileDescription = "velocity function",

@@ -23,6 +23,8 @@ protected:
     /// `record` counts from 1. The trace lasts until the next is read. Null, with the job failed, without
     /// one.
     const SeismicTrace* ReadPilot(int record);
+    /// After OpenPilots: the start time of the linked dataset's traces, as its description gives it.
+    float PilotStartTime() const { return m_pilots->StartValue; }
 
 private:
     LinkedDataset m_pilots;

@@ -9,6 +9,9 @@ const StepInfo SbCrossCorrelation::Info{
     .Help = "FilteringSteps.html#CrossCorrelation",
     .Summary = "Cross-correlates every trace with a pilot trace from a linked dataset.",
     .MultiThread = true,
+    .Details = "<p>Lags are counted between samples, from the first sample of each trace, so that they are "
+               "differences of time where the input and the pilot start at the same time. A job whose input "
+               "and pilot start at different times is refused.</p>",
 };
 
 void SbCrossCorrelation::Describe(ParameterTable& table)
@@ -55,7 +58,23 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     m_pilotRecord.reset();
-    return OpenPilots("the pilot trace");
+    if (!OpenPilots("the pilot trace"))
+        return false;
+    const QString objection = DelayObjection(InputData().StartValue, PilotStartTime());
+    return objection.isEmpty() || Refuse(objection);
+}
+
+// Lags are counted in samples from the first sample of each trace, so that they are differences of time
+// only where the input and the pilot start at the same time.
+QString SbCrossCorrelation::DelayObjection(float inputStart, float pilotStart) const
+{
+    if (inputStart == pilotStart)
+        return {};
+    const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
+    return QString("%1: the input's traces start at %2 ms and the pilot's at %3 ms. Its lags are counted "
+                   "from the first sample of each, so that every lag would be off by %4 ms; give the input "
+                   "and the pilot the same start time.")
+        .arg(GetName(), number(inputStart), number(pilotStart), number(inputStart - pilotStart));
 }
 
 // To correlate is to convolve with the pilot reversed.
@@ -74,6 +93,7 @@ bool SbCrossCorrelation::UsePilotOf(int record)
     m_reversedPilot.assign(pilot->Samples().rbegin(), pilot->Samples().rend());
     m_convolver.SetFilter(m_reversedPilot, std::ssize(m_reversedPilot) - 1 - zeroLagSample, gain, samples);
     m_pilotRecord = record;
+    m_pilotStart = pilot->Header.StartTime;
     return true;
 }
 
@@ -83,6 +103,12 @@ bool SbCrossCorrelation::ProcessRecord()
         return false;
 
     for (const SeismicTrace& trace : Input()) {
+        if (const QString objection = DelayObjection(trace.Header.StartTime, m_pilotStart);
+            !trace.IsDead() && !objection.isEmpty())
+            return Refuse(QString("record %1, channel %2: %3")
+                              .arg(Input().RecordNumber)
+                              .arg(trace.Header.Channel)
+                              .arg(objection));
         SeismicTrace& correlation = Output().AddTrace();
         correlation.CopyHeader(trace);
         correlation.Header.StartTime = 0;

@@ -1,5 +1,6 @@
 // Cross-correlates every trace with a pilot trace from a linked dataset. An event that comes later in the
-// trace than in the pilot shows that much after the time of zero lag.
+// trace than in the pilot shows that much after the time of zero lag. Lags are counted between samples, so
+// that the input and the pilot must start at the same time.
 #pragma once
 
 #include "steps/filter/LinearConvolver.h"
@@ -32,8 +33,11 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool UsePilotOf(int record);
+    /// Empty where input and pilot start at the same time.
+    QString DelayObjection(float inputStart, float pilotStart) const;
 
     LinearConvolver m_convolver;
     std::optional<int> m_pilotRecord; ///< Whose pilot the convolver holds.
     std::vector<double> m_reversedPilot;
+    float m_pilotStart = 0; ///< Of the pilot that the convolver holds.
 };

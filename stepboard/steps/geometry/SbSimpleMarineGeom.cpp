@@ -14,6 +14,18 @@ const StepInfo SbSimpleMarineGeom::Info{
         "Gives the shot records of one towed streamer their stations, positions, CMPs and offsets, and "
         "leaves out the channels that the streamer does not have.",
     .MultiThread = true,
+    .Details =
+        "<p>Receiver and CMP stations count in stations of the smaller of SourceInterval and GroupInterval, "
+        "the station spacing. A receiver lies its nominal offset over the spacing, in whole stations, below "
+        "its source, and a CMP number is the sum of the two stations.</p>"
+        "<p>A source station taken from the field file counts shots, which lie SourceInterval apart: the "
+        "receiver and CMP stations take it as the field file times SourceInterval over the spacing, and the "
+        "Source location header keeps the field file. A source station numbered by hand "
+        "(ShotsDefinedManually) is taken as it stands: SourceIncrement counts stations of the spacing, so "
+        "that a shot every SourceInterval takes an increment of SourceInterval over the spacing: 4 for the "
+        "defaults of 50 and 12.5, 2 for shots every 25 on groups of 12.5. Without SPS source points the job "
+        "warns of an increment that differs, with which midpoints of different places share a CMP "
+        "number.</p>",
     .WritesFiles = true,
     .SurveyWrites = "MidpointDimension InlineSine InlineCosine",
 };
@@ -44,11 +56,14 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
         .NotZero();
     table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count();
     table.Add("SourceIncrement", SourceIncrement,
-              "source station increment per record in the manual numbering");
+              "source station increment per record in the manual numbering, in stations of the smaller of "
+              "SourceInterval and GroupInterval: SourceInterval over that for a shot every SourceInterval");
     table.Add("ReceiverIncrement", ReceiverIncrement, "kept for the dialog; not used");
     table.Add("UseObserverNotes", RelationPort, "source line and station from the SPS relation records");
     table.Add("UseSourceNotes", SourcePort, "source positions from the SPS source points");
-    table.Add("ShotEqualToFFID", ShotEqualToFFID, "source station = field file");
+    table.Add("ShotEqualToFFID", ShotEqualToFFID,
+              "source station = field file, which receiver and CMP stations count as SourceInterval over the "
+              "smaller of SourceInterval and GroupInterval stations a shot");
     table.Add("ShotFromInputHeaders", ShotFromInputHeaders,
               "source station from the header; without SPS source points also the source position");
     table.Add("ShotsDefinedManually", ShotsDefinedManually,
@@ -77,10 +92,35 @@ bool SbSimpleMarineGeom::CheckParameters()
     return true;
 }
 
+// Numbered by hand, the source stations count in the spacing of the receiver and CMP stations; along the
+// straight sail line a shot moves SourceInterval, which is SourceInterval over the spacing of them.
+void SbSimpleMarineGeom::WarnOfSourceIncrement()
+{
+    const bool byHand =
+        !ShotEqualToFFID && !RelationPort.InUse && !ShotFromInputHeaders && ShotsDefinedManually;
+    if (!byHand || SourcePort.InUse)
+        return;
+    const float spacing = std::min(SourceInterval, GroupInterval);
+    const double stationsPerShot = static_cast<double>(SourceInterval) / spacing;
+    constexpr double rounding = 1e-4;
+    if (std::abs(SourceIncrement - stationsPerShot) <= rounding * stationsPerShot)
+        return;
+    const auto number = [](double value) { return QString::number(value, 'g', 7); };
+    WarnOnce(
+        QString("%1: SourceIncrement moves the source %2 stations a record, but shots SourceInterval, %3, "
+                "apart lie %4 stations of %5 apart: the smaller of SourceInterval and GroupInterval, in "
+                "which the receiver and CMP stations count. Midpoints of different places would share a "
+                "CMP number. Set SourceIncrement to %4, or SourceInterval to the distance between the "
+                "shots.")
+            .arg(GetName(), number(SourceIncrement), number(SourceInterval), number(stationsPerShot),
+                 number(spacing)));
+}
+
 bool SbSimpleMarineGeom::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!CheckParameters() || !m_sources.Load(*this, SourcePort) || !m_relations.Load(*this, RelationPort))
         return false;
+    WarnOfSourceIncrement();
 
     const long long last =
         NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;

@@ -62,6 +62,7 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool CheckParameters();
+    void WarnOfSourceIncrement();
     bool FindSourceStation(const TraceHeaderValues& header, Carried& carried) const;
     bool PlaceFromSourcePoints(float offset, Carried& carried) const;
     void PlaceTrace(SeismicTrace& trace, Carried& carried);

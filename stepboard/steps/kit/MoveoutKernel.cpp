@@ -47,8 +47,9 @@ void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded) const
     loaded.Samples.back() = 0;
     loaded.Offset = trace.Header.Offset;
     const bool usesCard = m_card && !m_parameters.ApplyStretchMute;
-    loaded.CardMute =
-        usesCard ? TraceAxis::Of(trace).SampleTowardFirst(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
+    const TraceAxis axis = TraceAxis::Of(trace);
+    loaded.CardMute = usesCard ? axis.SampleTowardFirst(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
+    loaded.ZeroTimeSample = axis.NearestSample(0);
 }
 
 int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,
@@ -67,6 +68,7 @@ int MoveoutKernel::Mute(const MoveoutTrace& trace, std::span<const float> times,
         m_parameters.ApplyStretchMute
             ? numerics::nmo_stretch_mute_index(m_parameters.PercentStretch, times.first(lastSample))
             : std::clamp(trace.CardMute, 0, lastSample);
-    m_gate.Apply(moved, 0, muteSample);
+    // From 0 ms: where the trace starts later, the ramp may begin before its first sample.
+    m_gate.Apply(moved, 0, muteSample, trace.ZeroTimeSample);
     return muteSample;
 }

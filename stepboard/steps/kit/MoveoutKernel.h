@@ -29,6 +29,9 @@ struct MoveoutTrace
     std::vector<float> Samples; ///< With a zero after the last.
     float Offset = 0;
     int CardMute = 0; ///< A sample.
+    /// The sample nearest 0 ms, which may lie outside the trace: the mutes reach up to 0 ms, and a trace
+    /// that starts later holds only their lower part.
+    int ZeroTimeSample = 0;
 };
 
 class MoveoutKernel

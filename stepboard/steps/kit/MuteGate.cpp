@@ -27,25 +27,33 @@ double MuteGate::Weight(int distance, int rampLength) const
 }
 
 template <class Sample>
-void MuteGate::Mute(std::span<Sample> samples, int top, int bottom) const
+void MuteGate::Mute(std::span<Sample> samples, int top, int bottom, std::optional<int> rampRoomStart) const
 {
     const int count = static_cast<int>(samples.size());
     top = std::clamp(top, 0, count);
     bottom = std::clamp(bottom, top, count);
 
-    const int rampLength = std::min(m_length, bottom - top);
+    const int room = rampRoomStart ? std::max(bottom - *rampRoomStart, 0) : bottom - top;
+    const int rampLength = std::min(m_length, room);
     const int riseLength = bottom < count - rampLength ? rampLength : 0;
-    const int zerosEnd = riseLength > 0 ? bottom + 1 - riseLength : bottom;
+    // A ramp fitted to room before the trace may begin before the trace.
+    const int riseStart = riseLength > 0 ? bottom + 1 - riseLength : bottom;
+    const int zerosEnd = std::max(riseStart, top);
     const int zerosStart = top > rampLength ? std::min(top + rampLength, zerosEnd) : top;
 
     for (int sample = top; sample < zerosStart; ++sample)
         samples[sample] *= static_cast<Sample>(Weight(sample - top, m_length));
     std::fill(samples.begin() + zerosStart, samples.begin() + zerosEnd, Sample{0});
     const int fullWeightAt = m_rampEnd == RampEnd::AtBottom ? bottom : bottom + 1;
-    for (int sample = zerosEnd; sample < zerosEnd + riseLength; ++sample)
+    for (int sample = zerosEnd; sample < riseStart + riseLength; ++sample)
         samples[sample] *= static_cast<Sample>(Weight(fullWeightAt - sample, riseLength));
 }
 
 void MuteGate::Apply(std::span<float> samples, int top, int bottom) const { Mute(samples, top, bottom); }
 
 void MuteGate::Apply(std::span<double> samples, int top, int bottom) const { Mute(samples, top, bottom); }
+
+void MuteGate::Apply(std::span<float> samples, int top, int bottom, int rampRoomStart) const
+{
+    Mute(samples, top, bottom, rampRoomStart);
+}

@@ -11,6 +11,7 @@
 
 #include "numerics/Tapers.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,10 +32,14 @@ public:
     /// Mutes the samples from `top` up to `bottom`, both held to the trace. An empty zone changes nothing.
     void Apply(std::span<float> samples, int top, int bottom) const;
     void Apply(std::span<double> samples, int top, int bottom) const;
+    /// The same, with the lower ramp fitted to the zone from `rampRoomStart`, which may lie outside the
+    /// trace: for a mute from 0 ms, that sample, so that a trace that starts later or earlier has the ramp
+    /// at the same times.
+    void Apply(std::span<float> samples, int top, int bottom, int rampRoomStart) const;
 
 private:
     template <class Sample>
-    void Mute(std::span<Sample> samples, int top, int bottom) const;
+    void Mute(std::span<Sample> samples, int top, int bottom, std::optional<int> rampRoomStart = {}) const;
     double Weight(int distance, int rampLength) const;
 
     numerics::WindowShape m_shape = numerics::WindowShape::Hanning;

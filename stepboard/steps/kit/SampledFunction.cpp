@@ -35,8 +35,13 @@ bool SampledFunction::MoveTo(const SeismicTrace& trace)
 
 void SampledFunction::ValuesAt(const SeismicTrace& trace, std::span<float> values) const
 {
+    ValuesFrom(trace, trace.Header.StartTime, values);
+}
+
+void SampledFunction::ValuesFrom(const SeismicTrace& trace, float startMs, std::span<float> values) const
+{
     VelocitySampling sampling = m_sampling;
-    sampling.Start = trace.Header.StartTime;
+    sampling.Start = startMs;
     if (m_card)
         m_card->FunctionAtKeys(m_card->LocationOf(trace, m_dimension), sampling, values);
     else

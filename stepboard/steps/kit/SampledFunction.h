@@ -34,6 +34,9 @@ public:
     /// The values at `trace`, as MoveTo would give them, leaving what MoveTo keeps alone: for work shared
     /// among threads. `values` holds a sample for each of the trace's.
     void ValuesAt(const SeismicTrace& trace, std::span<float> values) const;
+    /// The values at the location of `trace` on an axis of the step's interval whose first sample stands
+    /// at `startMs`, as many as `values` holds: for a step that asks at other times than the trace's own.
+    void ValuesFrom(const SeismicTrace& trace, float startMs, std::span<float> values) const;
 
 private:
     LinkedCard<VelocityFunction> m_card;

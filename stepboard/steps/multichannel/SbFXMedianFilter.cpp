@@ -37,39 +37,49 @@ bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+// The panes tile the traces' axis from 0 ms, so that the same times fall in the same panes whatever the
+// traces' delay. A record that starts later is filtered from 0 ms, with zeros where it holds no samples; one
+// that starts earlier opens with the zeros that stand between the start of the pane at or before its first
+// sample and that sample.
+int SbFXMedianFilter::LeadingSamples(const TraceAxis& axis) const
+{
+    const int firstFromZero = -axis.NearestSample(0);
+    if (firstFromZero >= 0)
+        return firstFromZero;
+    const int hop = m_transform.hop;
+    return (firstFromZero % hop + hop) % hop;
+}
+
 bool SbFXMedianFilter::ProcessRecord()
 {
     // The transform takes the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    if (UseWindow) {
-        for (const SeismicTrace& trace : Input()) {
-            if (trace.IsDead())
-                continue;
-            if (const TraceAxis axis = TraceAxis::Of(trace); axis != m_weightAxis) {
-                m_weightAxis = axis;
-                m_weights = ApertureWeights(axis, WindowStart, WindowEnd, TaperLength);
-            }
-            break;
-        }
+    const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
+    const TraceAxis axis = TraceAxis::Of(live != Input().end() ? *live : Input()[0]);
+    if (UseWindow && axis != m_weightAxis) {
+        m_weightAxis = axis;
+        m_weights = ApertureWeights(axis, WindowStart, WindowEnd, TaperLength);
     }
     const int traces = Input().TraceCount();
     const int samples = SamplesPerTrace();
-    if (m_input.rows != traces || m_input.cols != samples)
-        m_input = kaj::KAJmat<float>(traces, samples);
+    const int lead = LeadingSamples(axis);
+    if (m_input.rows != traces || m_input.cols != lead + samples)
+        m_input = kaj::KAJmat<float>(traces, lead + samples, 0.0F);
     for (int row = 0; row < traces; ++row)
-        Input()[row].GetSamples(std::span(m_input.m[row], samples));
+        Input()[row].GetSamples(std::span(m_input.m[row] + lead, samples));
 
     m_transform.forward(m_input, m_spectra);
     ReplaceAmplitudesByMedians(m_spectra, FilterWidth, 1, m_amplitudes, m_medians);
     m_transform.inverse(m_spectra, m_output);
 
     for (int row = 0; row < traces; ++row) {
-        std::span<float> filtered(m_output.m[row], samples);
+        std::span<float> filtered(m_output.m[row] + lead, samples);
         if (UseWindow) {
+            const float* input = m_input.m[row] + lead;
             for (int sample = 0; sample < samples; ++sample)
                 filtered[sample] =
-                    filtered[sample] * m_weights[sample] + m_input.m[row][sample] * (1 - m_weights[sample]);
+                    filtered[sample] * m_weights[sample] + input[sample] * (1 - m_weights[sample]);
         }
         Output()[row].SetSamples(filtered);
     }

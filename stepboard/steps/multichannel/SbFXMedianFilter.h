@@ -1,7 +1,7 @@
 // Attenuates noise bursts and spikes across the traces of a record in the frequency domain. The traces
 // are cut into overlapping time panes; at every frequency of every pane each trace takes the median
 // amplitude of its neighbouring traces and keeps its own phase. The result may be confined to a time
-// aperture, blended into the input with cosine tapers.
+// aperture, blended into the input with cosine tapers. The panes tile the traces' own axis from 0 ms.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
@@ -28,6 +28,9 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    /// The zeros before the first sample that make the panel start where a pane does, at 0 ms for a record
+    /// that starts later.
+    int LeadingSamples(const TraceAxis& axis) const;
 
     kaj::FxTransform m_transform;
     kaj::KAJvec<float> m_weights; ///< On m_weightAxis.

@@ -4,15 +4,33 @@
 #include <cmath>
 
 ConvertedWaveTimes::ConvertedWaveTimes(int sampleCount, float intervalMs,
-                                       numerics::MoveoutInterpolation interpolation)
-    : m_interpolation(interpolation), m_interval(intervalMs / 1000), m_velocities(sampleCount + 1),
-      m_gammas(sampleCount), m_pVelocities(sampleCount), m_squaredDepths(sampleCount),
-      m_conversionPoints(sampleCount), m_table(sampleCount)
-{}
+                                       numerics::MoveoutInterpolation interpolation, float startMs)
+    : m_interpolation(interpolation), m_intervalMs(intervalMs), m_interval(intervalMs / 1000),
+      m_startMs(startMs), m_startSamples(startMs / intervalMs), m_undefined(std::min(0.0F, -m_startSamples)),
+      m_gammas(sampleCount), m_squaredDepths(sampleCount), m_conversionPoints(sampleCount),
+      m_table(sampleCount)
+{
+    // The P-P time of a PS time is earlier, so that velocities through the last output time serve them all.
+    constexpr double rounding = 1e-4;
+    const double lastPosition = m_startSamples + std::max(sampleCount - 1, 0);
+    m_velocitySamples = std::max(static_cast<int>(std::ceil(lastPosition - rounding)) + 1, 1);
+    const std::size_t length = std::max<std::size_t>(sampleCount, m_velocitySamples);
+    m_velocities.assign(length + 1, 0);
+    m_positions.assign(length, 0);
+    m_pVelocities.assign(length, 0);
+}
+
+bool ConvertedWaveTimes::Restart(float startMs)
+{
+    if (startMs == m_startMs)
+        return false;
+    *this = ConvertedWaveTimes(static_cast<int>(m_table.size()), m_intervalMs, m_interpolation, startMs);
+    return true;
+}
 
 void ConvertedWaveTimes::SetVelocities(std::span<const float> velocities)
 {
-    const std::size_t count = std::min(velocities.size(), m_gammas.size());
+    const std::size_t count = std::min(velocities.size(), static_cast<std::size_t>(m_velocitySamples));
     std::copy_n(velocities.begin(), count, m_velocities.begin());
     m_prepared = false;
 }
@@ -36,15 +54,19 @@ void ConvertedWaveTimes::SetGamma(float gamma)
 void ConvertedWaveTimes::PrepareDepths()
 {
     const std::size_t count = m_table.size();
+    const float startSeconds = m_startMs / 1000;
     for (std::size_t sample = 0; sample < count; ++sample) {
         const float downShare = 1 / (1 + m_gammas[sample]);
-        m_table[sample] = static_cast<float>(2 * sample) * downShare; // the P-P sample
+        // The P-P time in samples from 0 ms; before 0 ms it takes no velocity.
+        m_positions[sample] = (static_cast<float>(2 * sample) + 2 * m_startSamples) * downShare;
     }
     std::ranges::fill(m_pVelocities, 0.0F);
-    numerics::nmo_interpolate(m_interpolation, m_table, m_velocities, m_pVelocities);
+    numerics::nmo_interpolate(m_interpolation, m_positions,
+                              std::span(m_velocities).first(m_velocitySamples + 1), m_pVelocities);
     for (std::size_t sample = 0; sample < count; ++sample) {
         const float downShare = 1 / (1 + m_gammas[sample]);
-        const float depth = m_pVelocities[sample] * (static_cast<float>(sample) * m_interval) * downShare;
+        const float seconds = static_cast<float>(sample) * m_interval + startSeconds;
+        const float depth = m_pVelocities[sample] * seconds * downShare;
         m_squaredDepths[sample] = depth * depth;
     }
     m_prepared = true;
@@ -65,7 +87,8 @@ std::span<const float> ConvertedWaveTimes::Times(float offset)
         const float pLeg = std::sqrt(toConversion * toConversion + m_squaredDepths[sample]);
         const float sLeg = std::sqrt(fromConversion * fromConversion + m_squaredDepths[sample]);
         const float time = (pLeg + m_gammas[sample] * sLeg) / m_pVelocities[sample] / m_interval;
-        m_table[sample] = m_pVelocities[sample] != 0 && std::isfinite(time) ? time : 0;
+        m_table[sample] =
+            m_pVelocities[sample] != 0 && std::isfinite(time) ? time - m_startSamples : m_undefined;
     }
     return m_table;
 }

@@ -67,7 +67,9 @@ bool SbConstantGammaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
         !m_velocity.Initialize(*this, VelocityPort, ConstantVelocity, InputData().Dimension) ||
         !InitializeScan(design, MutePort))
         return false;
-    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
+    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType,
+                                 InputData().StartValue);
+    m_pVelocities.assign(m_times.VelocitySamples(), 0);
     return true;
 }
 
@@ -78,8 +80,15 @@ bool SbConstantGammaStacks::ProcessRecord()
     if (!window)
         return true;
 
-    if (m_velocity.MoveTo(LeadTrace()))
-        m_times.SetVelocities(m_velocity.Values());
+    // On the lead trace's axis; the P velocities from 0 ms, since P-P times come before PS times.
+    if (m_times.Restart(LeadTrace().Header.StartTime)) {
+        m_pVelocities.assign(m_times.VelocitySamples(), 0);
+        m_velocity.Forget();
+    }
+    if (m_velocity.MoveTo(LeadTrace())) {
+        m_velocity.ValuesFrom(LeadTrace(), 0, m_pVelocities);
+        m_times.SetVelocities(m_pVelocities);
+    }
     if (!ScanGather([this](float offset, float gamma) {
             m_times.SetGamma(gamma);
             return m_times.Times(offset);

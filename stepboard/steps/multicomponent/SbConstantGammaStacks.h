@@ -50,4 +50,5 @@ private:
     AnalysisWindows m_windows;
     SampledFunction m_velocity;
     ConvertedWaveTimes m_times;
+    std::vector<float> m_pVelocities; ///< From 0 ms.
 };

@@ -44,18 +44,29 @@ void SbMcApplyNHNMO::GetParameters(StepParameterList& parameters) const
 
 bool SbMcApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
+    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType,
+                                 InputData().StartValue);
+    m_pVelocities.assign(m_times.VelocitySamples(), 0);
     m_kernel = MoveoutKernel(Moveout);
     m_moved.resize(SamplesPerTrace());
     return m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) &&
            m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension);
 }
 
+// Each trace moves out on its own axis; the P velocities stand at P-P times, which are earlier than the
+// trace's PS times and may lie before its first sample, so that they are taken from 0 ms.
 bool SbMcApplyNHNMO::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
-        if (m_velocity.MoveTo(trace))
-            m_times.SetVelocities(m_velocity.Values());
+        if (m_times.Restart(trace.Header.StartTime)) {
+            m_pVelocities.assign(m_times.VelocitySamples(), 0);
+            m_velocity.Forget();
+            m_gamma.Forget();
+        }
+        if (m_velocity.MoveTo(trace)) {
+            m_velocity.ValuesFrom(trace, 0, m_pVelocities);
+            m_times.SetVelocities(m_pVelocities);
+        }
         if (m_gamma.MoveTo(trace))
             m_times.SetGammas(m_gamma.Values());
         m_kernel.Load(trace, m_source);

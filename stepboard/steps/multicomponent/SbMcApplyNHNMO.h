@@ -1,5 +1,6 @@
 // Corrects converted-wave gathers for the moveout of a P leg down to the conversion point and an S leg up
 // to the receiver. The RMS P velocity and gamma (Vp/Vs) each come from a card or, without one, a constant.
+// Times are those of each trace's own axis, and the output keeps it.
 #pragma once
 
 #include "steps/kit/MoveoutKernel.h"
@@ -40,6 +41,7 @@ private:
     SampledFunction m_velocity;
     SampledFunction m_gamma;
     ConvertedWaveTimes m_times;
+    std::vector<float> m_pVelocities; ///< From 0 ms.
     MoveoutKernel m_kernel;
     MoveoutTrace m_source;
     std::vector<float> m_moved;

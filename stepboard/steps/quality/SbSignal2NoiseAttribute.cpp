@@ -256,18 +256,6 @@ bool SbSignal2NoiseAttribute::CheckSpectralParameters()
     const int length = numerics::pfa_valid_length_even(samples);
     const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
     m_frequencyStep = nyquist / static_cast<float>(length / 2);
-    // On the traces' own axis, as the dataset gives it.
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    const auto indexes = [&](float start, float end, int& first, int& last) {
-        first = axis.SampleTowardFirst(start);
-        last = axis.SampleTowardFirst(end);
-        if (first < 0 || first > samples)
-            first = 0;
-        if (last < first || last > samples)
-            last = samples;
-    };
-    indexes(FreqSignalStartTime, FreqSignalEndTime, m_signalFirst, m_signalEnd);
-    indexes(FreqNoiseStartTime, FreqNoiseEndTime, m_noiseFirst, m_noiseEnd);
     m_spectra = PeakNormalizedSpectrum(length);
     m_samples.assign(samples, 0);
     m_spectrum.assign(length, 0);
@@ -492,26 +480,45 @@ bool SbSignal2NoiseAttribute::TimeDomain()
     return true;
 }
 
-// The mean spectra of the traces in the signal range and of those in the noise range, each range on its own.
+// The samples that a spectral window holds on a trace's own axis. One that starts before the trace or
+// after its end starts at its first sample; one that ends before its start or after the trace's end ends
+// with the trace.
+std::pair<int, int> SbSignal2NoiseAttribute::SpectralWindow(const TraceAxis& axis, float start,
+                                                            float end) const
+{
+    const int samples = SamplesPerTrace();
+    int first = axis.SampleTowardFirst(start);
+    int last = axis.SampleTowardFirst(end);
+    if (first < 0 || first > samples)
+        first = 0;
+    if (last < first || last > samples)
+        last = samples;
+    return {first, last};
+}
+
+// The mean spectra of the traces in the signal range and of those in the noise range, each range on its own,
+// with the windows on each trace's own axis.
 void SbSignal2NoiseAttribute::SpectralComparison()
 {
     const int length = m_spectra.Length();
     m_signalMean.assign(length, 0);
     m_noiseMean.assign(length, 0);
     int signalCount = 0, noiseCount = 0;
-    const auto add = [&](int first, int end, std::vector<float>& mean) {
+    const auto add = [&](std::pair<int, int> window, std::vector<float>& mean) {
+        const auto [first, end] = window;
         m_spectra.Compute(std::span<const float>(m_samples).subspan(first, end - first), m_spectrum);
         std::ranges::transform(mean, m_spectrum, mean.begin(), std::plus());
     };
     for (const SeismicTrace& trace : Input()) {
         trace.GetSamples(m_samples);
+        const TraceAxis axis = TraceAxis::Of(trace);
         const int channel = trace.Header.Channel;
         if (channel >= FreqSignalMinChannel && channel <= FreqSignalMaxChannel) {
-            add(m_signalFirst, m_signalEnd, m_signalMean);
+            add(SpectralWindow(axis, FreqSignalStartTime, FreqSignalEndTime), m_signalMean);
             ++signalCount;
         }
         if (channel >= FreqNoiseMinChannel && channel <= FreqNoiseMaxChannel) {
-            add(m_noiseFirst, m_noiseEnd, m_noiseMean);
+            add(SpectralWindow(axis, FreqNoiseStartTime, FreqNoiseEndTime), m_noiseMean);
             ++noiseCount;
         }
     }

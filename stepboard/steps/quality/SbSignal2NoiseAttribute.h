@@ -7,6 +7,7 @@
 #include "steps/kit/LinkedDataset.h"
 #include "steps/kit/Reports.h"
 #include "steps/kit/SpectralSemblance.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbSignal2NoiseAttribute : public SbProcessingStep
 {
@@ -88,6 +89,7 @@ private:
     bool TimeDomain();
     bool CheckSignalChannels(const Window& signal);
     void SpectralComparison();
+    std::pair<int, int> SpectralWindow(const TraceAxis& axis, float start, float end) const;
     QString Row(std::initializer_list<QString> cells) const;
 
     Mode m_mode = Mode::None;
@@ -100,7 +102,6 @@ private:
     const SeismicRecord* m_noiseRecord = nullptr;
     // Of the spectral comparison.
     float m_frequencyStep = 0;
-    int m_signalFirst = 0, m_signalEnd = 0, m_noiseFirst = 0, m_noiseEnd = 0;
     PeakNormalizedSpectrum m_spectra;
     std::vector<float> m_samples, m_spectrum, m_signalMean, m_noiseMean;
     Reports::Journal* m_journal = nullptr;

@@ -65,13 +65,19 @@ void SbSCResidualStatics::GetParameters(StepParameterList& parameters) const
     AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
 }
 
-// The window from the samples nearest WindowStart and WindowStop on the traces' own axis.
+// The window from the samples nearest WindowStart and WindowStop on the traces' own axis, cut to the
+// traces: its first sample and the one after its last.
+std::pair<int, int> SbSCResidualStatics::WindowOn(const TraceAxis& axis) const
+{
+    return {std::max(axis.NearestSample(WindowStart), 0),
+            std::min(axis.NearestSample(WindowStop), axis.Samples)};
+}
+
 bool SbSCResidualStatics::SetUpWindow(const TraceAxis& axis)
 {
     const float interval = SampleInterval();
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
-    const int first = std::max(axis.NearestSample(WindowStart), 0);
-    const int end = std::min(axis.NearestSample(WindowStop), SamplesPerTrace());
+    const auto [first, end] = WindowOn(axis);
     const QString objection =
         CorrelationWindowObjection(WindowStart, WindowStop, end - first, axis.ReachText(),
                                    Input().RecordNumber, axis.Start, m_windowAxis ? m_length : 0);
@@ -167,6 +173,7 @@ bool SbSCResidualStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
         SetOutputRule(OutputRule::Shaped);
         SeismicData& output = DescribeOutput();
         output.SamplesPerTrace = m_length;
+        output.StartValue = m_windowAxis->TimeOfSample(m_first);
         output.TracesPerRecord = 1;
         output.SortKeys = DataSortKeys{};
         output.SortKeys.Primary = TraceHeaderKey::CmpLine;
@@ -252,10 +259,24 @@ bool SbSCResidualStatics::ProcessRecord()
         Output().Resize(1);
         SeismicTrace& pilot = Output()[0];
         pilot.Header = Input()[0].Header;
+        // The pilot holds the window, and starts where it does on the record's axis.
+        pilot.Header.StartTime = m_windowAxis->TimeOfSample(m_first);
         pilot.SetSamples(m_pilot);
     }
     return true;
 }
 
-// What it gives follows from its correlation window, which only the job's start settles.
-bool SbSCResidualStatics::DescribeGiven(DatasetDescription&) const { return false; }
+// Without the pilots it hands on nothing that a later step could take.
+bool SbSCResidualStatics::DescribeGiven(DatasetDescription& data) const
+{
+    if (OutputPilot == 0)
+        return false;
+    const TraceAxis axis = TraceAxis::Of(data);
+    const auto [first, end] = WindowOn(axis);
+    if (end <= first)
+        return false;
+    data.SamplesPerTrace = end - first;
+    data.StartValue = axis.TimeOfSample(first);
+    data.TracesPerRecord = 1;
+    return true;
+}

@@ -70,6 +70,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    std::pair<int, int> WindowOn(const TraceAxis& axis) const;
     bool SetUpWindow(const TraceAxis& axis);
     bool PlaceWindowOnRecord();
     bool SetUpGrid();

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 using testing::DoubleNear;
 using testing::Each;
 using testing::HasSubstr;
@@ -69,6 +71,41 @@ TEST(AngleGather, ACardGivesSnellsLawWithTheIntervalVelocity)
     EXPECT_THAT(job.Run().Console, HasSubstr("is unassigned, invalid, or does not exist."));
 }
 
+// The times, and the card's velocities, are those of each trace's own axis; before 0 ms there is no angle.
+TEST(AngleGather, TakesTheTimesOfEachTracesOwnAxis)
+{
+    // At 0.9 s the RMS velocity is 2900 m/s, and grows by 1000 m/s a second.
+    const double rmsVelocity = 2900;
+    const double intervalVelocity = std::sqrt(rmsVelocity * rmsVelocity + 2 * rmsVelocity * 1000 * 0.9);
+    const double slowness = 500 / (rmsVelocity * rmsVelocity * std::hypot(0.9, 500 / rmsVelocity));
+    const double expected = std::asin(slowness * intervalVelocity);
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        TestJob job;
+        job.Input(MakeDelayedGathers({.Traces = 2, .Samples = 1000, .OffsetInterval = 500}, delay,
+                                     [](auto&, double) { return 1.0; }))
+            .Then<SbAngleGather>({{"UseFileVelocity", true}});
+        LinkCard<SbVelocityFunction>(job, "velocities.txt", VelocityFile());
+        const std::vector<double> angles = RequireCompleted(job.Run()).Samples(0, 1);
+        EXPECT_NEAR(angles[std::lround((900 - delay) / 2)], expected, 1e-3) << delay;
+        if (delay < 0) {
+            EXPECT_THAT(std::span(angles).first(50), Each(0));
+            EXPECT_NEAR(angles[50], std::numbers::pi / 2, 1e-3);
+        }
+    }
+
+    // Traces of one record at two delays each take their own times.
+    TestData mixed = MakeGathers({.Traces = 3, .OffsetInterval = -400}, [](auto&, double) { return 0.0; });
+    mixed.Trace(0, 1).Header.StartTime = 200;
+    const JobOutput angles = RunStep<SbAngleGather>(mixed, {Constant});
+    for (const SeismicTrace& trace : angles.Records[0]) {
+        for (const int sample : {20, 100, 400}) {
+            const double time = trace.Header.StartTime + 2.0 * sample;
+            EXPECT_NEAR(trace.Samples()[sample], Angle(trace.Header.Offset, time), 1e-3)
+                << trace.Header.Offset << ", " << time << " ms";
+        }
+    }
+}
+
 TEST(AngleGather, NeedsADimensionAndAVelocity)
 {
     TestData input = Ones();
@@ -96,6 +133,34 @@ TEST(AmplitudeVersusAngle, FindsInterceptAndGradientFromTheLiveTracesInRange)
             EXPECT_EQ(trace.Header.Channel, record + 1);
         }
     }
+}
+
+TEST(AmplitudeVersusAngle, FitsAtTheTimesOfTheTracesOwnAxisAndRefusesMixedOnes)
+{
+    for (const float delay : {500.0F, -100.0F}) {
+        const TestData input =
+            MakeDelayedGathers({.Traces = 12, .OffsetInterval = -100}, delay, [](auto& header, double time) {
+                const double sine = std::sin(Angle(header.Offset, time));
+                return time > 0 && sine < 0.501 ? 0.1 - 0.3 * sine * sine : 50;
+            });
+        const JobOutput output = RunStep<SbAmpVsAngle>(input, {Constant, {"MinAngle", 0}, {"MaxAngle", 30}});
+        for (const int component : {0, 1}) {
+            const SeismicTrace& trace = output.Trace(0, component);
+            EXPECT_EQ(trace.Header.StartTime, delay);
+            const int deep = std::max(0, static_cast<int>((300 - delay) / 2));
+            EXPECT_THAT(trace.Samples().subspan(deep), Each(DoubleNear(component == 0 ? 0.1 : -0.3, 1e-5)))
+                << delay;
+            if (delay < 0) {
+                EXPECT_THAT(trace.Samples().first(51), Each(0)) << "no angle before 0 ms";
+            }
+        }
+    }
+
+    TestData mixed = Reflections();
+    mixed.Trace(0, 3).Header.StartTime = 4;
+    const JobOutput refused = TryStep<SbAmpVsAngle>(mixed, {Constant});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("start at different times"));
 }
 
 TEST(AmplitudeVersusAngle, RefusesARangeThatHoldsNoTwoAngles)

@@ -297,3 +297,24 @@ TEST(HorizonData, FindsThePickWhoseKeysEncloseThePlace)
     EXPECT_EQ(horizon.GetTime(10, 19, 4), -1);
     EXPECT_EQ(HorizonData().GetTime(1, 1, 3), -1);
 }
+
+// The velocity card's page gives the columns that a job reads, and its example is read in them.
+TEST_F(CardSteps, TheVelocityPagesExampleIsReadInTheColumnsThatItGives)
+{
+    const QString details = CardStepKinds::Velocity.Info.Details;
+    EXPECT_TRUE(details.contains("<td>easting</td><td>30 to 38</td>"));
+    const qsizetype start = details.indexOf("<pre>") + 5;
+    const QByteArray example = details.mid(start, details.indexOf("</pre>") - start).toLatin1();
+    MakeStepOn(319, example);
+    const auto card = Step().MakeCard();
+    ASSERT_TRUE(card && card->Load()) << console.Text();
+    const std::vector<SeismicPick>& rows = card->GetPicks();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0].Key1, 1);
+    EXPECT_EQ(rows[0].Key2, 3);
+    EXPECT_EQ(rows[0].Easting(), 512.5);
+    EXPECT_EQ(rows[0].Northing(), 0);
+    EXPECT_EQ(rows[2].Time, 1000);
+    EXPECT_EQ(rows[2].Key4, 2400);
+    EXPECT_EQ(console.Text(), "");
+}

@@ -251,6 +251,12 @@ const Row Rows[] = {
      "Apply Linear Moveout",
      {{"LinearMoveoutVelocity", 3000}, {"BulkShift", 100}, {"ApplicationMode", 102}}},
     {2002, "Apply Normal Moveout", {{"ConstantMoveoutVelocity", 2000}}},
+
+    // Converted waves, angles and f-x panes
+    {1002, "Apply PS Nonhyperbolic Moveout", {{"ConstantMoveoutVelocity", 2000}, {"ConstantGamma", 2}}},
+    {103, "Angle Gather", {{"ConstantVelocity", 2000}}},
+    {102, "Amplitude Versus Angle", {{"ConstantVelocity", 2000}, {"MinAngle", 0}, {"MaxAngle", 40}}},
+    {642, "F-X Median Filter", {{"PanesHeight", 240}}},
 };
 
 class StepsOnDelayedTraces : public testing::TestWithParam<Row>

@@ -136,3 +136,28 @@ TEST(PilotTraceSteps, FailWithoutTheirDataset)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("file name is unassigned or invalid."));
 }
+
+// Lags count samples from the first of each trace: an input and a pilot that start at different times are
+// refused before anything is written, at the job's start or at the record whose trace starts elsewhere.
+TEST(CrossCorrelation, RefusesAnInputAndAPilotThatStartAtDifferentTimes)
+{
+    const TestData pilots = Noisy(1, 240, 7);
+    TestData delayed = Noisy(2, 240, 0);
+    delayed.Description.StartValue = 100;
+    delayed.Change([](SeismicTrace& trace) { trace.Header.StartTime = 100; });
+    const JobOutput refused = WithPilots<SbCrossCorrelation>(delayed, pilots);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_TRUE(refused.Records.empty());
+    EXPECT_THAT(refused.Console, HasSubstr("Cross Correlation: the input's traces start at 100 ms and the "
+                                           "pilot's at 0 ms. Its lags are counted from the first sample of "
+                                           "each, so that every lag would be off by 100 ms; give the input "
+                                           "and the pilot the same start time."));
+
+    TestData oneTrace = Noisy(2, 240, 0);
+    oneTrace.Trace(1, 1).Header.StartTime = -20;
+    const JobOutput atRecord = WithPilots<SbCrossCorrelation>(oneTrace, pilots);
+    EXPECT_TRUE(atRecord.Failed());
+    EXPECT_THAT(atRecord.Console,
+                HasSubstr("record 2, channel 2: Cross Correlation: the input's traces start "
+                          "at -20 ms and the pilot's at 0 ms"));
+}

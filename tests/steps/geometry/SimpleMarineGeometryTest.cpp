@@ -11,6 +11,7 @@
 #include <set>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -80,6 +81,43 @@ TEST(SimpleMarineGeometry, PlacesTheStreamerBehindAStraightSailLine)
     EXPECT_EQ(survey.MidpointDimension, 6.25);
     EXPECT_NEAR(survey.InlineSine, 0, 1e-9); // due north
     EXPECT_NEAR(survey.InlineCosine, 1, 1e-9);
+}
+
+// Numbered by hand, the increment counts stations of the smaller interval: 2 for shots every 25 m on groups
+// of 12.5 m, and the job warns of 1, with which CMP numbers stand for several midpoints.
+TEST(SimpleMarineGeometry, HandNumberedShotsCountInStationsOfTheSmallerInterval)
+{
+    const auto run = [](double increment) {
+        TestJob job;
+        job.Input(Streamer(3, 96))
+            .Then<SbSimpleMarineGeom>({{"ShotEqualToFFID", false},
+                                       {"ShotsDefinedManually", true},
+                                       {"SourceInterval", 25},
+                                       {"GroupInterval", 12.5},
+                                       {"SourceIncrement", increment}});
+        return RequireCompleted(job.Run());
+    };
+    const auto midpointsOfOneCmp = [](const JobOutput& output) {
+        std::map<double, std::set<double>> northings;
+        for (const SeismicRecord& record : output.Records) {
+            for (const SeismicTrace& trace : record)
+                northings[trace.Header.Cmp].insert(trace.Header.CmpNorthing);
+        }
+        return std::ranges::all_of(northings, [](const auto& cmp) { return cmp.second.size() == 1; });
+    };
+    const JobOutput right = run(2);
+    EXPECT_TRUE(midpointsOfOneCmp(right));
+    EXPECT_THAT(right.Console, Not(HasSubstr("SourceIncrement moves")));
+    EXPECT_EQ(ChannelOf(right, 1, 1)->SourceLocation, 1003);
+
+    const JobOutput wrong = run(1);
+    EXPECT_FALSE(midpointsOfOneCmp(wrong));
+    EXPECT_THAT(wrong.Console,
+                HasSubstr("Simple Marine Geometry: SourceIncrement moves the source 1 stations a record, but "
+                          "shots SourceInterval, 25, apart lie 2 stations of 12.5 apart: the smaller of "
+                          "SourceInterval and GroupInterval, in which the receiver and CMP stations count. "
+                          "Midpoints of different places would share a CMP number. Set SourceIncrement to 2, "
+                          "or SourceInterval to the distance between the shots."));
 }
 
 TEST(SimpleMarineGeometry, NumbersChannelsFromTheNearOffsetGroup)

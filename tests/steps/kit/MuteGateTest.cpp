@@ -43,3 +43,21 @@ TEST(MuteGate, TheRampsLieInsideTheZone)
         EXPECT_THAT(floats, testing::Pointwise(testing::FloatNear(1e-6), weights)) << name;
     }
 }
+
+// A mute from 0 ms on a trace that starts later, or earlier, has its ramp at the same times as on a trace
+// from 0 ms: the later trace holds the ramp's lower part only.
+TEST(MuteGate, FitsTheRampToTheRoomFromWhereTheZoneBegins)
+{
+    const MuteGate moveout(WindowShape::Hanning, 4, MuteGate::RampEnd::AtBottom);
+    std::vector<float> fromZero(12, 1);
+    moveout.Apply(fromZero, 0, 6);
+    for (const int firstSample : {-3, 0, 2, 5}) {
+        // `firstSample` from 0 ms, so that the sample nearest 0 ms is -firstSample; the trace ends where
+        // the one from 0 ms does.
+        const int length = 12 - firstSample;
+        std::vector<float> delayed(length, 1);
+        moveout.Apply(delayed, 0, 6 - firstSample, -firstSample);
+        for (int sample = std::max(-firstSample, 0); sample < length; ++sample)
+            EXPECT_FLOAT_EQ(delayed[sample], fromZero[sample + firstSample]) << firstSample << ", " << sample;
+    }
+}

@@ -78,3 +78,33 @@ TEST(FxMedianFilter, ADeadTraceStaysZero)
     for (const double sample : output.Samples(0, 3))
         EXPECT_NEAR(sample, 0, 1e-6);
 }
+
+// The panes tile the traces' axis from 0 ms: the same events, written from 0, 500 and -100 ms, come out the
+// same at the same times.
+TEST(FxMedianFilter, ThePanesStandOnTheTracesOwnAxis)
+{
+    const Signal events = [](const TraceHeaderValues& header, double time) {
+        if (time < 700 || time > 1500)
+            return 0.0;
+        return Ricker(time - 900 - 12 * header.Channel) + 0.3 * Noise(1, header.Channel, time) +
+               (header.Channel == 4 && time == 1000 ? 10 : 0);
+    };
+    const GatherShape shape{.Traces = 11, .Samples = 500, .SampleInterval = 4};
+    std::vector<JobOutput> outputs;
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        outputs.push_back(RunStep<SbFXMedianFilter>(MakeDelayedGathers(shape, delay, events),
+                                                    {{"FilterWidth", 5}, {"PanesHeight", 240}}));
+    }
+    for (const std::size_t run : {1, 2}) {
+        for (int trace = 0; trace < shape.Traces; ++trace) {
+            const SeismicTrace& delayed = outputs[run].Trace(0, trace);
+            const std::vector<double> undelayed = outputs[0].Samples(0, trace);
+            ASSERT_EQ(delayed.Header.StartTime, run == 1 ? 500 : -100);
+            const int shift = static_cast<int>(delayed.Header.StartTime / 4);
+            for (int sample = 150; sample < 400; ++sample) {
+                ASSERT_NEAR(delayed.Samples()[sample - shift], undelayed[sample], 1e-4)
+                    << delayed.Header.StartTime << " ms, trace " << trace << ", " << 4 * sample << " ms";
+            }
+        }
+    }
+}

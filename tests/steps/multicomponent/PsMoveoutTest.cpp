@@ -70,6 +70,51 @@ TEST(PsMoveout, LeavesZeroOffsetInPlaceAndMutesTheStretch)
     EXPECT_NEAR(PeakAt(output.Trace(0, 11), SecondEvent), 1, 0.02);
 }
 
+// The events' PS times, the cards' times and the output's are those of each trace's own axis.
+TEST(PsMoveout, CorrectsDelayedTracesAtTheirOwnTimes)
+{
+    constexpr double velocity = 2500, gamma = 2.2;
+    const auto events = [](const TraceHeaderValues& header, double time) {
+        return Ricker(time - ConvertedTime(800, header.Offset, velocity, gamma)) +
+               Ricker(time - ConvertedTime(1400, header.Offset, velocity, gamma));
+    };
+    std::vector<JobOutput> outputs;
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        TestJob job;
+        job.Input(MakeDelayedGathers(Spread, delay, events))
+            .Then<SbMcApplyNHNMO>({{"UseFileVelocity", true}, {"UseFileGamma", true}});
+        LinkVelocities(job, velocity);
+        LinkGammas(job, gamma);
+        outputs.push_back(RequireCompleted(job.Run()));
+        for (const SeismicTrace& trace : outputs.back().Records[0]) {
+            ASSERT_EQ(trace.Header.StartTime, delay);
+            const auto sampleAt = [&](double time) {
+                return trace.Samples()[std::lround((time - delay) / 2)];
+            };
+            EXPECT_NEAR(sampleAt(1400), 1, 0.03) << delay << " ms, offset " << trace.Header.Offset;
+            EXPECT_NEAR(sampleAt(1100), 0, 0.02) << delay << " ms, offset " << trace.Header.Offset;
+            if (trace.Header.Offset <= 500) {
+                EXPECT_NEAR(sampleAt(800), 1, 0.03) << delay << " ms, offset " << trace.Header.Offset;
+            }
+        }
+    }
+    // From 0 ms the three hold the same samples at the same times, stretch mute included.
+    for (const std::size_t run : {1, 2}) {
+        const float delay = outputs[run].Records[0][0].Header.StartTime;
+        for (int trace = 0; trace < Spread.Traces; ++trace) {
+            const std::vector<double> undelayed = outputs[0].Samples(0, trace);
+            const std::vector<double> delayed = outputs[run].Samples(0, trace);
+            const int shift = static_cast<int>(delay / 2);
+            for (int sample = 300; sample < 990; ++sample) {
+                if (sample - shift >= 0 && sample - shift < Spread.Samples - 10) {
+                    ASSERT_NEAR(delayed[sample - shift], undelayed[sample], 1e-3)
+                        << delay << " ms, trace " << trace << ", " << 2 * sample << " ms";
+                }
+            }
+        }
+    }
+}
+
 TEST(PsMoveout, RefusesAGammaThatIsNotPositive)
 {
     for (const double gamma : {0.0, -1.0}) {

@@ -269,3 +269,40 @@ TEST(SignalToNoiseAttribute, NamesWhatKeepsItsReportFromBeingWritten)
         EXPECT_THAT(output.Console, HasSubstr(says));
     }
 }
+
+// The spectral windows stand at the times of each trace's own axis, whatever the dataset's delay.
+TEST(SignalToNoiseAttribute, TheSpectralWindowsStandOnEachTracesOwnAxis)
+{
+    const Signal tones = [](const TraceHeaderValues& header, double time) {
+        const double phase = 0.7 * header.Channel;
+        if (time < 150 || time >= 400)
+            return 0.0;
+        return time < 275 ? std::cos(2 * std::numbers::pi * 100 * time / 1000 + phase)
+                          : 0.3 * std::cos(2 * std::numbers::pi * 300 * time / 1000 + phase);
+    };
+    const GatherShape shape{.Traces = 4, .Samples = 500, .SampleInterval = 1};
+    const Settings spectral{
+        {"SpecifyWindows", 0},       {"UseSpectrum", 1},          {"FreqSignalStartTime", 150},
+        {"FreqSignalEndTime", 275},  {"FreqNoiseStartTime", 275}, {"FreqNoiseEndTime", 400},
+        {"FreqSignalMinChannel", 1}, {"FreqSignalMaxChannel", 4}, {"FreqNoiseMinChannel", 1},
+        {"FreqNoiseMaxChannel", 4},  {"MinimumFrequency", 50},    {"MaximumFrequency", 400}};
+    const TestData undelayed = MakeDelayedGathers(shape, 0, tones);
+    const int length = numerics::pfa_valid_length_even(shape.Samples);
+    const double signal = SpectralArea(undelayed, 150, 275, length, 1, 50, 400);
+    const double noise = SpectralArea(undelayed, 275, 400, length, 1, 50, 400);
+
+    // The dataset says 0 ms; two of the traces start 100 ms later, and another input starts at -50 ms.
+    TestData mixed = MakeDelayedGathers(shape, 100, tones);
+    for (const int trace : {0, 1})
+        mixed.Trace(0, trace) = undelayed.Trace(0, trace);
+    mixed.Description.StartValue = 0;
+    for (const TestData& input : {undelayed, mixed, MakeDelayedGathers(shape, -50, tones)}) {
+        const Measured measured = Measure(input, spectral);
+        ASSERT_TRUE(measured.Output.Completed()) << measured.Output.Console;
+        const QRegularExpressionMatch row =
+            QRegularExpression(R"(\s(\d+\.\d+)\s.*?\s(\d+\.\d+)\s.*?\s(\d+\.\d+)\s)").match(measured.Report);
+        ASSERT_TRUE(row.hasMatch()) << measured.Report.toStdString();
+        EXPECT_NEAR(row.captured(2).toDouble(), signal, 1e-4 * signal) << input.Trace(0, 3).Header.StartTime;
+        EXPECT_NEAR(row.captured(3).toDouble(), noise, 1e-4 * noise) << input.Trace(0, 3).Header.StartTime;
+    }
+}

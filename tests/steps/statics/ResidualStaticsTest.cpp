@@ -91,6 +91,27 @@ TEST(SCResidualStatics, OutputsThePilotOfEachGather)
     EXPECT_NEAR(PeakIndex(pilot[0].Samples()), 50, 2);
     // A gather below the fold leaves empty.
     EXPECT_EQ(run->Output.Records.at(0).TraceCount(), 0);
+
+    // The pilot starts where the window does on the traces' own axis, as the output says before the job.
+    for (const float delay : {0.0F, 400.0F, -100.0F}) {
+        const TestData delayed = RecordedFrom(line.CmpGathers(), delay);
+        const auto delayedRun = RunResidualStatics(delayed, {{"OutputPilot", 1}});
+        ASSERT_TRUE(delayedRun->Output.Completed()) << delayedRun->Output.Console;
+        const SeismicTrace& delayedPilot = delayedRun->Output.Records.at(60)[0];
+        EXPECT_EQ(delayedPilot.Header.StartTime, 800) << delay;
+        EXPECT_EQ(delayedRun->Output.Description.StartValue, 800) << delay;
+        EXPECT_LT(LargestDifference(delayedPilot.Samples(), pilot[0].Samples()), 1e-6) << delay;
+
+        SbSCResidualStatics step;
+        step.OutputPilot = 1;
+        step.WindowStart = 800;
+        step.WindowStop = 1200;
+        DatasetDescription given = delayed.Description;
+        ASSERT_TRUE(step.DescribeGiven(given));
+        EXPECT_EQ(given.StartValue, 800);
+        EXPECT_EQ(given.SamplesPerTrace, 100);
+        EXPECT_EQ(given.TracesPerRecord, 1);
+    }
 }
 
 TEST(SCResidualStatics, RefusesWhatItCannotUse)

@@ -80,6 +80,17 @@ TestData MakeGathers(const GatherShape& shape, const Signal& signal)
     return data;
 }
 
+TestData MakeDelayedGathers(const GatherShape& shape, float delay, const Signal& signal)
+{
+    TestData data = MakeGathers(shape, [](auto&, double) { return 0.0; });
+    data.Description.StartValue = delay;
+    return data.Change([&](SeismicTrace& trace) {
+        trace.Header.StartTime = delay;
+        for (int sample = 0; sample < shape.Samples; ++sample)
+            trace.Samples()[sample] = signal(trace.Header, delay + sample * double{shape.SampleInterval});
+    });
+}
+
 TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sampleInterval)
 {
     const GatherShape shape{

@@ -36,6 +36,9 @@ using Signal = std::function<double(const TraceHeaderValues& header, double time
 
 /// Live 2-D CMP gathers on line 1. Record n has CMP and field file n; trace k has channel k.
 TestData MakeGathers(const GatherShape& shape, const Signal& signal);
+/// The same, with every trace's first sample at `delay` ms, and each sample holding the signal at its own
+/// time.
+TestData MakeDelayedGathers(const GatherShape& shape, float delay, const Signal& signal);
 /// One record of these traces.
 TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sampleInterval = 2);
 
