@@ -316,6 +316,16 @@ void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bo
                                        std::function<void()> fail)
 {
     m_failBehind = fail;
+    // Between records, a new file that lies in memory takes the pages of the records to come, as many as
+    // may wait to be written at once; the write then only copies into them.
+    RecordWriteQueue::Idle reserve;
+    if (!m_inPlace) {
+        const qint64 record =
+            qint64{std::max(m_dataset->TracesPerRecord, 1)} * m_dataset->Layout().TraceLength;
+        const qint64 ahead =
+            std::clamp<qint64>(record * static_cast<qint64>(mostWaiting), 1 << 20, 256 << 20);
+        reserve = [this, ahead] { return m_dataset->ReserveAhead(ahead); };
+    }
     m_behind = std::make_unique<RecordWriteQueue>(
         [this, hasFailed = std::move(hasFailed), fail = std::move(fail)](const EncodedRecord& encoded) {
             try {
@@ -331,7 +341,7 @@ void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bo
             fail();
             return false;
         },
-        mostWaiting);
+        mostWaiting, std::move(reserve));
 }
 
 void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn)
