@@ -21,6 +21,7 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -153,10 +154,10 @@ public:
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
     void WriteBackEvery(qint64 bytes) { m_writeBackPart = bytes; }
     /// For the thread that appends the records, between them: where the file lies in memory, gives it the
-    /// pages of a part of what lies within `bytes` after its end, so that writing them later costs only the
-    /// copy. False once that is all taken, or where the file does not lie in memory. Close gives back what
-    /// no trace took.
-    bool ReserveAhead(qint64 bytes);
+    /// pages of a part of what lies within `bytes` after its end and before `end`, so that writing them
+    /// later costs only the copy. False once that is all taken, or where the file does not lie in memory.
+    /// Close gives back what no trace took.
+    bool ReserveAhead(qint64 bytes, qint64 end = std::numeric_limits<qint64>::max());
 
     bool IsIndexed() const { return m_index != nullptr; }
     /// Where the index is read and written: beside the data file, unless another place was given.

@@ -484,7 +484,7 @@ bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
     return true;
 }
 
-bool SegyData::ReserveAhead(qint64 bytes)
+bool SegyData::ReserveAhead(qint64 bytes, qint64 end)
 {
     // As much as one call takes, so that a record that comes meanwhile waits little; and no less, so that
     // small records do not each make a call.
@@ -497,7 +497,7 @@ bool SegyData::ReserveAhead(qint64 bytes)
         if (!m_valid || !m_device->IsOpen() || m_device->Mode() == OpenMode::Read)
             return false;
         from = std::max(m_reservedEnd, m_layout.DataEnd());
-        to = std::min(from + part, m_layout.DataEnd() + bytes);
+        to = std::min({from + part, m_layout.DataEnd() + bytes, end});
         if (to - from < part)
             return false;
     }

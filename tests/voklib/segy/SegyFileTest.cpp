@@ -288,6 +288,12 @@ TEST_F(SegyFile, PagesTakenAheadInMemoryGoBackAtCloseAndChangeNoByte)
     EXPECT_GE(reserved, 2 * Part);
     EXPECT_EQ(bytes, plain);
     EXPECT_LT(BytesTaken(path), plain.size() + 4096);
+
+    // Nor beyond the end given.
+    SegyData data = Create();
+    EXPECT_TRUE(data.ReserveAhead(Bound, DataStart + Part + 10));
+    EXPECT_FALSE(data.ReserveAhead(Bound, DataStart + Part + 10));
+    EXPECT_LT(BytesTaken(path), Part + 8192);
 }
 
 TEST_F(SegyFile, AppendingAddsToALikeDatasetOnly)
