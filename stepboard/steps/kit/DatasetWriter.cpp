@@ -318,10 +318,9 @@ void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bo
 {
     m_failBehind = fail;
     // Between records, a new file that lies in memory takes the pages of the records to come, as many as
-    // may wait to be written at once; the write then only copies into them.
+    // may wait to be written at once; the write then only copies into them. None are taken beyond the
+    // traces that the description gives, since giving them back at the end would delay the commit.
     RecordWriteQueue::Idle reserve;
-    // Pages beyond the end that the traces of the description give are not taken, since giving them back
-    // at the end would delay the commit.
     if (!m_inPlace) {
         const SegyLayout& layout = m_dataset->Layout();
         const qint64 record = qint64{std::max(m_dataset->TracesPerRecord, 1)} * layout.TraceLength;

@@ -150,7 +150,7 @@ bool SegyData::Close()
 {
     // The pages beyond the end go back; the size stays.
     if (m_device->IsOpen() && m_reservedEnd > m_layout.DataEnd())
-        static_cast<void>(Disk().Truncate(m_layout.DataEnd()));
+        static_cast<void>(Disk().Truncate(m_device->Size()));
     m_reservedEnd = 0;
     const bool closed = m_device->Close() || TakeDeviceFailure();
     KeepIndexStamp();
