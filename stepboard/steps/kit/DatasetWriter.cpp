@@ -241,6 +241,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateNew(VokConsole* console, con
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_temporaryData = data;
     writer->m_temporaryIndex = index;
+    writer->m_expectedTraces = described.TotalTraces;
     return writer;
 }
 
@@ -320,6 +321,19 @@ void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bo
                                        std::function<void()> fail)
 {
     m_failBehind = fail;
+    // Between records, a new file that lies in memory takes the pages of the records to come, as many as
+    // may wait to be written at once; the write then only copies into them. None are taken beyond the
+    // traces that the description gives, since giving them back at the end would delay the commit.
+    RecordWriteQueue::Idle reserve;
+    if (!m_inPlace) {
+        const SegyLayout& layout = m_dataset->Layout();
+        const qint64 record = qint64{std::max(m_dataset->TracesPerRecord, 1)} * layout.TraceLength;
+        const qint64 ahead =
+            std::clamp<qint64>(record * static_cast<qint64>(mostWaiting), 1 << 20, 256 << 20);
+        const qint64 end =
+            m_expectedTraces > 0 ? layout.BytePosition(m_expectedTraces) : std::numeric_limits<qint64>::max();
+        reserve = [this, ahead, end] { return m_dataset->ReserveAhead(ahead, end); };
+    }
     m_behind = std::make_unique<RecordWriteQueue>(
         [this, hasFailed = std::move(hasFailed), fail = std::move(fail)](const EncodedRecord& encoded) {
             try {
@@ -335,7 +349,7 @@ void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bo
             fail();
             return false;
         },
-        mostWaiting);
+        mostWaiting, std::move(reserve));
 }
 
 void DatasetWriter::WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn)

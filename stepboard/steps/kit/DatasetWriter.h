@@ -146,6 +146,7 @@ private:
     /// Of a new dataset, until it is put in place.
     QString m_temporaryData, m_temporaryIndex;
     std::optional<qint64> m_sizeBeforeAppending;
+    int m_expectedTraces = 0; ///< Of a new dataset, as its description gives them; 0 where unknown.
     std::optional<FileStamp> m_beforeAppending;
     bool m_inPlace = false;
     bool m_isReserved = false; ///< Put in place by the job's files.

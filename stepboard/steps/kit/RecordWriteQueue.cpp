@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-RecordWriteQueue::RecordWriteQueue(Write write, std::size_t mostBuffers)
-    : m_write(std::move(write)), m_mostBuffers(std::max<std::size_t>(mostBuffers, 1)),
+RecordWriteQueue::RecordWriteQueue(Write write, std::size_t mostBuffers, Idle idle)
+    : m_write(std::move(write)), m_idle(std::move(idle)),
+      m_mostBuffers(std::max<std::size_t>(mostBuffers, 1)), m_hasIdleWork(m_idle != nullptr),
       m_thread([this] { Run(); })
 {}
 
@@ -36,9 +37,25 @@ void RecordWriteQueue::Run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_ended || !m_queued.empty(); });
+        m_changed.wait(lock, [this] { return m_ended || !m_queued.empty() || m_hasIdleWork; });
         if (m_ended)
             return;
+        if (m_queued.empty()) {
+            m_idling = true;
+            lock.unlock();
+            bool more = false;
+            try {
+                more = m_idle();
+            } catch (...) {
+                // The work only makes the writes cheaper; they do as well without it.
+            }
+            lock.lock();
+            m_idling = false;
+            m_hasIdleWork = m_hasIdleWork && more;
+            if (m_draining)
+                m_changed.notify_all();
+            continue;
+        }
         std::shared_ptr<EncodedRecord> buffer = std::move(m_queued.front());
         m_queued.pop_front();
         m_writing = true;
@@ -50,6 +67,7 @@ void RecordWriteQueue::Run()
             m_failed = m_ended = true;
             m_queued.clear();
         } else {
+            m_hasIdleWork = m_idle && !m_draining;
             try {
                 m_spare.push_back(std::move(buffer));
             } catch (const std::bad_alloc&) {
@@ -63,7 +81,9 @@ void RecordWriteQueue::Run()
 bool RecordWriteQueue::Drain()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ended || (m_queued.empty() && !m_writing); });
+    m_draining = true;
+    m_hasIdleWork = false;
+    m_changed.wait(lock, [this] { return m_ended || (m_queued.empty() && !m_writing && !m_idling); });
     return !m_failed;
 }
 

@@ -7,6 +7,9 @@
 // use waits until the thread has written one. It never waits for a later record, or for one that nobody
 // writes: with nothing queued or being written it gets a new buffer, since the buffers in use may then all
 // belong to records that wait for its own.
+//
+// While nothing waits to be written, the thread may do work of its own that makes the writes cheaper, a
+// little at a time, so that a record that comes meanwhile waits for at most one part of it.
 #pragma once
 
 #include "voklib/segy/SegyData.h"
@@ -25,8 +28,12 @@ public:
     /// Writes one record; false when the write failed, which ends the writing.
     using Write = std::function<bool(const EncodedRecord&)>;
 
+    /// One part of the work for the time between records; false once there is none left until the next
+    /// record is written.
+    using Idle = std::function<bool()>;
+
     /// `mostBuffers` bounds the buffers that are made while others are still queued.
-    RecordWriteQueue(Write write, std::size_t mostBuffers);
+    RecordWriteQueue(Write write, std::size_t mostBuffers, Idle idle = {});
     /// What is still queued is not written.
     ~RecordWriteQueue() { Cancel(); }
     RecordWriteQueue(const RecordWriteQueue&) = delete;
@@ -51,6 +58,7 @@ private:
     }
 
     const Write m_write;
+    const Idle m_idle;
     const std::size_t m_mostBuffers;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -58,7 +66,10 @@ private:
     std::vector<std::shared_ptr<EncodedRecord>> m_spare;
     std::size_t m_made = 0;
     bool m_writing = false; ///< The thread holds a record that it took from the queue.
-    bool m_ended = false;   ///< Cancelled, or a write failed.
+    bool m_idling = false;  ///< The thread does a part of the idle work.
+    bool m_hasIdleWork;     ///< Until the idle work says that it has done all it can, or Drain.
+    bool m_draining = false;
+    bool m_ended = false; ///< Cancelled, or a write failed.
     bool m_failed = false;
     std::thread m_thread;
 };

@@ -42,6 +42,7 @@ bool DiskDevice::OpenFile(const QString& path, OpenMode mode)
 
     m_file.close();
     m_file.setFileName(path);
+    m_reserves = true;
     m_isOpen = m_file.open(FileMode(mode) | QIODevice::Unbuffered);
     if (m_isOpen)
         return true;
@@ -220,6 +221,13 @@ QString FileErrorText(const QFileDevice& file, int systemError)
 }
 
 QString DiskDevice::ErrorCodeText(int systemError) const { return FileErrorText(m_file, systemError); }
+
+bool DiskDevice::ReserveMemory(qint64 from, qint64 to)
+{
+    if (to > from)
+        m_reserves = m_reserves && m_file.isOpen() && ReserveMemoryPages(m_file.handle(), from, to - from);
+    return m_reserves;
+}
 
 void DiskDevice::StartWriteBack(qint64 from, qint64 to)
 {

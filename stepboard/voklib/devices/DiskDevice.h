@@ -39,6 +39,10 @@ public:
     /// Has the system start writing that part of the file to the disk; see StartWriteBack.
     void StartWriteBack(qint64 from, qint64 to);
 
+    /// Where the file lies in memory, takes the pages for that part of it, beyond its end, so that writing
+    /// there costs only the copy; see ReserveMemoryPages. False, now and later, where it does not.
+    bool ReserveMemory(qint64 from, qint64 to);
+
     /// Drops what lies beyond `size`, such as the rest of a write that failed.
     bool Truncate(qint64 size) { return m_file.resize(size); }
 
@@ -67,6 +71,7 @@ private:
     QString ErrorCodeText(int systemError = 0) const;
 
     QFile m_file;
+    bool m_reserves = true; ///< Until a reservation fails.
     QString m_directory;
     std::vector<char> m_ownBuffer;
     std::span<char> m_buffer;

@@ -13,6 +13,11 @@ qint64 ReadFileAt(int descriptor, qint64 position, std::span<char> destination);
 
 class QString;
 
+/// Gives the file the memory for the bytes from `position` on, without changing its size, where it lies on
+/// a file system held in memory: there a write spends most of its time taking new pages, and pages taken
+/// beforehand leave it only the copy. False where the file lies elsewhere, or the system would not.
+bool ReserveMemoryPages(int descriptor, qint64 position, qint64 length);
+
 /// Creates the file `path`, open for writing, only where no entry of that name exists, and never through
 /// a link. Gives its descriptor, or -1; `taken` then says whether something (a file, a folder, a link,
 /// even one that leads nowhere) already has the name.

@@ -4,6 +4,10 @@
 #include <QString>
 
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <dirent.h>
@@ -24,6 +28,26 @@ qint64 ReadFileAt(int descriptor, qint64 position, std::span<char> destination)
             return -1;
     }
     return done;
+}
+
+bool ReserveMemoryPages(int descriptor, qint64 position, qint64 length)
+{
+#ifdef __linux__
+    // Elsewhere it would take blocks of the disk, not the pages in memory that a write needs.
+    struct statfs system = {};
+    if (::fstatfs(descriptor, &system) != 0 || system.f_type != TMPFS_MAGIC)
+        return false;
+    int result = 0;
+    do {
+        result = ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, position, length);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+#else
+    static_cast<void>(descriptor);
+    static_cast<void>(position);
+    static_cast<void>(length);
+    return false;
+#endif
 }
 
 int CreateNewFile(const QString& path, bool& taken)

@@ -148,6 +148,10 @@ bool SegyData::CanHold(const SegyFormat& format, const DatasetDescription& shape
 
 bool SegyData::Close()
 {
+    // The pages beyond the end go back; the size stays.
+    if (m_device->IsOpen() && m_reservedEnd > m_layout.DataEnd())
+        static_cast<void>(Disk().Truncate(m_device->Size()));
+    m_reservedEnd = 0;
     const bool closed = m_device->Close() || TakeDeviceFailure();
     KeepIndexStamp();
     return closed;

@@ -21,6 +21,7 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -152,6 +153,11 @@ public:
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
     void WriteBackEvery(qint64 bytes) { m_writeBackPart = bytes; }
+    /// For the thread that appends the records, between them: where the file lies in memory, gives it the
+    /// pages of a part of what lies within `bytes` after its end and before `end`, so that writing them
+    /// later costs only the copy. False once that is all taken, or where the file does not lie in memory.
+    /// Close gives back what no trace took.
+    bool ReserveAhead(qint64 bytes, qint64 end = std::numeric_limits<qint64>::max());
 
     bool IsIndexed() const { return m_index != nullptr; }
     /// Where the index is read and written: beside the data file, unless another place was given.
@@ -286,6 +292,8 @@ private:
     /// While another job appends to the file: where the dataset ended before, and nothing after is read.
     std::optional<qint64> m_sizeLimit;
     qint64 m_writeBackPart = 0, m_writtenBack = 0;
+    qint64 m_reservedEnd = 0; ///< Where the pages taken by ReserveAhead end.
+    bool m_reserving = true;  ///< Until the device takes no pages ahead.
     /// The data file as the index that was read describes it.
     std::optional<FileStamp> m_indexedData;
     bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.

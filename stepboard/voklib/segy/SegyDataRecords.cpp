@@ -484,6 +484,29 @@ bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
     return true;
 }
 
+bool SegyData::ReserveAhead(qint64 bytes, qint64 end)
+{
+    // As much as one call takes, so that a record that comes meanwhile waits little; and no less, so that
+    // small records do not each make a call.
+    const qint64 part = std::min<qint64>(4 << 20, bytes);
+    if (!m_reserving)
+        return false;
+    qint64 from = 0, to = 0;
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (!m_valid || !m_device->IsOpen() || m_device->Mode() == OpenMode::Read)
+            return false;
+        from = std::max(m_reservedEnd, m_layout.DataEnd());
+        to = std::min({from + part, m_layout.DataEnd() + bytes, end});
+        if (to - from < part)
+            return false;
+    }
+    m_reserving = Disk().ReserveMemory(from, to);
+    if (m_reserving)
+        m_reservedEnd = to;
+    return m_reserving;
+}
+
 bool SegyData::AppendRecord(const EncodedRecord& encoded)
 {
     const std::scoped_lock lock(m_mutex);

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <set>
 #include <thread>
@@ -15,6 +17,8 @@ std::shared_ptr<EncodedRecord> Numbered(RecordWriteQueue& queue, int number)
     buffer->Bytes.assign(1, static_cast<char>(number));
     return buffer;
 }
+
+using testing::ElementsAre;
 
 } // namespace
 
@@ -85,4 +89,71 @@ TEST(RecordWriteQueue, AFailedWriteEndsTheWritingAndWakesEveryone)
     queue.Queue(Numbered(queue, 21));
     EXPECT_FALSE(queue.Drain());
     EXPECT_EQ(written.size(), 3U);
+}
+
+// Between records the thread does its idle work a part at a time, until the work says that it has done all
+// it can; a write gives it more, and once Drain has been called there is none.
+TEST(RecordWriteQueue, TheIdleWorkFillsTheTimeBetweenRecordsUntilTheDrain)
+{
+    std::mutex mutex;
+    std::vector<int> events; // 0 for a part of the idle work, else the record written
+    int partsSinceWrite = 0;
+    RecordWriteQueue queue(
+        [&](const EncodedRecord& record) {
+            const std::scoped_lock lock(mutex);
+            events.push_back(record.Bytes.front());
+            partsSinceWrite = 0;
+            return true;
+        },
+        4,
+        [&] {
+            const std::scoped_lock lock(mutex);
+            events.push_back(0);
+            return ++partsSinceWrite < 3;
+        });
+    const auto seen = [&] {
+        const std::scoped_lock lock(mutex);
+        return events;
+    };
+    while (seen().size() < 3)
+        std::this_thread::yield();
+    queue.Queue(Numbered(queue, 1));
+    while (std::ranges::count(seen(), 1) == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(queue.Drain());
+    const std::vector<int> drained = seen();
+    ASSERT_THAT(std::vector(drained.begin(), drained.begin() + 4), ElementsAre(0, 0, 0, 1));
+    EXPECT_LE(drained.size(), 7U);
+
+    queue.Queue(Numbered(queue, 2));
+    ASSERT_TRUE(queue.Drain());
+    std::vector<int> expected = drained;
+    expected.push_back(2);
+    EXPECT_EQ(seen(), expected);
+}
+
+// Drain returns only once the part of the idle work in hand is done, so that what the work changes is not
+// touched by two threads.
+TEST(RecordWriteQueue, DrainWaitsForThePartOfTheIdleWorkInHand)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started = false, partDone = false, drained = false;
+    RecordWriteQueue queue([](const EncodedRecord&) { return true; }, 1,
+                           [&] {
+                               started = true;
+                               released.wait();
+                               partDone = true;
+                               return false;
+                           });
+    while (!started)
+        std::this_thread::yield();
+    std::jthread drainer([&] {
+        EXPECT_TRUE(queue.Drain());
+        EXPECT_TRUE(partDone);
+        drained = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(drained);
+    release.set_value();
 }

@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
 
 using enum TraceHeaderKey;
 
@@ -77,6 +81,35 @@ TEST(ImportExport, AnIbmFileComesOutAsItWentInAtAnyThreadCount)
         EXPECT_EQ(indexed.Description.Dimension, 3);
     }
     EXPECT_TRUE(files[0] == files[1]);
+}
+
+// Written behind eight workers into memory, where the writer takes the pages ahead while it waits for
+// records, a file is the one written on the disk, and keeps no page beyond its end, also where fewer traces
+// come than the description gives.
+TEST(ImportExport, AFileWrittenInMemoryIsTheFileWrittenOnTheDisk)
+{
+    constexpr long Tmpfs = 0x01021994;
+    QTemporaryDir memory("/dev/shm/import-XXXXXX");
+    struct statfs system = {};
+    if (!memory.isValid() || ::statfs(QFile::encodeName(memory.path()).constData(), &system) != 0 ||
+        system.f_type != Tmpfs)
+        GTEST_SKIP() << "no file system in memory";
+    const QString inMemory = memory.filePath("line.sgy");
+
+    FileJob job;
+    TestData gathers = FileJob::Gathers(100, 100); // 4.4 MB
+    gathers.Description.TotalTraces *= 2;
+    job.Input(gathers).Then<SbSeismicFile>({{"FileName", "line.sgy"}});
+    RequireCompleted(job.Run(8));
+    job.Input(gathers).Then<SbSeismicFile>({{"FileName", inMemory}});
+    RequireCompleted(job.Run(8));
+
+    const QByteArray onDisk = job.Bytes("line.sgy");
+    ASSERT_EQ(onDisk.size(), FileJob::FileHeaderBytes + 10'000 * FileJob::TraceBytes);
+    EXPECT_TRUE(ReadFileBytes(inMemory) == onDisk);
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(inMemory).constData(), &status), 0);
+    EXPECT_LT(qint64{status.st_blocks} * 512, onDisk.size() + 4096);
 }
 
 TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)

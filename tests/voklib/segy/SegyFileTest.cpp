@@ -3,6 +3,10 @@
 #include "support/segylayout/LaidOutSegy.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <thread>
 
@@ -224,6 +228,72 @@ TEST_F(SegyFile, AFullDiskFailsTheWriteAndLeavesWholeRecords)
     EXPECT_THAT(console.ErrorText(), HasSubstr("File too large"));
     EXPECT_EQ(data.TotalTraces, 2);
     EXPECT_EQ(ReadFileBytes(path).size(), DataStart + 2 * TraceLength);
+}
+
+namespace {
+
+qint64 BytesTaken(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64{status.st_blocks} * 512 : -1;
+}
+
+bool LiesInMemory(const QString& folder)
+{
+    constexpr long Tmpfs = 0x01021994;
+    struct statfs system = {};
+    return ::statfs(QFile::encodeName(folder).constData(), &system) == 0 && system.f_type == Tmpfs;
+}
+
+} // namespace
+
+// In memory, a file takes the pages ahead of its end in parts of 4 MB, within the bound given, and gives
+// back those that no trace took when it is closed; its bytes are those of a file written without. On a disk
+// nothing is taken.
+TEST_F(SegyFile, PagesTakenAheadInMemoryGoBackAtCloseAndChangeNoByte)
+{
+    constexpr qint64 Part = 4 << 20, Bound = 3 * Part - 1000;
+    const SeismicRecord record = RecordOf(ShuffledShots(4, 6));
+    const auto write = [&](bool reserving) {
+        SegyData data = Create();
+        const qint64 before = BytesTaken(path);
+        int parts = 0;
+        while (reserving && data.ReserveAhead(Bound))
+            ++parts;
+        const qint64 reserved = BytesTaken(path) - before;
+        SeismicRecord copy = record;
+        EXPECT_TRUE(data.WriteRecord(copy));
+        // The record's 6,144 bytes leave room for one more part.
+        int later = 0;
+        while (reserving && data.ReserveAhead(Bound))
+            ++later;
+        EXPECT_TRUE(data.Close()) << console.Text();
+        return std::tuple(parts, later, reserved, ReadFileBytes(path));
+    };
+    const auto [noParts, noLater, noneReserved, plain] = write(false);
+    ASSERT_EQ(plain.size(), DataStart + 24 * TraceLength);
+
+    if (!LiesInMemory(folder.Path())) {
+        const auto [parts, later, reserved, bytes] = write(true);
+        EXPECT_EQ(parts + later, 0);
+        EXPECT_LT(reserved, Part);
+        EXPECT_EQ(bytes, plain);
+    }
+    QTemporaryDir memory("/dev/shm/segy-XXXXXX");
+    if (!memory.isValid() || !LiesInMemory(memory.path()))
+        GTEST_SKIP() << "no file system in memory";
+    path = memory.filePath("line.sgy");
+    const auto [parts, later, reserved, bytes] = write(true);
+    EXPECT_EQ(std::tuple(parts, later), std::tuple(2, 1));
+    EXPECT_GE(reserved, 2 * Part);
+    EXPECT_EQ(bytes, plain);
+    EXPECT_LT(BytesTaken(path), plain.size() + 4096);
+
+    // Nor beyond the end given.
+    SegyData data = Create();
+    EXPECT_TRUE(data.ReserveAhead(Bound, DataStart + Part + 10));
+    EXPECT_FALSE(data.ReserveAhead(Bound, DataStart + Part + 10));
+    EXPECT_LT(BytesTaken(path), Part + 8192);
 }
 
 TEST_F(SegyFile, AppendingAddsToALikeDatasetOnly)
