@@ -256,5 +256,22 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
     return true;
 }
 
-// What it gives follows from the slices that it reads, which only the job's start settles.
-bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription&) const { return false; }
+// Traces from 0 ms at the slices' time sampling, to MaxTime; only the linked original traces' length, where
+// MaxTime leaves it to them, waits for the job's start.
+bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription& data) const
+{
+    if (SeismicPort.InUse && MaxTime <= 0)
+        return false;
+    QString problem;
+    const std::optional<FrequencySliceLayout> layout = FrequencySliceLayout::Read(data, problem);
+    const RecordFlag flag = data.SortKeys.Flag;
+    const double samples = MaxTime / data.SampleInterval + 1.5;
+    if (!layout || (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary) || !(samples < 1e9))
+        return false;
+    const TraceHeaderKey recordKey = data.SortKeys.Keys()[flag == RecordFlag::OnPrimary ? 0 : 1];
+    data.Kind =
+        recordKey == CmpLine && layout->Grid.Key == CmpLocation ? DatasetKind::Stack : DatasetKind::Seismic;
+    data.SamplesPerTrace = truncate_to(samples);
+    data.StartValue = 0;
+    return true;
+}

@@ -186,5 +186,16 @@ void SbBuildMaskModel::MakeGrid()
     }
 }
 
-// What it gives follows from its model, which only the job's start settles.
-bool SbBuildMaskModel::DescribeGiven(DatasetDescription&) const { return false; }
+// A manual geometry fixes the model's traces; a linked dataset lends its own, which the job opens only at
+// its start.
+bool SbBuildMaskModel::DescribeGiven(DatasetDescription& data) const
+{
+    if (GeometryPort.InUse || !DefineGeometryManually)
+        return false;
+    const DatasetDescription grid = GridDescription();
+    data.Kind = DatasetKind::MaskModel;
+    data.SamplesPerTrace = grid.SamplesPerTrace;
+    data.SampleInterval = grid.SampleInterval;
+    data.StartValue = grid.StartValue;
+    return true;
+}

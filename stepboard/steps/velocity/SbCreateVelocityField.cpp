@@ -349,5 +349,15 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
     }
 }
 
-// What it gives follows from its velocities, which only the job's start settles.
-bool SbCreateVelocityField::DescribeGiven(DatasetDescription&) const { return false; }
+// A manual geometry fixes the field's depth axis; a linked one gives it from the elevations or the
+// sampling of its own traces, which the job reads only at its start.
+bool SbCreateVelocityField::DescribeGiven(DatasetDescription& data) const
+{
+    if (!UseManualGeometry)
+        return false;
+    data.Kind = DatasetKind::VelocityField;
+    data.SampleInterval = DepthInterval;
+    data.SamplesPerTrace = NbrOfDepthSamples;
+    data.StartValue = static_cast<float>(FirstDepthSample);
+    return true;
+}
