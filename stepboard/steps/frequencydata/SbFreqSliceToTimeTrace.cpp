@@ -23,7 +23,10 @@ const StepInfo SbFreqSliceToTimeTrace::Info{
         "at each change of that key. Time slices, such as the image of PSPI Post Stack Migration, are "
         "refused, as are traces: Time Slices To Traces turns time slices into traces. It makes traces at "
         "the scale of the data that was sliced (dataset kind 9 where the slices ran along the CMP "
-        "locations of CMP lines, else 31), each carrying the grid's key at its own position.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "locations of CMP lines, else 31), each carrying the grid's key at its own position.</p>\n" STEPBOARD_SLICE_ROADS_HTML
+        "<p>Its traces run from 0 ms to MaxTime. With the original traces linked and MaxTime 0, they are "
+        "as long as the original traces. The job learns it only as the step begins, so the steps after it "
+        "are judged against what they receive when its segment starts, not at the job's start.</p>",
 };
 
 void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)

@@ -15,7 +15,11 @@ const StepInfo SbBuildMaskModel::Info{
         "<p>Without a geometry dataset the step makes a grid of <code>NumberOfLines</code> lines of "
         "<code>NumberOfLocations</code> locations, numbered from 1. Each trace carries its line in CMP "
         "line (key 4) and its location in CMP location (key 5) and CMP (key 3). Offset (key 10), the "
-        "grid's third sort key, holds the location number too: it is no distance.</p>",
+        "grid's third sort key, holds the location number too: it is no distance.</p>"
+        "<p>With a manual geometry the model's sampling is that of its parameters. With a linked geometry "
+        "dataset the model takes that dataset's description. The job learns it only as the step begins, so "
+        "the steps after it are judged against what they receive when its segment starts, not at the job's "
+        "start.</p>",
 };
 
 void SbBuildMaskModel::Describe(ParameterTable& table)

@@ -16,6 +16,11 @@ const StepInfo SbCreateVelocityField::Info{
     .Summary = "Makes a smoothed velocity field from a card or a layer-cake model, on the CMPs of a dataset "
                "or on a line of the user's.",
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>On a manual line the field's sampling is that of its parameters. With a linked geometry "
+        "dataset it is that dataset's, or, in depth, follows from the elevations of its traces. The job "
+        "learns it only as the step begins, so the steps after it are judged against what they receive "
+        "when its segment starts, not at the job's start.</p>",
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS " InlineSine InlineCosine",
 };
 
