@@ -540,7 +540,7 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
     for (const QString& output : outputs)
         earlier[output] = HeldBy(output);
 
-    const int resample = 1313, trimStatics = 1812, autopicker = 1816;
+    const int resample = 1313, trimStatics = 1812, autopicker = 1816, gainControl = 106;
     const std::pair<int, Settings> cutTo996{
         resample, {{"ItResamples", false}, {"ItChangesLength", true}, {"OutputRecordLength", 998}}};
     const std::pair<int, Settings> to8ms{resample, {{"OutputSampleInterval", 8}, {"NyquistCutoff", 50}}};
@@ -580,6 +580,9 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
          threeSegments({cutTo996}, {picking({{"SetStartTime", true}, {"StartTime", 996}})}),
          "the search window from 996 to 996 ms holds only one of the traces' samples, which lie from 0 to "
          "996 ms"},
+        {"a gain window shorter than the interval of segment 2's resampling",
+         threeSegments({to8ms}, {{gainControl, {{"Window1Length", 4}}}}),
+         "Window1Length of 4 ms holds no samples.  Correct and resubmit."},
         {"a search that ends at the first sample",
          threeSegments({}, {picking({{"SetEndTime", true}, {"EndTime", 1}})}),
          "the search window from 0 to 1 ms holds only one"},

@@ -49,14 +49,19 @@ void SbTauPInverse::Describe(ParameterTable& table)
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").Between(0, 50);
 }
 
+QString SbTauPInverse::InputObjection(const DatasetDescription& input) const
+{
+    const float nyquist = 500 / input.SampleInterval;
+    if (FilterHighCut > nyquist)
+        return QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
+            .arg(nyquist)
+            .arg(FilterHighCut);
+    return {};
+}
+
 bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    const float nyquist = 500 / interval;
-    if (FilterHighCut > nyquist)
-        return Refuse(QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
-                          .arg(nyquist)
-                          .arg(FilterHighCut));
     m_scale = ParabolicTransform ? 0.001F : 0.01F / interval;
     m_counts = &Shared<RecordCounts>();
 

@@ -55,7 +55,9 @@ QString SbTrimStatics::InputObjection(const DatasetDescription& input) const
     const TraceAxis axis = TraceAxis::Of(input);
     const int length = truncate_to(WinLength / axis.Interval);
     const int reach = std::max(truncate_to(MaxStatic / axis.Interval), 0);
-    return length < 1 ? QString() : WindowObjection(axis, length, reach);
+    if (length < 1)
+        return QString("WinLength of %1 ms holds no samples").arg(static_cast<double>(WinLength));
+    return WindowObjection(axis, length, reach);
 }
 
 // The window starts at WinStart on the traces' own axis. The trace is read up to the largest static before
