@@ -522,6 +522,99 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
     }
 }
 
+// What an earlier segment makes of the traces, cut or resampled, is what a later segment's steps are judged
+// against at the job's start: a window that the shorter traces no longer hold, a cutoff above the coarser
+// sampling's Nyquist frequency, a search window or a start after the traces.
+TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeAnySegmentRuns)
+{
+    // 0 to 1998 ms at 2 ms.
+    SaveDataset(job.Project, "long.sgy",
+                MakeGathers({.Records = 4, .Traces = 6, .Samples = 1000},
+                            [](const TraceHeaderValues& header, double time) {
+                                return Noise(header.FieldFile, header.Channel, time);
+                            }));
+    const QStringList outputs{"s1.sgy", "x1.sgy", "s2.sgy", "x2.sgy", "s3.sgy"};
+    for (const QString& output : outputs)
+        ASSERT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0) << output.toStdString();
+    std::map<QString, Held> earlier;
+    for (const QString& output : outputs)
+        earlier[output] = HeldBy(output);
+
+    const int resample = 1313, trimStatics = 1812, autopicker = 1816, gainControl = 106;
+    const std::pair<int, Settings> cutTo996{
+        resample, {{"ItResamples", false}, {"ItChangesLength", true}, {"OutputRecordLength", 998}}};
+    const std::pair<int, Settings> to8ms{resample, {{"OutputSampleInterval", 8}, {"NyquistCutoff", 50}}};
+    const auto threeSegments = [](std::vector<std::pair<int, Settings>> second,
+                                  std::vector<std::pair<int, Settings>> third) {
+        return std::vector<SegmentPlan>{{"long.sgy", {}, {"s1.sgy", "x1.sgy"}},
+                                        {"s1.sgy", std::move(second), {"s2.sgy", "x2.sgy"}},
+                                        {"s2.sgy", std::move(third), {"s3.sgy"}}};
+    };
+    const auto picking = [autopicker](Settings window) {
+        window.push_back({"OutputPicksFile", false});
+        return std::pair<int, Settings>{autopicker, window};
+    };
+    const struct
+    {
+        const char* Fault;
+        std::vector<SegmentPlan> Segments;
+        std::string Refusal;
+    } cases[] = {
+        {"a correlation window that ends after traces that segment 2 cut",
+         threeSegments({cutTo996}, {{trimStatics, {{"WinStart", 900}, {"WinLength", 400}}}}),
+         "the correlation window from WinStart 900 ms, of 400 ms, widened by the largest "
+         "static, reaches beyond the trace, from 0 to 996 ms, the input's first and last samples.  Correct "
+         "and resubmit."},
+        {"an anti-alias cutoff above the Nyquist frequency of segment 2's resampling",
+         threeSegments({to8ms}, {{resample, {{"OutputSampleInterval", 16}, {"NyquistCutoff", 70}}}}),
+         "NyquistCutoff must be below the input's Nyquist frequency, 62.5 Hz, not 70.  Correct and "
+         "resubmit."},
+        {"a resampling that starts after the traces",
+         threeSegments({cutTo996}, {{resample, {{"ItChangesLength", true}, {"StartTime", 3000}}}}),
+         "StartTime 3000 ms lies after the traces, from 0 to 996 ms, the input's first and last samples, "
+         "and the output would hold only zeros."},
+        {"a search that starts after the traces",
+         threeSegments({}, {picking({{"SetStartTime", true}, {"StartTime", 3000}})}),
+         "the search window from 3000 to 1998 ms holds none of the traces' samples"},
+        {"a search that starts at the last sample",
+         threeSegments({cutTo996}, {picking({{"SetStartTime", true}, {"StartTime", 996}})}),
+         "the search window from 996 to 996 ms holds only one of the traces' samples, which lie from 0 to "
+         "996 ms"},
+        {"a gain window shorter than the interval of segment 2's resampling",
+         threeSegments({to8ms}, {{gainControl, {{"Window1Length", 4}}}}),
+         "Window1Length of 4 ms holds no samples.  Correct and resubmit."},
+        {"a search that ends at the first sample",
+         threeSegments({}, {picking({{"SetEndTime", true}, {"EndTime", 1}})}),
+         "the search window from 0 to 1 ms holds only one"},
+    };
+    for (const auto& [fault, segments, refusal] : cases) {
+        SCOPED_TRACE(fault);
+        const QString flow = job.Project.Write("Flows/Jobs/segments.xml", SegmentedFlow(job, segments));
+        std::string printed;
+        EXPECT_EQ(Run(flow, &printed), 1);
+        EXPECT_THAT(printed, HasSubstr(refusal));
+        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        for (const QString& output : outputs)
+            EXPECT_TRUE(HeldBy(output) == earlier[output]) << output.toStdString() << " changed:\n"
+                                                           << printed;
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+
+    // Where the traces hold the windows, every segment runs.
+    for (const auto& [second, third] :
+         std::vector<std::pair<std::pair<int, Settings>, std::pair<int, Settings>>>{
+             {cutTo996, {trimStatics, {{"WinStart", 500}, {"WinLength", 400}}}},
+             {to8ms, {resample, {{"OutputSampleInterval", 16}, {"NyquistCutoff", 30}}}},
+             {cutTo996, picking({{"SetStartTime", true}, {"StartTime", 994}})}}) {
+        const QString sound = job.Project.Write("Flows/Jobs/segments.xml",
+                                                SegmentedFlow(job, threeSegments({second}, {third})));
+        std::string printed;
+        EXPECT_EQ(Run(sound, &printed), 0) << printed;
+        EXPECT_THAT(printed, HasSubstr("Execution of segment 3 complete."));
+    }
+}
+
 // A file from outside, without an index, is judged by its binary header and its first trace's delay, and
 // a job that is refused indexes nothing; one that runs records the delay in the index.
 TEST_F(OutputSafety, AnImportIsJudgedByItsFirstTracesDelayBeforeItIndexesTheFile)

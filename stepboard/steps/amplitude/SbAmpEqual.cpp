@@ -35,6 +35,13 @@ void SbAmpEqual::Describe(ParameterTable& table)
     table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyMoveout);
 }
 
+QString SbAmpEqual::InputObjection(const DatasetDescription& input) const
+{
+    return SamplesIn(WindowLength, input.SampleInterval) < 1
+               ? QString("WindowLength of %1 ms holds no samples").arg(WindowLength)
+               : QString();
+}
+
 bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());

@@ -35,6 +35,18 @@ void SbAutoGainControl::Describe(ParameterTable& table)
         .Needs("at least one sample interval");
 }
 
+// An operator that averages over no sample at the input's interval would give every gain 0.
+QString SbAutoGainControl::InputObjection(const DatasetDescription& input) const
+{
+    const auto windows = std::min<std::ptrdiff_t>(std::max(NumberOfWindows, 0), std::ssize(WindowLengths));
+    for (int window = 0; window < windows; ++window) {
+        const float length = WindowLengths[window];
+        if (SamplesIn(length, input.SampleInterval) < 1)
+            return QString("Window%1Length of %2 ms holds no samples").arg(window + 1).arg(length);
+    }
+    return {};
+}
+
 bool SbAutoGainControl::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     // Without an operator, or with one that averages over no sample, every gain would be 0.

@@ -68,19 +68,40 @@ bool SbSCDecomposition::CheckConnections(QString& message) const
     return HasPrimaryInput() || SbProcessingStep::CheckConnections(message);
 }
 
+// The samples of the design window, from the first to the last, on the axis of the input's traces.
+std::pair<int, int> SbSCDecomposition::DesignWindow(const TraceAxis& axis) const
+{
+    return {std::max(axis.NearestSample(WindowStart), 0),
+            std::min(axis.NearestSample(WindowStop), axis.Samples)};
+}
+
+QString SbSCDecomposition::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    if (const auto [start, stop] = DesignWindow(axis); stop <= start)
+        return QString(
+                   "Invalid start and stop times.  The design window from WindowStart %1 to WindowStop %2 "
+                   "ms holds no sample of traces that end at %3 ms")
+            .arg(WindowStart)
+            .arg(WindowStop)
+            .arg(axis.Start + axis.Interval * axis.Samples);
+    return {};
+}
+
+// The spectra of the terms: a trace a term, a sample a frequency bin of the design window's transform.
+bool SbSCDecomposition::DescribeGiven(DatasetDescription& data) const
+{
+    const auto [start, stop] = DesignWindow(TraceAxis::Of(data));
+    const std::optional<int> length = SpectralFilter::PaddedLength(stop - start + 1);
+    if (stop <= start || !length)
+        return false;
+    DescribeTermSpectra(data, *length / 2, 1000 / (static_cast<float>(*length) * data.SampleInterval));
+    return true;
+}
+
 bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    const int start = std::max(axis.NearestSample(WindowStart), 0);
-    const int stop = std::min(axis.NearestSample(WindowStop), SamplesPerTrace());
-    if (stop <= start)
-        return Fail(QString("%1: Invalid start and stop times.  The design window from WindowStart %2 to "
-                            "WindowStop %3 ms holds no sample of traces that end at %4 ms.  Correct and "
-                            "resubmit.")
-                        .arg(GetName())
-                        .arg(WindowStart)
-                        .arg(WindowStop)
-                        .arg(axis.Start + SampleInterval() * SamplesPerTrace()));
+    const auto [start, stop] = DesignWindow(TraceAxis::Of(InputData()));
 
     const SurveyRecord survey = Survey();
     m_dimension = Project()->SurveyDimension;
@@ -93,7 +114,7 @@ bool SbSCDecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_decomposer = &Shared<SpectralDecomposer>();
 
     SetOutputRule(OutputRule::Shaped);
-    DescribeTermSpectra(DescribeOutput(), m_transform.Length() / 2, m_transform.BinSpacing(SampleInterval()));
+    DescribeOutput();
     return true;
 }
 
@@ -229,6 +250,3 @@ void SbSCDecomposition::WriteSpectra()
     }
     m_result.Replace(*this, description, records);
 }
-
-// What it gives follows from its transform, which only the job's start settles.
-bool SbSCDecomposition::DescribeGiven(DatasetDescription&) const { return false; }

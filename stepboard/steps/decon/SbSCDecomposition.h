@@ -9,6 +9,10 @@
 #include "steps/kit/FollowingFile.h"
 #include "steps/kit/SpectralFilter.h"
 
+#include <utility>
+
+struct TraceAxis;
+
 class SbSCDecomposition : public SbProcessingStep
 {
 public:
@@ -32,6 +36,7 @@ public:
     SbSCDecomposition() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EndOfData() override;
     bool CanConnect(const KajStep& other) const override;
@@ -40,6 +45,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    std::pair<int, int> DesignWindow(const TraceAxis& axis) const;
     bool CheckSurvey(const SurveyRecord& survey);
     bool ChooseOffsetBin(const SurveyRecord& survey);
 

@@ -29,11 +29,11 @@ TermSpectra::Spectrum SpectrumOf(const SeismicTrace& trace)
 
 } // namespace
 
-void DescribeTermSpectra(SeismicData& description, int frequencyCount, float frequencyStep)
+void DescribeTermSpectra(DatasetDescription& description, int frequencyCount, float frequencyStep)
 {
     description.Kind = DatasetKind::Seismic;
     description.Records = 1;
-    description.SetSamplesPerTrace(frequencyCount);
+    description.SamplesPerTrace = frequencyCount;
     description.SampleInterval = frequencyStep;
     // The spectra's axis is one of frequency, from 0 Hz, whatever the delay of the traces they come from.
     description.StartValue = 0;

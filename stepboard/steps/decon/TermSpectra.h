@@ -10,7 +10,7 @@
 // ---- Writing ----------------------------------------------------------------------------------------
 
 /// `description` comes as the input's.
-void DescribeTermSpectra(SeismicData& description, int frequencyCount, float frequencyStep);
+void DescribeTermSpectra(DatasetDescription& description, int frequencyCount, float frequencyStep);
 
 SeismicRecord MeanSpectrumRecord(const DatasetDescription& description, std::span<const float> mean);
 /// Offset terms are keyed by their bin, of `offsetBinSize`.

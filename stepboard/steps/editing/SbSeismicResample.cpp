@@ -33,7 +33,8 @@ void SbSeismicResample::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(ItResamples)
         .Needs("a whole multiple of the input's interval where it is coarser");
-    table.Add("StartTime", StartTime, "start time of the output traces, ms on the trace's axis");
+    table.Add("StartTime", StartTime, "start time of the output traces, ms on the trace's axis")
+        .Needs("a time at or before the trace's last sample");
     table.Add("OutputRecordLength", OutputRecordLength, "length of the output traces, ms")
         .As(ParameterType::Integer);
 }
@@ -51,56 +52,92 @@ bool SbSeismicResample::DescribeGiven(DatasetDescription& data) const
     return true;
 }
 
-bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
+// Every check of the parameters against the input's sampling and reach, which its description tells
+// before any trace comes.
+QString SbSeismicResample::InputObjection(const DatasetDescription& input) const
 {
-    const float inputInterval = SampleInterval();
-    const float inputLength = InputData().RecordLength();
+    QString objection;
+    Plan(TraceAxis::Of(input), &objection);
+    return objection;
+}
 
-    m_outputInterval = ItResamples ? OutputSampleInterval : inputInterval;
-    const float outputLength = ItChangesLength ? OutputRecordLength : inputLength;
-    const std::optional<int> outputSamples =
-        CountOf("OutputRecordLength / OutputSampleInterval", outputLength / m_outputInterval);
-    if (!outputSamples)
-        return false;
-    m_outputSamples = *outputSamples;
-    if (m_outputSamples < 1)
-        return Refuse(
+std::optional<SbSeismicResample::Sampling> SbSeismicResample::Plan(const TraceAxis& input,
+                                                                   QString* objection) const
+{
+    const auto refuse = [objection](const QString& text) {
+        *objection = text;
+        return std::nullopt;
+    };
+    Sampling plan;
+    plan.Interval = ItResamples ? OutputSampleInterval : input.Interval;
+    const float outputLength = ItChangesLength ? OutputRecordLength : input.Samples * input.Interval;
+    const double samples = outputLength / plan.Interval;
+    if (!(std::abs(samples) <= ParameterTable::MostCount))
+        return refuse(
+            QString("OutputRecordLength / OutputSampleInterval must be a count from -%1 to %1, not %2")
+                .arg(ParameterTable::MostCount)
+                .arg(samples, 0, 'g', 10));
+    plan.Samples = numerics::truncate_to(samples);
+    if (plan.Samples < 1)
+        return refuse(
             QString("the output traces would have no samples: OutputRecordLength, %1 ms, must be at least "
                     "one output sample interval, %2 ms")
                 .arg(outputLength)
-                .arg(m_outputInterval));
+                .arg(plan.Interval));
 
-    m_change = !ItResamples                            ? Change::None
-               : OutputSampleInterval >= inputInterval ? Change::Coarser
-                                                       : Change::Finer;
+    plan.Kind = !ItResamples                             ? Change::None
+                : OutputSampleInterval >= input.Interval ? Change::Coarser
+                                                         : Change::Finer;
+    plan.Ratio = plan.Kind == Change::Finer ? input.Interval / plan.Interval : plan.Interval / input.Interval;
+    // Every k-th sample is k times the interval only for a whole k.
+    if (plan.Kind == Change::Coarser && std::abs(plan.Ratio - std::round(plan.Ratio)) > 1e-4F * plan.Ratio)
+        return refuse(
+            QString("coarser sampling needs a whole multiple of %1 ms: OutputSampleInterval must be "
+                    "one, not %2")
+                .arg(input.Interval)
+                .arg(OutputSampleInterval));
+    if (plan.Kind == Change::Finer && !ChooseFinerLengths(input, plan))
+        return refuse(
+            QString("no transform lengths resample %1 ms to %2 ms").arg(input.Interval).arg(plan.Interval));
+    if (ItResamples && ApplyAntiAliasFilter && !(NyquistCutoff < NyquistFrequency(input.Interval)))
+        return refuse(QString("NyquistCutoff must be below the input's Nyquist frequency, %1 Hz, not %2")
+                          .arg(NyquistFrequency(input.Interval))
+                          .arg(NyquistCutoff));
+    // A window that begins after the last sample would give traces of nothing but zeros.
+    if (const Window window = WindowOn(input); ItChangesLength && window.Start > input.LastTime())
+        return refuse(
+            QString("StartTime %1 ms lies after the traces, %2, and the output would hold only zeros")
+                .arg(static_cast<double>(StartTime))
+                .arg(input.ReachText()));
+    return plan;
+}
+
+bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const float inputInterval = SampleInterval();
+    const TraceAxis inputAxis = TraceAxis::Of(InputData());
+    QString objection;
+    const std::optional<Sampling> plan = Plan(inputAxis, &objection);
+    if (!plan)
+        return Refuse(objection);
+    m_outputInterval = plan->Interval;
+    m_outputSamples = plan->Samples;
+    m_change = plan->Kind;
+    m_ratio = plan->Ratio;
+    m_coarseLength = plan->CoarseLength;
+    m_fineLength = plan->FineLength;
+
     if (ItResamples && OutputSampleInterval == inputInterval && !IsCopy())
         Console()->Warning(
             QString("Requested data sampling %1 is the same as the input sampling.").arg(inputInterval) +
                 (ApplyAntiAliasFilter ? " The anti-alias filter only will be applied." : ""),
             true);
-    m_ratio = m_change == Change::Finer ? inputInterval / m_outputInterval : m_outputInterval / inputInterval;
-    // Every k-th sample is k times the interval only for a whole k.
-    if (m_change == Change::Coarser && std::abs(m_ratio - std::round(m_ratio)) > 1e-4F * m_ratio)
-        return Refuse(
-            QString("coarser sampling needs a whole multiple of %1 ms: OutputSampleInterval must be one, "
-                    "not %2")
-                .arg(inputInterval)
-                .arg(OutputSampleInterval));
-    if (m_change == Change::Finer && !ChooseFinerLengths())
-        return Refuse(
-            QString("no transform lengths resample %1 ms to %2 ms").arg(inputInterval).arg(m_outputInterval));
-
     if (ItResamples && ApplyAntiAliasFilter) {
         const double cutoff = 2 * std::numbers::pi * NyquistCutoff * inputInterval / 1000;
-        if (!(cutoff < std::numbers::pi))
-            return Refuse(QString("NyquistCutoff must be below the input's Nyquist frequency, %1 Hz, not %2")
-                              .arg(NyquistFrequency(inputInterval))
-                              .arg(NyquistCutoff));
         m_antiAlias = numerics::ButterworthDesign(numerics::FilterPass::Low, static_cast<float>(cutoff),
                                                   std::clamp((Rolloff + 3) / 6, 1, 30));
     }
 
-    const TraceAxis inputAxis = TraceAxis::Of(InputData());
     const Window window = WindowOn(inputAxis);
     Console()->Message(QString("StartTime %1 InputTraceStartTime %2").arg(window.Start).arg(inputAxis.Start));
     Console()->Message(
@@ -166,19 +203,19 @@ void SbSeismicResample::Decimate(std::span<const float> input, int first, std::s
 
 // The padded spectrum gives samples at the finer interval only when the two lengths have the ratio of the
 // intervals: the shortest such pair of valid lengths.
-bool SbSeismicResample::ChooseFinerLengths()
+bool SbSeismicResample::ChooseFinerLengths(const TraceAxis& input, Sampling& plan)
 {
-    const double ratio = double(SampleInterval()) / m_outputInterval;
+    const double ratio = double(input.Interval) / plan.Interval;
     for (const numerics::PfaLength& candidate : numerics::pfa_length_table) {
         const int coarse = candidate.Length;
         const double fine = coarse * ratio;
-        if (coarse % 2 != 0 || coarse < SamplesPerTrace() || fine > numerics::LongestPfaLength)
+        if (coarse % 2 != 0 || coarse < input.Samples || fine > numerics::LongestPfaLength)
             continue;
         const int whole = numerics::round_to<int>(fine);
         if (std::abs(fine - whole) < 1e-6 * fine && whole % 2 == 0 &&
             numerics::pfa_valid_length(whole) == whole) {
-            m_coarseLength = coarse;
-            m_fineLength = whole;
+            plan.CoarseLength = coarse;
+            plan.FineLength = whole;
             return true;
         }
     }

@@ -6,6 +6,8 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/Butterworth.h"
 
+#include <optional>
+
 struct TraceAxis;
 
 class SbSeismicResample : public SbProcessingStep
@@ -26,14 +28,28 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool DescribeGiven(DatasetDescription& data) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
     enum class Change { None, Coarser, Finer };
 
+    /// What the traces become.
+    struct Sampling
+    {
+        float Interval = 0;
+        int Samples = 0;
+        Change Kind = Change::None;
+        float Ratio = 1;
+        int CoarseLength = 0, FineLength = 0;
+    };
+
     void Describe(ParameterTable& table) override;
-    bool ChooseFinerLengths();
+    /// The output's sampling for traces on the `input` axis; none, with the reason, where the parameters
+    /// do not fit it.
+    std::optional<Sampling> Plan(const TraceAxis& input, QString* objection) const;
+    static bool ChooseFinerLengths(const TraceAxis& input, Sampling& plan);
     /// Where the output of a trace on `axis` begins: the first sample of its window, of the input or of the
     /// finer series, and the time at which that stands.
     struct Window

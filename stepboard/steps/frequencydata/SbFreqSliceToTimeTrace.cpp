@@ -23,7 +23,10 @@ const StepInfo SbFreqSliceToTimeTrace::Info{
         "at each change of that key. Time slices, such as the image of PSPI Post Stack Migration, are "
         "refused, as are traces: Time Slices To Traces turns time slices into traces. It makes traces at "
         "the scale of the data that was sliced (dataset kind 9 where the slices ran along the CMP "
-        "locations of CMP lines, else 31), each carrying the grid's key at its own position.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "locations of CMP lines, else 31), each carrying the grid's key at its own position.</p>\n" STEPBOARD_SLICE_ROADS_HTML
+        "<p>Its traces run from 0 ms to MaxTime. With the original traces linked and MaxTime 0, they are "
+        "as long as the original traces. The job learns it only as the step begins, so the steps after it "
+        "are judged against what they receive when its segment starts, not at the job's start.</p>",
 };
 
 void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)
@@ -256,5 +259,22 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
     return true;
 }
 
-// What it gives follows from the slices that it reads, which only the job's start settles.
-bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription&) const { return false; }
+// Traces from 0 ms at the slices' time sampling, to MaxTime; only the linked original traces' length, where
+// MaxTime leaves it to them, waits for the job's start.
+bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription& data) const
+{
+    if (SeismicPort.InUse && MaxTime <= 0)
+        return false;
+    QString problem;
+    const std::optional<FrequencySliceLayout> layout = FrequencySliceLayout::Read(data, problem);
+    const RecordFlag flag = data.SortKeys.Flag;
+    const double samples = MaxTime / data.SampleInterval + 1.5;
+    if (!layout || (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary) || !(samples < 1e9))
+        return false;
+    const TraceHeaderKey recordKey = data.SortKeys.Keys()[flag == RecordFlag::OnPrimary ? 0 : 1];
+    data.Kind =
+        recordKey == CmpLine && layout->Grid.Key == CmpLocation ? DatasetKind::Stack : DatasetKind::Seismic;
+    data.SamplesPerTrace = truncate_to(samples);
+    data.StartValue = 0;
+    return true;
+}

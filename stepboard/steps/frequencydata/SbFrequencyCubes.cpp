@@ -262,6 +262,3 @@ std::optional<SbFrequencyCubes::CubeSet> SbFrequencyCubes::CheckInputFiles()
     }
     return set;
 }
-
-// What it gives follows from its cubes, which only the job's start settles.
-bool SbFrequencyCubes::DescribeGiven(DatasetDescription&) const { return false; }

@@ -11,13 +11,13 @@
 class SbFrequencyCubes : public SbSeismicFile
 {
 public:
-    /// The cubes that it reads and writes are described as the job makes them.
+    /// The cubes that it reads and writes are described as the job makes them. While it writes them, the
+    /// records pass on as they came.
     std::optional<DatasetDescription> ForeseenDataset() const override { return std::nullopt; }
     std::optional<DatasetDescription> DescribeWritten(const DatasetDescription&) const override
     {
         return std::nullopt;
     }
-    bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
     SbFrequencyCubes();

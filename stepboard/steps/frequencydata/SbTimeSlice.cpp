@@ -73,7 +73,10 @@ bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
 
 QString SbTimeSlice::InputObjection(const DatasetDescription& input) const
 {
-    return SliceInputObjection(input, SliceInput::Traces, Info.Title);
+    QString objection = SliceInputObjection(input, SliceInput::Traces, Info.Title);
+    if (objection.isEmpty())
+        SlicingOf(input, &objection);
+    return objection;
 }
 
 bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -99,12 +102,6 @@ bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
-    const float interval = SampleInterval();
-    output.Kind = DatasetKind::Slices;
-    output.SetSamplesPerTrace(m_grid.Count);
-    output.TracesPerRecord = m_slices;
-    output.SliceSpacing = static_cast<float>(m_step) * interval;
-    output.StartValue = static_cast<float>(m_firstSample) * interval;
     output.Ranges[SliceNumber] = {1.0, static_cast<double>(m_slices)};
     output.Ranges[CmpLocation] = {m_grid.First, m_grid.Last()};
     output.Grid.LocationIncrement = m_grid.Increment;
@@ -116,31 +113,49 @@ bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // Slices lie on samples: their times are those of the samples taken.
-bool SbTimeSlice::ChooseSlices()
+std::optional<SbTimeSlice::Slicing> SbTimeSlice::SlicingOf(const DatasetDescription& input,
+                                                           QString* objection) const
 {
-    const int samples = SamplesPerTrace();
-    const float interval = SampleInterval();
-    m_window = CreateAttributeSlices ? std::max(0, SamplesAbove) + 1 + std::max(0, SamplesBelow) : 1;
-    if (m_window > samples)
-        return Refuse("the RMS window is longer than the traces");
+    const auto refuse = [objection](const QString& text) {
+        if (objection)
+            *objection = text;
+        return std::nullopt;
+    };
+    const int samples = input.SamplesPerTrace;
+    const float interval = input.SampleInterval;
+    Slicing slicing;
+    slicing.Window = CreateAttributeSlices ? std::max(0, SamplesAbove) + 1 + std::max(0, SamplesBelow) : 1;
+    if (slicing.Window > samples)
+        return refuse("the RMS window is longer than the traces");
     if (!SelectedData) {
-        m_firstSample = 0;
-        m_step = 1;
-        m_slices = samples;
-        return true;
+        slicing.Slices = samples;
+        return slicing;
     }
-    m_firstSample = std::min(truncate_to(FirstSlice / interval), samples - 1);
-    m_step = truncate_to(SliceIncrement / interval);
-    if (m_step < 1)
-        return Refuse(QString("SliceIncrement must be at least one sample interval, %1 ms, not %2")
+    slicing.FirstSample = std::min(truncate_to(FirstSlice / interval), samples - 1);
+    slicing.Step = truncate_to(SliceIncrement / interval);
+    if (slicing.Step < 1)
+        return refuse(QString("SliceIncrement must be at least one sample interval, %1 ms, not %2")
                           .arg(interval)
                           .arg(SliceIncrement));
     int last = std::min(truncate_to(LastSlice / interval), samples - 1);
     if (CreateAttributeSlices)
         last -= std::max(0, SamplesBelow);
-    if (last < m_firstSample)
-        return Refuse("the RMS window leaves no slice within the traces");
-    m_slices = (last - m_firstSample) / m_step + 1;
+    if (last < slicing.FirstSample)
+        return refuse("the RMS window leaves no slice within the traces");
+    slicing.Slices = (last - slicing.FirstSample) / slicing.Step + 1;
+    return slicing;
+}
+
+bool SbTimeSlice::ChooseSlices()
+{
+    QString objection;
+    const std::optional<Slicing> slicing = SlicingOf(InputData(), &objection);
+    if (!slicing)
+        return Refuse(objection);
+    m_firstSample = slicing->FirstSample;
+    m_step = slicing->Step;
+    m_slices = slicing->Slices;
+    m_window = slicing->Window;
     return true;
 }
 
@@ -204,5 +219,20 @@ bool SbTimeSlice::ProcessRecord()
     return true;
 }
 
-// What it gives follows from the slices that the records give, which only the job's start settles.
-bool SbTimeSlice::DescribeGiven(DatasetDescription&) const { return false; }
+// A trace a slice, a sample a CMP location of the grid that the input's extent gives.
+bool SbTimeSlice::DescribeGiven(DatasetDescription& data) const
+{
+    const std::optional<Slicing> slicing = SlicingOf(data, nullptr);
+    if (!slicing)
+        return false;
+    const bool onSecondary = data.SortKeys.Flag == RecordFlag::OnSecondary;
+    const SliceGrid grid =
+        SliceGrid::Over(SortLevelExtent::Of(data, onSecondary ? 2 : 1), TimeSliceIncrements);
+    const float interval = data.SampleInterval;
+    data.Kind = DatasetKind::Slices;
+    data.SamplesPerTrace = grid.Count;
+    data.TracesPerRecord = slicing->Slices;
+    data.SliceSpacing = static_cast<float>(slicing->Step) * interval;
+    data.StartValue = static_cast<float>(slicing->FirstSample) * interval;
+    return true;
+}

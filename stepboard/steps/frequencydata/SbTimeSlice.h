@@ -32,6 +32,16 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    /// Which samples the slices take.
+    struct Slicing
+    {
+        int FirstSample = 0;
+        int Step = 1;
+        int Slices = 0;
+        int Window = 1; ///< Samples of an RMS window.
+    };
+    /// None, with the reason in `objection` where one is given, when the traces hold no slice.
+    std::optional<Slicing> SlicingOf(const DatasetDescription& input, QString* objection) const;
     bool ChooseSlices();
     float SliceValue(std::span<const float> samples, int sample) const;
 

@@ -88,7 +88,42 @@ SliceGrid LocationGrid(const DatasetDescription& slices)
 
 QString SbTimeSliceToTrace::InputObjection(const DatasetDescription& input) const
 {
-    return SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
+    if (QString objection = SliceInputObjection(input, SliceInput::TimeSlices, Info.Title);
+        !objection.isEmpty())
+        return objection;
+    if (SliceCount(input) < 1)
+        return "the input has no slice numbers";
+    if (const double interval = TraceInterval(input); !(interval * 1000 <= LargestSampleInterval))
+        return QString("the slices lie %1 ms apart, and a trace's sample interval of %2 microseconds is more "
+                       "than the %3 that its SEG-Y word holds")
+            .arg(interval)
+            .arg(interval * 1000, 0, 'f', 0)
+            .arg(LargestSampleInterval);
+    return {};
+}
+
+// The slices that a line holds, as its slice numbers count them.
+int SbTimeSliceToTrace::SliceCount(const DatasetDescription& input)
+{
+    const double last = input.Ranges[SliceNumber].Maximum;
+    return last >= 1 && last < 1e7 ? numerics::round_to(last) : input.TracesPerRecord;
+}
+
+float SbTimeSliceToTrace::TraceInterval(const DatasetDescription& input)
+{
+    return input.SliceSpacing > 0 ? input.SliceSpacing : input.SampleInterval;
+}
+
+// A trace a CMP location, a sample a slice.
+bool SbTimeSliceToTrace::DescribeGiven(DatasetDescription& data) const
+{
+    const int slices = SliceCount(data);
+    if (slices < 1)
+        return false;
+    data.Kind = DatasetKind::Stack;
+    data.SamplesPerTrace = slices;
+    data.SampleInterval = TraceInterval(data);
+    return true;
 }
 
 bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -103,10 +138,7 @@ bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (m_rows != m_grid.Count && !IsCopy())
         Console()->Warning(
             "The number of trace samples does not match the dataset extent of CMP locations!\n", true);
-    const double last = input.Ranges[SliceNumber].Maximum;
-    m_slices = last >= 1 && last < 1e7 ? numerics::round_to(last) : TracesPerRecord();
-    if (m_slices < 1)
-        return Refuse("the input has no slice numbers");
+    m_slices = SliceCount(input);
     if (static_cast<double>(m_rows) * m_slices > 1 << 28) {
         Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
                                  "(ALLOC2FLOATC: %1,%2)")
@@ -120,16 +152,6 @@ bool SbTimeSliceToTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Stack;
-    output.SetSamplesPerTrace(m_slices);
-    output.SampleInterval = input.SliceSpacing > 0 ? input.SliceSpacing : input.SampleInterval;
-    if (!(double{output.SampleInterval} * 1000 <= LargestSampleInterval))
-        return Refuse(
-            QString("the slices lie %1 ms apart, and a trace's sample interval of %2 microseconds is "
-                    "more than the %3 that its SEG-Y word holds")
-                .arg(double{output.SampleInterval})
-                .arg(double{output.SampleInterval} * 1000, 0, 'f', 0)
-                .arg(LargestSampleInterval));
     output.TracesPerRecord = m_rows;
     const DataSortKeys keys = input.SortKeys;
     output.SortKeys = keys.Flag == RecordFlag::OnSecondary
@@ -224,6 +246,3 @@ bool SbTimeSliceToTrace::ProcessRecord()
     }
     return true;
 }
-
-// What it gives follows from the slices that it reads, which only the job's start settles.
-bool SbTimeSliceToTrace::DescribeGiven(DatasetDescription&) const { return false; }

@@ -27,6 +27,9 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    static int SliceCount(const DatasetDescription& input);
+    /// The sample interval of the traces: the slices' spacing.
+    static float TraceInterval(const DatasetDescription& input);
     bool IncrementsAgree();
     void Transpose();
 

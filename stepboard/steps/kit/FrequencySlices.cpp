@@ -77,7 +77,7 @@ void SetKeyExtent(DatasetDescription& data, const SortLevelExtent& level)
         data.Grid.LineIncrement = level.Increment;
 }
 
-void FrequencySliceLayout::Describe(SeismicData& output, int recordLevel) const
+void FrequencySliceLayout::Describe(DatasetDescription& output, int recordLevel) const
 {
     for (int level = 0; level <= recordLevel; ++level)
         SetKeyExtent(output, SortLevelExtent::Of(output, level));
@@ -93,10 +93,10 @@ void FrequencySliceLayout::Describe(SeismicData& output, int recordLevel) const
     }
 
     output.Kind = DatasetKind::FrequencySlices;
-    output.SetSamplesPerTrace(2 * Grid.Count);
+    output.SamplesPerTrace = 2 * Grid.Count;
     output.TraceLength = 0;
     output.TracesPerRecord = output.AxisCount = SliceCount;
-    output.TotalTraces = numerics::truncate_to(static_cast<double>(output.NumberOfRecords()) * SliceCount);
+    output.TotalTraces = numerics::truncate_to(static_cast<double>(output.Records) * SliceCount);
     output.SetFrequencyRange(FirstFrequency, LastFrequency());
     output.Ranges[SliceNumber] = {1.0, static_cast<double>(SliceCount)};
     output.FrequencyIncrement = FrequencyIncrement;

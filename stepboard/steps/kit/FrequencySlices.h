@@ -95,7 +95,7 @@ struct FrequencySliceLayout
 
     /// Describes slices of `output`, a copy of the description of the traces that were sliced, whose
     /// records were formed at sort level `recordLevel` (0 primary) with the grid's key one level below.
-    void Describe(SeismicData& output, int recordLevel) const;
+    void Describe(DatasetDescription& output, int recordLevel) const;
     /// The layout of a dataset; none, with the reason, when it is not frequency slices or its traces are
     /// too short for its grid's positions.
     static std::optional<FrequencySliceLayout> Read(const DatasetDescription& data, QString& problem);

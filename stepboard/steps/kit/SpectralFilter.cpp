@@ -19,6 +19,13 @@ int TransformLength(std::ptrdiff_t minimumLength)
 
 } // namespace
 
+std::optional<int> SpectralFilter::PaddedLength(std::ptrdiff_t minimumLength)
+{
+    if (minimumLength > numerics::LongestPfaLength)
+        return std::nullopt;
+    return TransformLength(minimumLength);
+}
+
 SpectralFilter::SpectralFilter(std::ptrdiff_t minimumLength)
     : m_padded(TransformLength(minimumLength)), m_loaded(BinCount()), m_product(BinCount())
 {}

@@ -13,6 +13,7 @@
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
 
+#include <optional>
 #include <span>
 
 class SpectralFilter
@@ -23,6 +24,8 @@ public:
     SpectralFilter() = default;
     /// Pads to the shortest even transform length not below `minimumLength`; throws if there is none.
     explicit SpectralFilter(std::ptrdiff_t minimumLength);
+    /// The length that the constructor would pad to; none where it would throw.
+    static std::optional<int> PaddedLength(std::ptrdiff_t minimumLength);
 
     int Length() const { return static_cast<int>(m_padded.size()); }
     int BinCount() const { return Length() / 2 + 1; }

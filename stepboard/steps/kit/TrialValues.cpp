@@ -9,9 +9,18 @@ int TrialValues::Count() const
     return numerics::truncate_to((Rule == Counting::OneMoreThenTruncated ? steps : std::trunc(steps)) + 1);
 }
 
+namespace {
+constexpr int MostTrials = 100'000;
+}
+
+bool TrialValues::IsSound() const
+{
+    return Increment > 0 && Last >= First && Count() >= 1 && Count() <= MostTrials;
+}
+
 bool TrialValues::Check(SbProcessingStep& step, const QString& what) const
 {
-    constexpr int mostTrials = 100'000;
+    constexpr int mostTrials = MostTrials;
     if (!step.IsPositive(QString("the %1 increment").arg(what), Increment))
         return false;
     if (Last < First || Count() < 1)

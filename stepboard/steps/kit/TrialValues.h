@@ -17,6 +17,8 @@ struct TrialValues
     int Count() const;
     float operator[](int trial) const { return static_cast<float>(trial) * Increment + First; }
 
+    /// Whether Check would take the range.
+    bool IsSound() const;
     /// Refuses an empty or an endless range. `what` is such as "velocity".
     bool Check(SbProcessingStep& step, const QString& what) const;
 };

@@ -89,23 +89,33 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     m_outputSamples = ExtendedCorrelation ? numerics::truncate_to(OutputTraceLength / interval)
                                           : SamplesPerTrace() - m_sweepSamples;
-    // A trace of no samples is refused as one of fewer.
-    if (m_outputSamples < 1) {
-        const QString cause =
-            ExtendedCorrelation
-                ? QString("the output trace length must be at least one sample interval, %1 ms, not %2")
-                      .arg(interval)
-                      .arg(OutputTraceLength)
-                : QString(
-                      "without extended correlation, PilotLength must be shorter than the input's traces, "
-                      "%1 ms, not %2")
-                      .arg(static_cast<float>(SamplesPerTrace()) * interval)
-                      .arg(PilotLength);
-        return Refuse(
-            "invalid correlation - number of samples output is less than 0, check user parameters: " + cause);
-    }
+    if (m_outputSamples < 1)
+        return Refuse(OutputLengthObjection(interval, SamplesPerTrace()));
     DescribeOutput();
     return true;
+}
+
+// A trace of no samples is refused as one of fewer.
+QString VibroseisCorrelationStep::OutputLengthObjection(float interval, int inputSamples) const
+{
+    const QString cause =
+        ExtendedCorrelation
+            ? QString("the output trace length must be at least one sample interval, %1 ms, not %2")
+                  .arg(interval)
+                  .arg(OutputTraceLength)
+            : QString("without extended correlation, PilotLength must be shorter than the input's traces, %1 "
+                      "ms, not %2")
+                  .arg(static_cast<float>(inputSamples) * interval)
+                  .arg(PilotLength);
+    return "invalid correlation - number of samples output is less than 0, check user parameters: " + cause;
+}
+
+QString VibroseisCorrelationStep::InputObjection(const DatasetDescription& input) const
+{
+    DatasetDescription given = input;
+    return DescribeGiven(given) && given.SamplesPerTrace < 1
+               ? OutputLengthObjection(input.SampleInterval, input.SamplesPerTrace)
+               : QString();
 }
 
 // The correlated traces: as long as the output trace length, or the input's less the pilot's.

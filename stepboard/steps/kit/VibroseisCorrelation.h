@@ -34,6 +34,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool DescribeGiven(DatasetDescription& data) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
 
 protected:
@@ -44,6 +45,8 @@ protected:
 
 private:
     using Spectrum = std::vector<std::complex<double>>;
+
+    QString OutputLengthObjection(float interval, int inputSamples) const;
 
     /// Null, with the job failed, without a pilot.
     const SeismicTrace* FetchPilot();

@@ -62,12 +62,8 @@ bool SbFKSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 // The sort keys gain the channel, which numbers the wavenumbers, below the key that starts a record.
 void SbFKSpectrum::DescribeSpectrum()
 {
-    const float frequencyStep = 1 / (static_cast<float>(m_timeLength) * SampleInterval() / 1000);
     SeismicData& output = DescribeOutput();
     output.TracesPerRecord = m_wavenumbers;
-    output.SamplesPerTrace = m_frequencies;
-    output.SampleInterval = frequencyStep;
-    output.Kind = DatasetKind::FkSpectrum;
     DataSortKeys& keys = output.SortKeys;
     switch (keys.Flag) {
     case RecordFlag::OnPrimary:
@@ -143,6 +139,14 @@ bool SbFKSpectrum::ProcessRecord()
     return true;
 }
 
-// What it gives follows from the transform lengths that the records choose, which only the job's start
-// settles.
-bool SbFKSpectrum::DescribeGiven(DatasetDescription&) const { return false; }
+// A trace for each wavenumber, a sample for each frequency of the traces' padded transform.
+bool SbFKSpectrum::DescribeGiven(DatasetDescription& data) const
+{
+    const int timeLength = numerics::pfa_valid_length_even(data.SamplesPerTrace);
+    if (timeLength < data.SamplesPerTrace)
+        return false;
+    data.Kind = DatasetKind::FkSpectrum;
+    data.SamplesPerTrace = timeLength / 2 + 1;
+    data.SampleInterval = 1 / (static_cast<float>(timeLength) * data.SampleInterval / 1000);
+    return true;
+}

@@ -153,5 +153,9 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
     return store.WriteRecordAt(Output(), bin.Number);
 }
 
-// What it gives follows from its binning, which only the job's start settles.
-bool Sb3CDynamicCCPBinning::DescribeGiven(DatasetDescription&) const { return false; }
+// The bins' traces, sampled as the input's.
+bool Sb3CDynamicCCPBinning::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Stack;
+    return true;
+}

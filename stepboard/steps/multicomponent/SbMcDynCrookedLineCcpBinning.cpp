@@ -232,5 +232,10 @@ void SbMcDynCrookedLineCcpBinning::AddToGatherTrace(Gather& gather, int offsetBi
     trace.Header.Fold = static_cast<int>(*std::ranges::max_element(folds));
 }
 
-// What it gives follows from its binning, which only the job's start settles.
-bool SbMcDynCrookedLineCcpBinning::DescribeGiven(DatasetDescription&) const { return false; }
+// The bins' traces, sampled as the input's.
+bool SbMcDynCrookedLineCcpBinning::DescribeGiven(DatasetDescription& data) const
+{
+    data.Kind = DatasetKind::Seismic;
+    data.Dimension = 2;
+    return true;
+}

@@ -27,6 +27,13 @@ void SbDespike::Describe(ParameterTable& table)
         .Needs("at least one sample interval of the input");
 }
 
+QString SbDespike::InputObjection(const DatasetDescription& input) const
+{
+    return std::min(SamplesIn(WindowLength, input.SampleInterval), input.SamplesPerTrace) < 1
+               ? QString("WindowLength of %1 ms holds no samples").arg(WindowLength)
+               : QString();
+}
+
 bool SbDespike::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::min(SamplesIn(WindowLength, SampleInterval()), SamplesPerTrace());

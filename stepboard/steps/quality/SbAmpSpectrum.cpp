@@ -53,6 +53,19 @@ bool SbAmpSpectrum::DescribeGiven(DatasetDescription& data) const
     return true;
 }
 
+// A window of no sample would give every trace a spectrum of zeros.
+QString SbAmpSpectrum::InputObjection(const DatasetDescription& input) const
+{
+    const int windowSamples = std::max(SamplesIn(WindowLength, input.SampleInterval), 0);
+    if (windowSamples < 1)
+        return QString("WindowLength of %1 ms holds no samples").arg(WindowLength);
+    if (windowSamples > numerics::LongestPfaLength)
+        return QString("the window of %1 samples is longer than the longest transform, %2")
+            .arg(windowSamples)
+            .arg(numerics::LongestPfaLength);
+    return {};
+}
+
 bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);

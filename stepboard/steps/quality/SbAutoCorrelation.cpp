@@ -32,6 +32,18 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
         .CheckedIf(UseVelocity);
 }
 
+QString SbAutoCorrelation::InputObjection(const DatasetDescription& input) const
+{
+    const int windowSamples = SamplesIn(WindowLength, input.SampleInterval);
+    if (windowSamples < 1)
+        return QString("WindowLength of %1 ms holds no samples").arg(WindowLength);
+    if (numerics::pfa_valid_length_even(2 * std::min(windowSamples, input.SamplesPerTrace)) >
+        numerics::LongestPfaLength)
+        return QString("the window of %1 samples is too long for the transform")
+            .arg(std::min(windowSamples, input.SamplesPerTrace));
+    return {};
+}
+
 bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());

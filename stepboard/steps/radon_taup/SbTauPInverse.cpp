@@ -25,7 +25,11 @@ const StepInfo SbTauPInverse::Info{
         "of this step's four filter frequencies and by that of the forward step. Where both pass a frequency "
         "whole, the gather comes back as it went in, for events whose moveout lies in the forward step's "
         "range and whose stack lay within its traces. Pre-whitening weakens the "
-        "least-squares fit a little.</p>",
+        "least-squares fit a little.</p>"
+        "<p>At a regular offset axis its traces are sampled as the tau-p traces. With OriginalOffsets set, "
+        "the output takes the description of the linked dataset. The job learns it only as the step "
+        "begins, so the steps after it are judged against what they receive when its segment starts, not "
+        "at the job's start.</p>",
 };
 
 SbTauPInverse::SbTauPInverse() : SbProcessingStep(Info) {}
@@ -45,14 +49,19 @@ void SbTauPInverse::Describe(ParameterTable& table)
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").Between(0, 50);
 }
 
+QString SbTauPInverse::InputObjection(const DatasetDescription& input) const
+{
+    const float nyquist = 500 / input.SampleInterval;
+    if (FilterHighCut > nyquist)
+        return QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
+            .arg(nyquist)
+            .arg(FilterHighCut);
+    return {};
+}
+
 bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    const float nyquist = 500 / interval;
-    if (FilterHighCut > nyquist)
-        return Refuse(QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
-                          .arg(nyquist)
-                          .arg(FilterHighCut));
     m_scale = ParabolicTransform ? 0.001F : 0.01F / interval;
     m_counts = &Shared<RecordCounts>();
 
@@ -324,5 +333,6 @@ void SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
     RowsFromBand(modelled, m_fftLength, m_band.FirstBin, output);
 }
 
-// What it gives follows from its linked offsets, which only the job's start settles.
-bool SbTauPInverse::DescribeGiven(DatasetDescription&) const { return false; }
+// Traces at the offsets of a regular axis, sampled as the input's. At the offsets of a linked dataset the
+// description is that dataset's, which the job opens only at its start.
+bool SbTauPInverse::DescribeGiven(DatasetDescription&) const { return !SeismicPort.InUse; }

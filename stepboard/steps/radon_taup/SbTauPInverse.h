@@ -28,6 +28,7 @@ public:
     SbTauPInverse();
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EndOfData() override;
     void RegisterOutputHeaders() override;

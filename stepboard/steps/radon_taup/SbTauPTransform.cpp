@@ -93,14 +93,19 @@ void SbTauPTransform::RecallRange()
     MaxTime = ParabolicTransform ? ParabolicMaxTime : LinearMaxTime;
 }
 
+QString SbTauPTransform::InputObjection(const DatasetDescription& input) const
+{
+    const float nyquist = 500 / input.SampleInterval;
+    if (FilterHighCut > nyquist)
+        return QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
+            .arg(nyquist)
+            .arg(FilterHighCut);
+    return {};
+}
+
 bool SbTauPTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    const float nyquist = 500 / interval;
-    if (FilterHighCut > nyquist)
-        return Refuse(QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
-                          .arg(nyquist)
-                          .arg(FilterHighCut));
 
     m_scale = ParabolicTransform ? 0.001F : 0.01F / interval;
     m_minimumOffset = InputData().MinHeaderValue(TraceHeaderKey::Offset);

@@ -42,6 +42,7 @@ public:
     void RecallRange();
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
     void EditParameters() override;

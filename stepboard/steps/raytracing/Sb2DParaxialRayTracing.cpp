@@ -16,6 +16,11 @@ const StepInfo Sb2DParaxialRayTracing::Info{
                "tracing through a velocity field.",
     .MultiThread = true,
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>What it gives, traveltime tables and their depth sampling, follows from the linked velocity "
+        "field, its sampling and the spacing of its traces. The job learns it only as the step begins, so "
+        "the steps after it are judged against what they receive when its segment starts, not at the job's "
+        "start.</p>",
 };
 
 namespace {

@@ -14,6 +14,11 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
                "finite differences in a velocity cube.",
     .MultiThread = true,
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>What it gives, traveltime tables and their depth sampling, follows from the linked velocity "
+        "cube, its sampling and the extent of its traces. The job learns it only as the step begins, so "
+        "the steps after it are judged against what they receive when its segment starts, not at the job's "
+        "start.</p>",
 };
 
 namespace {

@@ -75,9 +75,7 @@ bool SbTimeDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     // A velocity so large or so small that the depths overflow, or all fall on one, leaves no sample.
     m_unheld.Start(*this, "%1 samples were converted from depths or times beyond single precision, and were "
                           "written as 0.");
-    SeismicData& output = DescribeOutput();
-    output.SampleInterval = Increment;
-    output.SamplesPerTrace = NumberOutputSamples;
+    DescribeOutput();
     return true;
 }
 
@@ -142,5 +140,10 @@ bool SbTimeDepth::ProcessRecord()
     return true;
 }
 
-// What it gives follows from its velocities, which only the job's start settles.
-bool SbTimeDepth::DescribeGiven(DatasetDescription&) const { return false; }
+// Samples of Increment, in depth or in time, NumberOutputSamples of them.
+bool SbTimeDepth::DescribeGiven(DatasetDescription& data) const
+{
+    data.SampleInterval = Increment;
+    data.SamplesPerTrace = NumberOutputSamples;
+    return true;
+}

@@ -58,6 +58,13 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
         .Needs("after ProcessingStartTime, with a sample of the traces between them");
 }
 
+QString AnalyticTraceStep::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
+    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
+                                  : QString();
+}
+
 bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const TraceAxis axis = TraceAxis::Of(InputData());

@@ -15,6 +15,7 @@ public:
     float ProcessingEndTime = 2000;
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
 
 protected:

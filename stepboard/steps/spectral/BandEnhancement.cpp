@@ -83,9 +83,7 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     m_scaleFactor = RoundTripGain();
 
     SetOutputRule(OutputRule::Shaped);
-    SeismicData& output = DescribeOutput();
-    output.SetSamplesPerTrace(m_window.Length);
-    output.StartValue = axis.TimeOfSample(m_window.Start);
+    DescribeOutput();
     return true;
 }
 
@@ -358,5 +356,21 @@ void SbBandwidthEnhancement::AddOctaveBelow(const Coefficients& source, double f
     }
 }
 
-// What it gives follows from its window, which only the job's start settles.
-bool WaveletEnhancementStep::DescribeGiven(DatasetDescription&) const { return false; }
+QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
+    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
+                                  : QString();
+}
+
+// The traces cut to the processing window.
+bool WaveletEnhancementStep::DescribeGiven(DatasetDescription& data) const
+{
+    const TraceAxis axis = TraceAxis::Of(data);
+    const TimeWindow window = axis.Hold(ProcessingStartTime, ProcessingEndTime).Samples;
+    if (window.IsEmpty())
+        return false;
+    data.SamplesPerTrace = window.Length;
+    data.StartValue = axis.TimeOfSample(window.Start);
+    return true;
+}

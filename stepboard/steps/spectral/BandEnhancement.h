@@ -14,6 +14,7 @@ class WaveletEnhancementStep : public SbProcessingStep
 {
 public:
     bool DescribeGiven(DatasetDescription& data) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     float ProcessingStartTime = 0;
     float ProcessingEndTime = 2000;
     float MotherWaveletFrequency = 128;

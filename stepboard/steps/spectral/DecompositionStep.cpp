@@ -93,7 +93,7 @@ void DecompositionStep::DescribeDecomposedOutput(int samplesPerTrace)
     output.StartValue = TraceAxis::Of(InputData()).TimeOfSample(m_window.Start);
     output.Kind = DatasetKind::TimeFrequency;
     output.TracesPerRecord = output.AxisCount = m_frequencyCount;
-    output.SetSamplesPerTrace(samplesPerTrace);
+    output.SamplesPerTrace = samplesPerTrace;
     output.SetFrequencyRange(static_cast<float>(FirstOutputFrequency),
                              static_cast<float>(LastOutputFrequency));
     output.FrequencyIncrement = static_cast<float>(OutputFrequencyIncrement);
@@ -161,5 +161,23 @@ void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> row
     }
 }
 
-// What it gives follows from its window and frequencies, which only the job's start settles.
-bool DecompositionStep::DescribeGiven(DatasetDescription&) const { return false; }
+QString DecompositionStep::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
+    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
+                                  : QString();
+}
+
+// Frequency traces from the time of the window's first sample.
+bool DecompositionStep::DescribeGiven(DatasetDescription& data) const
+{
+    const TraceAxis axis = TraceAxis::Of(data);
+    const TimeWindow window = axis.Hold(ProcessingStartTime, ProcessingEndTime).Samples;
+    const int samples = window.IsEmpty() ? 0 : GivenSamples(data, window.Length);
+    if (samples < 1)
+        return false;
+    data.Kind = DatasetKind::TimeFrequency;
+    data.SamplesPerTrace = samples;
+    data.StartValue = axis.TimeOfSample(window.Start);
+    return true;
+}

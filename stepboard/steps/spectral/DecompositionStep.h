@@ -14,6 +14,7 @@ class DecompositionStep : public SbProcessingStep
 {
 public:
     bool DescribeGiven(DatasetDescription& data) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     enum class Quantity { Magnitude = 0, Phase = 1, PhaseAndMagnitude = 2 };
 
     float ProcessingStartTime = 0;
@@ -43,6 +44,12 @@ protected:
     bool CountFrequencies();
     /// Describes the output dataset, with traces of `samplesPerTrace` samples that begin at the window.
     void DescribeDecomposedOutput(int samplesPerTrace);
+    /// The samples of an output trace, given the samples that the processing window holds of the traces
+    /// of `input`: those of the window, unless the step cuts its output otherwise.
+    virtual int GivenSamples(const DatasetDescription& /*input*/, int windowSamples) const
+    {
+        return windowSamples;
+    }
 
     /// Whether the record's first trace is to be decomposed.
     bool HasTraceToDecompose() const;

@@ -109,9 +109,8 @@ bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!ChooseWindowAndFrequencies() || !ChooseTransform() || !LoadHorizon())
         return false;
 
-    m_outputLength = Window().Length;
+    m_outputLength = GivenSamples(InputData(), Window().Length);
     if (HorizonPort.InUse) {
-        m_outputLength = numerics::truncate_to((OutputStartTime + OutputEndTime) / SampleInterval());
         if (!HoldsSamples(QString("the output window around the horizon from %1 ms before to %2 ms after it")
                               .arg(OutputStartTime)
                               .arg(OutputEndTime),
@@ -120,6 +119,17 @@ bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     DescribeDecomposedOutput(m_outputLength);
     return true;
+}
+
+// Around a horizon, the output window's length.
+int SbWigner::GivenSamples(const DatasetDescription& input, int windowSamples) const
+{
+    if (!HorizonPort.InUse)
+        return windowSamples;
+    const float start = std::max(OutputStartTime, 0.0F);
+    const float end = std::min(OutputEndTime, input.RecordLength());
+    const double samples = (start + end) / input.SampleInterval;
+    return std::abs(samples) <= ParameterTable::MostCount ? numerics::truncate_to(samples) : 0;
 }
 
 bool SbWigner::LoadHorizon()

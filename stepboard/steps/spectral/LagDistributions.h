@@ -59,6 +59,7 @@ public:
     void EditParameters() override;
 
 private:
+    int GivenSamples(const DatasetDescription& input, int windowSamples) const override;
     void Describe(ParameterTable& table) override;
     bool LoadHorizon();
     /// The first output sample, counted from the window's start; none where the horizon has no pick.

@@ -116,87 +116,109 @@ bool SbFrequencySlice::InitializeJob(SeismicRecord*, SeismicRecord*)
         Console()->Error(message, true);
         return FailJob();
     }
-    const RecordFlag flag = InputData().SortKeys.Flag;
-    if (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary && flag != RecordFlag::OnTertiary) {
-        Console()->Error("The Sort record flag on the Quaternary key is not valid for process Frequency "
-                         "Slices.\n",
-                         true);
-        return FailJob();
-    }
-    const int recordLevel = static_cast<int>(flag);
-    if (!ChooseWindow() || !ChooseFrequencies() || !ChooseGrid(recordLevel) || !PrepareImpulse(recordLevel))
+    if (!ChooseSlices())
+        return false;
+    const int recordLevel = static_cast<int>(InputData().SortKeys.Flag);
+    if (!PrepareImpulse(recordLevel))
         return false;
 
     m_window.resize(m_transformLength);
     m_spectrum.resize(m_transformLength / 2 + 1);
     m_slices.resize(m_layout.SliceCount, m_layout.Grid.Count);
     SetOutputRule(OutputRule::Shaped);
-    m_layout.Describe(DescribeOutput(), recordLevel);
+    DescribeOutput();
     return true;
 }
 
-bool SbFrequencySlice::ChooseWindow()
+// The time window, the transform and the slices that traces of the `input` description give; none, with the
+// reason in `problem`, where they give none.
+std::optional<SbFrequencySlice::Slicing> SbFrequencySlice::SlicingOf(const DatasetDescription& input,
+                                                                     QString& problem) const
 {
-    m_interval = SampleInterval();
-    const int samples = SamplesPerTrace();
+    const auto refuse = [&problem](const QString& text) {
+        problem = text;
+        return std::nullopt;
+    };
+    const RecordFlag flag = input.SortKeys.Flag;
+    if (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary && flag != RecordFlag::OnTertiary)
+        return refuse(
+            "The Sort record flag on the Quaternary key is not valid for process Frequency Slices.\n");
+    Slicing slicing;
+    slicing.RecordLevel = static_cast<int>(flag);
+    const float interval = input.SampleInterval;
+    const int samples = input.SamplesPerTrace;
     if (UseSelectedTimes) {
-        m_start = static_cast<float>(InitialTime);
-        m_end = static_cast<float>(FinalTime);
+        slicing.Start = static_cast<float>(InitialTime);
+        slicing.End = static_cast<float>(FinalTime);
     } else {
-        m_start = 0;
-        m_end = static_cast<float>(samples) * m_interval;
+        slicing.End = static_cast<float>(samples) * interval;
     }
-    m_windowSamples = std::min(truncate_to((m_end - m_start) / m_interval) + 1, samples);
+    slicing.WindowSamples = std::min(truncate_to((slicing.End - slicing.Start) / interval) + 1, samples);
     const double length = static_cast<double>(samples) * TransformExpansion;
     if (length > 1 << 24)
-        return Refuse("TransformExpansion gives a transform longer than 16777216 samples");
-    m_transformLength = numerics::pfa_valid_length_even(truncate_to(length));
-    return true;
-}
+        return refuse("TransformExpansion gives a transform longer than 16777216 samples");
+    slicing.TransformLength = numerics::pfa_valid_length_even(truncate_to(length));
 
-bool SbFrequencySlice::ChooseFrequencies()
-{
-    const auto nyquist = static_cast<float>(500.0 / m_interval);
-    const int bins = m_transformLength / 2 + 1;
+    const auto nyquist = static_cast<float>(500.0 / interval);
+    const int bins = slicing.TransformLength / 2 + 1;
     const float spacing = nyquist / static_cast<float>(bins - 1);
     int slices = bins;
-    m_binStep = 1;
-    m_firstBin = 0;
     if (UseDisplayMode) {
-        m_firstBin = truncate_to(LowCutFrequency / spacing);
-        if (m_firstBin >= bins)
-            return Refuse(QString("LowCutFrequency must lie below the Nyquist frequency, %1 Hz, not %2")
+        slicing.FirstBin = truncate_to(LowCutFrequency / spacing);
+        if (slicing.FirstBin >= bins)
+            return refuse(QString("LowCutFrequency must lie below the Nyquist frequency, %1 Hz, not %2")
                               .arg(nyquist)
                               .arg(LowCutFrequency));
         const int selected = truncate_to((HighCutFrequency - LowCutFrequency) / spacing) + 1;
         if (UseSelectedFrequencies && FrequencyIncrement > 0)
-            m_binStep = std::max(1, truncate_to(FrequencyIncrement / spacing));
-        slices = (selected - 1) / m_binStep + 1;
-        const int available = (bins - 1 - m_firstBin) / m_binStep + 1;
+            slicing.BinStep = std::max(1, truncate_to(FrequencyIncrement / spacing));
+        slices = (selected - 1) / slicing.BinStep + 1;
+        const int available = (bins - 1 - slicing.FirstBin) / slicing.BinStep + 1;
         if (slices > available) {
             slices = available;
-            WarnOnce(
-                QString("The highest frequency lies above what the transform gives: the slices end at %1 "
-                        "Hz.\n")
-                    .arg(static_cast<double>(m_firstBin + (slices - 1) * m_binStep) * spacing));
+            slicing.HighestCut = true;
         }
     }
-    m_layout.FirstFrequency = static_cast<float>(m_firstBin) * spacing;
-    m_layout.FrequencyIncrement = static_cast<float>(m_binStep) * spacing;
-    m_layout.SliceCount = slices;
-    m_layout.BinSpacing = spacing;
-    m_layout.StartTime = m_start;
-    return true;
+    FrequencySliceLayout& layout = slicing.Layout;
+    layout.FirstFrequency = static_cast<float>(slicing.FirstBin) * spacing;
+    layout.FrequencyIncrement = static_cast<float>(slicing.BinStep) * spacing;
+    layout.SliceCount = slices;
+    layout.BinSpacing = spacing;
+    layout.StartTime = slicing.Start;
+
+    const SortLevelExtent level = SortLevelExtent::Of(input, slicing.RecordLevel + 1);
+    if (level.Key == None)
+        return refuse("the input has no sort key below the one that forms its records");
+    layout.Grid = SliceGrid::Over(level, FrequencySliceIncrements,
+                                  UseTraceBinning ? std::optional(BinningValueIncrement) : std::nullopt);
+    return slicing;
 }
 
-bool SbFrequencySlice::ChooseGrid(int recordLevel)
+bool SbFrequencySlice::ChooseSlices()
 {
-    m_recordKey = InputData().SortKeys.Keys()[recordLevel];
-    const SortLevelExtent level = SortLevelExtent::Of(InputData(), recordLevel + 1);
-    if (level.Key == None)
-        return Refuse("the input has no sort key below the one that forms its records");
-    m_layout.Grid = SliceGrid::Over(level, FrequencySliceIncrements,
-                                    UseTraceBinning ? std::optional(BinningValueIncrement) : std::nullopt);
+    QString problem;
+    const std::optional<Slicing> slicing = SlicingOf(InputData(), problem);
+    if (!slicing) {
+        if (problem.endsWith('\n')) {
+            Console()->Error(problem, true);
+            return FailJob();
+        }
+        return Refuse(problem);
+    }
+    m_interval = SampleInterval();
+    m_start = slicing->Start;
+    m_end = slicing->End;
+    m_windowSamples = slicing->WindowSamples;
+    m_transformLength = slicing->TransformLength;
+    m_firstBin = slicing->FirstBin;
+    m_binStep = slicing->BinStep;
+    m_layout = slicing->Layout;
+    m_recordKey = InputData().SortKeys.Keys()[slicing->RecordLevel];
+    if (slicing->HighestCut)
+        WarnOnce(
+            QString("The highest frequency lies above what the transform gives: the slices end at %1 Hz.\n")
+                .arg(static_cast<double>(m_firstBin + (m_layout.SliceCount - 1) * m_binStep) *
+                     m_layout.BinSpacing));
     if (static_cast<double>(m_layout.Grid.Count) * m_layout.SliceCount > MostSliceValues) {
         Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
                                  "(ALLOC2COMPLEXC: %1,%2)")
@@ -319,6 +341,13 @@ bool SbFrequencySlice::ProcessRecord()
     return true;
 }
 
-// What it gives follows from the slices that its transform of each record gives, which only the job's start
-// settles.
-bool SbFrequencySlice::DescribeGiven(DatasetDescription&) const { return false; }
+// The slices of each record's transform, laid out as the input's extent and the parameters give them.
+bool SbFrequencySlice::DescribeGiven(DatasetDescription& data) const
+{
+    QString problem;
+    const std::optional<Slicing> slicing = SlicingOf(data, problem);
+    if (!slicing)
+        return false;
+    slicing->Layout.Describe(data, slicing->RecordLevel);
+    return true;
+}

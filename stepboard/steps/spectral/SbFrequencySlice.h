@@ -12,6 +12,7 @@
 #include "voklib/containers/KAJvec.h"
 
 #include <complex>
+#include <optional>
 
 class SbFrequencySlice : public SbProcessingStep
 {
@@ -45,9 +46,19 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool ChooseWindow();
-    bool ChooseFrequencies();
-    bool ChooseGrid(int recordLevel);
+    struct Slicing
+    {
+        int RecordLevel = 0;
+        float Start = 0, End = 0; ///< ms
+        int WindowSamples = 0;
+        int TransformLength = 0;
+        int FirstBin = 0;
+        int BinStep = 1;
+        bool HighestCut = false; ///< The highest frequency lies above the transform's.
+        FrequencySliceLayout Layout;
+    };
+    std::optional<Slicing> SlicingOf(const DatasetDescription& input, QString& problem) const;
+    bool ChooseSlices();
     bool PrepareImpulse(int recordLevel);
     void Transform(const SeismicTrace& trace, bool receivesImpulse);
 

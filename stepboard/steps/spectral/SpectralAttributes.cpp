@@ -180,7 +180,6 @@ bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
     output.TracesPerRecord = 1;
-    output.SetSamplesPerTrace(m_window.Length);
     output.TotalTraces = InputData().NumberOfRecords();
     if (output.Dimension == 2)
         output.SortKeys = {CmpLine, Cmp, None, None, RecordFlag::OnPrimary};
@@ -244,5 +243,21 @@ bool SpectralAttributeStep::ProcessRecord()
     return true;
 }
 
-// What it gives follows from its window, which only the job's start settles.
-bool SpectralAttributeStep::DescribeGiven(DatasetDescription&) const { return false; }
+QString SpectralAttributeStep::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
+    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
+                                  : QString();
+}
+
+// A trace a record, the attribute of each sample of the processing window, from the window's first sample.
+bool SpectralAttributeStep::DescribeGiven(DatasetDescription& data) const
+{
+    const TraceAxis axis = TraceAxis::Of(data);
+    const TimeWindow window = axis.Hold(ProcessingStartTime, ProcessingEndTime).Samples;
+    if (window.IsEmpty())
+        return false;
+    data.SamplesPerTrace = window.Length;
+    data.StartValue = window.StartTime(axis.Start, axis.Interval);
+    return true;
+}

@@ -25,6 +25,7 @@ class SpectralAttributeStep : public SbProcessingStep
 {
 public:
     bool DescribeGiven(DatasetDescription& data) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     float ProcessingStartTime = 0; ///< ms from the first sample of the frequency traces
     float ProcessingEndTime = 2000;
     float StartFrequency = 5; ///< Hz

@@ -15,7 +15,11 @@ const StepInfo SbBuildMaskModel::Info{
         "<p>Without a geometry dataset the step makes a grid of <code>NumberOfLines</code> lines of "
         "<code>NumberOfLocations</code> locations, numbered from 1. Each trace carries its line in CMP "
         "line (key 4) and its location in CMP location (key 5) and CMP (key 3). Offset (key 10), the "
-        "grid's third sort key, holds the location number too: it is no distance.</p>",
+        "grid's third sort key, holds the location number too: it is no distance.</p>"
+        "<p>With a manual geometry the model's sampling is that of its parameters. With a linked geometry "
+        "dataset the model takes that dataset's description. The job learns it only as the step begins, so "
+        "the steps after it are judged against what they receive when its segment starts, not at the job's "
+        "start.</p>",
 };
 
 void SbBuildMaskModel::Describe(ParameterTable& table)
@@ -186,5 +190,16 @@ void SbBuildMaskModel::MakeGrid()
     }
 }
 
-// What it gives follows from its model, which only the job's start settles.
-bool SbBuildMaskModel::DescribeGiven(DatasetDescription&) const { return false; }
+// A manual geometry fixes the model's traces; a linked dataset lends its own, which the job opens only at
+// its start.
+bool SbBuildMaskModel::DescribeGiven(DatasetDescription& data) const
+{
+    if (GeometryPort.InUse || !DefineGeometryManually)
+        return false;
+    const DatasetDescription grid = GridDescription();
+    data.Kind = DatasetKind::MaskModel;
+    data.SamplesPerTrace = grid.SamplesPerTrace;
+    data.SampleInterval = grid.SampleInterval;
+    data.StartValue = grid.StartValue;
+    return true;
+}

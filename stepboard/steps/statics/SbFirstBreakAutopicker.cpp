@@ -42,7 +42,8 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
         .Needs("at least one sample interval");
     table.Add("SetStartTime", SetStartTime, "search from StartTime on");
     table.Add("StartTime", StartTime, "zero-offset time of the first break, ms on the trace's axis")
-        .Samples();
+        .Samples()
+        .Needs("with EndTime, a search window that holds at least two of the trace's samples");
     table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
     table.Add("SetEndTime", SetEndTime, "search up to EndTime");
     table.Add("EndTime", EndTime, "latest first break, ms on the trace's axis").Samples();
@@ -67,18 +68,10 @@ void SbFirstBreakAutopicker::GetParameters(StepParameterList& parameters) const
 bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    const int samples = SamplesPerTrace();
-    if (SmoothingLength < interval)
-        return Refuse(QString("SmoothingLength must be at least one sample interval, %1 ms, not %2")
-                          .arg(interval)
-                          .arg(SmoothingLength));
     m_energyWindow = std::max(truncate_to(EnergyWindowLength / interval), 0);
     m_smoothing = truncate_to(SmoothingLength / interval);
-    if (samples < m_smoothing + (m_smoothing + 1) / 2)
-        return Refuse("the traces are shorter than one and a half smoothing lengths");
-
-    m_usesStart = SetStartTime && StartTime > 0;
-    m_usesEnd = SetEndTime && EndTime > (m_usesStart ? StartTime : 0);
+    m_usesStart = UsesStart();
+    m_usesEnd = UsesEnd();
     m_apexOffset = m_usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
 
     const double straightness = StraightnessPcent * 0.01;
@@ -93,6 +86,37 @@ bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!IsCopy())
         m_picks->Rows.clear();
     return true;
+}
+
+bool SbFirstBreakAutopicker::UsesStart() const { return SetStartTime && StartTime > 0; }
+
+bool SbFirstBreakAutopicker::UsesEnd() const { return SetEndTime && EndTime > (UsesStart() ? StartTime : 0); }
+
+// The smoothing and the search window against the traces' sampling and reach. A window that holds fewer
+// than two of the traces' samples has no rise in it to pick, and would leave every trace dead.
+QString SbFirstBreakAutopicker::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    if (SmoothingLength < axis.Interval)
+        return QString("SmoothingLength must be at least one sample interval, %1 ms, not %2")
+            .arg(axis.Interval)
+            .arg(SmoothingLength);
+    const int smoothing = truncate_to(SmoothingLength / axis.Interval);
+    if (axis.Samples < smoothing + (smoothing + 1) / 2)
+        return "the traces are shorter than one and a half smoothing lengths";
+
+    const float from = UsesStart() ? StartTime : axis.Start;
+    const float to = UsesEnd() ? EndTime : axis.LastTime();
+    const int first = std::max(axis.SampleAtOrAfter(from), 0);
+    const int last = std::min(axis.SampleAtOrBefore(to), axis.Samples - 1);
+    if (const int held = std::max(last - first + 1, 0); held < 2)
+        return QString("the search window from %1 to %2 ms holds %3 of the traces' samples, which lie %4; a "
+                       "first break is picked where the energy rises, which takes at least two")
+            .arg(static_cast<double>(from))
+            .arg(static_cast<double>(to))
+            .arg(held == 1 ? QString("only one") : QString("none"))
+            .arg(axis.ReachText());
+    return {};
 }
 
 void SbFirstBreakAutopicker::RegisterOutputHeaders()

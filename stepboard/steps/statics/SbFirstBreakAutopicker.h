@@ -45,6 +45,7 @@ public:
     /// Ends with the files of the linked cards, which are not read back.
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
     void FinalizeJob() override;
@@ -58,6 +59,8 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    bool UsesStart() const;
+    bool UsesEnd() const;
     /// The attribute row of the trace, and its first pick, ms; 0 for none.
     /// The pick, in ms from the trace's first sample; 0 for none.
     float Attribute(const TraceAxis& axis, std::span<const float> samples, std::vector<float>& attribute);

@@ -63,12 +63,27 @@ void SbStackPowerOptimizationStatics::GetParameters(StepParameterList& parameter
     AppendCardFileNames(*this, parameters, {{1317, "SeismicPilot"}});
 }
 
-// The window from the samples nearest WindowStart and WindowStop on the traces' own axis.
+// The window from the samples nearest WindowStart and WindowStop on the traces' own axis: its first
+// sample, and the count of sample intervals that it spans.
+std::pair<int, int> SbStackPowerOptimizationStatics::WindowOn(const TraceAxis& axis) const
+{
+    const int first = std::max(axis.NearestSample(WindowStart), 0);
+    const int last = std::min(axis.NearestSample(WindowStop), axis.Samples - 1);
+    return {first, last - first};
+}
+
+QString SbStackPowerOptimizationStatics::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    return CorrelationWindowObjection(WindowStart, WindowStop, WindowOn(axis).second, axis.ReachText(), 0,
+                                      axis.Start, 0);
+}
+
 bool SbStackPowerOptimizationStatics::SetUpWindow(const TraceAxis& axis)
 {
     const float interval = SampleInterval();
-    const int first = std::max(axis.NearestSample(WindowStart), 0);
-    const int last = std::min(axis.NearestSample(WindowStop), SamplesPerTrace() - 1);
+    const auto [first, length] = WindowOn(axis);
+    const int last = first + length;
     const QString objection =
         CorrelationWindowObjection(WindowStart, WindowStop, last - first, axis.ReachText(),
                                    Input().RecordNumber, axis.Start, m_windowAxis ? m_length : 0);
@@ -122,7 +137,6 @@ bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecor
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
-    output.SamplesPerTrace = m_length;
     // The stacks are written as records of field files 1, 2 and 3, a trace for each term.
     output.SortKeys = {.Primary = TraceHeaderKey::FieldFile,
                        .Secondary = TraceHeaderKey::Channel,
@@ -172,5 +186,12 @@ bool SbStackPowerOptimizationStatics::ProcessRecord()
     return true;
 }
 
-// What it gives follows from its correlation window, which only the job's start settles.
-bool SbStackPowerOptimizationStatics::DescribeGiven(DatasetDescription&) const { return false; }
+// The stacks of the terms, as long as the correlation window.
+bool SbStackPowerOptimizationStatics::DescribeGiven(DatasetDescription& data) const
+{
+    const int length = WindowOn(TraceAxis::Of(data)).second;
+    if (length <= 0)
+        return false;
+    data.SamplesPerTrace = length;
+    return true;
+}

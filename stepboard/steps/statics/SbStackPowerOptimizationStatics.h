@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class SbStackPowerOptimizationStatics : public SbProcessingStep
@@ -67,6 +68,7 @@ public:
     /// Ends with the files of the linked pilots, which are not read back.
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
     void EndOfData() override;
@@ -75,6 +77,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    std::pair<int, int> WindowOn(const TraceAxis& axis) const;
     bool SetUpWindow(const TraceAxis& axis);
     bool SetUpGrid();
 

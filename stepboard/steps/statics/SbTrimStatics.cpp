@@ -49,18 +49,40 @@ bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+// The window's end against the traces' length, which the description of the input already tells.
+QString SbTrimStatics::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    const int length = truncate_to(WinLength / axis.Interval);
+    const int reach = std::max(truncate_to(MaxStatic / axis.Interval), 0);
+    if (length < 1)
+        return QString("WinLength of %1 ms holds no samples").arg(static_cast<double>(WinLength));
+    return WindowObjection(axis, length, reach);
+}
+
 // The window starts at WinStart on the traces' own axis. The trace is read up to the largest static before
 // and after it.
+int SbTrimStatics::WindowStart(const TraceAxis& axis, int reach) const
+{
+    return std::max(numerics::truncate_to(std::floor(axis.Position(WinStart))), reach);
+}
+
+QString SbTrimStatics::WindowObjection(const TraceAxis& axis, int length, int reach) const
+{
+    if (WindowStart(axis, reach) + length + reach <= axis.Samples)
+        return {};
+    return QString("the correlation window from WinStart %1 ms, of %2 ms, widened by the largest static, "
+                   "reaches beyond the trace, %3")
+        .arg(static_cast<double>(WinStart))
+        .arg(static_cast<double>(WinLength))
+        .arg(axis.ReachText());
+}
+
 bool SbTrimStatics::PlaceWindow(const TraceAxis& axis)
 {
-    m_start = std::max(numerics::truncate_to(std::floor(axis.Position(WinStart))), m_reach);
-    return m_start + m_length + m_reach <= axis.Samples ||
-           Refuse(
-               QString("the correlation window from WinStart %1 ms, of %2 ms, widened by the largest static, "
-                       "reaches beyond the trace, %3")
-                   .arg(static_cast<double>(WinStart))
-                   .arg(static_cast<double>(WinLength))
-                   .arg(axis.ReachText()));
+    m_start = WindowStart(axis, m_reach);
+    const QString objection = WindowObjection(axis, m_length, m_reach);
+    return objection.isEmpty() || Refuse(objection);
 }
 
 // The sum of the traces, each one included, undivided. The pilot's traces and the record's stand on one axis.

@@ -26,6 +26,7 @@ public:
     SbTrimStatics() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -36,6 +37,9 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    int WindowStart(const TraceAxis& axis, int reach) const;
+    /// Why a window of `length` samples, read `reach` samples beyond either end, does not fit the trace.
+    QString WindowObjection(const TraceAxis& axis, int length, int reach) const;
     bool PlaceWindow(const TraceAxis& axis);
     bool MakePilot();
 

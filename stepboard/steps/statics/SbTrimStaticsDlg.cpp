@@ -9,7 +9,7 @@ Form SbTrimStaticsUi(SbTrimStatics& step)
         Check("UseAuxPilot", "Use auxiliary stack trace as pilot").Disabled(),
         Number("WinStart", "Window start time (ms)", step.WinStart).LabelNamed("WinTimeTx"),
         Number("WinLength", "Window length (ms)", step.WinLength).LabelNamed("WinTx"),
-        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic),
+        Number("MaxStatic", "Max static shift +/- (ms)", step.MaxStatic).LabelNamed("MaxStaticTx"),
     };
 }
 

@@ -16,6 +16,11 @@ const StepInfo SbCreateVelocityField::Info{
     .Summary = "Makes a smoothed velocity field from a card or a layer-cake model, on the CMPs of a dataset "
                "or on a line of the user's.",
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>On a manual line the field's sampling is that of its parameters. With a linked geometry "
+        "dataset it is that dataset's, or, in depth, follows from the elevations of its traces. The job "
+        "learns it only as the step begins, so the steps after it are judged against what they receive "
+        "when its segment starts, not at the job's start.</p>",
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS " InlineSine InlineCosine",
 };
 
@@ -349,5 +354,15 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
     }
 }
 
-// What it gives follows from its velocities, which only the job's start settles.
-bool SbCreateVelocityField::DescribeGiven(DatasetDescription&) const { return false; }
+// A manual geometry fixes the field's depth axis; a linked one gives it from the elevations or the
+// sampling of its own traces, which the job reads only at its start.
+bool SbCreateVelocityField::DescribeGiven(DatasetDescription& data) const
+{
+    if (!UseManualGeometry)
+        return false;
+    data.Kind = DatasetKind::VelocityField;
+    data.SampleInterval = DepthInterval;
+    data.SamplesPerTrace = NbrOfDepthSamples;
+    data.StartValue = static_cast<float>(FirstDepthSample);
+    return true;
+}

@@ -122,18 +122,24 @@ bool SbInterpolateField::LayOutGrid()
            Refuse("the grid has too many locations for one record");
 }
 
+// The field's samples: those of the input, or SpecifiedSampling down to SpecifiedDepth; none where that
+// would be too many.
+std::optional<std::pair<float, int>> SbInterpolateField::SamplingFor(const DatasetDescription& input) const
+{
+    if (!SetSampling)
+        return std::pair(input.SampleInterval, input.SamplesPerTrace);
+    const float count = SpecifiedDepth / SpecifiedSampling + 1;
+    if (!(count <= 1e6F))
+        return std::nullopt;
+    return std::pair(SpecifiedSampling, numerics::truncate_to(count));
+}
+
 bool SbInterpolateField::ChooseSampling()
 {
-    if (!SetSampling) {
-        m_interval = SampleInterval();
-        m_sampleCount = SamplesPerTrace();
-        return true;
-    }
-    m_interval = SpecifiedSampling;
-    const float count = SpecifiedDepth / SpecifiedSampling + 1;
-    if (count > 1e6F)
+    const std::optional<std::pair<float, int>> sampling = SamplingFor(InputData());
+    if (!sampling)
         return Refuse("SpecifiedDepth gives too many samples");
-    m_sampleCount = numerics::truncate_to(count);
+    std::tie(m_interval, m_sampleCount) = *sampling;
     return true;
 }
 
@@ -232,5 +238,14 @@ void SbInterpolateField::AddTraces(const KAJmat<float>& functions, float line, i
     }
 }
 
-// What it gives follows from its fields, which only the job's start settles.
-bool SbInterpolateField::DescribeGiven(DatasetDescription&) const { return false; }
+// A velocity or parameter field, a trace a grid node, sampled from 0 as SamplingFor says.
+bool SbInterpolateField::DescribeGiven(DatasetDescription& data) const
+{
+    const std::optional<std::pair<float, int>> sampling = SamplingFor(data);
+    if (!sampling)
+        return false;
+    data.Kind = Cards.IsVelocityChosen() ? DatasetKind::VelocityField : DatasetKind::ParameterField;
+    std::tie(data.SampleInterval, data.SamplesPerTrace) = *sampling;
+    data.StartValue = 0;
+    return true;
+}

@@ -6,6 +6,10 @@
 #include "steps/velocity/FieldCards.h"
 #include "voklib/kernels/trigrid.h"
 
+#include <optional>
+#include <tuple>
+#include <utility>
+
 class SbInterpolateField : public SbProcessingStep
 {
 public:
@@ -47,6 +51,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool CheckGroups();
     bool LayOutGrid();
+    std::optional<std::pair<float, int>> SamplingFor(const DatasetDescription& input) const;
     bool ChooseSampling();
     bool SampleCard();
     void DescribeField();

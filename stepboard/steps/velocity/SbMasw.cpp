@@ -86,11 +86,15 @@ bool SbMasw::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+TrialValues SbMasw::Velocities() const
+{
+    return {static_cast<float>(FirstVelocity == 0 ? 1 : FirstVelocity), static_cast<float>(LastVelocity),
+            VelocityIncrement, TrialValues::Counting::OneMoreThenTruncated};
+}
+
 bool SbMasw::ChooseVelocities(SeismicData& image)
 {
-    const TrialValues velocities{static_cast<float>(FirstVelocity == 0 ? 1 : FirstVelocity),
-                                 static_cast<float>(LastVelocity), VelocityIncrement,
-                                 TrialValues::Counting::OneMoreThenTruncated};
+    const TrialValues velocities = Velocities();
     if (!velocities.Check(*this, "velocity"))
         return false;
 
@@ -355,5 +359,14 @@ bool SbMasw::ProcessRecord()
     return true;
 }
 
-// What it gives follows from its velocities and frequencies, which only the job's start settles.
-bool SbMasw::DescribeGiven(DatasetDescription&) const { return false; }
+// A trace for each frequency, a sample for each trial velocity.
+bool SbMasw::DescribeGiven(DatasetDescription& data) const
+{
+    const TrialValues velocities = Velocities();
+    if (!velocities.IsSound())
+        return false;
+    data.Kind = DatasetKind::DispersionImage;
+    data.SamplesPerTrace = velocities.Count();
+    data.SampleInterval = VelocityIncrement;
+    return true;
+}

@@ -6,6 +6,7 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/Phasor.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/TrialValues.h"
 
 #include <vector>
 
@@ -35,6 +36,7 @@ private:
     static constexpr int VelocitiesTogether = 8;
 
     void Describe(ParameterTable& table) override;
+    TrialValues Velocities() const;
     bool ChooseVelocities(SeismicData& image);
     bool ChooseFrequencies(SeismicData& image);
     float AttributeOf(int imageTrace) const;
