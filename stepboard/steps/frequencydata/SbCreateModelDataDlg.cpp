@@ -3,6 +3,7 @@
 
 namespace Ui {
 
+using Model = SbCreateModelData;
 using Wavelet = SbCreateModelData::Wavelet;
 
 Form WaveletParameters(SbCreateModelData& step)
@@ -43,7 +44,7 @@ Form WaveletParameters(SbCreateModelData& step)
         .HiddenBy(page(Wavelet::Dirac));
 }
 
-// A new event repeats the one above it; the first takes the defaults, which the step has at once.
+// A new event repeats the one above it; the first takes the defaults.
 Form SbCreateModelDataUi(SbCreateModelData& step)
 {
     return Column{
@@ -87,11 +88,12 @@ Form SbCreateModelDataUi(SbCreateModelData& step)
             .Named("groupBox_2")
             .Tip("Specify labelling parameters for field files and channels."),
         WaveletParameters(step),
-        Table{"Table", RowNumbers("Event"), NumberColumn("Start channel", step.StartChannels),
-              NumberColumn("Stop channel", step.StopChannels),
-              NumberColumn("Start time", step.StartTimes).Decimals(2),
-              NumberColumn("Stop time", step.StopTimes).Decimals(2),
-              NumberColumn("Amplitude", step.EventAmplitudes).Decimals(2)}
+        Table{"Table", RowNumbers("Event"),
+              NumberColumn("Start channel", step.StartChannels).FirstRow(Model::DefaultStartChannel),
+              NumberColumn("Stop channel", step.StopChannels).FirstRow(Model::DefaultStopChannel),
+              NumberColumn("Start time", step.StartTimes).Decimals(2).FirstRow(Model::DefaultEventTime),
+              NumberColumn("Stop time", step.StopTimes).Decimals(2).FirstRow(Model::DefaultEventTime),
+              NumberColumn("Amplitude", step.EventAmplitudes).Decimals(2).FirstRow(Model::DefaultAmplitude)}
             .CountedBy("EventsPerTrace"),
     };
 }
@@ -100,10 +102,11 @@ Form SbCreateModelDataUi(SbCreateModelData& step)
 
 namespace {
 
-/// The dialog offers a row for every event; those that have none yet get the defaults in the step.
+/// The dialog offers a row for every event that the count asks for; those that have none yet get the
+/// defaults in the step at once. A count of none asks for no row.
 void FillEvents(SbCreateModelData& step)
 {
-    const auto count = static_cast<std::size_t>(std::clamp(step.EventsPerTrace, 1, 15));
+    const auto count = static_cast<std::size_t>(std::clamp(step.EventsPerTrace, 0, 15));
     const auto fill = [count](auto& list, auto value) {
         while (list.size() < count)
             list.push_back(list.empty() ? value : list.back());
