@@ -9,35 +9,38 @@ using Wavelet = SbCreateModelData::Wavelet;
 Form WaveletParameters(SbCreateModelData& step)
 {
     const auto page = [](Wavelet wavelet) { return Is("Wavelet", static_cast<int>(wavelet)); };
-    return Group{
-        "Wavelet parameters",
-        Column{Number("RickerCenterFrequency", "Center frequency (Hz)", step.CenterFrequency)
-                   .LabelNamed("MoveoutVelocityTxt_14")}
-            .Named("page")
-            .ShownBy(page(Wavelet::Ricker)),
-        Column{
-            Number("BW_LoCut", "Lo-cut frequency (Hz)", step.ButterLoCut).LabelNamed("LowCutFrequencyTxt"),
-            Number("BW_LoRoll", "Lo-cut rolloff  (dB/oct)", step.ButterLoRolloff)
-                .LabelNamed("LowCutRolloffTxt"),
-            Number("BW_HiCut", "Hi-cut  frequency (Hz)", step.ButterHiCut).LabelNamed("HighCutFrequencyTxt"),
-            Number("BW_HiRoll", "Hi-cut rolloff  (dB/oct)", step.ButterHiRolloff)
-                .LabelNamed("HighCutRolloffTxt")}
-            .Named("page_2")
-            .ShownBy(page(Wavelet::Butterworth)),
-        Column{Number("BP_LoCut", "Lo-cut frequency (Hz)", step.BandpassLoCut)
-                   .LabelNamed("LowCutFrequencyTxt_2")
-                   .Tip("Enter the lo-cut filter frequency in Hertz."),
-               Number("BP_LoPass", "Lo-pass frequency (Hz)", step.BandpassLoPass)
-                   .LabelNamed("LowCutRolloffTxt_2")
-                   .Tip("Enter the lo-pass filter frequency in Hertz."),
-               Number("BP_HiPass", "Hi-pass frequency (Hz)", step.BandpassHiPass)
-                   .LabelNamed("LowCutFrequencyTxt_3")
-                   .Tip("Enter the Hi-pass filter frequency in Hertz."),
-               Number("BP_HiCut", "Hi-cut frequency (Hz)", step.BandpassHiCut)
-                   .LabelNamed("LowCutRolloffTxt_3")
-                   .Tip("Enter the Hi-cut filter frequency in Hertz.")}
-            .Named("page_3")
-            .ShownBy(page(Wavelet::Bandpass))}
+    // One page a wavelet, of which only the chosen one shows.
+    const Form pages =
+        Column{Column{Number("RickerCenterFrequency", "Center frequency (Hz)", step.CenterFrequency)
+                          .LabelNamed("MoveoutVelocityTxt_14")}
+                   .Named("page")
+                   .ShownBy(page(Wavelet::Ricker)),
+               Column{Number("BW_LoCut", "Lo-cut frequency (Hz)", step.ButterLoCut)
+                          .LabelNamed("LowCutFrequencyTxt"),
+                      Number("BW_LoRoll", "Lo-cut rolloff  (dB/oct)", step.ButterLoRolloff)
+                          .LabelNamed("LowCutRolloffTxt"),
+                      Number("BW_HiCut", "Hi-cut  frequency (Hz)", step.ButterHiCut)
+                          .LabelNamed("HighCutFrequencyTxt"),
+                      Number("BW_HiRoll", "Hi-cut rolloff  (dB/oct)", step.ButterHiRolloff)
+                          .LabelNamed("HighCutRolloffTxt")}
+                   .Named("page_2")
+                   .ShownBy(page(Wavelet::Butterworth)),
+               Column{Number("BP_LoCut", "Lo-cut frequency (Hz)", step.BandpassLoCut)
+                          .LabelNamed("LowCutFrequencyTxt_2")
+                          .Tip("Enter the lo-cut filter frequency in Hertz."),
+                      Number("BP_LoPass", "Lo-pass frequency (Hz)", step.BandpassLoPass)
+                          .LabelNamed("LowCutRolloffTxt_2")
+                          .Tip("Enter the lo-pass filter frequency in Hertz."),
+                      Number("BP_HiPass", "Hi-pass frequency (Hz)", step.BandpassHiPass)
+                          .LabelNamed("LowCutFrequencyTxt_3")
+                          .Tip("Enter the Hi-pass filter frequency in Hertz."),
+                      Number("BP_HiCut", "Hi-cut frequency (Hz)", step.BandpassHiCut)
+                          .LabelNamed("LowCutRolloffTxt_3")
+                          .Tip("Enter the Hi-cut filter frequency in Hertz.")}
+                   .Named("page_3")
+                   .ShownBy(page(Wavelet::Bandpass))}
+            .Named("WaveletParameterWidget");
+    return Group{"Wavelet parameters", pages}
         .Named("WaveletParameterGroup")
         .Tip("Specify wavelet parameters.")
         .Disabled()
