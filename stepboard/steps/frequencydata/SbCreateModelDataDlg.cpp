@@ -3,47 +3,51 @@
 
 namespace Ui {
 
+using Model = SbCreateModelData;
 using Wavelet = SbCreateModelData::Wavelet;
 
 Form WaveletParameters(SbCreateModelData& step)
 {
     const auto page = [](Wavelet wavelet) { return Is("Wavelet", static_cast<int>(wavelet)); };
-    return Group{
-        "Wavelet parameters",
-        Column{Number("RickerCenterFrequency", "Center frequency (Hz)", step.CenterFrequency)
-                   .LabelNamed("MoveoutVelocityTxt_14")}
-            .Named("page")
-            .ShownBy(page(Wavelet::Ricker)),
-        Column{
-            Number("BW_LoCut", "Lo-cut frequency (Hz)", step.ButterLoCut).LabelNamed("LowCutFrequencyTxt"),
-            Number("BW_LoRoll", "Lo-cut rolloff  (dB/oct)", step.ButterLoRolloff)
-                .LabelNamed("LowCutRolloffTxt"),
-            Number("BW_HiCut", "Hi-cut  frequency (Hz)", step.ButterHiCut).LabelNamed("HighCutFrequencyTxt"),
-            Number("BW_HiRoll", "Hi-cut rolloff  (dB/oct)", step.ButterHiRolloff)
-                .LabelNamed("HighCutRolloffTxt")}
-            .Named("page_2")
-            .ShownBy(page(Wavelet::Butterworth)),
-        Column{Number("BP_LoCut", "Lo-cut frequency (Hz)", step.BandpassLoCut)
-                   .LabelNamed("LowCutFrequencyTxt_2")
-                   .Tip("Enter the lo-cut filter frequency in Hertz."),
-               Number("BP_LoPass", "Lo-pass frequency (Hz)", step.BandpassLoPass)
-                   .LabelNamed("LowCutRolloffTxt_2")
-                   .Tip("Enter the lo-pass filter frequency in Hertz."),
-               Number("BP_HiPass", "Hi-pass frequency (Hz)", step.BandpassHiPass)
-                   .LabelNamed("LowCutFrequencyTxt_3")
-                   .Tip("Enter the Hi-pass filter frequency in Hertz."),
-               Number("BP_HiCut", "Hi-cut frequency (Hz)", step.BandpassHiCut)
-                   .LabelNamed("LowCutRolloffTxt_3")
-                   .Tip("Enter the Hi-cut filter frequency in Hertz.")}
-            .Named("page_3")
-            .ShownBy(page(Wavelet::Bandpass))}
+    // One page a wavelet, of which only the chosen one shows.
+    const Form pages =
+        Column{Column{Number("RickerCenterFrequency", "Center frequency (Hz)", step.CenterFrequency)
+                          .LabelNamed("MoveoutVelocityTxt_14")}
+                   .Named("page")
+                   .ShownBy(page(Wavelet::Ricker)),
+               Column{Number("BW_LoCut", "Lo-cut frequency (Hz)", step.ButterLoCut)
+                          .LabelNamed("LowCutFrequencyTxt"),
+                      Number("BW_LoRoll", "Lo-cut rolloff  (dB/oct)", step.ButterLoRolloff)
+                          .LabelNamed("LowCutRolloffTxt"),
+                      Number("BW_HiCut", "Hi-cut  frequency (Hz)", step.ButterHiCut)
+                          .LabelNamed("HighCutFrequencyTxt"),
+                      Number("BW_HiRoll", "Hi-cut rolloff  (dB/oct)", step.ButterHiRolloff)
+                          .LabelNamed("HighCutRolloffTxt")}
+                   .Named("page_2")
+                   .ShownBy(page(Wavelet::Butterworth)),
+               Column{Number("BP_LoCut", "Lo-cut frequency (Hz)", step.BandpassLoCut)
+                          .LabelNamed("LowCutFrequencyTxt_2")
+                          .Tip("Enter the lo-cut filter frequency in Hertz."),
+                      Number("BP_LoPass", "Lo-pass frequency (Hz)", step.BandpassLoPass)
+                          .LabelNamed("LowCutRolloffTxt_2")
+                          .Tip("Enter the lo-pass filter frequency in Hertz."),
+                      Number("BP_HiPass", "Hi-pass frequency (Hz)", step.BandpassHiPass)
+                          .LabelNamed("LowCutFrequencyTxt_3")
+                          .Tip("Enter the Hi-pass filter frequency in Hertz."),
+                      Number("BP_HiCut", "Hi-cut frequency (Hz)", step.BandpassHiCut)
+                          .LabelNamed("LowCutRolloffTxt_3")
+                          .Tip("Enter the Hi-cut filter frequency in Hertz.")}
+                   .Named("page_3")
+                   .ShownBy(page(Wavelet::Bandpass))}
+            .Named("WaveletParameterWidget");
+    return Group{"Wavelet parameters", pages}
         .Named("WaveletParameterGroup")
         .Tip("Specify wavelet parameters.")
         .Disabled()
         .HiddenBy(page(Wavelet::Dirac));
 }
 
-// A new event repeats the one above it; the first takes the defaults, which the step has at once.
+// A new event repeats the one above it; the first takes the defaults.
 Form SbCreateModelDataUi(SbCreateModelData& step)
 {
     return Column{
@@ -87,11 +91,12 @@ Form SbCreateModelDataUi(SbCreateModelData& step)
             .Named("groupBox_2")
             .Tip("Specify labelling parameters for field files and channels."),
         WaveletParameters(step),
-        Table{"Table", RowNumbers("Event"), NumberColumn("Start channel", step.StartChannels),
-              NumberColumn("Stop channel", step.StopChannels),
-              NumberColumn("Start time", step.StartTimes).Decimals(2),
-              NumberColumn("Stop time", step.StopTimes).Decimals(2),
-              NumberColumn("Amplitude", step.EventAmplitudes).Decimals(2)}
+        Table{"Table", RowNumbers("Event"),
+              NumberColumn("Start channel", step.StartChannels).FirstRow(Model::DefaultStartChannel),
+              NumberColumn("Stop channel", step.StopChannels).FirstRow(Model::DefaultStopChannel),
+              NumberColumn("Start time", step.StartTimes).Decimals(2).FirstRow(Model::DefaultEventTime),
+              NumberColumn("Stop time", step.StopTimes).Decimals(2).FirstRow(Model::DefaultEventTime),
+              NumberColumn("Amplitude", step.EventAmplitudes).Decimals(2).FirstRow(Model::DefaultAmplitude)}
             .CountedBy("EventsPerTrace"),
     };
 }
@@ -100,10 +105,11 @@ Form SbCreateModelDataUi(SbCreateModelData& step)
 
 namespace {
 
-/// The dialog offers a row for every event; those that have none yet get the defaults in the step.
+/// The dialog offers a row for every event that the count asks for; those that have none yet get the
+/// defaults in the step at once. A count of none asks for no row.
 void FillEvents(SbCreateModelData& step)
 {
-    const auto count = static_cast<std::size_t>(std::clamp(step.EventsPerTrace, 1, 15));
+    const auto count = static_cast<std::size_t>(std::clamp(step.EventsPerTrace, 0, 15));
     const auto fill = [count](auto& list, auto value) {
         while (list.size() < count)
             list.push_back(list.empty() ? value : list.back());

@@ -233,6 +233,11 @@ TableColumn TableColumn::NewRows(Code value) const
     return NewRows([value](std::span<const double>, const Controls&) { return value.Number; });
 }
 
+TableColumn TableColumn::FirstRow(Code value) const
+{
+    return With(*this, &Element::FirstRow, std::optional<double>(value.Number));
+}
+
 TableColumn RowNumbers(Words heading) { return {Number("", heading).ReadOnly(), {}}; }
 TableColumn NumberColumn(Words heading, const ListBinding& values) { return {Number("", heading), values}; }
 

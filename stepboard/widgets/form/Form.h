@@ -289,6 +289,8 @@ struct TableColumn : Form
     /// What an added row starts with, where that is not the value above it.
     TableColumn NewRows(const NewRowValue& value) const;
     TableColumn NewRows(Code value) const;
+    /// What a row added to a table of none starts with, where that is not what NewRows gives.
+    TableColumn FirstRow(Code value) const;
 
     /// Each cell is a `control`, whose label is the heading.
     TableColumn(const Form& control, const ListBinding& values);

@@ -425,3 +425,20 @@ TEST(QcMapDialogs, TheSpectrumPlotsTheAverageWhenNoStatisticIsChosen)
     });
     EXPECT_FALSE(line.PlotAverage || line.PlotMedian || line.PlotMode);
 }
+
+TEST(QcMapDialogs, TheDataQualityMapKeepsTheEmptyValuesOfAFlowOnABareOk)
+{
+    // The flow reads an empty number as 0; only a field that the user empties takes the dialog's value.
+    SbRealTimeDataQC step;
+    step.SetParameters({{"NumberOfHorizontalLocations", ""},
+                        {"NumberOfVerticalLocations", ""},
+                        {"SetHorizontalManually", true},
+                        {"HorizontalMinimum", ""}});
+    ASSERT_EQ(step.NumberOfHorizontalLocations, 0);
+    StepParameterList given;
+    step.GetParameters(given);
+    Edit(step, [](const Driver& dialog) { dialog.Click("Ok"); });
+    StepParameterList kept;
+    step.GetParameters(kept);
+    EXPECT_EQ(kept, given);
+}

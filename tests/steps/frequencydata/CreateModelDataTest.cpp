@@ -159,3 +159,25 @@ TEST(CreateModelData, TheDialogGivesANewStepTheDefaultEventAndNewRowsRepeatTheLa
     InModalDialog([&] { cancelled.EditParameters(); }, [](const Driver& dialog) { dialog.Click("Cancel"); });
     EXPECT_EQ(cancelled.StartTimes, (std::vector<float>{500}));
 }
+
+TEST(CreateModelData, TheDialogAtNoEventsWritesNoRowUntilAnEventIsAsked)
+{
+    SbCreateModelData bare;
+    bare.SetParameters({{"EventsPerTrace", 0}});
+    InModalDialog([&] { bare.EditParameters(); }, [](const Driver& dialog) { dialog.Click("Ok"); });
+    EXPECT_EQ(bare.EventsPerTrace, 0);
+    EXPECT_TRUE(bare.StartChannels.empty() && bare.StopChannels.empty() && bare.StartTimes.empty() &&
+                bare.StopTimes.empty() && bare.EventAmplitudes.empty());
+
+    SbCreateModelData asked;
+    asked.SetParameters({{"EventsPerTrace", 0}});
+    InModalDialog([&] { asked.EditParameters(); },
+                  [](const Driver& dialog) {
+                      dialog.Type("EventsPerTrace", "2");
+                      EXPECT_EQ(dialog.Text("Table_1_2"), "48");
+                      dialog.Click("Ok");
+                  });
+    EXPECT_EQ(asked.StartChannels, (std::vector<int>{1, 1}));
+    EXPECT_EQ(asked.StopTimes, (std::vector<float>{500, 500}));
+    EXPECT_EQ(asked.EventAmplitudes, (std::vector<float>{1, 1}));
+}

@@ -9,6 +9,8 @@ namespace {
 // The dialogs work on the step itself: Cancel puts back only the file name.
 constexpr const char* FillsInTheFormat =
     "opening the dialog fills in the format name, the dimension and sort keys";
+constexpr const char* FillsInTheFormatName =
+    "opening the dialog turns an empty format name into the standard format file's";
 
 void SaveUnindexed(TestJob& job)
 {
@@ -54,10 +56,12 @@ STEP_CONTRACT(RegisterSeismicFileSteps,
                    },
                .BeginsFlow = SaveUnindexed,
                .Products = {"out.sgy"},
-               .DialogChangesValues = FillsInTheFormat},
+               .DialogChangesValues = FillsInTheFormatName,
+               .DialogSets = {"FormatName"}},
               {.Code = 1325,
                .Parameters = {{"Directory", "$$PROJECT$$"},
                               {"UseReceiversForName", false},
                               {"UseFieldFilesForName", true}},
                .Products = {"Seismic/FieldData_1.sgy"},
-               .DialogChangesValues = FillsInTheFormat});
+               .DialogChangesValues = FillsInTheFormatName,
+               .DialogSets = {"FormatName"}});

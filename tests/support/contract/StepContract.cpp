@@ -544,7 +544,7 @@ TEST_P(StepContract, OkAloneKeepsAndTakesEveryValueThatTheRowsTake)
 TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
 {
     const StepNotes& notes = GetParam().Notes;
-    if (notes.NoDialog || notes.DialogReadsOtherwise)
+    if (notes.NoDialog || (notes.DialogReadsOtherwise && notes.DialogEmptiedFields.isEmpty()))
         return;
     TestJob job;
     const ScriptedPrompts prompts;
@@ -557,6 +557,8 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
     for (const QString& field : fields) {
         for (const char* typed :
              {"12.3456789", "1E1", "987.654321", "2E2", ".5", "5.", "abc", "", "1e39", "-1e39"}) {
+            if (*typed == '\0' && notes.DialogEmptiedFields.contains(field))
+                continue;
             SCOPED_TRACE(testing::Message() << field.toStdString() << " typed as " << typed);
             const auto step = MakeStep(GetParam(), job);
             step->SetParameters(start);

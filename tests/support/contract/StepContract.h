@@ -55,6 +55,9 @@ struct StepNotes
     const char* DialogAsksAtDefaults = nullptr;
     /// Why a number typed into the dialog does not reach the step as a flow's reading of it does.
     const char* DialogReadsOtherwise = nullptr;
+    /// The fields that DialogReadsOtherwise is about, and of them only an emptied one; none for every text
+    /// in every field.
+    QStringList DialogEmptiedFields;
     /// Why Ok alone joins or refuses values of which one was set alone, although the job takes them.
     const char* DialogJoinsValues = nullptr;
     const char* NoOddInput = nullptr;

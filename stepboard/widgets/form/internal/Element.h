@@ -3,6 +3,8 @@
 
 #include "widgets/form/Form.h"
 
+#include <optional>
+
 namespace Ui {
 
 struct Limits
@@ -78,6 +80,7 @@ struct Element
     QString CountName;
     ListBinding List;
     NewRowValue NewRow;
+    std::optional<double> FirstRow;
 
     std::function<QWidget*()> Create;
 };

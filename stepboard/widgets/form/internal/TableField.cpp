@@ -175,6 +175,8 @@ void TableField::AppendRow(bool stored)
             AppendCell(column, row + 1);
         else if (stored && row < element.List.Size())
             AppendCell(column, element.List.At(row).Get());
+        else if (row == 0 && element.FirstRow)
+            AppendCell(column, *element.FirstRow);
         else
             AppendCell(column, element.NewRow ? element.NewRow(above, m_form.Values()) : above[column]);
     }
