@@ -24,10 +24,15 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
 /// The window against the record length, in seconds, where no end is given.
 bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, float recordLength);
 
-/// Whether every live trace of the record starts at `delay` ms, or, without one, at the delay of its first
-/// live trace: a migration combines the traces of a record sample by sample of one time axis. Otherwise
-/// the job fails, naming the record, the two delays and the first trace of the other.
+/// Whether every live trace of the record starts at the delay of its first live trace, and that delay is
+/// `delay` ms where one is given: a migration combines the traces of a record sample by sample of one
+/// time axis. Otherwise the job fails, naming the step and the record, and either the record's two delays
+/// and the first trace of the other, or the record's delay and the one that the migration holds to.
 bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::optional<float> delay = {});
+
+/// What mends a stacked line without a distance between its traces, for a step with the rows
+/// ItSpecifiesSpacing and TraceSpacing.
+QString SpacingRemedy();
 
 /// A dip limit in degrees from the vertical, where `limited`.
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip);

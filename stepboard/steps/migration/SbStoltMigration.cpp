@@ -33,7 +33,7 @@ constexpr double Overflow = 1e37;
 constexpr int LongestLateral = 720720;
 constexpr int LongestStretched = 216216;
 
-const char* const BadSpacing = "\n ERROR: The input group interval is bad \n";
+const QString BadSpacing = "\n ERROR: The input group interval is bad \n";
 
 /// The positions of a CMP key over the dataset's range; an increment that is not set counts as 1.
 struct GridAxis
@@ -69,7 +69,12 @@ void SbStoltMigration::Describe(ParameterTable& table)
     table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record").Count();
     table.Add("TimeTaperLength", TimeTaperLength, "samples tapered at the end of each trace").Count();
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
-    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
+    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
+        .Above(0)
+        .CheckedIf(ItSpecifiesSpacing)
+        .Otherwise(QString("The input group interval is bad: TraceSpacing, the distance between adjacent "
+                           "traces that ItSpecifiesSpacing takes, must be above 0, not %1")
+                       .arg(TraceSpacing));
     table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; stored only");
     table.Add("UseAuxiliaryVelocity", VelocityPort, "interval velocities from the linked card");
@@ -102,6 +107,8 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     m_threeD = InputData().Dimension == 3;
     m_interval = SampleInterval() / 1000;
+    m_axis = TraceAxis::Of(InputData());
+    m_grid = TimeZeroGrid(m_axis);
     m_prepared = false;
     m_stretch = {};
 
@@ -109,7 +116,7 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_traceSpacing = TraceSpacing;
     } else {
         if (!(InputData().CmpInterval > 0))
-            return Fail(BadSpacing);
+            return Fail(BadSpacing + SpacingRemedy());
         m_traceSpacing = InputData().CmpInterval;
     }
     // The mapping works with 2 less the factor, and takes the root of a sum that it scales: at 2 or more
@@ -131,6 +138,10 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     if (!(m_traceSpacing > 0))
         return Fail(BadSpacing);
+    if (m_grid.Samples() == 0) {
+        return Refuse(QString("the traces end before 0 ms (%1), and the migration images times from 0 ms")
+                          .arg(m_axis.ReachText()));
+    }
     Console()->Message(QString("\n Trace spacing = %1 \n").arg(m_traceSpacing));
     Console()->Message(QString("\n Trace taper = %1\n").arg(TraceTaperLength));
 
@@ -146,7 +157,7 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 // first record, and the stretch tables are built then for the whole job.
 bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
 {
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     std::vector<float> v(static_cast<std::size_t>(count), BackgroundVelocity);
     if (m_card) {
         Console()->Message("\n Input velocity function from cards will be used \n");
@@ -178,26 +189,28 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
 
 int SbStoltMigration::Padding(float spacing) const
 {
-    const double pad = double{m_vmax} * 0.5 * SamplesPerTrace() * double{m_interval} / double{spacing};
+    const double pad = double{m_vmax} * 0.5 * m_grid.Samples() * double{m_interval} / double{spacing};
     return pad < LongestLateral ? static_cast<int>(pad) : LongestLateral;
 }
 
 void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
 {
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     std::ranges::fill(row, 0.0F);
     const SeismicTrace& trace = Input()[index];
     if (trace.IsDead())
         return;
-    std::vector<double> samples(static_cast<std::size_t>(count));
+    std::vector<double> samples(static_cast<std::size_t>(SamplesPerTrace()));
     const std::span<const double> own = trace.Samples();
     std::copy_n(own.begin(), std::min<std::size_t>(own.size(), samples.size()), samples.begin());
     const double largest = std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
     if (!(std::abs(largest) < Overflow))
         return;
-    std::ranges::transform(samples, row.begin(), [](double value) { return static_cast<float>(value); });
+    std::vector<float> single(samples.size());
+    std::ranges::transform(samples, single.begin(), [](double value) { return static_cast<float>(value); });
 
     const std::span<float> samplesOfRow = row.first(static_cast<std::size_t>(count));
+    m_grid.ToGrid(single, samplesOfRow);
     kaj::traceEdgeTaper(TraceTaperLength, TimeTaperLength, Input().TraceCount(), index, samplesOfRow);
     if (!m_stretch.IsConstant()) {
         const std::vector<float> original(samplesOfRow.begin(), samplesOfRow.end());
@@ -210,7 +223,7 @@ void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
 
 void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
 {
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     std::vector<float> samples(migrated.begin(), migrated.begin() + count);
     if (!m_stretch.IsConstant()) {
         numerics::sinc8_interp_real(
@@ -222,14 +235,16 @@ void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
     SeismicTrace& out = Output()[index];
     const SeismicTrace& in = Input()[index];
     out.CopyHeader(in, true);
-    const auto kept = std::min(in.Samples().size(), samples.size());
-    out.SetSamples(std::span<const float>(samples).first(kept));
+    std::vector<float> own(std::min(in.Samples().size(), static_cast<std::size_t>(SamplesPerTrace())));
+    m_grid.FromGrid(samples, own);
+    out.SetSamples(std::span<const float>(own));
     m_unheld.Replace(out.Samples());
 }
 
 bool SbStoltMigration::ProcessRecord()
 {
-    if (!OfOneDelay(*this, Input()))
+    // The stretch and the transforms are set up on the dataset's axis.
+    if (!OfOneDelay(*this, Input(), m_axis.Start))
         return false;
     if (!m_prepared && !PrepareVelocity(Input()[0]))
         return false;
@@ -240,7 +255,7 @@ bool SbStoltMigration::Migrate2D()
 {
     Console()->Message("\n 2D F-k (Stolt) Migration \n");
     const int traces = Input().TraceCount();
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     const int stretched = m_stretch.OutputCount;
     const int longest = std::max(stretched, count);
     const int pad = Padding(m_traceSpacing);
@@ -320,7 +335,7 @@ bool SbStoltMigration::Migrate3D()
     const int rows = numerics::pfa_valid_length_even(lines + padLines);
 
     const int traces = Input().TraceCount();
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     const int stretched = m_stretch.OutputCount;
     const int longest = std::max(stretched, count);
 

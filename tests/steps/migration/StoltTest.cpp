@@ -125,7 +125,9 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         std::initializer_list<std::initializer_list<double>> Card = {};
     };
     const Case cases[] = {
-        {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}}, "The input group interval is bad"},
+        {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}},
+         "The input group interval is bad: TraceSpacing, the distance between adjacent traces that "
+         "ItSpecifiesSpacing takes, must be above 0, not 0"},
         {{{"BackgroundVelocity", 0}}, "BackgroundVelocity must be above 0, not 0"},
         {{{"UseAuxiliaryVelocity", true}, {"MaxMigFreq", 0}},
          "needs a maximum frequency to migrate above 0",
@@ -143,6 +145,17 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         EXPECT_TRUE(output.Failed()) << test.Message;
         EXPECT_THAT(output.Console, HasSubstr(test.Message));
     }
+    // A line without a CMP interval is refused in the step's words, with what mends it.
+    TestData unspaced = Diffraction(21, 10, 0.2, 100);
+    unspaced.Description.CmpInterval = 0;
+    const JobOutput refused = Migrate(unspaced, {});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("ERROR: The input group interval is bad \nThe input dataset has no CMP "
+                          "interval: set ItSpecifiesSpacing and give the distance between "
+                          "adjacent traces in TraceSpacing, or run the data through a geometry "
+                          "step (Geometry Definition"));
+
     // A card that does not load fails the job rather than migrating at a velocity of its own.
     TestJob missing(SurveyType::TwoD);
     missing.Input(Diffraction(21, 10, 0.2, 100)).Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}});

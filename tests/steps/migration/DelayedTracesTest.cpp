@@ -1,0 +1,140 @@
+// The migrations that image times from 0 ms migrate a trace that starts elsewhere at the times of its own
+// axis: the same events written from 0 ms, from after it and from before it give the same image at the same
+// times, and a diffractor focuses at its own place and time whatever the delay.
+#include "StackedDiffraction.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/SbPhaseShftMig.h"
+#include "steps/migration/SbStoltMigration.h"
+#include "support/cards/CardFiles.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr float Interval = 4;
+constexpr double LastTime = 1596; ///< ms: every line ends here.
+
+/// A flat reflector at 600 ms and a diffractor under trace 50 at 800 ms, in 2000 m/s, along 101 traces
+/// of 10 m that start at `delay` ms and end at LastTime.
+TestData Events(double delay)
+{
+    const int samples = static_cast<int>(std::floor((LastTime - delay) / Interval + 1e-6)) + 1;
+    TestData line = StackedLine(101, 10, samples, Interval, [=](int trace, double time) {
+        const double x = 10.0 * (trace - 50);
+        const double t = 1000 * std::sqrt(0.8 * 0.8 + 4 * x * x / (2000.0 * 2000.0));
+        return Ricker(time + delay - t) + 0.5 * Ricker(time + delay - 600);
+    });
+    line.Change([=](SeismicTrace& trace) { trace.Header.StartTime = static_cast<float>(delay); });
+    line.Description.StartValue = static_cast<float>(delay);
+    return line;
+}
+
+struct Migration
+{
+    const char* Name;
+    std::function<JobOutput(TestData)> Run;
+    /// At the diffraction's own velocity, which the card's only nears.
+    bool Constant = false;
+};
+
+template <class Step>
+JobOutput WithCard(TestData line, const Settings& settings, const char* port)
+{
+    TestJob job(SurveyType::TwoD);
+    Settings all = settings;
+    all.push_back({port, true});
+    job.Input(std::move(line)).Then<Step>(all);
+    const QString card = job.Project.Write(
+        "Auxiliary/v.txt",
+        CardHead("13 KAJ 3.0 Interval Velocity File", "CMP") +
+            NumberLines({{1}, {1, 1, 4, 0, 0}, {0, 1800}, {500, 1900}, {900, 2100}, {1600, 2300}}));
+    job.Flow.Link<SbVelocityFunction>({{"FileName", card}});
+    return job.Run();
+}
+
+const Migration Migrations[] = {
+    {"Stolt",
+     [](TestData line) {
+         return MigrateLine<SbStoltMigration>(std::move(line),
+                                              {{"BackgroundVelocity", 2000}, {"StretchFactor", 1}});
+     },
+     true},
+    {"Stolt stretched",
+     [](TestData line) {
+         return WithCard<SbStoltMigration>(std::move(line), {{"StretchFactor", 1}}, "UseAuxiliaryVelocity");
+     }},
+    {"phase shift",
+     [](TestData line) {
+         return MigrateLine<SbPhaseShftMig>(std::move(line),
+                                            {{"ConstantVelocity", 2000}, {"TraceTaperLength", 0}});
+     },
+     true},
+    {"phase shift by card",
+     [](TestData line) {
+         return WithCard<SbPhaseShftMig>(std::move(line), {{"TraceTaperLength", 0}}, "UseFileVelocity");
+     }},
+};
+
+} // namespace
+
+TEST(DelayedTraces, MigrateAtTheTimesOfTheirOwnAxis)
+{
+    for (const Migration& migration : Migrations) {
+        const JobOutput reference = RequireCompleted(migration.Run(Events(0)));
+        double largest = 0;
+        for (int trace = 0; trace < 101; ++trace)
+            for (const double sample : reference.Samples(0, trace))
+                largest = std::max(largest, std::abs(sample));
+        ASSERT_GT(largest, 0.5) << migration.Name;
+
+        for (const double delay : {500.0, -100.0}) {
+            const JobOutput image = RequireCompleted(migration.Run(Events(delay)));
+            const auto lead = static_cast<int>(delay / Interval);
+            double difference = 0;
+            for (int trace = 0; trace < 101; ++trace) {
+                EXPECT_EQ(image.Trace(0, trace).Header.StartTime, delay) << migration.Name;
+                const std::vector<double> own = image.Samples(0, trace),
+                                          expected = reference.Samples(0, trace);
+                ASSERT_EQ(own.size(), Events(delay).Samples(0, trace).size()) << migration.Name;
+                for (int j = 0; j < static_cast<int>(own.size()); ++j) {
+                    const int at = j + lead;
+                    // Before 0 ms lies above the surface: nothing is imaged there.
+                    const double wanted = at < 0 ? 0 : expected[static_cast<std::size_t>(at)];
+                    difference = std::max(difference, std::abs(own[static_cast<std::size_t>(j)] - wanted));
+                }
+            }
+            EXPECT_LT(difference, 1e-4 * largest) << migration.Name << " from " << delay << " ms";
+        }
+    }
+}
+
+TEST(DelayedTraces, ADiffractorFocusesAtItsPlaceAfterADelayOfNoWholeInterval)
+{
+    // From 502 ms every sample stands half an interval off the grid from 0 ms; the diffractor at 800 ms
+    // lies between samples 74 and 75.
+    for (const Migration& migration : Migrations) {
+        const JobOutput image = RequireCompleted(migration.Run(Events(502)));
+        const ImagePeak peak = EnvelopePeak(image);
+        EXPECT_EQ(peak.Trace, 50) << migration.Name;
+        EXPECT_NEAR(peak.Sample, 74.5, 1) << migration.Name;
+        if (migration.Constant) {
+            EXPECT_LE(HalfMaximumWidth(image, peak), 3) << migration.Name;
+        }
+    }
+}
+
+TEST(DelayedTraces, ARecordAtAnotherDelayThanTheDatasetsIsRefusedNamingBoth)
+{
+    TestData line = Events(0);
+    line.Change([](SeismicTrace& trace) { trace.Header.StartTime = 100; });
+    for (const Migration& migration : Migrations) {
+        const JobOutput output = migration.Run(line);
+        EXPECT_FALSE(output.Completed()) << migration.Name;
+        EXPECT_THAT(output.Console,
+                    HasSubstr("the traces of record 1 start at 100 ms, but the migration holds "
+                              "to the delay of the input dataset's traces, 0 ms"))
+            << migration.Name;
+    }
+}
