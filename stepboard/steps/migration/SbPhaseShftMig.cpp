@@ -23,6 +23,16 @@ const StepInfo SbPhaseShftMig::Info{
     .MultiThread = false,
     .SharesRecordWork = true,
     .TakesSection = true,
+    .Details =
+        "<p>Each record is migrated as one stacked 2-D section, its traces in record order the dataset's "
+        "CMP interval apart, which a geometry step (Geometry Definition, Simple Marine Geometry, UKOOA P1/90 "
+        "Geometry Definition) sets to half the group interval; data that none has passed, such as a stack "
+        "imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the distance in "
+        "<code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
+        "<p>One velocity function of time serves the whole job: the mean of all the card's functions with "
+        "<code>UseAverageVelocity</code>, or the one at <code>VelocityLineNumber</code> and "
+        "<code>VelocityLocationNumber</code> with <code>SelectVelocityFunction</code>, each converted to "
+        "interval velocities first; without a card, <code>ConstantVelocity</code>.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
 };
 
 void SbPhaseShftMig::Describe(ParameterTable& table)

@@ -22,6 +22,24 @@ const StepInfo SbStoltMigration::Info{
                "constant velocity or that of a velocity card, stretched in time.",
     .MultiThread = false,
     .SharesRecordWork = true,
+    .Details =
+        "<p>Takes a stacked 2-D line as a record for each CMP line (sorted by CMP line and CMP location, a "
+        "record at each change of CMP line), or a 3-D stack as one record. The traces of a line stand the "
+        "dataset's CMP interval apart, which a geometry step (Geometry Definition, Simple Marine Geometry, "
+        "UKOOA P1/90 Geometry Definition) sets to half the group interval; data that none has passed, such "
+        "as a stack imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the "
+        "distance in <code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
+        "<p>The velocity function is that of the card at the first trace of the first record, and serves "
+        "the whole job. Where it varies with time the traces are stretched onto a time axis on which its "
+        "smallest velocity stands for all of them, migrated there at that velocity, and stretched back.</p>\n"
+        "<p><code>StretchFactor</code> is Stolt's stretch factor W, entered as 2 minus W: a value s other "
+        "than 1 migrates with W = 2 - s. Gentle dips migrate at the velocity whatever the factor; the "
+        "steepest migrate as at the velocity divided by the square root of W, so that below 1 steep dips "
+        "are migrated at less than the velocity (the default 0.6, W = 1.4, at 0.85 of it) and above 1 at "
+        "more. 1 is exact at a constant velocity, and the value to use unless steep dips are known to need "
+        "another: a diffractor at 800 ms in 2000 m/s, on traces 10 m apart, focuses to 9 times its input's "
+        "height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or "
+        "1.4.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS,
 };
 
@@ -62,7 +80,10 @@ void SbStoltMigration::Describe(ParameterTable& table)
              "constant velocity without a card, offset units per second")
         .Above(0)
         .CheckedIf(!HasCard(VelocityPort));
-    table.Add("StretchFactor", StretchFactor, "Stolt stretch factor; any value but 1 works as 2 minus it")
+    table
+        .Add("StretchFactor", StretchFactor,
+             "Stolt's stretch factor W, entered as 2 minus W: 1, exact at a constant velocity, migrates "
+             "every dip at the velocity; below 1 steep dips migrate slower, above 1 faster")
         .Needs("below 2");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
     table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");

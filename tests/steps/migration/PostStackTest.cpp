@@ -341,7 +341,24 @@ TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
     TestData mixed = DelayedDiffraction(0);
     mixed.Records[0][7].Header.StartTime = 500;
     EXPECT_THAT(Migrate(mixed, settings).Console,
-                HasSubstr("record 1 holds traces whose first samples stand at 0 ms and at 500 ms (trace 8)"));
+                HasSubstr("Kirchhoff Post Stack-Time Migration: record 1 holds traces whose first samples "
+                          "stand at 0 ms and at 500 ms (trace 8)"));
+
+    // A record whose traces all start at another delay than the dataset's is refused, naming the step, the
+    // record's delay and the one that the migration holds to.
+    TestData second = DelayedDiffraction(0);
+    second.Records.push_back(second.Records[0]);
+    for (SeismicTrace& trace : second.Records[1])
+        trace.Header.StartTime = 100;
+    second.UpdateDescription();
+    second.Description.StartValue = 0;
+    const JobOutput refused = Migrate(second, settings);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(
+        refused.Console,
+        HasSubstr("Kirchhoff Post Stack-Time Migration: the traces of record 2 start at 100 ms, but the "
+                  "migration holds to the delay of the input dataset's traces, 0 ms"));
+    EXPECT_THAT(refused.Console, Not(HasSubstr("0 ms and at 100 ms")));
 }
 
 // A record of one CMP line of a cube is migrated as a 2-D section of it, and the job says so once; the

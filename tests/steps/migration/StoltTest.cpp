@@ -44,6 +44,27 @@ TEST(StoltMigration, DiffractionFocusesAtItsApex)
     EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
 }
 
+TEST(StoltMigration, AStretchFactorOtherThanOneBlursAConstantVelocitysFocus)
+{
+    // As the page gives it: the peak of the diffractor's image, in times its input's height, and its width.
+    struct Case
+    {
+        double Factor;
+        double Height;
+        int Width;
+    };
+    for (const Case test :
+         {Case{1, 9.0, 3}, Case{0.8, 6.4, 3}, Case{1.2, 6.4, 3}, Case{0.6, 5.2, 5}, Case{1.4, 5.1, 5}}) {
+        const JobOutput image = RequireCompleted(Migrate(
+            Diffraction(201, 100, 0.8), {{"BackgroundVelocity", 2000}, {"StretchFactor", test.Factor}}));
+        const ImagePeak peak = EnvelopePeak(image);
+        EXPECT_EQ(peak.Trace, 100) << test.Factor;
+        EXPECT_NEAR(Envelope(image.Samples(0, 100))[static_cast<std::size_t>(peak.Sample)], test.Height, 0.2)
+            << test.Factor;
+        EXPECT_EQ(HalfMaximumWidth(image, peak), test.Width) << test.Factor;
+    }
+}
+
 TEST(StoltMigration, SegyLineFocusesAsTheSameLineInADataset)
 {
     const TestData line = Diffraction(201, 100, 0.8);
