@@ -10,6 +10,7 @@
 #include "voklib/cards/VelocityFunction.h"
 #include "voklib/containers/KAJmat.h"
 
+#include <complex>
 #include <optional>
 
 namespace kaj {
@@ -32,6 +33,11 @@ protected:
     bool ReadSlicesAndSettings();
     /// The output's interval and count of samples, and the migration steps that cover them.
     bool CountOutput();
+    /// The interval of the output's times or depths, on slices of `input`.
+    float OutputStep(const DatasetDescription& input) const;
+    /// The output's count of times or depths on slices of `input`, truncated as a count; none where it
+    /// is no count, or fewer than 2.
+    std::optional<int> OutputCount(const DatasetDescription& input) const;
     /// The card on the port, or the constant velocity that stands in for it.
     bool LoadVelocity();
     /// The card's interval velocities at the top of each migration step, a row for each function, once the
@@ -44,6 +50,10 @@ protected:
     /// real parts are the same, so it counts twice in an image of real parts, which is then at the data's
     /// own scale.
     float SpectrumSideWeight(float frequency) const;
+    /// The factor that turns a slice at `frequency`, the spectrum of a window that starts at the slices'
+    /// start time, into the spectrum of the same samples on an axis from 0 ms, at which the image's times
+    /// and depths count: a shift by the start time.
+    std::complex<float> FromTimeZero(float frequency) const;
 
     UnheldSamples m_unheld;
     LinkedCard<VelocityFunction> m_card;
@@ -54,4 +64,5 @@ protected:
     float m_firstFrequency = 0;
     float m_frequencyStep = 0;
     float m_lastFrequency = 0;
+    float m_windowStart = 0; ///< ms: that of the window whose spectra the slices hold.
 };

@@ -165,17 +165,9 @@ bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Slices;
     output.SetSamplesPerTrace(m_locations);
-    output.SliceSpacing = m_outputStep;
+    // How many of the image's slices a record hands out follows from the band that the run settles.
     output.TracesPerRecord = m_lines * m_run->PerRecord;
-    output.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
-                       .Secondary = TraceHeaderKey::CmpLine,
-                       .Tertiary = TraceHeaderKey::CmpLocation,
-                       .Quaternary = TraceHeaderKey::None,
-                       .Flag = RecordFlag::OnPrimary};
-    output.Ranges[TraceHeaderKey::SliceNumber] = {1, static_cast<double>(m_outputCount)};
-    output.StartValue = 0;
     return true;
 }
 
@@ -275,8 +267,9 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
     pspi::Plane wavefield(m_grid.Rows, m_grid.Columns, std::complex<float>());
     for (int i = 0; i < m_lines; ++i)
         ReadSlice(input[i], wavefield.rowSpan(i).first(static_cast<std::size_t>(m_locations)));
+    const std::complex<float> factor = weight * FromTimeZero(frequency);
     for (std::complex<float>& value : wavefield)
-        value *= weight;
+        value *= factor;
     pspi::TaperEdges(wavefield, m_lines, m_locations);
 
     const auto omega = static_cast<float>(TwoPi * frequency);
@@ -403,5 +396,21 @@ bool SbPSPIMigration::WriteImage(float frequency)
     return true;
 }
 
-// What it gives follows from its image grid, which only the job's start settles.
-bool SbPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }
+// Slices of the image at each output time or depth from 0, each trace a CMP line along its locations.
+bool SbPSPIMigration::DescribeGiven(DatasetDescription& data) const
+{
+    const std::optional<int> count = OutputCount(data);
+    if (data.Kind != DatasetKind::FrequencySlices || data.TraceKeyCount < 1 || !count)
+        return false;
+    data.Kind = DatasetKind::Slices;
+    data.SamplesPerTrace = data.TraceKeyCount;
+    data.SliceSpacing = OutputStep(data);
+    data.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
+                     .Secondary = TraceHeaderKey::CmpLine,
+                     .Tertiary = TraceHeaderKey::CmpLocation,
+                     .Quaternary = TraceHeaderKey::None,
+                     .Flag = RecordFlag::OnPrimary};
+    data.Ranges[TraceHeaderKey::SliceNumber] = {1, static_cast<double>(*count)};
+    data.StartValue = 0;
+    return true;
+}

@@ -1,8 +1,11 @@
 // The migrations that image times from 0 ms migrate a trace that starts elsewhere at the times of its own
 // axis: the same events written from 0 ms, from after it and from before it give the same image at the same
 // times, and a diffractor focuses at its own place and time whatever the delay.
+#include "SliceModels.h"
 #include "StackedDiffraction.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "support/cards/CardFiles.h"
@@ -136,5 +139,81 @@ TEST(DelayedTraces, ARecordAtAnotherDelayThanTheDatasetsIsRefusedNamingBoth)
                     HasSubstr("the traces of record 1 start at 100 ms, but the migration holds "
                               "to the delay of the input dataset's traces, 0 ms"))
             << migration.Name;
+    }
+}
+
+namespace {
+
+/// The slices as the spectra of a window that starts at `start` ms: each value shifted by the start.
+TestData FromWindowAt(TestData slices, float start)
+{
+    slices.Change([start](SeismicTrace& trace) {
+        std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
+        const std::complex<double> shift =
+            std::polar(1.0, 2 * std::numbers::pi * trace.Header.Attribute * start / 1000);
+        for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+            const std::complex<double> value = std::complex<double>(samples[i], samples[i + 1]) * shift;
+            samples[i] = value.real();
+            samples[i + 1] = value.imag();
+        }
+        trace.SetSamplesDouble(samples);
+    });
+    slices.Description.StartValue = start;
+    return slices;
+}
+
+template <class Step>
+JobOutput MigrateSlices(TestData slices, const Settings& settings)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+    job.Input(std::move(slices)).Then<Step>(settings);
+    return RequireCompleted(job.Run());
+}
+
+double ImageDifference(const JobOutput& first, const JobOutput& second)
+{
+    double difference = 0;
+    EXPECT_EQ(first.Records.size(), second.Records.size());
+    for (std::size_t r = 0; r < std::min(first.Records.size(), second.Records.size()); ++r)
+        for (int t = 0; t < first.Records[r].TraceCount(); ++t)
+            difference = std::max(difference, LargestDifference(first.Samples(static_cast<int>(r), t),
+                                                                second.Samples(static_cast<int>(r), t)));
+    return difference;
+}
+
+double Largest(const JobOutput& output)
+{
+    double largest = 0;
+    for (std::size_t r = 0; r < output.Records.size(); ++r)
+        for (int t = 0; t < output.Records[r].TraceCount(); ++t)
+            for (const double sample : output.Samples(static_cast<int>(r), t))
+                largest = std::max(largest, std::abs(sample));
+    return largest;
+}
+
+} // namespace
+
+// The slices of a window that starts after 0 ms, or before it, image their events at the same times as
+// those of the window from 0 ms.
+TEST(DelayedTraces, PspiSlicesOfAWindowFromElsewhereImageAtTheirOwnTimes)
+{
+    const Settings time = {{"DepthMigration", false}, {"MaxTime", 1200}, {"MigrationStep", 5}};
+    const JobOutput post = MigrateSlices<SbPSPIMigration>(ExplodingDiffractor(101, 500, 800), time);
+    Settings preSettings = PspiDepthImage(800);
+    preSettings.push_back({"UseCMPVelocity", true});
+    const JobOutput pre = MigrateSlices<Sb2DPreStackPSPIMigration>(DiffractorSlices(), preSettings);
+    ASSERT_GT(Largest(post), 0);
+    ASSERT_GT(Largest(pre), 0);
+    for (const float start : {300.0F, -100.0F}) {
+        EXPECT_LT(ImageDifference(MigrateSlices<SbPSPIMigration>(
+                                      FromWindowAt(ExplodingDiffractor(101, 500, 800), start), time),
+                                  post),
+                  1e-4 * Largest(post))
+            << start;
+        EXPECT_LT(ImageDifference(MigrateSlices<Sb2DPreStackPSPIMigration>(
+                                      FromWindowAt(DiffractorSlices(), start), preSettings),
+                                  pre),
+                  1e-4 * Largest(pre))
+            << start;
     }
 }
