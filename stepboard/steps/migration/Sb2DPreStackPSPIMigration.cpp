@@ -38,7 +38,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "height 1 at 400 ms in 2000 m/s comes out about 11.5 high from gathers of 31 offsets from -300 to "
         "300 m, and about 40 high from 61 offsets from -600 to 600 m. Every frequency between 0 Hz and "
         "Nyquist counts twice, for itself and its negative twin, as the slices hold only the one. Scale "
-        "the image with a gain step where its level must compare with a stack's.</p>",
+        "the image with a gain step where its level must compare with a stack's.</p>\n" STEPBOARD_PSPI_TIMES_HTML,
     .SurveyReads = "MidpointDimension CrosslineDimension",
 };
 

@@ -37,7 +37,8 @@ const StepInfo SbPSPIMigration::Info{
         "dipping reflector is imaged updip of the data that hold it, so that near the downdip end its "
         "image comes from tapered data and weakens over the taper's length and the lateral shift of its "
         "migration: on a line of 41 CMPs 25 m apart, a plane dipping 20 degrees at 320 to 600 ms comes out "
-        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n" STEPBOARD_PSPI_TIMES_HTML
+            STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
 };
 

@@ -5,6 +5,7 @@
 #include "StackedDiffraction.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -216,4 +217,60 @@ TEST(DelayedTraces, PspiSlicesOfAWindowFromElsewhereImageAtTheirOwnTimes)
                   1e-4 * Largest(pre))
             << start;
     }
+}
+
+// Dip moveout of a common-offset line written from 0 ms, from after it and from before it, gives the same
+// traces at the same times; FirstTime gives the delay of traces whose headers start at 0 ms.
+TEST(DelayedTraces, DipMoveoutWorksOnTheTracesAxis)
+{
+    const auto line = [](double delay, bool inHeaders) {
+        const int samples = static_cast<int>(std::floor((1196 - delay) / 4 + 1e-6)) + 1;
+        TestData data = StackedLine(201, 12.5, samples, 4, [=](int trace, double time) {
+            const double y = 12.5 * (trace - 100);
+            const double t0 = 0.7 + 2 * y * std::sin(0.15) / 2000;
+            const double h = 500,
+                         correction = 4 * h * h * std::sin(0.15) * std::sin(0.15) / (2000.0 * 2000.0);
+            return Ricker(time + delay - 1000 * std::sqrt(t0 * t0 - correction));
+        });
+        data.Change([=](SeismicTrace& trace) {
+            trace.Header.Offset = 1000;
+            trace.Header.StartTime = inHeaders ? static_cast<float>(delay) : 0.0F;
+        });
+        data.Description.StartValue = inHeaders ? static_cast<float>(delay) : 0.0F;
+        return data;
+    };
+    const auto apply = [](TestData data, const Settings& settings) {
+        TestJob job(SurveyType::TwoD);
+        job.Input(std::move(data)).Then<SbFKDMO>(settings);
+        return RequireCompleted(job.Run());
+    };
+    const JobOutput reference = apply(line(0, true), {});
+    const double largest = Largest(reference);
+    ASSERT_GT(largest, 0.5);
+    const struct
+    {
+        double Delay;
+        bool InHeaders;
+    } cases[] = {{200, true}, {-100, true}, {200, false}};
+    for (const auto& [delay, inHeaders] : cases) {
+        const JobOutput moved = apply(line(delay, inHeaders), {{"FirstTime", inHeaders ? 0.0 : delay}});
+        const auto lead = static_cast<int>(delay / 4);
+        double difference = 0;
+        for (int trace = 0; trace < 201; ++trace) {
+            const std::vector<double> own = moved.Samples(0, trace), expected = reference.Samples(0, trace);
+            for (int j = 0; j < static_cast<int>(own.size()); ++j) {
+                const int at = j + lead;
+                const double wanted = at < 0 ? 0 : expected[static_cast<std::size_t>(at)];
+                difference = std::max(difference, std::abs(own[static_cast<std::size_t>(j)] - wanted));
+            }
+        }
+        EXPECT_LT(difference, 1e-4 * largest) << delay << (inHeaders ? " in the headers" : " as FirstTime");
+    }
+    // A FirstTime that the headers' delay overrides is said.
+    TestJob job(SurveyType::TwoD);
+    job.Input(line(300, true)).Then<SbFKDMO>({{"FirstTime", 200}});
+    EXPECT_THAT(
+        RequireCompleted(job.Run()).Console,
+        HasSubstr("FK Dip Moveout: the traces start at 300 ms by their headers, and the moveout works "
+                  "on that axis; FirstTime, 200 ms, stands only for traces whose headers start at 0 ms"));
 }
