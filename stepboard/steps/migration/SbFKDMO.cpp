@@ -264,6 +264,8 @@ bool SbFKDMO::ProcessRecord()
     const float delay = input[live.front()].Header.StartTime;
     const TimeZeroGrid grid(
         TraceAxis{.Start = delay != 0 ? delay : FirstTime, .Interval = SampleInterval(), .Samples = count});
+    if (!grid.Fits())
+        return Refuse(grid.FitFault());
     const int gridCount = grid.Samples();
     numerics::WorkArray<float, 2> rows(std::max(gridCount, 1), width);
     std::vector<float> own(static_cast<std::size_t>(count));

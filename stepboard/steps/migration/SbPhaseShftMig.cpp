@@ -73,6 +73,8 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("the trace spacing must be above 0. " + SpacingRemedy().chopped(1));
     m_axis = TraceAxis::Of(InputData());
     m_grid = TimeZeroGrid(m_axis);
+    if (!m_grid.Fits())
+        return Refuse(m_grid.FitFault());
     if (m_grid.Samples() == 0) {
         return Refuse(QString("the traces end before 0 ms (%1), and the migration images times from 0 ms")
                           .arg(m_axis.ReachText()));

@@ -159,6 +159,8 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     if (!(m_traceSpacing > 0))
         return Fail(BadSpacing);
+    if (!m_grid.Fits())
+        return Refuse(m_grid.FitFault());
     if (m_grid.Samples() == 0) {
         return Refuse(QString("the traces end before 0 ms (%1), and the migration images times from 0 ms")
                           .arg(m_axis.ReachText()));

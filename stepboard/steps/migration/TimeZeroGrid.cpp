@@ -2,6 +2,8 @@
 
 #include "numerics/SincInterpolation.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,12 +20,25 @@ TimeZeroGrid::TimeZeroGrid(const TraceAxis& axis) : m_axis(axis)
     if (!(axis.Interval > 0) || axis.Samples < 1)
         return;
     const double lead = double{axis.Start} / axis.Interval;
+    const double last = double{axis.LastTime()} / axis.Interval;
+    // A delay of no number, or one so far from 0 ms that the grid would not fit in memory, gives none.
+    if (!(std::abs(lead) <= MostSamples && std::abs(last) <= MostSamples))
+        return;
+    m_fits = true;
     const double whole = std::round(lead);
     m_aligned = std::abs(lead - whole) < Tolerance;
     m_lead = static_cast<int>(whole);
-    const double last = double{axis.LastTime()} / axis.Interval;
     if (last > -Tolerance)
         m_samples = static_cast<int>(std::floor(last + Tolerance)) + 1;
+}
+
+QString TimeZeroGrid::FitFault() const
+{
+    return QString("the traces' delay of %1 ms at an interval of %2 ms puts them more than %3 samples from 0 "
+                   "ms, from which the migration counts its times")
+        .arg(static_cast<double>(m_axis.Start))
+        .arg(static_cast<double>(m_axis.Interval))
+        .arg(MostSamples);
 }
 
 void TimeZeroGrid::ToGrid(std::span<const float> trace, std::span<float> grid) const

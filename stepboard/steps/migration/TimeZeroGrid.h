@@ -18,6 +18,13 @@ public:
     int Samples() const { return m_samples; }
     /// Whether the trace starts at 0 ms.
     bool FromZero() const { return m_aligned && m_lead == 0; }
+    /// Whether the grid can be held: a delay and a length that give at most MostSamples samples from
+    /// 0 ms either way.
+    bool Fits() const { return m_fits; }
+    /// What a step says of traces whose grid does not fit.
+    QString FitFault() const;
+
+    static constexpr double MostSamples = 1 << 24;
 
     /// `grid` (of Samples() values) at 0 ms + k intervals, from the trace's samples: zero before the
     /// first, and sinc-interpolated where the delay is no whole number of intervals.
@@ -30,6 +37,7 @@ private:
     TraceAxis m_axis;
     int m_samples = 0;
     bool m_aligned = true;
+    bool m_fits = false;
     /// Where the delay is a whole number of intervals: the grid sample of the trace's first.
     int m_lead = 0;
 };

@@ -308,13 +308,9 @@ TestData DelayedDiffraction(float delay)
     return line;
 }
 
-} // namespace
-
-// Sample i stands at the delay plus i intervals: traces that start at 0, at 500 ms (a late start of the
-// recording) and at -100 ms give the same image at the same trace times, the apex where it belongs.
-TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
+/// The image of DelayedDiffraction at 500 and at -100 ms is that at 0 ms, at the same trace times.
+void ExpectTheSameImageAtEveryDelay(const Settings& settings)
 {
-    const Settings settings{{"ConstantVelocityValue", 2000}};
     const JobOutput atZero = RequireCompleted(Migrate(DelayedDiffraction(0), settings));
     EXPECT_EQ(EnvelopePeak(atZero).Sample, 225);
     double peak = 0;
@@ -334,8 +330,25 @@ TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
                     std::abs(image.Samples(0, trace)[static_cast<std::size_t>(i)] -
                              atZero.Samples(0, trace)[static_cast<std::size_t>(std::lround(time / 4))]));
             }
-        EXPECT_LT(worst, 0.01 * peak) << delay;
+        EXPECT_LT(worst, 0.01 * peak) << delay << (settings.size() > 1 ? " in the residual mode" : "");
     }
+}
+
+} // namespace
+
+// Sample i stands at the delay plus i intervals: traces that start at 0, at 500 ms (a late start of the
+// recording) and at -100 ms give the same image at the same trace times, the apex where it belongs.
+TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
+{
+    // The residual mode's F-K stage too works on the traces' own times.
+    for (const Settings& residual :
+         {Settings{}, Settings{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 1500}}}) {
+        Settings settings{{"ConstantVelocityValue", 2000}};
+        settings.insert(settings.end(), residual.begin(), residual.end());
+        ExpectTheSameImageAtEveryDelay(settings);
+    }
+
+    const Settings settings{{"ConstantVelocityValue", 2000}};
 
     // A record whose traces start at different delays is refused, naming the record and the delays.
     TestData mixed = DelayedDiffraction(0);
