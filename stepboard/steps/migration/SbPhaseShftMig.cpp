@@ -37,7 +37,9 @@ const StepInfo SbPhaseShftMig::Info{
 
 void SbPhaseShftMig::Describe(ParameterTable& table)
 {
-    table.Add("UseFileVelocity", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseFileVelocity", VelocityPort,
+              "interval velocities from the linked card, of whatever kind it holds: an RMS or "
+              "average card is converted by Dix's equation");
     table.Add("UseAverageVelocity", UseAverageVelocity, "with the card: the mean of all its functions");
     table.Add("SelectVelocityFunction", SelectVelocityFunction,
               "with the card: the function at VelocityLineNumber and VelocityLocationNumber");

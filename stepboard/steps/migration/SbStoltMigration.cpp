@@ -98,7 +98,9 @@ void SbStoltMigration::Describe(ParameterTable& table)
                        .arg(TraceSpacing));
     table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; stored only");
-    table.Add("UseAuxiliaryVelocity", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseAuxiliaryVelocity", VelocityPort,
+              "interval velocities from the linked card, of whatever kind it holds: an RMS or "
+              "average card is converted by Dix's equation");
 }
 
 bool SbStoltMigration::CanConnect(const KajStep& other) const
