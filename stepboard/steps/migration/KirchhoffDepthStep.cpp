@@ -87,5 +87,14 @@ bool KirchhoffDepthStep::DescribeDepthOutput()
     return true;
 }
 
-// What it gives follows from its depth axis, which only the job's start settles.
-bool KirchhoffDepthStep::DescribeGiven(DatasetDescription&) const { return false; }
+// Traces of the depth axis: from FirstDepth every DepthIncrement, short of LastDepth.
+bool KirchhoffDepthStep::DescribeGiven(DatasetDescription& data) const
+{
+    const double count = std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement);
+    if (!(count >= 1 && count <= ParameterTable::MostCount))
+        return false;
+    data.SampleInterval = DepthIncrement;
+    data.StartValue = static_cast<float>(FirstDepth);
+    data.SamplesPerTrace = static_cast<int>(count);
+    return true;
+}

@@ -43,21 +43,44 @@ bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, 
 
 bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::optional<float> delay)
 {
+    const SeismicTrace* first = nullptr;
     for (const SeismicTrace& trace : record) {
         if (trace.IsDead())
             continue;
-        if (!delay)
-            delay = trace.Header.StartTime;
-        if (trace.Header.StartTime != *delay)
-            return step.Fail(QString("record %1 holds traces whose first samples stand at %2 ms and at %3 ms "
-                                     "(trace %4): the migration combines the traces of a record on one time "
-                                     "axis; shift them to one delay first")
-                                 .arg(record.RecordNumber)
-                                 .arg(static_cast<double>(*delay))
-                                 .arg(static_cast<double>(trace.Header.StartTime))
-                                 .arg(trace.Header.Channel));
+        if (!first) {
+            first = &trace;
+            continue;
+        }
+        if (trace.Header.StartTime != first->Header.StartTime)
+            return step.Fail(
+                QString("%1: record %2 holds traces whose first samples stand at %3 ms and at %4 "
+                        "ms (trace %5): the migration combines the traces of a record on one "
+                        "time axis; shift them to one delay first")
+                    .arg(step.GetInfo().Title)
+                    .arg(record.RecordNumber)
+                    .arg(static_cast<double>(first->Header.StartTime))
+                    .arg(static_cast<double>(trace.Header.StartTime))
+                    .arg(trace.Header.Channel));
     }
-    return true;
+    if (!first || !delay || first->Header.StartTime == *delay)
+        return true;
+    return step.Fail(
+        QString("%1: the traces of record %2 start at %3 ms, but the migration holds to the "
+                "delay of the input dataset's traces, %4 ms, on which it was set up when the job "
+                "started; give every record the dataset's delay, or migrate the records of "
+                "each delay in a job of their own")
+            .arg(step.GetInfo().Title)
+            .arg(record.RecordNumber)
+            .arg(static_cast<double>(first->Header.StartTime))
+            .arg(static_cast<double>(*delay)));
+}
+
+QString SpacingRemedy()
+{
+    return "The input dataset has no CMP interval: set ItSpecifiesSpacing and give the distance between "
+           "adjacent traces in TraceSpacing, or run the data through a geometry step (Geometry Definition, "
+           "Simple Marine Geometry or UKOOA P1/90 Geometry Definition), which sets the dataset's CMP "
+           "interval to half the group interval.";
 }
 
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip)

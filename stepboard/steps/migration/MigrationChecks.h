@@ -24,10 +24,33 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
 /// The window against the record length, in seconds, where no end is given.
 bool CheckTimeWindow(SbProcessingStep& step, const MigrationTimeWindow& window, float recordLength);
 
-/// Whether every live trace of the record starts at `delay` ms, or, without one, at the delay of its first
-/// live trace: a migration combines the traces of a record sample by sample of one time axis. Otherwise
-/// the job fails, naming the record, the two delays and the first trace of the other.
+/// Whether every live trace of the record starts at the delay of its first live trace, and that delay is
+/// `delay` ms where one is given: a migration combines the traces of a record sample by sample of one
+/// time axis. Otherwise the job fails, naming the step and the record, and either the record's two delays
+/// and the first trace of the other, or the record's delay and the one that the migration holds to.
 bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::optional<float> delay = {});
+
+/// The page's paragraphs on the times that the migrations from 0 ms image, and on the interval
+/// velocities that their cards give.
+#define STEPBOARD_FROM_ZERO_TIMES_HTML                                                                       \
+    "<p>Times are times on the traces' own axis: sample i stands for the trace's delay plus i intervals. A " \
+    "trace that starts after 0 ms is migrated as if it held zeros from 0 ms to its first sample, so that "   \
+    "the transforms account for them, and the samples of a trace that starts before 0 ms that lie before 0 " \
+    "ms are above the surface: they are not migrated and come out 0. The output keeps the input's delay, "   \
+    "interval and length. The migration is set up on the delay of the input dataset's traces, and a record " \
+    "whose traces start at another delay is refused.</p>\n"
+#define STEPBOARD_INTERVAL_CARD_HTML                                                                         \
+    "<p>The migration velocities are interval velocities in time. A card gives them whatever kind of "       \
+    "velocity it holds, as its first line says: an interval card (\"13 KAJ 3.0 Interval Velocity File\") "   \
+    "as it stands, and an RMS card (\"13 KAJ 3.0 RMS (Stacking) Velocity File\", such as the stacking "      \
+    "velocities that the rest of a processing road uses) or an average card turned into interval "           \
+    "velocities by Dix's equation. The stacking velocity card of the road can therefore be linked as it "    \
+    "is; <code>VelocityScalar</code> scales the velocities after that conversion, for example to migrate "   \
+    "at a share of them.</p>\n"
+
+/// What mends a stacked line without a distance between its traces, for a step with the rows
+/// ItSpecifiesSpacing and TraceSpacing.
+QString SpacingRemedy();
 
 /// A dip limit in degrees from the vertical, where `limited`.
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip);

@@ -1,5 +1,6 @@
 #include "steps/migration/PspiMigrationStep.h"
 
+#include "numerics/CheckedConversion.h"
 #include "steps/kit/FrequencySlices.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/SampledFunction.h"
@@ -28,12 +29,33 @@ bool PspiMigrationStep::ReadSlicesAndSettings()
         return false;
     m_firstFrequency = data.FirstFrequency();
     m_lastFrequency = data.LastFrequency();
+    m_windowStart = data.StartValue;
     // The depth extent against the step and interval, which no single row can check.
     if (DepthMigration && !(MaxDepth > static_cast<float>(MigrationStep) * DzOut))
         return Refuse(QString("MaxDepth must exceed MigrationStep times DzOut, %1, not %2")
                           .arg(static_cast<double>(MigrationStep) * DzOut)
                           .arg(MaxDepth));
     return true;
+}
+
+std::complex<float> PspiMigrationStep::FromTimeZero(float frequency) const
+{
+    // The slices transform with e^(-iωt) over times from the window's start.
+    return std::polar(1.0F, static_cast<float>(-TwoPi * frequency * (double{m_windowStart} / 1000)));
+}
+
+float PspiMigrationStep::OutputStep(const DatasetDescription& input) const
+{
+    return DepthMigration ? DzOut : input.SampleInterval;
+}
+
+std::optional<int> PspiMigrationStep::OutputCount(const DatasetDescription& input) const
+{
+    const float last = DepthMigration ? MaxDepth / DzOut : MaxTime / input.SampleInterval;
+    const double count = double{last} + 1.5;
+    if (!(std::abs(count) <= ParameterTable::MostCount) || numerics::truncate_to(count) < 2)
+        return std::nullopt;
+    return numerics::truncate_to(count);
 }
 
 bool PspiMigrationStep::CountOutput()

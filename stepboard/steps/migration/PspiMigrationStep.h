@@ -10,11 +10,22 @@
 #include "voklib/cards/VelocityFunction.h"
 #include "voklib/containers/KAJmat.h"
 
+#include <complex>
 #include <optional>
 
 namespace kaj {
 class trigrid;
 }
+
+/// The page's paragraph on where the image's times stand.
+#define STEPBOARD_PSPI_TIMES_HTML                                                                            \
+    "<p>The image's times and depths count from 0 ms, the surface, whatever the delay of the traces that "   \
+    "the slices came from. Each slice holds the spectrum of the window that starts at the time which "       \
+    "Frequency Slices records in the slices' description (0 ms, unless it transforms selected times); the "  \
+    "migration shifts it by that start, so that every event is imaged at its own time. The transform is "    \
+    "periodic over its length, so a window from after 0 ms folds what lies beyond that length from 0 ms "    \
+    "into the image's first times: make the slices of a window from 0 ms, which counts the samples before "  \
+    "a delayed trace's first as zeros.</p>\n"
 
 class PspiMigrationStep : public SbProcessingStep, public PspiParameters
 {
@@ -32,6 +43,11 @@ protected:
     bool ReadSlicesAndSettings();
     /// The output's interval and count of samples, and the migration steps that cover them.
     bool CountOutput();
+    /// The interval of the output's times or depths, on slices of `input`.
+    float OutputStep(const DatasetDescription& input) const;
+    /// The output's count of times or depths on slices of `input`, truncated as a count; none where it
+    /// is no count, or fewer than 2.
+    std::optional<int> OutputCount(const DatasetDescription& input) const;
     /// The card on the port, or the constant velocity that stands in for it.
     bool LoadVelocity();
     /// The card's interval velocities at the top of each migration step, a row for each function, once the
@@ -44,6 +60,10 @@ protected:
     /// real parts are the same, so it counts twice in an image of real parts, which is then at the data's
     /// own scale.
     float SpectrumSideWeight(float frequency) const;
+    /// The factor that turns a slice at `frequency`, the spectrum of a window that starts at the slices'
+    /// start time, into the spectrum of the same samples on an axis from 0 ms, at which the image's times
+    /// and depths count: a shift by the start time.
+    std::complex<float> FromTimeZero(float frequency) const;
 
     UnheldSamples m_unheld;
     LinkedCard<VelocityFunction> m_card;
@@ -54,4 +74,5 @@ protected:
     float m_firstFrequency = 0;
     float m_frequencyStep = 0;
     float m_lastFrequency = 0;
+    float m_windowStart = 0; ///< ms: that of the window whose spectra the slices hold.
 };

@@ -38,7 +38,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "height 1 at 400 ms in 2000 m/s comes out about 11.5 high from gathers of 31 offsets from -300 to "
         "300 m, and about 40 high from 61 offsets from -600 to 600 m. Every frequency between 0 Hz and "
         "Nyquist counts twice, for itself and its negative twin, as the slices hold only the one. Scale "
-        "the image with a gain step where its level must compare with a stack's.</p>",
+        "the image with a gain step where its level must compare with a stack's.</p>\n" STEPBOARD_PSPI_TIMES_HTML,
     .SurveyReads = "MidpointDimension CrosslineDimension",
 };
 
@@ -151,18 +151,7 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
                                 std::vector<float>(static_cast<std::size_t>(g.Cmps)));
 
     SetOutputRule(OutputRule::Shaped);
-    SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Stack;
-    output.SetSamplesPerTrace(m_outputCount);
-    output.SampleInterval = g.OutputStep;
-    output.SliceSpacing = g.OutputStep;
-    output.TracesPerRecord = g.Cmps;
-    output.StartValue = 0;
-    output.SortKeys = {.Primary = TraceHeaderKey::CmpLine,
-                       .Secondary = TraceHeaderKey::Cmp,
-                       .Tertiary = TraceHeaderKey::None,
-                       .Quaternary = TraceHeaderKey::None,
-                       .Flag = RecordFlag::OnPrimary};
+    DescribeOutput().SetSamplesPerTrace(m_outputCount);
     return true;
 }
 
@@ -420,8 +409,9 @@ bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
     pspi::Plane wavefield(g.Midpoints, g.HalfOffsets, std::complex<float>());
     for (int j = 0; j < input.TraceCount(); ++j)
         ReadSlice(input[j], wavefield.rowSpan(j).first(static_cast<std::size_t>(m_offsets)));
+    const std::complex<float> factor = weight * FromTimeZero(frequency);
     for (std::complex<float>& value : wavefield)
-        value *= weight;
+        value *= factor;
     PrepareWavefield(wavefield, input.TraceCount());
     if (UseCMPVelocity)
         kaj::fft2(wavefield, -1, kaj::AlongRows);
@@ -483,5 +473,23 @@ bool Sb2DPreStackPSPIMigration::WriteImage()
     return true;
 }
 
-// What it gives follows from its image grid, which only the job's start settles.
-bool Sb2DPreStackPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }
+// A stacked line of the image, a trace for each CMP of the slices, at each output time or depth from 0.
+bool Sb2DPreStackPSPIMigration::DescribeGiven(DatasetDescription& data) const
+{
+    const std::optional<int> count = OutputCount(data);
+    if (data.Kind != DatasetKind::FrequencySlices || !count)
+        return false;
+    const float step = OutputStep(data);
+    data.Kind = DatasetKind::Stack;
+    data.SamplesPerTrace = *count;
+    data.SampleInterval = step;
+    data.SliceSpacing = step;
+    data.TracesPerRecord = CmpStationCount(data, TraceHeaderKey::Cmp);
+    data.StartValue = 0;
+    data.SortKeys = {.Primary = TraceHeaderKey::CmpLine,
+                     .Secondary = TraceHeaderKey::Cmp,
+                     .Tertiary = TraceHeaderKey::None,
+                     .Quaternary = TraceHeaderKey::None,
+                     .Flag = RecordFlag::OnPrimary};
+    return true;
+}

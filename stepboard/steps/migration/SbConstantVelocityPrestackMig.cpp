@@ -107,13 +107,10 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
         Console()->Message(threeD ? "\n 3D Kirchhoff pre-stack time migration \n"
                                   : "\n 2D Kirchhoff pre-stack time migration \n");
 
-    // The window is a run value; the parameters keep what the user gave. Beyond the traces there is
-    // nothing, and nothing is imaged before time 0. Times are on the traces' axis.
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    const auto traceStart = m_datasetStart = static_cast<float>(axis.Start / 1000.0);
-    const float traceEnd = traceStart + m_recordLength;
-    m_start = std::max(ConstantStartTime ? ConstantStartTimeValue : 0.0F, traceStart);
-    m_end = ConstantEndTime ? std::min(ConstantEndTimeValue, traceEnd) : traceEnd;
+    m_datasetStart = static_cast<float>(InputData().StartValue / 1000.0);
+    const MigratedWindow window = WindowOn(InputData());
+    m_start = window.Start;
+    m_end = window.End;
     if (m_end < m_start)
         return Refuse("the end time lies above the start time");
 
@@ -138,26 +135,33 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
         m_velocities[iv] = iv * VelocityIncrement + FirstVelocity;
         m_slowness2[iv] = 1.0 / (m_velocities[iv] * m_velocities[iv]);
     }
-    const float interval = SampleInterval();
-    m_outputCount = static_cast<int>((m_end - m_start) * 1000.0F / interval);
-    m_firstSample = axis.SampleAtOrBefore(m_start * 1000.0F);
-    // The output's first sample stands where the input's sample does.
-    m_outputStart = axis.TimeOfSample(m_firstSample);
-
-    using enum TraceHeaderKey;
-    SeismicData& output = DescribeOutput();
-    output.SortKeys = {CmpLine, CmpLocation, Attribute, Offset, RecordFlag::OnSecondary};
-    output.Kind = DatasetKind::ConstantVelocityMigration;
-    output.TracesPerRecord = InputData().TracesPerRecord * NumberOfVelocities;
-    output.TotalTraces = InputData().TotalTraces * NumberOfVelocities;
-    output.AxisCount = NumberOfVelocities;
-    output.PanelAxisFirst = static_cast<float>(FirstVelocity);
-    output.PanelAxisLast = static_cast<float>(VelocityIncrement * NumberOfVelocities + FirstVelocity);
-    // Datasets keep their start in milliseconds.
-    output.StartValue = m_outputStart;
-    output.SamplesPerTrace = m_outputCount;
+    m_outputCount = window.OutputCount;
+    m_firstSample = window.FirstSample;
+    m_outputStart = window.OutputStart;
+    DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     return true;
+}
+
+// The window is a run value; the parameters keep what the user gave. Beyond the traces there is nothing,
+// and nothing is imaged before time 0. Times are on the traces' axis.
+SbConstantVelocityPrestackMig::MigratedWindow
+SbConstantVelocityPrestackMig::WindowOn(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    const auto traceStart = static_cast<float>(axis.Start / 1000.0);
+    const float traceEnd =
+        traceStart + static_cast<float>(input.SamplesPerTrace * (input.SampleInterval / 1000.0));
+    MigratedWindow window;
+    window.Start = std::max(ConstantStartTime ? ConstantStartTimeValue : 0.0F, traceStart);
+    window.End = ConstantEndTime ? std::min(ConstantEndTimeValue, traceEnd) : traceEnd;
+    if (window.End < window.Start || !(input.SampleInterval > 0))
+        return window;
+    window.OutputCount = static_cast<int>((window.End - window.Start) * 1000.0F / input.SampleInterval);
+    window.FirstSample = axis.SampleAtOrBefore(window.Start * 1000.0F);
+    // The output's first sample stands where the input's sample does.
+    window.OutputStart = axis.TimeOfSample(window.FirstSample);
+    return window;
 }
 
 void SbConstantVelocityPrestackMig::RegisterOutputHeaders()
@@ -324,5 +328,22 @@ bool SbConstantVelocityPrestackMig::ProcessRecord()
     return true;
 }
 
-// What it gives follows from its image grid, which only the job's start settles.
-bool SbConstantVelocityPrestackMig::DescribeGiven(DatasetDescription&) const { return false; }
+// A panel of constant-velocity images for each input trace, over the migrated window.
+bool SbConstantVelocityPrestackMig::DescribeGiven(DatasetDescription& data) const
+{
+    const MigratedWindow window = WindowOn(data);
+    if (window.End < window.Start || !(data.SampleInterval > 0))
+        return false;
+    using enum TraceHeaderKey;
+    data.SortKeys = {CmpLine, CmpLocation, Attribute, Offset, RecordFlag::OnSecondary};
+    data.Kind = DatasetKind::ConstantVelocityMigration;
+    data.TracesPerRecord *= NumberOfVelocities;
+    data.TotalTraces *= NumberOfVelocities;
+    data.AxisCount = NumberOfVelocities;
+    data.PanelAxisFirst = static_cast<float>(FirstVelocity);
+    data.PanelAxisLast = static_cast<float>(VelocityIncrement * NumberOfVelocities + FirstVelocity);
+    // Datasets keep their start in milliseconds.
+    data.StartValue = window.OutputStart;
+    data.SamplesPerTrace = window.OutputCount;
+    return true;
+}

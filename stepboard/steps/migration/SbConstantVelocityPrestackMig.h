@@ -46,6 +46,16 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool CheckParameters();
+    /// The migrated window on the traces of `input`, in seconds, and the output's samples in it.
+    struct MigratedWindow
+    {
+        float Start = 0;
+        float End = 0;
+        int FirstSample = 0;
+        float OutputStart = 0; ///< Milliseconds.
+        int OutputCount = 0;
+    };
+    MigratedWindow WindowOn(const DatasetDescription& input) const;
     void MigrateTrace(const SeismicTrace& image, std::span<const Window> windows,
                       std::vector<double>& panels) const;
 

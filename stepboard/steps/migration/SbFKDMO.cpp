@@ -6,6 +6,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/SincInterpolation.h"
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/TimeZeroGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,13 @@ const StepInfo SbFKDMO::Info{
         "<p>The CMP interval is the dataset's, which a geometry step (Geometry Definition, the marine and "
         "UKOOA geometry steps) sets to half the group interval and every later dataset of the road "
         "carries on. Run the road above on data that has passed a geometry step; a dataset that none has "
-        "passed, such as one imported from SEG-Y, has no CMP interval, and the step refuses it.</p>",
+        "passed, such as one imported from SEG-Y, has no CMP interval, and the step refuses it.</p>\n"
+        "<p>Times are times on the traces' own axis: the first sample stands at the traces' delay, or, "
+        "where their headers start at 0 ms, at <code>FirstTime</code>. The moveout works as if the traces "
+        "held zeros from 0 ms to their first sample; samples before 0 ms lie above the surface, are not "
+        "moved out and come out 0. The output keeps the input's delay, interval and length. A "
+        "<code>FirstTime</code> other than 0 on traces whose headers give another delay is not taken, and "
+        "the job says so when it starts.</p>",
 };
 
 namespace {
@@ -51,17 +58,29 @@ void SbFKDMO::Describe(ParameterTable& table)
         .Add("DMO_Velocity", DMO_Velocity,
              "velocity of every sample after the first, offset units per second")
         .Above(0);
-    table.Add("FirstTime", FirstTime, "time of the first sample, ms");
+    table.Add("FirstTime", FirstTime,
+              "time of the first sample, ms, of traces whose headers start at 0 ms; a trace's own delay "
+              "stands in its place");
 }
 
 bool SbFKDMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_interval = SampleInterval() / 1000;
-    m_firstTime = FirstTime / 1000;
+    m_firstTime = 0;
     m_nyquist = 500 / SampleInterval();
     m_spacing = InputData().CmpInterval;
     if (!(m_spacing > 0))
         return Refuse("the trace spacing of the input must be above 0");
+    const float delay = InputData().StartValue;
+    if (!IsCopy() && delay != 0 && FirstTime != 0 && FirstTime != delay) {
+        Console()->Warning(QString("%1: the traces start at %2 ms by their headers, and the moveout works on "
+                                   "that axis; FirstTime, %3 ms, stands only for traces whose headers start "
+                                   "at 0 ms. Set FirstTime to 0 where the headers hold the delay.")
+                               .arg(GetInfo().Title)
+                               .arg(static_cast<double>(delay))
+                               .arg(static_cast<double>(FirstTime)),
+                           false);
+    }
     return true;
 }
 
@@ -125,7 +144,7 @@ SbFKDMO::LogStretch SbFKDMO::MakeLogStretch(int first, float offset, std::span<c
 void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offset, int live,
                        numerics::WorkArray<float, 2>& rows) const
 {
-    const int count = SamplesPerTrace();
+    const int count = static_cast<int>(v.size());
     const int width = rows.view().rows();
     int first = count;
     for (int i = 0; i < live; ++i) {
@@ -240,22 +259,35 @@ bool SbFKDMO::ProcessRecord()
     if (width < least)
         return Refuse(QString("a record of %1 traces is more than the transform takes").arg(liveCount));
 
-    numerics::WorkArray<float, 2> rows(count, width);
+    // The traces' first sample stands at their delay, or, where the headers give none, at FirstTime. The
+    // moveout works on the grid from 0 ms, whose velocity and stretch start at 0 ms.
+    const float delay = input[live.front()].Header.StartTime;
+    const TimeZeroGrid grid(
+        TraceAxis{.Start = delay != 0 ? delay : FirstTime, .Interval = SampleInterval(), .Samples = count});
+    if (!grid.Fits())
+        return Refuse(grid.FitFault());
+    const int gridCount = grid.Samples();
+    numerics::WorkArray<float, 2> rows(std::max(gridCount, 1), width);
+    std::vector<float> own(static_cast<std::size_t>(count));
     for (int row = 0; const int i : live) {
         const std::span<const double> samples = input[i].Samples();
-        const std::size_t kept = std::min(samples.size(), static_cast<std::size_t>(count));
+        std::ranges::fill(own, 0.0F);
+        const std::size_t kept = std::min(samples.size(), own.size());
         for (std::size_t j = 0; j < kept; ++j)
-            rows[row][j] = static_cast<float>(samples[j]);
+            own[j] = static_cast<float>(samples[j]);
+        grid.ToGrid(own, rows[row].first(static_cast<std::size_t>(gridCount)));
         ++row;
     }
-    if (liveCount > 3) {
-        std::vector<float> v(static_cast<std::size_t>(count), DMO_Velocity);
+    if (liveCount > 3 && gridCount > 1) {
+        std::vector<float> v(static_cast<std::size_t>(gridCount), DMO_Velocity);
         v[0] = 0;
         ApplyDmo(1, v, offset, liveCount, rows);
     }
     for (int row = 0; const int i : live) {
-        const std::size_t kept = std::min(input[i].Samples().size(), static_cast<std::size_t>(count));
-        Output()[i].SetSamples(std::span<const float>(rows[row].begin(), kept));
+        own.resize(std::min(input[i].Samples().size(), static_cast<std::size_t>(count)));
+        grid.FromGrid(rows[row].first(static_cast<std::size_t>(gridCount)), own);
+        Output()[i].SetSamples(std::span<const float>(own));
+        own.resize(static_cast<std::size_t>(count));
         ++row;
     }
     return true;

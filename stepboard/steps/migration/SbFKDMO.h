@@ -14,7 +14,7 @@ public:
     static const StepInfo Info;
 
     float DMO_Velocity = 2000;
-    float FirstTime = 0; ///< ms, of the first sample.
+    float FirstTime = 0; ///< ms, of the first sample of traces whose headers start at 0 ms.
 
     SbFKDMO() : SbProcessingStep(Info) {}
 
@@ -40,6 +40,7 @@ private:
                   numerics::WorkArray<float, 2>& rows) const;
 
     float m_interval = 0; ///< Seconds.
+    /// Seconds: the moveout works on the grid from 0 ms.
     float m_firstTime = 0;
     float m_nyquist = 0;
     float m_spacing = 0;

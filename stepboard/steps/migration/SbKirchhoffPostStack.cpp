@@ -6,6 +6,7 @@
 #include "project/SurveyDescriptionXml.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/TimeZeroGrid.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 #include "voklib/kernels/StoltKernels.h"
 
@@ -33,7 +34,9 @@ const StepInfo SbKirchhoffPostStack::Info{
         "<p>Times are times on the traces' own axis: sample i stands for its delay plus i intervals, and "
         "<code>ConstantStartTime</code> is such a time. Nothing is imaged at or before time 0 (those "
         "samples are 0). The traces of a record are summed on one axis, that of the dataset; a record "
-        "whose live traces start at another delay is refused.</p>\n"
+        "whose live traces start at another delay is refused. The F-K stage of "
+        "<code>ApplyResidualMigration</code> migrates on the same axis, as if the traces held zeros from 0 ms "
+        "to their first sample.</p>\n"
         "<p>The distance between two traces is that of their CMP coordinates (CMP easting and northing). With "
         "<code>SpecifyTraceGeometry</code> it is taken from their numbers instead: along a 2-D line the "
         "difference of their CMP numbers times <code>TraceSpacingValue</code>; in a 3-D cube, where CMP "
@@ -231,6 +234,8 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_axis = TraceAxis::Of(InputData());
     if (!SetTraceSpacing())
         return false;
+    if (const TimeZeroGrid grid(m_axis); ApplyResidualMigration && !grid.Fits())
+        return Refuse(grid.FitFault());
     m_nyquist = static_cast<float>(1 / (2 * m_interval));
     m_dipCosine = std::cos(DipLimitValue * std::numbers::pi_v<float> / 180);
 
@@ -463,8 +468,12 @@ bool SbKirchhoffPostStack::ProcessRecord()
 numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const SeismicRecord& record,
                                                                        float velocity) const
 {
+    // The F-K stage images times from 0 ms: it works on the grid from 0 ms, and gives the rows back on the
+    // traces' axis.
     const int traces = record.TraceCount();
-    const int count = SamplesPerTrace();
+    const int samples = SamplesPerTrace();
+    const TimeZeroGrid grid(m_axis);
+    const int count = std::max(grid.Samples(), 1);
     const auto padding =
         static_cast<int>(0.5 * static_cast<double>(velocity) * count * m_interval / m_traceSpacing);
     const int width = numerics::pfa_valid_length_even(padding + traces);
@@ -472,16 +481,19 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
     const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
 
     numerics::WorkArray<float, 2> rows(count, width);
-    std::vector<double> samples(static_cast<std::size_t>(count));
+    std::vector<double> own(static_cast<std::size_t>(samples));
+    std::vector<float> single(own.size());
     for (int i = 0; i < traces; ++i) {
         const SeismicTrace& trace = record[i];
         if (trace.IsDead())
             continue;
-        trace.GetSamplesDouble(samples);
-        const double largest = std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
-        if (std::abs(largest) < Overflow)
-            std::ranges::transform(samples, rows[i].begin(),
+        trace.GetSamplesDouble(own);
+        const double largest = std::ranges::max(own, {}, [](double value) { return std::abs(value); });
+        if (std::abs(largest) < Overflow) {
+            std::ranges::transform(own, single.begin(),
                                    [](double value) { return static_cast<float>(value); });
+            grid.ToGrid(single, rows[i].first(static_cast<std::size_t>(grid.Samples())));
+        }
     }
 
     numerics::WorkArray<numerics::complex, 2> spectra(count, wavenumbers);
@@ -495,8 +507,11 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
         kaj::stoltMigrateColumn(work, wavenumber, velocity, 1, highest, column, column);
     }
     numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
-    for (int i = 0; i < traces; ++i)
+    numerics::WorkArray<float, 2> migrated(samples, traces);
+    for (int i = 0; i < traces; ++i) {
         for (float& sample : rows[i])
             sample /= static_cast<float>(width);
-    return rows;
+        grid.FromGrid(rows[i].first(static_cast<std::size_t>(grid.Samples())), migrated[i]);
+    }
+    return migrated;
 }

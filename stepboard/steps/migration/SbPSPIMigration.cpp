@@ -37,7 +37,8 @@ const StepInfo SbPSPIMigration::Info{
         "dipping reflector is imaged updip of the data that hold it, so that near the downdip end its "
         "image comes from tapered data and weakens over the taper's length and the lateral shift of its "
         "migration: on a line of 41 CMPs 25 m apart, a plane dipping 20 degrees at 320 to 600 ms comes out "
-        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n" STEPBOARD_PSPI_TIMES_HTML
+            STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
 };
 
@@ -165,17 +166,9 @@ bool SbPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();
-    output.Kind = DatasetKind::Slices;
     output.SetSamplesPerTrace(m_locations);
-    output.SliceSpacing = m_outputStep;
+    // How many of the image's slices a record hands out follows from the band that the run settles.
     output.TracesPerRecord = m_lines * m_run->PerRecord;
-    output.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
-                       .Secondary = TraceHeaderKey::CmpLine,
-                       .Tertiary = TraceHeaderKey::CmpLocation,
-                       .Quaternary = TraceHeaderKey::None,
-                       .Flag = RecordFlag::OnPrimary};
-    output.Ranges[TraceHeaderKey::SliceNumber] = {1, static_cast<double>(m_outputCount)};
-    output.StartValue = 0;
     return true;
 }
 
@@ -275,8 +268,9 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
     pspi::Plane wavefield(m_grid.Rows, m_grid.Columns, std::complex<float>());
     for (int i = 0; i < m_lines; ++i)
         ReadSlice(input[i], wavefield.rowSpan(i).first(static_cast<std::size_t>(m_locations)));
+    const std::complex<float> factor = weight * FromTimeZero(frequency);
     for (std::complex<float>& value : wavefield)
-        value *= weight;
+        value *= factor;
     pspi::TaperEdges(wavefield, m_lines, m_locations);
 
     const auto omega = static_cast<float>(TwoPi * frequency);
@@ -403,5 +397,21 @@ bool SbPSPIMigration::WriteImage(float frequency)
     return true;
 }
 
-// What it gives follows from its image grid, which only the job's start settles.
-bool SbPSPIMigration::DescribeGiven(DatasetDescription&) const { return false; }
+// Slices of the image at each output time or depth from 0, each trace a CMP line along its locations.
+bool SbPSPIMigration::DescribeGiven(DatasetDescription& data) const
+{
+    const std::optional<int> count = OutputCount(data);
+    if (data.Kind != DatasetKind::FrequencySlices || data.TraceKeyCount < 1 || !count)
+        return false;
+    data.Kind = DatasetKind::Slices;
+    data.SamplesPerTrace = data.TraceKeyCount;
+    data.SliceSpacing = OutputStep(data);
+    data.SortKeys = {.Primary = TraceHeaderKey::SliceNumber,
+                     .Secondary = TraceHeaderKey::CmpLine,
+                     .Tertiary = TraceHeaderKey::CmpLocation,
+                     .Quaternary = TraceHeaderKey::None,
+                     .Flag = RecordFlag::OnPrimary};
+    data.Ranges[TraceHeaderKey::SliceNumber] = {1, static_cast<double>(*count)};
+    data.StartValue = 0;
+    return true;
+}

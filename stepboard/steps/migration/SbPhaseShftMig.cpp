@@ -23,11 +23,23 @@ const StepInfo SbPhaseShftMig::Info{
     .MultiThread = false,
     .SharesRecordWork = true,
     .TakesSection = true,
+    .Details =
+        "<p>Each record is migrated as one stacked 2-D section, its traces in record order the dataset's "
+        "CMP interval apart, which a geometry step (Geometry Definition, Simple Marine Geometry, UKOOA P1/90 "
+        "Geometry Definition) sets to half the group interval; data that none has passed, such as a stack "
+        "imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the distance in "
+        "<code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
+        "<p>One velocity function of time serves the whole job: the mean of all the card's functions with "
+        "<code>UseAverageVelocity</code>, or the one at <code>VelocityLineNumber</code> and "
+        "<code>VelocityLocationNumber</code> with <code>SelectVelocityFunction</code>, each converted to "
+        "interval velocities first; without a card, <code>ConstantVelocity</code>.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
 };
 
 void SbPhaseShftMig::Describe(ParameterTable& table)
 {
-    table.Add("UseFileVelocity", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseFileVelocity", VelocityPort,
+              "interval velocities from the linked card, of whatever kind it holds: an RMS or "
+              "average card is converted by Dix's equation");
     table.Add("UseAverageVelocity", UseAverageVelocity, "with the card: the mean of all its functions");
     table.Add("SelectVelocityFunction", SelectVelocityFunction,
               "with the card: the function at VelocityLineNumber and VelocityLocationNumber");
@@ -38,7 +50,12 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each edge of a record").Count();
-    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
+    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
+        .Above(0)
+        .CheckedIf(ItSpecifiesSpacing)
+        .Otherwise(QString("the trace spacing must be above 0: TraceSpacing, the distance between adjacent "
+                           "traces that ItSpecifiesSpacing takes, is %1")
+                       .arg(TraceSpacing));
 }
 
 bool SbPhaseShftMig::CanConnect(const KajStep& other) const
@@ -55,12 +72,20 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_interval = SampleInterval() / 1000;
     m_traceSpacing = ItSpecifiesSpacing ? TraceSpacing : InputData().CmpInterval;
     if (!(m_traceSpacing > 0))
-        return Refuse("the trace spacing must be above 0");
+        return Refuse("the trace spacing must be above 0. " + SpacingRemedy().chopped(1));
+    m_axis = TraceAxis::Of(InputData());
+    m_grid = TimeZeroGrid(m_axis);
+    if (!m_grid.Fits())
+        return Refuse(m_grid.FitFault());
+    if (m_grid.Samples() == 0) {
+        return Refuse(QString("the traces end before 0 ms (%1), and the migration images times from 0 ms")
+                          .arg(m_axis.ReachText()));
+    }
 
     WarnIfUnlinked(*this, VelocityPort);
     if (!m_card.Load(*this, VelocityPort))
         return false;
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     m_velocity.assign(static_cast<std::size_t>(count), ConstantVelocity);
     if (m_card) {
         if (m_card->FunctionCount() == 0)
@@ -199,10 +224,11 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
 bool SbPhaseShftMig::ProcessRecord()
 {
     const SeismicRecord& input = Input();
-    if (!OfOneDelay(*this, input))
+    // The velocities and the transform are set up on the dataset's axis.
+    if (!OfOneDelay(*this, input, m_axis.Start))
         return false;
     const int traces = input.TraceCount();
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     const int width = numerics::pfa_valid_length_even(traces);
     if (width < traces)
         return Refuse(QString("a record of %1 traces is more than the transform takes").arg(traces));
@@ -211,12 +237,14 @@ bool SbPhaseShftMig::ProcessRecord()
 
     numerics::WorkArray<float, 2> rows(count, width);
     ShareWork(traces, [&](int first, int end) {
+        std::vector<float> own;
         for (int i = first; i < end; ++i) {
             const std::span<const double> samples = input[i].Samples();
-            const std::size_t kept = std::min(samples.size(), static_cast<std::size_t>(count));
+            own.resize(std::min(samples.size(), static_cast<std::size_t>(SamplesPerTrace())));
             const float weight = TraceWeight(i, traces);
-            for (std::size_t j = 0; j < kept; ++j)
-                rows[i][j] = static_cast<float>(samples[j]) * weight;
+            for (std::size_t j = 0; j < own.size(); ++j)
+                own[j] = static_cast<float>(samples[j]) * weight;
+            m_grid.ToGrid(own, rows[i]);
         }
     });
 
@@ -243,14 +271,16 @@ bool SbPhaseShftMig::ProcessRecord()
 
     const float scale = 1 / static_cast<float>(width);
     ShareWork(traces, [&](int first, int end) {
+        std::vector<float> own;
         for (int i = first; i < end; ++i) {
             SeismicTrace& out = Output()[i];
             out.CopyHeader(input[i], true);
             const std::span<float> samples = rows[i];
             for (float& sample : samples)
                 sample *= scale;
-            const std::size_t kept = std::min(input[i].Samples().size(), samples.size());
-            out.SetSamples(std::span<const float>(samples).first(kept));
+            own.resize(std::min(input[i].Samples().size(), static_cast<std::size_t>(SamplesPerTrace())));
+            m_grid.FromGrid(samples, own);
+            out.SetSamples(std::span<const float>(own));
         }
     });
     return true;

@@ -8,6 +8,7 @@
 #include "numerics/Complex.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/migration/TimeZeroGrid.h"
 
 #include <span>
 #include <vector>
@@ -48,8 +49,11 @@ private:
     void Tabulate(float half, Continuation& work) const;
 
     LinkedCard<VelocityFunction> m_card;
+    TraceAxis m_axis; ///< The input dataset's.
+    TimeZeroGrid m_grid{TraceAxis{}};
     float m_interval = 0; ///< Seconds.
     float m_traceSpacing = 0;
+    /// At each sample of the grid from 0 ms.
     std::vector<float> m_velocity;
     /// The angular frequencies of the kernel's transform, made once a job.
     std::vector<float> m_frequencies;

@@ -22,6 +22,24 @@ const StepInfo SbStoltMigration::Info{
                "constant velocity or that of a velocity card, stretched in time.",
     .MultiThread = false,
     .SharesRecordWork = true,
+    .Details =
+        "<p>Takes a stacked 2-D line as a record for each CMP line (sorted by CMP line and CMP location, a "
+        "record at each change of CMP line), or a 3-D stack as one record. The traces of a line stand the "
+        "dataset's CMP interval apart, which a geometry step (Geometry Definition, Simple Marine Geometry, "
+        "UKOOA P1/90 Geometry Definition) sets to half the group interval; data that none has passed, such "
+        "as a stack imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the "
+        "distance in <code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
+        "<p>The velocity function is that of the card at the first trace of the first record, and serves "
+        "the whole job. Where it varies with time the traces are stretched onto a time axis on which its "
+        "smallest velocity stands for all of them, migrated there at that velocity, and stretched back.</p>\n"
+        "<p><code>StretchFactor</code> is Stolt's stretch factor W, entered as 2 minus W: a value s other "
+        "than 1 migrates with W = 2 - s. Gentle dips migrate at the velocity whatever the factor; the "
+        "steepest migrate as at the velocity divided by the square root of W, so that below 1 steep dips "
+        "are migrated at less than the velocity (the default 0.6, W = 1.4, at 0.85 of it) and above 1 at "
+        "more. 1 is exact at a constant velocity, and the value to use unless steep dips are known to need "
+        "another: a diffractor at 800 ms in 2000 m/s, on traces 10 m apart, focuses to 9 times its input's "
+        "height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or "
+        "1.4.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS,
 };
 
@@ -33,7 +51,7 @@ constexpr double Overflow = 1e37;
 constexpr int LongestLateral = 720720;
 constexpr int LongestStretched = 216216;
 
-const char* const BadSpacing = "\n ERROR: The input group interval is bad \n";
+const QString BadSpacing = "\n ERROR: The input group interval is bad \n";
 
 /// The positions of a CMP key over the dataset's range; an increment that is not set counts as 1.
 struct GridAxis
@@ -62,17 +80,27 @@ void SbStoltMigration::Describe(ParameterTable& table)
              "constant velocity without a card, offset units per second")
         .Above(0)
         .CheckedIf(!HasCard(VelocityPort));
-    table.Add("StretchFactor", StretchFactor, "Stolt stretch factor; any value but 1 works as 2 minus it")
+    table
+        .Add("StretchFactor", StretchFactor,
+             "Stolt's stretch factor W, entered as 2 minus W: 1, exact at a constant velocity, migrates "
+             "every dip at the velocity; below 1 steep dips migrate slower, above 1 faster")
         .Needs("below 2");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
     table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");
     table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record").Count();
     table.Add("TimeTaperLength", TimeTaperLength, "samples tapered at the end of each trace").Count();
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
-    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces");
+    table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
+        .Above(0)
+        .CheckedIf(ItSpecifiesSpacing)
+        .Otherwise(QString("The input group interval is bad: TraceSpacing, the distance between adjacent "
+                           "traces that ItSpecifiesSpacing takes, must be above 0, not %1")
+                       .arg(TraceSpacing));
     table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; stored only");
-    table.Add("UseAuxiliaryVelocity", VelocityPort, "interval velocities from the linked card");
+    table.Add("UseAuxiliaryVelocity", VelocityPort,
+              "interval velocities from the linked card, of whatever kind it holds: an RMS or "
+              "average card is converted by Dix's equation");
 }
 
 bool SbStoltMigration::CanConnect(const KajStep& other) const
@@ -102,6 +130,8 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     m_threeD = InputData().Dimension == 3;
     m_interval = SampleInterval() / 1000;
+    m_axis = TraceAxis::Of(InputData());
+    m_grid = TimeZeroGrid(m_axis);
     m_prepared = false;
     m_stretch = {};
 
@@ -109,7 +139,7 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_traceSpacing = TraceSpacing;
     } else {
         if (!(InputData().CmpInterval > 0))
-            return Fail(BadSpacing);
+            return Fail(BadSpacing + SpacingRemedy());
         m_traceSpacing = InputData().CmpInterval;
     }
     // The mapping works with 2 less the factor, and takes the root of a sum that it scales: at 2 or more
@@ -131,6 +161,12 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     if (!(m_traceSpacing > 0))
         return Fail(BadSpacing);
+    if (!m_grid.Fits())
+        return Refuse(m_grid.FitFault());
+    if (m_grid.Samples() == 0) {
+        return Refuse(QString("the traces end before 0 ms (%1), and the migration images times from 0 ms")
+                          .arg(m_axis.ReachText()));
+    }
     Console()->Message(QString("\n Trace spacing = %1 \n").arg(m_traceSpacing));
     Console()->Message(QString("\n Trace taper = %1\n").arg(TraceTaperLength));
 
@@ -146,7 +182,7 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 // first record, and the stretch tables are built then for the whole job.
 bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
 {
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     std::vector<float> v(static_cast<std::size_t>(count), BackgroundVelocity);
     if (m_card) {
         Console()->Message("\n Input velocity function from cards will be used \n");
@@ -178,26 +214,28 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
 
 int SbStoltMigration::Padding(float spacing) const
 {
-    const double pad = double{m_vmax} * 0.5 * SamplesPerTrace() * double{m_interval} / double{spacing};
+    const double pad = double{m_vmax} * 0.5 * m_grid.Samples() * double{m_interval} / double{spacing};
     return pad < LongestLateral ? static_cast<int>(pad) : LongestLateral;
 }
 
 void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
 {
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     std::ranges::fill(row, 0.0F);
     const SeismicTrace& trace = Input()[index];
     if (trace.IsDead())
         return;
-    std::vector<double> samples(static_cast<std::size_t>(count));
+    std::vector<double> samples(static_cast<std::size_t>(SamplesPerTrace()));
     const std::span<const double> own = trace.Samples();
     std::copy_n(own.begin(), std::min<std::size_t>(own.size(), samples.size()), samples.begin());
     const double largest = std::ranges::max(samples, {}, [](double value) { return std::abs(value); });
     if (!(std::abs(largest) < Overflow))
         return;
-    std::ranges::transform(samples, row.begin(), [](double value) { return static_cast<float>(value); });
+    std::vector<float> single(samples.size());
+    std::ranges::transform(samples, single.begin(), [](double value) { return static_cast<float>(value); });
 
     const std::span<float> samplesOfRow = row.first(static_cast<std::size_t>(count));
+    m_grid.ToGrid(single, samplesOfRow);
     kaj::traceEdgeTaper(TraceTaperLength, TimeTaperLength, Input().TraceCount(), index, samplesOfRow);
     if (!m_stretch.IsConstant()) {
         const std::vector<float> original(samplesOfRow.begin(), samplesOfRow.end());
@@ -210,7 +248,7 @@ void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
 
 void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
 {
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     std::vector<float> samples(migrated.begin(), migrated.begin() + count);
     if (!m_stretch.IsConstant()) {
         numerics::sinc8_interp_real(
@@ -222,14 +260,16 @@ void SbStoltMigration::WriteTrace(int index, std::span<const float> migrated)
     SeismicTrace& out = Output()[index];
     const SeismicTrace& in = Input()[index];
     out.CopyHeader(in, true);
-    const auto kept = std::min(in.Samples().size(), samples.size());
-    out.SetSamples(std::span<const float>(samples).first(kept));
+    std::vector<float> own(std::min(in.Samples().size(), static_cast<std::size_t>(SamplesPerTrace())));
+    m_grid.FromGrid(samples, own);
+    out.SetSamples(std::span<const float>(own));
     m_unheld.Replace(out.Samples());
 }
 
 bool SbStoltMigration::ProcessRecord()
 {
-    if (!OfOneDelay(*this, Input()))
+    // The stretch and the transforms are set up on the dataset's axis.
+    if (!OfOneDelay(*this, Input(), m_axis.Start))
         return false;
     if (!m_prepared && !PrepareVelocity(Input()[0]))
         return false;
@@ -240,7 +280,7 @@ bool SbStoltMigration::Migrate2D()
 {
     Console()->Message("\n 2D F-k (Stolt) Migration \n");
     const int traces = Input().TraceCount();
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     const int stretched = m_stretch.OutputCount;
     const int longest = std::max(stretched, count);
     const int pad = Padding(m_traceSpacing);
@@ -320,7 +360,7 @@ bool SbStoltMigration::Migrate3D()
     const int rows = numerics::pfa_valid_length_even(lines + padLines);
 
     const int traces = Input().TraceCount();
-    const int count = SamplesPerTrace();
+    const int count = m_grid.Samples();
     const int stretched = m_stretch.OutputCount;
     const int longest = std::max(stretched, count);
 

@@ -9,6 +9,7 @@
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
 #include "steps/kit/UnheldSamples.h"
+#include "steps/migration/TimeZeroGrid.h"
 #include "voklib/cards/VelocityFunction.h"
 #include "voklib/kernels/StoltKernels.h"
 
@@ -46,15 +47,18 @@ private:
     bool PrepareVelocity(const SeismicTrace& first);
     /// The lateral extension, in traces, for a spacing.
     int Padding(float spacing) const;
-    /// Input trace `index` loaded, tapered and stretched into the first samples of `row`, which is zeroed.
+    /// Input trace `index` loaded onto the grid from 0 ms, tapered and stretched into the first samples of
+    /// `row`, which is zeroed.
     void LoadTrace(int index, std::span<float> row) const;
     bool Migrate2D();
     bool Migrate3D();
-    /// Unstretches `migrated` (on the stretched axis) into the output trace `index`, under its input's
-    /// header.
+    /// Unstretches `migrated` (on the stretched axis) into the output trace `index` at the times of its
+    /// own axis, under its input's header.
     void WriteTrace(int index, std::span<const float> migrated);
 
     LinkedCard<VelocityFunction> m_card;
+    TraceAxis m_axis; ///< The input dataset's.
+    TimeZeroGrid m_grid{TraceAxis{}};
     bool m_threeD = false;
     float m_interval = 0; ///< Seconds.
     float m_traceSpacing = 0;

@@ -45,7 +45,8 @@ TEST(MigrationDelays, ARecordOfMixedDelaysIsRefusedNamingThem)
         EXPECT_FALSE(mixed.Completed()) << test.Name;
         EXPECT_THAT(
             mixed.Console,
-            HasSubstr("record 1 holds traces whose first samples stand at -100 ms and at 500 ms (trace 13)"))
+            HasSubstr(
+                ": record 1 holds traces whose first samples stand at -100 ms and at 500 ms (trace 13)"))
             << test.Name;
     }
 }

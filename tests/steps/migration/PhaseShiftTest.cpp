@@ -84,9 +84,16 @@ TEST(PhaseShiftMigration, RefusesWhatCannotMigrate)
     const TestData line = Diffraction(21, 10, 0.2, 100);
     TestData noSpacing = line;
     noSpacing.Description.CmpInterval = 0;
-    EXPECT_THAT(Migrate(noSpacing, {}).Console, HasSubstr("the trace spacing must be above 0"));
+    // The refusal names what mends it: the two rows, and the geometry steps that set the CMP interval.
+    const std::string unspaced = Migrate(noSpacing, {}).Console;
+    EXPECT_THAT(unspaced,
+                HasSubstr("the trace spacing must be above 0. The input dataset has no CMP interval: "
+                          "set ItSpecifiesSpacing and give the distance between adjacent traces in "
+                          "TraceSpacing, or run the data through a geometry step (Geometry "
+                          "Definition, Simple Marine Geometry or UKOOA P1/90 Geometry Definition)"));
     EXPECT_THAT(Migrate(line, {{"ItSpecifiesSpacing", true}, {"TraceSpacing", -5}}).Console,
-                HasSubstr("the trace spacing must be above 0"));
+                HasSubstr("the trace spacing must be above 0: TraceSpacing, the distance between adjacent "
+                          "traces that ItSpecifiesSpacing takes, is -5"));
 
     TestJob empty(SurveyType::TwoD);
     empty.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}});

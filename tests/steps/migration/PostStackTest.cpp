@@ -308,13 +308,9 @@ TestData DelayedDiffraction(float delay)
     return line;
 }
 
-} // namespace
-
-// Sample i stands at the delay plus i intervals: traces that start at 0, at 500 ms (a late start of the
-// recording) and at -100 ms give the same image at the same trace times, the apex where it belongs.
-TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
+/// The image of DelayedDiffraction at 500 and at -100 ms is that at 0 ms, at the same trace times.
+void ExpectTheSameImageAtEveryDelay(const Settings& settings)
 {
-    const Settings settings{{"ConstantVelocityValue", 2000}};
     const JobOutput atZero = RequireCompleted(Migrate(DelayedDiffraction(0), settings));
     EXPECT_EQ(EnvelopePeak(atZero).Sample, 225);
     double peak = 0;
@@ -334,14 +330,48 @@ TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
                     std::abs(image.Samples(0, trace)[static_cast<std::size_t>(i)] -
                              atZero.Samples(0, trace)[static_cast<std::size_t>(std::lround(time / 4))]));
             }
-        EXPECT_LT(worst, 0.01 * peak) << delay;
+        EXPECT_LT(worst, 0.01 * peak) << delay << (settings.size() > 1 ? " in the residual mode" : "");
     }
+}
+
+} // namespace
+
+// Sample i stands at the delay plus i intervals: traces that start at 0, at 500 ms (a late start of the
+// recording) and at -100 ms give the same image at the same trace times, the apex where it belongs.
+TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
+{
+    // The residual mode's F-K stage too works on the traces' own times.
+    for (const Settings& residual :
+         {Settings{}, Settings{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 1500}}}) {
+        Settings settings{{"ConstantVelocityValue", 2000}};
+        settings.insert(settings.end(), residual.begin(), residual.end());
+        ExpectTheSameImageAtEveryDelay(settings);
+    }
+
+    const Settings settings{{"ConstantVelocityValue", 2000}};
 
     // A record whose traces start at different delays is refused, naming the record and the delays.
     TestData mixed = DelayedDiffraction(0);
     mixed.Records[0][7].Header.StartTime = 500;
     EXPECT_THAT(Migrate(mixed, settings).Console,
-                HasSubstr("record 1 holds traces whose first samples stand at 0 ms and at 500 ms (trace 8)"));
+                HasSubstr("Kirchhoff Post Stack-Time Migration: record 1 holds traces whose first samples "
+                          "stand at 0 ms and at 500 ms (trace 8)"));
+
+    // A record whose traces all start at another delay than the dataset's is refused, naming the step, the
+    // record's delay and the one that the migration holds to.
+    TestData second = DelayedDiffraction(0);
+    second.Records.push_back(second.Records[0]);
+    for (SeismicTrace& trace : second.Records[1])
+        trace.Header.StartTime = 100;
+    second.UpdateDescription();
+    second.Description.StartValue = 0;
+    const JobOutput refused = Migrate(second, settings);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(
+        refused.Console,
+        HasSubstr("Kirchhoff Post Stack-Time Migration: the traces of record 2 start at 100 ms, but the "
+                  "migration holds to the delay of the input dataset's traces, 0 ms"));
+    EXPECT_THAT(refused.Console, Not(HasSubstr("0 ms and at 100 ms")));
 }
 
 // A record of one CMP line of a cube is migrated as a 2-D section of it, and the job says so once; the

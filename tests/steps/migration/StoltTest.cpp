@@ -44,6 +44,27 @@ TEST(StoltMigration, DiffractionFocusesAtItsApex)
     EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
 }
 
+TEST(StoltMigration, AStretchFactorOtherThanOneBlursAConstantVelocitysFocus)
+{
+    // As the page gives it: the peak of the diffractor's image, in times its input's height, and its width.
+    struct Case
+    {
+        double Factor;
+        double Height;
+        int Width;
+    };
+    for (const Case test :
+         {Case{1, 9.0, 3}, Case{0.8, 6.4, 3}, Case{1.2, 6.4, 3}, Case{0.6, 5.2, 5}, Case{1.4, 5.1, 5}}) {
+        const JobOutput image = RequireCompleted(Migrate(
+            Diffraction(201, 100, 0.8), {{"BackgroundVelocity", 2000}, {"StretchFactor", test.Factor}}));
+        const ImagePeak peak = EnvelopePeak(image);
+        EXPECT_EQ(peak.Trace, 100) << test.Factor;
+        EXPECT_NEAR(Envelope(image.Samples(0, 100))[static_cast<std::size_t>(peak.Sample)], test.Height, 0.2)
+            << test.Factor;
+        EXPECT_EQ(HalfMaximumWidth(image, peak), test.Width) << test.Factor;
+    }
+}
+
 TEST(StoltMigration, SegyLineFocusesAsTheSameLineInADataset)
 {
     const TestData line = Diffraction(201, 100, 0.8);
@@ -125,7 +146,9 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         std::initializer_list<std::initializer_list<double>> Card = {};
     };
     const Case cases[] = {
-        {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}}, "The input group interval is bad"},
+        {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}},
+         "The input group interval is bad: TraceSpacing, the distance between adjacent traces that "
+         "ItSpecifiesSpacing takes, must be above 0, not 0"},
         {{{"BackgroundVelocity", 0}}, "BackgroundVelocity must be above 0, not 0"},
         {{{"UseAuxiliaryVelocity", true}, {"MaxMigFreq", 0}},
          "needs a maximum frequency to migrate above 0",
@@ -143,6 +166,17 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         EXPECT_TRUE(output.Failed()) << test.Message;
         EXPECT_THAT(output.Console, HasSubstr(test.Message));
     }
+    // A line without a CMP interval is refused in the step's words, with what mends it.
+    TestData unspaced = Diffraction(21, 10, 0.2, 100);
+    unspaced.Description.CmpInterval = 0;
+    const JobOutput refused = Migrate(unspaced, {});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("ERROR: The input group interval is bad \nThe input dataset has no CMP "
+                          "interval: set ItSpecifiesSpacing and give the distance between "
+                          "adjacent traces in TraceSpacing, or run the data through a geometry "
+                          "step (Geometry Definition"));
+
     // A card that does not load fails the job rather than migrating at a velocity of its own.
     TestJob missing(SurveyType::TwoD);
     missing.Input(Diffraction(21, 10, 0.2, 100)).Then<SbStoltMigration>({{"UseAuxiliaryVelocity", true}});
