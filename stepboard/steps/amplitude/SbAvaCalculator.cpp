@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/Amplitudes.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@ const StepInfo SbAvaCalculator::Info{
     .Title = "AVA Calculator",
     .Help = "AmplitudeAdjustmentSteps.html#AVACalculator",
     .Summary = "Combines the intercept and gradient traces of each CMP into one attribute.",
+    .Details = "<p>The intercept and the gradient of a CMP are combined sample by sample, and so must start "
+               "at the same time and share one sample interval; a record that holds a pair of which they do "
+               "not is refused.</p>",
 };
 
 void SbAvaCalculator::Describe(ParameterTable& table)
@@ -37,8 +41,14 @@ bool SbAvaCalculator::ProcessRecord()
     for (const SeismicTrace& trace : Input())
         AddToGroup(trace);
     for (const auto& [cmp, group] : m_groups) {
-        if (group.size() == 2 && qint64{group[0]->Header.AvaComponent} + group[1]->Header.AvaComponent == 1)
-            CombinePair(*group[0], *group[1]);
+        if (group.size() != 2 || qint64{group[0]->Header.AvaComponent} + group[1]->Header.AvaComponent != 1)
+            continue;
+        if (const QString objection = GroupAxisObjection(Input().RecordNumber, group); !objection.isEmpty())
+            return Refuse(QString("the intercept and gradient of CMP line %1, location %2: %3")
+                              .arg(cmp.first)
+                              .arg(cmp.second)
+                              .arg(objection));
+        CombinePair(*group[0], *group[1]);
     }
     m_metTraces = m_metTraces || !Input().IsEmpty();
     m_madeTrace = m_madeTrace || !Output().IsEmpty();

@@ -64,12 +64,10 @@ kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end
     return weights;
 }
 
-void BlendAperture(const kaj::KAJvec<float>& weights, const kaj::KAJmat<float>& input,
-                   kaj::KAJmat<float>& filtered)
+int PaneLeadingSamples(const TraceAxis& axis, int hop)
 {
-    for (int row = 0; row < filtered.rows && row < input.rows; ++row) {
-        for (int sample = 0; sample < filtered.cols && sample < weights.size(); ++sample)
-            filtered.m[row][sample] =
-                filtered.m[row][sample] * weights[sample] + input.m[row][sample] * (1 - weights[sample]);
-    }
+    const int firstFromZero = -axis.NearestSample(0);
+    if (firstFromZero >= 0)
+        return firstFromZero;
+    return (firstFromZero % hop + hop) % hop;
 }

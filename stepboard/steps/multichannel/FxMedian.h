@@ -23,6 +23,8 @@ kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end
 /// samples at `sampleInterval`, as the refusal of `paneHeight` ms says it.
 QString PaneHeightProblem(float paneHeight, float sampleInterval, int traceSamples);
 
-/// Each row of `filtered` becomes filtered x weight + input x (1 - weight), sample by sample.
-void BlendAperture(const kaj::KAJvec<float>& weights, const kaj::KAJmat<float>& input,
-                   kaj::KAJmat<float>& filtered);
+/// The zeros before the first sample of a panel of traces on `axis` that tile it with panes `hop` samples
+/// apart from 0 ms, so that the same times fall in the same panes whatever the traces' delay: a panel
+/// that starts later is filtered from 0 ms, with zeros where it holds no samples; one that starts earlier
+/// opens with the zeros between the start of the pane at or before its first sample and that sample.
+int PaneLeadingSamples(const TraceAxis& axis, int hop);

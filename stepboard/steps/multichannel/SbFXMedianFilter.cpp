@@ -37,19 +37,6 @@ bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-// The panes tile the traces' axis from 0 ms, so that the same times fall in the same panes whatever the
-// traces' delay. A record that starts later is filtered from 0 ms, with zeros where it holds no samples; one
-// that starts earlier opens with the zeros that stand between the start of the pane at or before its first
-// sample and that sample.
-int SbFXMedianFilter::LeadingSamples(const TraceAxis& axis) const
-{
-    const int firstFromZero = -axis.NearestSample(0);
-    if (firstFromZero >= 0)
-        return firstFromZero;
-    const int hop = m_transform.hop;
-    return (firstFromZero % hop + hop) % hop;
-}
-
 bool SbFXMedianFilter::ProcessRecord()
 {
     // The transform takes the traces' samples at the same index.
@@ -63,7 +50,7 @@ bool SbFXMedianFilter::ProcessRecord()
     }
     const int traces = Input().TraceCount();
     const int samples = SamplesPerTrace();
-    const int lead = LeadingSamples(axis);
+    const int lead = PaneLeadingSamples(axis, m_transform.hop);
     if (m_input.rows != traces || m_input.cols != lead + samples)
         m_input = kaj::KAJmat<float>(traces, lead + samples, 0.0F);
     for (int row = 0; row < traces; ++row)

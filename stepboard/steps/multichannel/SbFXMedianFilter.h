@@ -28,9 +28,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    /// The zeros before the first sample that make the panel start where a pane does, at 0 ms for a record
-    /// that starts later.
-    int LeadingSamples(const TraceAxis& axis) const;
 
     kaj::FxTransform m_transform;
     kaj::KAJvec<float> m_weights; ///< On m_weightAxis.

@@ -37,8 +37,10 @@ bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
     if (!m_transform.valid())
         return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
-    if (UseWindow)
-        m_weights = ApertureWeights(TraceAxis::Of(InputData()), WindowStart, WindowEnd, TaperLength);
+    if (UseWindow) {
+        m_weightAxis = TraceAxis::Of(InputData());
+        m_weights = ApertureWeights(m_weightAxis, WindowStart, WindowEnd, TaperLength);
+    }
 
     m_volume = &Shared<Volume>();
     SetOutputRule(OutputRule::Shaped);
@@ -96,7 +98,27 @@ bool SbFXYMedianFilter::ProcessRecord()
     return true;
 }
 
-// Only the positions that hold a trace are transformed: the spectra of the others are zero.
+// The box takes the lines' samples at the same index, so the lines of a volume share one axis.
+bool SbFXYMedianFilter::CheckLineAxis(const TraceAxis& axis)
+{
+    if (m_volume->Lines.empty())
+        return true;
+    const TraceAxis& before = m_volume->Lines.back().Axis;
+    if (axis.Start == before.Start && axis.Interval == before.Interval)
+        return true;
+    const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
+    return Fail(
+        QString("%1: record %2 holds traces that start at %3 ms, %4 ms apart, and the line before it "
+                "at %5 ms, %6 ms apart; the lines of a volume are filtered together sample by "
+                "sample and must share one delay and one sample interval. Shift them to one delay "
+                "first.")
+            .arg(GetName())
+            .arg(CurrentRecordNumber())
+            .arg(number(axis.Start), number(axis.Interval), number(before.Start), number(before.Interval)));
+}
+
+// Only the positions that hold a trace are transformed: the spectra of the others are zero. The panes tile
+// the traces' axis from 0 ms, so that the same times fall in the same panes whatever the traces' delay.
 bool SbFXYMedianFilter::EnterLine()
 {
     const int samples = SamplesPerTrace();
@@ -105,6 +127,11 @@ bool SbFXYMedianFilter::EnterLine()
                     "Median Filter step\n");
 
     Line line;
+    const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
+    line.Axis = TraceAxis::Of(live != Input().end() ? *live : Input()[0]);
+    if (!CheckLineAxis(line.Axis))
+        return false;
+    line.Lead = PaneLeadingSamples(line.Axis, m_transform.hop);
     for (const SeismicTrace& trace : Input()) {
         const float offset = (trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval;
         line.Headers.push_back(trace.Header);
@@ -114,9 +141,10 @@ bool SbFXYMedianFilter::EnterLine()
     std::ranges::sort(line.Occupied);
     line.Occupied.erase(std::unique(line.Occupied.begin(), line.Occupied.end()), line.Occupied.end());
 
-    m_slice.assign(static_cast<int>(line.Occupied.size()), samples, 0.0F);
+    m_slice.assign(static_cast<int>(line.Occupied.size()), line.Lead + samples, 0.0F);
     for (int index = 0; index < Input().TraceCount(); ++index)
-        Input()[index].GetSamples(std::span(m_slice.m[RowOf(line, line.Positions[index])], samples));
+        Input()[index].GetSamples(
+            std::span(m_slice.m[RowOf(line, line.Positions[index])] + line.Lead, samples));
     m_transform.forward(m_slice, line.Spectra);
     line.Amplitudes = kaj::KAJmat<float>(line.Spectra.rows, line.Spectra.cols);
     line.Rows.assign(m_positions, nullptr);
@@ -162,16 +190,29 @@ void SbFXYMedianFilter::OutputLine(const Line& line)
             m_scaled.m[row][column] *= medians[column] / (amplitude == 0 ? 1.0F : amplitude);
         }
     }
+    // Another copy may have entered the line, with its zeros before the first sample.
+    const int samples = SamplesPerTrace();
+    if (m_transform.nt != line.Lead + samples)
+        m_transform.setup(line.Lead + samples, m_transform.wlen);
     m_transform.inverse(m_scaled, m_filtered);
     if (UseWindow) {
+        if (line.Axis != m_weightAxis) {
+            m_weightAxis = line.Axis;
+            m_weights = ApertureWeights(line.Axis, WindowStart, WindowEnd, TaperLength);
+        }
         m_transform.inverse(line.Spectra, m_slice);
-        BlendAperture(m_weights, m_slice, m_filtered);
+        for (int row = 0; row < m_filtered.rows; ++row) {
+            float* const filtered = m_filtered.m[row] + line.Lead;
+            const float* const input = m_slice.m[row] + line.Lead;
+            for (int sample = 0; sample < samples; ++sample)
+                filtered[sample] =
+                    filtered[sample] * m_weights[sample] + input[sample] * (1 - m_weights[sample]);
+        }
     }
 
-    const int samples = SamplesPerTrace();
     for (std::size_t index = 0; index < line.Headers.size(); ++index) {
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeaderFrom(line.Headers[index]);
-        trace.SetSamples(std::span(m_filtered.m[RowOf(line, line.Positions[index])], samples));
+        trace.SetSamples(std::span(m_filtered.m[RowOf(line, line.Positions[index])] + line.Lead, samples));
     }
 }

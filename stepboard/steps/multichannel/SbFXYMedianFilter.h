@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/multichannel/HeldLines.h"
 #include "voklib/containers/FxTransform.h"
 #include "voklib/seismic/TraceHeaderValues.h"
@@ -37,6 +38,8 @@ public:
         std::vector<const float*> Rows;           ///< Amplitudes' row for each position; null where none.
         std::vector<TraceHeaderValues> Headers;   ///< In input order.
         std::vector<int> Positions;
+        TraceAxis Axis; ///< That of its traces.
+        int Lead = 0;   ///< The zeros before the first sample that tile the panes from 0 ms.
 
         Line() = default;
         Line(const Line&) = delete;
@@ -49,6 +52,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool DeriveGeometry();
     bool EnterLine();
+    bool CheckLineAxis(const TraceAxis& axis);
     void ComputeMedians(const std::vector<int>& ready);
     void OutputLine(const Line& line);
     static int RowOf(const Line& line, int position);
@@ -61,6 +65,7 @@ private:
     float m_traceInterval = 1;
     kaj::FxTransform m_transform;
     kaj::KAJvec<float> m_weights;
+    TraceAxis m_weightAxis; ///< That of the weights.
     kaj::KAJmat<float> m_slice, m_filtered, m_ratios;
     kaj::KAJmat<float> m_medians; ///< At the occupied positions of the lines that leave.
     kaj::KAJmat<std::complex<float>> m_scaled;

@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/SelfWrittenStore.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,7 @@ void Sb3CDynamicCCPBinning::DescribeBins()
     SetOutputRule(OutputRule::Shaped);
     SetOutputDataset(std::make_shared<SelfWrittenStore>(InputData()));
     DatasetDescription& output = Output().Dataset->Description();
+    m_binAxis = TraceAxis::Of(output);
     output.Kind = DatasetKind::Stack;
     output.TracesPerRecord = 1;
     output.SortKeys = {CmpLine, Cmp, Offset, None, RecordFlag::OnSecondary};
@@ -134,6 +136,7 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
         bin = {.Number = static_cast<int>(m_bins.size()), .Folds = std::vector<float>(SamplesPerTrace())};
         Output().Reset(1);
         Output()[0].CopyHeader(trace, true);
+        Output()[0].Header.StartTime = m_binAxis.Start;
         const BinNumbers numbers = HeaderNumbers(run.Position, Grid);
         Output()[0].Header.CmpLine = numbers.Line != 0 ? static_cast<float>(std::get<0>(key)) : 0;
         Output()[0].Header.Cmp = Output()[0].Header.CmpLocation =
@@ -144,9 +147,14 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
 
     SeismicTrace& binTrace = Output()[0];
     binTrace.GetSamples(m_binSamples);
+    // The bins stand on the dataset's axis: each sample goes to the bin's sample at its time.
+    const TraceAxis axis = TraceAxis::Of(trace);
     for (int sample = run.First; sample < run.First + run.Count; ++sample) {
-        const float fold = bin.Folds[sample]++;
-        m_binSamples[sample] = (m_binSamples[sample] * fold + m_samples[sample]) / (fold + 1);
+        const int binSample = m_binAxis.NearestSample(axis.TimeOfSample(sample));
+        if (binSample < 0 || binSample >= m_binAxis.Samples)
+            continue;
+        const float fold = bin.Folds[binSample]++;
+        m_binSamples[binSample] = (m_binSamples[binSample] * fold + m_samples[sample]) / (fold + 1);
     }
     binTrace.SetSamples(m_binSamples);
     binTrace.Header.Fold = static_cast<int>(*std::ranges::max_element(bin.Folds));

@@ -6,6 +6,7 @@
 
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/multicomponent/CcpGrid.h"
 #include "voklib/cards/VelocityFunction.h"
 
@@ -62,4 +63,5 @@ private:
     std::map<BinKey, Bin> m_bins;
     std::vector<float> m_samples;
     std::vector<float> m_binSamples;
+    TraceAxis m_binAxis; ///< The dataset's, on which the bins stand.
 };

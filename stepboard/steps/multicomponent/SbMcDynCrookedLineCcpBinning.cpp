@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "steps/kit/SelfWrittenStore.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/multicomponent/CcpGrid.h"
 #include "steps/multicomponent/ConvertedWaveTimes.h"
 
@@ -92,6 +93,7 @@ void SbMcDynCrookedLineCcpBinning::DescribeGathers()
     SetOutputRule(OutputRule::Shaped);
     SetOutputDataset(std::make_shared<SelfWrittenStore>(InputData()));
     DatasetDescription& output = Output().Dataset->Description();
+    m_gatherAxis = TraceAxis::Of(output);
     output.Kind = DatasetKind::Seismic;
     output.Dimension = 2;
     output.TracesPerRecord = m_offsets.Count;
@@ -126,32 +128,47 @@ void SbMcDynCrookedLineCcpBinning::BinTrace(const SeismicTrace& trace, std::span
                      .arg(GetName()));
         return;
     }
-    m_velocity.MoveTo(trace);
+    // PS times are those of the trace's own axis; the P velocities stand by P-P time from 0 ms, through the
+    // trace's last time, which no P-P time passes.
+    const TraceAxis axis = TraceAxis::Of(trace);
+    TraceAxis ppAxis{.Start = 0, .Interval = axis.Interval};
+    ppAxis.Samples = std::max(ppAxis.SampleAtOrAfter(axis.LastTime()), 0) + 1;
+    if (m_velocity.MoveTo(trace) || std::ssize(m_ppVelocities) != ppAxis.Samples) {
+        m_ppVelocities.resize(ppAxis.Samples);
+        m_velocity.ValuesFrom(trace, 0, m_ppVelocities);
+    }
     m_gamma.MoveTo(trace);
-    const std::span<const float> velocities = m_velocity.Values(), gammas = m_gamma.Values();
+    const std::span<const float> velocities = m_ppVelocities, gammas = m_gamma.Values();
 
-    const double interval = SampleInterval() / 1000.0; // seconds
-    const double firstSample = std::abs(header.Offset) / velocities[0] / interval;
-    if (!(firstSample >= 0 && firstSample < SamplesPerTrace()))
+    // Nothing is binned before the direct arrival.
+    const double directTime = std::abs(header.Offset) / velocities[0] * 1000; // ms
+    if (!(directTime >= 0 && directTime <= axis.LastTime()))
         return;
+    const int firstSample = std::max(axis.SampleTowardFirst(static_cast<float>(directTime)), 0);
 
     const QPointF midpoint((header.ReceiverEasting + header.SourceEasting) * 0.5,
                            (header.ReceiverNorthing + header.SourceNorthing) * 0.5);
     const double azimuth = header.Azimuth * std::numbers::pi / 180; // clockwise from north
     const QPointF towardsReceiver(std::sin(azimuth), std::cos(azimuth));
     const double halfOffset = std::abs(header.Offset) * 0.5;
-    for (int sample = static_cast<int>(firstSample); sample < SamplesPerTrace(); ++sample) {
+    for (int sample = firstSample; sample < SamplesPerTrace(); ++sample) {
+        const double psTime = axis.TimeOf(sample); // ms
+        // The sample of the gathers at its time; the gathers stand on the dataset's axis.
+        const int gatherSample = m_gatherAxis.NearestSample(static_cast<float>(psTime));
+        if (psTime < 0 || gatherSample < 0 || gatherSample >= m_gatherAxis.Samples)
+            continue;
         const double gamma = gammas[sample];
         // The P velocity at the P-P time of the conversion depth.
-        const double ppSample = 2.0 * sample / (gamma + 1);
-        if (!(ppSample >= 0 && ppSample < SamplesPerTrace()))
+        const double ppPosition = ppAxis.Position(2.0 * psTime / (gamma + 1));
+        if (!(ppPosition >= 0 && ppPosition < ppAxis.Samples))
             continue;
         const double distance =
-            ConversionDistance(halfOffset, sample * interval, velocities[static_cast<int>(ppSample)], gamma);
+            ConversionDistance(halfOffset, psTime / 1000, velocities[static_cast<int>(ppPosition)], gamma);
         if (!std::isfinite(distance))
             continue;
         if (const std::optional<LinePoint> location = m_line.Locate(midpoint + distance * towardsReceiver))
-            AccumulateSample({line, location->Location, *offsetBin}, *location, samples[sample], sample);
+            AccumulateSample({line, location->Location, *offsetBin}, *location, samples[sample],
+                             gatherSample);
     }
 }
 
@@ -205,6 +222,7 @@ void SbMcDynCrookedLineCcpBinning::InitGather(const BinKey& key, const CrookedLi
     for (int offsetBin = 0; SeismicTrace & trace : Output()) {
         TraceHeaderValues& header = trace.Header;
         header.TraceType = LiveTraceType;
+        header.StartTime = m_gatherAxis.Start;
         header.CmpLine = std::get<0>(key);
         header.Cmp = header.CmpLocation = std::get<1>(key);
         header.CmpEasting = bin.Location.x();

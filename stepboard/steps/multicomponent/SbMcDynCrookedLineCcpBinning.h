@@ -7,6 +7,7 @@
 
 #include "steps/kit/CrookedLine.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <map>
 #include <tuple>
@@ -80,4 +81,6 @@ private:
     std::map<BinKey, CrookedLineBin> m_bins;
     std::map<GatherKey, Gather> m_gathers;
     int m_nextRecord = 1;
+    TraceAxis m_gatherAxis;            ///< The dataset's, on which the gathers stand.
+    std::vector<float> m_ppVelocities; ///< By P-P time from 0 ms.
 };

@@ -5,6 +5,7 @@
 #include "numerics/LinearSolvers.h"
 #include "numerics/WorkArray.h"
 #include "steps/kit/PortWarnings.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,8 @@ const StepInfo SbMcReceiverStatics::Info{
 void SbMcReceiverStatics::Describe(ParameterTable& table)
 {
     table.AddPort(StaticsPort);
-    table.Add("StartTime", StartTime, "start of the correlation window, ms");
-    table.Add("EndTime", EndTime, "end of the correlation window, ms")
+    table.Add("StartTime", StartTime, "start of the correlation window, ms on the trace's axis");
+    table.Add("EndTime", EndTime, "end of the correlation window, ms on the trace's axis")
         .Needs("at least three samples after StartTime, within the trace");
     table.Add("TracesInWindow", TracesInWindow, "a trace is compared with half as many traces to either side")
         .Count();
@@ -43,15 +44,18 @@ void SbMcReceiverStatics::GetParameters(StepParameterList& parameters) const
     }
 }
 
-// The window is put in order and held to the trace, both ends, without changing the parameters.
+// The window is put in order and held to the traces' axis, from the first sample to a trace's length after
+// it, both ends, without changing the parameters. Its times are times on each trace's own axis.
 bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const float traceLength = static_cast<float>(SamplesPerTrace()) * SampleInterval();
-    float start = std::clamp(StartTime, 0.0F, traceLength), end = std::clamp(EndTime, 0.0F, traceLength);
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const float traceEnd = axis.Start + static_cast<float>(SamplesPerTrace()) * SampleInterval();
+    float start = std::clamp(StartTime, axis.Start, traceEnd),
+          end = std::clamp(EndTime, axis.Start, traceEnd);
     if (start > end)
         std::swap(start, end);
-    m_firstSample = truncate_to(start / SampleInterval());
-    m_windowLength = truncate_to(end / SampleInterval()) - m_firstSample;
+    m_windowStart = start;
+    m_windowLength = axis.SampleTowardFirst(end) - axis.SampleTowardFirst(start);
     if (m_windowLength < 3)
         return Refuse(
             QString("the correlation window from StartTime %1 to EndTime %2 ms, within the trace, is "
@@ -96,11 +100,8 @@ void SbMcReceiverStatics::Normalize(std::span<float> samples, const SeismicTrace
 // or one without curvature, gives no equation: its weight is 0.
 SbMcReceiverStatics::Equation SbMcReceiverStatics::Compare(int trace, int neighbour)
 {
-    const auto window = [this](int index) {
-        return std::span<const float>(m_normalized[index]).subspan(m_firstSample, m_windowLength);
-    };
     std::ranges::fill(m_correlation, 0.0F);
-    numerics::fft_crosscorrelation(window(trace), window(neighbour), m_correlation);
+    numerics::fft_crosscorrelation(m_windows[trace], m_windows[neighbour], m_correlation);
 
     Equation equation{.Late = trace, .Early = neighbour};
     const int peak = static_cast<int>(std::ranges::max_element(m_correlation) - m_correlation.begin());
@@ -119,15 +120,30 @@ SbMcReceiverStatics::Equation SbMcReceiverStatics::Compare(int trace, int neighb
     return equation;
 }
 
+// The window's samples of the normalised trace on its own axis, with zeros where the trace holds none, so
+// that traces of different delays are compared at the same times.
+void SbMcReceiverStatics::CutNormalizedWindow(int index, const TraceAxis& axis)
+{
+    const std::vector<float>& samples = m_normalized[index];
+    std::vector<float>& window = m_windows[index];
+    window.assign(m_windowLength, 0.0F);
+    const int first = axis.SampleTowardFirst(m_windowStart);
+    const int end = std::min(first + m_windowLength, static_cast<int>(samples.size()));
+    for (int sample = std::max(first, 0); sample < end; ++sample)
+        window[sample - first] = samples[sample];
+}
+
 bool SbMcReceiverStatics::ProcessRecord()
 {
     const int count = Input().TraceCount();
     m_normalized.resize(count);
+    m_windows.resize(count);
     for (int index = 0; index < count; ++index) {
         const SeismicTrace& trace = Input()[index];
         m_normalized[index].resize(SamplesPerTrace());
         trace.GetSamples(m_normalized[index]);
         Normalize(m_normalized[index], trace, true);
+        CutNormalizedWindow(index, TraceAxis::Of(trace));
     }
 
     std::vector<Equation> equations;

@@ -10,6 +10,8 @@
 
 #include <map>
 
+struct TraceAxis;
+
 class SbMcReceiverStatics : public SbProcessingStep
 {
 public:
@@ -57,15 +59,17 @@ private:
 
     void Describe(ParameterTable& table) override;
     void Normalize(std::span<float> samples, const SeismicTrace& trace, bool reports);
+    void CutNormalizedWindow(int index, const TraceAxis& axis);
     Equation Compare(int trace, int neighbour);
     std::vector<float> Solve(std::span<const Equation> equations, int traceCount) const;
     static void RemoveMeans(std::span<const Equation> equations, std::span<float> shifts);
 
     OutputCard<ReceiverStaticCard> m_card;
-    int m_firstSample = 0;
+    float m_windowStart = 0; ///< ms on the traces' own axis
     int m_windowLength = 0;
     int m_reach = 0;
     std::vector<std::vector<float>> m_normalized; ///< Of the record's traces.
+    std::vector<std::vector<float>> m_windows;    ///< Their correlation windows.
     std::vector<float> m_correlation;
     std::map<std::pair<int, int>, Receiver> m_receivers; ///< By line and location.
 };

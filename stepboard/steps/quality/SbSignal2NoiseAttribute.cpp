@@ -262,14 +262,11 @@ bool SbSignal2NoiseAttribute::CheckSpectralParameters()
     return true;
 }
 
+// The noise window's times are held to each trace as it is measured.
 bool SbSignal2NoiseAttribute::TakeNoiseWindow()
 {
-    // The windows' times are times on the traces' own axis, which ends a record's length after the first.
-    const float length = InputData().StartValue + static_cast<float>(m_recordLength);
-    m_noise = {std::min(NoiseStartTime, length), std::min(NoiseEndTime, length),
-               static_cast<float>(NoiseMinChannel), static_cast<float>(NoiseMaxChannel)};
-    if (m_noise.Start > m_noise.End)
-        std::swap(m_noise.Start, m_noise.End);
+    m_noise = {NoiseStartTime, NoiseEndTime, static_cast<float>(NoiseMinChannel),
+               static_cast<float>(NoiseMaxChannel)};
     if (NoiseMinChannel > TracesPerRecord())
         return Refuse(
             QString("Incorrect noise channel window start defition: NoiseMinChannel must be at most "
@@ -317,6 +314,20 @@ QString SbSignal2NoiseAttribute::Row(std::initializer_list<QString> cells) const
     }
     out.Width(3) << "\n";
     return text;
+}
+
+// The window's times are times on the trace's own axis, which ends a record's length after its first
+// sample: a time beyond that end is brought back to it, and a noise window whose start then lies after its
+// end is turned round.
+SbSignal2NoiseAttribute::Window SbSignal2NoiseAttribute::HeldTo(Window window, const TraceAxis& axis,
+                                                                Side side) const
+{
+    const float end = axis.Start + static_cast<float>(m_recordLength);
+    window.Start = std::min(window.Start, end);
+    window.End = std::min(window.End, end);
+    if (side == Side::Noise && window.Start > window.End)
+        std::swap(window.Start, window.End);
+    return window;
 }
 
 void SbSignal2NoiseAttribute::Lanes::Clear()
@@ -396,23 +407,14 @@ bool SbSignal2NoiseAttribute::ProcessRecord()
 
 bool SbSignal2NoiseAttribute::TimeDomain()
 {
-    const float length = InputData().StartValue + static_cast<float>(m_recordLength);
     Window signal;
     if (m_mode == Mode::UserWindows) {
-        signal = {std::min(SignalStartTime, length), std::min(SignalEndTime, length),
-                  static_cast<float>(SignalMinChannel), static_cast<float>(SignalMaxChannel)};
+        signal = {SignalStartTime, SignalEndTime, static_cast<float>(SignalMinChannel),
+                  static_cast<float>(SignalMaxChannel)};
         if (ChangeNoiseWindow && !TakeNoiseWindow())
             return false;
     } else if (m_mode == Mode::AuxiliaryNoise) {
-        signal = {std::min(AuxiliaryWindowStart, length), std::min(AuxiliaryWindowEnd, length),
-                  AuxiliaryMinChannel, AuxiliaryMaxChannel};
-        const SeismicData& noise = *m_noiseRecord->Dataset;
-        // The whole of each noise trace, on its own axis.
-        m_noise = {noise.StartValue,
-                   noise.StartValue +
-                       std::min(static_cast<float>(noise.SamplesPerTrace) * noise.SampleInterval,
-                                static_cast<float>(m_recordLength)),
-                   1, static_cast<float>(noise.TracesPerRecord)};
+        signal = {AuxiliaryWindowStart, AuxiliaryWindowEnd, AuxiliaryMinChannel, AuxiliaryMaxChannel};
     }
     if (m_mode != Mode::Velocity && !CheckSignalChannels(signal))
         return false;
@@ -426,27 +428,30 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         if (m_mode == Mode::Velocity) {
             // Below the moveout of the offset's magnitude.
             const float moveout = LinearMoveoutTime(std::abs(trace.Header.Offset), VelocitySignal);
-            signal = {std::min(moveout + VelSignalStart, length),
-                      std::min(moveout + VelSignalStart + VelSignalLength, length),
+            signal = {moveout + VelSignalStart, moveout + VelSignalStart + VelSignalLength,
                       static_cast<float>(VelSignalWindowMinCh), static_cast<float>(VelSignalWindowMaxCh)};
-            m_noise = {std::min(moveout + VelNoiseStart, length),
-                       std::min(moveout + VelNoiseStart + VelNoiseLength, length),
+            m_noise = {moveout + VelNoiseStart, moveout + VelNoiseStart + VelNoiseLength,
                        static_cast<float>(VelNoiseWindowMinCh), static_cast<float>(VelNoiseWindowMaxCh)};
-            if (m_noise.Start > m_noise.End)
-                std::swap(m_noise.Start, m_noise.End);
             if (!CheckSignalChannels(signal))
                 return false;
         }
+        const TraceAxis axis = TraceAxis::Of(trace);
         const auto channel = static_cast<float>(trace.Header.Channel);
         if (channel >= signal.LowChannel && channel <= signal.HighChannel)
-            Accumulate(signal, trace, m_signalLanes);
+            Accumulate(HeldTo(signal, axis, Side::Signal), trace, m_signalLanes);
         if (m_mode == Mode::UserWindows) {
             if (channel >= m_noise.LowChannel && channel <= m_noise.HighChannel)
-                Accumulate(m_noise, trace, m_noiseLanes);
+                Accumulate(HeldTo(m_noise, axis, Side::Noise), trace, m_noiseLanes);
         } else if (m_mode == Mode::Velocity) {
-            Accumulate(m_noise, trace, m_noiseLanes);
+            Accumulate(HeldTo(m_noise, axis, Side::Noise), trace, m_noiseLanes);
         } else if (m_mode == Mode::AuxiliaryNoise && index < m_noiseRecord->TraceCount()) {
-            Accumulate(m_noise, (*m_noiseRecord)[index], m_noiseLanes);
+            // The whole of the noise trace, on its own axis.
+            const SeismicTrace& noise = (*m_noiseRecord)[index];
+            const TraceAxis noiseAxis = TraceAxis::Of(noise);
+            const float noiseLength = static_cast<float>(noiseAxis.Samples) * noiseAxis.Interval;
+            const Window whole{noiseAxis.Start, noiseAxis.Start + noiseLength, 1,
+                               static_cast<float>(m_noiseRecord->Dataset->TracesPerRecord)};
+            Accumulate(HeldTo(whole, noiseAxis, Side::Noise), noise, m_noiseLanes);
         }
     }
 

@@ -71,6 +71,7 @@ private:
         std::vector<double> Samples, Energies, Rms, Absolute;
         void Clear();
     };
+    enum class Side { Signal, Noise };
     struct Measures
     {
         double Energy = 0, Rms = 0, Absolute = 0;
@@ -83,6 +84,8 @@ private:
     bool CheckSpectralParameters();
     bool TakeNoiseWindow();
     bool OpenNoiseRecord();
+    /// The window as the trace holds it.
+    Window HeldTo(Window window, const TraceAxis& axis, Side side) const;
     /// The window's samples of a trace, without the muted ones.
     void Accumulate(const Window& window, const SeismicTrace& trace, Lanes& lanes);
     Measures Finished(const Lanes& lanes) const;

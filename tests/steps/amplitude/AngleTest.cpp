@@ -237,6 +237,26 @@ TEST(AvaCalculator, OnlyWholePairsComeOutInTheOrderOfTheirCmps)
     EXPECT_EQ(output.Trace(0, 1).Header.Channel, 1);
 }
 
+// A pair is combined sample by sample: one whose traces start at one delay keeps it, and one whose traces
+// start at two is refused by name.
+TEST(AvaCalculator, CombinesAPairThatStartsAtOneTimeAndRefusesOneThatDoesNot)
+{
+    TestData input = Pairs({{2, 4}, {3, 5}, {1, 1}, {1, 1}}, {{1, 0}, {1, 1}, {2, 0}, {2, 1}});
+    input.Change([](SeismicTrace& trace) { trace.Header.StartTime = 500; });
+    const JobOutput shared = RunStep<SbAvaCalculator>(input);
+    ASSERT_TRUE(shared.Completed()) << shared.Console;
+    EXPECT_THAT(shared.Samples(0, 0), Pointwise(DoubleNear(1e-6), std::vector{6.0, 20.0}));
+    EXPECT_EQ(shared.Trace(0, 0).Header.StartTime, 500);
+
+    input.Trace(0, 3).Header.StartTime = -100;
+    const JobOutput mixed = TryStep<SbAvaCalculator>(input);
+    EXPECT_TRUE(mixed.Failed());
+    EXPECT_THAT(mixed.Console,
+                HasSubstr("AVA Calculator: the intercept and gradient of CMP line 1, location 2: "
+                          "record 1 holds traces that start at different times, from -100 to "
+                          "500 ms"));
+}
+
 TEST(AngleDialogs, TheSourcesOfVelocityExcludeEachOther)
 {
     SbAmpVsAngle step;

@@ -76,3 +76,52 @@ TEST(FxyMedianFilter, RefusesARecordWithMoreTracesThanPositions)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, testing::HasSubstr("too many traces"));
 }
+
+// The panes tile the traces' axis from 0 ms and the aperture stands at the traces' times: the same volume,
+// written from 0, 500 and -100 ms, comes out the same at the same times, on one worker or several.
+TEST(FxyMedianFilter, ThePanesAndTheApertureStandOnTheTracesOwnAxis)
+{
+    const auto volume = [](float delay) {
+        TestData data =
+            MakeDelayedGathers({.Records = 5, .Traces = 9, .Samples = 500, .SampleInterval = 4}, delay,
+                               [](const TraceHeaderValues& header, double time) {
+                                   if (time < 700 || time > 1500)
+                                       return 0.0;
+                                   return Ricker(time - 900 - 12 * header.Channel) +
+                                          0.3 * Noise(header.Cmp, header.Channel, time) +
+                                          (header.Cmp == 3 && header.Channel == 5 && time == 1000 ? 10 : 0);
+                               });
+        data.Description.RangeLimits[2] = {.Limited = true, .Minimum = 0, .Maximum = 800, .Increment = 100};
+        return data;
+    };
+    const Settings settings{{"FilterWidth", 3},   {"PanesHeight", 240}, {"UseWindow", true},
+                            {"WindowStart", 800}, {"WindowEnd", 1300},  {"TaperLength", 100}};
+    const JobOutput undelayed = RunStep<SbFXYMedianFilter>(volume(0), settings);
+    const std::vector<const SeismicTrace*> reference = AllTraces(undelayed);
+    ASSERT_EQ(reference.size(), 45U);
+    for (const float delay : {500.0F, -100.0F}) {
+        const JobOutput output = RunStep<SbFXYMedianFilter>(volume(delay), settings, 3);
+        const std::vector<const SeismicTrace*> delayed = AllTraces(output);
+        ASSERT_EQ(delayed.size(), 45U);
+        const int shift = static_cast<int>(delay / 4);
+        for (std::size_t trace = 0; trace < delayed.size(); ++trace) {
+            ASSERT_EQ(delayed[trace]->Header.StartTime, delay);
+            for (int sample = 150; sample < 400; ++sample) {
+                ASSERT_NEAR(delayed[trace]->Samples()[sample - shift], reference[trace]->Samples()[sample],
+                            1e-4)
+                    << delay << " ms, trace " << trace << ", " << 4 * sample << " ms";
+            }
+        }
+    }
+
+    // A line that starts elsewhere than the one before it is refused by name.
+    TestData mixed = volume(0);
+    const TestData late = volume(500);
+    for (int trace = 0; trace < 9; ++trace)
+        mixed.Trace(2, trace) = late.Trace(2, trace);
+    const JobOutput refused = TryStep<SbFXYMedianFilter>(mixed, settings);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                testing::HasSubstr("F-X-Y Median Filter: record 3 holds traces that start at "
+                                   "500 ms, 4 ms apart, and the line before it at 0 ms"));
+}

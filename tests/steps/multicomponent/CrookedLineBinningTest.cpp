@@ -1,4 +1,5 @@
 #include "ConvertedWaves.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/multicomponent/ConvertedWaveTimes.h"
 #include "steps/multicomponent/SbMcCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
@@ -246,6 +247,43 @@ TEST(DynamicCrookedLineCcpBinning, EachSampleGoesToTheLocationOfItsConversionPoi
         ++checked;
     }
     EXPECT_GT(checked, 400);
+}
+
+// PS times are those of each trace's own axis, and the gathers stand on the dataset's: the same trace
+// written from 0, 500 and -100 ms, or from 500 ms in a dataset that says 0, puts each time's sample, which
+// holds that time, at the same location and time.
+TEST(DynamicCrookedLineCcpBinning, BinsEachSampleAtItsOwnTime)
+{
+    const auto locations = [](float delay, float described) {
+        TestData input = Shots({{{{400, 0}, {600, 0}, 1}}});
+        input.Change([delay](SeismicTrace& trace) {
+            trace.Header.StartTime = delay;
+            for (int sample = 0; sample < Samples; ++sample)
+                trace.Samples()[sample] = delay + 2.0 * sample;
+        });
+        input.Description.StartValue = described;
+        std::map<double, float> locationOfTime;
+        for (const SeismicRecord& gather : Gathers(input, {{"LineWidth", 12.5}}).Records) {
+            const TraceAxis axis = TraceAxis::Of(gather[2]);
+            EXPECT_EQ(axis.Start, described);
+            for (int sample = 0; sample < Samples; ++sample) {
+                const double value = gather[2].Samples()[sample];
+                if (value != 0) {
+                    EXPECT_NEAR(value, axis.TimeOf(sample), 1e-3);
+                    locationOfTime[axis.TimeOf(sample)] = gather[2].Header.CmpLocation;
+                }
+            }
+        }
+        return locationOfTime;
+    };
+    std::map<double, float> reference = locations(0, 0);
+    std::erase_if(reference, [](const auto& entry) { return entry.first < 500 || entry.first > 898; });
+    ASSERT_GT(reference.size(), 150U);
+    for (const auto& [delay, described] : {std::pair(500.0F, 500.0F), {-100.0F, -100.0F}, {500.0F, 0.0F}}) {
+        std::map<double, float> delayed = locations(delay, described);
+        std::erase_if(delayed, [](const auto& entry) { return entry.first < 500 || entry.first > 898; });
+        EXPECT_EQ(delayed, reference) << delay << " ms in a dataset from " << described;
+    }
 }
 
 TEST(DynamicCrookedLineCcpBinning, RefusesWhatCannotBeBinned)

@@ -111,3 +111,19 @@ TEST(DynamicCcpBinningDialog, EditsTheOffsetBinSize)
                               }));
     EXPECT_EQ(step.OffsetBinSize, 20);
 }
+
+// The bins stand on the dataset's axis, and each sample adds into the bin's sample at its own time: a trace
+// that starts 200 ms later than the dataset adds nothing before 200 ms.
+TEST(DynamicCcpBinning, EachSampleAddsIntoTheBinAtItsOwnTime)
+{
+    TestData input = Traces({2, 6}, {200, 200}, {0, 5});
+    input.Trace(0, 1).Header.StartTime = 200;
+    TestJob job;
+    job.Input(input);
+    const TestData bins = Bins(job, LevelFunction(3));
+    ASSERT_EQ(bins.Records.size(), 1U);
+    EXPECT_EQ(bins.Trace(0).Header.StartTime, 0);
+    const std::vector<double> samples = bins.Samples(0);
+    for (int sample = 0; sample < Samples; ++sample)
+        ASSERT_EQ(samples[sample], sample < 100 ? 2 : 4) << sample;
+}

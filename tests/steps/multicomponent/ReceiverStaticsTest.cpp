@@ -30,6 +30,21 @@ TestData ShiftedEvents()
     return data;
 }
 
+/// The same receivers with their event at 900 ms, every trace's first sample at `delay` ms.
+TestData DelayedShiftedEvents(float delay)
+{
+    TestData data = MakeDelayedGathers({.Traces = 12, .Samples = 1000}, delay,
+                                       [](const TraceHeaderValues& header, double time) {
+                                           return 3 * Ricker(time - 900 - Statics[header.Channel - 1], 20);
+                                       });
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.ReceiverLine = 1;
+        trace.Header.ReceiverLocation = static_cast<float>(trace.Header.Channel);
+        trace.Header.ReceiverEasting = 50.0 * trace.Header.Channel;
+    });
+    return data;
+}
+
 struct StaticsRun
 {
     TestJob Job;
@@ -122,4 +137,31 @@ TEST(ReceiverStaticsDialog, ShowsTheFieldsInTheirFormats)
                               }));
     EXPECT_EQ(step.TracesInWindow, 0);
     EXPECT_EQ(step.Sigma, 0.0000001F);
+}
+
+// The window stands at the same times on each trace's own axis: the events written from 0, 500 and -100 ms,
+// or in a record whose traces start at different times, give the same lags and statics.
+TEST(ReceiverStatics, TheWindowStandsOnEachTracesOwnAxis)
+{
+    const Settings window{{"StartTime", 700}, {"EndTime", 1100}};
+    const auto reference = RunStatics(DelayedShiftedEvents(0), window);
+    ASSERT_TRUE(reference->Output.Completed()) << reference->Output.Console;
+    EXPECT_NEAR(reference->Output.Trace(0, 2).Header.UserDefined1, -10, 0.4);
+
+    TestData mixed = DelayedShiftedEvents(0);
+    const TestData late = DelayedShiftedEvents(500);
+    for (int trace = 1; trace < 12; trace += 2)
+        mixed.Trace(0, trace) = late.Trace(0, trace);
+    for (const TestData& input : {DelayedShiftedEvents(500), DelayedShiftedEvents(-100), mixed}) {
+        const auto run = RunStatics(input, window);
+        ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+        for (int trace = 0; trace < 12; ++trace) {
+            const TraceHeaderValues& got = run->Output.Trace(0, trace).Header;
+            const TraceHeaderValues& want = reference->Output.Trace(0, trace).Header;
+            EXPECT_NEAR(got.UserDefined1, want.UserDefined1, 1e-3) << trace << " from " << got.StartTime;
+            EXPECT_NEAR(got.UserDefined3, want.UserDefined3, 1e-3) << trace << " from " << got.StartTime;
+        }
+        EXPECT_EQ(run->Job.Project.Read("Auxiliary/303.txt"),
+                  reference->Job.Project.Read("Auxiliary/303.txt"));
+    }
 }

@@ -306,3 +306,28 @@ TEST(SignalToNoiseAttribute, TheSpectralWindowsStandOnEachTracesOwnAxis)
         EXPECT_NEAR(row.captured(3).toDouble(), noise, 1e-4 * noise) << input.Trace(0, 3).Header.StartTime;
     }
 }
+
+// A window's times are held to the end of each trace's own axis, a record's length after its first sample,
+// whatever the dataset says of its delay: a noise window given from its end turns round there.
+TEST(SignalToNoiseAttribute, TheTimeWindowsAreHeldToTheEndOfEachTracesOwnAxis)
+{
+    // From 300 to 798 ms: the signal from 320 ms, the noise twice as strong after 500 ms.
+    const Signal levels = [](const TraceHeaderValues&, double time) {
+        const double sign = std::lround(time / 2) % 2 == 0 ? 1 : -1;
+        return sign * (time >= 320 && time < 370 ? 6 : time >= 400 && time < 500 ? 2 : time >= 500 ? 4 : 0);
+    };
+    const TestData delayed =
+        MakeDelayedGathers({.Traces = 4, .Samples = 250, .SampleInterval = 2}, 300, levels);
+    TestData saysZero = delayed;
+    saysZero.Description.StartValue = 0;
+    // From 400 ms to the trace's end at 800 ms, less the last sample that the bottom mute takes.
+    const double noiseRms = std::sqrt((50 * 4 + 149 * 16) / 200.0);
+    for (const TestData& input : {delayed, saysZero}) {
+        const Measured measured = Measure(input, {{"SignalStartTime", 320},
+                                                  {"SignalEndTime", 370},
+                                                  {"NoiseStartTime", 2000},
+                                                  {"NoiseEndTime", 400}});
+        ASSERT_TRUE(measured.Output.Completed()) << measured.Output.Console;
+        EXPECT_NEAR(Key(measured.Output, 0, 41), 6 / noiseRms, 1e-5) << input.Description.StartValue;
+    }
+}
