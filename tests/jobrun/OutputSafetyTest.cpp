@@ -541,6 +541,7 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
         earlier[output] = HeldBy(output);
 
     const int resample = 1313, trimStatics = 1812, autopicker = 1816, gainControl = 106;
+    const int spectralComparison = 1217, fxDeconvolution = 637, deghosting = 2313, vspDeconvolution = 2212;
     const std::pair<int, Settings> cutTo996{
         resample, {{"ItResamples", false}, {"ItChangesLength", true}, {"OutputRecordLength", 998}}};
     const std::pair<int, Settings> to8ms{resample, {{"OutputSampleInterval", 8}, {"NyquistCutoff", 50}}};
@@ -586,6 +587,24 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
         {"a search that ends at the first sample",
          threeSegments({}, {picking({{"SetEndTime", true}, {"EndTime", 1}})}),
          "the search window from 0 to 1 ms holds only one"},
+        {"a comparison's high cut above the Nyquist frequency of segment 2's resampling",
+         threeSegments({to8ms}, {{spectralComparison,
+                                  {{"SignatureType", 102},
+                                   {"OutputReport", false},
+                                   {"ApplyHighCut", true},
+                                   {"HighCutFrequency", 100}}}}),
+         "High-cut frequency exceeds Nyquist frequency. HighCutFrequency must be at most 62.5 Hz, the input's "
+         "Nyquist frequency, not 100.  Correct and resubmit."},
+        {"an f-x band above the Nyquist frequency of segment 2's resampling",
+         threeSegments({to8ms}, {{fxDeconvolution, {{"MinimumFrequency", 70}, {"MaximumFrequency", 100}}}}),
+         "the band from 70 to 100 Hz holds no samples.  Correct and resubmit."},
+        {"a deghosting operator longer than the traces that segment 2 cut",
+         threeSegments({cutTo996}, {{deghosting, {{"MaxDelay", 200}, {"FilterLength", 900}}}}),
+         "MaxDelay and FilterLength together are longer than the trace: 200 and 900 ms, but the traces end at "
+         "998 ms.  Correct and resubmit."},
+        {"a VSP operator shorter than the interval of segment 2's resampling",
+         threeSegments({to8ms}, {{vspDeconvolution, {{"OperatorLength", 4}}}}),
+         "OperatorLength must be at least one sample interval, 8 ms, not 4.  Correct and resubmit."},
     };
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);
@@ -606,7 +625,8 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
          std::vector<std::pair<std::pair<int, Settings>, std::pair<int, Settings>>>{
              {cutTo996, {trimStatics, {{"WinStart", 500}, {"WinLength", 400}}}},
              {to8ms, {resample, {{"OutputSampleInterval", 16}, {"NyquistCutoff", 30}}}},
-             {cutTo996, picking({{"SetStartTime", true}, {"StartTime", 994}})}}) {
+             {cutTo996, picking({{"SetStartTime", true}, {"StartTime", 994}})},
+             {to8ms, {fxDeconvolution, {{"MinimumFrequency", 6}, {"MaximumFrequency", 60}}}}}) {
         const QString sound = job.Project.Write("Flows/Jobs/segments.xml",
                                                 SegmentedFlow(job, threeSegments({second}, {third})));
         std::string printed;

@@ -53,8 +53,7 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int samples = SamplesPerTrace();
     m_filter = SpectralFilter(2 * std::ptrdiff_t{samples});
-    if (!CheckParameters() || !AddOperators())
-        return false;
+    AddOperators();
 
     m_correlation = Autocorrelation(m_operators.back().Size(), samples);
     m_timeWindows = OverlappingWindows(samples, SamplesIn(WindowLength, SampleInterval()));
@@ -63,34 +62,38 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-bool SbDeghost::CheckParameters()
+QString SbDeghost::InputObjection(const DatasetDescription& input) const
 {
-    return IsAtLeast("FilterLength", FilterLength, SampleInterval()) &&
-           (WindowLength <= 0 || IsAtLeast("WindowLength", WindowLength, 2 * SampleInterval()));
+    const float interval = input.SampleInterval;
+    if (QString objection = ShorterThan("FilterLength", FilterLength, interval); !objection.isEmpty())
+        return objection;
+    if (WindowLength > 0)
+        if (QString objection = ShorterThan("WindowLength", WindowLength, 2 * interval); !objection.isEmpty())
+            return objection;
+    const int length = SamplesIn(FilterLength, interval);
+    const int longest = std::max(SamplesIn(MaxDelay, interval), 1);
+    if (longest > input.SamplesPerTrace - length)
+        return QString("MaxDelay and FilterLength together are longer than the trace: %1 and %2 ms, but the "
+                       "traces end at %3 ms")
+            .arg(MaxDelay)
+            .arg(FilterLength)
+            .arg(interval * static_cast<float>(input.SamplesPerTrace));
+    return {};
 }
 
 // One for every delay in samples, or for evenly spaced ones where they would be too many.
-bool SbDeghost::AddOperators()
+void SbDeghost::AddOperators()
 {
     constexpr int mostDelays = 50;
     const int length = SamplesIn(FilterLength, SampleInterval());
     const int shortest = std::max(SamplesIn(MinDelay, SampleInterval()), 1);
     const int longest = std::max(SamplesIn(MaxDelay, SampleInterval()), 1);
-    if (longest > SamplesPerTrace() - length)
-        return Refuse(
-            QString("MaxDelay and FilterLength together are longer than the trace: %1 and %2 ms, but the "
-                    "traces end at %3 ms")
-                .arg(MaxDelay)
-                .arg(FilterLength)
-                .arg(SampleInterval() * SamplesPerTrace()));
-
     const int spacing = (longest - shortest) / mostDelays + 1;
     for (int delay = shortest; delay <= longest; delay += spacing) {
         m_operators.push_back({{delay, length, PcentWhiteNoise},
                                {ApplyReverseOperator ? GhostAmplitude : 0, -delay},
                                m_filter});
     }
-    return true;
 }
 
 bool SbDeghost::ProcessRecord()

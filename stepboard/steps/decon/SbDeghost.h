@@ -30,6 +30,7 @@ public:
     SbDeghost() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -42,8 +43,8 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    bool CheckParameters();
-    bool AddOperators();
+    /// MaxDelay and FilterLength fit in the trace, as InputObjection holds them.
+    void AddOperators();
     int CandidateCount() const { return static_cast<int>(m_operators.size()) + (AllowUnfiltered ? 1 : 0); }
 
     bool DesignFilters();

@@ -48,8 +48,8 @@ bool SbSCDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_termTransform = SpectralFilter(2 * std::ssize(spectra.Mean()));
     m_spectrum = SpectralFilter::Spectrum(m_termTransform.BinCount());
     m_sequence = numerics::WorkArray<float>(m_termTransform.Length());
-    if (OutputType != Product::Wavelets && !PrepareOperator())
-        return false;
+    if (OutputType != Product::Wavelets)
+        PrepareOperator();
 
     note("Init aux file done sb sc decon \n");
     return true;
@@ -82,18 +82,20 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
            Refuse("the residual spectra do not have the length of a decomposition's");
 }
 
-bool SbSCDeconvolution::PrepareOperator()
+QString SbSCDeconvolution::InputObjection(const DatasetDescription& input) const
 {
-    if (!IsAtLeast("FilterLength", FilterLength, SampleInterval()))
-        return false;
+    return OutputType == Product::Wavelets ? QString()
+                                           : ShorterThan("FilterLength", FilterLength, input.SampleInterval);
+}
 
+void SbSCDeconvolution::PrepareOperator()
+{
     const int length = SamplesIn(FilterLength, SampleInterval());
     const int lag =
         OperatorType == Operator::Predictive ? std::max(SamplesIn(PredictionLength, SampleInterval()), 1) : 1;
     m_filter = SpectralFilter(std::ptrdiff_t{length} + lag + SamplesPerTrace());
     m_response = SpectralFilter::Spectrum(m_filter.BinCount());
     m_errorFilter = PredictionErrorFilter(lag, length, WhiteNoise);
-    return true;
 }
 
 bool SbSCDeconvolution::ProcessRecord()

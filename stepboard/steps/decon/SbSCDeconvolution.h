@@ -29,6 +29,7 @@ public:
     SbSCDeconvolution() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -38,7 +39,7 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool ReadSpectra(TermSpectra& spectra);
-    bool PrepareOperator();
+    void PrepareOperator();
 
     TraceTerms TermsOf(const TraceHeaderValues& header);
     const std::vector<float>& DesignFor(const TraceTerms& terms);

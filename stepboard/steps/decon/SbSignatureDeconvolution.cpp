@@ -54,8 +54,6 @@ void SbSignatureDeconvolution::GetParameters(StepParameterList& parameters) cons
 
 bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!CheckParameters())
-        return false;
     if (SignatureType == Source::SweepTrace)
         DeclareKilledTraces();
     else if (!OpenSignatures())
@@ -74,9 +72,9 @@ bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
     return SignatureType != Source::LinkedPerDataset || DesignFromLinked(1, 1);
 }
 
-bool SbSignatureDeconvolution::CheckParameters()
+QString SbSignatureDeconvolution::InputObjection(const DatasetDescription& input) const
 {
-    return IsAtLeast("FilterLength", FilterLength, SampleInterval());
+    return ShorterThan("FilterLength", FilterLength, input.SampleInterval);
 }
 
 // It is the signature type that asks for the dataset, whatever the port's flag says.

@@ -30,12 +30,12 @@ public:
 
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
-    bool CheckParameters();
     bool OpenSignatures();
     void DeclareKilledTraces();
 

@@ -83,10 +83,14 @@ void SbSpecWhite::Describe(ParameterTable& table)
         .LeftOut("NumberOfBands", 1.0F);
 }
 
+QString SbSpecWhite::InputObjection(const DatasetDescription& input) const
+{
+    return ShorterThan("AGCLength", AGCLength, 2 * input.SampleInterval);
+}
+
 bool SbSpecWhite::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!HasRows("NumberOfBands", NumberOfBands, LowCuts, LowPasses, HighPasses, HighCuts, Weights) ||
-        !IsAtLeast("AGCLength", AGCLength, 2 * SampleInterval()))
+    if (!HasRows("NumberOfBands", NumberOfBands, LowCuts, LowPasses, HighPasses, HighCuts, Weights))
         return false;
     const float weightSum = numerics::vec_sum(std::span(Weights).first(NumberOfBands));
     if (weightSum == 0)

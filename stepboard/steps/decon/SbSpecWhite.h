@@ -24,6 +24,7 @@ public:
     static std::vector<BandCorners> DefaultBands(int count, int startFrequency, int endFrequency);
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 

@@ -47,14 +47,17 @@ bool SbCrossCorrelation::DescribeGiven(DatasetDescription& data) const
     return true;
 }
 
+QString SbCrossCorrelation::InputObjection(const DatasetDescription& input) const
+{
+    return SamplesIn(OutputLength, input.SampleInterval) < 1
+               ? QString("OutputLength must be at least one sample interval, %1 ms, not %2")
+                     .arg(input.SampleInterval)
+                     .arg(OutputLength)
+               : QString();
+}
+
 bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const int outputSamples = SamplesIn(OutputLength, SampleInterval());
-    if (outputSamples < 1)
-        return Refuse(QString("OutputLength must be at least one sample interval, %1 ms, not %2")
-                          .arg(SampleInterval())
-                          .arg(OutputLength));
-
     DescribeOutput();
     SetOutputRule(OutputRule::Shaped);
     m_pilotRecord.reset();

@@ -26,6 +26,7 @@ public:
     SbCrossCorrelation() : PilotTraceStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool DescribeGiven(DatasetDescription& data) const override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -4,6 +4,8 @@
 
 #include "numerics/CheckedConversion.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <numbers>
 
@@ -27,4 +29,12 @@ inline float NyquistFrequency(float sampleInterval)
 inline float RadiansPerSample(float hertz, float sampleInterval)
 {
     return static_cast<float>(2 * std::numbers::pi * hertz * (sampleInterval / 1000));
+}
+
+/// Why a length that must be at least `least`, such as a sample interval of the input, is too short, in
+/// the words of the job's other checks; empty when it is not.
+inline QString ShorterThan(const QString& name, double value, double least)
+{
+    return value >= least ? QString()
+                          : QString("%1 must be at least %2, not %3").arg(name).arg(least).arg(value);
 }

@@ -1,6 +1,7 @@
 #include "steps/multichannel/FxMedian.h"
 
 #include "numerics/CheckedConversion.h"
+#include "voklib/containers/FxTransform.h"
 #include "voklib/kernels/MedianFilters.h"
 
 #include <algorithm>
@@ -27,8 +28,10 @@ void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int r
     }
 }
 
-QString PaneHeightProblem(float paneHeight, float sampleInterval, int traceSamples)
+QString PaneHeightObjection(float paneHeight, float sampleInterval, int traceSamples)
 {
+    if (kaj::FxTransform(traceSamples, numerics::round_to(paneHeight / sampleInterval)).valid())
+        return {};
     return QString("PanesHeight must be at least one sample interval and shorter than the traces: from %1 to "
                    "less than %2 ms at the input's %3 ms and %4 samples, not %5")
         .arg(0.5 * sampleInterval)

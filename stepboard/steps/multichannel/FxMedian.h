@@ -20,8 +20,8 @@ void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int r
 kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end, float taper);
 
 /// What a pane height takes: at least one sample and fewer than the traces hold, once rounded to whole
-/// samples at `sampleInterval`, as the refusal of `paneHeight` ms says it.
-QString PaneHeightProblem(float paneHeight, float sampleInterval, int traceSamples);
+/// samples at `sampleInterval`. The refusal of `paneHeight` ms where it does not, else empty.
+QString PaneHeightObjection(float paneHeight, float sampleInterval, int traceSamples);
 
 /// The zeros before the first sample of a panel of traces on `axis` that tile it with panes `hop` samples
 /// apart from 0 ms, so that the same times fall in the same panes whatever the traces' delay: a panel

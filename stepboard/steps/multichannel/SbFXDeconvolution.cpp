@@ -35,54 +35,74 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
         .Needs("above MinimumFrequency, with a frequency of the transform between them");
 }
 
+// Without a frequency of the transform in the band every frequency is removed, and the output would be
+// zeros.
+QString SbFXDeconvolution::InputObjection(const DatasetDescription& input) const
+{
+    const Layout layout = LayoutFor(input.SampleInterval, input.SamplesPerTrace);
+    return layout.EndBin - layout.FirstBin < 1 ? QString("the band from %1 to %2 Hz holds no samples")
+                                                     .arg(MinimumFrequency)
+                                                     .arg(MaximumFrequency)
+                                               : QString();
+}
+
 bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const float dt = SampleInterval();
-    const int samples = SamplesPerTrace();
+    Layout layout = LayoutFor(SampleInterval(), SamplesPerTrace());
+    m_taperMs = layout.TaperMs;
+    m_taperSamples = layout.TaperSamples;
+    m_transformLength = layout.TransformLength;
+    m_firstBin = layout.FirstBin;
+    m_endBin = layout.EndBin;
+    m_windows = std::move(layout.Windows);
+    return true;
+}
+
+// The time windows, the transform and the band for traces of `samples` samples `dt` ms apart.
+SbFXDeconvolution::Layout SbFXDeconvolution::LayoutFor(float dt, int samples) const
+{
+    Layout layout;
+    float windowMs = 0;
     if (SpecifyLength) {
         int length = WindowLength;
         if (static_cast<float>(length) > static_cast<float>(samples) * dt)
             length = numerics::truncate_to(static_cast<float>(samples) * dt);
-        m_windowMs = static_cast<float>(length);
-        m_taperMs = static_cast<float>(std::min(WindowTaperLength, length / 2));
+        windowMs = static_cast<float>(length);
+        layout.TaperMs = static_cast<float>(std::min(WindowTaperLength, length / 2));
     } else {
-        m_windowMs = static_cast<float>(samples - 1) * dt;
-        m_taperMs = dt;
+        windowMs = static_cast<float>(samples - 1) * dt;
+        layout.TaperMs = dt;
     }
-    m_taperSamples = numerics::truncate_to(m_taperMs / dt);
-    m_taperSamples += m_taperSamples % 2;
-    PlanTimeWindows();
+    layout.TaperSamples = numerics::truncate_to(layout.TaperMs / dt);
+    layout.TaperSamples += layout.TaperSamples % 2;
+    PlanTimeWindows(layout, windowMs / dt, samples);
 
-    const int binCount = m_transformLength / 2 + 1;
-    const auto binSpacing = static_cast<float>(1000.0 / static_cast<float>(m_transformLength * dt));
-    m_firstBin = std::max(0, numerics::round_to(MinimumFrequency / binSpacing));
-    m_endBin = std::min(binCount, numerics::round_to(MaximumFrequency / binSpacing));
-    // Outside the band every frequency is removed, so without one the output would be zeros.
-    return HoldsSamples(QString("the band from %1 to %2 Hz").arg(MinimumFrequency).arg(MaximumFrequency),
-                        m_endBin - m_firstBin);
+    const int binCount = layout.TransformLength / 2 + 1;
+    const auto binSpacing = static_cast<float>(1000.0 / static_cast<float>(layout.TransformLength * dt));
+    layout.FirstBin = std::max(0, numerics::round_to(MinimumFrequency / binSpacing));
+    layout.EndBin = std::min(binCount, numerics::round_to(MaximumFrequency / binSpacing));
+    return layout;
 }
 
 // Consecutive windows overlap by the taper; samples past the end of the trace read as zeros.
-void SbFXDeconvolution::PlanTimeWindows()
+void SbFXDeconvolution::PlanTimeWindows(Layout& layout, float windowIntervals, int samples) const
 {
-    const int samples = SamplesPerTrace();
-    m_windows.clear();
     if (!SpecifyLength) {
-        m_windows.push_back({0, samples});
-        m_transformLength = numerics::pfa_optimal_length_real(2 * samples, 3 * samples);
+        layout.Windows.push_back({0, samples});
+        layout.TransformLength = numerics::pfa_optimal_length_real(2 * samples, 3 * samples);
         return;
     }
 
-    const int length = numerics::truncate_to(m_windowMs / SampleInterval()) + 1;
-    const int halfTaper = m_taperSamples / 2;
+    const int length = numerics::truncate_to(windowIntervals) + 1;
+    const int halfTaper = layout.TaperSamples / 2;
     const int count = (samples - 1) / length + 1;
     for (int window = 0; window < count; ++window) {
         const int start = window == 0 ? 0 : window * length - halfTaper;
         const int end = window == count - 1 ? samples : (window + 1) * length + halfTaper;
-        m_windows.push_back({start, end - start});
+        layout.Windows.push_back({start, end - start});
     }
-    m_transformLength =
-        numerics::pfa_optimal_length_real(2 * (length + m_taperSamples), 3 * (length + halfTaper));
+    layout.TransformLength =
+        numerics::pfa_optimal_length_real(2 * (length + layout.TaperSamples), 3 * (length + halfTaper));
 }
 
 bool SbFXDeconvolution::ProcessRecord()

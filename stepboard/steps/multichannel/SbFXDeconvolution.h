@@ -10,6 +10,7 @@
 #include "numerics/WorkArray.h"
 
 #include <span>
+#include <vector>
 
 class SbFXDeconvolution : public SbProcessingStep
 {
@@ -28,6 +29,7 @@ public:
     SbFXDeconvolution() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -38,16 +40,26 @@ private:
         int Length = 0;
     };
     using Spectra = numerics::WorkArray<numerics::complex, 2>;
+    /// What the run derives from the parameters and the input's sampling.
+    struct Layout
+    {
+        float TaperMs = 0; ///< Cut to half the window, which is cut to the trace.
+        int TaperSamples = 0;
+        int TransformLength = 0;
+        int FirstBin = 0; ///< The band, from FirstBin up to, not including, EndBin.
+        int EndBin = 0;
+        std::vector<TimeWindow> Windows;
+    };
 
     void Describe(ParameterTable& table) override;
-    void PlanTimeWindows();
+    Layout LayoutFor(float dt, int samples) const;
+    void PlanTimeWindows(Layout& layout, float windowIntervals, int samples) const;
     void TransformWindow(const numerics::WorkArray<float, 2>& input, TimeWindow window,
                          Spectra& spectra) const;
     void PredictSpatialWindow(const Spectra& spectra, int first, int count, Spectra& filtered) const;
     void DesignFilter(std::span<const numerics::complex> window, std::span<numerics::complex> filter) const;
     void MergeWindow(int window, std::span<const numerics::complex> spectrum, std::span<float> row) const;
 
-    float m_windowMs = 0; ///< The window and taper lengths, cut to the trace.
     float m_taperMs = 0;
     int m_taperSamples = 0;
     int m_transformLength = 0;

@@ -24,12 +24,15 @@ void SbFXMedianFilter::Describe(ParameterTable& table)
     table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
 }
 
+QString SbFXMedianFilter::InputObjection(const DatasetDescription& input) const
+{
+    return PaneHeightObjection(PanesHeight, input.SampleInterval, input.SamplesPerTrace);
+}
+
 bool SbFXMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
     m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
-    if (!m_transform.valid())
-        return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
     if (UseWindow) {
         m_weightAxis = TraceAxis::Of(InputData());
         m_weights = ApertureWeights(m_weightAxis, WindowStart, WindowEnd, TaperLength);

@@ -28,16 +28,21 @@ void SbFXNoiseAttenuation::Describe(ParameterTable& table)
     table.Add("FilterAdaptation", FilterAdaptation, "percentage of the estimated noise that is subtracted");
 }
 
+QString SbFXNoiseAttenuation::InputObjection(const DatasetDescription& input) const
+{
+    const float interval = input.SampleInterval;
+    if (const double samples = WindowLength / interval; samples >= 1 && samples <= input.SamplesPerTrace)
+        return {};
+    return QString("WindowLength must be from one sample interval to the length of the traces, %1 to %2 ms, "
+                   "not %3")
+        .arg(interval)
+        .arg(interval * static_cast<float>(input.SamplesPerTrace))
+        .arg(WindowLength);
+}
+
 bool SbFXNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const double samples = WindowLength / SampleInterval();
-    if (!(samples >= 1) || samples > SamplesPerTrace()) {
-        return Refuse(QString("WindowLength must be from one sample interval to the length of the traces, %1 "
-                              "to %2 ms, not %3")
-                          .arg(SampleInterval())
-                          .arg(SampleInterval() * SamplesPerTrace())
-                          .arg(WindowLength));
-    }
     m_windowSamples = static_cast<int>(numerics::truncate_to(samples));
     m_transformLength = numerics::next_power_of_two(m_windowSamples);
     m_fraction = FilterAdaptation / 100;

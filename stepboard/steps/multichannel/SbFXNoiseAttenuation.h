@@ -23,6 +23,7 @@ public:
     SbFXNoiseAttenuation() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 

@@ -28,6 +28,11 @@ void SbFXYMedianFilter::Describe(ParameterTable& table)
     table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
 }
 
+QString SbFXYMedianFilter::InputObjection(const DatasetDescription& input) const
+{
+    return PaneHeightObjection(PanesHeight, input.SampleInterval, input.SamplesPerTrace);
+}
+
 bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_depth = std::max(1, FilterWidth);
@@ -35,8 +40,6 @@ bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
     m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
-    if (!m_transform.valid())
-        return Refuse(PaneHeightProblem(PanesHeight, SampleInterval(), SamplesPerTrace()));
     if (UseWindow) {
         m_weightAxis = TraceAxis::Of(InputData());
         m_weights = ApertureWeights(m_weightAxis, WindowStart, WindowEnd, TaperLength);

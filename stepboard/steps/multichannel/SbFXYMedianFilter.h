@@ -26,6 +26,7 @@ public:
     SbFXYMedianFilter() : SbProcessingStep(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 

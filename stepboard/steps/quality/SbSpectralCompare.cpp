@@ -135,33 +135,43 @@ void SbSpectralCompare::RegisterOutputHeaders()
     Output().Dataset->HeaderKeys.DeclareAddedKey(static_cast<TraceHeaderKey>(HeaderLocFlag));
 }
 
+// The windows and the filters' corners against the input's sampling, which need no trace.
+QString SbSpectralCompare::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    if (const auto [start, end] = AnalysisWindow(axis, axis.Samples); end - start < 1)
+        return QString("the analysis window from %1 to %2 ms holds no samples").arg(StartTime).arg(EndTime);
+    const float nyquist = NyquistFrequency(axis.Interval);
+    const auto aboveNyquist = [nyquist](const char* words, const char* name, float frequency) {
+        return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+            .arg(words, name)
+            .arg(nyquist)
+            .arg(frequency);
+    };
+    if (ApplyLowCut && std::max(LowCutFrequency, 0.0F) > nyquist)
+        return aboveNyquist("Lo-cut frequency exceeds Nyquist frequency.", "LowCutFrequency",
+                            LowCutFrequency);
+    if (ApplyHighCut && HighCutFrequency > nyquist)
+        return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
+                            HighCutFrequency);
+    if (UseRemoveDCBias && DCCalcDCWindow && DcWindow(axis).Length < 1)
+        return QString("the DC window from %1 to %2 ms holds no samples").arg(DCMinTime).arg(DCMaxTime);
+    return {};
+}
+
 bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const int samples = SamplesPerTrace();
     const TraceAxis axis = TraceAxis::Of(InputData());
-    const auto [start, end] = AnalysisWindow(axis);
     m_length = numerics::pfa_valid_length_even(samples);
     m_spectra = PeakNormalizedSpectrum(m_length);
     m_firstTraces = TracesPerRecord();
-    if (!HoldsSamples(QString("the analysis window from %1 to %2 ms").arg(StartTime).arg(EndTime),
-                      end - start))
-        return false;
-    if (!PrepareFilters())
-        return false;
+    PrepareFilters();
     if (UseRemoveDCBias) {
-        m_dcStart = 0;
-        m_dcLength = samples;
-        if (DCCalcDCWindow) {
-            const float traceLength = std::trunc(static_cast<float>(samples) * SampleInterval());
-            const float dcStart = std::max(DCMinTime, axis.Start);
-            const float dcEnd = std::min(DCMaxTime, axis.Start + traceLength);
-            m_dcStartTime = dcStart;
-            m_dcStart = std::clamp(axis.SampleAtOrBefore(dcStart), 0, samples);
-            m_dcLength = std::min(SamplesIn(dcEnd - dcStart, SampleInterval()), samples - m_dcStart);
-            if (!HoldsSamples(QString("the DC window from %1 to %2 ms").arg(DCMinTime).arg(DCMaxTime),
-                              m_dcLength))
-                return false;
-        }
+        const DcSpan window = DCCalcDCWindow ? DcWindow(axis) : DcSpan{0, 0, samples};
+        m_dcStartTime = window.StartTime;
+        m_dcStart = window.Start;
+        m_dcLength = window.Length;
         m_dcHalfWindow = DCUseRunningAverage ? std::max(DCChannelsToAverage, 1) / 2 : 0;
     }
 
@@ -170,6 +180,16 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
     PrepareAlarm();
     return PreparePilots() && (!OutputReport || OpenLog());
+}
+
+// The DC window on the trace's own axis, cut to the trace.
+SbSpectralCompare::DcSpan SbSpectralCompare::DcWindow(const TraceAxis& axis) const
+{
+    const float traceLength = std::trunc(static_cast<float>(axis.Samples) * axis.Interval);
+    const float dcStart = std::max(DCMinTime, axis.Start);
+    const float dcEnd = std::min(DCMaxTime, axis.Start + traceLength);
+    const int start = std::clamp(axis.SampleAtOrBefore(dcStart), 0, axis.Samples);
+    return {dcStart, start, std::min(SamplesIn(dcEnd - dcStart, axis.Interval), axis.Samples - start)};
 }
 
 void SbSpectralCompare::PrepareAlarm() { m_job->Alarm = MakeAlarm(); }
@@ -205,31 +225,18 @@ void SbSpectralCompare::CloseLog()
 }
 
 // Poles from the roll-off, (r + 3) / 6.
-bool SbSpectralCompare::PrepareFilters()
+// The corners lie at or below the Nyquist frequency, as InputObjection holds them.
+void SbSpectralCompare::PrepareFilters()
 {
-    const float nyquist = NyquistFrequency(SampleInterval());
-    const auto aboveNyquist = [this, nyquist](const char* words, const char* name, float frequency) {
-        return Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
-                          .arg(words, name)
-                          .arg(nyquist)
-                          .arg(frequency));
-    };
     m_lowPoles = m_highPoles = 0;
     if (ApplyLowCut) {
-        if (std::max(LowCutFrequency, 0.0F) > nyquist)
-            return aboveNyquist("Lo-cut frequency exceeds Nyquist frequency.", "LowCutFrequency",
-                                LowCutFrequency);
         m_lowCut = RadiansPerSample(std::max(LowCutFrequency, 0.0F), SampleInterval());
         m_lowPoles = std::max(numerics::truncate_to((LowCutRolloff + 3) / 6), 0);
     }
     if (ApplyHighCut) {
-        if (HighCutFrequency > nyquist)
-            return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
-                                HighCutFrequency);
         m_highCut = RadiansPerSample(HighCutFrequency, SampleInterval());
         m_highPoles = std::max(numerics::truncate_to((HighCutRolloff + 3) / 6), 0);
     }
-    return true;
 }
 
 // The pilot dataset's first record is read once; its spectra serve every record and every copy.
@@ -322,15 +329,14 @@ void SbSpectralCompare::Spectrum(std::span<float> samples, std::vector<float>& s
 {
     Filter(samples.first(std::min<std::size_t>(samples.size(), SamplesPerTrace())));
     spectrum.resize(m_length / 2 + 1);
-    const auto [start, end] = AnalysisWindow(axis);
+    const auto [start, end] = AnalysisWindow(axis, SamplesPerTrace());
     m_spectra.Compute(samples.subspan(start, end - start), spectrum);
 }
 
 // The analysis window on the trace's own axis, from its first sample where it starts before or past the
 // trace, to its end where it ends before its start or past the trace.
-std::pair<int, int> SbSpectralCompare::AnalysisWindow(const TraceAxis& axis) const
+std::pair<int, int> SbSpectralCompare::AnalysisWindow(const TraceAxis& axis, int samples) const
 {
-    const int samples = SamplesPerTrace();
     int start = axis.SampleTowardFirst(StartTime);
     int end = axis.SampleTowardFirst(EndTime);
     if (start < 0 || start > samples)

@@ -73,6 +73,7 @@ public:
     SbSpectralCompare() : SbProcessingStep(Info) { PilotPort.InUse = true; }
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
     bool HasModelessDialog() const override { return true; }
@@ -116,8 +117,17 @@ private:
         std::vector<PilotSpectrumEntry> Pilots;
     };
 
+    /// The DC window: the time of its first sample, that sample and the count of samples.
+    struct DcSpan
+    {
+        float StartTime = 0;
+        int Start = 0;
+        int Length = 0;
+    };
+
     void Describe(ParameterTable& table) override;
-    bool PrepareFilters();
+    DcSpan DcWindow(const TraceAxis& axis) const;
+    void PrepareFilters();
     bool PreparePilots();
     void PrepareAlarm();
     void PlayAlarm() const;
@@ -129,7 +139,7 @@ private:
     void ApplyDCRemoval();
     void Filter(std::span<float> samples) const;
     void Spectrum(std::span<float> samples, std::vector<float>& spectrum, const TraceAxis& axis);
-    std::pair<int, int> AnalysisWindow(const TraceAxis& axis) const;
+    std::pair<int, int> AnalysisWindow(const TraceAxis& axis, int samples) const;
     void MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean);
     bool CompareRecord(std::vector<SpectralQualityRecord>& records);
     void Compare(int trace, const std::vector<float>& pilot, std::vector<SpectralQualityRecord>& records);

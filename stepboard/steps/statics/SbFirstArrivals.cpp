@@ -77,46 +77,55 @@ void SbFirstArrivals::GetParameters(StepParameterList& parameters) const
     AppendCardFileNames(*this, parameters, {{204, "FirstArrivals"}});
 }
 
-bool SbFirstArrivals::DesignFilters()
+// The corners lie at or below the Nyquist frequency, as InputObjection holds them.
+void SbFirstArrivals::DesignFilters()
 {
-    const float nyquist = NyquistFrequency(SampleInterval());
-    const auto design = [&](bool applies, const char* name, int frequency, int rolloff, const char* tooHigh,
-                            numerics::FilterPass pass, numerics::ButterworthDesign& filter) {
+    const auto design = [this](bool applies, int frequency, int rolloff, numerics::FilterPass pass,
+                               numerics::ButterworthDesign& filter) {
         filter = {};
-        if (!applies)
-            return true;
-        if (frequency > nyquist)
-            return Refuse(QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
-                              .arg(tooHigh, name)
-                              .arg(nyquist)
-                              .arg(frequency));
-        filter = numerics::ButterworthDesign(
-            pass, RadiansPerSample(static_cast<float>(frequency), SampleInterval()), (rolloff + 3) / 6);
-        return true;
+        if (applies)
+            filter = numerics::ButterworthDesign(
+                pass, RadiansPerSample(static_cast<float>(frequency), SampleInterval()), (rolloff + 3) / 6);
     };
-    return design(ApplyLowCut, "LowCutFrequency", LowCutFrequency, LowCutRolloff,
-                  "Lo-cut frequency exceeds Nyquist frequency.", numerics::FilterPass::High, m_lowCut) &&
-           design(ApplyHighCut, "HighCutFrequency", HighCutFrequency, HighCutRolloff,
-                  "High-cut frequency exceeds Nyquist frequency.", numerics::FilterPass::Low, m_highCut);
+    design(ApplyLowCut, LowCutFrequency, LowCutRolloff, numerics::FilterPass::High, m_lowCut);
+    design(ApplyHighCut, HighCutFrequency, HighCutRolloff, numerics::FilterPass::Low, m_highCut);
+}
+
+QString SbFirstArrivals::InputObjection(const DatasetDescription& input) const
+{
+    const float interval = input.SampleInterval;
+    const auto shorter = [interval](const char* name, float milliseconds) {
+        return QString("%1 must be at least one sample interval, %2 ms, not %3")
+            .arg(name)
+            .arg(interval)
+            .arg(milliseconds);
+    };
+    if (ParameterOne < interval)
+        return shorter("ParameterOne", ParameterOne);
+    if (ItsPickingMethod == ArrivalMethod::StaLta && ParameterTwo < interval)
+        return shorter("ParameterTwo", ParameterTwo);
+    const float nyquist = NyquistFrequency(interval);
+    const auto aboveNyquist = [nyquist](const char* tooHigh, const char* name, int frequency) {
+        return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+            .arg(tooHigh, name)
+            .arg(nyquist)
+            .arg(frequency);
+    };
+    if (ApplyLowCut && LowCutFrequency > nyquist)
+        return aboveNyquist("Lo-cut frequency exceeds Nyquist frequency.", "LowCutFrequency",
+                            LowCutFrequency);
+    if (ApplyHighCut && HighCutFrequency > nyquist)
+        return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
+                            HighCutFrequency);
+    return {};
 }
 
 bool SbFirstArrivals::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
-    const auto holdsSamples = [this, interval](const char* name, float milliseconds) {
-        return milliseconds >= interval ||
-               Refuse(QString("%1 must be at least one sample interval, %2 ms, not %3")
-                          .arg(name)
-                          .arg(interval)
-                          .arg(milliseconds));
-    };
-    if (!holdsSamples("ParameterOne", ParameterOne) ||
-        (ItsPickingMethod == ArrivalMethod::StaLta && !holdsSamples("ParameterTwo", ParameterTwo)))
-        return false;
     if (ItsPickingMethod == ArrivalMethod::GradientNormal && !(InputData().GroupInterval > 0))
         return Refuse("the gradient normal needs the dataset's group interval");
-    if (!DesignFilters())
-        return false;
+    DesignFilters();
 
     const int samples = SamplesPerTrace();
     m_windows = {.Energy = SamplesIn(ParameterOne, interval), .LongTerm = SamplesIn(ParameterTwo, interval)};

@@ -54,6 +54,7 @@ public:
     /// Ends with the files of the linked cards, which are not read back.
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
     void FinalizeJob() override;
@@ -67,7 +68,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool DesignFilters();
+    void DesignFilters();
     std::pair<int, int> WindowOf(const SeismicTrace& trace) const;
     void Prepare(std::span<float> samples, int start, int end) const;
 

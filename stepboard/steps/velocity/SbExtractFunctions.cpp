@@ -92,14 +92,24 @@ bool SbExtractFunctions::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!CheckRanges() || !SelectLocations())
         return false;
     m_picks = &Shared<Picks>();
-    if (!UseKneePoints) {
-        m_regularStep = static_cast<int>(std::lround(RegularInterval / SampleInterval()));
-        if (m_regularStep < 1)
-            return Refuse(QString("RegularInterval of %1 ms is less than half the sample interval of %2 ms")
-                              .arg(RegularInterval)
-                              .arg(SampleInterval()));
-    }
+    if (!UseKneePoints)
+        m_regularStep = RegularStep(SampleInterval());
     return OpenCard();
+}
+
+// In samples of `interval` ms.
+int SbExtractFunctions::RegularStep(float interval) const
+{
+    return static_cast<int>(std::lround(RegularInterval / interval));
+}
+
+QString SbExtractFunctions::InputObjection(const DatasetDescription& input) const
+{
+    return !UseKneePoints && RegularStep(input.SampleInterval) < 1
+               ? QString("RegularInterval of %1 ms is less than half the sample interval of %2 ms")
+                     .arg(RegularInterval)
+                     .arg(input.SampleInterval)
+               : QString();
 }
 
 // A range limit of the file step that cuts into the data must take in the lines and locations asked for.

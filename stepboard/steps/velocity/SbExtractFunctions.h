@@ -36,6 +36,7 @@ public:
     bool CanConnect(const KajStep& other) const override;
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void FinalizeJob() override;
     void EditParameters() override;
@@ -44,6 +45,7 @@ private:
     struct Picks;
 
     void Describe(ParameterTable& table) override;
+    int RegularStep(float interval) const;
     bool CheckRanges();
     bool SelectLocations();
     bool OpenCard();

@@ -4,8 +4,10 @@
 #include "numerics/Correlation.h"
 #include "steps/kit/TraceAxis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 const StepInfo SbVspDecon::Info{
     .Code = 2212,
@@ -55,34 +57,45 @@ void SbVspDecon::GetParameters(StepParameterList& parameters) const
     }
 }
 
-bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
+// The operator, the prediction distance and the design window against the input's sampling.
+QString SbVspDecon::InputObjection(const DatasetDescription& input) const
 {
-    using numerics::truncate_to;
-    const float interval = SampleInterval();
-    const int samples = SamplesPerTrace();
-    const int length = truncate_to<int>(OperatorLength / interval);
-    const int gap = DoSpikingDecon ? 1 : truncate_to<int>(PredictionLength / interval);
-
-    const auto shorter = [this, interval](const char* name, float milliseconds) {
-        return Refuse(QString("%1 must be at least one sample interval, %2 ms, not %3")
-                          .arg(name)
-                          .arg(interval)
-                          .arg(milliseconds));
+    const float interval = input.SampleInterval;
+    const int samples = input.SamplesPerTrace;
+    const auto [gap, length] = OperatorSamples(interval);
+    const auto shorter = [interval](const char* name, float milliseconds) {
+        return QString("%1 must be at least one sample interval, %2 ms, not %3")
+            .arg(name)
+            .arg(interval)
+            .arg(milliseconds);
     };
     if (length < 1)
         return shorter("OperatorLength", OperatorLength);
     if (gap < 1)
         return shorter("PredictionLength", PredictionLength);
     if (qint64{gap} + length > samples)
-        return Refuse(
-            QString("the prediction distance and the operator, %1 and %2 ms, are longer than the trace, "
-                    "%3 ms")
-                .arg(DoSpikingDecon ? interval : PredictionLength)
-                .arg(OperatorLength)
-                .arg(static_cast<float>(samples) * interval));
+        return QString(
+                   "the prediction distance and the operator, %1 and %2 ms, are longer than the trace, %3 ms")
+            .arg(DoSpikingDecon ? interval : PredictionLength)
+            .arg(OperatorLength)
+            .arg(static_cast<float>(samples) * interval);
+    return WindowObjection(TraceAxis::Of(input));
+}
+
+// The prediction distance and the operator's length, in samples of `interval` ms.
+std::pair<int, int> SbVspDecon::OperatorSamples(float interval) const
+{
+    using numerics::truncate_to;
+    return {DoSpikingDecon ? 1 : truncate_to<int>(PredictionLength / interval),
+            truncate_to<int>(OperatorLength / interval)};
+}
+
+bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    const int samples = SamplesPerTrace();
+    const auto [gap, length] = OperatorSamples(SampleInterval());
     m_windowAxis.reset();
-    if (!PlaceWindow(TraceAxis::Of(InputData())))
-        return false;
+    PlaceWindow(TraceAxis::Of(InputData()));
 
     const auto sameSampling = [this, samples](const SegyData& downgoing) {
         return downgoing.SamplesPerTrace == samples ||
@@ -102,21 +115,35 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // The design window starts at WindowStart on the axis of the trace that it is cut from.
-bool SbVspDecon::PlaceWindow(const TraceAxis& axis)
+// The design window's first sample and its length on the axis; the length is below 1 where it holds none.
+std::pair<int, int> SbVspDecon::DesignWindow(const TraceAxis& axis) const
 {
     using numerics::truncate_to;
+    const int samples = axis.Samples;
+    const int start = axis.SampleTowardFirst(WindowStart);
+    const int windowEnd = truncate_to<int>(WindowLength / axis.Interval + static_cast<float>(start));
+    return {start,
+            static_cast<int>(std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - start, -1, samples))};
+}
+
+QString SbVspDecon::WindowObjection(const TraceAxis& axis) const
+{
+    const auto [start, length] = DesignWindow(axis);
+    if (start >= 0 && length >= 1)
+        return {};
+    return QString("the design window from %1 ms, of %2 ms, lies outside the trace, %3")
+        .arg(WindowStart)
+        .arg(WindowLength)
+        .arg(axis.ReachText());
+}
+
+bool SbVspDecon::PlaceWindow(const TraceAxis& axis)
+{
     if (m_windowAxis && *m_windowAxis == axis)
         return true;
-    const int samples = axis.Samples;
-    m_windowStart = axis.SampleTowardFirst(WindowStart);
-    const int windowEnd = truncate_to<int>(WindowLength / axis.Interval + static_cast<float>(m_windowStart));
-    m_windowLength = static_cast<int>(
-        std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - m_windowStart, -1, samples));
-    if (m_windowStart < 0 || m_windowLength < 1)
-        return Refuse(QString("the design window from %1 ms, of %2 ms, lies outside the trace, %3")
-                          .arg(WindowStart)
-                          .arg(WindowLength)
-                          .arg(axis.ReachText()));
+    if (const QString objection = WindowObjection(axis); !objection.isEmpty())
+        return Refuse(objection);
+    std::tie(m_windowStart, m_windowLength) = DesignWindow(axis);
     m_lags.assign(static_cast<std::size_t>(m_windowLength), 0);
     m_windowAxis = axis;
     return true;

@@ -9,6 +9,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <optional>
+#include <utility>
 
 class SbVspDecon : public SbProcessingStep
 {
@@ -29,6 +30,7 @@ public:
     /// With the file of each linked downgoing dataset.
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void EditParameters() override;
 
@@ -42,6 +44,10 @@ private:
 
     LinkedDataset m_downgoing;
     PredictionErrorFilter m_filter;
+    std::pair<int, int> OperatorSamples(float interval) const;
+    std::pair<int, int> DesignWindow(const TraceAxis& axis) const;
+    QString WindowObjection(const TraceAxis& axis) const;
+    /// For the traces of the axis; refuses a window outside them.
     bool PlaceWindow(const TraceAxis& axis);
 
     std::optional<TraceAxis> m_windowAxis; ///< The axis that the window was placed on.
