@@ -228,25 +228,26 @@ TEST(BinFoldLimit, RebuildsTheGathersThatFlexBinningRecorded)
     }
 }
 
-TEST(BinFoldLimitDialog, NeedsAFoldAndStoresTheChosenMethod)
+TEST(BinFoldLimitDialog, StoresTheChosenMethodAndTakesTheFoldsThatTheJobTakes)
 {
-    SbCmpBinLimit step;
-    InModalDialog([&] { step.EditParameters(); },
-                  [](const Driver& dialog) {
-                      dialog.Click("OneTracePerOffset");
-                      EXPECT_FALSE(dialog.IsEnabled("MaximumFold"));
-                      EXPECT_FALSE(dialog.IsEnabled("OffsetInterval"));
-                      dialog.Click("OverrideOffsetInterval");
-                      dialog.Type("OffsetInterval", "2.5e1");
-                      dialog.Click("NearCenter");
-                      dialog.Type("MaximumFold", "0");
-                      dialog.Click("Ok");
-                      EXPECT_TRUE(dialog.Window().isVisible());
-                      dialog.Type("MaximumFold", "12");
-                      dialog.Click("Ok");
-                  });
-    EXPECT_FALSE(step.NearBin);
-    EXPECT_FALSE(step.OneTracePerOffset);
-    EXPECT_EQ(step.OffsetInterval, 25);
-    EXPECT_EQ(step.MaximumFold, 12);
+    // A fold below 1 keeps every record, in the dialog as in the job.
+    for (const auto& [typed, fold] : {std::pair{"12", 12}, std::pair{"0", 0}}) {
+        SbCmpBinLimit step;
+        InModalDialog([&] { step.EditParameters(); },
+                      [&](const Driver& dialog) {
+                          dialog.Click("OneTracePerOffset");
+                          EXPECT_FALSE(dialog.IsEnabled("MaximumFold"));
+                          EXPECT_FALSE(dialog.IsEnabled("OffsetInterval"));
+                          dialog.Click("OverrideOffsetInterval");
+                          dialog.Type("OffsetInterval", "2.5e1");
+                          dialog.Click("NearCenter");
+                          dialog.Type("MaximumFold", typed);
+                          dialog.Click("Ok");
+                          EXPECT_FALSE(dialog.Window().isVisible());
+                      });
+        EXPECT_FALSE(step.NearBin);
+        EXPECT_FALSE(step.OneTracePerOffset);
+        EXPECT_EQ(step.OffsetInterval, 25);
+        EXPECT_EQ(step.MaximumFold, fold);
+    }
 }
