@@ -726,7 +726,7 @@ TEST_F(OutputSafety, OfTwoJobsStartedAtOnceOnOneOutputTheRefusedOneNamesTheHolde
 {
     const QString other = Copying("large.sgy", "out.sgy", "other.xml");
     int refusals = 0;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         QProcess jobs[2];
         Start(jobs[0], newFlow);
