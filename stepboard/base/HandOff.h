@@ -5,6 +5,9 @@
 // where Qt's event queue must carry the hand-over.
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #if defined(__SANITIZE_THREAD__)
 #define STEPBOARD_THREAD_CHECKED 1
 #elif defined(__has_feature)
@@ -32,6 +35,15 @@ inline void Acquire([[maybe_unused]] const void* address)
 #ifdef STEPBOARD_THREAD_CHECKED
     __tsan_acquire(const_cast<void*>(address));
 #endif
+}
+
+/// Posts an event of `type` to `receiver`, made here and read and deleted in the receiver's thread, whose
+/// event handler begins with an Acquire of the event.
+inline void PostEvent(QObject* receiver, QEvent::Type type)
+{
+    auto* const event = new QEvent(type);
+    Release(event);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 } // namespace HandOff

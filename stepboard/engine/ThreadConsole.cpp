@@ -3,7 +3,6 @@
 #include "base/HandOff.h"
 #include "engine/AppConsole.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -57,10 +56,7 @@ void ThreadConsole::Queue(Signal signal, Arguments... arguments)
     if (QThread::currentThread() == thread()) {
         Deliver();
     } else if (startsBatch) {
-        // The event is made here and read and deleted in the receiver's thread.
-        auto* const batch = new QEvent(BatchEvent());
-        HandOff::Release(batch);
-        QCoreApplication::postEvent(this, batch);
+        HandOff::PostEvent(this, BatchEvent());
     }
 }
 
