@@ -9,6 +9,10 @@
 // The lock file is removed at release. That is safe because a claimer, once it has locked, checks that
 // the lock file's name still leads to the file that it locked, and starts again if not.
 //
+// The holder writes its process number into the lock file as it takes the lock. Claims in one folder are
+// made one at a time, under a short lock on the folder, so that a claimer that is refused always reads the
+// number of the holder, never an empty file or the number of a holder that has gone.
+//
 // On a thread that works for a job which claimed the output at its start (JobClaims), a lock takes over
 // the job's claim instead, and gives it back at release.
 #pragma once

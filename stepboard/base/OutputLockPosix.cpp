@@ -1,6 +1,7 @@
 #include "base/OutputLock.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -57,6 +58,38 @@ QString Holder(int descriptor)
     return isNumber && process > 0 ? QString::number(process) : QString();
 }
 
+/// Claims in one folder are made one at a time, under a lock on the folder itself, so that a lock file is
+/// never found locked before its holder has written its number into it, nor with the number of a holder
+/// that has gone. The guard is held only while a claim is made. A folder that cannot be opened for it is
+/// claimed in unguarded, as the lock file itself still excludes a second claimer.
+class FolderGuard
+{
+public:
+    explicit FolderGuard(const QString& lockPath)
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).absolutePath());
+        do
+            m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (m_descriptor < 0 && errno == EINTR);
+        if (m_descriptor < 0)
+            return;
+        int result = 0;
+        do
+            result = ::flock(m_descriptor, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+    }
+    ~FolderGuard()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    int m_descriptor = -1;
+};
+
 void WriteHolder(int descriptor)
 {
     const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
@@ -93,6 +126,7 @@ void OutputLock::TakeOver(std::shared_ptr<JobClaims::Held> held)
 void OutputLock::Take()
 {
     const QByteArray path = QFile::encodeName(m_lockPath);
+    const FolderGuard guard(m_lockPath);
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
         const int descriptor = OpenLockFile(path);
         if (descriptor < 0) {

@@ -50,6 +50,12 @@ bool TakeArrivals()
 
 void StopSignals::CatchFromStart()
 {
+    // A write beyond the limit on a file's size fails, as on a full disk, and the job says so, rather than
+    // ending the process in the middle of the write.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
     if (!Catch())
         return;
     sigset_t stops;

@@ -24,7 +24,8 @@ public:
     Q_DISABLE_COPY_MOVE(StopSignals)
 
     /// Catches both signals, and unblocks them where the process was started with them blocked, so that
-    /// one that is pending arrives now. Once a process; before any thread is made.
+    /// one that is pending arrives now. Ignores the signal of a write beyond the limit on a file's size,
+    /// which then fails as on a full disk. Once a process; before any thread is made.
     static void CatchFromStart();
 
 private:

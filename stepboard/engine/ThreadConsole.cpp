@@ -1,5 +1,6 @@
 #include "engine/ThreadConsole.h"
 
+#include "base/HandOff.h"
 #include "engine/AppConsole.h"
 
 #include <QThread>
@@ -11,6 +12,13 @@
 namespace {
 
 constexpr std::chrono::milliseconds BatchInterval(100);
+
+/// A batch has begun: the receiver's thread starts the timer that hands it over.
+QEvent::Type BatchEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 } // namespace
 
@@ -45,10 +53,20 @@ void ThreadConsole::Queue(Signal signal, Arguments... arguments)
     m_queued.push_back(std::move(emission));
     lock.unlock();
 
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         Deliver();
-    else if (startsBatch)
-        QMetaObject::invokeMethod(&m_timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    } else if (startsBatch) {
+        HandOff::PostEvent(this, BatchEvent());
+    }
+}
+
+bool ThreadConsole::event(QEvent* event)
+{
+    HandOff::Acquire(event);
+    if (event->type() != BatchEvent())
+        return QObject::event(event);
+    m_timer.start();
+    return true;
 }
 
 // A box that a line opens runs the event loop, and so may call this again. The inner call then goes on

@@ -44,6 +44,8 @@ public:
     /// Hands over what is queued now, without the event loop. Only in the receiver's thread.
     void Deliver();
 
+    bool event(QEvent* event) override;
+
 signals:
     void ThreadMsg(const QString& message, int type, const QColor& color = Qt::black);
     void ThreadMsgMode(bool mode);

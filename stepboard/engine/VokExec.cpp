@@ -4,7 +4,7 @@
 #include "engine/WorkTeam.h"
 #include "project/KajProject.h"
 
-#include <QThreadPool>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <iterator>
@@ -40,6 +40,26 @@ void VokExec::StopAndWait()
 {
     RequestStop();
     wait();
+}
+
+// The thread is given an event dispatcher, so that what a step runs on it may wait for events.
+void VokExec::start()
+{
+    if (m_thread.joinable() || m_finished)
+        return;
+    m_thread = std::thread([this] {
+        const QEventLoop events;
+        run();
+        m_finished = true;
+        emit finished();
+    });
+}
+
+bool VokExec::wait()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    return true;
 }
 
 bool VokExec::LoadFlow()
@@ -257,15 +277,13 @@ void VokExec::RunWorkers(SegmentRun& segment)
 {
     const StepFactory factory(Console(), *m_setup.Steps);
     std::vector<std::unique_ptr<VokJobThread>> workers;
-    QThreadPool pool;
-    pool.setMaxThreadCount(m_threadCount);
 
     bool initialized = true;
     for (int index = 0; index < m_threadCount && initialized && segment.TakesRecords(); ++index) {
         std::unique_ptr<VokJobThread> worker = MakeWorker(segment, index);
         if (!worker->CloneSteps(factory))
             break;
-        pool.start(workers.emplace_back(std::move(worker)).get());
+        workers.emplace_back(std::move(worker))->Start();
         workers.back()->WaitUntilInitialized();
         initialized = workers.back()->IsInitialized();
     }
@@ -278,7 +296,8 @@ void VokExec::RunWorkers(SegmentRun& segment)
 
     for (const auto& worker : workers)
         worker->BeginRecords();
-    pool.waitForDone();
+    for (const auto& worker : workers)
+        worker->Join();
 
     for (size_t index = 1; index < workers.size(); ++index)
         workers[index]->FinalizeSteps();

@@ -8,9 +8,10 @@
 #include "engine/XmlFlow.h"
 
 #include <QDateTime>
-#include <QThread>
+#include <QObject>
 
 #include <map>
+#include <thread>
 
 class DisplayHandOver;
 class ScsiPort;
@@ -29,7 +30,7 @@ struct JobSetup
     ScsiPort* TapeDrives = nullptr; ///< The host's tape-drive registry, if it has one.
 };
 
-class VokExec : public QThread
+class VokExec : public QObject
 {
     Q_OBJECT
 
@@ -38,6 +39,13 @@ public:
     explicit VokExec(const JobSetup& setup);
     /// Stops the job and waits for it.
     ~VokExec() override;
+
+    /// Runs the job on a thread of its own, once.
+    void start();
+    /// Returns when the job's thread has ended, and joins it; true.
+    bool wait();
+    /// Whether the job's thread has run the job; it may still be about to end.
+    bool isFinished() const { return m_finished; }
 
     /// False when the flow was refused; the reason has been given, and there is nothing to start.
     bool IsLoaded() const { return m_loaded; }
@@ -59,8 +67,11 @@ public:
     void ListProcessingSequence(const KajStep::StepList& steps) const;
     static QString ElapsedTimeText(const QDateTime& start, const QDateTime& end);
 
+signals:
+    /// From the job's thread, as it ends.
+    void finished();
+
 protected:
-    void run() override;
     void StopAndWait();
 
     virtual bool SkipsBypassedSteps() const { return false; }
@@ -80,6 +91,7 @@ protected:
     int SegmentNumber() const { return m_segmentNumber; }
 
 private:
+    void run();
     bool LoadFlow();
     bool BuildSegments();
     bool ClaimOutputs();
@@ -106,4 +118,6 @@ private:
     std::unique_ptr<JobClaims> m_claims;
     /// By segment number, the outputs that a segment which ended well put in place.
     std::vector<std::pair<int, QStringList>> m_putInPlace;
+    std::atomic<bool> m_finished = false;
+    std::thread m_thread;
 };

@@ -4,13 +4,49 @@
 #include "engine/VokExec.h"
 #include "numerics/AllocationError.h"
 
+#include <QEventLoop>
+
 #include <algorithm>
 #include <stdexcept>
 
 VokJobThread::VokJobThread(VokExec& executor, SegmentRun& segment, int threadIndex)
     : m_segment(segment), m_threadIndex(threadIndex), m_executor(executor), m_console(executor.Console())
+{}
+
+VokJobThread::~VokJobThread()
 {
-    setAutoDelete(false);
+    BeginRecords();
+    Join();
+}
+
+// The thread is given an event dispatcher, so that a step may wait for events on it.
+void VokJobThread::Start()
+{
+    m_thread = std::thread([this] {
+        const QEventLoop events;
+        Run();
+    });
+}
+
+void VokJobThread::WaitUntilInitialized()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_initialized; });
+}
+
+void VokJobThread::BeginRecords()
+{
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_mayBegin = true;
+    }
+    m_changed.notify_all();
+}
+
+void VokJobThread::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool VokJobThread::CloneSteps(const StepFactory& factory)
@@ -32,12 +68,17 @@ bool VokJobThread::CloneSteps(const StepFactory& factory)
     return true;
 }
 
-void VokJobThread::run()
+void VokJobThread::Run()
 {
     const JobClaims::Working working(m_executor.Claims());
-    m_ready = InitializeJob();
-    m_initialized.release();
-    m_mayBegin.acquire();
+    const bool ready = InitializeJob();
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready = ready;
+        m_initialized = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_mayBegin; });
+    }
     if (!m_ready)
         return;
 

@@ -5,31 +5,39 @@
 #include "engine/SbProcessingStep.h"
 #include "engine/StepFactory.h"
 
-#include <QRunnable>
-#include <QSemaphore>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 class VokExec;
 
-class VokJobThread : public QRunnable
+class VokJobThread
 {
 public:
     VokJobThread(VokExec& executor, SegmentRun& segment, int threadIndex);
+    /// Lets a worker that was started and never told to begin go, and joins it.
+    virtual ~VokJobThread();
+    VokJobThread(const VokJobThread&) = delete;
+    VokJobThread& operator=(const VokJobThread&) = delete;
 
     // Called by the executor, in this order.
 
     /// Takes the steps, or copies them. False, with the message given, when a copy cannot be made.
     bool CloneSteps(const StepFactory& factory);
-    /// After the worker has been started: returns when its steps are initialised, or never will be.
-    void WaitUntilInitialized() { m_initialized.acquire(); }
+    /// Starts the worker's thread, which initialises the steps.
+    void Start();
+    /// After Start: returns when the worker's steps are initialised, or never will be.
+    void WaitUntilInitialized();
     /// After WaitUntilInitialized: whether every step of the worker was initialised.
     bool IsInitialized() const { return m_ready; }
-    void BeginRecords() { m_mayBegin.release(); }
-    /// After the worker has ended: EndOfData for its steps in order.
+    void BeginRecords();
+    /// Returns when the worker's thread has ended.
+    void Join();
+    /// After Join: EndOfData for its steps in order.
     void SignalEndOfData();
-    /// Finalises the steps that were initialised: the flow's own last to first, copies first to last.
+    /// After Join: finalises the steps that were initialised: the flow's own last to first, copies first
+    /// to last.
     void FinalizeSteps();
-
-    void run() override;
 
 protected:
     /// The first step is initialised: fix the number of records. False ends the initialisation.
@@ -44,6 +52,7 @@ protected:
     const int m_threadIndex;
 
 private:
+    void Run();
     bool InitializeJob();
     bool InitializeStep(size_t position);
     void LetStepsTakeTheirInput();
@@ -61,5 +70,12 @@ private:
     std::vector<SbProcessingStep*> m_steps;
     size_t m_initializedSteps = 0;
     bool m_ready = false; ///< Every step initialised, and the input open.
-    QSemaphore m_initialized, m_mayBegin;
+
+    // The executor and the worker hand over through these: the worker's steps once they are initialised,
+    // and the go-ahead for the records.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_initialized = false;
+    bool m_mayBegin = false;
+    std::thread m_thread;
 };

@@ -67,7 +67,7 @@ void JobrunMainWindow::RunJob()
                                                  .FlowPath = m_jobFile,
                                                  .ThreadCount = m_threadCount});
     if (job->IsLoaded()) {
-        connect(job.get(), &QThread::finished, this, &JobrunMainWindow::ReleaseFinishedJobs);
+        connect(job.get(), &VokExec::finished, this, &JobrunMainWindow::ReleaseFinishedJobs);
         job->start();
         m_jobs.push_back(std::move(job));
     }

@@ -151,8 +151,9 @@ template <int Width>
     constexpr int lanes = GroupLanes<Width>;
     constexpr int vectors = lanes / Width;
     constexpr std::ptrdiff_t settleInterval = 32;
-    Vector negligible, a0, a1, a2, b1, b2;
-    Mask magnitude;
+    // Zeroed first, since the compiler cannot tell that the loop sets every lane.
+    Vector negligible = {}, a0 = {}, a1 = {}, a2 = {}, b1 = {}, b2 = {};
+    Mask magnitude = {};
     for (int lane = 0; lane < Width; ++lane) {
         negligible[lane] = 1e-200;
         magnitude[lane] = 0x7fffffffffffffff;

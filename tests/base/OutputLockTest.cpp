@@ -83,6 +83,67 @@ TEST(OutputLock, AKilledHolderLeavesNoClaim)
     EXPECT_TRUE(taken.IsHeld()) << taken.Reason().toStdString();
 }
 
+// Two claimers let go at one moment, over and over: the one refused always names the process that holds the
+// output, also where an earlier holder was killed and left its lock file with its own number in it.
+TEST(OutputLock, TheRefusedOfTwoClaimersAtOnceNamesTheHolder)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy");
+    QFile stale(OutputPlace(output).LockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("999999999\n");
+    stale.close();
+
+    for (int round = 0; round < 150; ++round) {
+        int go[2], done[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        pid_t children[2] = {};
+        int results[2] = {};
+        for (int index = 0; index < 2; ++index) {
+            int result[2];
+            ASSERT_EQ(::pipe(result), 0);
+            children[index] = ::fork();
+            ASSERT_GE(children[index], 0);
+            if (children[index] == 0) {
+                ::close(go[1]);
+                ::close(done[1]);
+                char byte = 0;
+                [[maybe_unused]] const ssize_t started = ::read(go[0], &byte, 1);
+                const OutputLock lock(output);
+                const QByteArray said = lock.IsHeld() ? QByteArray("held") : lock.Reason().toUtf8();
+                [[maybe_unused]] const ssize_t written = ::write(result[1], said.constData(), said.size());
+                ::close(result[1]);
+                [[maybe_unused]] const ssize_t ended = ::read(done[0], &byte, 1);
+                ::_exit(0);
+            }
+            ::close(result[1]);
+            results[index] = result[0];
+        }
+        ::close(go[0]);
+        ::close(done[0]);
+        ::close(go[1]);
+        QByteArray said[2];
+        for (int index = 0; index < 2; ++index) {
+            char text[512];
+            for (ssize_t count = 0; (count = ::read(results[index], text, sizeof text)) > 0;)
+                said[index].append(text, int(count));
+            ::close(results[index]);
+        }
+        ::close(done[1]);
+        for (const pid_t child : children)
+            ::waitpid(child, nullptr, 0);
+
+        const int refused = said[0] == "held" ? 1 : 0;
+        ASSERT_EQ(said[1 - refused], "held") << "round " << round;
+        ASSERT_EQ(said[refused].toStdString(), QString("another job (process %1) is writing output %2")
+                                                   .arg(children[1 - refused])
+                                                   .arg(output)
+                                                   .toStdString())
+            << "round " << round;
+    }
+}
+
 TEST(OutputLock, GivesTheSystemsReason)
 {
     const OutputLock lock("/nonexistent-folder-of-stepboard/out.sgy");

@@ -27,16 +27,22 @@ protected:
     ThreadConsole jobConsole{&console};
 };
 
+/// Counts the queued calls, and the events that `receiver` is sent.
 class PostedCallCounter : public QObject
 {
 public:
+    explicit PostedCallCounter(const QObject* receiver) : m_receiver(receiver) {}
+
     int Count = 0;
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        Count += event->type() == QEvent::MetaCall;
+        Count += event->type() == QEvent::MetaCall || watched == m_receiver;
         return false;
     }
+
+private:
+    const QObject* m_receiver;
 };
 
 QProgressDialog* OpenProgressDialog()
@@ -147,7 +153,7 @@ TEST_F(Consoles, EveryWorkersLinesArriveInOrderThroughTheEventLoop)
 TEST_F(Consoles, AFloodTakesOneEventAndLeavesTheWarningsAndTheLastLines)
 {
     widget.show();
-    PostedCallCounter calls;
+    PostedCallCounter calls(&jobConsole);
     QApplication::processEvents();
     qApp->installEventFilter(&calls);
     OnAWorker([&] {

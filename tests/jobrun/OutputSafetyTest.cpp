@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
@@ -772,6 +773,97 @@ TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymli
     EXPECT_TRUE(
         (Held{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")} == earlier));
     EXPECT_THAT(JobFiles(disk), testing::IsEmpty());
+}
+
+namespace {
+
+/// A process that may write files of at most `limit` bytes, as a batch system sets with ulimit -f, and that
+/// a write beyond would end by its signal unless it ignores it.
+class SizeLimitedProcess : public QProcess
+{
+public:
+    explicit SizeLimitedProcess(rlim_t limit) : m_limit(limit) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        const struct rlimit limit = {m_limit, m_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlim_t m_limit;
+};
+
+} // namespace
+
+// A write beyond the limit fails as on a full disk: the job says which file and what the limit is, the
+// append is cut back to the earlier dataset, and what the first segment put in place stands.
+TEST_F(OutputSafety, AJobUnderAFileSizeLimitFailsInTheMiddleOfAnAppendAndLeavesEveryOutput)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    const qint64 earlierSize = earlier.Data.size();
+    const QString flow = job.Project.Write("Flows/Jobs/limited.xml",
+                                           SegmentedFlow(job, {{"small.sgy", {}, {"s1.sgy", "x1.sgy"}},
+                                                               {"s1.sgy", {}, {"out.sgy"}, false, true}}));
+    // Past the earlier dataset, halfway through what the append adds.
+    const qint64 limit = earlierSize + (earlierSize - 3600) / 2;
+
+    SizeLimitedProcess process(static_cast<rlim_t>(limit));
+    Start(process, flow);
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    const std::string printed = process.readAllStandardOutput().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << printed;
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_THAT(printed, HasSubstr("Error occurred writing to file: "));
+    EXPECT_THAT(printed, HasSubstr(QString("File too large (the files that this job writes are limited to %1 "
+                                           "bytes)")
+                                       .arg(limit)
+                                       .toStdString()));
+    EXPECT_THAT(printed, HasSubstr("Segment 1 had put its outputs in place, and they stand"));
+    EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+    for (const char* output : {"s1.sgy", "x1.sgy"}) {
+        EXPECT_TRUE(job.Project.Read(QString("Seismic/") + output) == job.Project.Read("Seismic/small.sgy"))
+            << output;
+        EXPECT_TRUE(IndexFits(output)) << output;
+    }
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
+// Two jobs started at one moment on one output, again and again: one writes it, and the other is refused,
+// naming the process of the one that holds it.
+TEST_F(OutputSafety, OfTwoJobsStartedAtOnceOnOneOutputTheRefusedOneNamesTheHolder)
+{
+    const QString other = Copying("large.sgy", "out.sgy", "other.xml");
+    int refusals = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        QProcess jobs[2];
+        Start(jobs[0], newFlow);
+        Start(jobs[1], other);
+        const qint64 processes[2] = {jobs[0].processId(), jobs[1].processId()};
+        std::string printed[2];
+        for (int index = 0; index < 2; ++index) {
+            ASSERT_TRUE(jobs[index].waitForFinished(PatienceMs));
+            printed[index] = jobs[index].readAllStandardOutput().toStdString();
+        }
+        for (int index = 0; index < 2; ++index) {
+            if (jobs[index].exitCode() == 0)
+                continue;
+            ++refusals;
+            EXPECT_EQ(jobs[1 - index].exitCode(), 0) << printed[1 - index];
+            EXPECT_THAT(printed[index], HasSubstr(QString("another job (process %1) is writing output %2")
+                                                      .arg(processes[1 - index])
+                                                      .arg(Seismic("out.sgy"))
+                                                      .toStdString()));
+        }
+        EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == job.Project.Read("Seismic/large.sgy"));
+        EXPECT_TRUE(IndexFits("out.sgy"));
+    }
+    EXPECT_GT(refusals, 0) << "the two jobs never overlapped";
 }
 
 TEST_F(OutputSafety, AnAppendThatIsKilledOrStoppedEndsTheDatasetAtItsEarlierLastRecord)

@@ -304,18 +304,27 @@ TEST_F(Programs, JobrunRunsAJobToItsOutputFile)
     ExpectOutputIsTheInput();
 }
 
-TEST_F(Programs, ARunThatIsKilledInMidWriteLeavesTheEarlierOutput)
+TEST_F(Programs, ARunBeyondItsFileSizeLimitFailsInMidWriteAndLeavesTheEarlierOutput)
 {
     const QString flow = CopyingFlow();
     ASSERT_EQ(RunToExit("run_flow", "4", flow), 0) << printed;
     ExpectOutputIsTheInput();
     const QByteArray input = job.Project.Read("Seismic/in.sgy");
 
-    // A process that writes beyond its file size limit is killed on the spot.
+    // A write beyond the limit fails as on a full disk, rather than ending the process by its signal.
     process.start("sh", {"-c", "ulimit -c 0; ulimit -f 500; exec \"$@\"", "sh", Built("run_flow"),
                          job.Project.Root(), TemporaryProject::Name, "4", flow});
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
-    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    // 500 blocks of the shell's, of 512 bytes as POSIX counts them, or of 1024.
+    printed = process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed,
+                testing::AnyOf(HasSubstr("File too large (the files that this job writes are limited to "
+                                         "256000 bytes)"),
+                               HasSubstr("File too large (the files that this job writes are limited to "
+                                         "512000 bytes)")));
+    EXPECT_THAT(printed, HasSubstr("The earlier out.sgy and its index were left as they were."));
     EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == input);
     ExpectOutputIsTheInput();
 }

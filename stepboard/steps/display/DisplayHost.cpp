@@ -1,5 +1,6 @@
 #include "steps/display/DisplayHost.h"
 
+#include "base/HandOff.h"
 #include "base/VokConsole.h"
 #include "engine/SbDisplay.h"
 #include "engine/SbProcessingStep.h"
@@ -33,42 +34,76 @@ std::unique_ptr<DisplayFeed> DisplayHost::OpenFeed(const SbProcessingStep& step,
     return display;
 }
 
-StepDisplay::StepDisplay(DisplayLinkPtr link, DisplayHost* host) : m_link(std::move(link))
+namespace {
+
+/// News of links waits for the host's thread.
+QEvent::Type NewsEvent()
 {
-    qRegisterMetaType<DisplayLinkPtr>();
-    if (!host)
-        return;
-    connect(this, &StepDisplay::InitializeDisplayLink, host, &DisplayHost::on_InitializeDisplayLink,
-            Qt::QueuedConnection);
-    connect(this, &StepDisplay::UpdateDisplayLink, host, &DisplayHost::on_UpdateDisplayLink,
-            Qt::QueuedConnection);
-    connect(this, &StepDisplay::FinalizeDisplayLink, host, &DisplayHost::on_FinalizeDisplayLink,
-            Qt::QueuedConnection);
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
+} // namespace
+
+void DisplayHost::Tell(LinkNews news, DisplayLinkPtr link)
+{
+    std::unique_lock lock(m_newsMutex);
+    const bool first = m_news.empty();
+    m_news.emplace_back(news, std::move(link));
+    lock.unlock();
+    if (first)
+        HandOff::PostEvent(this, NewsEvent());
+}
+
+bool DisplayHost::event(QEvent* event)
+{
+    HandOff::Acquire(event);
+    if (event->type() != NewsEvent())
+        return QObject::event(event);
+    std::unique_lock lock(m_newsMutex);
+    std::deque<std::pair<LinkNews, DisplayLinkPtr>> news = std::exchange(m_news, {});
+    lock.unlock();
+    for (auto& [kind, link] : news) {
+        switch (kind) {
+        case LinkNews::Initialized: on_InitializeDisplayLink(std::move(link)); break;
+        case LinkNews::Updated: on_UpdateDisplayLink(std::move(link)); break;
+        case LinkNews::Finalized: on_FinalizeDisplayLink(std::move(link)); break;
+        }
+    }
+    return true;
+}
+
+StepDisplay::StepDisplay(DisplayLinkPtr link, DisplayHost* host) : m_link(std::move(link)), m_host(host) {}
+
 StepDisplay::~StepDisplay() { Close(); }
+
+void StepDisplay::Tell(DisplayHost::LinkNews news)
+{
+    if (m_host)
+        m_host->Tell(news, m_link);
+}
 
 void StepDisplay::Open()
 {
     if (m_link)
-        emit InitializeDisplayLink(m_link);
+        Tell(DisplayHost::LinkNews::Initialized);
 }
 
 void StepDisplay::Fold(const SeismicRecord& record)
 {
     if (m_link && m_link->Update(record))
-        emit UpdateDisplayLink(m_link);
+        Tell(DisplayHost::LinkNews::Updated);
 }
 
 void StepDisplay::EndOfData()
 {
     if (m_link && m_link->Finish())
-        emit UpdateDisplayLink(m_link);
+        Tell(DisplayHost::LinkNews::Updated);
 }
 
 void StepDisplay::Close()
 {
     if (m_link && !m_closed)
-        emit FinalizeDisplayLink(m_link);
+        Tell(DisplayHost::LinkNews::Finalized);
     m_closed = true;
 }

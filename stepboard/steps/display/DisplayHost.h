@@ -1,12 +1,16 @@
 // How a host receives display links. A processing step's displays give it one link, for the first that
 // sets up; StepDisplay makes it for the flow's own step, shares it with the step's copies, folds records
-// in and tells the host through three queued signals. The host reads a link only through its copies.
+// in and tells the host, whose thread hears of it in order through its event loop. The host reads a link
+// only through its copies.
 #pragma once
 
 #include "engine/DisplayFeed.h"
 #include "steps/display/DisplayLink.h"
 
 #include <QObject>
+
+#include <deque>
+#include <mutex>
 
 class SbProcessingStep;
 class VokConsole;
@@ -23,6 +27,12 @@ class DisplayHost : public QObject, public DisplayHandOver
 public:
     std::unique_ptr<DisplayFeed> OpenFeed(const SbProcessingStep& step, VokConsole* console) override;
 
+    enum class LinkNews { Initialized, Updated, Finalized };
+    /// From any thread: the host's thread is told, in the order of the calls, and never waited for.
+    void Tell(LinkNews news, DisplayLinkPtr link);
+
+    bool event(QEvent* event) override;
+
 public slots:
     /// The link is set up; a host that takes it on sets its Receiver.
     virtual void on_InitializeDisplayLink(DisplayLinkPtr link) = 0;
@@ -30,6 +40,10 @@ public slots:
     virtual void on_UpdateDisplayLink(DisplayLinkPtr link) = 0;
     /// No more records will come.
     virtual void on_FinalizeDisplayLink(DisplayLinkPtr link) = 0;
+
+private:
+    std::mutex m_newsMutex;
+    std::deque<std::pair<LinkNews, DisplayLinkPtr>> m_news;
 };
 
 /// The link of one processing step, and the signals that carry it to a host.
@@ -43,7 +57,7 @@ public:
     /// after the one linked is named in a warning, as it is not shown.
     static DisplayLinkPtr MakeLink(const SbProcessingStep& step, VokConsole* console);
 
-    /// Connects to `host` when there is one; the calls are queued, so the host is never waited for.
+    /// Tells `host`, when there is one, which is never waited for.
     StepDisplay(DisplayLinkPtr link, DisplayHost* host);
     ~StepDisplay() override;
 
@@ -58,12 +72,10 @@ public:
     /// Tells the host that the job has ended.
     void Close();
 
-signals:
-    void InitializeDisplayLink(DisplayLinkPtr link);
-    void UpdateDisplayLink(DisplayLinkPtr link);
-    void FinalizeDisplayLink(DisplayLinkPtr link);
-
 private:
+    void Tell(DisplayHost::LinkNews news);
+
     DisplayLinkPtr m_link;
+    DisplayHost* m_host;
     bool m_closed = false;
 };

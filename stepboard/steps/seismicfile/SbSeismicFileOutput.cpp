@@ -180,7 +180,6 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         return OutputEnd::NoFile;
 
     DatasetWriter& writer = *m_run->Writer;
-    const int records = writer.Dataset().NumberOfRecords();
     OutputEnd end = OutputEnd::Committed;
     if (!JobEndsWell()) {
         // Failed, or stopped: the earlier output stays as it was. A real-time job keeps what it acquired.
@@ -195,7 +194,9 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else {
         OutputPutInPlace(writer.OutputPath());
-        // A real-time job ends when the user says so, and what it acquired until then is its result.
+        // A real-time job ends when the user says so, and what it acquired until then is its result. The
+        // count is read only now that the writer's thread has been joined.
+        const int records = writer.Dataset().NumberOfRecords();
         if (IsRealTime())
             Console()->Message(QString("%1 holds %2 %3.\n")
                                    .arg(Printable(QFileInfo(GetFileName()).fileName()))

@@ -217,6 +217,8 @@ QString FileErrorText(const QFileDevice& file, int systemError)
         text += ": " + qt_error_string(systemError);
     else if (file.error() != QFileDevice::NoError)
         text += ": " + file.errorString();
+    if (const qint64 limit = FileSizeLimit(); systemError == EFBIG && limit >= 0)
+        text += QString(" (the files that this job writes are limited to %1 bytes)").arg(limit);
     return text;
 }
 

@@ -174,6 +174,28 @@ TEST_F(DataSafety, AFailedWriteFailsAJobThatIsBeingStopped)
     EXPECT_TRUE(Bytes("old.sgy") == before["old.sgy"] && Bytes("old.indx") == before["old.indx"]);
 }
 
+// The stop comes while the output's own thread writes what the workers handed it: the output ends only once
+// that thread has, and an overwrite and an append both leave the earlier dataset as it was.
+TEST_F(DataSafety, AStopAfterWritingHasBegunLeavesTheEarlierOutput)
+{
+    for (const bool appends : {false, true}) {
+        SCOPED_TRACE(appends ? "append" : "overwrite");
+        Probes.React = [](ProbeStep& step, const QString& event) {
+            if (event == "record" && step.CurrentRecordNumber() == 7)
+                step.RequestStop();
+            return true;
+        };
+        Read("in.sgy")
+            .Then(Probe::Code)
+            .Then<SbSeismicFile>({{"FileName", "old.sgy"}, {"AppendOutput", appends}});
+        const auto before = Snapshot();
+        const JobOutput output = RunJob(4);
+        EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+        EXPECT_THAT(output.Console, HasSubstr("Its outputs were left as they were."));
+        EXPECT_TRUE(Snapshot() == before);
+    }
+}
+
 TEST_F(DataSafety, NoIndexStaysBesideOtherData)
 {
     const auto before = Snapshot();

@@ -256,7 +256,7 @@ JobOutput TestJob::Execute(int threads, JobHost* host, DisplayHandOver* displays
     if (executor.IsLoaded()) {
         // A display host hears the job while it runs, as a window would.
         QEventLoop running;
-        QObject::connect(&executor, &QThread::finished, &running, &QEventLoop::quit);
+        QObject::connect(&executor, &VokExec::finished, &running, &QEventLoop::quit);
         if (stopper)
             stopper->Begin();
         executor.start();

@@ -54,7 +54,7 @@ public:
                     .DisplayHost = displays.get()});
         if (!job.IsLoaded())
             return false;
-        connect(&job, &QThread::finished, this, &QApplication::quit);
+        connect(&job, &VokExec::finished, this, &QApplication::quit);
         // Before the job starts, so that a signal that came since the program began stops it.
         const StopSignals stop([&job] { job.RequestStop(); });
         job.start();
