@@ -8,6 +8,7 @@
 #include "voklib/kernels/Gabor.h"
 
 #include <algorithm>
+#include <cmath>
 
 using numerics::truncate_to;
 using enum TraceHeaderKey;
@@ -230,6 +231,7 @@ bool SbFrequencySlice::ChooseSlices()
             QString("The highest frequency lies above what the transform gives: the slices end at %1 Hz.\n")
                 .arg(static_cast<double>(m_firstBin + (m_layout.SliceCount - 1) * m_binStep) *
                      m_layout.BinSpacing));
+    WarnOfFolding();
     if (static_cast<double>(m_layout.Grid.Count) * m_layout.SliceCount > MostSliceValues) {
         Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
                                  "(ALLOC2COMPLEXC: %1,%2)")
@@ -239,6 +241,31 @@ bool SbFrequencySlice::ChooseSlices()
         return FailJob();
     }
     return true;
+}
+
+// The transform is periodic over its length. A migration images the slices on an axis from 0 ms, so what a
+// window that starts after 0 ms holds beyond that length from 0 ms comes back among its first times.
+void SbFrequencySlice::WarnOfFolding()
+{
+    const double period = static_cast<double>(m_transformLength) * m_interval;
+    const double end = m_start + static_cast<double>(m_windowSamples) * m_interval;
+    if (UseDisplayMode || !(m_start > 0) || end <= period)
+        return;
+    const double expansion = std::ceil(end / m_interval / SamplesPerTrace() * 100) / 100;
+    const QString remedy = expansion <= 2
+                               ? QString("raise TransformExpansion to %1 or more").arg(expansion)
+                               : QString("set TransformExpansion to 2 and select times that end before %1 ms")
+                                     .arg(2 * SamplesPerTrace() * m_interval);
+    WarnOnce(
+        QString("%1: the window from %2 ms ends at %3 ms, beyond the transform's length from 0 ms, %4 ms: "
+                "a migration of these slices, whose times count from 0 ms, would fold the last %5 ms "
+                "into its first times. To keep them apart, %6.\n")
+            .arg(Info.Title)
+            .arg(static_cast<double>(m_start))
+            .arg(end)
+            .arg(period)
+            .arg(end - period)
+            .arg(remedy));
 }
 
 bool SbFrequencySlice::PrepareImpulse(int recordLevel)

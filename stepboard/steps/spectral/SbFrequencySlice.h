@@ -60,6 +60,7 @@ private:
     };
     std::optional<Slicing> SlicingOf(const DatasetDescription& input, QString& problem) const;
     bool ChooseSlices();
+    void WarnOfFolding();
     bool PrepareImpulse(int recordLevel);
     void Transform(const SeismicTrace& trace, bool receivesImpulse);
 

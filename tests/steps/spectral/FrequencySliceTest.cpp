@@ -185,6 +185,13 @@ TEST(FrequencySlice, DelayedTracesAreSlicedFromTheirFirstSampleToTheirLast)
         }
     }
     EXPECT_GT(largest, 1e-3);
+    // A migration images from 0 ms, and would fold the window's end into its first times.
+    EXPECT_THAT(late.Console, testing::HasSubstr("Frequency Slices: the window from 300 ms ends at 812 ms, "
+                                                 "beyond the transform's length from 0 ms, 792 ms"));
+    EXPECT_THAT(late.Console, testing::HasSubstr("raise TransformExpansion to 1.59 or more"));
+    EXPECT_THAT(RequireCompleted(Slice({{"TransformExpansion", 1.6}}, SpikesFrom(300, events))).Console,
+                testing::Not(testing::HasSubstr("fold")));
+    EXPECT_THAT(early.Console, testing::Not(testing::HasSubstr("fold")));
 
     // A spike at the last sample of a trace from 300 ms is in its slices.
     const int length = 2 * (count - 1);
