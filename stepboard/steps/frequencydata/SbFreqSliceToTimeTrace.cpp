@@ -24,8 +24,10 @@ const StepInfo SbFreqSliceToTimeTrace::Info{
         "refused, as are traces: Time Slices To Traces turns time slices into traces. It makes traces at "
         "the scale of the data that was sliced (dataset kind 9 where the slices ran along the CMP "
         "locations of CMP lines, else 31), each carrying the grid's key at its own position.</p>\n" STEPBOARD_SLICE_ROADS_HTML
-        "<p>Its traces run from 0 ms to MaxTime. With the original traces linked and MaxTime 0, they are "
-        "as long as the original traces. The job learns it only as the step begins, so the steps after it "
+        "<p>Its traces start where the window that Frequency Slices transformed starts, which the slices "
+        "record: at the delay of the traces that were sliced, or at the initial time that it selected. They "
+        "run to MaxTime, a time on that axis; with the original traces linked and MaxTime 0, they hold as "
+        "many samples as the original traces. The job learns it only as the step begins, so the steps after it "
         "are judged against what they receive when its segment starts, not at the job's start.</p>",
 };
 
@@ -33,8 +35,9 @@ void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)
 {
     table
         .Add("MaxTime", MaxTime,
-             "length of the output traces, ms; 0 with RestoreHeaders takes the original's")
-        .Needs("at least 8.5 sample intervals, and at most what the slices' transform holds");
+             "time of the output traces' last sample, ms; 0 with RestoreHeaders takes the original's length")
+        .Needs("at least 8.5 sample intervals after the slices' start, and at most what their transform "
+               "holds");
     table.Add("RestoreHeaders", SeismicPort,
               "take the traces and their headers from the linked original data");
 }
@@ -95,7 +98,7 @@ bool SbFreqSliceToTimeTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     const TraceHeaderKey traceKey = m_layout.Grid.Key;
     output.SliceSpacing = SampleInterval();
     output.TracesPerRecord = m_layout.Grid.Count;
-    output.StartValue = 0;
+    output.StartValue = m_layout.StartTime;
     const DataSortKeys keys = InputData().SortKeys;
     output.SortKeys =
         flag == RecordFlag::OnSecondary
@@ -164,11 +167,12 @@ bool SbFreqSliceToTimeTrace::ChooseLength()
     if (SeismicPort.InUse && MaxTime <= 0) {
         m_outputSamples = m_original->SamplesPerTrace;
     } else {
-        const double samples = MaxTime / SampleInterval() + 1.5;
+        const double samples = (double{MaxTime} - m_layout.StartTime) / SampleInterval() + 1.5;
         m_outputSamples = samples < 1e9 ? truncate_to(samples) : 1 << 30;
     }
     if (m_outputSamples > m_transformLength) {
-        const double most = std::trunc(m_transformLength * double{SampleInterval()} / 100) * 100;
+        const double most =
+            m_layout.StartTime + std::trunc(m_transformLength * double{SampleInterval()} / 100) * 100;
         return Refuse(
             QString("The Maximum Time specified exceeds the data maximum ( %1 ): MaxTime must be at "
                     "most %1 ms, not %2")
@@ -177,8 +181,8 @@ bool SbFreqSliceToTimeTrace::ChooseLength()
     }
     if (m_outputSamples < 10)
         return Refuse(QString("The Maximum Time specified is invalid: MaxTime must be at least 8.5 sample "
-                              "intervals, %1 ms, not %2")
-                          .arg(8.5 * SampleInterval())
+                              "intervals after the slices' start, %1 ms, not %2")
+                          .arg(m_layout.StartTime + 8.5 * SampleInterval())
                           .arg(MaxTime));
     m_traces.resize(m_layout.Grid.Count, m_transformLength);
     return true;
@@ -222,7 +226,7 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
 
     const auto finish = [&](SeismicTrace& trace, int row) {
         trace.SetSampleCount(m_outputSamples);
-        trace.Header.StartTime = 0;
+        trace.Header.StartTime = m_layout.StartTime;
         trace.SetHeaderValueDouble(m_recordKey, recordValue);
         if (row >= 0)
             trace.SetSamples(m_traces.rowSpan(row).first(m_outputSamples));
@@ -259,22 +263,25 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
     return true;
 }
 
-// Traces from 0 ms at the slices' time sampling, to MaxTime; only the linked original traces' length, where
-// MaxTime leaves it to them, waits for the job's start.
+// Traces from the slices' start at their time sampling, to MaxTime; only the linked original traces' length,
+// where MaxTime leaves it to them, waits for the job's start.
 bool SbFreqSliceToTimeTrace::DescribeGiven(DatasetDescription& data) const
 {
     if (SeismicPort.InUse && MaxTime <= 0)
         return false;
     QString problem;
     const std::optional<FrequencySliceLayout> layout = FrequencySliceLayout::Read(data, problem);
+    if (!layout)
+        return false;
     const RecordFlag flag = data.SortKeys.Flag;
-    const double samples = MaxTime / data.SampleInterval + 1.5;
-    if (!layout || (flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary) || !(samples < 1e9))
+    const double samples = (double{MaxTime} - layout->StartTime) / data.SampleInterval + 1.5;
+    if ((flag != RecordFlag::OnPrimary && flag != RecordFlag::OnSecondary) ||
+        !(samples >= 1 && samples < 1e9))
         return false;
     const TraceHeaderKey recordKey = data.SortKeys.Keys()[flag == RecordFlag::OnPrimary ? 0 : 1];
     data.Kind =
         recordKey == CmpLine && layout->Grid.Key == CmpLocation ? DatasetKind::Stack : DatasetKind::Seismic;
     data.SamplesPerTrace = truncate_to(samples);
-    data.StartValue = 0;
+    data.StartValue = layout->StartTime;
     return true;
 }

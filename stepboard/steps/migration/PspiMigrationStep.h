@@ -21,11 +21,11 @@ class trigrid;
 #define STEPBOARD_PSPI_TIMES_HTML                                                                            \
     "<p>The image's times and depths count from 0 ms, the surface, whatever the delay of the traces that "   \
     "the slices came from. Each slice holds the spectrum of the window that starts at the time which "       \
-    "Frequency Slices records in the slices' description (0 ms, unless it transforms selected times); the "  \
-    "migration shifts it by that start, so that every event is imaged at its own time. The transform is "    \
-    "periodic over its length, so a window from after 0 ms folds what lies beyond that length from 0 ms "    \
-    "into the image's first times: make the slices of a window from 0 ms, which counts the samples before "  \
-    "a delayed trace's first as zeros.</p>\n"
+    "Frequency Slices records in the slices' description (the delay of the traces, unless it transforms "    \
+    "selected times); the migration shifts it by that start, so that every event is imaged at its own "      \
+    "time. The transform is periodic over its length, the density factor times the traces' length, so a "    \
+    "window that ends beyond that length from 0 ms folds its last times into the image's first: Frequency "  \
+    "Slices says so, and the density factor that keeps them apart.</p>\n"
 
 class PspiMigrationStep : public SbProcessingStep, public PspiParameters
 {

@@ -3,10 +3,12 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
+#include "steps/kit/TraceAxis.h"
 #include "voklib/containers/Fft.h"
 #include "voklib/kernels/Gabor.h"
 
 #include <algorithm>
+#include <cmath>
 
 using numerics::truncate_to;
 using enum TraceHeaderKey;
@@ -33,7 +35,11 @@ const StepInfo SbFrequencySlice::Info{
         "are the spectrum divided by the transform's length; PSPI Post Stack Migration, which counts "
         "every frequency between 0 Hz and Nyquist twice, and Frequency Slices To Time Traces give the "
         "data back at its own scale. Each slice carries the grid's first position and the other words of "
-        "the record's first trace.</p>\n<p>A slice's frequency is the dataset's first frequency plus its "
+        "the record's first trace.</p>\n<p>Without selected times it transforms the traces on their own axis, "
+        "from the delay of the input's first trace for as many samples as the input's traces hold, and says "
+        "once when a trace that starts elsewhere loses samples outside that window. The slices record the "
+        "window's start, at which PSPI Post Stack Migration and Frequency Slices To Time Traces put every "
+        "time back.</p>\n<p>A slice's frequency is the dataset's first frequency plus its "
         "Slice number less one times the dataset's frequency increment, in hertz. The Attribute word "
         "holds it as well, but a SEG-Y file keeps that word in whole hertz, which cannot tell apart "
         "slices less than 1 Hz apart: take the frequency from the Slice number.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
@@ -147,11 +153,16 @@ std::optional<SbFrequencySlice::Slicing> SbFrequencySlice::SlicingOf(const Datas
     slicing.RecordLevel = static_cast<int>(flag);
     const float interval = input.SampleInterval;
     const int samples = input.SamplesPerTrace;
+    // The whole trace runs on its own axis, from its delay, as the dataset's first trace gives it, for as
+    // many samples as it holds: its end lies one interval past its last sample.
     if (UseSelectedTimes) {
         slicing.Start = static_cast<float>(InitialTime);
         slicing.End = static_cast<float>(FinalTime);
+        slicing.EndHeld = true;
     } else {
-        slicing.End = static_cast<float>(samples) * interval;
+        const TraceAxis axis = TraceAxis::Of(input);
+        slicing.Start = axis.Start;
+        slicing.End = static_cast<float>(axis.TimeOf(samples));
     }
     slicing.WindowSamples = std::min(truncate_to((slicing.End - slicing.Start) / interval) + 1, samples);
     const double length = static_cast<double>(samples) * TransformExpansion;
@@ -208,6 +219,7 @@ bool SbFrequencySlice::ChooseSlices()
     m_interval = SampleInterval();
     m_start = slicing->Start;
     m_end = slicing->End;
+    m_endHeld = slicing->EndHeld;
     m_windowSamples = slicing->WindowSamples;
     m_transformLength = slicing->TransformLength;
     m_firstBin = slicing->FirstBin;
@@ -219,6 +231,7 @@ bool SbFrequencySlice::ChooseSlices()
             QString("The highest frequency lies above what the transform gives: the slices end at %1 Hz.\n")
                 .arg(static_cast<double>(m_firstBin + (m_layout.SliceCount - 1) * m_binStep) *
                      m_layout.BinSpacing));
+    WarnOfFolding();
     if (static_cast<double>(m_layout.Grid.Count) * m_layout.SliceCount > MostSliceValues) {
         Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "
                                  "(ALLOC2COMPLEXC: %1,%2)")
@@ -228,6 +241,31 @@ bool SbFrequencySlice::ChooseSlices()
         return FailJob();
     }
     return true;
+}
+
+// The transform is periodic over its length. A migration images the slices on an axis from 0 ms, so what a
+// window that starts after 0 ms holds beyond that length from 0 ms comes back among its first times.
+void SbFrequencySlice::WarnOfFolding()
+{
+    const double period = static_cast<double>(m_transformLength) * m_interval;
+    const double end = m_start + static_cast<double>(m_windowSamples) * m_interval;
+    if (UseDisplayMode || !(m_start > 0) || end <= period)
+        return;
+    const double expansion = std::ceil(end / m_interval / SamplesPerTrace() * 100) / 100;
+    const QString remedy = expansion <= 2
+                               ? QString("raise TransformExpansion to %1 or more").arg(expansion)
+                               : QString("set TransformExpansion to 2 and select times that end before %1 ms")
+                                     .arg(2 * SamplesPerTrace() * m_interval);
+    WarnOnce(
+        QString("%1: the window from %2 ms ends at %3 ms, beyond the transform's length from 0 ms, %4 ms: "
+                "a migration of these slices, whose times count from 0 ms, would fold the last %5 ms "
+                "into its first times. To keep them apart, %6.\n")
+            .arg(Info.Title)
+            .arg(static_cast<double>(m_start))
+            .arg(end)
+            .arg(period)
+            .arg(end - period)
+            .arg(remedy));
 }
 
 bool SbFrequencySlice::PrepareImpulse(int recordLevel)
@@ -298,12 +336,24 @@ void SbFrequencySlice::Transform(const SeismicTrace& trace, bool receivesImpulse
             first = offset;
             count = std::min(m_windowSamples, samples - offset);
         } else {
+            // A trace that starts inside the window keeps its samples up to the window's end, and the
+            // sample at a selected end time with them, as one that starts before the window does.
             target = -offset;
-            count = std::min(truncate_to((m_end - startTime) / m_interval), samples);
+            count = std::min(truncate_to((m_end - startTime) / m_interval) + (m_endHeld ? 1 : 0), samples);
         }
         count = std::min(count, m_transformLength - target);
         if (count > 0 && target < m_transformLength)
             trace.GetSampleRange(std::span(m_window.begin() + target, count), first);
+        // The whole trace is that of the input's first; one that starts elsewhere loses what lies beyond.
+        if (!UseSelectedTimes && (first > 0 || count < samples))
+            WarnOnce("axis", QString("%1: the traces of record %2 start at %3 ms, not at the start of the "
+                                     "window, %4 ms, which the first trace of the input gives: their samples "
+                                     "outside the window from %4 to %5 ms are left out.\n")
+                                 .arg(Info.Title)
+                                 .arg(Input().RecordNumber)
+                                 .arg(static_cast<double>(startTime))
+                                 .arg(static_cast<double>(m_start))
+                                 .arg(static_cast<double>(m_end - m_interval)));
     }
     kaj::rfft(m_window, -1, m_spectrum);
     const float scale = 1.0F / static_cast<float>(m_transformLength);

@@ -50,6 +50,7 @@ private:
     {
         int RecordLevel = 0;
         float Start = 0, End = 0; ///< ms
+        bool EndHeld = false;     ///< The window holds the sample at its end time.
         int WindowSamples = 0;
         int TransformLength = 0;
         int FirstBin = 0;
@@ -59,12 +60,14 @@ private:
     };
     std::optional<Slicing> SlicingOf(const DatasetDescription& input, QString& problem) const;
     bool ChooseSlices();
+    void WarnOfFolding();
     bool PrepareImpulse(int recordLevel);
     void Transform(const SeismicTrace& trace, bool receivesImpulse);
 
     float m_interval = 0; ///< ms
     float m_start = 0;    ///< ms
     float m_end = 0;      ///< ms
+    bool m_endHeld = false;
     int m_windowSamples = 0;
     int m_transformLength = 0;
     int m_firstBin = 0;

@@ -38,6 +38,14 @@ TestData Volume()
     });
 }
 
+/// The same samples from `delay` ms.
+TestData Volume(float delay)
+{
+    TestData data = Volume();
+    data.Description.StartValue = delay;
+    return data.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+}
+
 /// Reads the slices back, a record for each CMP line with its slices in order.
 FlowBuilder& ReadSlicesByLine(TestJob& job)
 {
@@ -135,22 +143,30 @@ TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
     ExpectRefusal(TryStep<SbTimeSlice>(wrong), "change in CMP Line (Primary sort key)");
 }
 
+// Traces from 0 ms, from after it and from before it come back whole, each sample at its own time.
 TEST(FrequencySlicesToTraces, ProcessingSlicesTurnBackIntoTheInput)
 {
-    TestJob job;
-    job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
-    RequireCompleted(job.Run(3));
-    ReadSlicesByLine(job).Then<SbFreqSliceToTimeTrace>({{"MaxTime", (Samples - 1) * Interval}});
-    const JobOutput output = RequireCompleted(job.Run(3));
-    const TestData input = Volume();
-    ASSERT_EQ(output.Records.size(), 3U);
-    for (int record = 0; record < 3; ++record) {
-        ASSERT_EQ(output.Records[record].TraceCount(), 5);
-        for (int trace = 0; trace < 5; ++trace) {
-            EXPECT_FLOAT_EQ(output.Trace(record, trace).Header.CmpLocation, static_cast<float>(trace + 1));
-            EXPECT_FLOAT_EQ(output.Trace(record, trace).Header.Cmp, static_cast<float>(trace + 1));
-            EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-5)
-                << record << " " << trace;
+    for (const float delay : {0.0F, 300.0F, -100.0F}) {
+        TestJob job;
+        const TestData input = Volume(delay);
+        job.Input(input).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run(3));
+        ReadSlicesByLine(job).Then<SbFreqSliceToTimeTrace>({{"MaxTime", delay + (Samples - 1) * Interval}});
+        const JobOutput output = RequireCompleted(job.Run(3));
+        EXPECT_FLOAT_EQ(output.Description.StartValue, delay);
+        ASSERT_EQ(output.Records.size(), 3U);
+        for (int record = 0; record < 3; ++record) {
+            ASSERT_EQ(output.Records[record].TraceCount(), 5);
+            for (int trace = 0; trace < 5; ++trace) {
+                const SeismicTrace& rebuilt = output.Trace(record, trace);
+                EXPECT_FLOAT_EQ(rebuilt.Header.CmpLocation, static_cast<float>(trace + 1));
+                EXPECT_FLOAT_EQ(rebuilt.Header.Cmp, static_cast<float>(trace + 1));
+                EXPECT_FLOAT_EQ(rebuilt.Header.StartTime, delay);
+                EXPECT_EQ(rebuilt.SampleCount(), Samples);
+                EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)),
+                          1e-5)
+                    << delay << " " << record << " " << trace;
+            }
         }
     }
 }
@@ -185,7 +201,11 @@ TEST(FrequencySlicesToTraces, RefusesSlicesThatAreNotDenseFromZeroOrTooShort)
     ExpectRefusal(
         TryStep<SbFreqSliceToTimeTrace>(resorted(as), {{"MaxTime", 16}}),
         "Frequency Slices To Time Traces: The Maximum Time specified is invalid: MaxTime must be at least "
-        "8.5 sample intervals, ");
+        "8.5 sample intervals after the slices' start, 34 ms, not 16");
+    // On slices of a window from 300 ms, a time before it is refused as such.
+    ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(resorted([](DatasetDescription& d) { d.StartValue = 300; }),
+                                                  {{"MaxTime", 100}}),
+                  "8.5 sample intervals after the slices' start, 334 ms, not 100");
     ExpectRefusal(TryStep<SbFreqSliceToTimeTrace>(
                       resorted([](DatasetDescription& d) { d.TraceKeyCount = 0; }), {{"MaxTime", 100}}),
                   "trace key range as stored in the input frequency slice data is invalid");
@@ -244,29 +264,32 @@ TEST(TimeSlices, OriginalsOfAnotherSampleIntervalAreRefusedForThatAlone)
 
 TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
 {
-    TestJob job;
-    job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
-    RequireCompleted(job.Run());
-    TestData original = Volume();
-    original.Trace(1, 4).Header.CmpLocation = 9; // Off the slices' grid.
-    original.Trace(1, 2).Header.TraceType = DeadTraceType;
-    original.UpdateDescription();
-    SaveDataset(job.Project, "original.sgy", original);
+    for (const float delay : {0.0F, 300.0F}) {
+        TestJob job;
+        const TestData input = Volume(delay);
+        job.Input(input).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run());
+        TestData original = input;
+        original.Trace(1, 4).Header.CmpLocation = 9; // Off the slices' grid.
+        original.Trace(1, 2).Header.TraceType = DeadTraceType;
+        original.UpdateDescription();
+        SaveDataset(job.Project, "original.sgy", original);
 
-    ReadSlicesByLine(job)
-        .Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}})
-        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
-    const JobOutput output = RequireCompleted(job.Run(2));
-    const TestData input = Volume();
-    ASSERT_EQ(output.Records.size(), 3U);
-    EXPECT_EQ(output.Description.SamplesPerTrace, Samples);
-    EXPECT_TRUE(output.Trace(1, 4).IsDead());
-    EXPECT_FLOAT_EQ(output.Trace(1, 4).Header.CmpLocation, 9);
-    EXPECT_EQ(Rms(output.Samples(1, 4)), 0);
-    EXPECT_TRUE(output.Trace(1, 2).IsDead());
-    EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5);
-    EXPECT_FALSE(output.Trace(2, 0).IsDead());
-    EXPECT_LT(LargestDifference(output.Samples(2, 0), input.Samples(2, 0)), 1e-5);
+        ReadSlicesByLine(job)
+            .Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}})
+            .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+        const JobOutput output = RequireCompleted(job.Run(2));
+        ASSERT_EQ(output.Records.size(), 3U);
+        EXPECT_EQ(output.Description.SamplesPerTrace, Samples);
+        EXPECT_FLOAT_EQ(output.Trace(2, 0).Header.StartTime, delay);
+        EXPECT_TRUE(output.Trace(1, 4).IsDead());
+        EXPECT_FLOAT_EQ(output.Trace(1, 4).Header.CmpLocation, 9);
+        EXPECT_EQ(Rms(output.Samples(1, 4)), 0);
+        EXPECT_TRUE(output.Trace(1, 2).IsDead());
+        EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5) << delay;
+        EXPECT_FALSE(output.Trace(2, 0).IsDead());
+        EXPECT_LT(LargestDifference(output.Samples(2, 0), input.Samples(2, 0)), 1e-5) << delay;
+    }
 }
 
 // Without the originals every rebuilt trace stands at its own line, location and CMP, holds its own

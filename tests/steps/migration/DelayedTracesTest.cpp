@@ -9,6 +9,8 @@
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
 
 #include <gmock/gmock.h>
@@ -217,6 +219,42 @@ TEST(DelayedTraces, PspiSlicesOfAWindowFromElsewhereImageAtTheirOwnTimes)
                   1e-4 * Largest(pre))
             << start;
     }
+}
+
+// The same events on traces of as many samples from 0 ms and from 300 ms, made into frequency slices and
+// migrated, give the same image: the slices hold each trace whole from its own first sample, and the
+// migration shifts them by the start that they record.
+TEST(DelayedTraces, PspiImagesTheSlicesOfDelayedTracesAtTheirOwnTimes)
+{
+    using enum TraceHeaderKey;
+    const auto image = [](float delay) {
+        TestData line = StackedLine(101, 10, 400, Interval, [=](int trace, double time) {
+            const double x = 10.0 * (trace - 50);
+            const double t = 1000 * std::sqrt(0.8 * 0.8 + 4 * x * x / (2000.0 * 2000.0));
+            return Ricker(time + delay - t) + 0.5 * Ricker(time + delay - 600);
+        });
+        line.Description.StartValue = delay;
+        line.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+        line.Change([=](SeismicTrace& trace) {
+            trace.Header.StartTime = delay;
+            trace.Header.CmpLine = 1;
+        });
+        TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
+        job.Input(std::move(line)).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        const JobOutput slices = RequireCompleted(job.Run());
+        EXPECT_THAT(slices.Console, testing::Not(HasSubstr("fold")));
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                                  {"OverrideSort", true},
+                                  {"PrimarySortKey", SliceNumber},
+                                  {"SecondarySortKey", CmpLine},
+                                  {"RecordKey", RecordFlag::OnPrimary}})
+            .Then<SbPSPIMigration>({{"DepthMigration", false}, {"MaxTime", 1200}, {"MigrationStep", 5}});
+        return RequireCompleted(job.Run());
+    };
+    const JobOutput fromZero = image(0);
+    ASSERT_GT(Largest(fromZero), 0.1);
+    EXPECT_LT(ImageDifference(image(300), fromZero), 1e-4 * Largest(fromZero));
 }
 
 // Dip moveout of a common-offset line written from 0 ms, from after it and from before it, gives the same

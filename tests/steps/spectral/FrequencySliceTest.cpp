@@ -16,9 +16,9 @@ constexpr int Length = 64;
 
 /// CMP lines 1 and 2 of locations 1, 2, 4 and 5 at 4 ms, sorted by line and location. Each trace is zero
 /// but for a spike at sample (line + location) on the locations 2 and 5.
-TestData Lines()
+TestData Lines(int samples = Length)
 {
-    TestData data = MakeGathers({.Records = 2, .Traces = 4, .Samples = Length, .SampleInterval = Interval},
+    TestData data = MakeGathers({.Records = 2, .Traces = 4, .Samples = samples, .SampleInterval = Interval},
                                 [](const TraceHeaderValues&, double) { return 0.0; });
     data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
     data.Description.Dimension = 3;
@@ -138,6 +138,95 @@ TEST(FrequencySlice, AWindowLaterInTheTraceMovesTheSpike)
     const int length = 2 * (output.Description.AxisCount - 1);
     EXPECT_FLOAT_EQ(output.Trace(0, 3).Header.StartTime, 8);
     EXPECT_LT(std::abs(SampleAt(output, 0, 3, 1) - SpikeBin(1, 3, length)), 1e-7);
+}
+
+/// Lines() of 128 samples from `delay` ms, zero but for a spike at each of `times` (ms) plus 4 ms for each
+/// CMP location.
+TestData SpikesFrom(float delay, const std::vector<double>& times)
+{
+    TestData data = Lines(128);
+    data.Description.StartValue = delay;
+    return data.Change([&](SeismicTrace& trace) {
+        std::vector<float> samples(128);
+        for (const double time : times) {
+            const auto at = static_cast<std::size_t>(
+                std::lround((time + 4 * trace.Header.CmpLocation - delay) / Interval));
+            if (at < samples.size())
+                samples[at] = 1;
+        }
+        trace.Header.StartTime = delay;
+        trace.SetSamples(samples);
+    });
+}
+
+// The same events on traces from 0 ms and from 300 ms give the same spectra at the same times: the later
+// traces are transformed from their own first sample to their last, and the slices say where that window
+// starts.
+TEST(FrequencySlice, DelayedTracesAreSlicedFromTheirFirstSampleToTheirLast)
+{
+    const std::vector<double> events = {316, 400};
+    const JobOutput early = RequireCompleted(Slice({}, SpikesFrom(0, events)));
+    const JobOutput late = RequireCompleted(Slice({}, SpikesFrom(300, events)));
+    EXPECT_FLOAT_EQ(early.Description.StartValue, 0);
+    EXPECT_FLOAT_EQ(late.Description.StartValue, 300);
+    ASSERT_EQ(late.Description.AxisCount, early.Description.AxisCount);
+    const int count = late.Description.AxisCount;
+    const double spacing = late.Description.SliceSpacing;
+    double largest = 0;
+    for (int slice = 0; slice < count; ++slice) {
+        EXPECT_FLOAT_EQ(late.Trace(1, slice).Header.StartTime, 300);
+        // From the window's start to 0 ms: the transform's kernel e^(-iωt) over the 300 ms between.
+        const std::complex<double> toZero = std::polar(1.0, -2 * std::numbers::pi * slice * spacing * 0.3);
+        for (int position = 0; position < 5; ++position) {
+            const std::complex<double> expected = SampleAt(early, 1, slice, position);
+            largest = std::max(largest, std::abs(expected));
+            EXPECT_LT(std::abs(SampleAt(late, 1, slice, position) * toZero - expected), 1e-7)
+                << slice << " " << position;
+        }
+    }
+    EXPECT_GT(largest, 1e-3);
+    // A migration images from 0 ms, and would fold the window's end into its first times.
+    EXPECT_THAT(late.Console, testing::HasSubstr("Frequency Slices: the window from 300 ms ends at 812 ms, "
+                                                 "beyond the transform's length from 0 ms, 792 ms"));
+    EXPECT_THAT(late.Console, testing::HasSubstr("raise TransformExpansion to 1.59 or more"));
+    EXPECT_THAT(RequireCompleted(Slice({{"TransformExpansion", 1.6}}, SpikesFrom(300, events))).Console,
+                testing::Not(testing::HasSubstr("fold")));
+    EXPECT_THAT(early.Console, testing::Not(testing::HasSubstr("fold")));
+
+    // A spike at the last sample of a trace from 300 ms is in its slices.
+    const int length = 2 * (count - 1);
+    const JobOutput last = RequireCompleted(Slice({}, SpikesFrom(300, {300 + 127 * Interval - 4 * 2})));
+    for (const int slice : {1, 5, count / 2})
+        EXPECT_LT(std::abs(SampleAt(last, 0, slice, 1) - SpikeBin(127, slice, length)), 1e-7) << slice;
+    EXPECT_THAT(last.Console, testing::Not(testing::HasSubstr("are left out")));
+
+    // A trace that starts elsewhere than the input's first keeps the samples that the window holds, and
+    // the job says what it lost.
+    TestData moved = SpikesFrom(300, {316});
+    moved.Trace(1, 1).Header.StartTime = 308;
+    const JobOutput shifted = RequireCompleted(Slice({}, moved));
+    // Its spike at sample 6 stands at 332 ms.
+    EXPECT_LT(std::abs(SampleAt(shifted, 1, 3, 1) - SpikeBin(8, 3, length)), 1e-7);
+    EXPECT_THAT(
+        shifted.Console,
+        testing::HasSubstr("Frequency Slices: the traces of record 2 start at 308 ms, not at the start "
+                           "of the window, 300 ms, which the first trace of the input gives: their "
+                           "samples outside the window from 300 to 808 ms are left out."));
+}
+
+// A trace that starts inside a selected window keeps the sample at the window's end time, as one that
+// starts before it does.
+TEST(FrequencySlice, ATraceThatStartsInsideASelectedWindowKeepsItsEnd)
+{
+    const Settings window = {
+        {"UseSelectedTimes", true}, {"InitialTime", 400}, {"FinalTime", 800}, {"TransformExpansion", 1.0}};
+    // At the second location the spike lies at 800 ms, the window's last time.
+    const JobOutput early = RequireCompleted(Slice(window, SpikesFrom(300, {792})));
+    const JobOutput late = RequireCompleted(Slice(window, SpikesFrom(500, {792})));
+    const int count = early.Description.AxisCount;
+    for (const int slice : {1, 7, count - 1})
+        EXPECT_LT(std::abs(SampleAt(late, 0, slice, 1) - SampleAt(early, 0, slice, 1)), 1e-7) << slice;
+    EXPECT_GT(std::abs(SampleAt(early, 0, 1, 1)), 1e-4);
 }
 
 TEST(FrequencySlice, DeadRecordsGiveDeadSlicesAndTracesOffTheGridAreLeftOut)
