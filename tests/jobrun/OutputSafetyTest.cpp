@@ -543,6 +543,7 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
 
     const int resample = 1313, trimStatics = 1812, autopicker = 1816, gainControl = 106;
     const int spectralComparison = 1217, fxDeconvolution = 637, deghosting = 2313, vspDeconvolution = 2212;
+    const int fxInterpolation = 527, signalToNoise = 1218, convertedWaveStatics = 1011;
     const std::pair<int, Settings> cutTo996{
         resample, {{"ItResamples", false}, {"ItChangesLength", true}, {"OutputRecordLength", 998}}};
     const std::pair<int, Settings> to8ms{resample, {{"OutputSampleInterval", 8}, {"NyquistCutoff", 50}}};
@@ -606,6 +607,18 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
         {"a VSP operator shorter than the interval of segment 2's resampling",
          threeSegments({to8ms}, {{vspDeconvolution, {{"OperatorLength", 4}}}}),
          "OperatorLength must be at least one sample interval, 8 ms, not 4.  Correct and resubmit."},
+        {"an uncut f-x design window longer than the traces that segment 2 cut",
+         threeSegments({cutTo996}, {{fxInterpolation, {{"WindowLength", 1500}, {"SpecifyLength", false}}}}),
+         "the design window must hold at least one sample and no more than the trace: WindowLength must be "
+         "from 2 to 998 ms, not 1500.  Correct and resubmit."},
+        {"a bottom mute longer than the traces that segment 2 cut",
+         threeSegments({cutTo996}, {{signalToNoise, {{"BottomMute", 1500}}}}),
+         "Incorrect Top or Bottom mute definition: BottomMute must be at most the record length, 998 ms, not "
+         "1500.  Correct and resubmit."},
+        {"a correlation window of fewer than three samples at the interval of segment 2's resampling",
+         threeSegments({to8ms}, {{convertedWaveStatics, {{"StartTime", 0}, {"EndTime", 12}}}}),
+         "the correlation window from StartTime 0 to EndTime 12 ms, within the trace, is shorter than three "
+         "samples of 8 ms.  Correct and resubmit."},
     };
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);
@@ -627,7 +640,8 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
              {cutTo996, {trimStatics, {{"WinStart", 500}, {"WinLength", 400}}}},
              {to8ms, {resample, {{"OutputSampleInterval", 16}, {"NyquistCutoff", 30}}}},
              {cutTo996, picking({{"SetStartTime", true}, {"StartTime", 994}})},
-             {to8ms, {fxDeconvolution, {{"MinimumFrequency", 6}, {"MaximumFrequency", 60}}}}}) {
+             {to8ms, {fxDeconvolution, {{"MinimumFrequency", 6}, {"MaximumFrequency", 60}}}},
+             {cutTo996, {fxInterpolation, {{"WindowLength", 900}, {"SpecifyLength", false}}}}}) {
         const QString sound = job.Project.Write("Flows/Jobs/segments.xml",
                                                 SegmentedFlow(job, threeSegments({second}, {third})));
         std::string printed;

@@ -40,12 +40,16 @@ void SbOffsetAmplitudeCorrections::Describe(ParameterTable& table)
     table.Add("OutputOffset", OffsetPort, "write the linked offset gain card");
 }
 
+QString SbOffsetAmplitudeCorrections::InputObjection(const DatasetDescription& input) const
+{
+    return input.SamplesPerTrace > numerics::LongestPfaLength ? "the traces are too long to be transformed"
+                                                              : QString();
+}
+
 bool SbOffsetAmplitudeCorrections::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!OpenCard(m_card, OffsetPort) || !m_binFile.FindIfAny(*this))
         return false;
-    if (SamplesPerTrace() > numerics::LongestPfaLength)
-        return Refuse("the traces are too long to be transformed");
 
     const int binCount = CountBins();
     m_envelopeSums = numerics::WorkArray<float, 2>(SamplesPerTrace(), binCount);

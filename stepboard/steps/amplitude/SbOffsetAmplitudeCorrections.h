@@ -24,6 +24,7 @@ public:
 
     SbOffsetAmplitudeCorrections() : SbGainAnalysis(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EndOfData() override;

@@ -42,20 +42,31 @@ void SbFXTraceInterp::Describe(ParameterTable& table)
     table.Add("SpecifyWidth", SpecifyWidth, "no wider than WindowWidth; else all live traces of the record");
 }
 
+// A window longer than the trace is cut to it only with SpecifyLength.
+int SbFXTraceInterp::WindowSamples(const DatasetDescription& input) const
+{
+    const int samples = input.SamplesPerTrace;
+    const int length = SpecifyLength
+                           ? std::min(WindowLength, numerics::truncate_to(samples * input.SampleInterval))
+                           : WindowLength;
+    return numerics::truncate_to(float(length) / input.SampleInterval);
+}
+
+QString SbFXTraceInterp::InputObjection(const DatasetDescription& input) const
+{
+    const int windowSamples = WindowSamples(input);
+    if (windowSamples >= 1 && windowSamples <= input.SamplesPerTrace)
+        return {};
+    return QString("the design window must hold at least one sample and no more than the trace: "
+                   "WindowLength must be from %1 to %2 ms, not %3")
+        .arg(input.SampleInterval)
+        .arg(static_cast<float>(input.SamplesPerTrace) * input.SampleInterval)
+        .arg(WindowLength);
+}
+
 bool SbFXTraceInterp::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const int samples = SamplesPerTrace();
-    const int length = SpecifyLength
-                           ? std::min(WindowLength, numerics::truncate_to(samples * SampleInterval()))
-                           : WindowLength;
-    m_windowSamples = numerics::truncate_to(float(length) / SampleInterval());
-    if (m_windowSamples < 1 || m_windowSamples > samples)
-        return Refuse(QString("the design window must hold at least one sample and no more than the trace: "
-                              "WindowLength must be from %1 to %2 ms, not %3")
-                          .arg(SampleInterval())
-                          .arg(static_cast<float>(samples) * SampleInterval())
-                          .arg(WindowLength));
-
+    m_windowSamples = WindowSamples(InputData());
     SetOutputRule(OutputRule::Shaped);
     DescribeOutput().TracesPerRecord = std::max(2 * TracesPerRecord() - 1, 1);
     return true;

@@ -19,6 +19,7 @@ public:
 
     SbFXTraceInterp() : SbProcessingStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
@@ -33,6 +34,8 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    /// The samples of the design window in traces of the input.
+    int WindowSamples(const DatasetDescription& input) const;
     std::vector<Window> SpatialWindows(int liveCount, int width) const;
     void FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
                     std::vector<std::vector<float>>& gaps) const;

@@ -22,12 +22,19 @@ void SbCoherenceEnhancement::Describe(ParameterTable& table)
     table.Add("CoherenceExponent", CoherenceExponent, "exponent of the FK amplitudes; 1 changes nothing");
 }
 
+QString SbCoherenceEnhancement::InputObjection(const DatasetDescription& input) const
+{
+    return numerics::pfa_valid_length_even(input.SamplesPerTrace) < input.SamplesPerTrace
+               ? "the traces are too long for the transform"
+               : QString();
+}
+
 bool SbCoherenceEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_paddedSamples = numerics::pfa_valid_length_even(SamplesPerTrace());
     m_unheld.Start(*this, "%1 samples were beyond what a sample can hold, the amplitudes raised to "
                           "CoherenceExponent having grown too large, and were written as 0.");
-    return m_paddedSamples >= SamplesPerTrace() || Refuse("the traces are too long for the transform");
+    return true;
 }
 
 bool SbCoherenceEnhancement::ProcessRecord()

@@ -16,6 +16,7 @@ public:
 
     SbCoherenceEnhancement() : SbProcessingStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EndOfData() override { m_unheld.Report(*this); }

@@ -24,15 +24,28 @@ void SbTVFilter::Describe(ParameterTable& table)
             "1000 for each row before it");
 }
 
+// Whole milliseconds of the padded trace.
+int SbTVFilter::Duration(int transformLength, float sampleInterval)
+{
+    return numerics::truncate_to(static_cast<float>(transformLength) * sampleInterval);
+}
+
+QString SbTVFilter::InputObjection(const DatasetDescription& input) const
+{
+    const std::optional<int> length = SpectralFilter::PaddedLength(input.SamplesPerTrace);
+    if (!length)
+        return "the traces are too long for a prime-factor transform";
+    return Duration(*length, input.SampleInterval) < 1 ? "the traces are shorter than a millisecond"
+                                                       : QString();
+}
+
 bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!CheckParameters())
         return false;
 
     m_transform = SpectralFilter(SamplesPerTrace());
-    const int duration = numerics::truncate_to(static_cast<float>(m_transform.Length()) * SampleInterval());
-    if (duration < 1)
-        return Refuse("the traces are shorter than a millisecond");
+    const int duration = Duration(m_transform.Length(), SampleInterval());
 
     m_filterGains.clear();
     for (int filter = 0; filter < Filters; ++filter)

@@ -18,6 +18,7 @@ public:
     int FilterTaperLength = 50;
     std::vector<float> StartTimes{0, 1000, 2000};
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
 
@@ -44,6 +45,7 @@ private:
     };
 
     void Describe(ParameterTable& table) final;
+    static int Duration(int transformLength, float sampleInterval);
     bool CheckParameters();
     void PlaceWindows(const TraceAxis& axis);
     std::vector<float> FadeIn(int filter, const TraceAxis& axis) const;

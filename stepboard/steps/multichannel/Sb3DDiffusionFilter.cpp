@@ -53,6 +53,28 @@ bool Sb3DDiffusionFilter::CheckInputSortKeys(DataSortKeys keys, QString& message
     return false;
 }
 
+int Sb3DDiffusionFilter::MaximumLag(float sampleInterval) const
+{
+    return numerics::truncate_to(std::ceil(MaximumDip / sampleInterval));
+}
+
+int Sb3DDiffusionFilter::HalfWindow(float sampleInterval) const
+{
+    return numerics::round_to(CorrWindowLength * 0.5 / sampleInterval);
+}
+
+QString Sb3DDiffusionFilter::InputObjection(const DatasetDescription& input) const
+{
+    const float interval = input.SampleInterval;
+    if (MaximumLag(interval) <= input.SamplesPerTrace && HalfWindow(interval) <= input.SamplesPerTrace)
+        return {};
+    return QString("MaximumDip (%1 ms a trace) or half of CorrWindowLength (%2 ms) reaches past the traces, "
+                   "which end at %3 ms")
+        .arg(MaximumDip)
+        .arg(CorrWindowLength)
+        .arg(interval * static_cast<float>(input.SamplesPerTrace));
+}
+
 bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
@@ -67,14 +89,8 @@ bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_crosslineFirst = crosslines.First;
     m_crosslineIncrement = crosslines.Increment;
     m_iterations = OutputDipField ? 1 : TukeyIterations;
-    m_maximumLag = numerics::truncate_to(std::ceil(MaximumDip / interval));
-    m_halfWindow = numerics::round_to(CorrWindowLength * 0.5 / interval);
-    if (m_maximumLag > SamplesPerTrace() || m_halfWindow > SamplesPerTrace())
-        return Refuse(QString("MaximumDip (%1 ms a trace) or half of CorrWindowLength (%2 ms) reaches past "
-                              "the traces, which end at %3 ms")
-                          .arg(MaximumDip)
-                          .arg(CorrWindowLength)
-                          .arg(interval * SamplesPerTrace()));
+    m_maximumLag = MaximumLag(interval);
+    m_halfWindow = HalfWindow(interval);
     m_rejected = OutputDipField ? -10 / interval : 0.0F;
     m_samples.resize(SamplesPerTrace());
 

@@ -31,6 +31,7 @@ public:
     Sb3DDiffusionFilter() : SbProcessingStep(Info) {}
 
     bool CheckInputSortKeys(DataSortKeys keys, QString& message) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -56,6 +57,9 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    /// The samples that the dip and the correlation window reach at the interval.
+    int MaximumLag(float sampleInterval) const;
+    int HalfWindow(float sampleInterval) const;
     std::shared_ptr<Inline> ReadInline(float& largest) const;
     void AddInline(std::shared_ptr<Inline> held, float largest);
     void Raise(int number, int level, bool estimatesInlineDips, float largest);

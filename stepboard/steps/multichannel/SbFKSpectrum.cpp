@@ -34,6 +34,13 @@ void SbFKSpectrum::Describe(ParameterTable& table)
     table.Add("ZeroDBExponential", ZeroDBExponential, "decimal exponent of the 0 dB reference");
 }
 
+QString SbFKSpectrum::InputObjection(const DatasetDescription& input) const
+{
+    return numerics::pfa_valid_length_even(input.SamplesPerTrace) < input.SamplesPerTrace
+               ? "the records are too large for the transform"
+               : QString();
+}
+
 bool SbFKSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     float spacing = UserTraceSpacing;
@@ -50,7 +57,7 @@ bool SbFKSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     m_wavenumbers = numerics::pfa_valid_length_even(std::max(1, TracesPerRecord()));
     m_timeLength = numerics::pfa_valid_length_even(SamplesPerTrace());
-    if (m_timeLength < SamplesPerTrace() || m_wavenumbers < TracesPerRecord())
+    if (m_wavenumbers < TracesPerRecord())
         return Refuse("the records are too large for the transform");
     m_frequencies = m_timeLength / 2 + 1;
     m_wavenumberStep = 1 / (static_cast<float>(m_wavenumbers) * spacing);

@@ -46,23 +46,32 @@ void SbMcReceiverStatics::GetParameters(StepParameterList& parameters) const
 
 // The window is put in order and held to the traces' axis, from the first sample to a trace's length after
 // it, both ends, without changing the parameters. Its times are times on each trace's own axis.
-bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+// The window is held to the trace, in either order.
+std::pair<float, int> SbMcReceiverStatics::CorrelationWindow(const DatasetDescription& input) const
 {
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    const float traceEnd = axis.Start + static_cast<float>(SamplesPerTrace()) * SampleInterval();
+    const TraceAxis axis = TraceAxis::Of(input);
+    const float traceEnd = axis.Start + static_cast<float>(input.SamplesPerTrace) * input.SampleInterval;
     float start = std::clamp(StartTime, axis.Start, traceEnd),
           end = std::clamp(EndTime, axis.Start, traceEnd);
     if (start > end)
         std::swap(start, end);
-    m_windowStart = start;
-    m_windowLength = axis.SampleTowardFirst(end) - axis.SampleTowardFirst(start);
-    if (m_windowLength < 3)
-        return Refuse(
-            QString("the correlation window from StartTime %1 to EndTime %2 ms, within the trace, is "
-                    "shorter than three samples of %3 ms")
-                .arg(StartTime)
-                .arg(EndTime)
-                .arg(SampleInterval()));
+    return {start, axis.SampleTowardFirst(end) - axis.SampleTowardFirst(start)};
+}
+
+QString SbMcReceiverStatics::InputObjection(const DatasetDescription& input) const
+{
+    if (CorrelationWindow(input).second >= 3)
+        return {};
+    return QString("the correlation window from StartTime %1 to EndTime %2 ms, within the trace, is shorter "
+                   "than three samples of %3 ms")
+        .arg(StartTime)
+        .arg(EndTime)
+        .arg(input.SampleInterval);
+}
+
+bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    std::tie(m_windowStart, m_windowLength) = CorrelationWindow(InputData());
     // Without damping the shifts are known only up to a constant.
     m_reach = std::max(TracesInWindow / 2, 0);
 

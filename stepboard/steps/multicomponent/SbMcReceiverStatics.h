@@ -9,6 +9,7 @@
 #include "voklib/cards/StaticCard.h"
 
 #include <map>
+#include <utility>
 
 struct TraceAxis;
 
@@ -31,6 +32,7 @@ public:
 
     /// Ends with the files of the linked statics cards, which are not read back.
     void GetParameters(StepParameterList& parameters) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
@@ -58,6 +60,8 @@ private:
     }
 
     void Describe(ParameterTable& table) override;
+    /// The correlation window's start, ms, and its length in samples, in traces of the input.
+    std::pair<float, int> CorrelationWindow(const DatasetDescription& input) const;
     void Normalize(std::span<float> samples, const SeismicTrace& trace, bool reports);
     void CutNormalizedWindow(int index, const TraceAxis& axis);
     Equation Compare(int trace, int neighbour);

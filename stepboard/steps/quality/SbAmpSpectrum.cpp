@@ -69,13 +69,6 @@ QString SbAmpSpectrum::InputObjection(const DatasetDescription& input) const
 bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
-    // A window of no sample would give every trace a spectrum of zeros.
-    if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
-        return false;
-    if (m_windowSamples > numerics::LongestPfaLength)
-        return Refuse(QString("the window of %1 samples is longer than the longest transform, %2")
-                          .arg(m_windowSamples)
-                          .arg(numerics::LongestPfaLength));
     m_length = numerics::pfa_valid_length_even(m_windowSamples);
     DescribeOutput();
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());

@@ -47,11 +47,7 @@ QString SbAutoCorrelation::InputObjection(const DatasetDescription& input) const
 bool SbAutoCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
-    if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
-        return false;
     m_outputSamples = std::min(m_windowSamples, SamplesPerTrace());
-    if (numerics::pfa_valid_length_even(2 * m_outputSamples) > numerics::LongestPfaLength)
-        return Refuse(QString("the window of %1 samples is too long for the transform").arg(m_outputSamples));
 
     DescribeOutput();
     m_samples = numerics::WorkArray<float>(SamplesPerTrace());

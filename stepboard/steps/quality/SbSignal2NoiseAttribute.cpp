@@ -201,6 +201,19 @@ void SbSignal2NoiseAttribute::RegisterOutputHeaders()
         keys.DeclareAddedKey(static_cast<TraceHeaderKey>(key));
 }
 
+QString SbSignal2NoiseAttribute::InputObjection(const DatasetDescription& input) const
+{
+    const int recordLength =
+        numerics::truncate_to(static_cast<float>(input.SamplesPerTrace) * input.SampleInterval);
+    if (BottomMute <= static_cast<float>(recordLength))
+        return {};
+    return QString(
+               "Incorrect Top or Bottom mute definition: BottomMute must be at most the record length, %1 ms, "
+               "not %2")
+        .arg(recordLength)
+        .arg(BottomMute);
+}
+
 bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     ProcessEmptyRecords();
@@ -213,12 +226,6 @@ bool SbSignal2NoiseAttribute::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (m_mode == Mode::Spectrum && !CheckSpectralParameters())
         return false;
-    if (BottomMute > static_cast<float>(m_recordLength))
-        return Refuse(
-            QString("Incorrect Top or Bottom mute definition: BottomMute must be at most the record "
-                    "length, %1 ms, not %2")
-                .arg(m_recordLength)
-                .arg(BottomMute));
     const int last = SamplesPerTrace() - 1;
     m_topMute = std::clamp(SamplesIn(TopMute, SampleInterval()), 0, last);
     m_bottomMute = std::clamp(

@@ -51,6 +51,7 @@ public:
     SbSignal2NoiseAttribute() : SbProcessingStep(Info) {}
 
     QString GetFileName() const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;

@@ -61,22 +61,18 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 QString AnalyticTraceStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
-                                  : QString();
+    if (span.Samples.IsEmpty())
+        return QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span));
+    // A trace of another delay has a window no longer than its samples.
+    if ((m_transformOver == TransformOver::Trace ? input.SamplesPerTrace : span.Samples.Length) >
+        numerics::LongestPfaLength)
+        return QString("the traces are longer than %1 samples").arg(numerics::LongestPfaLength);
+    return {};
 }
 
 bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const TraceAxis axis = TraceAxis::Of(InputData());
-    const TraceAxis::Span span = axis.Hold(ProcessingStartTime, ProcessingEndTime);
-    const TimeWindow window = span.Samples;
-    if (!HoldsSamples(TraceAxis::ProcessingWindowText(span), window.Length))
-        return false;
-    // A trace of another delay has a window no longer than its samples.
-    if ((m_transformOver == TransformOver::Trace ? SamplesPerTrace() : window.Length) >
-        numerics::LongestPfaLength)
-        return Refuse(QString("the traces are longer than %1 samples").arg(numerics::LongestPfaLength));
-    PlaceWindow(axis);
+    PlaceWindow(TraceAxis::Of(InputData()));
     return InitializeAttribute();
 }
 

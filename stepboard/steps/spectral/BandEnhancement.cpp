@@ -39,6 +39,41 @@ kaj::WaveletScales WaveletEnhancementStep::Scales() const
     return {NumberOfTones, MotherWaveletFrequency, GaussianFactor, SampleInterval()};
 }
 
+namespace {
+
+/// The Nyquist frequency, Hz, that the mother wavelet must not exceed.
+float MotherLimit(float sampleInterval)
+{
+    return static_cast<float>(1 / (2 * static_cast<double>(sampleInterval) / 1000));
+}
+
+} // namespace
+
+// The mother is halved, an octave at a time, until it lies at or below the Nyquist frequency.
+WaveletEnhancementStep::Ladder WaveletEnhancementStep::BelowNyquist(float sampleInterval) const
+{
+    Ladder ladder{MotherWaveletFrequency, NumberOfOctaves};
+    while (ladder.MotherFrequency > MotherLimit(sampleInterval) && ladder.Octaves > 0) {
+        ladder.MotherFrequency /= 2;
+        --ladder.Octaves;
+    }
+    return ladder;
+}
+
+// The transform holds the window and a period of the lowest scale.
+std::optional<int> WaveletEnhancementStep::TransformHolding(int windowSamples, float sampleInterval,
+                                                            Ladder ladder)
+{
+    const double period = 1000 / (ladder.MotherFrequency / std::exp2(double{1} * ladder.Octaves));
+    int length = numerics::pfa_valid_length_even(windowSamples);
+    while (period > static_cast<double>(static_cast<float>(length) * sampleInterval)) {
+        if (length >= numerics::LongestPfaLength)
+            return std::nullopt;
+        length = numerics::pfa_valid_length_even(length + 1);
+    }
+    return length;
+}
+
 bool WaveletEnhancementStep::InitializeEnhancement()
 {
     m_unheld.Start(*this,
@@ -48,38 +83,19 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     const TraceAxis::Span span = axis.Hold(ProcessingStartTime, ProcessingEndTime);
     m_startTime = span.Start;
     m_window = span.Samples;
-    if (!HoldsSamples(TraceAxis::ProcessingWindowText(span), m_window.Length))
-        return false;
 
-    const auto nyquist = static_cast<float>(1 / (2 * static_cast<double>(SampleInterval()) / 1000));
-    if (MotherWaveletFrequency > nyquist) {
-        if (!IsCopy())
-            Console()->Message(
-                "Mother Frequency cannot be greater than Nyquist.\n\n Mother Frequency has been "
-                "reduced to less than Nyquist.");
-        while (MotherWaveletFrequency > nyquist && NumberOfOctaves > 0) {
-            MotherWaveletFrequency /= 2;
-            --NumberOfOctaves;
-        }
-        if (NumberOfOctaves < 1)
-            return Refuse("NumberOfOctaves leaves no scale below Nyquist");
-    }
-    if (static_cast<double>(NumberOfOctaves) * NumberOfTones + 1 > 100000)
-        return Refuse("NumberOfOctaves and NumberOfTones give too many scales");
+    if (MotherWaveletFrequency > MotherLimit(SampleInterval()) && !IsCopy())
+        Console()->Message("Mother Frequency cannot be greater than Nyquist.\n\n Mother Frequency has been "
+                           "reduced to less than Nyquist.");
+    const Ladder ladder = BelowNyquist(SampleInterval());
+    MotherWaveletFrequency = ladder.MotherFrequency;
+    NumberOfOctaves = ladder.Octaves;
 
     m_frequencies.resize(ScaleCount());
     for (int scale = 0; scale < ScaleCount(); ++scale)
         m_frequencies[scale] = static_cast<float>(std::exp2(-static_cast<double>(scale) / NumberOfTones)) *
                                MotherWaveletFrequency;
-
-    // The transform holds the window and a period of the lowest scale.
-    const double period = 1000 / (MotherWaveletFrequency / std::exp2(double{1} * NumberOfOctaves));
-    m_transformLength = numerics::pfa_valid_length_even(m_window.Length);
-    while (period > static_cast<double>(static_cast<float>(m_transformLength) * SampleInterval())) {
-        if (m_transformLength >= numerics::LongestPfaLength)
-            return Refuse("the lowest wavelet frequency is too low for a transform");
-        m_transformLength = numerics::pfa_valid_length_even(m_transformLength + 1);
-    }
+    m_transformLength = TransformHolding(m_window.Length, SampleInterval(), ladder).value_or(0);
     m_scaleFactor = RoundTripGain();
 
     SetOutputRule(OutputRule::Shaped);
@@ -359,8 +375,16 @@ void SbBandwidthEnhancement::AddOctaveBelow(const Coefficients& source, double f
 QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
-                                  : QString();
+    if (span.Samples.IsEmpty())
+        return QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span));
+    const Ladder ladder = BelowNyquist(input.SampleInterval);
+    if (MotherWaveletFrequency > MotherLimit(input.SampleInterval) && ladder.Octaves < 1)
+        return "NumberOfOctaves leaves no scale below Nyquist";
+    if (static_cast<double>(ladder.Octaves) * NumberOfTones + 1 > 100000)
+        return "NumberOfOctaves and NumberOfTones give too many scales";
+    if (!TransformHolding(span.Samples.Length, input.SampleInterval, ladder))
+        return "the lowest wavelet frequency is too low for a transform";
+    return {};
 }
 
 // The traces cut to the processing window.

@@ -10,6 +10,8 @@
 #include "steps/kit/UnheldSamples.h"
 #include "voklib/kernels/Wavelets.h"
 
+#include <optional>
+
 class WaveletEnhancementStep : public SbProcessingStep
 {
 public:
@@ -33,6 +35,16 @@ protected:
 
     /// The window, the scales below Nyquist, the transform length, and the output's shape.
     bool InitializeEnhancement();
+
+    struct Ladder
+    {
+        float MotherFrequency = 0; ///< Hz
+        int Octaves = 0;
+    };
+    /// The mother wavelet and the octaves below it that lie below the Nyquist frequency of the interval.
+    Ladder BelowNyquist(float sampleInterval) const;
+    /// The transform that holds the window and a period of the lowest scale; none where none is long enough.
+    static std::optional<int> TransformHolding(int windowSamples, float sampleInterval, Ladder ladder);
 
     int ScaleCount() const { return NumberOfOctaves * NumberOfTones + 1; }
     float ScaleFrequency(int scale) const { return m_frequencies[scale]; }

@@ -161,6 +161,11 @@ void DecompositionStep::AddFrequencyTraces(numerics::MatrixView<const float> row
     }
 }
 
+TimeWindow DecompositionStep::WindowIn(const DatasetDescription& input) const
+{
+    return TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime).Samples;
+}
+
 QString DecompositionStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);

@@ -51,6 +51,9 @@ protected:
         return windowSamples;
     }
 
+    /// The samples of the processing window on the axis of `input`.
+    TimeWindow WindowIn(const DatasetDescription& input) const;
+
     /// Whether the record's first trace is to be decomposed.
     bool HasTraceToDecompose() const;
     /// The first trace's samples within the window.

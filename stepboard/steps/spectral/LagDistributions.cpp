@@ -50,14 +50,20 @@ void AddLagProducts(std::span<const complex> analytic, int t, int last, std::spa
 
 // ---- What the three share -------------------------------------------------------------------------------
 
-bool LagDistributionStep::ChooseTransform()
+QString LagDistributionStep::InputObjection(const DatasetDescription& input) const
 {
-    if (Window().Length >= numerics::LongestPfaLength)
-        return Refuse("the processing window is too long for a transform");
+    if (QString objection = DecompositionStep::InputObjection(input); !objection.isEmpty())
+        return objection;
+    return WindowIn(input).Length >= numerics::LongestPfaLength
+               ? "the processing window is too long for a transform"
+               : QString();
+}
+
+void LagDistributionStep::ChooseTransform()
+{
     m_transformLength = numerics::pfa_valid_length_even(Window().Length);
     m_rowSpacing =
         static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * 2 * m_transformLength));
-    return true;
 }
 
 void LagDistributionStep::ReadAnalyticWindow(numerics::WorkArray<complex>& analytic) const
@@ -106,19 +112,24 @@ bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     OutputStartTime = std::max(OutputStartTime, 0.0F);
     OutputEndTime = std::min(OutputEndTime, InputData().RecordLength());
-    if (!ChooseWindowAndFrequencies() || !ChooseTransform() || !LoadHorizon())
+    if (!ChooseWindowAndFrequencies() || !LoadHorizon())
         return false;
-
+    ChooseTransform();
     m_outputLength = GivenSamples(InputData(), Window().Length);
-    if (HorizonPort.InUse) {
-        if (!HoldsSamples(QString("the output window around the horizon from %1 ms before to %2 ms after it")
-                              .arg(OutputStartTime)
-                              .arg(OutputEndTime),
-                          m_outputLength))
-            return false;
-    }
     DescribeDecomposedOutput(m_outputLength);
     return true;
+}
+
+QString SbWigner::InputObjection(const DatasetDescription& input) const
+{
+    if (QString objection = LagDistributionStep::InputObjection(input); !objection.isEmpty())
+        return objection;
+    if (!HorizonPort.InUse || GivenSamples(input, WindowIn(input).Length) >= 1)
+        return {};
+    return QString(
+               "the output window around the horizon from %1 ms before to %2 ms after it holds no samples")
+        .arg(std::max(OutputStartTime, 0.0F))
+        .arg(std::min(OutputEndTime, input.RecordLength()));
 }
 
 // Around a horizon, the output window's length.
@@ -224,16 +235,28 @@ std::vector<float> SbWindowedWigner::LagWindow(int lagCount, int windowLength)
 
 bool SbWindowedWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!ChooseWindowAndFrequencies() || !ChooseTransform())
+    if (!ChooseWindowAndFrequencies())
         return false;
-    const int halfLength = numerics::truncate_to(WindowLength * 0.5F / SampleInterval());
-    if (halfLength < 1)
-        return Refuse(QString("WindowLength must be at least two sample intervals, %1 ms, not %2")
-                          .arg(2 * SampleInterval())
-                          .arg(WindowLength));
-    m_weights = LagWindow(Window().Length, halfLength);
+    ChooseTransform();
+    m_weights = LagWindow(Window().Length, HalfLength(SampleInterval()));
     DescribeDecomposedOutput(Window().Length);
     return true;
+}
+
+int SbWindowedWigner::HalfLength(float sampleInterval) const
+{
+    return numerics::truncate_to(WindowLength * 0.5F / sampleInterval);
+}
+
+QString SbWindowedWigner::InputObjection(const DatasetDescription& input) const
+{
+    if (QString objection = LagDistributionStep::InputObjection(input); !objection.isEmpty())
+        return objection;
+    return HalfLength(input.SampleInterval) < 1
+               ? QString("WindowLength must be at least two sample intervals, %1 ms, not %2")
+                     .arg(2 * input.SampleInterval)
+                     .arg(WindowLength)
+               : QString();
 }
 
 bool SbWindowedWigner::ProcessRecord()
@@ -290,8 +313,9 @@ void SbCohensClass::Describe(ParameterTable& table)
 
 bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!ChooseWindowAndFrequencies() || !ChooseTransform())
+    if (!ChooseWindowAndFrequencies())
         return false;
+    ChooseTransform();
     const int length = TransformLength();
     const auto rowSpacing =
         static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * 2 * length));

@@ -18,11 +18,14 @@ void AddLagProducts(std::span<const numerics::complex> analytic, int t, int last
 
 class LagDistributionStep : public DecompositionStep
 {
+public:
+    QString InputObjection(const DatasetDescription& input) const override;
+
 protected:
     using DecompositionStep::DecompositionStep;
 
     /// The transform length and the spacing of its rows.
-    bool ChooseTransform();
+    void ChooseTransform();
     /// The analytic trace of the window, followed by a zero.
     void ReadAnalyticWindow(numerics::WorkArray<numerics::complex>& analytic) const;
     /// Row r of the distribution at one output sample, from the transformed lag sums.
@@ -54,6 +57,7 @@ public:
 
     SbWigner() : LagDistributionStep(Info) { ProcessingEndTime = 4000; }
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -80,6 +84,7 @@ public:
 
     SbWindowedWigner() : LagDistributionStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -89,6 +94,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    /// The lags that the window weighs at the interval.
+    int HalfLength(float sampleInterval) const;
 
     std::vector<float> m_weights;
 };

@@ -61,18 +61,32 @@ std::vector<float> SbShortTimeFourier::TaperValues(Taper shape, int length)
     return taper;
 }
 
+QString SbShortTimeFourier::InputObjection(const DatasetDescription& input) const
+{
+    if (QString objection = DecompositionStep::InputObjection(input); !objection.isEmpty())
+        return objection;
+    const int taperLength = TaperLength(input.SampleInterval);
+    if (taperLength < 4)
+        return QString("WindowLength must span at least three sample intervals, %1 ms, not %2")
+            .arg(3 * input.SampleInterval)
+            .arg(WindowLength);
+    if (taperLength > numerics::LongestPfaLength / 2 ||
+        WindowIn(input).Length > numerics::LongestPfaLength / 2)
+        return "WindowLength and the processing window are too long for a transform";
+    return {};
+}
+
+int SbShortTimeFourier::TaperLength(float sampleInterval) const
+{
+    return numerics::truncate_to(WindowLength / sampleInterval + 1);
+}
+
 bool SbShortTimeFourier::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!ChooseWindowAndFrequencies())
         return false;
 
-    const int taperLength = numerics::truncate_to(WindowLength / SampleInterval() + 1);
-    if (taperLength < 4)
-        return Refuse(QString("WindowLength must span at least three sample intervals, %1 ms, not %2")
-                          .arg(3 * SampleInterval())
-                          .arg(WindowLength));
-    if (taperLength > numerics::LongestPfaLength / 2 || Window().Length > numerics::LongestPfaLength / 2)
-        return Refuse("WindowLength and the processing window are too long for a transform");
+    const int taperLength = TaperLength(SampleInterval());
     m_taper = TaperValues(WindowType, taperLength);
 
     // The trace lies half a taper into the padded trace, so that the taper placed at output sample i

@@ -21,6 +21,7 @@ public:
 
     SbShortTimeFourier() : DecompositionStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;
@@ -30,6 +31,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    /// The samples that the taper spans at the interval.
+    int TaperLength(float sampleInterval) const;
     /// Row k of the table gets bin k of the spectrum of the trace tapered around each output sample.
     void TransformEachPosition(numerics::MatrixView<float> spectra);
 

@@ -28,12 +28,18 @@ void SbStockwell::Describe(ParameterTable& table)
     DescribeOutputType(table);
 }
 
+QString SbStockwell::InputObjection(const DatasetDescription& input) const
+{
+    if (QString objection = DecompositionStep::InputObjection(input); !objection.isEmpty())
+        return objection;
+    return WindowIn(input).Length > (1 << 29) ? "the processing window is too long for a transform"
+                                              : QString();
+}
+
 bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!ChooseWindowAndFrequencies())
         return false;
-    if (Window().Length > (1 << 29))
-        return Refuse("the processing window is too long for a transform");
     m_transformLength = numerics::next_power_of_two(Window().Length);
     m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));
     DescribeDecomposedOutput(Window().Length);

@@ -106,16 +106,24 @@ int SbWaveletRecomposition::ModelFrequencyCount() const
     return static_cast<int>(MotherWaveletFrequency) - FirstModelFrequency() + 1;
 }
 
+QString SbWaveletRecomposition::InputObjection(const DatasetDescription& input) const
+{
+    if (QString objection = WaveletEnhancementStep::InputObjection(input); !objection.isEmpty())
+        return objection;
+    const float mother = BelowNyquist(input.SampleInterval).MotherFrequency;
+    if (!IsModel() ||
+        (LowestWaveletFrequency >= 1 && static_cast<int>(mother) - FirstModelFrequency() + 1 >= 1))
+        return {};
+    return QString("LowestWaveletFrequency must be at least 1 Hz and not above the mother wavelet, at %1 Hz, "
+                   "not %2")
+        .arg(mother)
+        .arg(LowestWaveletFrequency);
+}
+
 bool SbWaveletRecomposition::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!InitializeEnhancement())
         return false;
-    if (IsModel() && (LowestWaveletFrequency < 1 || ModelFrequencyCount() < 1))
-        return Refuse(
-            QString("LowestWaveletFrequency must be at least 1 Hz and not above the mother wavelet, at "
-                    "%1 Hz, not %2")
-                .arg(MotherWaveletFrequency)
-                .arg(LowestWaveletFrequency));
 
     m_loCutTaper.assign(ScaleCount(), 0);
     for (int scale = 0; scale < std::min(7, ScaleCount()); ++scale) {

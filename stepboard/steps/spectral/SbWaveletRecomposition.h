@@ -23,6 +23,7 @@ public:
 
     SbWaveletRecomposition() : WaveletEnhancementStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -158,8 +158,6 @@ bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     const TraceAxis::Span span = TraceAxis::Of(InputData()).Hold(ProcessingStartTime, ProcessingEndTime);
     m_startTime = span.Start;
     m_window = span.Samples;
-    if (!HoldsSamples(TraceAxis::ProcessingWindowText(span), m_window.Length))
-        return false;
 
     const float first = InputData().FirstFrequency();
     const float last = InputData().LastFrequency();

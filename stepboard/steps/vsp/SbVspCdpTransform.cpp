@@ -60,13 +60,17 @@ void SbVspCdpTransform::GetParameters(StepParameterList& parameters) const
     }
 }
 
+// The interpolation reads a sample before and two after, and the times are kept two samples off the ends.
+QString SbVspCdpTransform::InputObjection(const DatasetDescription& input) const
+{
+    return input.SamplesPerTrace < 4 || OutputSamples(input) < 5
+               ? "the traces are too short for the output sample interval"
+               : QString();
+}
+
 bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_outputSamples = OutputSamples(InputData());
-    // The interpolation reads a sample before and two after, and the times are kept two samples off the ends.
-    if (SamplesPerTrace() < 4 || m_outputSamples < 5)
-        return Refuse("the traces are too short for the output sample interval");
-
     const float offsetA = InputData().MinHeaderValue(TraceHeaderKey::Offset);
     const float offsetB = InputData().MaxHeaderValue(TraceHeaderKey::Offset);
     m_farthest = 0.5F * std::max(offsetA, offsetB);

@@ -30,6 +30,7 @@ public:
 
     /// With the file of each linked first-arrival card step.
     void GetParameters(StepParameterList& parameters) const override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;
