@@ -51,12 +51,7 @@ void SbTauPInverse::Describe(ParameterTable& table)
 
 QString SbTauPInverse::InputObjection(const DatasetDescription& input) const
 {
-    const float nyquist = 500 / input.SampleInterval;
-    if (FilterHighCut > nyquist)
-        return QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
-            .arg(nyquist)
-            .arg(FilterHighCut);
-    return {};
+    return HighCutObjection(FilterHighCut, input.SampleInterval);
 }
 
 bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -95,12 +95,7 @@ void SbTauPTransform::RecallRange()
 
 QString SbTauPTransform::InputObjection(const DatasetDescription& input) const
 {
-    const float nyquist = 500 / input.SampleInterval;
-    if (FilterHighCut > nyquist)
-        return QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
-            .arg(nyquist)
-            .arg(FilterHighCut);
-    return {};
+    return HighCutObjection(FilterHighCut, input.SampleInterval);
 }
 
 bool SbTauPTransform::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -95,3 +95,13 @@ void ApplyWindow(const TaupBand& band, numerics::MatrixView<complex> spectra)
             spectrum[k] *= band.Window[k];
     }
 }
+
+QString HighCutObjection(float highCut, float sampleInterval)
+{
+    const float nyquist = 500 / sampleInterval;
+    if (highCut > nyquist)
+        return QString("FilterHighCut must be at most %1 Hz, the input's Nyquist frequency, not %2")
+            .arg(nyquist)
+            .arg(highCut);
+    return {};
+}

@@ -7,6 +7,8 @@
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
 
+#include <QString>
+
 #include <span>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct TaupBand
         return static_cast<float>(FirstBin + column) * radiansPerBin;
     }
 };
+
+/// Why a high cut cannot serve traces of this sample interval, ms: it lies above their Nyquist frequency.
+/// Empty when it can.
+QString HighCutObjection(float highCut, float sampleInterval);
 
 /// Cosine flanks from the low cut to the low pass and from the high pass to the high cut, in Hz; the bin of
 /// the high cut ends the band at 0. The corners must not decrease.

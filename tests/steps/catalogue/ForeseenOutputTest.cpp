@@ -3,6 +3,7 @@
 // every later step against it, so a step that gave otherwise would have them judged on other traces.
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
+#include "support/flow/GivenDescription.h"
 #include "support/flow/TestJob.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +22,6 @@ TestData Traces(float delay, float interval)
     data.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
     data.Description.StartValue = delay;
     return data;
-}
-
-struct Given
-{
-    DatasetKind Kind;
-    float Interval;
-    float Start;
-    int Samples;
-
-    explicit Given(const DatasetDescription& data)
-        : Kind(data.Kind), Interval(data.SampleInterval), Start(data.StartValue),
-          Samples(data.SamplesPerTrace)
-    {}
-    bool operator==(const Given&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& stream, const Given& given)
-{
-    return stream << "kind " << static_cast<int>(given.Kind) << ", " << given.Samples << " samples of "
-                  << given.Interval << " ms from " << given.Start << " ms";
 }
 
 } // namespace

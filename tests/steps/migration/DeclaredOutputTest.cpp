@@ -12,6 +12,7 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/GivenDescription.h"
 
 #include <gmock/gmock.h>
 
@@ -19,26 +20,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-
-struct Given
-{
-    DatasetKind Kind;
-    float Interval;
-    float Start;
-    int Samples;
-
-    explicit Given(const DatasetDescription& data)
-        : Kind(data.Kind), Interval(data.SampleInterval), Start(data.StartValue),
-          Samples(data.SamplesPerTrace)
-    {}
-    bool operator==(const Given&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& stream, const Given& given)
-{
-    return stream << "kind " << static_cast<int>(given.Kind) << ", " << given.Samples << " samples of "
-                  << given.Interval << " from " << given.Start;
-}
 
 /// Runs `input` through `Step` alone, with what `link` adds, and compares what the step declares it gives
 /// with what its start gave.
