@@ -111,6 +111,12 @@ QString TraceAxis::ProcessingWindowText(const Span& span)
     return QString("the processing window from %1 to %2 ms").arg(span.Start).arg(span.Stop);
 }
 
+QString TraceAxis::EmptyWindowObjection(const Span& span)
+{
+    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(ProcessingWindowText(span))
+                                  : QString();
+}
+
 TraceAxis TraceAxis::Window(int first, int samples) const
 {
     return {.Start = TimeOfSample(first), .Interval = Interval, .Samples = samples};

@@ -78,6 +78,9 @@ struct TraceAxis
     /// What a step says of a processing window that holds no samples: "the processing window from 60 to
     /// 20 ms".
     static QString ProcessingWindowText(const Span& span);
+    /// A refusal of a processing window that holds no samples, "the processing window from 60 to 20 ms
+    /// holds no samples"; empty where it holds some.
+    static QString EmptyWindowObjection(const Span& span);
 
     /// An axis of the same interval whose first sample is this one's `first`, with `samples` samples:
     /// that of a window cut out of the trace.

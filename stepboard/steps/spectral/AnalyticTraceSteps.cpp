@@ -61,8 +61,8 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 QString AnalyticTraceStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    if (span.Samples.IsEmpty())
-        return QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span));
+    if (const QString objection = TraceAxis::EmptyWindowObjection(span); !objection.isEmpty())
+        return objection;
     // A trace of another delay has a window no longer than its samples.
     if ((m_transformOver == TransformOver::Trace ? input.SamplesPerTrace : span.Samples.Length) >
         numerics::LongestPfaLength)

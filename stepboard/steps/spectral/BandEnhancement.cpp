@@ -375,8 +375,8 @@ void SbBandwidthEnhancement::AddOctaveBelow(const Coefficients& source, double f
 QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    if (span.Samples.IsEmpty())
-        return QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span));
+    if (const QString objection = TraceAxis::EmptyWindowObjection(span); !objection.isEmpty())
+        return objection;
     const Ladder ladder = BelowNyquist(input.SampleInterval);
     if (MotherWaveletFrequency > MotherLimit(input.SampleInterval) && ladder.Octaves < 1)
         return "NumberOfOctaves leaves no scale below Nyquist";

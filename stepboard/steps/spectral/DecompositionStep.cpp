@@ -169,8 +169,7 @@ TimeWindow DecompositionStep::WindowIn(const DatasetDescription& input) const
 QString DecompositionStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
-                                  : QString();
+    return TraceAxis::EmptyWindowObjection(span);
 }
 
 // Frequency traces from the time of the window's first sample.

@@ -244,8 +244,7 @@ bool SpectralAttributeStep::ProcessRecord()
 QString SpectralAttributeStep::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    return span.Samples.IsEmpty() ? QString("%1 holds no samples").arg(TraceAxis::ProcessingWindowText(span))
-                                  : QString();
+    return TraceAxis::EmptyWindowObjection(span);
 }
 
 // A trace a record, the attribute of each sample of the processing window, from the window's first sample.
