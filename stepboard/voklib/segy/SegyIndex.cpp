@@ -258,23 +258,70 @@ bool SegyIndex::Build()
     m_hasRows = false;
     m_order = {};
     m_file.Rows = {};
+    m_file.Underway.reset();
     m_dataset.HeaderKeys.AddKey(TraceHeaderKey::None);
     m_file.Keys = m_dataset.HeaderKeys;
     return WithRows(console, "ScanSegyHeaders", [&] {
         // A file that the dataset wrote whole has its rows already.
-        if (std::optional<IndexRows> written = m_dataset.TakeWrittenRows(Keys())) {
-            m_file.Rows = std::move(*written);
+        if (std::optional<BuiltRows> written = m_dataset.TakeWrittenRows(Keys())) {
+            m_file.Rows = std::move(written->Rows);
+            m_file.Underway = std::move(written->File);
             m_dataset.TotalTraces = Rows().RowCount();
             return SortAllRows();
         }
-        m_file.Rows = TraceHeadersList(Keys().ColumnCount(), m_dataset.Layout().TraceCount);
-        if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows.Held()))
+        if (!ScanRows())
             return console->Fail("Error occurred reading from file: " + Printable(m_dataset.ShownFileName()) +
                                      " - it was not indexed",
                                  true);
         m_dataset.TotalTraces = Rows().RowCount();
         return SortAllRows();
     });
+}
+
+std::shared_ptr<IndexFileUnderway> SegyIndex::BeginFile() const
+{
+    const QString path = IndexPath();
+    if (!IsWritablePath(path))
+        return nullptr;
+    SegyIndexFile header = m_file;
+    header.Rows = {};
+    header.Underway.reset();
+    header.Format = m_dataset.Format();
+    header.BuiltFrom = FileStamp{};
+    return IndexFileUnderway::Begin(path, header.HeaderBytes().size(), Keys().ColumnCount());
+}
+
+bool SegyIndex::IsWritablePath(const QString& path) const
+{
+    return QFileInfo(path).fileName() != IndexSuffix && !IsSameFile(path, m_dataset.DataFileName());
+}
+
+// The rows go into the index file as the scan makes them, where it can be written; otherwise they are
+// held in memory until it is.
+bool SegyIndex::ScanRows()
+{
+    const int traceCount = m_dataset.Layout().TraceCount;
+    if (std::shared_ptr<IndexFileUnderway> file = BeginFile()) {
+        if (!ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
+                return file->Write(first, values);
+            }))
+            return false;
+        std::optional<IndexRows> rows = file->Rows(traceCount);
+        if (!rows)
+            return false;
+        m_file.Rows = std::move(*rows);
+        m_file.Underway = std::move(file);
+        return true;
+    }
+    TraceHeadersList rows(Keys().ColumnCount(), traceCount);
+    if (!ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
+            std::ranges::copy(values, rows.Values().begin() +
+                                          static_cast<std::ptrdiff_t>(first) * rows.ColumnCount());
+            return true;
+        }))
+        return false;
+    m_file.Rows = std::move(rows);
+    return true;
 }
 
 bool SegyIndex::SortAllRows()
@@ -393,11 +440,24 @@ bool SegyIndex::PrepareToWrite()
 bool SegyIndex::Write()
 {
     const QString path = IndexPath();
-    if (QFileInfo(path).fileName() == IndexSuffix || IsSameFile(path, m_dataset.DataFileName()))
+    if (!IsWritablePath(path))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    if (!PrepareToWrite() ||
-        !m_file.Write(m_dataset.Console(), path, SegyIndex::IndexPath(m_dataset.ShownFileName())))
+    if (!PrepareToWrite())
+        return false;
+    const QString shownPath = SegyIndex::IndexPath(m_dataset.ShownFileName());
+    // Rows written as they came need only the header in front of them.
+    const std::shared_ptr<IndexFileUnderway> underway = std::exchange(m_file.Underway, nullptr);
+    if (underway && underway->Holds(Rows()) && underway->Target() == path) {
+        const QByteArray header = m_file.HeaderBytes();
+        if (header.size() == underway->HeaderSize()) {
+            if (const FileResult committed = underway->Commit(header); !committed)
+                return m_dataset.Console()->Fail(
+                    "error writing index file: " + Printable(shownPath) + " - " + committed.Reason, true);
+            return m_file.LeaveRowsIn(path) || WarnOfUnreadableRows();
+        }
+    }
+    if (!m_file.Write(m_dataset.Console(), path, shownPath))
         return false;
     // The file holds the rows now; they are read from it from here on, and their memory is free.
     m_file.LeaveRowsIn(path);

@@ -120,6 +120,10 @@ private:
     QString IndexPath() const;
     bool FitsData(const SegyIndexFile& file, const QString& path) const;
     bool Adopt(SegyIndexFile file, IndexMode mode);
+    bool IsWritablePath(const QString& path) const;
+    /// The index file, to be filled with rows as they come; null where it cannot be written.
+    std::shared_ptr<IndexFileUnderway> BeginFile() const;
+    bool ScanRows();
     bool SortAllRows();
     bool WarnOfUnreadableRows() const;
     void BuildRecords();
