@@ -10,6 +10,7 @@
 #pragma once
 
 #include "voklib/devices/DiskDevice.h"
+#include "voklib/segy/AppendedRuns.h"
 #include "voklib/segy/SegyBinaryHeader.h"
 #include "voklib/segy/SegyFormat.h"
 #include "voklib/segy/SegyIndex.h"
@@ -293,7 +294,7 @@ private:
     bool m_writtenSinceIndexing = false;
     bool m_keepsSourceHeaders = false;
     std::vector<int> m_selectedRecords;
-    std::vector<TraceRun> m_appendedRecords; ///< The last records, where the index does not know them yet.
+    AppendedRuns m_appendedRecords; ///< The last records, where the index does not know them yet.
 
     EncodingWarnings m_warnings;
     WrittenSamples* m_written = nullptr;
