@@ -257,7 +257,7 @@ private:
     void TallyTrace(std::span<const char> bytes, std::optional<float> largest, TraceRowTally& rows) const;
     /// After traces were written over others: the index is left to a scan.
     void StopTallying() { m_writtenRows.reset(); }
-    std::shared_ptr<IndexFileUnderway> BeginIndexFile(const TraceHeaderKeyMap& keys) const;
+    TraceRowTally::FileMaker IndexFileMaker(const TraceHeaderKeyMap& keys) const;
     bool CanWrite() const;
     bool CanAppend() const;
     bool Append(const EncodedRecord& encoded);

@@ -386,12 +386,13 @@ void SegyData::TallyWrittenTraces()
     keys.AddKey(TraceHeaderKey::None);
     m_tallyKeys = keys;
     m_writtenRows =
-        m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys, BeginIndexFile(keys)) : nullptr;
+        m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys, IndexFileMaker(keys)) : nullptr;
 }
 
 // The rows go into the index file as they are written, behind room for the header that the index will
-// have; where the file cannot be made, or the header turns out otherwise, the index writes them anew.
-std::shared_ptr<IndexFileUnderway> SegyData::BeginIndexFile(const TraceHeaderKeyMap& keys) const
+// have; where the file cannot be made, or the header turns out otherwise, the index writes them anew. What
+// the header needs is taken now, before the workers start.
+TraceRowTally::FileMaker SegyData::IndexFileMaker(const TraceHeaderKeyMap& keys) const
 {
     const QString path = IndexFileName();
     if (QFileInfo(path).fileName() == ".indx" || IsSameFile(path, DataFileName()))
@@ -401,7 +402,9 @@ std::shared_ptr<IndexFileUnderway> SegyData::BeginIndexFile(const TraceHeaderKey
     header.Format = m_format;
     header.Keys = keys;
     header.BuiltFrom = FileStamp{};
-    return IndexFileUnderway::Begin(path, header.HeaderBytes().size(), keys.ColumnCount());
+    return [path, size = header.HeaderBytes().size(), columns = keys.ColumnCount()] {
+        return IndexFileUnderway::Begin(path, size, columns);
+    };
 }
 
 std::optional<BuiltRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)

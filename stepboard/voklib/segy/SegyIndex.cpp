@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "base/OutputLock.h"
 #include "base/SavingFile.h"
+#include "voklib/segy/IndexGeometry.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
@@ -390,6 +391,49 @@ bool SegyIndex::FormSupergathers()
     }
     m_order.SortStably(levelCount);
     BuildRecords();
+    return true;
+}
+
+// Rows in a file go through the change a block at a time, into a new index file, so that they never stand in
+// memory together; only where no index file can be written are they brought into memory.
+bool SegyIndex::ChangeRows(const RowChange& change)
+{
+    std::shared_ptr<IndexFileUnderway> file = Rows().IsHeld() ? nullptr : BeginFile();
+    if (!file) {
+        if (!HoldRows())
+            return false;
+        ::ChangeRows(change, Keys(), Rows().Held(), m_dataset);
+        return true;
+    }
+    std::vector<std::pair<int, HeaderRange>> ranges;
+    for (const TraceHeaderKey key : change.Refreshed) {
+        if (const std::optional<int> column = Keys().ColumnOf(key))
+            ranges.emplace_back(*column, HeaderRange::Empty());
+    }
+    const auto columns = static_cast<std::size_t>(Keys().ColumnCount());
+    std::vector<double> block;
+    const bool changed = WithRows(m_dataset.Console(), "ChangeRows", [&] {
+        return Rows().ForEachBlock([&](int first, std::span<const double> values) {
+            block.assign(values.begin(), values.end());
+            for (std::size_t start = 0; start < block.size(); start += columns) {
+                const std::span<double> row = std::span(block).subspan(start, columns);
+                change.Change(row);
+                for (auto& [column, range] : ranges)
+                    range.Include(row[column]);
+            }
+            return file->Write(first, block);
+        });
+    });
+    std::optional<IndexRows> rows = changed ? file->Rows(Rows().RowCount()) : std::nullopt;
+    if (!rows)
+        return WarnOfUnreadableRows();
+    const TraceHeaderKeyMap& keys = Keys();
+    for (const auto& [column, range] : ranges) {
+        if (rows->RowCount() > 0)
+            m_dataset.Ranges[keys.Keys()[column]] = range.OrZero();
+    }
+    m_file.Rows = std::move(*rows);
+    m_file.Underway = std::move(file);
     return true;
 }
 

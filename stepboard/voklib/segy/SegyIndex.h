@@ -7,6 +7,7 @@
 #include "voklib/segy/SortList.h"
 
 class SegyData;
+struct RowChange;
 
 /// How an index stands to the data file beside it.
 enum class IndexState {
@@ -112,6 +113,10 @@ public:
     /// Moves the record-level values onto the increments of the dataset's range limits, in the rows too,
     /// and joins the records that then agree. False, with a warning, if the rows cannot be read.
     bool FormSupergathers();
+
+    /// Changes every row, and the dataset's ranges of the keys that the change refreshes; Write keeps the
+    /// rows. False, with a warning, if the rows cannot be read or written.
+    bool ChangeRows(const RowChange& change);
 
     /// Gives the dataset's ranges the values that any trace will replace.
     void ResetHeaderRanges();

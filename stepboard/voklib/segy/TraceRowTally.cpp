@@ -192,8 +192,8 @@ std::optional<float> LargestDecodedMagnitude(float largest, SampleFormat format)
     }
 }
 
-TraceRowTally::TraceRowTally(const TraceHeaderKeyMap& keys, std::shared_ptr<IndexFileUnderway> file)
-    : m_keys(keys), m_file(std::move(file))
+TraceRowTally::TraceRowTally(const TraceHeaderKeyMap& keys, FileMaker makeFile)
+    : m_keys(keys), m_makeFile(std::move(makeFile))
 {
     for (int column = 0; column < m_keys.ColumnCount(); ++column) {
         const TraceHeaderKey key = m_keys.Keys()[column];
@@ -249,6 +249,8 @@ bool TraceRowTally::CloseBlock()
     if (m_values.empty())
         return true;
     const int rows = static_cast<int>(m_values.size()) / m_keys.ColumnCount();
+    if (m_makeFile && m_blocks.empty())
+        m_file = std::exchange(m_makeFile, nullptr)();
     if (m_file) {
         // The buffer is kept for the next block.
         if (!m_file->Write(m_rowCount - rows, m_values))
@@ -277,6 +279,7 @@ std::optional<BuiltRows> TraceRowTally::TakeRows()
         built = BuiltRows{IndexRows(std::exchange(m_blocks, {}))};
     }
     m_file.reset();
+    m_makeFile = nullptr;
     Clear();
     return built;
 }

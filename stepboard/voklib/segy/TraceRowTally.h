@@ -12,6 +12,7 @@
 #include "voklib/seismic/TraceHeadersList.h"
 
 #include <bit>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -48,9 +49,13 @@ std::optional<float> LargestDecodedMagnitude(float largest, SampleFormat format)
 class TraceRowTally
 {
 public:
+    /// Where a file's tally is to write its rows into an index file, a block at a time as they come, this
+    /// makes the file once there is a block to write, so that a file of few traces needs none; it may give
+    /// null, and the rows then stay in memory.
+    using FileMaker = std::function<std::shared_ptr<IndexFileUnderway>()>;
+
     TraceRowTally() = default;
-    /// A file's tally writes its rows into `file`, where there is one, a block at a time as they come.
-    explicit TraceRowTally(const TraceHeaderKeyMap& keys, std::shared_ptr<IndexFileUnderway> file = nullptr);
+    explicit TraceRowTally(const TraceHeaderKeyMap& keys, FileMaker makeFile = nullptr);
 
     const TraceHeaderKeyMap& Keys() const { return m_keys; }
     int RowCount() const { return m_rowCount; }
@@ -77,6 +82,7 @@ private:
     /// Of a file's tally: the rows before those of `m_values`, in blocks that are filled and never moved,
     /// so that the rows cost no more than their values as they grow.
     std::vector<TraceHeadersList> m_blocks;
+    FileMaker m_makeFile;
     std::shared_ptr<IndexFileUnderway> m_file;
     int m_rowCount = 0;
     TraceExtremes m_extremes;

@@ -1,4 +1,5 @@
 #include "SegyFixture.h"
+#include "voklib/segy/IndexGeometry.h"
 
 #include <numeric>
 
@@ -303,4 +304,47 @@ TEST(SortList, SortsTheRowsOfAFileAsAStableSortOfTheValues)
         EXPECT_EQ(list.RecordStart(list.RecordCount() + 1), traceCount);
         EXPECT_EQ(std::ranges::distance(list.Record(list.RecordCount())), traceCount - starts.back());
     }
+}
+
+// The rows of an index file go through the geometry a block at a time into a new index file: they come out
+// as the rows in memory do, with the ranges of them all, each row rotated by the grid and ranges of before.
+TEST_F(SegySort, TheGeometryOfManyBlocksOfRowsIsThatOfTheRowsInMemory)
+{
+    for (int code = KeyCode(Key::Cmp); code <= KeyCode(Key::ReceiverNorthing); ++code)
+        shape.HeaderKeys.AddKey(Key{code});
+    shape.Dimension = 3;
+    Headers headers;
+    for (int trace = 0; trace < 12'000; ++trace) {
+        headers.push_back({.FieldFile = trace / 100 + 1,
+                           .Channel = trace % 100 + 1,
+                           .CmpLine = 100.0 + trace % 7,
+                           .CmpLocation = 200.0 + trace % 13,
+                           .SourceEasting = 1000.0 + trace % 101 * 10,
+                           .SourceNorthing = 2030.0 + trace % 37 * 30,
+                           .ReceiverEasting = 1080.0 + trace % 89 * 10,
+                           .ReceiverNorthing = 2090.0 + trace % 41 * 30});
+    }
+    WriteIndexed(headers);
+    SegyData data = OpenIndexed();
+    data.Grid = {.OriginEasting = 1000,
+                 .OriginNorthing = 2000,
+                 .Cosine = 1,
+                 .LineSpacing = 30,
+                 .LocationSpacing = 10,
+                 .LineIncrement = 1,
+                 .LocationIncrement = 2};
+    const TraceHeaderKeyMap& keys = data.Index()->Keys();
+    TraceHeadersList expected(keys.ColumnCount(), data.Index()->Rows().RowCount());
+    for (int trace = 0; trace < expected.RowCount(); ++trace)
+        std::ranges::copy(data.Index()->Rows().Row(trace), expected.Row(trace).begin());
+    DatasetDescription expectedRanges = data.Description();
+    ChangeRows(DerivedStations(keys, data.Description()), keys, expected, expectedRanges);
+    ASSERT_TRUE(data.UpdateIndexGeometry()) << console.Text();
+
+    const SegyData saved = OpenIndexed();
+    EXPECT_TRUE(saved.Index()->Rows() == IndexRows(expected));
+    for (const Key key :
+         {Key::CmpLine, Key::CmpLocation, Key::SourceLocation, Key::ReceiverLine, Key::Offset})
+        EXPECT_EQ(saved.Ranges[key], expectedRanges.Ranges[key]) << TraceHeaderKeyName(key).toStdString();
+    EXPECT_NE(saved.Ranges[Key::Offset], (HeaderRange{}));
 }
