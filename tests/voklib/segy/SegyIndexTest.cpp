@@ -591,3 +591,24 @@ TEST_F(SegyIndexTest, AnIndexCutShortWhileItIsBuiltIsNoIndex)
     EXPECT_NE(SegyIndex::Check(path).State, IndexState::Current);
     ExpectRefusal("this does not appear to be a segy index file");
 }
+
+// A header that no longer fits the room left for it in front of the rows (here the name of the data file
+// changed meanwhile) has the index written anew from those rows.
+TEST_F(SegyIndexTest, AnIndexWhoseHeaderOutgrewItsRoomIsWrittenAnew)
+{
+    {
+        SegyData data = Create();
+        data.TallyWrittenTraces();
+        SeismicRecord record = RecordOf(ShuffledShots(1, 500));
+        for (int shot = 1; shot <= 30; ++shot)
+            ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
+        data.SetIndexFileName(indexPath, "a-longer-name-than-before.sgy");
+        ASSERT_TRUE(data.Close() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    }
+    SegyIndexFile file;
+    ASSERT_TRUE(file.Read(&console, indexPath, IndexMode::FullRead)) << console.Text();
+    EXPECT_EQ(file.DatasetName, "a-longer-name-than-before.sgy");
+    EXPECT_EQ(file.Rows.RowCount(), 15'000);
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    EXPECT_EQ(QDir(folder.Path(".")).entryList({".line.indx*"}, QDir::Files | QDir::Hidden), QStringList());
+}
