@@ -20,6 +20,36 @@ double Sortable(double value)
 
 } // namespace
 
+void SortValues::Set(std::size_t place, double value)
+{
+    constexpr double floatsHoldEveryIntegerUpTo = 16'777'216;
+    if (m_kind == Kind::Integers) {
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max() && std::trunc(value) == value &&
+            !(value == 0 && std::signbit(value))) {
+            m_integers[place] = static_cast<std::int32_t>(value);
+            m_largestInteger = std::max(m_largestInteger, std::abs(std::int64_t{m_integers[place]}));
+            return;
+        }
+        if (m_largestInteger <= floatsHoldEveryIntegerUpTo && IsFloat(value)) {
+            m_floats = Widened<float>(m_integers);
+            m_kind = Kind::Floats;
+        } else {
+            m_doubles = Widened<double>(m_integers);
+            m_kind = Kind::Doubles;
+        }
+    }
+    if (m_kind == Kind::Floats) {
+        if (IsFloat(value)) {
+            m_floats[place] = static_cast<float>(value);
+            return;
+        }
+        m_doubles = Widened<double>(m_floats);
+        m_kind = Kind::Doubles;
+    }
+    m_doubles[place] = value;
+}
+
 SortList::SortList(int traceCount) : m_traces(traceCount)
 {
     for (int trace = 0; trace < traceCount; ++trace)

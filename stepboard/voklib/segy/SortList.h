@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -21,43 +22,56 @@ struct TraceSortingKey
     int Trace = 0; ///< In the file, from 0; also the trace's row.
 };
 
-/// The sort values of the traces: floats while every one of them is a float exactly, doubles once one is
-/// not. Either way they are the same values, and give the same order.
+/// The sort values of the traces: 32-bit integers while every one of them is one, floats while every one
+/// is a float exactly, doubles once one is neither. Either way they are the same values, and give the same
+/// order.
 class SortValues
 {
 public:
     SortValues() = default;
     /// `count` zeros.
-    explicit SortValues(std::size_t count) : m_floats(count) {}
+    explicit SortValues(std::size_t count) : m_integers(count) {}
 
-    double operator[](std::size_t place) const { return IsWide() ? m_doubles[place] : m_floats[place]; }
-    void Set(std::size_t place, double value)
+    double operator[](std::size_t place) const
     {
-        if (!IsWide()) {
-            if (std::abs(value) <= std::numeric_limits<float>::max() &&
-                static_cast<double>(static_cast<float>(value)) == value) {
-                m_floats[place] = static_cast<float>(value);
-                return;
-            }
-            Widen();
+        switch (m_kind) {
+        case Kind::Integers: return m_integers[place];
+        case Kind::Floats: return m_floats[place];
+        default: return m_doubles[place];
         }
-        m_doubles[place] = value;
     }
-    /// Gives `use` the values as an array of floats or of doubles.
+    void Set(std::size_t place, double value);
+    /// Gives `use` the values as an array of ints, floats or doubles.
     template <typename Use>
     decltype(auto) Visit(Use use) const
     {
-        return IsWide() ? use(m_doubles.data()) : use(m_floats.data());
+        switch (m_kind) {
+        case Kind::Integers: return use(m_integers.data());
+        case Kind::Floats: return use(m_floats.data());
+        default: return use(m_doubles.data());
+        }
     }
 
 private:
-    bool IsWide() const { return !m_doubles.empty(); }
-    void Widen()
+    enum class Kind { Integers, Floats, Doubles };
+
+    static bool IsFloat(double value)
     {
-        m_doubles.assign(m_floats.begin(), m_floats.end());
-        m_floats = {};
+        return std::abs(value) <= std::numeric_limits<float>::max() &&
+               static_cast<double>(static_cast<float>(value)) == value;
+    }
+    template <typename Wider, typename Narrower>
+    static std::vector<Wider> Widened(std::vector<Narrower>& values)
+    {
+        std::vector<Wider> wider(values.begin(), values.end());
+        values = {};
+        return wider;
     }
 
+    Kind m_kind = Kind::Integers;
+    /// The largest magnitude among the integers, which tells whether floats hold them all.
+    std::int64_t m_largestInteger = 0;
+    std::vector<std::int32_t> m_integers;
     std::vector<float> m_floats;
     std::vector<double> m_doubles;
 };

@@ -237,8 +237,9 @@ TEST(SortList, ALevelWithoutAKeyCountsAsZeroAcrossBlocksOfRows)
 }
 
 // The rows come from an index file, in several blocks; one level holds whole numbers, which the sort keeps
-// as floats, the other has a value halfway through that no float holds, after which all are doubles. Both
-// sort as a stable sort of the exact values does (no two differ by less than the tolerance).
+// as integers, many of which no float holds; the other has fractions, and a value halfway through that no
+// float holds, after which all are doubles. Both sort as a stable sort of the exact values does (no two
+// differ by less than the tolerance).
 TEST(SortList, SortsTheRowsOfAFileAsAStableSortOfTheValues)
 {
     ScratchFolder folder;
@@ -246,7 +247,7 @@ TEST(SortList, SortsTheRowsOfAFileAsAStableSortOfTheValues)
     constexpr int traceCount = 50'000;
     TraceHeadersList table(keys.ColumnCount(), traceCount);
     for (int trace = 0; trace < traceCount; ++trace) {
-        keys.SetValue(table.Row(trace), Key::Cmp, trace * 7919 % 997);
+        keys.SetValue(table.Row(trace), Key::Cmp, 20'000'001 + trace * 7919 % 997);
         keys.SetValue(table.Row(trace), Key::Offset, trace == traceCount / 2 ? 0.1 : (trace * 31) % 7 * 12.5);
     }
     const std::span<const double> values = table.Values();
