@@ -2,7 +2,8 @@
 //
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
 // floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
-// short one-trace records without an index, and the flows that the script times. What exists already and has
+// short one-trace records without an index, two (or, if asked, three) sets of still shorter traces for the
+// memory that each trace costs, and the flows that the script times. What exists already and has
 // the right size is kept.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
@@ -241,6 +242,45 @@ void WriteShortTraces(const QString& path, int traces)
     Require(HasSize(path, size), path + " has an unexpected size");
 }
 
+/// Traces of 4 samples, each its own field file, on a 3-D grid of CMP lines of 1000 locations, with CMP
+/// numbers in a scrambled order and 48 offsets: the data on which a job's memory for each further trace
+/// shows, since the samples and the headers of a record are next to nothing. It gets no index: the import
+/// job makes it.
+void WriteMarginTraces(const QString& path, int traces)
+{
+    constexpr int Samples = 4;
+    const qint64 size = 3600 + qint64(traces) * (240 + 4 * Samples);
+    if (HasSize(path, size))
+        return;
+    std::printf("making %s\n", qPrintable(path));
+    std::fflush(stdout);
+    SegyIndex::RemoveFiles(path);
+    DatasetDescription shape{
+        .TracesPerRecord = 1,
+        .SamplesPerTrace = Samples,
+        .SampleInterval = SampleInterval,
+        .SortKeys = {Key::FieldFile, Key::None, Key::None, Key::None, RecordFlag::OnPrimary}};
+    RecordingConsole console;
+    SegyData data(&console, path, OpenMode::Write, IbmFormat(), shape);
+    Require(data.IsValid(), path, console);
+    SeismicRecord record(&data);
+    Noise noise;
+    const int cmps = std::max(1, traces / 48);
+    for (int number = 1; number <= traces; ++number) {
+        SeismicTrace& trace = record[0];
+        trace.Header = {.FieldFile = number, .Channel = 1};
+        const qint64 cmp = (qint64(number) * 7919) % cmps;
+        trace.Header.Cmp = static_cast<double>(cmp + 1);
+        trace.Header.CmpLine = static_cast<double>(cmp / 1000 + 1);
+        trace.Header.CmpLocation = static_cast<double>(cmp % 1000 + 1);
+        trace.Header.Offset = (number % 48) * 25;
+        std::ranges::generate(trace.Samples(), [&] { return noise.Next(); });
+        Require(data.WriteRecord(record), path, console);
+    }
+    Require(data.Close(), path, console);
+    Require(HasSize(path, size), path + " has an unexpected size");
+}
+
 void SaveFlow(const KajProject& project, const QString& name, const FlowBuilder& flow)
 {
     WriteFileBytes(project.GetJobDirectory() + '/' + name, flow.Xml());
@@ -268,6 +308,42 @@ Settings WithFile(Settings settings, const QString& file)
 {
     settings.push_back({"FileName", file});
     return settings;
+}
+
+/// The jobs whose memory at the margin the script measures, on the set `set`: an import that indexes it, a
+/// copy, a read sorted by CMP through a gain, a read sorted by line, location and offset, and an append.
+void WriteMarginFlows(const KajProject& project, const QString& set)
+{
+    const Settings indexKeys{{"IndexCmpNumber", true},
+                             {"IndexCmpLineNumber", true},
+                             {"IndexCmpLocationNumber", true},
+                             {"IndexOffset", true}};
+    const QString input = set + ".sgy";
+    SaveFlow(
+        project, set + "-import.xml",
+        NewFlow()
+            .Then(SegyImport, WithFile(SortedBy(Key::FieldFile, Key::Channel, RecordFlag::OnPrimary), input))
+            .Set(SegyImport, indexKeys)
+            .Then(SeismicFile, {{"FileName", set + "-copy.sgy"}}));
+    SaveFlow(project, set + "-copy.xml",
+             NewFlow()
+                 .Then(SeismicFile, {{"FileName", input}})
+                 .Then(SeismicFile, {{"FileName", set + "-copy.sgy"}}));
+    SaveFlow(project, set + "-sorted.xml",
+             NewFlow()
+                 .Then(SeismicFile, WithFile(SortedBy(Key::Cmp, Key::None, RecordFlag::OnPrimary), input))
+                 .Then(AutoGainControl)
+                 .Then(SeismicFile, {{"FileName", set + "-sorted.sgy"}}));
+    Settings byLine = SortedBy(Key::CmpLine, Key::CmpLocation, RecordFlag::OnSecondary);
+    byLine.push_back({"TertiarySortKey", Key::Offset});
+    SaveFlow(project, set + "-sort3d.xml",
+             NewFlow()
+                 .Then(SeismicFile, WithFile(byLine, input))
+                 .Then(SeismicFile, {{"FileName", set + "-sort3d.sgy"}}));
+    SaveFlow(project, set + "-append.xml",
+             NewFlow()
+                 .Then(SeismicFile, {{"FileName", input}})
+                 .Then(SeismicFile, {{"FileName", set + "-appended.sgy"}, {"AppendOutput", true}}));
 }
 
 void WriteFlows(const KajProject& project)
@@ -325,7 +401,14 @@ int main(int argc, char** argv)
         WriteLine(seismic + "small.sgy", {.Shots = 1, .Channels = 120, .Samples = 2000});
         WriteShortTraces(seismic + "short-250k.sgy", 250'000);
         WriteShortTraces(seismic + "short-1m.sgy", 1'000'000);
+        WriteMarginTraces(seismic + "margin-500k.sgy", 500'000);
+        WriteMarginTraces(seismic + "margin-2m.sgy", 2'000'000);
+        // The survey of 20 million traces, 5.2 GB, only where it is asked for.
+        if (qEnvironmentVariableIntValue("BENCH_MARGIN_20M") == 1)
+            WriteMarginTraces(seismic + "margin-20m.sgy", 20'000'000);
         WriteFlows(*project);
+        for (const QString set : {"margin-500k", "margin-2m", "margin-20m"})
+            WriteMarginFlows(*project, set);
         std::printf("%s\n", qPrintable(seismic));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_data: %s\n", error.what());

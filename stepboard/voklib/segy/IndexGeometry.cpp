@@ -46,7 +46,7 @@ struct Row
 
 double Nearest(double value) { return std::trunc(value + 0.5); }
 
-void RefreshRanges(std::initializer_list<TraceHeaderKey> changed, const TraceHeaderKeyMap& keys,
+void RefreshRanges(const std::vector<TraceHeaderKey>& changed, const TraceHeaderKeyMap& keys,
                    const TraceHeadersList& rows, HeaderRanges& ranges)
 {
     for (const TraceHeaderKey key : changed) {
@@ -99,23 +99,32 @@ void RotateOntoGrid(const Row& row, const DatasetDescription& dataset)
 
 } // namespace
 
-void PlaceCmpsAtMidpoints(const TraceHeaderKeyMap& keys, TraceHeadersList& rows, DatasetDescription& dataset)
+RowChange CmpsAtMidpoints(const TraceHeaderKeyMap& keys)
 {
-    for (int trace = 0; trace < rows.RowCount(); ++trace) {
-        const Row row{keys, rows.Row(trace)};
-        row.Set(CmpEasting, (row[SourceEasting] + row[ReceiverEasting]) / 2);
-        row.Set(CmpNorthing, (row[SourceNorthing] + row[ReceiverNorthing]) / 2);
-    }
-    RefreshRanges({CmpEasting, CmpNorthing}, keys, rows, dataset.Ranges);
+    return {[&keys](std::span<double> values) {
+                const Row row{keys, values};
+                row.Set(CmpEasting, (row[SourceEasting] + row[ReceiverEasting]) / 2);
+                row.Set(CmpNorthing, (row[SourceNorthing] + row[ReceiverNorthing]) / 2);
+            },
+            {CmpEasting, CmpNorthing}};
 }
 
-void DeriveStations(const TraceHeaderKeyMap& keys, TraceHeadersList& rows, DatasetDescription& dataset)
+RowChange DerivedStations(const TraceHeaderKeyMap& keys, const DatasetDescription& dataset)
 {
     const auto derive = dataset.ZeroOffsetGeometry ? CollapseOntoCmp : RotateOntoGrid;
+    // The grid and the ranges as they are before any row changes.
+    return {[&keys, derive, before = dataset](std::span<double> values) {
+                derive({keys, values}, before);
+            },
+            {Cmp, CmpLine, CmpLocation, CmpEasting, CmpNorthing, SourceLine, SourceLocation, SourceEasting,
+             SourceNorthing, ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing, Offset,
+             Attribute, Fold, SliceNumber, GatherIndex}};
+}
+
+void ChangeRows(const RowChange& change, const TraceHeaderKeyMap& keys, TraceHeadersList& rows,
+                DatasetDescription& dataset)
+{
     for (int trace = 0; trace < rows.RowCount(); ++trace)
-        derive({keys, rows.Row(trace)}, dataset);
-    RefreshRanges({Cmp, CmpLine, CmpLocation, CmpEasting, CmpNorthing, SourceLine, SourceLocation,
-                   SourceEasting, SourceNorthing, ReceiverLine, ReceiverLocation, ReceiverEasting,
-                   ReceiverNorthing, Offset, Attribute, Fold, SliceNumber, GatherIndex},
-                  keys, rows, dataset.Ranges);
+        change.Change(rows.Row(trace));
+    RefreshRanges(change.Refreshed, keys, rows, dataset.Ranges);
 }

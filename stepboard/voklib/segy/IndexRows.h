@@ -53,6 +53,8 @@ public:
     int ColumnCount() const { return m_columnCount; }
     int RowCount() const { return m_rowCount; }
 
+    /// The file that the rows are read from, if they are.
+    const QFile* File() const { return m_file.get(); }
     /// Whether the rows are in memory in one block, where they can be changed.
     bool IsHeld() const { return !m_file && m_blocks.empty(); }
     /// Reads the rows into memory, if they are not there. After a failure nothing has changed.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "voklib/devices/DiskDevice.h"
+#include "voklib/segy/AppendedRuns.h"
 #include "voklib/segy/SegyBinaryHeader.h"
 #include "voklib/segy/SegyFormat.h"
 #include "voklib/segy/SegyIndex.h"
@@ -148,7 +149,7 @@ public:
     void TallyWrittenTraces();
     /// The rows of the traces written, for an index of these columns, when they are those of every trace of
     /// the file; the description then takes their ranges and amplitude, as from a scan. Taken once.
-    std::optional<IndexRows> TakeWrittenRows(const TraceHeaderKeyMap& keys);
+    std::optional<BuiltRows> TakeWrittenRows(const TraceHeaderKeyMap& keys);
 
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
@@ -262,6 +263,7 @@ private:
     void TallyTrace(std::span<const char> bytes, std::optional<float> largest, TraceRowTally& rows) const;
     /// After traces were written over others: the index is left to a scan.
     void StopTallying() { m_writtenRows.reset(); }
+    TraceRowTally::FileMaker IndexFileMaker(const TraceHeaderKeyMap& keys) const;
     bool CanWrite() const;
     bool CanAppend() const;
     bool Append(const EncodedRecord& encoded);
@@ -300,7 +302,7 @@ private:
     bool m_writtenSinceIndexing = false;
     bool m_keepsSourceHeaders = false;
     std::vector<int> m_selectedRecords;
-    std::vector<TraceRun> m_appendedRecords; ///< The last records, where the index does not know them yet.
+    AppendedRuns m_appendedRecords; ///< The last records, where the index does not know them yet.
 
     EncodingWarnings m_warnings;
     WrittenSamples* m_written = nullptr;

@@ -226,21 +226,19 @@ bool SegyData::ApplyRangeLimits()
 
 bool SegyData::ComputeCmpCoordinates()
 {
-    if (!NeedIndexRows() || !m_index->HoldRows())
+    if (!NeedIndexRows())
         return false;
     const BusyCursor busy;
-    PlaceCmpsAtMidpoints(m_index->Keys(), m_index->Rows().Held(), *this);
-    return SaveIndex();
+    return m_index->ChangeRows(CmpsAtMidpoints(m_index->Keys())) && SaveIndex();
 }
 
 bool SegyData::UpdateIndexGeometry()
 {
-    if (!NeedIndexRows() || !m_index->HoldRows())
+    if (!NeedIndexRows())
         return false;
     if (TotalTraces > 0 && !ZeroOffsetGeometry && (Grid.LineSpacing == 0 || Grid.LocationSpacing == 0))
         return FailForFile(DeviceStatus::BadRequest,
                            "the geometry cannot be updated without the bin sizes of file: ");
     const BusyCursor busy;
-    DeriveStations(m_index->Keys(), m_index->Rows().Held(), *this);
-    return SaveIndex();
+    return m_index->ChangeRows(DerivedStations(m_index->Keys(), *this)) && SaveIndex();
 }

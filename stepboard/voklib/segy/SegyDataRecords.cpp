@@ -4,6 +4,8 @@
 #include "voklib/segy/SegyTraceDecoder.h"
 #include "voklib/segy/TraceRowTally.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -383,10 +385,29 @@ void SegyData::TallyWrittenTraces()
     TraceHeaderKeyMap keys = HeaderKeys;
     keys.AddKey(TraceHeaderKey::None);
     m_tallyKeys = keys;
-    m_writtenRows = m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys) : nullptr;
+    m_writtenRows =
+        m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys, IndexFileMaker(keys)) : nullptr;
 }
 
-std::optional<IndexRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
+// The rows go into the index file as they are written, behind room for the header that the index will
+// have; where the file cannot be made, or the header turns out otherwise, the index writes them anew. What
+// the header needs is taken now, before the workers start.
+TraceRowTally::FileMaker SegyData::IndexFileMaker(const TraceHeaderKeyMap& keys) const
+{
+    const QString path = IndexFileName();
+    if (QFileInfo(path).fileName() == ".indx" || IsSameFile(path, DataFileName()))
+        return nullptr;
+    SegyIndexFile header;
+    header.DatasetName = IndexedName();
+    header.Format = m_format;
+    header.Keys = keys;
+    header.BuiltFrom = FileStamp{};
+    return [path, size = header.HeaderBytes().size(), columns = keys.ColumnCount()] {
+        return IndexFileUnderway::Begin(path, size, columns);
+    };
+}
+
+std::optional<BuiltRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
 {
     const std::unique_ptr<TraceRowTally> written = std::move(m_writtenRows);
     if (!written || written->RowCount() != m_layout.TraceCount || written->Keys().Keys() != keys.Keys())
@@ -460,7 +481,8 @@ void SegyData::TallyAppended(const EncodedRecord& encoded, TraceRun run)
         return;
     }
     try {
-        m_writtenRows->Append(encoded.Rows, run.First, m_layout);
+        if (!m_writtenRows->Append(encoded.Rows, run.First, m_layout))
+            StopTallying();
     } catch (const std::bad_alloc&) {
         StopTallying();
     }

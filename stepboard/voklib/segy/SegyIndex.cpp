@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "base/OutputLock.h"
 #include "base/SavingFile.h"
+#include "voklib/segy/IndexGeometry.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
@@ -258,23 +259,70 @@ bool SegyIndex::Build()
     m_hasRows = false;
     m_order = {};
     m_file.Rows = {};
+    m_file.Underway.reset();
     m_dataset.HeaderKeys.AddKey(TraceHeaderKey::None);
     m_file.Keys = m_dataset.HeaderKeys;
     return WithRows(console, "ScanSegyHeaders", [&] {
         // A file that the dataset wrote whole has its rows already.
-        if (std::optional<IndexRows> written = m_dataset.TakeWrittenRows(Keys())) {
-            m_file.Rows = std::move(*written);
+        if (std::optional<BuiltRows> written = m_dataset.TakeWrittenRows(Keys())) {
+            m_file.Rows = std::move(written->Rows);
+            m_file.Underway = std::move(written->File);
             m_dataset.TotalTraces = Rows().RowCount();
             return SortAllRows();
         }
-        m_file.Rows = TraceHeadersList(Keys().ColumnCount(), m_dataset.Layout().TraceCount);
-        if (!ScanSegyHeaders(m_dataset, Keys(), m_file.Rows.Held()))
+        if (!ScanRows())
             return console->Fail("Error occurred reading from file: " + Printable(m_dataset.ShownFileName()) +
                                      " - it was not indexed",
                                  true);
         m_dataset.TotalTraces = Rows().RowCount();
         return SortAllRows();
     });
+}
+
+std::shared_ptr<IndexFileUnderway> SegyIndex::BeginFile() const
+{
+    const QString path = IndexPath();
+    if (!IsWritablePath(path))
+        return nullptr;
+    SegyIndexFile header = m_file;
+    header.Rows = {};
+    header.Underway.reset();
+    header.Format = m_dataset.Format();
+    header.BuiltFrom = FileStamp{};
+    return IndexFileUnderway::Begin(path, header.HeaderBytes().size(), Keys().ColumnCount());
+}
+
+bool SegyIndex::IsWritablePath(const QString& path) const
+{
+    return QFileInfo(path).fileName() != IndexSuffix && !IsSameFile(path, m_dataset.DataFileName());
+}
+
+// The rows go into the index file as the scan makes them, where it can be written; otherwise they are
+// held in memory until it is.
+bool SegyIndex::ScanRows()
+{
+    const int traceCount = m_dataset.Layout().TraceCount;
+    if (std::shared_ptr<IndexFileUnderway> file = BeginFile()) {
+        if (!ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
+                return file->Write(first, values);
+            }))
+            return false;
+        std::optional<IndexRows> rows = file->Rows(traceCount);
+        if (!rows)
+            return false;
+        m_file.Rows = std::move(*rows);
+        m_file.Underway = std::move(file);
+        return true;
+    }
+    TraceHeadersList rows(Keys().ColumnCount(), traceCount);
+    if (!ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
+            std::ranges::copy(values, rows.Values().begin() +
+                                          static_cast<std::ptrdiff_t>(first) * rows.ColumnCount());
+            return true;
+        }))
+        return false;
+    m_file.Rows = std::move(rows);
+    return true;
 }
 
 bool SegyIndex::SortAllRows()
@@ -346,6 +394,49 @@ bool SegyIndex::FormSupergathers()
     return true;
 }
 
+// Rows in a file go through the change a block at a time, into a new index file, so that they never stand in
+// memory together; only where no index file can be written are they brought into memory.
+bool SegyIndex::ChangeRows(const RowChange& change)
+{
+    std::shared_ptr<IndexFileUnderway> file = Rows().IsHeld() ? nullptr : BeginFile();
+    if (!file) {
+        if (!HoldRows())
+            return false;
+        ::ChangeRows(change, Keys(), Rows().Held(), m_dataset);
+        return true;
+    }
+    std::vector<std::pair<int, HeaderRange>> ranges;
+    for (const TraceHeaderKey key : change.Refreshed) {
+        if (const std::optional<int> column = Keys().ColumnOf(key))
+            ranges.emplace_back(*column, HeaderRange::Empty());
+    }
+    const auto columns = static_cast<std::size_t>(Keys().ColumnCount());
+    std::vector<double> block;
+    const bool changed = WithRows(m_dataset.Console(), "ChangeRows", [&] {
+        return Rows().ForEachBlock([&](int first, std::span<const double> values) {
+            block.assign(values.begin(), values.end());
+            for (std::size_t start = 0; start < block.size(); start += columns) {
+                const std::span<double> row = std::span(block).subspan(start, columns);
+                change.Change(row);
+                for (auto& [column, range] : ranges)
+                    range.Include(row[column]);
+            }
+            return file->Write(first, block);
+        });
+    });
+    std::optional<IndexRows> rows = changed ? file->Rows(Rows().RowCount()) : std::nullopt;
+    if (!rows)
+        return WarnOfUnreadableRows();
+    const TraceHeaderKeyMap& keys = Keys();
+    for (const auto& [column, range] : ranges) {
+        if (rows->RowCount() > 0)
+            m_dataset.Ranges[keys.Keys()[column]] = range.OrZero();
+    }
+    m_file.Rows = std::move(*rows);
+    m_file.Underway = std::move(file);
+    return true;
+}
+
 bool SegyIndex::FitsData(const SegyIndexFile& file, const QString& path) const
 {
     const SegyLayout& layout = m_dataset.Layout();
@@ -393,11 +484,24 @@ bool SegyIndex::PrepareToWrite()
 bool SegyIndex::Write()
 {
     const QString path = IndexPath();
-    if (QFileInfo(path).fileName() == IndexSuffix || IsSameFile(path, m_dataset.DataFileName()))
+    if (!IsWritablePath(path))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    if (!PrepareToWrite() ||
-        !m_file.Write(m_dataset.Console(), path, SegyIndex::IndexPath(m_dataset.ShownFileName())))
+    if (!PrepareToWrite())
+        return false;
+    const QString shownPath = SegyIndex::IndexPath(m_dataset.ShownFileName());
+    // Rows written as they came need only the header in front of them.
+    const std::shared_ptr<IndexFileUnderway> underway = std::exchange(m_file.Underway, nullptr);
+    if (underway && underway->Holds(Rows()) && underway->Target() == path) {
+        const QByteArray header = m_file.HeaderBytes();
+        if (header.size() == underway->HeaderSize()) {
+            if (const FileResult committed = underway->Commit(header); !committed)
+                return m_dataset.Console()->Fail(
+                    "error writing index file: " + Printable(shownPath) + " - " + committed.Reason, true);
+            return m_file.LeaveRowsIn(path) || WarnOfUnreadableRows();
+        }
+    }
+    if (!m_file.Write(m_dataset.Console(), path, shownPath))
         return false;
     // The file holds the rows now; they are read from it from here on, and their memory is free.
     m_file.LeaveRowsIn(path);

@@ -7,6 +7,7 @@
 #include "voklib/segy/SortList.h"
 
 class SegyData;
+struct RowChange;
 
 /// How an index stands to the data file beside it.
 enum class IndexState {
@@ -113,6 +114,10 @@ public:
     /// and joins the records that then agree. False, with a warning, if the rows cannot be read.
     bool FormSupergathers();
 
+    /// Changes every row, and the dataset's ranges of the keys that the change refreshes; Write keeps the
+    /// rows. False, with a warning, if the rows cannot be read or written.
+    bool ChangeRows(const RowChange& change);
+
     /// Gives the dataset's ranges the values that any trace will replace.
     void ResetHeaderRanges();
 
@@ -120,6 +125,10 @@ private:
     QString IndexPath() const;
     bool FitsData(const SegyIndexFile& file, const QString& path) const;
     bool Adopt(SegyIndexFile file, IndexMode mode);
+    bool IsWritablePath(const QString& path) const;
+    /// The index file, to be filled with rows as they come; null where it cannot be written.
+    std::shared_ptr<IndexFileUnderway> BeginFile() const;
+    bool ScanRows();
     bool SortAllRows();
     bool WarnOfUnreadableRows() const;
     void BuildRecords();

@@ -4,6 +4,7 @@
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/segy/TraceProgress.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -284,7 +285,14 @@ bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
         console->Message(failure + FileErrorText(file, reason));
         return false;
     };
+    if (!WriteHeader(stream, finish))
+        return false;
+    WriteTraceSortList(console, stream);
+    return finish("error writing index file trace sort list.");
+}
 
+bool SegyIndexFile::WriteHeader(QDataStream& stream, const std::function<bool(const char*)>& finish) const
+{
     stream << IndexFileType << IndexProperties::CurrentVersion << DatasetName;
     for (const qint32 value : ReservedValues)
         stream << value;
@@ -301,11 +309,17 @@ bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
     Keys.Write(stream);
     for (const qint32 value : ReservedBlock)
         stream << value;
-    if (!finish("error writing index file trace header map."))
-        return false;
+    return finish("error writing index file trace header map.");
+}
 
-    WriteTraceSortList(console, stream);
-    return finish("error writing index file trace sort list.");
+QByteArray SegyIndexFile::HeaderBytes() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    static_cast<void>(WriteHeader(stream, [](const char*) { return true; }));
+    return bytes;
 }
 
 bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)

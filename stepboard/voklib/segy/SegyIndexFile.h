@@ -4,6 +4,7 @@
 
 #include "base/FileSync.h"
 #include "base/VokConsole.h"
+#include "voklib/segy/IndexFileUnderway.h"
 #include "voklib/segy/IndexProperties.h"
 #include "voklib/segy/IndexRows.h"
 #include "voklib/segy/SegyFormat.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <array>
+#include <functional>
 
 enum class IndexMode { FullRead, HeaderOnly };
 
@@ -24,6 +26,9 @@ struct SegyIndexFile
     /// One for each trace, in file order. Those of an index file that was read whole stay in the file, and
     /// are read from it as they are needed; those of a backup are held in memory.
     IndexRows Rows;
+    /// Where the rows of an index being built are written as they come, if they are: the file that Write
+    /// then completes and puts in place.
+    std::shared_ptr<IndexFileUnderway> Underway;
     /// The data file that the index was built from, as it was then; files of version 13 and later.
     std::optional<FileStamp> BuiltFrom;
     // Written back as read.
@@ -47,6 +52,8 @@ struct SegyIndexFile
     /// A version before 10 gives false without a word. Every row is read and checked, and is then left in
     /// the file, which stays open.
     bool Read(VokConsole* console, const QString& path, IndexMode mode);
+    /// What precedes the rows in the file.
+    QByteArray HeaderBytes() const;
     /// `shownPath` names the file in messages where it is written under a temporary name.
     bool Write(VokConsole* console, const QString& path, const QString& shownPath = {}) const;
     /// After a Write to `path`: the rows are left in that file, and read from it as they are needed. False,
@@ -66,5 +73,7 @@ private:
     bool ReadTraceSortList(VokConsole* console, QDataStream& stream);
     bool CheckRows(VokConsole* console, std::shared_ptr<const QFile> file);
     bool WriteSections(VokConsole* console, QFileDevice& file) const;
+    /// `finish` ends each section; false from it ends the write.
+    bool WriteHeader(QDataStream& stream, const std::function<bool(const char*)>& finish) const;
     void WriteTraceSortList(VokConsole* console, QDataStream& stream) const;
 };

@@ -23,8 +23,8 @@ class Scan
 {
 public:
     // The scan reads through a device of its own, since the dataset's may be closed or write-only.
-    Scan(const SegyData& dataset, const TraceHeaderKeyMap& keys, TraceHeadersList& rows)
-        : m_dataset(dataset), m_layout(dataset.Layout()), m_keys(keys), m_rows(rows),
+    Scan(const SegyData& dataset, const TraceHeaderKeyMap& keys, const ScannedRows& take)
+        : m_dataset(dataset), m_layout(dataset.Layout()), m_keys(keys), m_take(take),
           m_device(VokConsole::Silent(), dataset.DataFileName(), OpenMode::Read),
           m_tracesPerBlock(std::max(1, BlockBytes / m_layout.TraceLength)), m_failed(!m_device.IsOpen())
     {}
@@ -51,6 +51,7 @@ private:
     {
         TraceExtremes extremes;
         std::vector<char> block;
+        std::vector<double> rows;
         SeismicTrace trace;
         while (!m_failed) {
             const qint64 next = m_nextTrace.fetch_add(m_tracesPerBlock);
@@ -64,8 +65,15 @@ private:
                 break;
             }
             trace.SetSampleCount(m_dataset.SamplesPerTrace);
+            const auto columns = static_cast<std::size_t>(m_keys.ColumnCount());
+            rows.resize(columns * count);
             for (int i = 0; i < count; ++i)
-                TakeTrace(m_layout.TraceBytes(block, i), first + i, trace, extremes);
+                TakeTrace(m_layout.TraceBytes(block, i), first + i,
+                          std::span(rows).subspan(i * columns, columns), trace, extremes);
+            if (!m_take(first, rows)) {
+                m_failed = true;
+                break;
+            }
             m_tracesDone += count;
             if (progress)
                 progress->Reach(m_tracesDone);
@@ -73,18 +81,19 @@ private:
         return extremes;
     }
 
-    void TakeTrace(std::span<const char> bytes, int index, SeismicTrace& trace, TraceExtremes& extremes)
+    void TakeTrace(std::span<const char> bytes, int index, std::span<double> row, SeismicTrace& trace,
+                   TraceExtremes& extremes)
     {
         SegyTraceDecoder(m_dataset.Format(), m_dataset, m_layout.AdditionalHeaderBytes)
             .Decode(bytes, {m_layout.BytePosition(index), index + 1}, trace);
-        m_keys.FillRow(trace.Header, m_rows.Row(index));
+        m_keys.FillRow(trace.Header, row);
         extremes.Include(trace.Header, trace.LargestMagnitude());
     }
 
     const SegyData& m_dataset;
     const SegyLayout m_layout;
     const TraceHeaderKeyMap& m_keys;
-    TraceHeadersList& m_rows;
+    const ScannedRows& m_take;
     const DiskDevice m_device;
     const int m_tracesPerBlock;
     std::atomic<qint64> m_nextTrace = 0;
@@ -94,18 +103,19 @@ private:
 
 } // namespace
 
-bool ScanSegyHeaders(SegyData& dataset, const TraceHeaderKeyMap& keys, TraceHeadersList& rows)
+bool ScanSegyHeaders(SegyData& dataset, const TraceHeaderKeyMap& keys, const ScannedRows& take)
 {
     const BusyCursor busy;
     const QString name = dataset.Device()->ShownName();
-    Scan scan(dataset, keys, rows);
+    const int traceCount = dataset.Layout().TraceCount;
+    Scan scan(dataset, keys, take);
     {
-        TraceProgress progress(dataset.Console(), QString("Scanning trace headers: %1").arg(name),
-                               rows.RowCount(), "Scan of traces: %1  completed");
+        TraceProgress progress(dataset.Console(), QString("Scanning trace headers: %1").arg(name), traceCount,
+                               "Scan of traces: %1  completed");
         const TraceExtremes extremes = scan.Run(progress);
         if (scan.HasFailed())
             return false;
-        if (rows.RowCount() > 0)
+        if (traceCount > 0)
             extremes.Store(dataset);
     }
     const TraceProgress completed(dataset.Console(), QString("Completed scan trace headers: %1").arg(name),

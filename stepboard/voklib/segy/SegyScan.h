@@ -3,11 +3,17 @@
 #pragma once
 
 #include "voklib/seismic/TraceHeaderKeyMap.h"
-#include "voklib/seismic/TraceHeadersList.h"
+
+#include <functional>
+#include <span>
 
 class SegyData;
 
-/// Fills `rows`, which has one for each trace and a column for each of `keys`. The dataset's ranges and
-/// its maximum absolute amplitude change only if all traces could be read. Progress goes to the console,
-/// from the calling thread; a failure does not.
-bool ScanSegyHeaders(SegyData& dataset, const TraceHeaderKeyMap& keys, TraceHeadersList& rows);
+/// Takes the rows from `first` on (counted from 0), a column for each key, row after row; false stops the
+/// scan. It is called from several threads at once, for blocks in no particular order.
+using ScannedRows = std::function<bool(int first, std::span<const double> values)>;
+
+/// Gives `take` the row of every trace of the file. The dataset's ranges and its maximum absolute
+/// amplitude change only if all traces could be read and taken. Progress goes to the console, from the
+/// calling thread; a failure does not.
+bool ScanSegyHeaders(SegyData& dataset, const TraceHeaderKeyMap& keys, const ScannedRows& take);

@@ -8,6 +8,9 @@
 #include "voklib/seismic/TraceHeaderKeyMap.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <ranges>
 #include <span>
 #include <vector>
@@ -17,6 +20,60 @@ struct TraceSortingKey
 {
     std::array<double, SortLevelCount> Values{};
     int Trace = 0; ///< In the file, from 0; also the trace's row.
+};
+
+/// The sort values of the traces: 32-bit integers while every one of them is one, floats while every one
+/// is a float exactly, doubles once one is neither. Either way they are the same values, and give the same
+/// order.
+class SortValues
+{
+public:
+    SortValues() = default;
+    /// `count` zeros.
+    explicit SortValues(std::size_t count) : m_integers(count) {}
+
+    double operator[](std::size_t place) const
+    {
+        switch (m_kind) {
+        case Kind::Integers: return m_integers[place];
+        case Kind::Floats: return m_floats[place];
+        default: return m_doubles[place];
+        }
+    }
+    void Set(std::size_t place, double value);
+    /// Gives `use` the values as an array of ints, floats or doubles.
+    template <typename Use>
+    decltype(auto) Visit(Use use) const
+    {
+        switch (m_kind) {
+        case Kind::Integers: return use(m_integers.data());
+        case Kind::Floats: return use(m_floats.data());
+        default: return use(m_doubles.data());
+        }
+    }
+
+private:
+    enum class Kind { Integers, Floats, Doubles };
+
+    static bool IsFloat(double value)
+    {
+        return std::abs(value) <= std::numeric_limits<float>::max() &&
+               static_cast<double>(static_cast<float>(value)) == value;
+    }
+    template <typename Wider, typename Narrower>
+    static std::vector<Wider> Widened(std::vector<Narrower>& values)
+    {
+        std::vector<Wider> wider(values.begin(), values.end());
+        values = {};
+        return wider;
+    }
+
+    Kind m_kind = Kind::Integers;
+    /// The largest magnitude among the integers, which tells whether floats hold them all.
+    std::int64_t m_largestInteger = 0;
+    std::vector<std::int32_t> m_integers;
+    std::vector<float> m_floats;
+    std::vector<double> m_doubles;
 };
 
 class SortList
@@ -39,7 +96,7 @@ public:
     void SetValue(int trace, int level, double value)
     {
         if (level < m_levelCount)
-            m_values[Place(trace, level)] = value;
+            m_values.Set(Place(trace, level), value);
     }
 
     /// A key that the rows lack gives 0. The order does not change. False if the rows cannot be read; then
@@ -52,15 +109,16 @@ public:
     /// A flag that is not defined makes one record of all traces.
     void BuildRecords(RecordFlag flag);
 
-    int RecordCount() const { return static_cast<int>(m_recordStarts.size()) - 1; }
-    /// The position of the record's first trace, from 0; `record` counts from 1.
+    int RecordCount() const { return m_recordCount; }
+    /// The position of the record's first trace, from 0; `record` counts from 1, and the one after the last
+    /// gives the end of the list.
     int RecordStart(int record) const;
     /// The record's traces in order, as TraceSortingKey values; `record` counts from 1.
     auto Record(int record) const
     {
         const bool exists = record >= 1 && record <= RecordCount();
-        const int first = exists ? m_recordStarts[record - 1] : 0;
-        const int end = exists ? m_recordStarts[record] : 0;
+        const int first = exists ? RecordStart(record) : 0;
+        const int end = exists ? RecordStart(record + 1) : 0;
         return std::views::iota(first, end) |
                std::views::transform([this](int position) { return EntryAt(position); });
     }
@@ -82,10 +140,12 @@ private:
     void SortByValuesAndRank(int levelCount, std::span<const int> ranks);
     int CompareTraces(int first, int second, int levelCount) const;
 
-    std::vector<int> m_traces;          ///< By position in the order.
-    std::vector<double> m_values;       ///< By trace, `m_levelCount` of them.
-    int m_levelCount = 0;               ///< Up to the last level with a key.
-    std::vector<int> m_recordStarts{0}; ///< And, last, the end of the list.
+    std::vector<int> m_traces; ///< By position in the order.
+    SortValues m_values;       ///< By trace, `m_levelCount` of them.
+    int m_levelCount = 0;      ///< Up to the last level with a key.
+    /// And, last, the end of the list; empty where every record is one trace.
+    std::vector<int> m_recordStarts{0};
+    int m_recordCount = 0;
     int m_fewestTraces = 0;
     int m_mostTraces = 0;
 };

@@ -192,7 +192,8 @@ std::optional<float> LargestDecodedMagnitude(float largest, SampleFormat format)
     }
 }
 
-TraceRowTally::TraceRowTally(const TraceHeaderKeyMap& keys) : m_keys(keys)
+TraceRowTally::TraceRowTally(const TraceHeaderKeyMap& keys, FileMaker makeFile)
+    : m_keys(keys), m_makeFile(std::move(makeFile))
 {
     for (int column = 0; column < m_keys.ColumnCount(); ++column) {
         const TraceHeaderKey key = m_keys.Keys()[column];
@@ -218,12 +219,13 @@ void TraceRowTally::Take(const TraceHeaderValues& header, float amplitude)
     m_extremes.Include(header, amplitude, false);
 }
 
-void TraceRowTally::Append(const TraceRowTally& record, int first, const SegyLayout& layout)
+bool TraceRowTally::Append(const TraceRowTally& record, int first, const SegyLayout& layout)
 {
     const auto columns = static_cast<std::size_t>(m_keys.ColumnCount());
     if (m_values.size() + record.m_values.size() > m_values.capacity()) {
         constexpr std::size_t blockCells = 1 << 16;
-        CloseBlock();
+        if (!CloseBlock())
+            return false;
         m_values.reserve(
             std::max(blockCells / std::max<std::size_t>(columns, 1) * columns, record.m_values.size()));
     }
@@ -239,26 +241,45 @@ void TraceRowTally::Append(const TraceRowTally& record, int first, const SegyLay
     m_rowCount += record.m_rowCount;
     m_extremes.Include(record.m_extremes);
     m_extremes.IncludePlaces(first, record.m_rowCount);
+    return true;
 }
 
-void TraceRowTally::CloseBlock()
+bool TraceRowTally::CloseBlock()
 {
     if (m_values.empty())
-        return;
+        return true;
     const int rows = static_cast<int>(m_values.size()) / m_keys.ColumnCount();
+    if (m_makeFile && m_blocks.empty())
+        m_file = std::exchange(m_makeFile, nullptr)();
+    if (m_file) {
+        // The buffer is kept for the next block.
+        if (!m_file->Write(m_rowCount - rows, m_values))
+            return false;
+        m_values.clear();
+        return true;
+    }
     m_blocks.emplace_back(m_keys.ColumnCount(), rows, std::exchange(m_values, {}));
+    return true;
 }
 
-IndexRows TraceRowTally::TakeRows()
+std::optional<BuiltRows> TraceRowTally::TakeRows()
 {
     const int columns = m_keys.ColumnCount();
-    if (columns == 0 || m_blocks.empty()) {
-        IndexRows rows(TraceHeadersList(columns, m_rowCount, std::exchange(m_values, {})));
-        Clear();
-        return rows;
+    std::optional<BuiltRows> built;
+    if (m_file) {
+        std::optional<IndexRows> rows;
+        if (CloseBlock())
+            rows = m_file->Rows(m_rowCount);
+        if (rows)
+            built = BuiltRows{std::move(*rows), std::move(m_file)};
+    } else if (columns == 0 || m_blocks.empty()) {
+        built = BuiltRows{IndexRows(TraceHeadersList(columns, m_rowCount, std::exchange(m_values, {})))};
+    } else {
+        CloseBlock();
+        built = BuiltRows{IndexRows(std::exchange(m_blocks, {}))};
     }
-    CloseBlock();
-    IndexRows rows(std::exchange(m_blocks, {}));
+    m_file.reset();
+    m_makeFile = nullptr;
     Clear();
-    return rows;
+    return built;
 }

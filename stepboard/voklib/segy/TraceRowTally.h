@@ -4,6 +4,7 @@
 // a file that a job writes needs no second reading of it. Both give the same, bit for bit.
 #pragma once
 
+#include "voklib/segy/IndexFileUnderway.h"
 #include "voklib/segy/IndexRows.h"
 #include "voklib/segy/SegyLayout.h"
 #include "voklib/seismic/DatasetDescription.h"
@@ -11,6 +12,7 @@
 #include "voklib/seismic/TraceHeadersList.h"
 
 #include <bit>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,8 +49,13 @@ std::optional<float> LargestDecodedMagnitude(float largest, SampleFormat format)
 class TraceRowTally
 {
 public:
+    /// Where a file's tally is to write its rows into an index file, a block at a time as they come, this
+    /// makes the file once there is a block to write, so that a file of few traces needs none; it may give
+    /// null, and the rows then stay in memory.
+    using FileMaker = std::function<std::shared_ptr<IndexFileUnderway>()>;
+
     TraceRowTally() = default;
-    explicit TraceRowTally(const TraceHeaderKeyMap& keys);
+    explicit TraceRowTally(const TraceHeaderKeyMap& keys, FileMaker makeFile = nullptr);
 
     const TraceHeaderKeyMap& Keys() const { return m_keys; }
     int RowCount() const { return m_rowCount; }
@@ -58,14 +65,16 @@ public:
     void Clear();
     /// A trace as it will be in the file, before its place is known.
     void Take(const TraceHeaderValues& header, float amplitude);
-    /// Appends the traces of `record`, which are the file's from `first` on in `layout`.
-    void Append(const TraceRowTally& record, int first, const SegyLayout& layout);
-    /// The rows, one for each trace taken. The tally is empty afterwards.
-    IndexRows TakeRows();
+    /// Appends the traces of `record`, which are the file's from `first` on in `layout`. False if the rows
+    /// cannot be written into the tally's file; the tally then stays as it was before.
+    bool Append(const TraceRowTally& record, int first, const SegyLayout& layout);
+    /// The rows, one for each trace taken, and the file that holds them, if any; nothing if they cannot
+    /// be read back from it. The tally is empty afterwards.
+    std::optional<BuiltRows> TakeRows();
 
 private:
-    /// Moves the rows of `m_values` into a block of their own.
-    void CloseBlock();
+    /// Moves the rows of `m_values` into a block of their own, or into the file.
+    bool CloseBlock();
 
     TraceHeaderKeyMap m_keys;
     std::vector<int> m_placeColumns[2]; ///< Those of the byte position, and of the trace number.
@@ -73,6 +82,8 @@ private:
     /// Of a file's tally: the rows before those of `m_values`, in blocks that are filled and never moved,
     /// so that the rows cost no more than their values as they grow.
     std::vector<TraceHeadersList> m_blocks;
+    FileMaker m_makeFile;
+    std::shared_ptr<IndexFileUnderway> m_file;
     int m_rowCount = 0;
     TraceExtremes m_extremes;
 };

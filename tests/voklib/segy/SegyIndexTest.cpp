@@ -469,8 +469,19 @@ TEST_F(SegyIndexTest, TheRowsTakenAsTracesAreWrittenAreThoseThatAScanOfTheFileGi
                 tallied = data.Index()->Rows();
                 talliedRanges = data.Description();
             }
+            // The index went into its file row by row, the header last: it is the index that is written whole
+            // from rows in memory, byte for byte.
+            const auto expectWrittenWhole = [&] {
+                SegyIndexFile whole;
+                ASSERT_TRUE(whole.Read(&console, indexPath, IndexMode::FullRead) && whole.Rows.Hold());
+                const QString wholePath = folder.Path("whole.indx");
+                ASSERT_TRUE(whole.Write(&console, wholePath)) << console.Text();
+                EXPECT_TRUE(ReadFileBytes(indexPath) == ReadFileBytes(wholePath));
+            };
+            expectWrittenWhole();
             SegyData scanned = OpenPlain();
             ASSERT_TRUE(scanned.IsValid() && scanned.RebuildIndex(shape.HeaderKeys)) << console.Text();
+            expectWrittenWhole();
             ASSERT_EQ(tallied->RowCount(), 19);
             EXPECT_TRUE(*tallied == scanned.Index()->Rows());
             for (const TraceHeaderKey key : ScannedRangeKeys())
@@ -536,4 +547,68 @@ TEST_F(SegyIndexTest, ManyRowsTakenAsTracesAreWrittenAreThoseOfAScan)
     for (int position = 0; position < order.TraceCount(); ++position)
         sameOrder = sameOrder && order.TraceAt(position) == scanned.Index()->Order().TraceAt(position);
     EXPECT_TRUE(sameOrder);
+}
+
+// A job that is killed while it writes leaves the index that it was building under its temporary name, as
+// far as it got: rows, and zeros where the header will stand. Nobody takes that for an index.
+TEST_F(SegyIndexTest, AnIndexCutShortWhileItIsBuiltIsNoIndex)
+{
+    const QDir dir(folder.Path("."));
+    const auto underway = [&] {
+        const QStringList names = dir.entryList({".line.indx*"}, QDir::Files | QDir::Hidden);
+        return names.size() == 1 ? dir.filePath(names.front()) : QString();
+    };
+    QString left;
+    QByteArray leftBytes;
+    {
+        SegyData data = Create();
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        data.TallyWrittenTraces();
+        // Enough rows for blocks of them to have gone into the file.
+        SeismicRecord record = RecordOf(ShuffledShots(1, 500));
+        for (int shot = 1; shot <= 40; ++shot)
+            ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
+        left = underway();
+        ASSERT_FALSE(left.isEmpty());
+        leftBytes = ReadFileBytes(left);
+        ASSERT_GT(leftBytes.size(), 10'000 * CellSize);
+        EXPECT_EQ(leftBytes.left(8), QByteArray(8, '\0'));
+        ASSERT_TRUE(data.Close());
+    }
+    // The dataset that ends without its index takes the file with it; a kill leaves it.
+    EXPECT_TRUE(underway().isEmpty());
+    WriteFileBytes(left, leftBytes);
+
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Missing);
+    EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(indexPath));
+    SegyIndexFile file;
+    EXPECT_FALSE(file.ReadHeader(VokConsole::Silent(), left));
+    ExpectRefusal("error opening index file.");
+
+    // Even under the index's own name it is refused.
+    WriteFileBytes(indexPath, leftBytes);
+    EXPECT_NE(SegyIndex::Check(path).State, IndexState::Current);
+    ExpectRefusal("this does not appear to be a segy index file");
+}
+
+// A header that no longer fits the room left for it in front of the rows (here the name of the data file
+// changed meanwhile) has the index written anew from those rows.
+TEST_F(SegyIndexTest, AnIndexWhoseHeaderOutgrewItsRoomIsWrittenAnew)
+{
+    {
+        SegyData data = Create();
+        data.TallyWrittenTraces();
+        SeismicRecord record = RecordOf(ShuffledShots(1, 500));
+        for (int shot = 1; shot <= 30; ++shot)
+            ASSERT_TRUE(data.WriteRecord(record)) << console.Text();
+        data.SetIndexFileName(indexPath, "a-longer-name-than-before.sgy");
+        ASSERT_TRUE(data.Close() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    }
+    SegyIndexFile file;
+    ASSERT_TRUE(file.Read(&console, indexPath, IndexMode::FullRead)) << console.Text();
+    EXPECT_EQ(file.DatasetName, "a-longer-name-than-before.sgy");
+    EXPECT_EQ(file.Rows.RowCount(), 15'000);
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    EXPECT_EQ(QDir(folder.Path(".")).entryList({".line.indx*"}, QDir::Files | QDir::Hidden), QStringList());
 }

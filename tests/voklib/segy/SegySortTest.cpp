@@ -1,4 +1,5 @@
 #include "SegyFixture.h"
+#include "voklib/segy/IndexGeometry.h"
 
 #include <numeric>
 
@@ -233,4 +234,118 @@ TEST(SortList, ALevelWithoutAKeyCountsAsZeroAcrossBlocksOfRows)
     const TraceSortingKey first = list.Record(2).front();
     EXPECT_EQ(first.Values, (std::array<double, SortLevelCount>{
                                 1, 0, keys.ValueOf(rows.Row(first.Trace), Key::Offset), 0}));
+}
+
+// The rows come from an index file, in several blocks; one level holds whole numbers, which the sort keeps
+// as integers, many of which no float holds; the other has fractions, and a value halfway through that no
+// float holds, after which all are doubles. Both sort as a stable sort of the exact values does (no two
+// differ by less than the tolerance).
+TEST(SortList, SortsTheRowsOfAFileAsAStableSortOfTheValues)
+{
+    ScratchFolder folder;
+    const TraceHeaderKeyMap keys{Key::None, Key::Cmp, Key::Offset};
+    constexpr int traceCount = 50'000;
+    TraceHeadersList table(keys.ColumnCount(), traceCount);
+    for (int trace = 0; trace < traceCount; ++trace) {
+        keys.SetValue(table.Row(trace), Key::Cmp, 20'000'001 + trace * 7919 % 997);
+        keys.SetValue(table.Row(trace), Key::Offset, trace == traceCount / 2 ? 0.1 : (trace * 31) % 7 * 12.5);
+    }
+    const std::span<const double> values = table.Values();
+    const std::shared_ptr<IndexFileUnderway> file =
+        IndexFileUnderway::Begin(folder.Path("rows.indx"), 100, keys.ColumnCount());
+    ASSERT_TRUE(file);
+    // In two parts, the later first, as the scan's threads may give them.
+    const std::size_t half = static_cast<std::size_t>(traceCount / 2) * keys.ColumnCount();
+    ASSERT_TRUE(file->Write(traceCount / 2, values.subspan(half)));
+    ASSERT_TRUE(file->Write(0, values.first(half)));
+    const std::optional<IndexRows> rows = file->Rows(traceCount);
+    ASSERT_TRUE(rows && rows->File());
+    const auto valueOf = [&](int trace, Key key) { return keys.ValueOf(table.Row(trace), key); };
+
+    for (const auto& [sortKeys, columns] :
+         {std::pair{DataSortKeys{.Primary = Key::Cmp, .Flag = RecordFlag::OnEachTrace},
+                    std::vector{Key::Cmp}},
+          std::pair{
+              DataSortKeys{.Primary = Key::Offset, .Secondary = Key::Cmp, .Flag = RecordFlag::OnPrimary},
+              std::vector{Key::Offset, Key::Cmp}}}) {
+        SortList list(traceCount);
+        ASSERT_TRUE(list.LoadSortValues(sortKeys, keys, *rows));
+        list.Sort();
+        list.BuildRecords(sortKeys.Flag);
+
+        std::vector<int> expected(traceCount);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::ranges::stable_sort(expected, [&](int one, int other) {
+            for (const Key key : columns) {
+                if (valueOf(one, key) != valueOf(other, key))
+                    return valueOf(one, key) < valueOf(other, key);
+            }
+            return false;
+        });
+        std::vector<int> traces;
+        for (int position = 0; position < list.TraceCount(); ++position)
+            traces.push_back(list.TraceAt(position));
+        ASSERT_EQ(traces, expected);
+        // Each value as it was, 0.1 too, which no float holds.
+        for (int trace = 0; trace < traceCount; ++trace) {
+            for (std::size_t level = 0; level < columns.size(); ++level)
+                ASSERT_EQ(list.Value(trace, static_cast<int>(level)), valueOf(trace, columns[level]));
+        }
+
+        // Records of a trace each, or of the traces of each offset: the starts of the records say so.
+        std::vector<int> starts;
+        for (int position = 0; position < traceCount; ++position) {
+            if (sortKeys.Flag == RecordFlag::OnEachTrace || position == 0 ||
+                valueOf(expected[position], columns[0]) != valueOf(expected[position - 1], columns[0]))
+                starts.push_back(position);
+        }
+        ASSERT_EQ(list.RecordCount(), std::ssize(starts));
+        for (int record = 1; record <= list.RecordCount(); ++record)
+            ASSERT_EQ(list.RecordStart(record), starts[record - 1]);
+        EXPECT_EQ(list.RecordStart(list.RecordCount() + 1), traceCount);
+        EXPECT_EQ(std::ranges::distance(list.Record(list.RecordCount())), traceCount - starts.back());
+    }
+}
+
+// The rows of an index file go through the geometry a block at a time into a new index file: they come out
+// as the rows in memory do, with the ranges of them all, each row rotated by the grid and ranges of before.
+TEST_F(SegySort, TheGeometryOfManyBlocksOfRowsIsThatOfTheRowsInMemory)
+{
+    for (int code = KeyCode(Key::Cmp); code <= KeyCode(Key::ReceiverNorthing); ++code)
+        shape.HeaderKeys.AddKey(Key{code});
+    shape.Dimension = 3;
+    Headers headers;
+    for (int trace = 0; trace < 12'000; ++trace) {
+        headers.push_back({.FieldFile = trace / 100 + 1,
+                           .Channel = trace % 100 + 1,
+                           .CmpLine = 100.0 + trace % 7,
+                           .CmpLocation = 200.0 + trace % 13,
+                           .SourceEasting = 1000.0 + trace % 101 * 10,
+                           .SourceNorthing = 2030.0 + trace % 37 * 30,
+                           .ReceiverEasting = 1080.0 + trace % 89 * 10,
+                           .ReceiverNorthing = 2090.0 + trace % 41 * 30});
+    }
+    WriteIndexed(headers);
+    SegyData data = OpenIndexed();
+    data.Grid = {.OriginEasting = 1000,
+                 .OriginNorthing = 2000,
+                 .Cosine = 1,
+                 .LineSpacing = 30,
+                 .LocationSpacing = 10,
+                 .LineIncrement = 1,
+                 .LocationIncrement = 2};
+    const TraceHeaderKeyMap& keys = data.Index()->Keys();
+    TraceHeadersList expected(keys.ColumnCount(), data.Index()->Rows().RowCount());
+    for (int trace = 0; trace < expected.RowCount(); ++trace)
+        std::ranges::copy(data.Index()->Rows().Row(trace), expected.Row(trace).begin());
+    DatasetDescription expectedRanges = data.Description();
+    ChangeRows(DerivedStations(keys, data.Description()), keys, expected, expectedRanges);
+    ASSERT_TRUE(data.UpdateIndexGeometry()) << console.Text();
+
+    const SegyData saved = OpenIndexed();
+    EXPECT_TRUE(saved.Index()->Rows() == IndexRows(expected));
+    for (const Key key :
+         {Key::CmpLine, Key::CmpLocation, Key::SourceLocation, Key::ReceiverLine, Key::Offset})
+        EXPECT_EQ(saved.Ranges[key], expectedRanges.Ranges[key]) << TraceHeaderKeyName(key).toStdString();
+    EXPECT_NE(saved.Ranges[Key::Offset], (HeaderRange{}));
 }

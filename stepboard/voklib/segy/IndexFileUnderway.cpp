@@ -1,0 +1,61 @@
+#include "voklib/segy/IndexFileUnderway.h"
+
+#include "base/FileSync.h"
+
+#include <vector>
+
+std::shared_ptr<IndexFileUnderway> IndexFileUnderway::Begin(const QString& target, qint64 headerSize,
+                                                            int columnCount)
+{
+    auto file = std::make_shared<SavingFile>(target);
+    if (headerSize < 0 || columnCount < 1 || !file->open(QIODevice::ReadWrite))
+        return nullptr;
+    return std::shared_ptr<IndexFileUnderway>(
+        new IndexFileUnderway(std::move(file), target, headerSize, columnCount));
+}
+
+bool IndexFileUnderway::Write(int first, std::span<const double> values)
+{
+    // The cells are made outside the lock, in a buffer of the thread's own, which is kept.
+    thread_local std::vector<char> cells;
+    cells.resize(values.size() * index_cells::Size);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        index_cells::Encode(values[i], cells.data() + i * index_cells::Size);
+    const qint64 position = m_headerSize + qint64{first} * m_columnCount * index_cells::Size;
+    return first >= 0 && WriteAt(position, cells.data(), std::ssize(cells));
+}
+
+bool IndexFileUnderway::WriteAt(qint64 position, const char* bytes, qint64 size)
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_failed)
+        m_failed = !m_file->seek(position) || m_file->write(bytes, size) != size;
+    return !m_failed;
+}
+
+std::optional<IndexRows> IndexFileUnderway::Rows(int rowCount)
+{
+    const std::lock_guard lock(m_lock);
+    // What Qt still buffers must reach the file, which the rows read past it.
+    if (m_failed || rowCount < 0 || !m_file->flush() ||
+        (rowCount > 0 &&
+         m_file->size() < m_headerSize + qint64{rowCount} * m_columnCount * index_cells::Size))
+        return std::nullopt;
+    return IndexRows(m_file, m_headerSize, m_columnCount, rowCount);
+}
+
+FileResult IndexFileUnderway::Commit(const QByteArray& header)
+{
+    const std::lock_guard lock(m_lock);
+    if (header.size() != m_headerSize)
+        return FileResult::Failure("the header does not fit the room left for it");
+    if (m_failed || !m_file->flush())
+        return FileResult::Failure(m_file->errorString());
+    // The rows reach the disk before the header that makes the file an index, so that not even a power cut
+    // leaves a header in front of rows that are not there.
+    if (const std::optional<QString> reason = SyncToDisk(m_file->handle()))
+        return FileResult::Failure(*reason);
+    if (!m_file->seek(0) || m_file->write(header) != header.size() || !m_file->commit())
+        return FileResult::Failure(m_file->errorString());
+    return {};
+}

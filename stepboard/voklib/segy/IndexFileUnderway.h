@@ -1,0 +1,61 @@
+// An index file that is being built. Its rows go into it as they come, behind room for its header, which is
+// written last: until then the file begins with zeros where the type word stands, so that a file that a
+// kill or a full disk cuts short is no index to anyone. It lies under a temporary name beside the index
+// that it is to replace, which it replaces only once it is whole.
+#pragma once
+
+#include "base/FileWriting.h"
+#include "base/SavingFile.h"
+#include "voklib/segy/IndexRows.h"
+
+#include <memory>
+#include <mutex>
+#include <span>
+
+class IndexFileUnderway
+{
+public:
+    /// Creates the new file for `target`, with room for a header of `headerSize` bytes before rows of
+    /// `columnCount` values. Null if it cannot be created.
+    static std::shared_ptr<IndexFileUnderway> Begin(const QString& target, qint64 headerSize,
+                                                    int columnCount);
+
+    const QString& Target() const { return m_target; }
+    qint64 HeaderSize() const { return m_headerSize; }
+    int ColumnCount() const { return m_columnCount; }
+
+    /// Writes the rows that `values` hold, row after row, as those from row `first` on (from 0). Any
+    /// thread may write at once. False, for this and every later write, once one has failed.
+    bool Write(int first, std::span<const double> values);
+    /// The first `rowCount` rows, read from the file as they are needed, by any number of threads. They
+    /// keep this file open. Empty if what was written cannot be read back.
+    std::optional<IndexRows> Rows(int rowCount);
+    /// Whether `rows` are read from this file.
+    bool Holds(const IndexRows& rows) const { return rows.File() == m_file.get(); }
+
+    /// Puts the rows on the disk, then `header` in front of them, and the file in place of the target.
+    /// `header` must have the size that was reserved for it. Rows taken from the file cannot be read
+    /// afterwards.
+    FileResult Commit(const QByteArray& header);
+
+private:
+    IndexFileUnderway(std::shared_ptr<SavingFile> file, QString target, qint64 headerSize, int columnCount)
+        : m_file(std::move(file)), m_target(std::move(target)), m_headerSize(headerSize),
+          m_columnCount(columnCount)
+    {}
+    bool WriteAt(qint64 position, const char* bytes, qint64 size);
+
+    std::shared_ptr<SavingFile> m_file;
+    const QString m_target;
+    const qint64 m_headerSize;
+    const int m_columnCount;
+    std::mutex m_lock; ///< Over the file's position.
+    bool m_failed = false;
+};
+
+/// The rows of an index that has been built, and the file that they were written into, if they were.
+struct BuiltRows
+{
+    IndexRows Rows;
+    std::shared_ptr<IndexFileUnderway> File;
+};
