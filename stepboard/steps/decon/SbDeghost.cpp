@@ -28,9 +28,10 @@ void SbDeghost::Describe(ParameterTable& table)
         .AtLeast("MinDelay")
         .Needs("with FilterLength, within the traces");
     table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag").Between(0, 10);
-    table.Add("DesignStart", DesignStart,
-              "start of the design window at zero offset, ms on the trace's axis");
-    table.Add("DesignLength", DesignLength, "length of the design window, ms");
+    table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms on the trace's axis")
+        .AtLeast(0);
+    table.Add("DesignLength", DesignLength, "length of the design window, ms")
+        .Needs("at least FilterLength plus MaxDelay");
     table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms")
         .Needs("at least one sample interval of the input");
     table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second")
@@ -43,7 +44,10 @@ void SbDeghost::Describe(ParameterTable& table)
         .Count()
         .AtLeast(2)
         .CheckedIf(WindowWidth > 0);
-    table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output");
+    table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output")
+        .Above(0)
+        .AtMost(1)
+        .CheckedIf(ApplyReverseOperator);
     table.Add("AllowUnfiltered", AllowUnfiltered, "the unfiltered trace competes too");
     table.Add("ApplyMoveout", ApplyMoveout, "move the design window along a hyperbola");
     table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");
@@ -78,6 +82,11 @@ QString SbDeghost::InputObjection(const DatasetDescription& input) const
             .arg(MaxDelay)
             .arg(FilterLength)
             .arg(interval * static_cast<float>(input.SamplesPerTrace));
+    // The lags that the operators reach must all come from the design window.
+    if (FilterLength + MaxDelay > DesignLength)
+        return QString("DesignLength must be at least FilterLength plus MaxDelay, %1 ms, not %2")
+            .arg(FilterLength + MaxDelay)
+            .arg(DesignLength);
     return {};
 }
 

@@ -43,6 +43,7 @@ public:
     explicit SbDeghostDlg(SbDeghost& step) : StepDialog(step, Ui::SbDeghostUi(step)) {}
 
 private:
+    // A window length or width of 0 or less is the job's to take: one window spans the trace or the record.
     bool CheckValues() override
     {
         const auto value = [this](const char* name) { return Value<float>(name); };
@@ -57,8 +58,6 @@ private:
              "Design length must be at least the Filter length plus maximum delay.\n"},
             {IsOn("ApplyMoveout") && value("MoveoutVelocity") <= 0,
              "Moveout Velocity must be specified greater than zero.\n"},
-            {value("WindowLength") <= 0, "Estimation windows lengths must be greater than zero.\n"},
-            {value("WindowWidth") <= 0, "Estimation windows widths must be greater than zero.\n"},
             {IsOn("ApplyReverseOperator") && (value("GhostAmplitude") <= 0 || value("GhostAmplitude") > 1),
              "Ghost amplitude must be greater than zero and not exceed 1.\n"},
         });

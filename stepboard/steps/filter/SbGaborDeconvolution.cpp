@@ -38,12 +38,13 @@ void SbGaborDeconvolution::Describe(ParameterTable& table)
     table.Add("WindowLength", WindowLength, "length of the analysis window, ms")
         .Needs("longer than one sample interval");
     table.Add("SliceInterval", SliceInterval, "time between the windows' centres, ms")
-        .Needs("at least half a sample interval");
+        .Needs("at least half a sample interval, and no more than 0.34 of WindowLength");
     table.Add("FrequencyIncrement", FrequencyIncrement, "largest spacing of the transform's frequencies, Hz")
         .Above(0)
         .Needs("at least twice the Nyquist frequency over 720720, the longest transform");
     table.Add("MaximumFrequency", MaximumFrequency, "frequency at about which the output is cut off, Hz")
-        .Above(0);
+        .Above(0)
+        .Needs("at least 5 times FrequencyIncrement");
     table.Add("UseHyperbolic", UseHyperbolic,
               "smooth along curves of constant time x frequency, not in 2-D; the time is that on the "
               "trace's axis, and a slice before 0 ms counts as one at 0 ms");
@@ -51,9 +52,34 @@ void SbGaborDeconvolution::Describe(ParameterTable& table)
     table.Add("Use2DMedian", Use2DMedian, "2-D smoothing takes the median, not the mean");
     table.Add("UseWavelet", UseWavelet, "also divide by the trace's average wavelet");
     table.Add("LenSmooth", LenSmooth, "hyperbolic smoothing length, cells; below 3 it is 20").Count();
-    table.Add("TimeSmoothMs", TimeSmoothMs, "2-D smoothing in time, ms; each sample of it counts as a slice");
-    table.Add("FreqSmoothHz", FreqSmoothHz, "2-D smoothing in frequency, Hz");
-    table.Add("WavSmoothHz", WavSmoothHz, "smoothing of the average wavelet, Hz");
+    table.Add("TimeSmoothMs", TimeSmoothMs, "2-D smoothing in time, ms; each sample of it counts as a slice")
+        .AtLeast(20)
+        .CheckedIf(!UseHyperbolic);
+    table.Add("FreqSmoothHz", FreqSmoothHz, "2-D smoothing in frequency, Hz")
+        .AtLeast(5)
+        .CheckedIf(!UseHyperbolic);
+    table.Add("WavSmoothHz", WavSmoothHz, "smoothing of the average wavelet, Hz")
+        .AtLeast(0)
+        .CheckedIf(UseWavelet);
+}
+
+// Windows further apart than about a third of their length overlap too little to rebuild the trace, and the
+// highest frequency leaves room for a few increments below it.
+QString SbGaborDeconvolution::InputObjection(const DatasetDescription&) const
+{
+    constexpr double mostSliceShare = 0.34;
+    constexpr double leastIncrements = 5;
+    if (SliceInterval > mostSliceShare * WindowLength)
+        return QString("SliceInterval must be no more than %1 of WindowLength, %2 ms, not %3")
+            .arg(mostSliceShare)
+            .arg(mostSliceShare * WindowLength)
+            .arg(SliceInterval);
+    if (leastIncrements * FrequencyIncrement > MaximumFrequency)
+        return QString("MaximumFrequency must be at least %1 times FrequencyIncrement, %2 Hz, not %3")
+            .arg(leastIncrements)
+            .arg(leastIncrements * FrequencyIncrement)
+            .arg(MaximumFrequency);
+    return {};
 }
 
 bool SbGaborDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -33,6 +33,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool DesignTransform(GaborDeconvolver::Design& design);
     void DesignSmoothing(GaborDeconvolver::Design& design) const;
 

@@ -1,0 +1,128 @@
+// What a step's dialog refuses on Ok, its job refuses too, and what the job takes the dialog takes: a value
+// typed into the dialog's field and the same value in a flow meet the same answer.
+#include "engine/StepFactory.h"
+#include "steps/catalogue/Catalogue.h"
+#include "support/flow/TestJob.h"
+#include "support/widgets/Driver.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+/// Shot gathers of 24 traces 10 m apart, 1000 samples of 2 ms.
+TestData Shots()
+{
+    TestData shots = MakeGathers({.Records = 2, .Traces = 24, .Samples = 1000, .OffsetInterval = 10},
+                                 [](const TraceHeaderValues& header, double time) {
+                                     return Ricker(time - 200 - header.Offset / 2) +
+                                            0.1 * Noise(header.FieldFile, header.Channel, time);
+                                 });
+    shots.UpdateDescription();
+    return shots;
+}
+
+struct Limit
+{
+    const char* Step;
+    int Code;
+    Settings Others; ///< In the flow, and in the step before its dialog opens.
+    const char* Field;
+    double Value;
+    bool Taken;
+};
+
+// Whether Ok closes the dialog once the value is typed into its field, or, where the chosen mode disables
+// the field, once the step holds the value.
+bool DialogTakes(const Limit& limit)
+{
+    TestJob job;
+    auto step = StepFactory(&job.Console, BuiltInSteps()).CreateFromNode({.Name = "Step", .ID = limit.Code});
+    step->SetProject(job.Project.Get());
+    step->SetPosition(1, 1);
+    StepParameterList parameters;
+    step->GetParameters(parameters);
+    for (StepParameter& parameter : parameters) {
+        for (const Setting& setting : limit.Others) {
+            if (setting.Name == parameter.Name)
+                parameter.Value = setting.Value;
+        }
+        if (parameter.Name == limit.Field)
+            parameter.Value = limit.Value;
+    }
+    step->SetParameters(parameters);
+    bool closed = false;
+    EXPECT_TRUE(InModalDialog([&] { step->EditParameters(); },
+                              [&](const Driver& dialog) {
+                                  if (dialog.IsEnabled(limit.Field))
+                                      dialog.Type(limit.Field, QString::number(limit.Value));
+                                  dialog.Click("Ok");
+                                  closed = !dialog.Window().isVisible();
+                              }));
+    return closed;
+}
+
+JobOutput RunWith(const Limit& limit)
+{
+    TestJob job;
+    job.Flow.Registry.Add(limit.Code, [code = limit.Code] { return BuiltInSteps().Make(code); });
+    Settings settings = limit.Others;
+    settings.emplace_back(limit.Field, limit.Value);
+    job.Input(Shots()).Then(limit.Code, settings);
+    return job.Run();
+}
+
+void ExpectAgreement(const std::vector<Limit>& limits)
+{
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(testing::Message() << limit.Step << ": " << limit.Field << " " << limit.Value);
+        EXPECT_EQ(DialogTakes(limit), limit.Taken) << "the dialog";
+        const JobOutput output = RunWith(limit);
+        EXPECT_EQ(output.Completed(), limit.Taken) << "the job: " << output.Console;
+    }
+}
+
+constexpr int Deghosting = 2313, GaborDeconvolution = 2315;
+
+} // namespace
+
+// A limit that the dialog sets is declared with the value, or checked where the job starts.
+TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
+{
+    const Settings twoD{{"UseHyperbolic", false}};
+    const Settings reversed{{"ApplyReverseOperator", true}};
+    ExpectAgreement({
+        {"Gabor", GaborDeconvolution, twoD, "TimeSmoothMs", 19, false},
+        {"Gabor", GaborDeconvolution, twoD, "TimeSmoothMs", 20, true},
+        {"Gabor", GaborDeconvolution, twoD, "FreqSmoothHz", 4.5, false},
+        {"Gabor", GaborDeconvolution, {{"UseWavelet", true}}, "WavSmoothHz", -1, false},
+        {"Gabor", GaborDeconvolution, {{"UseWavelet", true}}, "WavSmoothHz", 0, true},
+        {"Gabor", GaborDeconvolution, {{"WindowLength", 100}}, "SliceInterval", 34, true},
+        {"Gabor", GaborDeconvolution, {{"WindowLength", 100}}, "SliceInterval", 35, false},
+        {"Gabor", GaborDeconvolution, {{"FrequencyIncrement", 2}}, "MaximumFrequency", 10, true},
+        {"Gabor", GaborDeconvolution, {{"FrequencyIncrement", 2}}, "MaximumFrequency", 9, false},
+        {"Deghosting", Deghosting, {}, "DesignStart", -4, false},
+        {"Deghosting", Deghosting, {}, "DesignStart", 0, true},
+        {"Deghosting", Deghosting, reversed, "GhostAmplitude", 0, false},
+        {"Deghosting", Deghosting, reversed, "GhostAmplitude", 1.5, false},
+        {"Deghosting", Deghosting, reversed, "GhostAmplitude", 1, true},
+        {"Deghosting", Deghosting, {{"FilterLength", 150}, {"MaxDelay", 80}}, "DesignLength", 229, false},
+        {"Deghosting", Deghosting, {{"FilterLength", 150}, {"MaxDelay", 80}}, "DesignLength", 230, true},
+    });
+}
+
+// Where the job gives a value a meaning of its own, the dialog takes it too.
+TEST(DialogLimits, AValueThatTheJobTakesTheDialogTakes)
+{
+    ExpectAgreement({
+        // Modes that do not read them.
+        {"Gabor", GaborDeconvolution, {{"UseHyperbolic", true}}, "TimeSmoothMs", 0, true},
+        {"Gabor", GaborDeconvolution, {{"UseWavelet", false}}, "WavSmoothHz", -1, true},
+        {"Deghosting", Deghosting, {{"ApplyReverseOperator", false}}, "GhostAmplitude", 0, true},
+        // Below 3 it is 20.
+        {"Gabor", GaborDeconvolution, {{"UseHyperbolic", true}}, "LenSmooth", 1, true},
+        // One window spans the trace, or the record.
+        {"Deghosting", Deghosting, {}, "WindowLength", 0, true},
+        {"Deghosting", Deghosting, {}, "WindowWidth", 0, true},
+        {"Deghosting", Deghosting, {}, "WindowWidth", -3, true},
+    });
+}
