@@ -81,7 +81,7 @@ void ExpectAgreement(const std::vector<Limit>& limits)
     }
 }
 
-constexpr int Deghosting = 2313, GaborDeconvolution = 2315;
+constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427;
 
 } // namespace
 
@@ -107,6 +107,9 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
         {"Deghosting", Deghosting, reversed, "GhostAmplitude", 1, true},
         {"Deghosting", Deghosting, {{"FilterLength", 150}, {"MaxDelay", 80}}, "DesignLength", 229, false},
         {"Deghosting", Deghosting, {{"FilterLength", 150}, {"MaxDelay", 80}}, "DesignLength", 230, true},
+        {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 0.9, false},
+        {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 2.1, false},
+        {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 2, true},
     });
 }
 
@@ -124,5 +127,14 @@ TEST(DialogLimits, AValueThatTheJobTakesTheDialogTakes)
         {"Deghosting", Deghosting, {}, "WindowLength", 0, true},
         {"Deghosting", Deghosting, {}, "WindowWidth", 0, true},
         {"Deghosting", Deghosting, {}, "WindowWidth", -3, true},
+        // More than half the window is half the window.
+        {"F-X deconvolution",
+         FXDeconvolution,
+         {{"SpecifyLength", true}, {"WindowLength", 400}},
+         "WindowTaperLength",
+         300,
+         true},
+        // The band starts at 0 Hz at the lowest.
+        {"F-X deconvolution", FXDeconvolution, {}, "MinimumFrequency", -5, true},
     });
 }
