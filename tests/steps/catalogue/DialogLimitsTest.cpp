@@ -81,7 +81,8 @@ void ExpectAgreement(const std::vector<Limit>& limits)
     }
 }
 
-constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427;
+constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427,
+              TauPTransform = 644;
 
 } // namespace
 
@@ -110,6 +111,18 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
         {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 0.9, false},
         {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 2.1, false},
         {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 2, true},
+        {"Tau-P",
+         TauPTransform,
+         {{"UseVelocityRange", true}, {"MinVelocity", 5000}},
+         "MaxVelocity",
+         2000,
+         false},
+        {"Tau-P",
+         TauPTransform,
+         {{"UseVelocityRange", true}, {"MinVelocity", 5000}},
+         "MaxVelocity",
+         5000,
+         true},
     });
 }
 
@@ -121,6 +134,12 @@ TEST(DialogLimits, AValueThatTheJobTakesTheDialogTakes)
         {"Gabor", GaborDeconvolution, {{"UseHyperbolic", true}}, "TimeSmoothMs", 0, true},
         {"Gabor", GaborDeconvolution, {{"UseWavelet", false}}, "WavSmoothHz", -1, true},
         {"Deghosting", Deghosting, {{"ApplyReverseOperator", false}}, "GhostAmplitude", 0, true},
+        {"Tau-P",
+         TauPTransform,
+         {{"UseVelocityRange", false}, {"MinVelocity", 5000}},
+         "MaxVelocity",
+         2000,
+         true},
         // Below 3 it is 20.
         {"Gabor", GaborDeconvolution, {{"UseHyperbolic", true}}, "LenSmooth", 1, true},
         // One window spans the trace, or the record.
