@@ -21,8 +21,12 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("SpecifyLength", SpecifyLength, "true: time windows of WindowLength; false: the whole trace");
     table.Add("SpecifyWidth", SpecifyWidth, "true: spatial windows of WindowWidth; false: the whole record");
-    table.Add("WindowLength", WindowLength, "time window length, ms").AtLeast(1).CheckedIf(SpecifyLength);
-    table.Add("WindowTaperLength", WindowTaperLength, "overlap in which two time windows are cross-faded, ms")
+    table.Add("WindowLength", WindowLength, "time window length, ms; one longer than the trace is the trace")
+        .AtLeast(1)
+        .CheckedIf(SpecifyLength);
+    table
+        .Add("WindowTaperLength", WindowTaperLength,
+             "overlap in which two time windows are cross-faded, ms; more than half WindowLength is half")
         .AtLeast(0)
         .CheckedIf(SpecifyLength);
     table.Add("WindowWidth", WindowWidth, "live traces of a spatial window")
@@ -30,7 +34,7 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
         .AtLeast(1)
         .CheckedIf(SpecifyWidth);
     table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").Count().AtLeast(1);
-    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz");
+    table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz; below 0 it is 0");
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz")
         .Needs("above MinimumFrequency, with a frequency of the transform between them");
 }

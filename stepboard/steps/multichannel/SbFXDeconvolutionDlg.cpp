@@ -43,6 +43,8 @@ public:
     {}
 
 private:
+    // A taper longer than half the window is the job's to take, as half the window; a negative lowest
+    // frequency is the job's too, as 0 Hz.
     bool CheckValues() override
     {
         const bool length = IsOn("SpecifyLength");
@@ -51,11 +53,8 @@ private:
         const int minimum = Value<int>("MinimumFrequency");
         return NoneApplies({
             {length && windowLength < 1, "Specified Window Length must be greater than zero.\n"},
-            {length && Value<int>("WindowTaperLength") > windowLength / 2.0,
-             "Specified Window Taper Length must not exceed half the Window Length.\n"},
             {width && Value<int>("WindowWidth") < 1, "Specified Filter Width must be greater than zero.\n"},
             {Value<int>("FilterWidth") < 1, "Prediction Filter Width must be greater than zero.\n"},
-            {minimum < 0, "Specified Minimum Frequency must be positive.\n"},
             {Value<int>("MaximumFrequency") < minimum,
              "Specified Maximum Frequency must exceed the Minimum Frequency.\n"},
         });

@@ -41,6 +41,7 @@ void SbTauPTransform::Describe(ParameterTable& table)
         .CheckedIf(UseVelocityRange);
     table.Add("MaxVelocity", MaxVelocity, "highest velocity of the range, offset units per second")
         .NotZero()
+        .AtLeast("MinVelocity")
         .CheckedIf(UseVelocityRange);
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
         .Above(0)

@@ -95,6 +95,7 @@ public:
     }
 
 private:
+    // The velocities are judged only where they give the range, as the job judges them.
     bool CheckValues() override
     {
         const bool parabolic = IsOn("ParabolicTransform");
@@ -102,7 +103,7 @@ private:
         const auto maxTime = Value<float>("MaxTime");
         return NoneApplies({
             {Value<int>("MinLiveTraces") < 0, "The specified Min Live Traces must be greater than zero.\n"},
-            {Value<float>("MinVelocity") > Value<float>("MaxVelocity"),
+            {IsOn("UseVelocity") && Value<float>("MinVelocity") > Value<float>("MaxVelocity"),
              "The specified Maximum Velocity must be greater than the Minimum Velocity.\n"},
             {parabolic && Value<float>("ReferenceTime") <= 0,
              "The specified Reference Time must be greater zero for the parabolic transform.\n"},

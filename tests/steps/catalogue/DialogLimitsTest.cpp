@@ -81,7 +81,8 @@ void ExpectAgreement(const std::vector<Limit>& limits)
     }
 }
 
-constexpr int Deghosting = 2313, GaborDeconvolution = 2315;
+constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427,
+              TauPTransform = 644;
 
 } // namespace
 
@@ -107,6 +108,21 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
         {"Deghosting", Deghosting, reversed, "GhostAmplitude", 1, true},
         {"Deghosting", Deghosting, {{"FilterLength", 150}, {"MaxDelay", 80}}, "DesignLength", 229, false},
         {"Deghosting", Deghosting, {{"FilterLength", 150}, {"MaxDelay", 80}}, "DesignLength", 230, true},
+        {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 0.9, false},
+        {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 2.1, false},
+        {"Frequency Slices", FrequencySlices, {}, "TransformExpansion", 2, true},
+        {"Tau-P",
+         TauPTransform,
+         {{"UseVelocityRange", true}, {"MinVelocity", 5000}},
+         "MaxVelocity",
+         2000,
+         false},
+        {"Tau-P",
+         TauPTransform,
+         {{"UseVelocityRange", true}, {"MinVelocity", 5000}},
+         "MaxVelocity",
+         5000,
+         true},
     });
 }
 
@@ -118,11 +134,26 @@ TEST(DialogLimits, AValueThatTheJobTakesTheDialogTakes)
         {"Gabor", GaborDeconvolution, {{"UseHyperbolic", true}}, "TimeSmoothMs", 0, true},
         {"Gabor", GaborDeconvolution, {{"UseWavelet", false}}, "WavSmoothHz", -1, true},
         {"Deghosting", Deghosting, {{"ApplyReverseOperator", false}}, "GhostAmplitude", 0, true},
+        {"Tau-P",
+         TauPTransform,
+         {{"UseVelocityRange", false}, {"MinVelocity", 5000}},
+         "MaxVelocity",
+         2000,
+         true},
         // Below 3 it is 20.
         {"Gabor", GaborDeconvolution, {{"UseHyperbolic", true}}, "LenSmooth", 1, true},
         // One window spans the trace, or the record.
         {"Deghosting", Deghosting, {}, "WindowLength", 0, true},
         {"Deghosting", Deghosting, {}, "WindowWidth", 0, true},
         {"Deghosting", Deghosting, {}, "WindowWidth", -3, true},
+        // More than half the window is half the window.
+        {"F-X deconvolution",
+         FXDeconvolution,
+         {{"SpecifyLength", true}, {"WindowLength", 400}},
+         "WindowTaperLength",
+         300,
+         true},
+        // The band starts at 0 Hz at the lowest.
+        {"F-X deconvolution", FXDeconvolution, {}, "MinimumFrequency", -5, true},
     });
 }
