@@ -82,7 +82,7 @@ void ExpectAgreement(const std::vector<Limit>& limits)
 }
 
 constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427,
-              TauPTransform = 644;
+              TauPTransform = 644, RadialTransform = 645;
 
 } // namespace
 
@@ -123,6 +123,12 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
          "MaxVelocity",
          5000,
          true},
+        // Whether or not the option that reads them is chosen.
+        {"Radial", RadialTransform, {{"ApplyMute", false}}, "DBmute", 0, false},
+        {"Radial", RadialTransform, {{"ApplyFilter", false}}, "LowCutFrequency", 0, false},
+        {"Radial", RadialTransform, {}, "MuteTaperPcent", 51, false},
+        {"Radial", RadialTransform, {}, "MuteTaperPcent", 50, true},
+        {"Radial", RadialTransform, {{"MinimumVelocity", 300}}, "MaximumVelocity", 300, false},
     });
 }
 
