@@ -82,7 +82,7 @@ void ExpectAgreement(const std::vector<Limit>& limits)
 }
 
 constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427,
-              TauPTransform = 644, RadialTransform = 645;
+              TauPTransform = 644, RadialTransform = 645, FXTraceInterpolation = 527;
 
 } // namespace
 
@@ -129,6 +129,8 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
         {"Radial", RadialTransform, {}, "MuteTaperPcent", 51, false},
         {"Radial", RadialTransform, {}, "MuteTaperPcent", 50, true},
         {"Radial", RadialTransform, {{"MinimumVelocity", 300}}, "MaximumVelocity", 300, false},
+        {"F-X interpolation", FXTraceInterpolation, {{"SpecifyLength", false}}, "WindowLength", 0, false},
+        {"F-X interpolation", FXTraceInterpolation, {{"SpecifyLength", true}}, "WindowLength", 0, false},
     });
 }
 
