@@ -31,11 +31,11 @@ public:
     explicit SbFXTraceInterpDlg(SbFXTraceInterp& step) : StepDialog(step, Ui::SbFXTraceInterpUi(step)) {}
 
 private:
+    // The job needs a window of at least a sample whether or not the trace cuts it.
     bool CheckValues() override
     {
         return NoneApplies(
-            {{IsOn("SpecifyLength") && Value("WindowLength") < 1,
-              "Specified Window Length must be greater than zero.\n"},
+            {{Value("WindowLength") < 1, "Specified Window Length must be greater than zero.\n"},
              {IsOn("SpecifyWidth") && Value("WindowWidth") < 1,
               "Specified Window Width must be greater than zero.\n"},
              {Value("FilterOrder") < 1, "Prediction Filter Width must be greater than zero.\n"}});

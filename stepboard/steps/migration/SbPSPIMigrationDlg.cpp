@@ -1,3 +1,4 @@
+#include "project/KajProject.h"
 #include "steps/migration/PspiSettings.h"
 #include "steps/migration/PspiStepDialog.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -42,20 +43,26 @@ Form SbPSPIMigrationUi(SbPSPIMigration& step)
 class SbPSPIMigrationDlg : public PspiStepDialog
 {
 public:
-    explicit SbPSPIMigrationDlg(SbPSPIMigration& step) : PspiStepDialog(step, Ui::SbPSPIMigrationUi(step)) {}
+    explicit SbPSPIMigrationDlg(SbPSPIMigration& step)
+        : PspiStepDialog(step, Ui::SbPSPIMigrationUi(step)),
+          m_lines(!step.Project() || step.Project()->SurveyDimension != SurveyType::TwoD)
+    {}
 
 private:
+    // A line spacing is judged only where a survey may have lines, as the job reads it only in 3-D.
     bool CheckValues() override
     {
         if (IsOn("OutputVelocityField"))
             NoneApplies({{true, "Only the migration velocity field will be output!\n"}});
         const bool common = CommonValuesHold();
         const bool own = NoneApplies({
-            {IsOn("SpecifyLineSpacing") && Value("LineSpacing") <= 0,
+            {m_lines && IsOn("SpecifyLineSpacing") && Value("LineSpacing") <= 0,
              "The specified Line spacing must be greater than zero.\n"},
         });
         return common && own;
     }
+
+    const bool m_lines;
 };
 
 void SbPSPIMigration::EditParameters() { SbPSPIMigrationDlg(*this).exec(); }

@@ -43,6 +43,7 @@ public:
     }
 
 private:
+    // Only velocities are smoothed, so the smoothing length is judged only for them, as the job judges it.
     bool CheckValues() override
     {
         const double sampling = Value("SpecifiedSampling");
@@ -50,7 +51,7 @@ private:
         return NoneApplies({
             {IsOn("SetSampling") && sampling <= 0, "The specified output sampling is invalid.\n"},
             {IsOn("SetSampling") && (last <= 0 || last < sampling), "The specified depth is invalid.\n"},
-            {IsOn("ApplyVerticalSmoothing") && Value("SmoothingLength") <= 0,
+            {IsOn("ApplyVerticalSmoothing") && IsOn("UseFileVelocity") && Value("SmoothingLength") <= 0,
              "The specified smoothing length is invalid.\n"},
         });
     }

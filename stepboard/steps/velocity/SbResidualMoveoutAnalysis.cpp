@@ -76,10 +76,15 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
         .AtLeast(1);
     table.Add("SmoothingWidth", SmoothingWidth, "smoothing of the semblance across trial coefficients")
         .Count();
-    table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples").Count();
+    table.Add("SmoothingLength", SmoothingLength, "smoothing of the semblance along time, samples, 1 to 500")
+        .Count()
+        .Between(1, 500);
     table.Add("MaxPeaks", MaxPeaks, "most semblance peaks kept in a scan, 1 to 100").Between(1, 100);
-    table.Add("MaxStretchPc", MaxStretchPc,
-              "largest stretch between consecutive picks at MaxOffset, percent");
+    table
+        .Add("MaxStretchPc", MaxStretchPc,
+             "largest stretch between consecutive picks at MaxOffset, percent, at most 20")
+        .Above(0)
+        .AtMost(20);
     table.Add("UseStandard", UseStandard, "the standard law, shift a x^2");
     table.Add("UseLongOffsets", UseLongOffsets,
               "the long-offset law a x^2 (1 - x^2/xref^2), with a search for the reference offset");
@@ -88,7 +93,16 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
     table.Add("MakeReport", MakeReport, "write the report file");
     table.AddPath("FileName", FileName, ProjectFolder::Report,
                   "the report file, absolute or in the Report folder");
-    table.Add("ReportOffset", ReportOffset, "offset at which the report gives time corrections, m");
+    auto& reportOffset =
+        table
+            .Add("ReportOffset", ReportOffset,
+                 "offset at which the report gives time corrections, m; above MaxRefOffset with long offsets")
+            .AtMost("MaxOffset")
+            .CheckedIf(MakeReport);
+    if (UseLongOffsets)
+        reportOffset.Above("MaxRefOffset");
+    else
+        reportOffset.Above(0);
     table.Add("AppendToReport", AppendToReport, "add the report to the file instead of replacing it");
     table.Add("DisplayReportWindow", DisplayReportWindow, "show the report window at the end of the job");
 }

@@ -145,6 +145,7 @@ public:
 private:
     // The two choices of law and the two flags are kept even when Ok is refused. A stretch that the user
     // typed keeps whole percent only.
+    // A single reference offset is the lowest, and the highest is then judged only against the report offset.
     bool CheckValues() override
     {
         const auto value = [this](const char* name) { return Value<float>(name); };
@@ -176,7 +177,7 @@ private:
              "The Maximum initial semblance peaks must be greater than zero and not exceed 100\n"},
             {stretch <= 0 || stretch > 20,
              "The Maximum allowed data stretch must be greater than zero and not exceed 20%.\n"},
-            {longOffsets && value("MinRefOffset") > value("MaxRefOffset"),
+            {longOffsets && value("NumRefOffsets") != 1 && value("MinRefOffset") > value("MaxRefOffset"),
              "The specified Minimum and Maximum Reference Offsets specified are invalid.\n"},
             {longOffsets && outside("NumRefOffsets", 1, 10),
              "The number of Reference Offsets must be between 1 and 10.\n"},

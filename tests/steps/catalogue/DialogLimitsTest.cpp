@@ -82,7 +82,7 @@ void ExpectAgreement(const std::vector<Limit>& limits)
 }
 
 constexpr int Deghosting = 2313, GaborDeconvolution = 2315, FXDeconvolution = 637, FrequencySlices = 427,
-              TauPTransform = 644;
+              TauPTransform = 644, RadialTransform = 645, FXTraceInterpolation = 527, ResidualMoveout = 2017;
 
 } // namespace
 
@@ -91,6 +91,13 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
 {
     const Settings twoD{{"UseHyperbolic", false}};
     const Settings reversed{{"ApplyReverseOperator", true}};
+    const Settings scanned{{"MaxOffset", 500}, {"MaxShift", 20}};
+    const Settings reported{
+        {"MaxOffset", 500}, {"MaxShift", 20}, {"MakeReport", true}, {"FileName", "rmo.txt"}};
+    Settings longReported = reported;
+    longReported.insert(
+        longReported.end(),
+        {{"UseLongOffsets", true}, {"UseStandard", false}, {"MinRefOffset", 100}, {"MaxRefOffset", 300}});
     ExpectAgreement({
         {"Gabor", GaborDeconvolution, twoD, "TimeSmoothMs", 19, false},
         {"Gabor", GaborDeconvolution, twoD, "TimeSmoothMs", 20, true},
@@ -123,6 +130,25 @@ TEST(DialogLimits, AValueThatTheDialogRefusesTheJobRefuses)
          "MaxVelocity",
          5000,
          true},
+        // Whether or not the option that reads them is chosen.
+        {"Radial", RadialTransform, {{"ApplyMute", false}}, "DBmute", 0, false},
+        {"Radial", RadialTransform, {{"ApplyFilter", false}}, "LowCutFrequency", 0, false},
+        {"Radial", RadialTransform, {}, "MuteTaperPcent", 51, false},
+        {"Radial", RadialTransform, {}, "MuteTaperPcent", 50, true},
+        {"Radial", RadialTransform, {{"MinimumVelocity", 300}}, "MaximumVelocity", 300, false},
+        {"F-X interpolation", FXTraceInterpolation, {{"SpecifyLength", false}}, "WindowLength", 0, false},
+        {"F-X interpolation", FXTraceInterpolation, {{"SpecifyLength", true}}, "WindowLength", 0, false},
+        {"Residual moveout", ResidualMoveout, scanned, "SmoothingLength", 0, false},
+        {"Residual moveout", ResidualMoveout, scanned, "SmoothingLength", 501, false},
+        {"Residual moveout", ResidualMoveout, scanned, "SmoothingLength", 500, true},
+        {"Residual moveout", ResidualMoveout, scanned, "MaxStretchPc", 0, false},
+        {"Residual moveout", ResidualMoveout, scanned, "MaxStretchPc", 21, false},
+        {"Residual moveout", ResidualMoveout, scanned, "MaxStretchPc", 20, true},
+        {"Residual moveout", ResidualMoveout, reported, "ReportOffset", 0, false},
+        {"Residual moveout", ResidualMoveout, reported, "ReportOffset", 501, false},
+        {"Residual moveout", ResidualMoveout, reported, "ReportOffset", 400, true},
+        {"Residual moveout", ResidualMoveout, longReported, "ReportOffset", 300, false},
+        {"Residual moveout", ResidualMoveout, longReported, "ReportOffset", 301, true},
     });
 }
 
@@ -155,5 +181,24 @@ TEST(DialogLimits, AValueThatTheJobTakesTheDialogTakes)
          true},
         // The band starts at 0 Hz at the lowest.
         {"F-X deconvolution", FXDeconvolution, {}, "MinimumFrequency", -5, true},
+        // A single reference offset is the lowest.
+        {"Residual moveout",
+         ResidualMoveout,
+         {{"MaxOffset", 500},
+          {"MaxShift", 20},
+          {"UseLongOffsets", true},
+          {"UseStandard", false},
+          {"NumRefOffsets", 1},
+          {"MinRefOffset", 400}},
+         "MaxRefOffset",
+         300,
+         true},
+        // A report offset is read only for the report.
+        {"Residual moveout",
+         ResidualMoveout,
+         {{"MaxOffset", 500}, {"MaxShift", 20}},
+         "ReportOffset",
+         0,
+         true},
     });
 }

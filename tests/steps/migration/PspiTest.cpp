@@ -211,6 +211,25 @@ TEST(PspiMigration, DialogChecksTheSpacingOfBothAxes)
     EXPECT_EQ(step.LineSpacing, 25);
 }
 
+// A line has no line spacing to judge.
+TEST(PspiMigration, ALineTakesAnyLineSpacing)
+{
+    const Settings settings = With({{"SpecifyLineSpacing", true}, {"LineSpacing", 0}});
+    RequireCompleted(Migrate(ExplodingDiffractor(201, 1000, 800), settings));
+    TestJob job(SurveyType::TwoD);
+    SbPSPIMigration step;
+    step.SetProject(job.Project.Get());
+    step.MaxTime = 1000;
+    step.SpecifyLineSpacing = true;
+    bool closed = false;
+    InModalDialog([&] { step.EditParameters(); },
+                  [&](const Driver& dialog) {
+                      dialog.Click("Ok");
+                      closed = !dialog.Window().isVisible();
+                  });
+    EXPECT_TRUE(closed);
+}
+
 TEST(PspiMigration, VolumeFocusesEvenlyAroundTheDiffractor)
 {
     // 31 lines of 31 locations, 10 m apart both ways, over a diffractor 400 m below the middle.

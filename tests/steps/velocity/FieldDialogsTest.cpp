@@ -113,3 +113,28 @@ TEST(FieldDialogs, InterpolationChecksItsSampling)
     EXPECT_EQ(step.SpecifiedSampling, 4);
     EXPECT_EQ(step.SpecifiedDepth, 3000);
 }
+
+// Etas and gammas are not smoothed, so their smoothing length goes unjudged, in the dialog as in the job.
+TEST(FieldDialogs, InterpolationJudgesTheSmoothingLengthOfVelocitiesOnly)
+{
+    for (const bool velocities : {true, false}) {
+        SCOPED_TRACE(velocities ? "velocities" : "etas");
+        RecordingConsole console;
+        SbInterpolateField step;
+        step.SetDefaults(&console, {});
+        step.Cards.Velocity.InUse = velocities;
+        step.Cards.Eta.InUse = !velocities;
+        step.ApplyVerticalSmoothing = true;
+        step.SmoothingLength = 0;
+        bool closed = false;
+        Edit(step, [&](const Driver& dialog) {
+            dialog.Click("Ok");
+            closed = !dialog.Window().isVisible();
+            if (!closed)
+                dialog.Click("Cancel");
+        });
+        EXPECT_EQ(closed, !velocities);
+        EXPECT_EQ(console.WarningText(), velocities ? "The specified smoothing length is invalid.\n" : "");
+        EXPECT_EQ(step.ObjectionTo(DatasetDescription{}).contains("SmoothingLength"), velocities);
+    }
+}
