@@ -107,18 +107,24 @@ TraceSortingKey SortList::EntryOf(int trace) const
     return entry;
 }
 
+template <typename Stored>
+int SortList::CompareValues(const Stored* values, int first, int second, int levels) const
+{
+    for (int level = 0; level < levels; ++level) {
+        const double one = values[Place(first, level)];
+        const double other = values[Place(second, level)];
+        if (other - SortTolerance > one)
+            return -1;
+        if (one > other + SortTolerance)
+            return 1;
+    }
+    return 0;
+}
+
 int SortList::CompareTraces(int first, int second, int levelCount) const
 {
     return m_values.Visit([&](const auto* values) {
-        for (int level = 0; level < std::min(levelCount, m_levelCount); ++level) {
-            const double one = values[Place(first, level)];
-            const double other = values[Place(second, level)];
-            if (other - SortTolerance > one)
-                return -1;
-            if (one > other + SortTolerance)
-                return 1;
-        }
-        return 0;
+        return CompareValues(values, first, second, std::min(levelCount, m_levelCount));
     });
 }
 
@@ -131,15 +137,7 @@ void SortList::SortByValuesAndRank(int levelCount, std::span<const int> ranks)
         const int levels = std::min(levelCount, m_levelCount);
         const auto rank = [ranks](int trace) { return ranks.empty() ? trace : ranks[trace]; };
         const auto compare = [&](int first, int second) {
-            for (int level = 0; level < levels; ++level) {
-                const double one = values[Place(first, level)];
-                const double other = values[Place(second, level)];
-                if (other - SortTolerance > one)
-                    return -1;
-                if (one > other + SortTolerance)
-                    return 1;
-            }
-            return 0;
+            return CompareValues(values, first, second, levels);
         };
         const auto precedes = [&](int first, int second) -> bool {
             const int comparison = compare(first, second);

@@ -139,6 +139,9 @@ private:
     /// `ranks` decide between traces whose values agree; they are indexed by trace.
     void SortByValuesAndRank(int levelCount, std::span<const int> ranks);
     int CompareTraces(int first, int second, int levelCount) const;
+    /// CompareTraces over the stored values of one type, by the first `levels` of them.
+    template <typename Stored>
+    int CompareValues(const Stored* values, int first, int second, int levels) const;
 
     std::vector<int> m_traces; ///< By position in the order.
     SortValues m_values;       ///< By trace, `m_levelCount` of them.
