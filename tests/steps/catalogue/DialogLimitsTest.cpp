@@ -1,5 +1,6 @@
 // What a step's dialog refuses on Ok, its job refuses too, and what the job takes the dialog takes: a value
 // typed into the dialog's field and the same value in a flow meet the same answer.
+#include "CatalogueShots.h"
 #include "engine/StepFactory.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/TestJob.h"
@@ -8,18 +9,6 @@
 #include <gmock/gmock.h>
 
 namespace {
-
-/// Shot gathers of 24 traces 10 m apart, 1000 samples of 2 ms.
-TestData Shots()
-{
-    TestData shots = MakeGathers({.Records = 2, .Traces = 24, .Samples = 1000, .OffsetInterval = 10},
-                                 [](const TraceHeaderValues& header, double time) {
-                                     return Ricker(time - 200 - header.Offset / 2) +
-                                            0.1 * Noise(header.FieldFile, header.Channel, time);
-                                 });
-    shots.UpdateDescription();
-    return shots;
-}
 
 struct Limit
 {

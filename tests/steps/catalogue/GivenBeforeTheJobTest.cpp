@@ -2,6 +2,7 @@
 // job judges the steps after it on the traces that they will receive: a time that lies within the input's
 // traces, but beyond those that the step gives, is refused at the job's start, before any segment begins,
 // in the words of the traces that the step then gives.
+#include "CatalogueShots.h"
 #include "engine/ParameterTable.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DatasetFiles.h"
@@ -43,18 +44,6 @@ TestData SlicedLine()
                                  TraceHeaderKey::None, RecordFlag::OnPrimary};
     line.UpdateDescription();
     return line;
-}
-
-/// Shot gathers of 24 traces 10 m apart, 1000 samples of 2 ms.
-TestData Shots()
-{
-    TestData shots = MakeGathers({.Records = 2, .Traces = 24, .Samples = 1000, .OffsetInterval = 10},
-                                 [](const TraceHeaderValues& header, double time) {
-                                     return Ricker(time - 200 - header.Offset / 2) +
-                                            0.1 * Noise(header.FieldFile, header.Channel, time);
-                                 });
-    shots.UpdateDescription();
-    return shots;
 }
 
 // The input is read from a dataset, whose index the job reads before anything runs.
