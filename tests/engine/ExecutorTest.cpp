@@ -186,7 +186,9 @@ TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
     };
     const JobOutput output = RunTwoSegments(4);
     EXPECT_EQ(output.Result, JobResult::Stopped);
-    EXPECT_THAT(Steps.Events("record A").size(), testing::AllOf(testing::Ge(5), testing::Le(8)));
+    // Of 20 records: while record 5 is in work, at most 4 are in work and fewer than 4 wait behind the
+    // oldest of them, so no number beyond 5 + 2 x 4 - 1 has gone out when it asks to stop.
+    EXPECT_THAT(Steps.Events("record A").size(), testing::AllOf(testing::Ge(5), testing::Le(12)));
     EXPECT_EQ(Steps.Events("record B").size(), Steps.Events("record A").size());
     EXPECT_THAT(Steps.Events("end"), ElementsAre("end A0", "end D0", "end B0"));
     EXPECT_FALSE(writes);
