@@ -208,12 +208,12 @@ void WriteFieldFiles(const QString& folder, const Line& line)
     }
 }
 
-/// Short traces, each its own field file, with CMP numbers in a scrambled order, so that reading by CMP
-/// reads all over the file. It gets no index: the job makes it.
-void WriteShortTraces(const QString& path, int traces)
+/// Traces of `samples` IBM floats of noise, each its own field file, whose headers `describe` fills from
+/// the trace's number, from 1. It gets no index: the job makes it.
+template <typename Describe>
+void WriteSingleTraces(const QString& path, int traces, int samples, Describe describe)
 {
-    constexpr int Samples = 10;
-    const qint64 size = 3600 + qint64(traces) * (240 + 4 * Samples);
+    const qint64 size = 3600 + qint64(traces) * (240 + 4 * samples);
     if (HasSize(path, size))
         return;
     std::printf("making %s\n", qPrintable(path));
@@ -221,7 +221,7 @@ void WriteShortTraces(const QString& path, int traces)
     SegyIndex::RemoveFiles(path);
     DatasetDescription shape{
         .TracesPerRecord = 1,
-        .SamplesPerTrace = Samples,
+        .SamplesPerTrace = samples,
         .SampleInterval = SampleInterval,
         .SortKeys = {Key::FieldFile, Key::None, Key::None, Key::None, RecordFlag::OnPrimary}};
     RecordingConsole console;
@@ -229,12 +229,10 @@ void WriteShortTraces(const QString& path, int traces)
     Require(data.IsValid(), path, console);
     SeismicRecord record(&data);
     Noise noise;
-    // 7919 is prime and does not divide any of the counts, so this is a permutation of 1 to traces.
     for (int number = 1; number <= traces; ++number) {
         SeismicTrace& trace = record[0];
         trace.Header = {.FieldFile = number, .Channel = 1};
-        trace.Header.Cmp = static_cast<double>((qint64(number) * 7919) % traces + 1);
-        trace.Header.Offset = (number % 480) * 25;
+        describe(number, trace.Header);
         std::ranges::generate(trace.Samples(), [&] { return noise.Next(); });
         Require(data.WriteRecord(record), path, console);
     }
@@ -242,43 +240,29 @@ void WriteShortTraces(const QString& path, int traces)
     Require(HasSize(path, size), path + " has an unexpected size");
 }
 
-/// Traces of 4 samples, each its own field file, on a 3-D grid of CMP lines of 1000 locations, with CMP
-/// numbers in a scrambled order and 48 offsets: the data on which a job's memory for each further trace
-/// shows, since the samples and the headers of a record are next to nothing. It gets no index: the import
-/// job makes it.
+/// Short traces with CMP numbers in a scrambled order, so that reading by CMP reads all over the file.
+void WriteShortTraces(const QString& path, int traces)
+{
+    // 7919 is prime and does not divide any of the counts, so this is a permutation of 1 to traces.
+    WriteSingleTraces(path, traces, 10, [traces](int number, TraceHeaderValues& header) {
+        header.Cmp = static_cast<double>((qint64(number) * 7919) % traces + 1);
+        header.Offset = (number % 480) * 25;
+    });
+}
+
+/// Traces of 4 samples on a 3-D grid of CMP lines of 1000 locations, with CMP numbers in a scrambled order
+/// and 48 offsets: the data on which a job's memory for each further trace shows, since the samples and the
+/// headers of a record are next to nothing.
 void WriteMarginTraces(const QString& path, int traces)
 {
-    constexpr int Samples = 4;
-    const qint64 size = 3600 + qint64(traces) * (240 + 4 * Samples);
-    if (HasSize(path, size))
-        return;
-    std::printf("making %s\n", qPrintable(path));
-    std::fflush(stdout);
-    SegyIndex::RemoveFiles(path);
-    DatasetDescription shape{
-        .TracesPerRecord = 1,
-        .SamplesPerTrace = Samples,
-        .SampleInterval = SampleInterval,
-        .SortKeys = {Key::FieldFile, Key::None, Key::None, Key::None, RecordFlag::OnPrimary}};
-    RecordingConsole console;
-    SegyData data(&console, path, OpenMode::Write, IbmFormat(), shape);
-    Require(data.IsValid(), path, console);
-    SeismicRecord record(&data);
-    Noise noise;
     const int cmps = std::max(1, traces / 48);
-    for (int number = 1; number <= traces; ++number) {
-        SeismicTrace& trace = record[0];
-        trace.Header = {.FieldFile = number, .Channel = 1};
+    WriteSingleTraces(path, traces, 4, [cmps](int number, TraceHeaderValues& header) {
         const qint64 cmp = (qint64(number) * 7919) % cmps;
-        trace.Header.Cmp = static_cast<double>(cmp + 1);
-        trace.Header.CmpLine = static_cast<double>(cmp / 1000 + 1);
-        trace.Header.CmpLocation = static_cast<double>(cmp % 1000 + 1);
-        trace.Header.Offset = (number % 48) * 25;
-        std::ranges::generate(trace.Samples(), [&] { return noise.Next(); });
-        Require(data.WriteRecord(record), path, console);
-    }
-    Require(data.Close(), path, console);
-    Require(HasSize(path, size), path + " has an unexpected size");
+        header.Cmp = static_cast<double>(cmp + 1);
+        header.CmpLine = static_cast<double>(cmp / 1000 + 1);
+        header.CmpLocation = static_cast<double>(cmp % 1000 + 1);
+        header.Offset = (number % 48) * 25;
+    });
 }
 
 void SaveFlow(const KajProject& project, const QString& name, const FlowBuilder& flow)

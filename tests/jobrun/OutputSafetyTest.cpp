@@ -101,6 +101,34 @@ protected:
                 ComparableIndex(job.Project.Read("Seismic/" + WithSuffix(name, ".indx")))};
     }
 
+    /// Writes each output by a job of its own, and gives what each then holds.
+    std::map<QString, Held> EarlierOutputs(const QStringList& outputs)
+    {
+        std::map<QString, Held> earlier;
+        for (const QString& output : outputs) {
+            EXPECT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0)
+                << output.toStdString();
+            earlier[output] = HeldBy(output);
+        }
+        return earlier;
+    }
+
+    /// A flow that its job refuses at its start: it fails saying why, before any segment runs, and leaves
+    /// every output as it was and no file of its own.
+    void ExpectRefusedAtTheStart(const QByteArray& flow, const std::string& refusal,
+                                 const std::map<QString, Held>& earlier)
+    {
+        std::string printed;
+        EXPECT_EQ(Run(job.Project.Write("Flows/Jobs/segments.xml", flow), &printed), 1);
+        EXPECT_THAT(printed, HasSubstr(refusal));
+        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
+        EXPECT_THAT(printed, Not(HasSubstr("had put its outputs in place")));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        for (const auto& [output, held] : earlier)
+            EXPECT_TRUE(HeldBy(output) == held) << output.toStdString() << " changed:\n" << printed;
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+
     /// Whether the index beside the name was built from the data that the name holds.
     bool IndexFits(const QString& name) const
     {
@@ -372,11 +400,8 @@ TEST_F(OutputSafety, AFaultInALaterSegmentIsRefusedBeforeAnySegmentRunsAndLeaves
 {
     const QStringList outputs{"s1.sgy", "x1.sgy",   "s2.sgy",       "x2.sgy",
                               "s3.sgy", "seg1.sgy", "delivery.sgy", "A.sgy"};
-    for (const QString& output : outputs)
-        ASSERT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0) << output.toStdString();
-    std::map<QString, Held> earlier;
-    for (const QString& output : outputs)
-        earlier[output] = HeldBy(output);
+    const std::map<QString, Held> earlier = EarlierOutputs(outputs);
+    ASSERT_FALSE(HasFailure());
 
     const auto threeSegments = [](std::vector<std::pair<int, Settings>> third, const QString& writes) {
         return std::vector<SegmentPlan>{{"large.sgy", {}, {"s1.sgy", "x1.sgy"}},
@@ -411,17 +436,7 @@ TEST_F(OutputSafety, AFaultInALaterSegmentIsRefusedBeforeAnySegmentRunsAndLeaves
     };
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);
-        const QString flow = job.Project.Write("Flows/Jobs/segments.xml", SegmentedFlow(job, segments));
-        std::string printed;
-        EXPECT_EQ(Run(flow, &printed), 1);
-        EXPECT_THAT(printed, HasSubstr(refusal));
-        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
-        EXPECT_THAT(printed, Not(HasSubstr("had put its outputs in place")));
-        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
-        for (const QString& output : outputs)
-            EXPECT_TRUE(HeldBy(output) == earlier[output]) << output.toStdString() << " changed:\n"
-                                                           << printed;
-        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        ExpectRefusedAtTheStart(SegmentedFlow(job, segments), refusal, earlier);
     }
 
     // The same flows without their faults run every segment.
@@ -452,11 +467,8 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
     SaveDataset(job.Project, "late.sgy", late);
 
     const QStringList outputs{"s1.sgy", "x1.sgy", "s2.sgy", "x2.sgy", "s3.sgy", "A.sgy"};
-    for (const QString& output : outputs)
-        ASSERT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0) << output.toStdString();
-    std::map<QString, Held> earlier;
-    for (const QString& output : outputs)
-        earlier[output] = HeldBy(output);
+    const std::map<QString, Held> earlier = EarlierOutputs(outputs);
+    ASSERT_FALSE(HasFailure());
 
     const auto threeSegments = [](const QString& input, std::vector<std::pair<int, Settings>> third,
                                   bool appends = false) {
@@ -498,16 +510,7 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
     };
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);
-        const QString flow = job.Project.Write("Flows/Jobs/segments.xml", SegmentedFlow(job, segments));
-        std::string printed;
-        EXPECT_EQ(Run(flow, &printed), 1);
-        EXPECT_THAT(printed, HasSubstr(refusal));
-        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
-        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
-        for (const QString& output : outputs)
-            EXPECT_TRUE(HeldBy(output) == earlier[output]) << output.toStdString() << " changed:\n"
-                                                           << printed;
-        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        ExpectRefusedAtTheStart(SegmentedFlow(job, segments), refusal, earlier);
     }
 
     // Within the traces, every segment runs.
@@ -535,11 +538,8 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
                                 return Noise(header.FieldFile, header.Channel, time);
                             }));
     const QStringList outputs{"s1.sgy", "x1.sgy", "s2.sgy", "x2.sgy", "s3.sgy"};
-    for (const QString& output : outputs)
-        ASSERT_EQ(Run(Copying("small.sgy", output, "earlier-" + output + ".xml")), 0) << output.toStdString();
-    std::map<QString, Held> earlier;
-    for (const QString& output : outputs)
-        earlier[output] = HeldBy(output);
+    const std::map<QString, Held> earlier = EarlierOutputs(outputs);
+    ASSERT_FALSE(HasFailure());
 
     const int resample = 1313, trimStatics = 1812, autopicker = 1816, gainControl = 106;
     const int spectralComparison = 1217, fxDeconvolution = 637, deghosting = 2313, vspDeconvolution = 2212;
@@ -622,16 +622,7 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
     };
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);
-        const QString flow = job.Project.Write("Flows/Jobs/segments.xml", SegmentedFlow(job, segments));
-        std::string printed;
-        EXPECT_EQ(Run(flow, &printed), 1);
-        EXPECT_THAT(printed, HasSubstr(refusal));
-        EXPECT_THAT(printed, Not(HasSubstr("Execution of segment")));
-        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
-        for (const QString& output : outputs)
-            EXPECT_TRUE(HeldBy(output) == earlier[output]) << output.toStdString() << " changed:\n"
-                                                           << printed;
-        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        ExpectRefusedAtTheStart(SegmentedFlow(job, segments), refusal, earlier);
     }
 
     // Where the traces hold the windows, every segment runs.
