@@ -117,6 +117,22 @@ QString TraceAxis::EmptyWindowObjection(const Span& span)
                                   : QString();
 }
 
+QString TraceAxis::EmptyWindowObjection(const DatasetDescription& input, float startTime, float stopTime)
+{
+    return EmptyWindowObjection(Of(input).Hold(startTime, stopTime));
+}
+
+bool TraceAxis::DescribeWindow(DatasetDescription& data, float startTime, float stopTime)
+{
+    const TraceAxis axis = Of(data);
+    const TimeWindow window = axis.Hold(startTime, stopTime).Samples;
+    if (window.IsEmpty())
+        return false;
+    data.SamplesPerTrace = window.Length;
+    data.StartValue = axis.TimeOfSample(window.Start);
+    return true;
+}
+
 TraceAxis TraceAxis::Window(int first, int samples) const
 {
     return {.Start = TimeOfSample(first), .Interval = Interval, .Samples = samples};

@@ -81,6 +81,11 @@ struct TraceAxis
     /// A refusal of a processing window that holds no samples, "the processing window from 60 to 20 ms
     /// holds no samples"; empty where it holds some.
     static QString EmptyWindowObjection(const Span& span);
+    /// The same of the window from `startTime` to `stopTime` on the traces that `input` describes.
+    static QString EmptyWindowObjection(const DatasetDescription& input, float startTime, float stopTime);
+    /// Describes `data` as the window from `startTime` to `stopTime` cut out of its traces: its count of
+    /// samples and the time of its first. False, with `data` as it was, where the window holds no samples.
+    static bool DescribeWindow(DatasetDescription& data, float startTime, float stopTime);
 
     /// An axis of the same interval whose first sample is this one's `first`, with `samples` samples:
     /// that of a window cut out of the trace.

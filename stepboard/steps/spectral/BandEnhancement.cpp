@@ -390,11 +390,5 @@ QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) 
 // The traces cut to the processing window.
 bool WaveletEnhancementStep::DescribeGiven(DatasetDescription& data) const
 {
-    const TraceAxis axis = TraceAxis::Of(data);
-    const TimeWindow window = axis.Hold(ProcessingStartTime, ProcessingEndTime).Samples;
-    if (window.IsEmpty())
-        return false;
-    data.SamplesPerTrace = window.Length;
-    data.StartValue = axis.TimeOfSample(window.Start);
-    return true;
+    return TraceAxis::DescribeWindow(data, ProcessingStartTime, ProcessingEndTime);
 }

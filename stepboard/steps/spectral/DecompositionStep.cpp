@@ -168,8 +168,7 @@ TimeWindow DecompositionStep::WindowIn(const DatasetDescription& input) const
 
 QString DecompositionStep::InputObjection(const DatasetDescription& input) const
 {
-    const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    return TraceAxis::EmptyWindowObjection(span);
+    return TraceAxis::EmptyWindowObjection(input, ProcessingStartTime, ProcessingEndTime);
 }
 
 // Frequency traces from the time of the window's first sample.

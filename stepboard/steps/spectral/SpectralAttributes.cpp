@@ -243,18 +243,11 @@ bool SpectralAttributeStep::ProcessRecord()
 
 QString SpectralAttributeStep::InputObjection(const DatasetDescription& input) const
 {
-    const TraceAxis::Span span = TraceAxis::Of(input).Hold(ProcessingStartTime, ProcessingEndTime);
-    return TraceAxis::EmptyWindowObjection(span);
+    return TraceAxis::EmptyWindowObjection(input, ProcessingStartTime, ProcessingEndTime);
 }
 
 // A trace a record, the attribute of each sample of the processing window, from the window's first sample.
 bool SpectralAttributeStep::DescribeGiven(DatasetDescription& data) const
 {
-    const TraceAxis axis = TraceAxis::Of(data);
-    const TimeWindow window = axis.Hold(ProcessingStartTime, ProcessingEndTime).Samples;
-    if (window.IsEmpty())
-        return false;
-    data.SamplesPerTrace = window.Length;
-    data.StartValue = window.StartTime(axis.Start, axis.Interval);
-    return true;
+    return TraceAxis::DescribeWindow(data, ProcessingStartTime, ProcessingEndTime);
 }
