@@ -184,10 +184,12 @@ QString SeismicUnixReason(std::span<const char> start, qint64 fileSize, bool eve
         if (samples == 0 || (interval == 0 && !evenWithoutInterval) || fileSize < traceLength ||
             fileSize % traceLength != 0)
             continue;
-        const QString sampling = interval == 0 ? QString("%1 samples and no sample interval").arg(samples)
-                                               : QString("%1 samples every %2 microseconds").arg(samples).arg(interval);
-        return QString("not a SEG-Y file: it begins with a trace header of %1, and %2 whole traces of them "
-                       "fill it, as in a Seismic Unix file, where a SEG-Y file has its text and binary headers")
+        const QString sampling = interval == 0
+                                     ? QString("%1 samples and no sample interval").arg(samples)
+                                     : QString("%1 samples every %2 microseconds").arg(samples).arg(interval);
+        return QString(
+                   "not a SEG-Y file: it begins with a trace header of %1, and %2 whole traces of them "
+                   "fill it, as in a Seismic Unix file, where a SEG-Y file has its text and binary headers")
             .arg(sampling)
             .arg(fileSize / traceLength);
     }

@@ -173,9 +173,9 @@ TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
     job.NewFlow().Then<SbSegyImport>({{"FileName", "shots.sgy"}});
     const JobOutput unsorted = job.Collect();
     EXPECT_TRUE(unsorted.Failed());
-    EXPECT_THAT(unsorted.Console, testing::AllOf(HasSubstr("a valid sort order is required for an index file."),
-                                                 HasSubstr("PrimarySortKey"),
-                                                 HasSubstr("failed to create index file for")));
+    EXPECT_THAT(unsorted.Console,
+                testing::AllOf(HasSubstr("a valid sort order is required for an index file."),
+                               HasSubstr("PrimarySortKey"), HasSubstr("failed to create index file for")));
     EXPECT_FALSE(job.Exists("shots.indx"));
 
     job.NewFlow().Then<SbSegyImport>(ByShot).Set(1316, {{"FormatName", "missing.xml"}});
@@ -253,7 +253,8 @@ TEST(ImportExport, ASeismicUnixFileWithoutASampleIntervalIsNamedAsOne)
 TEST(ImportExport, AFileOfHeadersAloneImportsAndSaysThatItHoldsNoTrace)
 {
     FileJob job;
-    const LaidOutSegy file{.Text = "C 1 HEADERS ALONE", .BinarySampleCount = 50, .IntervalMicroseconds = 2000};
+    const LaidOutSegy file{
+        .Text = "C 1 HEADERS ALONE", .BinarySampleCount = 50, .IntervalMicroseconds = 2000};
     file.Write(job.Path("empty.sgy"));
     ASSERT_EQ(job.Bytes("empty.sgy").size(), FileJob::FileHeaderBytes);
     job.NewFlow().Then<SbSegyImport>({{"FileName", "empty.sgy"},
@@ -486,14 +487,14 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
     EXPECT_THAT(first.Console, Not(HasSubstr("count as 0")));
 
     // As an earlier release indexed the file by those keys without their flags: without them.
-    const auto indexWithoutTheKeys = [&](DataSortKeys order = {CmpLine, CmpLocation, None, None,
-                                                                RecordFlag::OnPrimary}) {
-        RecordingConsole console;
-        SegyData data(&console, job.Path("cmps.sgy"), OpenMode::Read, SegyFormat());
-        data.SortKeys = order;
-        ASSERT_TRUE(data.IsValid() && data.RebuildIndex(TraceHeaderKeyMap()));
-        ASSERT_FALSE(data.HeaderKeys.Contains(CmpLine));
-    };
+    const auto indexWithoutTheKeys =
+        [&](DataSortKeys order = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary}) {
+            RecordingConsole console;
+            SegyData data(&console, job.Path("cmps.sgy"), OpenMode::Read, SegyFormat());
+            data.SortKeys = order;
+            ASSERT_TRUE(data.IsValid() && data.RebuildIndex(TraceHeaderKeyMap()));
+            ASSERT_FALSE(data.HeaderKeys.Contains(CmpLine));
+        };
     indexWithoutTheKeys();
     const QByteArray earlier = job.Bytes("cmps.indx");
     job.Read("cmps.sgy");
@@ -522,8 +523,8 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
 
     // An index of shots keeps its order, which the lines of the build then name, and gains the keys.
     indexWithoutTheKeys({FieldFile, Channel, None, None, RecordFlag::OnPrimary});
-    job.NewFlow().Then<SbSegyImport>({{"FileName", "cmps.sgy"}, {"IndexCmpLineNumber", true},
-                                      {"IndexCmpLocationNumber", true}});
+    job.NewFlow().Then<SbSegyImport>(
+        {{"FileName", "cmps.sgy"}, {"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}});
     const JobOutput shots = RequireCompleted(job.Collect());
     EXPECT_EQ(TraceCounts(shots), std::vector(6, 4));
     EXPECT_THAT(shots.Console,
@@ -532,7 +533,9 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
                           "old one did, and carries CMP line, CMP location beside the keys that the old one "
                           "held.\nBuilding index file"));
     EXPECT_THAT(shots.Console, HasSubstr("Primary key:  Field file\nSecondary key:  Channel\n"));
-    job.NewFlow().Then<SbSegyImport>({{"FileName", "cmps.sgy"}, {"PrimarySortKey", CmpLine},
-                                      {"SecondarySortKey", CmpLocation}, {"OverrideSort", true}});
+    job.NewFlow().Then<SbSegyImport>({{"FileName", "cmps.sgy"},
+                                      {"PrimarySortKey", CmpLine},
+                                      {"SecondarySortKey", CmpLocation},
+                                      {"OverrideSort", true}});
     ExpectCmpLines(RequireCompleted(job.Collect()), file);
 }

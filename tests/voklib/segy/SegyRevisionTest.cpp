@@ -346,7 +346,8 @@ TEST_F(SegyRevisions, ASeismicUnixFileIsRefusedForWhatItIs)
                                        HasSubstr(std::string("trace header of ") + sampling + ", and " +
                                                  std::to_string(traces) + " whole traces"),
                                        HasSubstr("Seismic Unix"), HasSubstr("line.sgy")));
-            EXPECT_THAT(console.ErrorText(), Not(testing::AnyOf(HasSubstr("Override"), HasSubstr("neither"))));
+            EXPECT_THAT(console.ErrorText(),
+                        Not(testing::AnyOf(HasSubstr("Override"), HasSubstr("neither"))));
             EXPECT_EQ(console.WarningText(), "");
         }
     }
