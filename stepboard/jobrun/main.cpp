@@ -1,11 +1,13 @@
 // The job runner: jobrun ROOT PROJECT THREADS FLOW. SIGINT and SIGTERM stop its jobs and end it.
 #include "engine/StartupValues.h"
 #include "engine/StopSignals.h"
+#include "jobrun/DisplayCheck.h"
 #include "jobrun/JobrunApp.h"
 #include "jobrun/JobrunMainWindow.h"
 #include "steps/catalogue/Catalogue.h"
 #include "widgets/DesktopPrompts.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -16,6 +18,10 @@ int main(int argc, char** argv)
     const std::optional<StartupValues> startup = ParseCommandLine(argc, argv);
     if (!startup)
         return EXIT_FAILURE;
+    if (const QString reason = NoDisplayReason(argc, argv); !reason.isEmpty()) {
+        std::fputs(qPrintable(reason), stderr);
+        return EXIT_FAILURE;
+    }
 
     DesktopPrompts prompts;
     const PromptsInForce inForce(prompts);

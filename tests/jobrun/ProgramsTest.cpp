@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <unistd.h>
@@ -204,6 +205,35 @@ TEST_F(Programs, JobrunRefusesABadThreadCount)
 {
     EXPECT_EQ(RunToExit("jobrun", "0", CountingFlow({{"Records", 25}})), 1);
     EXPECT_THAT(process.readAllStandardError().toStdString(), HasSubstr("thread count"));
+}
+
+// Qt would abort as it connects to no display; the program says what to do instead, unless the platform
+// is named, in the environment or on the command line.
+TEST_F(Programs, JobrunWithoutADisplaySaysSoAndNamesWhatRunsWithoutOne)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    const QString flow = CountingFlow({{"Records", 25}});
+
+    EXPECT_EQ(RunToExit("jobrun", "1", flow), EXIT_FAILURE);
+    EXPECT_THAT(process.readAllStandardError().toStdString(),
+                testing::AllOf(HasSubstr("found no display"), HasSubstr("run_flow ROOT PROJECT THREADS FLOW"),
+                               HasSubstr("QT_QPA_PLATFORM=offscreen")));
+    EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
+
+    const QFileInfo root(job.Project.Root());
+    process.setWorkingDirectory(root.path());
+    process.start(Built("jobrun"),
+                  {root.fileName(), TemporaryProject::Name, "1", flow, "-platform", "offscreen"});
+    const auto reported = [&] { return job.Project.Read("Report/count.txt") == "25"; };
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return reported() || process.state() != QProcess::Running; }, PatienceMs));
+    EXPECT_TRUE(reported()) << process.readAllStandardError().toStdString();
+    process.kill();
+    process.waitForFinished(PatienceMs);
 }
 
 TEST_F(Programs, RunFlowPrintsEveryLineAndNeedsNoDisplay)

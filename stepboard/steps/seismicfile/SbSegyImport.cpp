@@ -118,16 +118,18 @@ bool SbSegyImport::IndexHoldsFlowKeys()
     if (keys.empty())
         return true;
 
-    Console()->Message(QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
-                               "rebuilt with them.")
-                           .arg(path, KeyNames(keys)));
-    IndexKeys.Merge(index.Keys);
     const DatasetDescription& stored = index.Properties.Description;
+    const bool keepsOrder = stored.SortKeys.Primary != TraceHeaderKey::None;
+    const DataSortKeys order = keepsOrder ? stored.SortKeys : SortKeys();
+    Console()->Message(
+        QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
+                "rebuilt with them. The new index sorts the traces by %3%4, and carries %2 "
+                "beside the keys that the old one held.")
+            .arg(path, KeyNames(keys), SortKeyNames(order), keepsOrder ? ", as the old one did" : ""));
+    IndexKeys.Merge(index.Keys);
     if (Dimension == 0)
         Dimension = stored.Dimension;
-    const bool rebuilt =
-        OpenWithoutIndex(index.Format) &&
-        BuildIndexFileBy(stored.SortKeys.Primary != TraceHeaderKey::None ? stored.SortKeys : SortKeys());
+    const bool rebuilt = OpenWithoutIndex(index.Format) && BuildIndexFileBy(order);
     CloseFile();
     return rebuilt;
 }

@@ -47,8 +47,14 @@ const StepInfo SbSeismicFile::Info{
         "1 for a live and 2 for a dead trace, so that an input's 0 becomes 1; the output's sample count and "
         "sample interval (115-116 and 117-118), which every trace of a file shares; the elevation and "
         "coordinate scalars (69-70 and 71-72) and the time scalar (215-216), with which the trace's "
-        "elevations, coordinates and times are written; and the recording delay (109-110). Without "
-        "<code>ExportFullInputHeader</code> every other word that no header key fills is 0.</p>",
+        "elevations, coordinates and times are written; and the recording delay (109-110).</p>\n"
+        "<p>Without <code>ExportFullInputHeader</code> the words of the standard layout that no header key "
+        "holds are 0: the trace's number within its ensemble (bytes 25-28), the number of traces summed "
+        "into it (31-32) and its data use (35-36); the coordinate units (89-90) keep a code of 1 to 4 and "
+        "are 0 otherwise. Every other word of the standard layout lies under the word of a header key, the "
+        "user-defined and VSP keys among them, and keeps its value: the year and day of recording "
+        "(157-160), for one, lie under User defined 10, and the hour, minute and second (161-166) under "
+        "User defined 11 and 12.</p>",
 };
 
 SbSeismicFile::SbSeismicFile(const StepInfo& info) : SbProcessingStep(info) { Format.SetDefaults(true); }

@@ -148,6 +148,8 @@ protected:
                                                   const TraceHeaderKeyMap& flagged);
     /// "CMP line, CMP location".
     static QString KeyNames(const std::vector<TraceHeaderKey>& keys);
+    /// The keys of the levels that sort, as KeyNames gives them.
+    static QString SortKeyNames(DataSortKeys order);
     /// ReadFile for a job: anything but a whole index is an error.
     bool OpenThroughIndex();
     /// Brings the open dataset into processing order and selects its records.

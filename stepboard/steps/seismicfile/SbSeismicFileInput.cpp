@@ -17,16 +17,6 @@ constexpr int ClaimRetryMs = 20;
 
 QString TimeLine() { return QDateTime::currentDateTime().toString("ddd MMMM d yy hh:mm:ss") + '\n'; }
 
-/// "CMP, Offset, records On primary sort key".
-QString SortOrderText(DataSortKeys keys)
-{
-    QStringList names;
-    for (const TraceHeaderKey key : keys.Keys())
-        if (key != TraceHeaderKey::None)
-            names << TraceHeaderKeyName(key);
-    return QString("%1, records %2").arg(names.join(", "), RecordFlagName(keys.Flag));
-}
-
 } // namespace
 
 bool SbSeismicFile::StartReading()
@@ -36,6 +26,12 @@ bool SbSeismicFile::StartReading()
     if (!IsCopy()) {
         if (!OpenInput())
             return false;
+        // The job completes without a record, which alone would say nothing of why.
+        if (m_dataset->TotalTraces == 0)
+            Console()->Warning(
+                QString("%1 holds no trace: its file headers are followed by none, so the job has no record "
+                        "to process.")
+                    .arg(Printable(GetFileName())));
         m_run->Source = std::move(m_dataset);
     }
     SetOutputDataset(m_run->Source);
@@ -126,10 +122,14 @@ void SbSeismicFile::WarnOfReplacedSortKeys(DataSortKeys flowKeys) const
     if (OverrideSort || SortKeys() == flowKeys ||
         std::ranges::count(keys, TraceHeaderKey::None) == SortLevelCount)
         return;
+    // "CMP, Offset, records On primary sort key".
+    const auto orderText = [](DataSortKeys order) {
+        return QString("%1, records %2").arg(SortKeyNames(order), RecordFlagName(order.Flag));
+    };
     Console()->Warning(
         QString("the flow sorts %1 by %2, but its index orders the traces by %3, and that order is "
                 "read; switch OverrideSort on to read them in the flow's order")
-            .arg(QFileInfo(GetFileName()).fileName(), SortOrderText(flowKeys), SortOrderText(SortKeys())));
+            .arg(QFileInfo(GetFileName()).fileName(), orderText(flowKeys), orderText(SortKeys())));
 }
 
 bool SbSeismicFile::ReadFile(IndexMode mode)
@@ -273,7 +273,11 @@ bool SbSeismicFile::BuildIndexFile() { return BuildIndexFileBy(SortKeys()); }
 bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
 {
     if (order.Primary == TraceHeaderKey::None)
-        return Console()->Fail("a valid sort order is required for an index file.", true);
+        return Console()->Fail(
+            "a valid sort order is required for an index file.  Give the step the header keys that the file "
+            "is indexed by: PrimarySortKey, the key whose values make the records, and below it "
+            "SecondarySortKey, as 1 (Field file) and 2 (Channel) for shot records.",
+            true);
 
     const QString name = QFileInfo(GetFileName()).fileName();
     Console()->Message(QString("Building index file for:  %1").arg(Printable(name)));
@@ -341,6 +345,14 @@ QString SbSeismicFile::KeyNames(const std::vector<TraceHeaderKey>& keys)
     for (const TraceHeaderKey key : keys)
         names << TraceHeaderKeyName(key);
     return names.join(", ");
+}
+
+QString SbSeismicFile::SortKeyNames(DataSortKeys order)
+{
+    std::vector<TraceHeaderKey> sorting;
+    std::ranges::copy_if(order.Keys(), std::back_inserter(sorting),
+                         [](TraceHeaderKey key) { return key != TraceHeaderKey::None; });
+    return KeyNames(sorting);
 }
 
 bool SbSeismicFile::IndexHolds(const TraceHeaderKeyMap& flowKeys) const

@@ -170,8 +170,9 @@ QString NeitherTextNorCode(SampleFormatStatement statement)
 namespace {
 
 /// Why a file that begins with a 240-byte trace header whose samples fill it with whole traces is a
-/// Seismic Unix file, or empty where it does not.
-QString SeismicUnixReason(std::span<const char> start, qint64 fileSize)
+/// Seismic Unix file, or empty where it does not. Some writers leave the sample interval 0; such a header
+/// counts only with `evenWithoutInterval`.
+QString SeismicUnixReason(std::span<const char> start, qint64 fileSize, bool evenWithoutInterval)
 {
     const std::span<const char> traceHeader = start.first(TraceHeaderSize);
     if (ReadsAsText(traceHeader))
@@ -180,13 +181,16 @@ QString SeismicUnixReason(std::span<const char> start, qint64 fileSize)
         const int samples = static_cast<quint16>(HeaderWordInt(traceHeader, TraceSamplesWord, order));
         const int interval = static_cast<quint16>(HeaderWordInt(traceHeader, TraceIntervalWord, order));
         const qint64 traceLength = TraceHeaderSize + qint64{samples} * UnheadedSampleSize;
-        if (samples == 0 || interval == 0 || fileSize < traceLength || fileSize % traceLength != 0)
+        if (samples == 0 || (interval == 0 && !evenWithoutInterval) || fileSize < traceLength ||
+            fileSize % traceLength != 0)
             continue;
-        return QString("not a SEG-Y file: it begins with a trace header of %1 samples every %2 microseconds, "
-                       "and %3 whole traces of them fill it, as in a Seismic Unix file, where a SEG-Y file "
-                       "has its text and binary headers")
-            .arg(samples)
-            .arg(interval)
+        const QString sampling = interval == 0
+                                     ? QString("%1 samples and no sample interval").arg(samples)
+                                     : QString("%1 samples every %2 microseconds").arg(samples).arg(interval);
+        return QString(
+                   "not a SEG-Y file: it begins with a trace header of %1, and %2 whole traces of them "
+                   "fill it, as in a Seismic Unix file, where a SEG-Y file has its text and binary headers")
+            .arg(sampling)
             .arg(fileSize / traceLength);
     }
     return {};
@@ -202,7 +206,7 @@ QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordL
     // A Seismic Unix file's samples may hold a sample format code where a binary header would have it.
     const std::span<const char> textHeader = start.first(static_cast<std::size_t>(textHeaderSize));
     const bool textIsText = ReadsAsText(textHeader);
-    const QString seismicUnix = SeismicUnixReason(start, fileSize);
+    const QString seismicUnix = SeismicUnixReason(start, fileSize, false);
     if (!seismicUnix.isEmpty() && !textIsText && statement != SampleFormatStatement::Made)
         return seismicUnix;
 
@@ -210,8 +214,9 @@ QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordL
     if (HoldsCode(binaryHeader, sampleFormatWord, std::endian::big) ||
         HoldsCode(binaryHeader, sampleFormatWord, std::endian::little))
         return {};
-    if (!seismicUnix.isEmpty())
-        return seismicUnix;
+    // Where the binary header holds no code, a trace header that gives no sample interval is one too.
+    if (const QString unheaded = SeismicUnixReason(start, fileSize, true); !unheaded.isEmpty())
+        return unheaded;
     if (ReadsAsText(start.first(TraceHeaderSize)))
         return {};
     // A text header of zeros is one left empty, as a writer without a text leaves it.

@@ -34,7 +34,8 @@ enum class SampleFormatStatement {
 /// `textHeaderSize` + the binary header; `sampleFormatWord` lies in the binary header. A file that begins
 /// with a 240-byte trace header whose samples fill the file with whole traces, as a Seismic Unix file
 /// does, is refused as one where its text header reads as no text, or where its binary header has no
-/// sample format code in either byte order. A file without such a code is also refused, unless the sample
+/// sample format code in either byte order; in that second case also where the trace header gives no sample
+/// interval, as some writers leave it. A file without such a code is also refused, unless the sample
 /// format is stated, when its text header holds bytes that read as no text either.
 QString NotSegyReason(std::span<const char> start, int textHeaderSize, SegyWordLocation sampleFormatWord,
                       qint64 fileSize, SampleFormatStatement statement);

@@ -171,7 +171,11 @@ TEST(ImportExport, AnImportIndexesOnceAndThenFollowsItsIndex)
     FileJob job;
     IbmShots().Write(job.Path("shots.sgy"));
     job.NewFlow().Then<SbSegyImport>({{"FileName", "shots.sgy"}});
-    EXPECT_THAT(job.Collect().Console, HasSubstr("failed to create index file for"));
+    const JobOutput unsorted = job.Collect();
+    EXPECT_TRUE(unsorted.Failed());
+    EXPECT_THAT(unsorted.Console,
+                testing::AllOf(HasSubstr("a valid sort order is required for an index file."),
+                               HasSubstr("PrimarySortKey"), HasSubstr("failed to create index file for")));
     EXPECT_FALSE(job.Exists("shots.indx"));
 
     job.NewFlow().Then<SbSegyImport>(ByShot).Set(1316, {{"FormatName", "missing.xml"}});
@@ -226,6 +230,42 @@ TEST(ImportExport, AFileThatIsNotSegyFailsTheImportAndSaysWhatItIs)
     const JobOutput fieldFiles = job.Collect();
     EXPECT_TRUE(fieldFiles.Failed());
     EXPECT_THAT(fieldFiles.Console, testing::AllOf(HasSubstr("not a SEG-Y file"), HasSubstr("0001.sgy")));
+}
+
+// A Seismic Unix file as some writers leave it: little-endian, without a sample interval.
+TEST(ImportExport, ASeismicUnixFileWithoutASampleIntervalIsNamedAsOne)
+{
+    FileJob job;
+    WriteFileBytes(job.Path("small.su"), SeismicUnixFile(25, 50, true, 0));
+    job.NewFlow().Then<SbSegyImport>({{"FileName", "small.su"},
+                                      {"PrimarySortKey", TraceHeaderKey::FieldFile},
+                                      {"SecondarySortKey", TraceHeaderKey::Channel}});
+    const JobOutput imported = job.Collect();
+    EXPECT_TRUE(imported.Failed());
+    EXPECT_THAT(imported.Console,
+                testing::AllOf(HasSubstr("not a SEG-Y file"), HasSubstr("50 samples and no sample interval"),
+                               HasSubstr("Seismic Unix"), HasSubstr("small.su")));
+    EXPECT_THAT(imported.Console, Not(testing::AnyOf(HasSubstr("neither EBCDIC"), HasSubstr("Override"))));
+    EXPECT_FALSE(job.Exists("small.indx"));
+}
+
+// File headers and no trace: the job has nothing to do, and says why.
+TEST(ImportExport, AFileOfHeadersAloneImportsAndSaysThatItHoldsNoTrace)
+{
+    FileJob job;
+    const LaidOutSegy file{
+        .Text = "C 1 HEADERS ALONE", .BinarySampleCount = 50, .IntervalMicroseconds = 2000};
+    file.Write(job.Path("empty.sgy"));
+    ASSERT_EQ(job.Bytes("empty.sgy").size(), FileJob::FileHeaderBytes);
+    job.NewFlow().Then<SbSegyImport>({{"FileName", "empty.sgy"},
+                                      {"PrimarySortKey", TraceHeaderKey::FieldFile},
+                                      {"SecondarySortKey", TraceHeaderKey::Channel}});
+    const JobOutput imported = RequireCompleted(job.Collect());
+    EXPECT_TRUE(imported.Records.empty());
+    EXPECT_THAT(imported.Console, HasSubstr("empty.sgy holds no trace"));
+
+    job.Read("empty.sgy");
+    EXPECT_THAT(RequireCompleted(job.Collect()).Console, HasSubstr("empty.sgy holds no trace"));
 }
 
 // The import says what is wrong with the file, where the step after it would only find its traces empty.
@@ -447,13 +487,14 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
     EXPECT_THAT(first.Console, Not(HasSubstr("count as 0")));
 
     // As an earlier release indexed the file by those keys without their flags: without them.
-    const auto indexWithoutTheKeys = [&] {
-        RecordingConsole console;
-        SegyData data(&console, job.Path("cmps.sgy"), OpenMode::Read, SegyFormat());
-        data.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-        ASSERT_TRUE(data.IsValid() && data.RebuildIndex(TraceHeaderKeyMap()));
-        ASSERT_FALSE(data.HeaderKeys.Contains(CmpLine));
-    };
+    const auto indexWithoutTheKeys =
+        [&](DataSortKeys order = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary}) {
+            RecordingConsole console;
+            SegyData data(&console, job.Path("cmps.sgy"), OpenMode::Read, SegyFormat());
+            data.SortKeys = order;
+            ASSERT_TRUE(data.IsValid() && data.RebuildIndex(TraceHeaderKeyMap()));
+            ASSERT_FALSE(data.HeaderKeys.Contains(CmpLine));
+        };
     indexWithoutTheKeys();
     const QByteArray earlier = job.Bytes("cmps.indx");
     job.Read("cmps.sgy");
@@ -472,9 +513,29 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
         EXPECT_THAT(rebuilt.Console,
                     HasSubstr("The index of " + job.Path("cmps.sgy").toStdString() +
                               " does not hold CMP line, CMP location, which the flow sorts by "
-                              "or indexes: it is rebuilt with them."));
+                              "or indexes: it is rebuilt with them. The new index sorts the traces by CMP "
+                              "line, CMP location, as the old one did, and carries CMP line, CMP location "
+                              "beside the keys that the old one held."));
         EXPECT_THAT(rebuilt.Console, Not(HasSubstr("count as 0")));
         job.Read("cmps.sgy");
         ExpectCmpLines(RequireCompleted(job.Collect()), file);
     }
+
+    // An index of shots keeps its order, which the lines of the build then name, and gains the keys.
+    indexWithoutTheKeys({FieldFile, Channel, None, None, RecordFlag::OnPrimary});
+    job.NewFlow().Then<SbSegyImport>(
+        {{"FileName", "cmps.sgy"}, {"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}});
+    const JobOutput shots = RequireCompleted(job.Collect());
+    EXPECT_EQ(TraceCounts(shots), std::vector(6, 4));
+    EXPECT_THAT(shots.Console,
+                HasSubstr("does not hold CMP line, CMP location, which the flow sorts by or indexes: it is "
+                          "rebuilt with them. The new index sorts the traces by Field file, Channel, as the "
+                          "old one did, and carries CMP line, CMP location beside the keys that the old one "
+                          "held.\nBuilding index file"));
+    EXPECT_THAT(shots.Console, HasSubstr("Primary key:  Field file\nSecondary key:  Channel\n"));
+    job.NewFlow().Then<SbSegyImport>({{"FileName", "cmps.sgy"},
+                                      {"PrimarySortKey", CmpLine},
+                                      {"SecondarySortKey", CmpLocation},
+                                      {"OverrideSort", true}});
+    ExpectCmpLines(RequireCompleted(job.Collect()), file);
 }

@@ -110,12 +110,20 @@ TEST(PlainCopy, ALittleEndianFileAndItsBigEndianTwinGiveTheSameCopy)
     ASSERT_EQ(copy.size(), twin.size());
     EXPECT_TRUE(copy == CopyOf(bigEndian, false));
 
-    // Without the full header a byte of the copy holds what the input held there, or 0.
+    // Without the full header a byte of the copy holds what the input held there, or 0. Only the words that
+    // lie under no key's word are 0: the number within the ensemble, the traces summed, the data use, and
+    // the coordinate units, which hold no code of the standard here.
     for (int place = 0; place < Records * Channels; ++place) {
         const QByteArray header = TraceHeader(copy, place), input = TraceHeader(twin, place);
         for (int byte = 0; byte < 240; ++byte)
             ASSERT_TRUE(header[byte] == input[byte] || header[byte] == 0)
                 << "byte " << byte + 1 << " of trace " << place + 1;
+        std::vector<int> zeroed;
+        for (const LaidOutWord& word : StandardTraceWords()) {
+            if (header.mid(word.FirstByte - 1, word.Width) != input.mid(word.FirstByte - 1, word.Width))
+                zeroed.push_back(word.FirstByte);
+        }
+        EXPECT_EQ(zeroed, std::vector({25, 31, 35, 89})) << "trace " << place + 1;
     }
 
     // The words that came out exchanged, as another reader sees them.

@@ -229,10 +229,9 @@ std::vector<LaidOutWord> StandardTraceWords()
     return words;
 }
 
-QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian)
+QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian, int intervalMicroseconds)
 {
     const Writer writer(littleEndian);
-    constexpr int IntervalMicroseconds = 2000;
     QByteArray bytes;
     for (int trace = 1; trace <= traceCount; ++trace) {
         QByteArray header(TraceHeaderSize, '\0');
@@ -241,7 +240,7 @@ QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian)
         writer.Word(header, 13, trace, 4); // tracf
         writer.Word(header, 29, 1, 2);     // trid
         writer.Word(header, 115, samples, 2);
-        writer.Word(header, 117, IntervalMicroseconds, 2);
+        writer.Word(header, 117, intervalMicroseconds, 2);
         bytes += header;
         QByteArray data(samples * 4, '\0');
         for (int i = 0; i < samples; ++i)

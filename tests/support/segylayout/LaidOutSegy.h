@@ -86,5 +86,6 @@ std::vector<LaidOutTrace> RisingTraces(int count, int samples, int fieldFile, do
 
 /// A Seismic Unix file: no file headers, only traces of a 240-byte header (the sample count at bytes
 /// 115-116 and the interval at 117-118) and 4-byte floats, all in the byte order of the machine that wrote
-/// it.
-QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian = true);
+/// it. Some writers leave the interval 0.
+QByteArray SeismicUnixFile(int traceCount, int samples, bool littleEndian = true,
+                           int intervalMicroseconds = 2000);

@@ -315,24 +315,39 @@ TEST_F(SegyRevisions, AnnouncedHeadersThatAreNotTextAreTracesBeforeTheFirstRevis
 }
 
 // Traces of 739 samples put the second trace's identification (bytes 29-30), 1, where a binary header
-// keeps its sample format code (bytes 3225-3226).
+// keeps its sample format code (bytes 3225-3226). A file whose trace headers give no interval, as some
+// writers leave them, is one too where no binary header gives a code, also where the sample format is
+// stated.
 TEST_F(SegyRevisions, ASeismicUnixFileIsRefusedForWhatItIs)
 {
-    for (const auto& [traces, samples] : {std::pair(40, 100), std::pair(5, 739)}) {
+    const struct
+    {
+        int Traces, Samples, Interval;
+        bool FormatStated;
+        const char* Sampling;
+    } cases[] = {
+        {40, 100, 2000, false, "100 samples every 2000 microseconds"},
+        {5, 739, 2000, false, "739 samples every 2000 microseconds"},
+        {25, 50, 0, false, "50 samples and no sample interval"},
+        {25, 50, 0, true, "50 samples and no sample interval"},
+    };
+    for (const auto& [traces, samples, interval, formatStated, sampling] : cases) {
         for (const bool isLittleEndian : {true, false}) {
-            SCOPED_TRACE(testing::Message()
-                         << samples << (isLittleEndian ? ", little-endian" : ", big-endian"));
-            WriteFileBytes(path, SeismicUnixFile(traces, samples, isLittleEndian));
+            SCOPED_TRACE(testing::Message() << sampling << (formatStated ? ", format stated" : "")
+                                            << (isLittleEndian ? ", little-endian" : ", big-endian"));
+            WriteFileBytes(path, SeismicUnixFile(traces, samples, isLittleEndian, interval));
+            format.SampleFormatWord.Override = formatStated;
             console.Clear();
             const SegyData data = OpenPlain();
             EXPECT_FALSE(data.IsValid());
             EXPECT_EQ(data.Status(), DeviceStatus::WrongKind);
             EXPECT_THAT(console.ErrorText(),
                         testing::AllOf(HasSubstr("not a SEG-Y file"),
-                                       HasSubstr("trace header of " + std::to_string(samples) + " samples"),
-                                       HasSubstr(std::to_string(traces) + " whole traces"),
+                                       HasSubstr(std::string("trace header of ") + sampling + ", and " +
+                                                 std::to_string(traces) + " whole traces"),
                                        HasSubstr("Seismic Unix"), HasSubstr("line.sgy")));
-            EXPECT_THAT(console.ErrorText(), Not(HasSubstr("Override")));
+            EXPECT_THAT(console.ErrorText(),
+                        Not(testing::AnyOf(HasSubstr("Override"), HasSubstr("neither"))));
             EXPECT_EQ(console.WarningText(), "");
         }
     }

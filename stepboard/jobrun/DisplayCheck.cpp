@@ -1,0 +1,41 @@
+#include "jobrun/DisplayCheck.h"
+
+#include <QtGlobal>
+
+#include <string_view>
+
+namespace {
+
+/// An option that Qt reads as "-name value" or "--name value".
+bool NamesOption(int argc, const char* const* argv, std::string_view name)
+{
+    for (int index = 1; index + 1 < argc; ++index) {
+        std::string_view argument = argv[index];
+        if (argument.starts_with("--"))
+            argument.remove_prefix(1);
+        if (argument.starts_with('-') && argument.substr(1) == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString NoDisplayReason(int argc, const char* const* argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || NamesOption(argc, argv, "platform") ||
+        NamesOption(argc, argv, "display"))
+        return {};
+    return "jobrun found no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so it cannot open its "
+           "window.\n"
+           "Without a display, run the flow with run_flow ROOT PROJECT THREADS FLOW, which runs it as jobrun "
+           "does and prints its lines on standard output, or give jobrun Qt's offscreen platform:\n"
+           "    QT_QPA_PLATFORM=offscreen jobrun ROOT PROJECT THREADS FLOW\n";
+#else
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    return {};
+#endif
+}
